@@ -6,7 +6,43 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace
+{
+
+int terminationPipe[2] = {-1, -1};
+
+void requestTermination(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+// A termination request of the session or of `kill` quits as the Quit command does, with the review
+// of busy and unsaved documents, instead of ending the process under open connections.
+void quitOnTerminationSignal(VornDocumentController &controller)
+{
+    if (::pipe(terminationPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &controller);
+    QObject::connect(notifier, &QSocketNotifier::activated, &controller, [&controller] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(terminationPipe[0], &byte, 1);
+        controller.terminate(nullptr);
+    });
+    struct sigaction action = {};
+    action.sa_handler = requestTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -34,6 +70,7 @@ int main(int argc, char **argv)
     for (const QString &path : parser.positionalArguments())
         files.append(QFileInfo(path).absoluteFilePath());
     controller.setFilesToOpen(files);
+    quitOnTerminationSignal(controller);
     // Launching has finished once the run loop turns.
     QTimer::singleShot(0, &controller, &VornDocumentController::applicationDidFinishLaunching);
     return app.exec();
