@@ -275,9 +275,11 @@ void ImportController::beginImport()
 namespace
 {
 
-// Rows cross to the backend in batches of this many rows or characters, whichever comes first.
+// Rows cross to the backend in batches of this many rows or characters, whichever comes first. The
+// characters stay well under the Java collector's large-object size (half a heap region, 512 KiB at
+// the least): larger texts go straight to the old generation, where they pile up between collections.
 constexpr int batchRows = 5000;
-constexpr qsizetype batchCharacters = 1 << 20;
+constexpr qsizetype batchCharacters = 1 << 17;
 
 // A column the run writes: the field its value comes from and the parser of its format, looked up
 // once for the whole run.

@@ -1,10 +1,8 @@
 package nl.dalmerik.vorn;
 
-import java.io.ByteArrayInputStream;
 import java.io.InputStream;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
-import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.List;
@@ -56,23 +54,22 @@ final class CopyImportWriter implements ImportWriter {
         csv.append(value, from, value.length()).append('"');
     }
 
+    private static void appendRow(String[] row, StringBuilder csv) {
+        for (int i = 0; i < row.length; i++) {
+            if (i > 0)
+                csv.append(',');
+            // Unquoted nothing is NULL; a quoted text (even an empty one) is that text.
+            if (row[i] != null)
+                appendQuoted(csv, row[i]);
+        }
+        csv.append('\n');
+    }
+
     @Override
     public void write(List<String[]> rows) throws SQLException {
-        StringBuilder csv = new StringBuilder(rows.size() * 64);
-        for (String[] row : rows) {
-            for (int i = 0; i < row.length; i++) {
-                if (i > 0)
-                    csv.append(',');
-                // Unquoted nothing is NULL; a quoted text (even an empty one) is that text.
-                if (row[i] != null)
-                    appendQuoted(csv, row[i]);
-            }
-            csv.append('\n');
-        }
         try {
-            // The driver speaks UTF-8 with the server; the bytes go as they are, encoded once here.
-            copyIn.invoke(copyManager, copySql,
-                          new ByteArrayInputStream(csv.toString().getBytes(StandardCharsets.UTF_8)));
+            // The driver speaks UTF-8 with the server; the bytes go as the stream makes them.
+            copyIn.invoke(copyManager, copySql, new RowTextStream(rows, CopyImportWriter::appendRow));
         } catch (InvocationTargetException e) {
             Throwable cause = e.getCause();
             if (cause instanceof SQLException)

@@ -1,10 +1,8 @@
 package nl.dalmerik.vorn;
 
-import java.io.ByteArrayInputStream;
 import java.io.InputStream;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
-import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -43,9 +41,8 @@ final class LoadDataImportWriter implements ImportWriter {
 
     @Override
     public void write(List<String[]> rows) throws SQLException {
-        byte[] data = tabSeparated(rows).getBytes(StandardCharsets.UTF_8);
         try (Statement statement = connection.createStatement()) {
-            feed(statement, new ByteArrayInputStream(data));
+            feed(statement, new RowTextStream(rows, LoadDataImportWriter::appendRow));
             int written = statement.executeUpdate(loadSql);
             String warning = firstWarning(statement);
             if (warning != null)
@@ -77,20 +74,16 @@ final class LoadDataImportWriter implements ImportWriter {
         return null;
     }
 
-    private static String tabSeparated(List<String[]> rows) {
-        StringBuilder text = new StringBuilder(rows.size() * 64);
-        for (String[] row : rows) {
-            for (int i = 0; i < row.length; i++) {
-                if (i > 0)
-                    text.append('\t');
-                if (row[i] == null)
-                    text.append("\\N");
-                else
-                    escape(row[i], text);
-            }
-            text.append('\n');
+    private static void appendRow(String[] row, StringBuilder text) {
+        for (int i = 0; i < row.length; i++) {
+            if (i > 0)
+                text.append('\t');
+            if (row[i] == null)
+                text.append("\\N");
+            else
+                escape(row[i], text);
         }
-        return text.toString();
+        text.append('\n');
     }
 
     private static void escape(String value, StringBuilder text) {
