@@ -19,7 +19,11 @@ import java.util.Vector;
  * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
  */
 final class ImportRun {
-    static final int BATCH_ROWS = 10000;
+    /**
+     * Rows per written batch. A waiting batch lives through several young collections; much larger, and
+     * its rows are moved to the old generation, which then grows with the length of the import.
+     */
+    static final int BATCH_ROWS = 5000;
 
     private final Session session;
     private final List<ImportTargetColumn> columns;
