@@ -1,6 +1,6 @@
 #include "transfer/AbstractImporter.h"
 
-#include <QDebug>
+#include "transfer/TransferLog.h"
 
 namespace
 {
@@ -58,7 +58,7 @@ bool AbstractImporter::openForImport(bool preview)
     bool missingType = false;
     for (const ImportColumnPtr &column : options_.import_columns) {
         if (column->input_column_type.isEmpty()) {
-            qDebug().noquote() << "column name has no input column type" << column->column_name;
+            qCDebug(lcTransfer).noquote() << "column name has no input column type" << column->column_name;
             missingType = true;
         }
     }
@@ -154,7 +154,7 @@ void AbstractImporter::autoDetectColumn(ImportColumn &column, const QList<Import
         }
     }
     if (resultFormat.isEmpty() && resultType != QLatin1String("S"))
-        qDebug().noquote()
+        qCDebug(lcTransfer).noquote()
             << QStringLiteral("Failed to detect format for column %1 %2").arg(column.column_name, resultType);
     column.input_column_type = resultType;
     column.input_column_format = resultFormat;
