@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -145,7 +146,10 @@ std::vector<QLineF> SQLEditorLayoutManager::queryBreakLines(const SQLTextView &v
     std::vector<QLineF> lines;
     if (!showQueryBreaks_)
         return lines;
-    const qreal length = view.viewport()->width() - queryBreakLineInset;
+    // The lines span the text's width, not only the part in view, so that they reach the right edge
+    // however far the view is scrolled sideways.
+    const qreal textWidth = view.viewport()->width() + view.horizontalScrollBar()->maximum();
+    const qreal length = textWidth - queryBreakLineInset;
     for (const SQLTextView::VisibleBlock &visible : blocks) {
         // Only a gap's empty lines begin with one of its line feeds.
         if (visible.block.length() != 1 || !SQLEditorTextStorage::blockIsInQueryBreak(visible.block))

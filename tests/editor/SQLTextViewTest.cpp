@@ -336,6 +336,21 @@ TEST_F(SQLTextViewTest, SeparatorLinesCrossTheEmptyLinesOfAGap)
     EXPECT_LT(lines[0].y1(), lines[1].y1());
 }
 
+TEST_F(SQLTextViewTest, SeparatorLinesReachTheRightEdgeWhenScrolledSideways)
+{
+    setText("select '" + QString(400, 'x') + "';\n\n\nselect 2");
+    view->setShowQueryBreaks(true);
+    view->repaint();
+    QScrollBar *sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    const auto lines = view->layoutManager().queryBreakLines(*view);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].x1(), 0.0);
+    EXPECT_GE(lines[0].x2(), view->viewport()->width() - 10.0);
+    EXPECT_LT(lines[0].x2(), view->viewport()->width());
+}
+
 TEST_F(SQLTextViewTest, ActiveStatementIsPaintedBehindTheText)
 {
     setText("select 1\nfrom t\n\nselect 2");
