@@ -2,9 +2,9 @@
 // LibreOffice's headless conversion of the same data in the same run: the table exported to XLSX
 // (LibreOffice: the same rows as CSV converted to XLSX), and that workbook imported into a copy of the
 // table (LibreOffice: the workbook converted to CSV). Prints the seconds of each (the first run and the
-// median of the warm runs), their ratio, and the peak memory of each of our steps at half and at all the
-// rows, each step once in a process of its own so that no step inherits what another left (the Java
-// heap grows and stays grown). The goal: both faster than LibreOffice, with memory that does not grow
+// median of the warm runs), their ratio, and the peak memory of each of our steps at half, at all and
+// at twice the rows, each step once in a process of its own so that no step inherits what another left
+// (the Java heap grows and stays grown). The goal: both faster than LibreOffice, with memory that does not grow
 // with the row count beyond the shared strings.
 //
 // Run from the build tree with the test servers' settings:
@@ -39,6 +39,8 @@ using namespace RowBench;
 
 const QString source = QStringLiteral("vxb_xlsx");
 const QString target = QStringLiteral("vxb_xlsx_copy");
+// The row count timed beside LibreOffice; memory is measured at half, at this and at twice as many rows.
+constexpr int comparedRows = 100000;
 
 void execute(VornRootClient &root, const QString &sql)
 {
@@ -183,6 +185,23 @@ double libreOfficeSeconds(const QTemporaryDir &folder, const QString &file, cons
     return timer.nsecsElapsed() / 1e9;
 }
 
+// LibreOffice on the same data as the source table holds now: its rows as CSV converted to XLSX, and
+// our workbook of them converted to CSV.
+void libreOfficeRuns(const QTemporaryDir &folder, const QString &ours, int runs, Runs &loExport,
+                     Runs &loImport)
+{
+    const PostgresBench::Server server;
+    const QString csv = folder.filePath("same.csv");
+    PostgresBench::psqlTimings(
+        server,
+        QString("\\copy (SELECT * FROM %1 ORDER BY n) TO '%2' WITH (FORMAT csv, HEADER)\n").arg(source, csv));
+    libreOfficeSeconds(folder, csv, "ods"); // starts and warms LibreOffice's profile; not counted
+    for (int run = 0; run <= runs; ++run) {
+        loExport.add(libreOfficeSeconds(folder, csv, "xlsx"));
+        loImport.add(libreOfficeSeconds(folder, ours, "csv"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -200,51 +219,48 @@ int main(int argc, char **argv)
     startBridge();
     VornRootClientPtr root = connectedRoot(postgres, 0);
     QTemporaryDir folder;
-    const PostgresBench::Server server;
     std::printf("XLSX of 10 columns (numbers, dates, text) on PostgreSQL; first run and median of %d more\n",
                 runs);
-    Runs exported, imported;
-    for (const int rows : {50000, 100000}) {
+    Runs exported, imported, loExport, loImport;
+    for (const int rows : {50000, comparedRows, 200000}) {
         createTable(*root, rows);
-        const QString ours = folder.filePath(QString("ours-%1.xlsx").arg(rows));
-        Runs exportTimes, importTimes;
-        for (int run = 0; run <= runs; ++run) {
-            exportTimes.add(exportSeconds(*root, ours));
-            importTimes.add(importSeconds(root, ours, rows));
+        const QString label = QString::number(rows) + " rows ";
+        if (rows <= comparedRows) {
+            const QString ours = folder.filePath(QString("ours-%1.xlsx").arg(rows));
+            Runs exportTimes, importTimes;
+            for (int run = 0; run <= runs; ++run) {
+                exportTimes.add(exportSeconds(*root, ours));
+                importTimes.add(importSeconds(root, ours, rows));
+            }
+            printRow(label + "export (ours)", exportTimes, "s");
+            printRow(label + "import (ours)", importTimes, "s");
+            if (rows == comparedRows) {
+                exported = exportTimes;
+                imported = importTimes;
+                libreOfficeRuns(folder, ours, runs, loExport, loImport);
+            }
         }
+        // The import step reads the workbook that the export step wrote in the same round.
+        const QString peakFile = folder.filePath(QString("peak-%1.xlsx").arg(rows));
         Runs exportStarts, exportPeaks, importStarts, importPeaks;
         for (int run = 0; run <= runs; ++run) {
-            const Peak exportPeak = peakInChild("export", rows, folder.filePath("child.xlsx"));
+            const Peak exportPeak = peakInChild("export", rows, peakFile);
             exportStarts.add(exportPeak.start);
             exportPeaks.add(exportPeak.peak);
-            const Peak importPeak = peakInChild("import", rows, ours);
+            const Peak importPeak = peakInChild("import", rows, peakFile);
             importStarts.add(importPeak.start);
             importPeaks.add(importPeak.peak);
         }
-        const QString label = QString::number(rows) + " rows ";
-        printRow(label + "export (ours)", exportTimes, "s");
-        printRow(label + "import (ours)", importTimes, "s");
         printRow(label + "export: resident at start", exportStarts, "MiB");
         printRow(label + "export: peak resident", exportPeaks, "MiB");
         printRow(label + "import: resident at start", importStarts, "MiB");
         printRow(label + "import: peak resident", importPeaks, "MiB");
-        exported = exportTimes;
-        imported = importTimes;
     }
-    const QString csv = folder.filePath("same.csv");
-    PostgresBench::psqlTimings(
-        server,
-        QString("\\copy (SELECT * FROM %1 ORDER BY n) TO '%2' WITH (FORMAT csv, HEADER)\n").arg(source, csv));
-    libreOfficeSeconds(folder, csv, "ods"); // starts and warms LibreOffice's profile; not counted
-    Runs loExport, loImport;
-    for (int run = 0; run <= runs; ++run) {
-        loExport.add(libreOfficeSeconds(folder, csv, "xlsx"));
-        loImport.add(libreOfficeSeconds(folder, folder.filePath("ours-100000.xlsx"), "csv"));
-    }
-    printRow("100000 rows CSV to XLSX (LibreOffice)", loExport, "s");
-    printRow("100000 rows XLSX to CSV (LibreOffice)", loImport, "s");
-    printRow("100000 rows export, ours vs LibreOffice (goal < 1)", exported, "s", &loExport);
-    printRow("100000 rows import, ours vs LibreOffice (goal < 1)", imported, "s", &loImport);
+    const QString compared = QString::number(comparedRows) + " rows ";
+    printRow(compared + "CSV to XLSX (LibreOffice)", loExport, "s");
+    printRow(compared + "XLSX to CSV (LibreOffice)", loImport, "s");
+    printRow(compared + "export, ours vs LibreOffice (goal < 1)", exported, "s", &loExport);
+    printRow(compared + "import, ours vs LibreOffice (goal < 1)", imported, "s", &loImport);
     execute(*root, "DROP TABLE IF EXISTS " + source);
     execute(*root, "DROP TABLE IF EXISTS " + target);
     return 0;

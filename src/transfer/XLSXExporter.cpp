@@ -145,22 +145,15 @@ bool XLSXExporter::isNumberText(QStringView text)
     return i == n;
 }
 
-qint64 XLSXExporter::sharedString(const QString &text)
+qint64 XLSXExporter::sharedString(QStringView text)
 {
-    const auto found = sharedStringIndex_.constFind(text);
-    if (found != sharedStringIndex_.constEnd())
-        return *found;
-    const qint64 index = sharedStrings_.size();
-    sharedStrings_.append(text);
-    sharedStringIndex_.insert(text, index);
-    return index;
+    return sharedStrings_.intern(text);
 }
 
 void XLSXExporter::write()
 {
     const ExportRun &run = exportRun();
     sharedStrings_.clear();
-    sharedStringIndex_.clear();
     dateReader_ = std::make_unique<ImportDateFormat>(datePattern(), true);
 
     const QString temporary = run.temporaryFile;
@@ -381,10 +374,10 @@ bool XLSXExporter::writeSharedStrings(const QString &path)
             writer.writeDefaultNamespace(XLSXXml::mainNamespace);
             writer.writeAttribute(QStringLiteral("count"), QString::number(sharedStrings_.size()));
             writer.writeAttribute(QStringLiteral("uniqueCount"), QString::number(sharedStrings_.size()));
-            for (const QString &text : std::as_const(sharedStrings_)) {
+            for (qsizetype index = 0; index < sharedStrings_.size(); ++index) {
                 writer.writeStartElement(QStringLiteral("si"));
                 writer.writeStartElement(QStringLiteral("t"));
-                const QString encoded = XLSXXml::encodeText(text);
+                const QString encoded = XLSXXml::encodeText(sharedStrings_.at(index));
                 if (encoded != encoded.trimmed())
                     writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
                 writer.writeCharacters(encoded);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "transfer/AbstractExporter.h"
+#include "transfer/PackedStringPool.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QStringList>
 
 #include <memory>
 
@@ -46,14 +45,13 @@ private:
                     const QString &text);
     void appendTextCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
                         const QString &text);
-    qint64 sharedString(const QString &text);
+    qint64 sharedString(QStringView text);
     bool writeSheet(const QString &path, const QString &rowsPath, const QList<ExportColumn> &columns);
     bool writeSharedStrings(const QString &path);
     bool writeWorkbook(const QString &path);
     bool writeAppProperties(const QString &path);
     bool writeCoreProperties(const QString &path);
 
-    QStringList sharedStrings_;
-    QHash<QString, qint64> sharedStringIndex_;
+    PackedStringPool sharedStrings_;
     std::unique_ptr<ImportDateFormat> dateReader_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "transfer/PackedStringList.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -17,9 +18,9 @@ public:
     // A null text for an index outside the table.
     QString string(qsizetype index) const
     {
-        return index >= 0 && index < strings_.size() ? strings_[index] : QString();
+        return index >= 0 && index < strings_.size() ? strings_.at(index).toString() : QString();
     }
 
 private:
-    QStringList strings_;
+    PackedStringList strings_;
 };

@@ -57,6 +57,7 @@ TEST(XLSXSharedStrings, JoinsRunsKeepsEmptyEntriesAndSkipsPhoneticText)
     EXPECT_EQ(table->string(0), "plain");
     EXPECT_EQ(table->string(1), "two runs");
     EXPECT_EQ(table->string(2), "");
+    EXPECT_FALSE(table->string(2).isNull()) << "an empty entry is a text, unlike an index outside";
     EXPECT_EQ(table->string(3), "東京");
     EXPECT_EQ(table->string(4), "tab\tand_x0041_");
     EXPECT_TRUE(table->string(5).isNull());
