@@ -27,9 +27,13 @@ import java.util.concurrent.Future;
  * calls succeed.
  */
 public class VornExportCursor {
-    /** A batch ends after this many rows or characters, whichever comes first. */
+    /**
+     * A batch ends after this many rows or characters, whichever comes first. The characters keep a
+     * batch's packed text under the collector's large-object size (half a heap region, 512 KiB at the
+     * least), which would put each batch's copies straight into the old generation.
+     */
     static final int BATCH_ROWS = 4000;
-    static final int BATCH_CHARACTERS = 1 << 20;
+    static final int BATCH_CHARACTERS = 1 << 18;
     /** Batches read or packed ahead of the caller. */
     static final int AHEAD = 2;
 
