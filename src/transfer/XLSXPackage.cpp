@@ -124,13 +124,19 @@ QString replaceEntries(const QString &packagePath, const QString &folder, const 
             return tr("The workbook package has no entry %1").arg(name);
         zip_source_t *source =
             zip_source_file(archive.get(), QFile::encodeName(root.filePath(name)).constData(), 0, -1);
-        if (!source || zip_file_replace(archive.get(), zip_uint64_t(index), source, ZIP_FL_ENC_UTF_8) < 0) {
+        // Removed and added anew rather than replaced in place: a replaced entry is compressed at the
+        // highest level whatever level is asked, five times slower for a large sheet.
+        const zip_int64_t added =
+            source && zip_delete(archive.get(), zip_uint64_t(index)) == 0
+                ? zip_file_add(archive.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
+                : -1;
+        if (added < 0) {
             if (source)
                 zip_source_free(source);
             return tr("The entry %1 could not be replaced: %2")
                 .arg(name, QString::fromUtf8(zip_strerror(archive.get())));
         }
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        zip_set_file_compression(archive.get(), zip_uint64_t(added), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive.get()) < 0)
         return tr("The workbook package %1 could not be written: %2")
