@@ -11,7 +11,7 @@
 namespace
 {
 constexpr std::size_t hugePage = std::size_t(2) << 20;
-constexpr std::size_t largestBlock = std::size_t(64) << 20;
+constexpr std::size_t firstBlock = std::size_t(1) << 18;
 
 // Blocks no result set holds any more, that the next result sets use.
 constexpr std::size_t keptAtMost = std::size_t(128) << 20;
@@ -121,6 +121,11 @@ private:
     std::size_t size_;
 };
 
+RowMemory::RowMemory(std::size_t largestBlock)
+    : largestBlock_(largestBlock), nextBlockSize_(std::min(firstBlock, largestBlock))
+{
+}
+
 RowMemory::Space RowMemory::allocate(std::size_t size)
 {
     size = roundedUp(size == 0 ? 1 : size, 8);
@@ -133,7 +138,7 @@ RowMemory::Space RowMemory::allocate(std::size_t size)
             return {};
         current_ = std::move(block);
         used_ = 0;
-        nextBlockSize_ = std::min(nextBlockSize_ * 2, largestBlock);
+        nextBlockSize_ = std::min(nextBlockSize_ * 2, largestBlock_);
     }
     Space space{current_, current_->data() + used_};
     used_ += size;

@@ -17,7 +17,10 @@ public:
         std::byte *data = nullptr;
     };
 
-    RowMemory() = default;
+    // Blocks grow to largestBlock at the most. Rows that stay (a result set's) want large blocks; rows
+    // that only pass through (an export's batches) want small ones, so that the block in use, which
+    // stays until its last row goes, does not grow with the number of rows passed.
+    explicit RowMemory(std::size_t largestBlock = std::size_t(64) << 20);
     RowMemory(const RowMemory &) = delete;
     RowMemory &operator=(const RowMemory &) = delete;
 
@@ -29,5 +32,6 @@ private:
     std::mutex mutex_;
     std::shared_ptr<Block> current_;
     std::size_t used_ = 0;
-    std::size_t nextBlockSize_ = std::size_t(1) << 18;
+    const std::size_t largestBlock_;
+    std::size_t nextBlockSize_;
 };

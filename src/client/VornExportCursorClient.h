@@ -49,7 +49,8 @@ private:
     std::shared_ptr<const PackedRows> unpack(const char *selector);
 
     QoJavaObjectPtr cursor_;
-    RowMemory memory_;
+    // Each batch goes once the exporter has written it: small blocks keep what is held from growing.
+    RowMemory memory_{std::size_t(4) << 20};
     int columnCount_ = -1;
     mutable QString localFailure_;
 };
