@@ -4,8 +4,8 @@
 // table (LibreOffice: the workbook converted to CSV). Prints the seconds of each (the first run and the
 // median of the warm runs), their ratio, and the peak memory of each of our steps at half, at all and
 // at twice the rows, each step once in a process of its own so that no step inherits what another left
-// (the Java heap grows and stays grown). The goal: both faster than LibreOffice, with memory that does not grow
-// with the row count beyond the shared strings.
+// (the Java heap grows and stays grown). The goal: both faster than LibreOffice, with memory that does
+// not grow with the row count beyond the shared strings.
 //
 // Run from the build tree with the test servers' settings:
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_xlsx [runs, 3 unless given]

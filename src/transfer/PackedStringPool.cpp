@@ -41,13 +41,6 @@ qsizetype PackedStringPool::intern(QStringView text)
     return index;
 }
 
-qsizetype PackedStringPool::indexOf(QStringView text) const
-{
-    if (!slots_)
-        return -1;
-    return qsizetype(slots_[slotFor(text, hashOf(text))]) - 1;
-}
-
 void PackedStringPool::clear()
 {
     strings_.clear();

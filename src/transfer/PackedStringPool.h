@@ -9,22 +9,15 @@
 // Distinct texts, each stored once in a PackedStringList and numbered in the order of first arrival
 // (a workbook's shared strings as they are written). The texts are found through an open-addressing
 // table of 32-bit entry numbers that holds neither texts nor hashes, so that a ~20-character text
-// costs about 60 bytes in all where a QHash beside a QStringList took about 250. Growing doubles only
-// that table; the stored texts never move.
+// costs about 60 bytes in all. Growing doubles only that table; the stored texts never move.
 class PackedStringPool
 {
 public:
-    PackedStringPool() = default;
-    PackedStringPool(PackedStringPool &&) noexcept = default;
-    PackedStringPool &operator=(PackedStringPool &&) noexcept = default;
-
     qsizetype size() const { return strings_.size(); }
     // The text of entry index (0 to size() - 1); valid until the pool is cleared or destroyed.
     QStringView at(qsizetype index) const { return strings_.at(index); }
     // The index of the text; a text the pool does not hold yet is added at the end.
     qsizetype intern(QStringView text);
-    // The index of the text, or -1 when the pool does not hold it.
-    qsizetype indexOf(QStringView text) const;
     void clear();
 
 private:

@@ -75,19 +75,15 @@ TEST(PackedStringPool, InternsEachTextOnceAtItsFirstIndex)
     PackedStringPool pool;
     for (const auto &c : cases) {
         EXPECT_EQ(pool.intern(c.text), c.index) << c.text.left(20).toStdString();
-        EXPECT_EQ(pool.indexOf(c.text), c.index);
     }
     ASSERT_EQ(pool.size(), 9);
     for (const auto &c : cases)
         EXPECT_EQ(pool.at(c.index), c.text) << c.index;
-    EXPECT_EQ(pool.indexOf(u"PLAIN"), -1);
-    EXPECT_EQ(pool.indexOf(u"plai"), -1);
-    EXPECT_EQ(PackedStringPool().indexOf(u""), -1) << "an empty pool holds not even the empty text";
+    EXPECT_EQ(pool.intern(u"PLAIN"), 9) << "a text in another case is another text";
 
     pool.clear();
     EXPECT_EQ(pool.size(), 0);
-    EXPECT_EQ(pool.indexOf(u"plain"), -1);
-    EXPECT_EQ(pool.intern(u"plain"), 0);
+    EXPECT_EQ(pool.intern(u"plain"), 0) << "a cleared pool starts afresh";
 }
 
 TEST(PackedStringPool, FindsEarlierTextsAcrossManyBlocksAndTableGrowths)
@@ -107,13 +103,13 @@ TEST(PackedStringPool, FindsEarlierTextsAcrossManyBlocksAndTableGrowths)
         ASSERT_EQ(pool.at(n), shortText(n));
         ASSERT_EQ(pool.intern(shortText(n)), n);
     }
-    EXPECT_EQ(pool.indexOf(shortText(count)), -1);
     EXPECT_EQ(pool.size(), count);
+    EXPECT_EQ(pool.intern(shortText(count)), count);
 }
 
 TEST(PackedStringPool, CostsWellUnderSeventyBytesForATextOfTwentyCharacters)
 {
-    // 40 bytes are the characters themselves; a QStringList beside a QHash took about 250.
+    // 40 bytes are the characters themselves.
     constexpr int count = 400000;
     const size_t before = heapInUse();
     {
