@@ -19,7 +19,7 @@
 #include "platform/DesktopNotifier.h"
 #include "status/StatusManager.h"
 
-#include "../support/BenchConnection.h"
+#include "../../tests/support/RootLendingDocument.h"
 #include "../support/PostgresBench.h"
 #include <QApplication>
 #include <QDBusConnection>
@@ -39,10 +39,10 @@ constexpr int repeats = 5;
 const QString schema = "vorn_bench_browser";
 
 // The document around the browser: reservations through the root; the rest is not needed here.
-class BenchDocument : public BenchConnection<ConnectedControllerDelegate>, public BrowserControllerDelegate
+class BenchDocument : public RootLendingDocument, public BrowserControllerDelegate
 {
 public:
-    explicit BenchDocument(VornRootClientPtr root) : BenchConnection(std::move(root), "BENCH_BROWSER") {}
+    explicit BenchDocument(VornRootClientPtr root) : RootLendingDocument("BENCH_BROWSER", std::move(root)) {}
     void resultsetHasBeenUpdated() override {}
     void browserHasBeenUpdated() override {}
     void browserControllerLoadedElement(const BrowserElementPtr &) override {}

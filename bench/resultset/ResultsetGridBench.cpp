@@ -12,7 +12,7 @@
 //
 // Run from the build tree with the test servers' settings (each database runs in a process of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_resultset_grid [PostgreSQL|MariaDB|SQLite]
-#include "../support/BenchConnection.h"
+#include "../../tests/support/RootLendingDocument.h"
 #include "../support/RowBench.h"
 #include "bridge/ThreadController.h"
 #include "client/SqlConnectionClient.h"
@@ -40,10 +40,10 @@ namespace
 using namespace RowBench;
 
 // The document around the model: reservations through the root, row updates to whoever waits for them.
-class BenchDocument : public BenchConnection<ResultsetControllerDelegate>
+class BenchDocument : public RootLending<ResultsetControllerDelegate>
 {
 public:
-    explicit BenchDocument(VornRootClientPtr root) : BenchConnection(std::move(root), "BENCH") {}
+    explicit BenchDocument(VornRootClientPtr root) : RootLending("BENCH", std::move(root)) {}
     void resultsetWillUpdate() override {}
     void resultsetCancelledUpdate() override {}
     void resultSetRemovedRowAt(qint64) override {}

@@ -2,17 +2,20 @@
 
 // The connection answers of a document that lends its root as the real one does: the reservation is
 // the root's own, focus changes and clearing the selection are granted, and there are no saved
-// connection parameters. For the tests and the benchmarks alike, so no GoogleTest here.
+// connection parameters. Delegate is the controller's delegate interface that carries those questions.
+// For the tests and the benchmarks alike, so no GoogleTest here.
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
 
 #include <QString>
 
-class RootLendingDocument : public ConnectedControllerDelegate
+#include <utility>
+
+template <class Delegate> class RootLending : public Delegate
 {
 public:
     // The identifier names the connection, as the document's would.
-    explicit RootLendingDocument(QString identifier, VornRootClientPtr lent = nullptr)
+    explicit RootLending(QString identifier, VornRootClientPtr lent = nullptr)
         : root(std::move(lent)), identifier_(std::move(identifier))
     {
     }
@@ -42,3 +45,5 @@ public:
 private:
     QString identifier_;
 };
+
+using RootLendingDocument = RootLending<ConnectedControllerDelegate>;

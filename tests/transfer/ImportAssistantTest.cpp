@@ -2,10 +2,10 @@
 // the pages write, the mapping rules, the converted preview, the status texts, and whole runs from the
 // first page into SQLite and PostgreSQL.
 #include "ExportTestSupport.h"
+#include "RootLendingDocument.h"
 #include "WaitFor.h"
 
 #include "bridge/ThreadController.h"
-#include "connection/ConnectedControllerDelegate.h"
 #include "kit/AssistantWindowController.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -44,26 +44,13 @@ using namespace ExportTestSupport;
 
 namespace
 {
-class Document : public ConnectedControllerDelegate,
+class Document : public RootLendingDocument,
                  public ImportControllerDelegate,
                  public ImportViewControllerDelegate
 {
 public:
-    bool connectedControllerWantsRootReservationFor(ConnectedController *, const QString &activity) override
-    {
-        return root->reserveRoot(activity);
-    }
-    void connectedControllerWantsEndRootReservation(ConnectedController *) override
-    {
-        root->releaseReservedRoot();
-    }
-    bool connectedControllerWantsToChangeFocus(ConnectedController *, bool) override { return true; }
-    bool connectedControllerWantsClearRootSelection(ConnectedController *) override { return true; }
-    ConnectionParametersPtr connectedControllerWantsConnectionParameters(ConnectedController *) override
-    {
-        return nullptr;
-    }
-    QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *) override { return "T"; }
+    Document() : RootLendingDocument(QStringLiteral("T")) {}
+
     void importControllerHasUpdatedPreview(ImportController *) override
     {
         if (assistant)
@@ -87,7 +74,6 @@ public:
         finished = successful ? 1 : 0;
     }
 
-    VornRootClientPtr root;
     QList<BrowserElementPtr> elements;
     ImportViewController *assistant = nullptr;
     QString inserted;
