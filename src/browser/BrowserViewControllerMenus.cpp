@@ -3,6 +3,7 @@
 #include "browser/BrowserElementStore.h"
 #include "browser/BrowserOutlineModel.h"
 #include "browser/BrowserViewController.h"
+#include "kit/CommandMenu.h"
 #include "kit/CommandRouter.h"
 #include "kit/ImageUtil.h"
 
@@ -312,6 +313,8 @@ QMenu *BrowserViewController::generateContextMenu(const BrowserElementPtr &eleme
         CommandRouter::shared().sendAction(QStringLiteral("toggleMainLeftView:"), panel, nullptr,
                                            outline_->window());
     });
+    // The window that performs the toggle names it, as in its View menu: Hide while the panel shows.
+    CommandMenu::validateItem(panel, outline_->window());
     return menu;
 }
 

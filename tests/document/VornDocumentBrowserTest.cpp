@@ -7,6 +7,8 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
+#include "browser/BrowserViewController.h"
+#include "document/BrowserRouting.h"
 #include "document/DocumentPrinting.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
@@ -14,10 +16,12 @@
 #include "resultset/ResultsetViewController.h"
 #include "status/StatusBarElement.h"
 #include "status/StatusManager.h"
+#include "window/MainSplitView.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
 #include "window/VornTabbedWindowController.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -74,6 +78,26 @@ protected:
         return nullptr;
     }
 };
+
+// The browser's context menu ends in the panel toggle, named as the window's View menu names it.
+TEST_P(VornDocumentBrowserTest, TheContextMenuNamesThePanelToggleAsTheWindowDoes)
+{
+    BrowserViewController *browser = document->browserRouting().browserViewController();
+    ASSERT_NE(browser, nullptr);
+    auto lastItem = [&] {
+        std::unique_ptr<QMenu> menu(browser->generateContextMenu(nullptr));
+        return menu->actions().last()->text();
+    };
+    auto expected = [&] {
+        return window->mainSplitView()->viewAEnabled() ? "Hide Browser Panel" : "Show Browser Panel";
+    };
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        EXPECT_EQ(lastItem(), expected());
+        window->toggleMainLeftView(nullptr);
+        ASSERT_WAIT_FOR(!window->mainSplitView()->isAnimating());
+    }
+    EXPECT_EQ(lastItem(), expected());
+}
 
 TEST_P(VornDocumentBrowserTest, SelectingATableLoadsItsRowsIntoTheGrid)
 {
