@@ -7,7 +7,22 @@ install(FILES "${VORN_JAVA_DIR}/vorn-backend.jar" DESTINATION share/vorn/java)
 install(DIRECTORY "${VORN_RESOURCES_DIR}" DESTINATION share/vorn)
 
 set(_desktop "${CMAKE_CURRENT_LIST_DIR}/../resources/desktop")
-install(FILES "${_desktop}/vorn.desktop" DESTINATION share/applications)
+# The entry names the program by its installed path: file managers start it without
+# <prefix>/bin on their PATH. The prefix is known only when installing (--prefix).
+install(CODE "set(VORN_DESKTOP_SOURCE \"${_desktop}/vorn.desktop\")
+  set(VORN_DESKTOP_STAGED \"${CMAKE_CURRENT_BINARY_DIR}/installed-entry/vorn.desktop\")")
+install(CODE [[
+  set(program "${CMAKE_INSTALL_PREFIX}/bin/vorn")
+  # A path with a character the entry format reserves is written quoted, its \ " ` $ escaped.
+  if(program MATCHES "[ \t\n\"'\\\\><~|&;$*?#()`]")
+    string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" program "${program}")
+    set(program "\"${program}\"")
+  endif()
+  file(READ "${VORN_DESKTOP_SOURCE}" entry)
+  string(REGEX REPLACE "\nExec=vorn " "\nExec=${program} " entry "${entry}")
+  file(WRITE "${VORN_DESKTOP_STAGED}" "${entry}")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE FILES "${VORN_DESKTOP_STAGED}")
+]])
 install(FILES "${_desktop}/vorn-mime.xml" DESTINATION share/mime/packages RENAME vorn.xml)
 foreach(size 16 24 32 48 64 128 256 512)
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/../resources/icons/app/vorn-${size}.png"

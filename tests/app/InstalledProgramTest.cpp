@@ -96,7 +96,8 @@ TEST_F(InstalledProgramTest, DesktopEntryIsValidAndOpensSqlDocumentsAndConnectio
     EXPECT_EQ(validate.output, "") << "no warnings or hints either";
 
     const QString entry = readText(entryPath);
-    EXPECT_EQ(entryValue(entry, "Exec"), "vorn %F");
+    // File managers start it by its installed path, whether or not <prefix>/bin is on their PATH.
+    EXPECT_EQ(entryValue(entry, "Exec"), at("bin/vorn") + " %F");
     EXPECT_EQ(entryValue(entry, "Icon"), "vorn");
     const QStringList types = entryValue(entry, "MimeType").split(';', Qt::SkipEmptyParts);
     // The desktop's own type of .sql files is among them.
@@ -107,6 +108,18 @@ TEST_F(InstalledProgramTest, DesktopEntryIsValidAndOpensSqlDocumentsAndConnectio
     // The desktop's index of which program opens what names the entry.
     const QString handlers = readText(at("share/applications/mimeinfo.cache"));
     EXPECT_TRUE(handlers.contains("application/x-vorn-connections=vorn.desktop;")) << handlers.toStdString();
+}
+
+TEST(InstalledDesktopEntryTest, APrefixWithASpaceIsQuotedInTheEntrysCommand)
+{
+    QTemporaryDir parent;
+    const QString prefix = parent.filePath("My Programs");
+    const Finished install = run("cmake", {"--install", qEnvironmentVariable("VORN_BUILD_DIR"), "--prefix", prefix});
+    ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
+    const QString entryPath = prefix + "/share/applications/vorn.desktop";
+    const Finished validate = run("desktop-file-validate", {entryPath});
+    EXPECT_EQ(validate.exitCode, 0) << validate.output.toStdString();
+    EXPECT_EQ(entryValue(readText(entryPath), "Exec"), "\"" + prefix + "/bin/vorn\" %F");
 }
 
 TEST_F(InstalledProgramTest, ConnectionsBackupTypeIsWellFormedAndKnownToTheMimeDatabase)
