@@ -65,10 +65,10 @@ PreviewHeader PreviewHeader::create(const ConnectionParameters *connectionParame
     PreviewHeader header;
     const QString name = connectionParameters ? connectionParameters->connectionName() : QString();
     header.title = name.isNull() ? fileName : name;
-    const QVariant version = options.value(QStringLiteral("applicationVersion"));
-    header.applicationName = version.isValid() && !version.isNull()
-                                 ? QStringLiteral("Vorn %1").arg(version.toString())
-                                 : QStringLiteral("Vorn 3");
+    // A document that stores an empty version gets the plain name, not "Vorn " with a blank.
+    const QString version = options.value(QStringLiteral("applicationVersion")).toString().trimmed();
+    header.applicationName =
+        version.isEmpty() ? QStringLiteral("Vorn 3") : QStringLiteral("Vorn %1").arg(version);
     // Definitions read from a header hold an empty text for what the header left out.
     if (connectionParameters) {
         QList<Row> &rows = header.connectionDetails;

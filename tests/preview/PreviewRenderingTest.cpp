@@ -204,7 +204,10 @@ TEST(DocumentHeaderTest, FallsBackToFileNameAndShowsOnlyWhatIsThere)
     EXPECT_EQ(header.title, "report.sql");
     EXPECT_EQ(header.applicationName, "Vorn 2");
     EXPECT_TRUE(header.connectionDetails.isEmpty()) << "a server without a port shows no server row";
-    EXPECT_EQ(PreviewHeader::create(nullptr, {}, QStringLiteral("x.sql")).applicationName, "Vorn 3");
+    // No version, or an empty one, never leaves a trailing blank.
+    for (const QVariantMap &options :
+         {QVariantMap{}, QVariantMap{{"applicationVersion", ""}}, QVariantMap{{"applicationVersion", " "}}})
+        EXPECT_EQ(PreviewHeader::create(nullptr, options, QStringLiteral("x.sql")).applicationName, "Vorn 3");
 }
 
 TEST(DocumentHeaderTest, RichTextBlockStartsWithTheConnectionName)
