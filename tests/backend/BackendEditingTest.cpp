@@ -235,6 +235,27 @@ TEST_P(BackendEditingTest, ResultsWithoutAKeyAreReadOnlyWithTheirReason)
     EXPECT_EQ(table(), (QStringList{"1:one", "2:two", "3:three"}));
 }
 
+TEST_P(BackendEditingTest, AFloatingPointKeyIsEditedOnlyWhereItsRowIsFoundExactly)
+{
+    // MySQL shows a FLOAT shortened and compares it as a double: no value it gives finds the row.
+    const bool exact = GetParam() != "MySQL";
+    runAll({"DROP TABLE IF EXISTS vbe_float",
+            "CREATE TABLE vbe_float (f " + QString(exact ? "REAL" : "FLOAT") +
+                " NOT NULL PRIMARY KEY, name VARCHAR(40))",
+            "INSERT INTO vbe_float VALUES (0.1, 'tenth')",
+            "INSERT INTO vbe_float VALUES (1.2345678, 'other')"});
+    ASSERT_TRUE(load("vbe_float"));
+    EXPECT_EQ(send("readOnly").toBool(), !exact);
+    if (!exact) {
+        EXPECT_EQ(send("readOnlyReason").toString(), "UNSUPPORTEDCOLUMNTYPE");
+        return;
+    }
+    for (const QString &name : {QString("tenth"), QString("other")})
+        ASSERT_TRUE(write(rowNamed(name), "name", name + ", edited"));
+    EXPECT_EQ(stored("SELECT name FROM vbe_float ORDER BY f"),
+              QStringList({"tenth, edited", "other, edited"}));
+}
+
 TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
 {
     ASSERT_TRUE(load("vbe_item"));
@@ -374,7 +395,8 @@ TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
                   QStringList({"first", "second, edited"}));
         ASSERT_TRUE(write(rowNamed("second, edited"), "at", c.moved));
         ASSERT_TRUE(write(rowNamed("second, edited"), "name", "second, moved"));
-        EXPECT_EQ(stored("SELECT name FROM vbe_moment ORDER BY name"), QStringList({"first", "second, moved"}));
+        EXPECT_EQ(stored("SELECT name FROM vbe_moment ORDER BY name"),
+                  QStringList({"first", "second, moved"}));
 
         send("removeRow:", {rowNamed("second, moved")});
         ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();

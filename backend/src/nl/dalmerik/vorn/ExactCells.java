@@ -38,8 +38,7 @@ final class ExactCells {
         case BINARY:
             return false;
         case SINGLE_FLOAT:
-        case DOUBLE_FLOAT:
-            // MySQL compares such a value as a double, which a single-precision value is not.
+            // MySQL writes a single-precision value shortened and compares it as a double: it is not found.
             return !mysql;
         default:
             return true;
