@@ -489,6 +489,15 @@ TEST_P(BackendEditingTest, AnEditNeverOverwritesAChangeItDidNotSee)
         }
         EXPECT_EQ(stored(c.check), QStringList{c.checked});
     }
+
+    // A row read back after each write is not taken for one changed by others, however often it is
+    // written (PostgreSQL's driver reads a repeated statement's values in binary after a few runs).
+    ASSERT_TRUE(setup_->run("UPDATE vbe_item SET born = '2026-01-02 10:00:00.25' WHERE id = 3"));
+    ASSERT_TRUE(load("vbe_item"));
+    for (int round = 1; round <= 8; ++round) {
+        ASSERT_TRUE(write(rowNamed("three"), "note", QString("round %1").arg(round))) << round;
+        ASSERT_TRUE(write(rowNamed("three"), "born", "02-01-2026 10:0" + QString::number(round))) << round;
+    }
 }
 
 TEST_P(BackendEditingTest, AFailedWriteInManualCommitKeepsTheTransactionsEarlierWork)
