@@ -225,6 +225,16 @@ void VornResultset::canEndEditing(qint32 row) const
         takeWrittenRow(row);
 }
 
+QString VornResultset::refusedColumnName() const
+{
+    return JavaCall::send(object_, QStringLiteral("refusedColumnName")).toString();
+}
+
+QString VornResultset::refusalReason() const
+{
+    return JavaCall::send(object_, QStringLiteral("refusalReason")).toString();
+}
+
 bool VornResultset::cancel() const
 {
     const qint32 row = editingOnRow();
@@ -232,6 +242,8 @@ bool VornResultset::cancel() const
     const bool cancelled = JavaCall::send(object_, QStringLiteral("cancel")).toBool();
     if (cancelled && added)
         rows().removeRow(row);
+    else if (cancelled)
+        takeWrittenRow(row);
     return cancelled;
 }
 

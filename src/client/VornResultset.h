@@ -81,9 +81,16 @@ public:
     // A null value is SQL NULL.
     void setValueForColumnOnRow(const QString &columnName, qint32 row, const QString &value) const;
     // Writes the row being edited and shows it as the database now holds it; the edit stays open when
-    // the database refuses it.
+    // the database refuses it ("INVALID_INPUT" for a typed value that cannot be taken, with refusalReason;
+    // else the database's own message).
     void canEndEditing(qint32 row) const;
-    // Drops the edit; a new row goes. Whether a row was being edited.
+    // The column of the last refused write of the edit (the one typed into last where the database does
+    // not say which); null when it was not refused.
+    QString refusedColumnName() const;
+    // Why a typed value was refused ("INVALID_INPUT"); null otherwise.
+    QString refusalReason() const;
+    // Drops the edit; a new row goes, a row whose write was refused shows the database's values again.
+    // Whether a row was being edited.
     bool cancel() const;
     // An empty row before the row, edited from now on.
     void addRow(qint32 row) const;

@@ -52,11 +52,13 @@ void reportPreload(StatusManager &status, const BackendOutcome &outcome, const Q
     status.setConnectionStatus(text("resultset", "Error loading resultset"), outcome.errorMessage);
 }
 
-// The final status of a refresh and, when it failed, the alert. Worker thread.
-void reportRefresh(StatusManager &status, const BackendOutcome &outcome)
+// The final status of a refresh (the one given, or the usual) and, when it failed, the alert. Worker
+// thread.
+void reportRefresh(StatusManager &status, const BackendOutcome &outcome, const QString &doneStatus)
 {
     if (outcome) {
-        status.setConnectionStatus(text("browser", "Resultset loaded successfully"));
+        status.setConnectionStatus(doneStatus.isEmpty() ? text("browser", "Resultset loaded successfully")
+                                                        : doneStatus);
         return;
     }
     status.runErrorWithTitle(
@@ -161,6 +163,7 @@ void ResultsetController::resetResultsetFromRoot()
     }
     editingRowNumber_ = -1;
     editedValues_.clear();
+    refusedEdit_.reset();
     quickFilterValid_ = true;
     management_ = false;
     if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
@@ -332,10 +335,19 @@ void ResultsetController::refresh()
         return;
     if (!requestRootReservation(text("activity", "Refreshing resultset")))
         return;
-    doRefresh();
+    doRefresh(QString());
 }
 
-void ResultsetController::doRefresh()
+void ResultsetController::transactionRolledBack()
+{
+    // A pending edit was made against what the transaction held; it goes with the transaction.
+    cancel();
+    if (!canRefresh() || !requestRootReservation(text("activity", "Refreshing resultset")))
+        return;
+    doRefresh(text("connection", "Successfully rolled back changes from the database"));
+}
+
+void ResultsetController::doRefresh(const QString &doneStatus)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A refresh needs the document's status manager");
     struct Refreshed {
@@ -345,16 +357,16 @@ void ResultsetController::doRefresh()
     auto refreshed = std::make_shared<Refreshed>();
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultsetController.doRefresh");
-    job.work = [refreshed, root = vornRoot(), status = statusManager()](const WorkerControl &) {
+    job.work = [refreshed, doneStatus, root = vornRoot(), status = statusManager()](const WorkerControl &) {
         status->setActiveConnectionStatus(text("browser", "Refreshing resultset"));
         const BackendOutcome outcome = refreshBrowser(*root);
         if (outcome)
             refreshed->resultset = root->resultset();
         refreshed->succeeded = outcome.successful;
-        reportRefresh(*status, outcome);
+        reportRefresh(*status, outcome, doneStatus);
     };
     job.failed = [status = statusManager()](const QString &message) {
-        reportRefresh(*status, BackendOutcome::failure(message));
+        reportRefresh(*status, BackendOutcome::failure(message), QString());
     };
     job.done = [this, refreshed] {
         if (!refreshed->succeeded)

@@ -27,6 +27,15 @@
 class ResultsetControllerDelegate;
 class VornBrowserClient;
 
+// A row write the database refused: the row stays in edit with its typed values until it is written or
+// cancelled. The column is the one whose value was refused (the one typed into last where the database
+// does not say which); the message is the database's own, or why the typed value cannot be taken.
+struct RefusedEdit {
+    qint64 row = -1;
+    QString columnName;
+    QString message;
+};
+
 // The model of the one result set a document shows in its grid, over the backend result set of the
 // document's root. Rows are counted from 1. The rows fetched so far are kept natively by the result set's
 // client, so reading a cell calls no Java. More rows are fetched on a worker thread when the visible rows
@@ -67,6 +76,9 @@ public:
 
     bool canRefresh() const;
     void refresh();
+    // The open transaction was rolled back: a pending edit goes with it, and the rows are read again on
+    // a worker thread (a browser object's), the final status saying the work was rolled back.
+    void transactionRolledBack();
 
     // The display value of a cell: text of a character large object, "<<Binary>>" for binary values,
     // management columns formatted, the empty string during a preload; invalid for NULL and for a row
@@ -89,9 +101,12 @@ public:
     // Keeps a value of the row being edited (null: SQL NULL); the cell shows it from now on.
     void setValueOfColumn(const QString &columnName, qint64 row, const QString &value);
     // Ends the row edit: unchanged, it is dropped; else written under the root's reservation. False when
-    // the root is busy or the database refused the row, which then stays in edit.
+    // the root is busy or the database refused the row, which then stays in edit (refusedEdit()).
     bool shouldEndEdit();
-    // Drops the row edit (and a new row); whether there was one.
+    // The refused write of the row in edit, if its last write was refused.
+    const std::optional<RefusedEdit> &refusedEdit() const { return refusedEdit_; }
+    // Drops the row edit (and a new row); whether there was one. The row shows the database's values
+    // again (read anew after a refused write) and no refusal is left.
     bool cancel();
     // A new empty row, or a copy of the row (without its large objects and key), before the row; the new
     // row's number, or -1 when nothing was added.
@@ -197,7 +212,9 @@ private:
     const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
     void preload(const VornResultsetPtr &resultset);
-    void doRefresh();
+    // Reads the browser's object again under the reservation granted; the final status on success is the
+    // one given, or the usual one.
+    void doRefresh(const QString &doneStatus);
     // The cached row is read again: the rows changed.
     void forgetReadRow() const;
     // Ends the pending edit's state here once the backend ended it.
@@ -236,6 +253,9 @@ private:
     std::unique_ptr<QObject> timerContext_ = std::make_unique<QObject>();
     // The values typed into the row being edited, shown until the row is written or dropped.
     QHash<QString, QString> editedValues_;
+    std::optional<RefusedEdit> refusedEdit_;
+    // Notes the refusal of the row's write and tells the delegate; the message as the user reads it.
+    void refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage);
     mutable VornResultsetPtr lastRowResultset_;
     // The generation of lastRowResultset_; 0: none taken yet.
     mutable quint64 readGeneration_ = 0;

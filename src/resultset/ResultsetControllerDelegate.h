@@ -33,4 +33,12 @@ public:
     // A management row that provides sessions was chosen.
     virtual void resultsetSelectedSession(const QVariantMap &row, const QStringList &order,
                                           const QVariantList &sessionId) = 0;
+    // The database refused the write of the row (1-based) in edit: the cell of the column holds the
+    // pending value that failed, and the message says why. Sent at every refusal.
+    virtual void resultsetRefusedEdit(qint64 /*row*/, const QString & /*columnName*/,
+                                      const QString & /*message*/)
+    {
+    }
+    // The refused edit of the row ended: written, or cancelled (the row shows the database's values).
+    virtual void resultsetRefusedEditEnded(qint64 /*row*/) {}
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -40,9 +41,34 @@ void ResultsetController::forgetReadRow() const
 
 void ResultsetController::endedEdit()
 {
+    const std::optional<RefusedEdit> refused = std::exchange(refusedEdit_, std::nullopt);
     editingRowNumber_ = -1;
     editedValues_.clear();
     forgetReadRow();
+    ResultsetControllerDelegate *delegate = resultsetDelegate();
+    if (refused && delegate)
+        delegate->resultsetRefusedEditEnded(refused->row);
+}
+
+void ResultsetController::refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage)
+{
+    QString message = errorMessage;
+    if (errorMessage == QLatin1String("INVALID_INPUT")) {
+        // The backend refused the typed value before the database saw it, and says why.
+        message = text("You've entered an invalid value.");
+        const QString reason = resultset.refusalReason();
+        if (!reason.isEmpty())
+            message = QStringLiteral("%1\n%2").arg(message, reason);
+    }
+    refusedEdit_ = RefusedEdit{row, resultset.refusedColumnName(), message};
+    if (StatusManager *status = statusManager().get()) {
+        status->runErrorWithTitle(
+            text("Database error"),
+            QStringLiteral("%1\n%2").arg(text("Couldn't update the resultset."), message));
+        status->setConnectionStatus(text("Error updating resultset"), message);
+    }
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+        delegate->resultsetRefusedEdit(row, refusedEdit_->columnName, message);
 }
 
 bool ResultsetController::shouldEditColumn(const QString &columnName, qint64 row) const
@@ -86,22 +112,17 @@ bool ResultsetController::shouldEndEdit()
     StatusManager *status = statusManager().get();
     if (status)
         status->setActiveConnectionStatus(text("Updating resultset"));
-    resultset->canEndEditing(qint32(resultset->editingOnRow()));
+    const qint64 row = resultset->editingOnRow();
+    resultset->canEndEditing(qint32(row));
     const BackendOutcome outcome = vornRoot()->lastOutcome();
     if (outcome) {
         endedEdit();
         if (status)
             status->setConnectionStatus(text("Resultset updated successfully"));
     } else {
-        const QString message = outcome.errorMessage == QLatin1String("INVALID_INPUT")
-                                    ? text("You've entered an invalid value.")
-                                    : outcome.errorMessage;
-        if (status) {
-            status->runErrorWithTitle(
-                text("Database error"),
-                QStringLiteral("%1\n%2").arg(text("Couldn't update the resultset."), message));
-            status->setConnectionStatus(text("Error updating resultset"), message);
-        }
+        // The edit stays open, its typed values shown, until it is written or cancelled.
+        editingRowNumber_ = row;
+        refuseEdit(row, *resultset, outcome.errorMessage);
     }
     releaseRootReservation();
     return outcome.successful;

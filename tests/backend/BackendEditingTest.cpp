@@ -1,5 +1,7 @@
 // Editing a table's rows through the bridge: updates, inserts and deletes by primary key, read-only
-// results with their reason, refused values, large objects and sequences.
+// results with their reason, refused values, large objects and sequences; rows found by the exact key
+// whatever the display pattern, edits that never overwrite a change they did not see, and writes in
+// manual-commit mode that never lose the transaction's earlier work.
 #include "BackendTestSupport.h"
 #include "TestServers.h"
 #include "bridge/QoJavaObject.h"
@@ -10,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
+const QString defaultPattern = "dd-MM-yyyy HH:mm:ss.S";
+
 class BackendEditingTest : public DatabaseTest
 {
 protected:
@@ -44,6 +50,68 @@ protected:
         edited_ = connected(1);
         browser_ = asObject(edited_->call("browser"));
         schema_ = browser_->call("selectedSchema").toString();
+    }
+
+    // The edits go through a root of their own from now on, showing dates in the pattern and committing
+    // by hand unless the flags say auto-commit (1).
+    void editWith(const QString &pattern, int flags)
+    {
+        rows_.reset();
+        edited_ = std::make_unique<TestRoot>(2000, pattern);
+        ASSERT_TRUE(edited_->connect(target_, 10, flags)) << edited_->lastErrorMessage().toStdString();
+        browser_ = asObject(edited_->call("browser"));
+        schema_ = browser_->call("selectedSchema").toString();
+    }
+
+    void runAll(const QStringList &statements) const
+    {
+        for (const QString &statement : statements)
+            ASSERT_TRUE(setup_->run(statement));
+    }
+
+    // The row (1-based) whose name is shown as given; 0 when none is.
+    int rowNamed(const QString &name) const
+    {
+        for (int row = 1; row <= rows_->rowCount(); ++row) {
+            if (rows_->rowValues(row).value("name").toString() == name)
+                return row;
+        }
+        return 0;
+    }
+
+    // Starts editing the row, sets the column and writes the row; the root's outcome.
+    ::testing::AssertionResult write(int row, const QString &column, const QString &value) const
+    {
+        if (!rows_->canStartEditing(column, row))
+            return ::testing::AssertionFailure() << "row " << row << " cannot be edited";
+        rows_->setValueForColumnOnRow(column, row, value);
+        rows_->canEndEditing(row);
+        if (edited_->lastActionSuccessful())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << edited_->lastErrorMessage().toStdString();
+    }
+
+    // The rows of a query on the other connection, each as its cells joined by ":" (NULL as "-").
+    QStringList stored(const QString &sql) const
+    {
+        EXPECT_TRUE(setup_->run(sql));
+        VornResultset rows(setup_->resultset());
+        QStringList lines;
+        for (int row = 1; row <= rows.rowCount(); ++row) {
+            QStringList cells;
+            const QVariantMap values = rows.rowValues(row);
+            for (const QString &column : rows.columnNames())
+                cells << values.value(column, "-").toString();
+            lines << cells.join(":");
+        }
+        return lines;
+    }
+
+    QString momentType(bool zoned) const
+    {
+        if (GetParam() == "PostgreSQL")
+            return zoned ? "TIMESTAMPTZ" : "TIMESTAMP";
+        return GetParam() == "MySQL" ? (zoned ? "TIMESTAMP(3)" : "DATETIME(3)") : "TIMESTAMP";
     }
 
     // Loads the element and takes its rows over natively, as the grid does.
@@ -167,6 +235,27 @@ TEST_P(BackendEditingTest, ResultsWithoutAKeyAreReadOnlyWithTheirReason)
     EXPECT_EQ(table(), (QStringList{"1:one", "2:two", "3:three"}));
 }
 
+TEST_P(BackendEditingTest, AFloatingPointKeyIsEditedOnlyWhereItsRowIsFoundExactly)
+{
+    // MySQL shows a FLOAT shortened and compares it as a double: no value it gives finds the row.
+    const bool exact = GetParam() != "MySQL";
+    runAll({"DROP TABLE IF EXISTS vbe_float",
+            "CREATE TABLE vbe_float (f " + QString(exact ? "REAL" : "FLOAT") +
+                " NOT NULL PRIMARY KEY, name VARCHAR(40))",
+            "INSERT INTO vbe_float VALUES (0.1, 'tenth')",
+            "INSERT INTO vbe_float VALUES (1.2345678, 'other')"});
+    ASSERT_TRUE(load("vbe_float"));
+    EXPECT_EQ(send("readOnly").toBool(), !exact);
+    if (!exact) {
+        EXPECT_EQ(send("readOnlyReason").toString(), "UNSUPPORTEDCOLUMNTYPE");
+        return;
+    }
+    for (const QString &name : {QString("tenth"), QString("other")})
+        ASSERT_TRUE(write(rowNamed(name), "name", name + ", edited"));
+    EXPECT_EQ(stored("SELECT name FROM vbe_float ORDER BY f"),
+              QStringList({"tenth, edited", "other, edited"}));
+}
+
 TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
 {
     ASSERT_TRUE(load("vbe_item"));
@@ -186,6 +275,10 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
         send("canEndEditing:", {1});
         EXPECT_FALSE(edited_->lastActionSuccessful());
         EXPECT_EQ(edited_->lastErrorMessage(), "INVALID_INPUT");
+        // Why, naming the column and the value typed.
+        EXPECT_EQ(send("refusedColumnName").toString(), c.column);
+        const QString reason = send("refusalReason").toString();
+        EXPECT_TRUE(reason.startsWith(c.column + ":") && reason.contains(c.value)) << reason.toStdString();
         EXPECT_TRUE(send("editing").toBool());
         EXPECT_EQ(send("editingOnRow").toInt(), 1);
         EXPECT_TRUE(send("cancel").toBool());
@@ -261,4 +354,265 @@ TEST_P(BackendEditingTest, SequencesGiveTheirNextValue)
     browser_->call("storeLastSequenceForColumn::", {"id", "vbe_seq"});
     EXPECT_EQ(browser_->call("lastSequenceForColumn:", {"id"}).toString(), "vbe_seq");
     EXPECT_TRUE(browser_->call("lastSequenceForColumn:", {"name"}).isNull());
+}
+
+TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
+{
+    // Two rows whose keys show alike in the pattern (SQLite shows dates as stored, so there they differ).
+    struct Case {
+        QString pattern;
+        QString first;
+        QString second;
+        bool composite; // the key is (seq, at), with the same seq in both rows
+        bool zoned;
+        QString moved; // a new key typed for the second row, in the pattern
+    };
+    const Case cases[] = {
+        {"dd-MM-yyyy HH:mm", "2024-03-05 10:00:00", "2024-03-05 10:00:30", false, false, "06-03-2024 11:00"},
+        {"dd-MM-yyyy HH:mm", "2024-03-05 10:00:00", "2024-03-05 10:00:30", true, false, "06-03-2024 11:00"},
+        {"dd-MM-yyyy", "2024-03-05 00:00:00", "2024-03-05 16:45:00", false, false, "06-03-2024"},
+        {"dd-MM-yyyy HH:mm:ss", "2024-03-05 10:00:30", "2024-03-05 10:00:30.5", true, false,
+         "06-03-2024 11:00:00"},
+        {"dd-MM-yyyy HH:mm", "2024-03-05 10:00:00", "2024-03-05 10:00:30", false, true, "06-03-2024 11:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            (c.pattern + (c.composite ? " composite" : "") + (c.zoned ? " zoned" : "")).toStdString());
+        runAll({"DROP TABLE IF EXISTS vbe_moment",
+                "CREATE TABLE vbe_moment (at " + momentType(c.zoned) +
+                    " NOT NULL, seq INTEGER NOT NULL, name VARCHAR(40), PRIMARY KEY " +
+                    (c.composite ? "(seq, at)" : "(at)") + ")",
+                "INSERT INTO vbe_moment VALUES ('" + c.first + "', 1, 'first')",
+                "INSERT INTO vbe_moment VALUES ('" + c.second + "', 1, 'second')"});
+        editWith(c.pattern, 1);
+        ASSERT_TRUE(load("vbe_moment"));
+        if (GetParam() != "SQLite") {
+            ASSERT_EQ(rows_->rowValues(1).value("at"), rows_->rowValues(2).value("at"));
+        }
+
+        ASSERT_TRUE(write(rowNamed("second"), "name", "second, edited"));
+        EXPECT_EQ(stored("SELECT name FROM vbe_moment ORDER BY name"),
+                  QStringList({"first", "second, edited"}));
+        ASSERT_TRUE(write(rowNamed("second, edited"), "at", c.moved));
+        ASSERT_TRUE(write(rowNamed("second, edited"), "name", "second, moved"));
+        EXPECT_EQ(stored("SELECT name FROM vbe_moment ORDER BY name"),
+                  QStringList({"first", "second, moved"}));
+
+        send("removeRow:", {rowNamed("second, moved")});
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+        EXPECT_EQ(stored("SELECT name FROM vbe_moment"), QStringList{"first"});
+        ASSERT_TRUE(write(rowNamed("first"), "name", "first, edited"));
+        EXPECT_EQ(stored("SELECT name FROM vbe_moment"), QStringList{"first, edited"});
+    }
+}
+
+TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersItself)
+{
+    const QString type = GetParam();
+    const QString numbered = type == "PostgreSQL" ? "SERIAL PRIMARY KEY"
+                             : type == "MySQL"    ? "INTEGER AUTO_INCREMENT PRIMARY KEY"
+                                                  : "INTEGER PRIMARY KEY";
+    // The text key '4' is what SQLite's row id of the next new row will be.
+    runAll({"DROP TABLE IF EXISTS vbe_code", "DROP TABLE IF EXISTS vbe_auto",
+            "CREATE TABLE vbe_code (code VARCHAR(20) PRIMARY KEY, name VARCHAR(40))",
+            "INSERT INTO vbe_code VALUES ('a', 'A')", "INSERT INTO vbe_code VALUES ('b', 'B')",
+            "INSERT INTO vbe_code VALUES ('4', 'four')",
+            "CREATE TABLE vbe_auto (id " + numbered + ", name VARCHAR(40))",
+            "INSERT INTO vbe_auto (name) VALUES ('one')"});
+
+    ASSERT_TRUE(load("vbe_auto"));
+    rows_->addRow(2);
+    send("setValueForColumnOnRow:::", {"name", 2, "two"});
+    rows_->canEndEditing(2);
+    ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    EXPECT_EQ(rows_->rowValues(2).value("id").toString(), "2");
+    ASSERT_TRUE(write(2, "name", "two, edited"));
+    EXPECT_EQ(stored("SELECT id, name FROM vbe_auto ORDER BY id"), QStringList({"1:one", "2:two, edited"}));
+
+    // Nothing fills an empty text key: the new row is refused, or (SQLite keeps a NULL key) shown as typed
+    // and left alone, never read back by its row id.
+    ASSERT_TRUE(load("vbe_code"));
+    rows_->addRow(1);
+    send("setValueForColumnOnRow:::", {"name", 1, "new"});
+    rows_->canEndEditing(1);
+    if (edited_->lastActionSuccessful()) {
+        EXPECT_EQ(rows_->rowValues(1), (QVariantMap{{"name", "new"}}));
+        EXPECT_FALSE(send("canStartEditing::", {"name", 1}).toBool());
+    } else {
+        EXPECT_TRUE(rows_->cancel());
+    }
+    EXPECT_EQ(stored("SELECT code, name FROM vbe_code WHERE code IS NOT NULL ORDER BY code"),
+              QStringList({"4:four", "a:A", "b:B"}));
+}
+
+TEST_P(BackendEditingTest, AnEditNeverOverwritesAChangeItDidNotSee)
+{
+    // Values shown to the minute: a change of seconds is a change the user did not see.
+    struct Case {
+        QString theirs;
+        QString column;
+        QString mine;
+        bool refused;
+        QString shownAfterCancel;
+        QString check; // a query on row 2 that finds its name once all is written
+        QString checked;
+    };
+    const QString seconds = "UPDATE vbe_item SET born = '2026-01-02 10:00:30' WHERE id = 2";
+    const Case cases[] = {
+        {"UPDATE vbe_item SET name = 'two, theirs' WHERE id = 2", "name", "two, mine", true, "two, theirs",
+         "SELECT name FROM vbe_item WHERE id = 2", "two, mine"},
+        {seconds, "born", "03-01-2026 11:00", true, "two",
+         "SELECT name FROM vbe_item WHERE id = 2 AND born <> '2026-01-02 10:00:30'", "two"},
+        {seconds, "name", "two, mine", false, "",
+         "SELECT name FROM vbe_item WHERE id = 2 AND born = '2026-01-02 10:00:30'", "two, mine"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.theirs + " / " + c.column).toStdString());
+        ASSERT_TRUE(
+            setup_->run("UPDATE vbe_item SET name = 'two', born = '2026-01-02 10:00:00' WHERE id = 2"));
+        editWith("dd-MM-yyyy HH:mm", 1);
+        ASSERT_TRUE(load("vbe_item"));
+        const int row = rowNamed("two");
+        ASSERT_TRUE(setup_->run(c.theirs));
+
+        const ::testing::AssertionResult written = write(row, c.column, c.mine);
+        EXPECT_EQ(bool(written), !c.refused) << written.message();
+        if (c.refused) {
+            EXPECT_EQ(edited_->lastErrorMessage(), "The row was changed by someone else since it was read. "
+                                                   "Refresh to see the current values.");
+            EXPECT_TRUE(send("hasADirtyEdit").toBool()) << "the typed value is kept";
+            EXPECT_EQ(send("refusedColumnName").toString(), c.column);
+            // Abandoned, the row shows what the database holds now, and takes the edit again.
+            EXPECT_TRUE(rows_->cancel());
+            EXPECT_EQ(rows_->rowValues(row).value("name").toString(), c.shownAfterCancel);
+            EXPECT_TRUE(write(row, c.column, c.mine));
+        }
+        EXPECT_EQ(stored(c.check), QStringList{c.checked});
+    }
+
+    // A row read back after each write is not taken for one changed by others, however often it is
+    // written (PostgreSQL's driver reads a repeated statement's values in binary after a few runs).
+    ASSERT_TRUE(setup_->run("UPDATE vbe_item SET born = '2026-01-02 10:00:00.25' WHERE id = 3"));
+    ASSERT_TRUE(load("vbe_item"));
+    for (int round = 1; round <= 8; ++round) {
+        ASSERT_TRUE(write(rowNamed("three"), "note", QString("round %1").arg(round))) << round;
+        ASSERT_TRUE(write(rowNamed("three"), "born", "02-01-2026 10:0" + QString::number(round))) << round;
+    }
+}
+
+TEST_P(BackendEditingTest, AFailedWriteInManualCommitKeepsTheTransactionsEarlierWork)
+{
+    const QString type = GetParam();
+    const QString blob = type == "PostgreSQL" ? "BYTEA" : type == "MySQL" ? "LONGBLOB" : "BLOB";
+    const QString length = type == "PostgreSQL" ? "octet_length" : "length";
+    QTemporaryDir files;
+    const QString large = files.filePath("large.bin");
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(70000, 'x'));
+    file.close();
+
+    struct Case {
+        QString what;
+        std::function<void()> failingWrite;
+        QString constraint; // the database names it in its message
+    };
+    const Case cases[] = {
+        {"update", [&] { write(rowNamed("two"), "qty", "-1"); }, "vbe_positive"},
+        {"insert",
+         [&] {
+             if (!send("adding").toBool()) {
+                 send("addRow:", {1});
+                 send("setValueForColumnOnRow:::", {"id", 1, "3"});
+                 send("setValueForColumnOnRow:::", {"qty", 1, "-1"});
+             }
+             rows_->canEndEditing(1);
+         },
+         "vbe_positive"},
+        {"delete", [&] { rows_->removeRow(rowNamed("two")); }, "vbe_ordered"},
+        {"large object", [&] { rows_->uploadBlobForColumnOnRowFrom("data", rowNamed("two"), large); },
+         "vbe_small"},
+    };
+    for (const Case &c : cases) {
+        // SQLite leaves foreign keys to the connection, which does not ask for them.
+        if (c.what == "delete" && type == "SQLite")
+            continue;
+        SCOPED_TRACE(c.what.toStdString());
+        runAll(
+            {"DROP TABLE IF EXISTS vbe_order", "DROP TABLE IF EXISTS vbe_stock",
+             "CREATE TABLE vbe_stock (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40), qty INTEGER, data " +
+                 blob + ", CONSTRAINT vbe_positive CHECK (qty > 0), CONSTRAINT vbe_small CHECK (" + length +
+                 "(data) < 10))",
+             "INSERT INTO vbe_stock (id, name, qty) VALUES (1, 'one', 5)",
+             "INSERT INTO vbe_stock (id, name, qty) VALUES (2, 'two', 7)",
+             "CREATE TABLE vbe_order (id INTEGER NOT NULL PRIMARY KEY, stock INTEGER NOT NULL, "
+             "CONSTRAINT vbe_ordered FOREIGN KEY (stock) REFERENCES vbe_stock (id))",
+             "INSERT INTO vbe_order VALUES (1, 2)"});
+        editWith(defaultPattern, 0);
+        ASSERT_TRUE(load("vbe_stock"));
+        ASSERT_TRUE(write(rowNamed("one"), "qty", "6"));
+
+        // Every attempt fails with the database's own reason, the first and the next.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            c.failingWrite();
+            EXPECT_FALSE(edited_->lastActionSuccessful()) << attempt;
+            EXPECT_TRUE(edited_->lastErrorMessage().contains(c.constraint))
+                << attempt << ": " << edited_->lastErrorMessage().toStdString();
+        }
+        send("cancel");
+        ASSERT_TRUE(write(rowNamed("one"), "qty", "8"));
+        edited_->call("commit");
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+        EXPECT_EQ(stored("SELECT id, qty FROM vbe_stock ORDER BY id"), QStringList({"1:8", "2:7"}));
+    }
+}
+
+TEST_P(BackendEditingTest, CommittingATransactionTheDatabaseEndedFails)
+{
+    editWith(defaultPattern, 0);
+    ASSERT_TRUE(load("vbe_item"));
+    ASSERT_TRUE(write(rowNamed("one"), "name", "one, edited"));
+    EXPECT_FALSE(edited_->run("SELECT * FROM vbe_missing"));
+
+    // PostgreSQL refuses the rest of a transaction once a statement failed, and rolls it back at its end.
+    const bool ended = GetParam() == "PostgreSQL";
+    edited_->call("commit");
+    EXPECT_EQ(edited_->lastActionSuccessful(), !ended);
+    if (ended) {
+        EXPECT_TRUE(edited_->lastErrorMessage().contains("vbe_missing"))
+            << edited_->lastErrorMessage().toStdString();
+    }
+    EXPECT_EQ(stored("SELECT name FROM vbe_item WHERE id = 1"), QStringList{ended ? "one" : "one, edited"});
+    EXPECT_FALSE(edited_->isTrue("dirty"));
+
+    // The connection goes on.
+    ASSERT_TRUE(load("vbe_item"));
+    ASSERT_TRUE(write(rowNamed(ended ? "one" : "one, edited"), "name", "one, again"));
+    edited_->call("commit");
+    ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    EXPECT_EQ(stored("SELECT name FROM vbe_item WHERE id = 1"), QStringList{"one, again"});
+}
+
+TEST_P(BackendEditingTest, AValueTheDatabaseRefusesCarriesItsOwnMessage)
+{
+    // PostgreSQL's JSON parser refuses the text itself; elsewhere a named check does.
+    const bool postgres = GetParam() == "PostgreSQL";
+    runAll({"DROP TABLE IF EXISTS vbe_doc",
+            postgres ? "CREATE TABLE vbe_doc (id INTEGER NOT NULL PRIMARY KEY, doc JSON)"
+                     : "CREATE TABLE vbe_doc (id INTEGER NOT NULL PRIMARY KEY, doc TEXT, "
+                       "CONSTRAINT vbe_json CHECK (json_valid(doc)))",
+            "INSERT INTO vbe_doc VALUES (1, '{}')"});
+    const QString expected = postgres ? "invalid input syntax for type json" : "vbe_json";
+    ASSERT_TRUE(load("vbe_doc"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const ::testing::AssertionResult written = write(1, "doc", "{bad");
+        EXPECT_FALSE(written) << attempt;
+        EXPECT_TRUE(edited_->lastErrorMessage().contains(expected))
+            << edited_->lastErrorMessage().toStdString();
+        EXPECT_EQ(send("refusedColumnName").toString(), "doc");
+        EXPECT_TRUE(send("editing").toBool());
+    }
+    EXPECT_TRUE(rows_->cancel());
+    EXPECT_TRUE(send("refusedColumnName").isNull());
+    EXPECT_EQ(stored("SELECT doc FROM vbe_doc"), QStringList{"{}"});
 }

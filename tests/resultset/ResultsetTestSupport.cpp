@@ -38,13 +38,14 @@ void FakeResultsetDocument::resultsetHasBeenUpdated()
         grid->resultsetUpdated();
 }
 
-ResultsetFixture::ResultsetFixture(const DatabaseTarget &target, int rowLimit)
-    : root(rowLimit), client(std::make_shared<ReleaseCountingRootClient>(root.object())),
+ResultsetFixture::ResultsetFixture(const DatabaseTarget &target, int rowLimit, int connectionFlags,
+                                   const QString &timestampPattern)
+    : root(rowLimit, timestampPattern), client(std::make_shared<ReleaseCountingRootClient>(root.object())),
       desktop(std::make_unique<DesktopNotifier>(QDBusConnection("no-desktop"))),
       notifier(std::make_unique<UserNotifier>(*desktop)), threads(std::make_shared<ThreadController>()),
       status(std::make_shared<StatusManager>(client, *notifier)), document(client)
 {
-    EXPECT_TRUE(root.connect(target, 10, 1)) << root.lastErrorMessage().toStdString();
+    EXPECT_TRUE(root.connect(target, 10, connectionFlags)) << root.lastErrorMessage().toStdString();
     controller = std::make_unique<ResultsetController>(client);
     controller->setDelegate(&document);
     controller->setThreadController(threads);

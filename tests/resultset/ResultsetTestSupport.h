@@ -68,6 +68,11 @@ public:
     void resultsetHasBeenReset() override {}
     BrowserElementPtr resultsetNeedsSelectedElement() override { return selectedElement; }
     void resultsetSelectedSession(const QVariantMap &, const QStringList &, const QVariantList &) override {}
+    void resultsetRefusedEdit(qint64 row, const QString &columnName, const QString &message) override
+    {
+        refusals << RefusedEdit{row, columnName, message};
+    }
+    void resultsetRefusedEditEnded(qint64 row) override { refusalsEnded << row; }
 
     bool refuseReservations = false;
     QStringList reservations;
@@ -77,6 +82,8 @@ public:
     int willUpdates = 0;
     int cancelledUpdates = 0;
     QList<qint64> removedRows;
+    QList<RefusedEdit> refusals;
+    QList<qint64> refusalsEnded;
     BrowserElementPtr selectedElement;
     ResultsetViewController *grid = nullptr;
 
@@ -84,11 +91,14 @@ private:
     VornRootClientPtr root_;
 };
 
-// A connected root, its model and the document's thread controller and status manager.
+// A connected root, its model and the document's thread controller and status manager. The root commits
+// by itself unless the flags say otherwise (startNewConnection's, 1 auto-commit), and shows dates in the
+// pattern.
 class ResultsetFixture
 {
 public:
-    ResultsetFixture(const DatabaseTarget &target, int rowLimit);
+    ResultsetFixture(const DatabaseTarget &target, int rowLimit, int connectionFlags = 1,
+                     const QString &timestampPattern = "dd-MM-yyyy HH:mm:ss.S");
     ~ResultsetFixture();
 
     // Runs the statement and resets the model from the root; the failure message otherwise.

@@ -9,17 +9,37 @@ import java.time.LocalDateTime;
 import java.util.Locale;
 
 /**
- * Binds a value the user typed (or a key as it was shown) to a statement parameter of its column's type:
- * numbers as decimals, dates and times read with the shown pattern, truth values as booleans, the rest as
- * text. A text the column's type cannot take fails with "INVALID_INPUT", before the database is asked.
+ * Binds a value the user typed to a statement parameter of its column's type: numbers as decimals, dates and
+ * times read with the shown pattern, truth values as booleans, the rest as text. A text the column's type
+ * cannot take is refused, with the reason, before the database is asked; the edit then fails with
+ * "INVALID_INPUT".
  */
 final class EditedValue {
     static final String INVALID_INPUT = "INVALID_INPUT";
 
+    /** A typed value standing for a value read, where a key part was typed rather than read. */
+    static final class Typed {
+        final String text;
+
+        Typed(String text) {
+            this.text = text;
+        }
+    }
+
+    /** A typed text the column cannot take; the message says why. */
+    static final class Refused extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        Refused(String message) {
+            super(message);
+        }
+    }
+
     private EditedValue() {}
 
-    static void bind(PreparedStatement statement, int index, ResultColumn column, String text, DateInput dates)
-        throws SQLException, BackendException {
+    /** Dates and times are read in the format's pattern. */
+    static void bind(PreparedStatement statement, int index, ResultColumn column, String text,
+                     TimestampFormat format) throws SQLException, Refused {
         if (text == null) {
             statement.setNull(index, column.kind == ValueKind.BINARY ? Types.BINARY : Types.VARCHAR);
             return;
@@ -29,42 +49,45 @@ final class EditedValue {
         case EXACT_NUMBER:
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
-            statement.setBigDecimal(index, number(text));
+            statement.setBigDecimal(index, number(text, column));
             return;
         case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
-            statement.setTimestamp(index, Timestamp.valueOf(moment(text, dates)));
+            statement.setTimestamp(index, Timestamp.valueOf(moment(text, column, format)));
             return;
         case TIME:
-            statement.setTime(index, java.sql.Time.valueOf(moment(text, dates).toLocalTime()));
+            statement.setTime(index, java.sql.Time.valueOf(moment(text, column, format).toLocalTime()));
             return;
         case BOOLEAN:
-            statement.setBoolean(index, truth(text));
+            statement.setBoolean(index, truth(text, column));
             return;
         case BINARY:
-            throw new BackendException(INVALID_INPUT);
+            throw new Refused(column.label + ": a binary value is loaded from a file, not typed.");
         default:
             statement.setString(index, text);
         }
     }
 
-    private static BigDecimal number(String text) throws BackendException {
+    private static BigDecimal number(String text, ResultColumn column) throws Refused {
         try {
             return new BigDecimal(text.trim());
         } catch (NumberFormatException e) {
-            throw new BackendException(INVALID_INPUT);
+            throw new Refused(column.label + ": \u201c" + text + "\u201d is not a number.");
         }
     }
 
-    private static LocalDateTime moment(String text, DateInput dates) throws BackendException {
+    private static LocalDateTime moment(String text, ResultColumn column, TimestampFormat format)
+        throws Refused {
+        DateInput dates = format.input();
         LocalDateTime parsed = dates == null ? null : dates.parse(text);
         if (parsed == null)
-            throw new BackendException(INVALID_INPUT);
+            throw new Refused(column.label + ": \u201c" + text + "\u201d is not a date in the pattern \u201c"
+                              + format.pattern() + "\u201d.");
         return parsed;
     }
 
-    private static boolean truth(String text) throws BackendException {
+    private static boolean truth(String text, ResultColumn column) throws Refused {
         switch (text.trim().toLowerCase(Locale.ROOT)) {
         case "1":
         case "true":
@@ -77,7 +100,7 @@ final class EditedValue {
         case "no":
             return false;
         default:
-            throw new BackendException(INVALID_INPUT);
+            throw new Refused(column.label + ": \u201c" + text + "\u201d is neither true nor false.");
         }
     }
 }

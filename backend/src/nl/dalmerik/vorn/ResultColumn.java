@@ -17,14 +17,18 @@ final class ResultColumn {
     final ValueKind kind;
     final int precision;
     final int scale;
+    /** The database numbers new rows in this column itself (auto-increment, serial, identity). */
+    final boolean autoNumber;
 
-    private ResultColumn(String name, String label, String typeName, ValueKind kind, int precision, int scale) {
+    private ResultColumn(String name, String label, String typeName, ValueKind kind, int precision, int scale,
+                         boolean autoNumber) {
         this.name = name;
         this.label = label;
         this.typeName = typeName;
         this.kind = kind;
         this.precision = precision;
         this.scale = scale;
+        this.autoNumber = autoNumber;
     }
 
     static ResultColumn[] describe(ResultSetMetaData metaData, Dialect dialect) throws SQLException {
@@ -42,9 +46,18 @@ final class ResultColumn {
             int precision = metaData.getPrecision(i + 1);
             ValueKind kind = dialect.kindOf(metaData.getColumnType(i + 1), typeName, precision);
             int scale = metaData.getScale(i + 1);
-            columns[i] = new ResultColumn(names[i], labels[i], typeName, kind, precision, scale);
+            columns[i] = new ResultColumn(names[i], labels[i], typeName, kind, precision, scale,
+                                          autoNumber(metaData, i + 1));
         }
         return columns;
+    }
+
+    private static boolean autoNumber(ResultSetMetaData metaData, int index) {
+        try {
+            return metaData.isAutoIncrement(index);
+        } catch (SQLException | RuntimeException e) {
+            return false; // a driver that cannot tell: new rows are found by the values typed
+        }
     }
 
     /** First occurrences keep their label; later ones get "_2", "_3"... avoiding every label in the result. */

@@ -8,6 +8,7 @@ import java.nio.file.StandardCopyOption;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.sql.Savepoint;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
@@ -15,35 +16,56 @@ import java.util.List;
 import java.util.Map;
 
 /**
- * Writes the edits of a table's rows, found by their primary key and nothing else: one row is edited at a
- * time, its changed values kept until the row ends, then written as one UPDATE (or INSERT for a new row) with
- * every value bound as a parameter. Each written row is read back, so the grid shows what the database
- * holds (defaults, triggers, generated keys). Database work runs under the session's lock; the edit state
- * under this object's monitor.
+ * Writes the edits of a table's rows, found by their primary key as read (see ExactCells) and nothing else:
+ * one row is edited at a time, its changed values kept until the row ends, then written as one UPDATE (or
+ * INSERT for a new row) with every value bound as a parameter. An UPDATE first checks that the edited
+ * columns still hold what was read, so it never overwrites a change the user did not see. Each written row
+ * is read back, so the grid shows what the database holds (defaults, triggers, generated keys). In
+ * manual-commit mode every write runs behind a savepoint, so a refused one leaves the open transaction as
+ * it was. Database work runs under the session's lock; the edit state under this object's monitor.
  */
 final class RowEditor {
+    static final String CHANGED =
+        "The row was changed by someone else since it was read. Refresh to see the current values.";
+    static final String GONE = "The record no longer exists in the table.";
+
     private final VornResultset result;
     private final Session session;
     private final String table;
     private final ResultColumn[] columns;
     private final int[] keyColumns;
     private final TimestampFormat format;
+    private final ExactCells cells;
+    // The key is one column the database numbers itself: a new row without it takes the number given.
+    private final boolean generatedKey;
 
     // The row being edited (1-based), -1 when none; whether it is a new row; its changed values by column.
     private int editingRow = -1;
     private boolean adding;
     private final Map<Integer, String> changes = new LinkedHashMap<>();
+    // The column typed into last, and the column and reason of the last refused write (-1, null: none).
+    private int lastChanged = -1;
+    private int refusedColumn = -1;
+    private String refusalReason;
     // The row read back after the last write, packed for the native side; null when none is waiting.
     private String writtenRow;
 
     RowEditor(VornResultset result, Session session, String table, ResultColumn[] columns, int[] keyColumns,
-              TimestampFormat format) {
+              TimestampFormat format, ExactCells cells) {
         this.result = result;
         this.session = session;
         this.table = table;
         this.columns = columns;
         this.keyColumns = keyColumns;
         this.format = format;
+        this.cells = cells;
+        this.generatedKey = keyColumns.length == 1 && numbersItself(columns[keyColumns[0]]);
+    }
+
+    /** SQLite numbers a column declared INTEGER PRIMARY KEY itself: it is the row id. */
+    private boolean numbersItself(ResultColumn column) {
+        return column.autoNumber
+            || (session.dialect.typeName().equals("SQLite") && column.typeName.equalsIgnoreCase("INTEGER"));
     }
 
     int[] keyColumns() {
@@ -66,6 +88,16 @@ final class RowEditor {
         return editingRow;
     }
 
+    /** The column of the last refused write of the edit (the one typed into last when unknown); or null. */
+    synchronized String refusedColumn() {
+        return refusedColumn < 0 ? null : columns[refusedColumn].name;
+    }
+
+    /** Why the last write's typed value was refused ("INVALID_INPUT"), or null. */
+    synchronized String refusalReason() {
+        return refusalReason;
+    }
+
     /** Starts editing the row unless another row is being edited; large objects have their own operations. */
     synchronized boolean start(String column, int row) {
         int index = result.columnIndex(column);
@@ -77,11 +109,11 @@ final class RowEditor {
     synchronized boolean start(int row) {
         if (editingRow > 0)
             return editingRow == row;
-        if (row < 1 || result.key(row) == null)
+        if (row < 1 || key(row) == null)
             return false;
         editingRow = row;
         adding = false;
-        changes.clear();
+        clearEdit();
         return true;
     }
 
@@ -91,32 +123,53 @@ final class RowEditor {
         if (row != editingRow || index < 0 || columns[index].kind == ValueKind.BINARY)
             return;
         changes.put(index, value);
+        lastChanged = index;
     }
 
     /** An empty new row before the row (1-based), edited from now on. */
     synchronized void add(int row) throws BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
-        int at = Math.max(1, Math.min(row, result.keyCount() + 1));
+        int at = Math.max(1, Math.min(row, result.identityCount() + 1));
         result.insertRow(at);
         editingRow = at;
         adding = true;
-        changes.clear();
+        clearEdit();
     }
 
-    /** Ends the edit, dropping its values; a new row goes again. Whether a row was being edited. */
+    /**
+     * Ends the edit, dropping its values; a new row goes. A row whose write was refused is read again, so
+     * it shows what the database holds now (takeWrittenRow). Whether a row was being edited.
+     */
     synchronized boolean cancel() {
         if (editingRow < 0)
             return false;
+        int row = editingRow;
+        boolean readAgain = !adding && refusedColumn >= 0;
         if (adding)
-            result.removeKey(editingRow);
+            result.removeIdentity(editingRow);
         editingRow = -1;
         adding = false;
-        changes.clear();
+        clearEdit();
+        if (readAgain) {
+            Object[] key = key(row);
+            try {
+                writtenRow = key == null ? null : guarded(() -> readBack(key, row), false);
+            } catch (SQLException | BackendException | EditRefused | Changed e) {
+                // The row then shows what was read before.
+            }
+        }
         return true;
     }
 
-    /** Writes the row being edited; the edit stays open when the database refuses it. */
+    private void clearEdit() {
+        changes.clear();
+        lastChanged = -1;
+        refusedColumn = -1;
+        refusalReason = null;
+    }
+
+    /** Writes the row being edited; the edit stays open, its refusal noted, when it cannot be written. */
     synchronized void end(int row) throws SQLException, BackendException {
         if (editingRow < 0 || row != editingRow)
             throw new BackendException("The record " + row + " is not being edited.");
@@ -124,11 +177,29 @@ final class RowEditor {
             cancel();
             return;
         }
-        String[] key = adding ? insert() : update(result.key(row));
-        writtenRow = readBack(key, row);
+        refusedColumn = -1;
+        refusalReason = null;
+        try {
+            String written = guarded(() -> {
+                Object[] key = adding ? insert() : update(row);
+                String found = key == null ? null : readBack(key, row);
+                return found != null ? found : asTyped(row);
+            }, true);
+            writtenRow = written;
+        } catch (EditRefused refused) {
+            refusedColumn = refused.column;
+            refusalReason = refused.getMessage();
+            throw new BackendException(EditedValue.INVALID_INPUT);
+        } catch (Changed changed) {
+            refusedColumn = changed.column >= 0 ? changed.column : lastChanged;
+            throw new BackendException(CHANGED);
+        } catch (SQLException | BackendException | RuntimeException e) {
+            refusedColumn = lastChanged;
+            throw e;
+        }
         editingRow = -1;
         adding = false;
-        changes.clear();
+        clearEdit();
     }
 
     /** The row last written, packed as the rows are, once; empty when none waits. */
@@ -142,51 +213,50 @@ final class RowEditor {
     synchronized void remove(int row) throws SQLException, BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
-        String[] key = requireKey(row);
-        writeLocked(() -> {
+        Object[] key = requireKey(row);
+        guardedKeyWork(() -> {
             try (PreparedStatement statement = session.connection.prepareStatement("DELETE FROM " + table
                                                                                    + whereKey())) {
                 bindKey(statement, 1, key);
                 if (statement.executeUpdate() != 1)
-                    throw new BackendException("The record no longer exists in the table.");
+                    throw new BackendException(GONE);
             }
             return null;
-        });
-        result.removeKey(row);
+        }, true);
+        result.removeIdentity(row);
     }
 
     /** Loads the file into the binary column of the row, or clears it (path null). */
     synchronized void writeBinary(String column, int row, String path) throws SQLException, BackendException {
         int index = binaryColumn(column);
-        String[] key = requireKey(row);
-        writeLocked(() -> {
+        Object[] key = requireKey(row);
+        byte[] content = path == null ? null : readFile(path);
+        writtenRow = guardedKeyWork(() -> {
             try (PreparedStatement statement = session.connection.prepareStatement(
                      "UPDATE " + table + " SET " + quoted(index) + " = ?" + whereKey())) {
-                if (path == null)
+                if (content == null)
                     statement.setNull(1, java.sql.Types.BINARY);
                 else
-                    statement.setBytes(1, readFile(path));
+                    statement.setBytes(1, content);
                 bindKey(statement, 2, key);
                 if (statement.executeUpdate() != 1)
-                    throw new BackendException("The record no longer exists in the table.");
+                    throw new BackendException(GONE);
             }
-            return null;
-        });
-        writtenRow = readBack(key, row);
+            return readBack(key, row);
+        }, true);
     }
 
     /** Writes the binary value of the row's column into the file; an empty value writes an empty file. */
     synchronized void readBinary(String column, int row, String path) throws SQLException, BackendException {
         int index = binaryColumn(column);
-        String[] key = requireKey(row);
-        session.lock();
-        try {
+        Object[] key = requireKey(row);
+        guardedKeyWork(() -> {
             try (PreparedStatement statement = session.connection.prepareStatement(
                      "SELECT " + quoted(index) + " FROM " + table + whereKey())) {
                 bindKey(statement, 1, key);
                 try (ResultSet rows = statement.executeQuery()) {
                     if (!rows.next())
-                        throw new BackendException("The record no longer exists in the table.");
+                        throw new BackendException(GONE);
                     try (InputStream in = rows.getBinaryStream(1)) {
                         Path target = Path.of(path);
                         if (in == null)
@@ -195,12 +265,11 @@ final class RowEditor {
                             Files.copy(in, target, StandardCopyOption.REPLACE_EXISTING);
                     }
                 }
+            } catch (IOException e) {
+                throw new BackendException("The file '" + path + "' could not be written: " + e.getMessage());
             }
-        } catch (IOException e) {
-            throw new BackendException("The file '" + path + "' could not be written: " + e.getMessage());
-        } finally {
-            session.unlock();
-        }
+            return null;
+        }, false);
     }
 
     private int binaryColumn(String column) throws BackendException {
@@ -210,8 +279,14 @@ final class RowEditor {
         return index;
     }
 
-    private String[] requireKey(int row) throws BackendException {
-        String[] key = result.key(row);
+    /** The key of a row the native side holds; null for a row not saved or not found again. */
+    private Object[] key(int row) {
+        RowIdentity identity = result.identity(row);
+        return identity == null ? null : identity.key();
+    }
+
+    private Object[] requireKey(int row) throws BackendException {
+        Object[] key = key(row);
         if (key == null)
             throw new BackendException("The record " + row + " has not been saved in the table.");
         return key;
@@ -225,7 +300,29 @@ final class RowEditor {
         }
     }
 
-    private String[] update(String[] key) throws SQLException, BackendException {
+    /**
+     * Updates the changed columns of the row, when they still hold what was read: the row is read again,
+     * its edited cells compared with those read before, and the UPDATE itself compares them with the values
+     * just read, so a change made in between is not overwritten either. The key the row has afterwards.
+     */
+    private Object[] update(int row) throws SQLException, BackendException, EditRefused, Changed {
+        RowIdentity before = result.identity(row);
+        Object[] key = before == null ? null : before.key();
+        if (key == null)
+            throw new BackendException("The record " + row + " has not been saved in the table.");
+        List<Integer> compared = new ArrayList<>();
+        for (int index : changes.keySet()) {
+            if (ExactCells.comparable(columns[index]))
+                compared.add(index);
+        }
+        int[] kept = compared.stream().mapToInt(Integer::intValue).toArray();
+        RowIdentity now = current(key, kept);
+        if (now == null)
+            throw new BackendException(GONE);
+        for (int index : changes.keySet()) {
+            if (now.cellHash(index) != before.cellHash(index))
+                throw new Changed(index);
+        }
         StringBuilder sql = new StringBuilder("UPDATE ").append(table).append(" SET ");
         boolean first = true;
         for (int index : changes.keySet()) {
@@ -233,23 +330,49 @@ final class RowEditor {
             first = false;
         }
         sql.append(whereKey());
-        return writeLocked(() -> {
-            try (PreparedStatement statement = session.connection.prepareStatement(sql.toString())) {
-                int parameter = bindChanges(statement);
-                bindKey(statement, parameter, key);
-                if (statement.executeUpdate() != 1)
-                    throw new BackendException("The record no longer exists in the table.");
+        for (int slot = 0; slot < kept.length; slot++) {
+            sql.append(" AND ").append(quoted(kept[slot]));
+            sql.append(now.value(slot) == null ? " IS NULL" : " = ?");
+        }
+        try (PreparedStatement statement = session.connection.prepareStatement(sql.toString())) {
+            int parameter = bindChanges(statement);
+            parameter = bindKey(statement, parameter, key);
+            for (int slot = 0; slot < kept.length; slot++) {
+                if (now.value(slot) != null)
+                    bindExact(statement, parameter++, columns[kept[slot]], now.value(slot));
             }
-            String[] next = key.clone();
-            for (int k = 0; k < keyColumns.length; k++) {
-                if (changes.containsKey(keyColumns[k]))
-                    next[k] = changes.get(keyColumns[k]);
+            if (statement.executeUpdate() != 1)
+                throw new Changed(-1);
+        }
+        Object[] next = key.clone();
+        for (int k = 0; k < keyColumns.length; k++) {
+            if (changes.containsKey(keyColumns[k])) {
+                String typed = changes.get(keyColumns[k]);
+                next[k] = typed == null ? null : new EditedValue.Typed(typed);
             }
-            return next;
-        });
+        }
+        return keyOrNull(next);
     }
 
-    private String[] insert() throws SQLException, BackendException {
+    /** The row as the database holds it now, keeping the columns' exact values; null when it is gone. */
+    private RowIdentity current(Object[] key, int[] kept) throws SQLException, EditRefused {
+        try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
+                                                                               + whereKey())) {
+            bindKey(statement, 1, key);
+            try (ResultSet rows = statement.executeQuery()) {
+                if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
+                    return null;
+                return cells.read(rows, new EncodedRows(1, columns.length), kept);
+            }
+        }
+    }
+
+    /**
+     * Inserts the new row; the key it is found by afterwards: as the database returns it (PostgreSQL), as
+     * numbered by the database (a key column that numbers itself, left empty), or as typed. Null when the
+     * row cannot be found again (a key part left empty that nothing fills in).
+     */
+    private Object[] insert() throws SQLException, EditRefused {
         StringBuilder sql = new StringBuilder("INSERT INTO ").append(table);
         if (changes.isEmpty()) {
             sql.append(session.dialect.typeName().equals("MySQL") ? " () VALUES ()" : " DEFAULT VALUES");
@@ -262,122 +385,162 @@ final class RowEditor {
             }
             sql.append(" (").append(names).append(") VALUES (").append(marks).append(")");
         }
-        return writeLocked(() -> {
-            String[] key = new String[keyColumns.length];
-            boolean complete = true;
-            for (int k = 0; k < keyColumns.length; k++) {
-                key[k] = changes.get(keyColumns[k]);
-                complete &= key[k] != null;
-            }
-            boolean generated = !complete && keyColumns.length == 1;
-            try (PreparedStatement statement = generated ? prepareReturningKey(sql.toString())
-                                                         : session.connection.prepareStatement(sql.toString())) {
-                bindChanges(statement);
-                statement.executeUpdate();
-                if (generated) {
-                    try (ResultSet keys = statement.getGeneratedKeys()) {
-                        if (keys.next())
-                            key[0] = keys.getString(1);
+        Object[] key = new Object[keyColumns.length];
+        for (int k = 0; k < keyColumns.length; k++) {
+            String typed = changes.get(keyColumns[k]);
+            key[k] = typed == null ? null : new EditedValue.Typed(typed);
+        }
+        boolean returning = session.dialect.typeName().equals("PostgreSQL");
+        boolean generated = !returning && generatedKey && key[0] == null;
+        try (PreparedStatement statement = prepareInsert(sql.toString(), returning, generated)) {
+            bindChanges(statement);
+            statement.executeUpdate();
+            if (returning || generated) {
+                try (ResultSet keys = statement.getGeneratedKeys()) {
+                    if (keys.next()) {
+                        for (int k = 0; k < key.length; k++)
+                            key[k] = returning ? keys.getString(k + 1) : keys.getObject(1);
                     }
                 }
             }
-            for (String part : key) {
-                if (part == null)
-                    return null; // written, but not found again: shown as typed and not editable
-            }
-            return key;
-        });
+        }
+        return keyOrNull(key);
     }
 
-    private PreparedStatement prepareReturningKey(String sql) throws SQLException {
-        if (session.dialect.typeName().equals("PostgreSQL"))
-            return session.connection.prepareStatement(sql, new String[] {columns[keyColumns[0]].label});
-        return session.connection.prepareStatement(sql, Statement.RETURN_GENERATED_KEYS);
+    private PreparedStatement prepareInsert(String sql, boolean returning, boolean generated)
+        throws SQLException {
+        if (returning)
+            return session.connection.prepareStatement(sql, keyLabels());
+        if (generated)
+            return session.connection.prepareStatement(sql, Statement.RETURN_GENERATED_KEYS);
+        return session.connection.prepareStatement(sql);
     }
 
-    /** The written row as the database now holds it, or as typed when it cannot be found by its key. */
-    private String readBack(String[] key, int row) throws SQLException, BackendException {
-        EncodedRows packed = new EncodedRows(1, columns.length);
-        packed.beginRow();
-        boolean found = false;
-        if (key != null) {
-            session.lock();
-            try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
-                                                                                   + whereKey())) {
-                bindKey(statement, 1, key);
-                try (ResultSet rows = statement.executeQuery()) {
-                    if (rows.next() && rows.getMetaData().getColumnCount() == columns.length) {
-                        for (int i = 0; i < columns.length; i++)
-                            packed.appendCell(session.dialect.readValue(rows, i + 1, columns[i], format));
-                        found = true;
-                    }
-                }
-            } finally {
-                session.unlock();
-            }
-        }
-        if (!found) {
-            packed = new EncodedRows(1, columns.length);
-            packed.beginRow();
-            for (int i = 0; i < columns.length; i++)
-                packed.appendCell(changes.get(i));
-        }
-        String[] shownKey = found ? new String[keyColumns.length] : key;
-        if (found) {
-            java.util.Hashtable<String, Object> cells = packed.row(0, columns);
-            for (int k = 0; k < keyColumns.length; k++) {
-                Object cell = cells.get(columns[keyColumns[k]].name);
-                shownKey[k] = cell == null ? null : cell.toString();
-            }
-        }
-        result.setKey(row, shownKey);
-        return packed.text(0, 1);
+    private String[] keyLabels() {
+        String[] labels = new String[keyColumns.length];
+        for (int k = 0; k < keyColumns.length; k++)
+            labels[k] = columns[keyColumns[k]].label;
+        return labels;
     }
 
-    private interface Write<T> {
-        T run() throws SQLException, BackendException;
+    private static Object[] keyOrNull(Object[] key) {
+        for (Object part : key) {
+            if (part == null)
+                return null;
+        }
+        return key;
     }
 
     /**
-     * Runs a write under the session's lock. A cursor still open in a transaction of its own is read to its
-     * end first, as a commit would, so that the write does not join (and end with) the cursor's transaction.
-     * A value the column cannot take is "INVALID_INPUT".
+     * The written row as the database now holds it, packed, its identity kept from now on; null when the key
+     * finds no row.
      */
-    private <T> T writeLocked(Write<T> write) throws SQLException, BackendException {
+    private String readBack(Object[] key, int row) throws SQLException, EditRefused {
+        try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
+                                                                               + whereKey())) {
+            bindKey(statement, 1, key);
+            try (ResultSet rows = statement.executeQuery()) {
+                if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
+                    return null;
+                EncodedRows packed = new EncodedRows(1, columns.length);
+                result.setIdentity(row, cells.read(rows, packed, keyColumns));
+                return packed.text(0, 1);
+            }
+        }
+    }
+
+    /** The row as typed, when it cannot be found again: shown, but not editable. */
+    private String asTyped(int row) {
+        EncodedRows packed = new EncodedRows(1, columns.length);
+        packed.beginRow();
+        for (int i = 0; i < columns.length; i++)
+            packed.appendCell(changes.get(i));
+        result.setIdentity(row, null);
+        return packed.text(0, 1);
+    }
+
+    private interface Work<T> {
+        T run() throws SQLException, BackendException, EditRefused, Changed;
+    }
+
+    /** As guarded, for work that refuses no typed value. */
+    private <T> T guardedKeyWork(Work<T> work, boolean writes) throws SQLException, BackendException {
+        try {
+            return guarded(work, writes);
+        } catch (EditRefused | Changed e) {
+            throw new BackendException(e.getMessage());
+        }
+    }
+
+    /**
+     * Runs database work under the session's lock. A cursor still open in a transaction of its own is read
+     * to its end first, as a commit would, so that the work does not join (and end with) the cursor's
+     * transaction. In manual-commit mode the work runs behind a savepoint: a failure rolls back to it, so
+     * the user's open transaction keeps its earlier changes and stays usable (PostgreSQL refuses every
+     * statement of a transaction in which one failed). Work that writes leaves an uncommitted change there.
+     */
+    private <T> T guarded(Work<T> work, boolean writes)
+        throws SQLException, BackendException, EditRefused, Changed {
         session.lock();
         try {
             VornResultset open = session.openResult;
             if (open != null)
                 open.finish();
-            T written = write.run();
-            if (!session.autoCommit)
+            Savepoint savepoint = session.autoCommit ? null : session.connection.setSavepoint();
+            T done;
+            try {
+                done = work.run();
+            } catch (SQLException | BackendException | EditRefused | Changed | RuntimeException e) {
+                if (savepoint != null)
+                    rollBackTo(savepoint);
+                throw e;
+            }
+            if (savepoint != null)
+                session.connection.releaseSavepoint(savepoint);
+            if (writes)
                 session.markDirty();
-            return written;
-        } catch (SQLException e) {
-            if (isDataException(e))
-                throw new BackendException(EditedValue.INVALID_INPUT);
-            throw e;
+            return done;
         } finally {
             session.unlock();
         }
     }
 
-    private static boolean isDataException(SQLException error) {
-        String state = error.getSQLState();
-        return state != null && state.startsWith("22");
+    private void rollBackTo(Savepoint savepoint) {
+        try {
+            session.connection.rollback(savepoint);
+            session.connection.releaseSavepoint(savepoint);
+        } catch (SQLException e) {
+            // The connection is lost; the work's own failure is the one to report.
+        }
     }
 
-    private int bindChanges(PreparedStatement statement) throws SQLException, BackendException {
+    private int bindChanges(PreparedStatement statement) throws SQLException, EditRefused {
         int parameter = 1;
-        for (Map.Entry<Integer, String> change : changes.entrySet())
-            EditedValue.bind(statement, parameter++, columns[change.getKey()], change.getValue(), format.input());
+        for (Map.Entry<Integer, String> change : changes.entrySet()) {
+            try {
+                EditedValue.bind(statement, parameter++, columns[change.getKey()], change.getValue(), format);
+            } catch (EditedValue.Refused e) {
+                throw new EditRefused(change.getKey(), e.getMessage());
+            }
+        }
         return parameter;
     }
 
-    private void bindKey(PreparedStatement statement, int first, String[] key)
-        throws SQLException, BackendException {
+    /** Binds the key's parts from the parameter on; the parameter after them. */
+    private int bindKey(PreparedStatement statement, int first, Object[] key)
+        throws SQLException, EditRefused {
         for (int k = 0; k < keyColumns.length; k++)
-            EditedValue.bind(statement, first + k, columns[keyColumns[k]], key[k], format.input());
+            bindExact(statement, first + k, columns[keyColumns[k]], key[k]);
+        return first + keyColumns.length;
+    }
+
+    private void bindExact(PreparedStatement statement, int parameter, ResultColumn column, Object value)
+        throws SQLException, EditRefused {
+        try {
+            cells.bind(statement, parameter, column, value);
+        } catch (EditedValue.Refused e) {
+            throw new EditRefused(result.columnIndex(column.name), e.getMessage());
+        }
     }
 
     private String whereKey() {
@@ -389,5 +552,27 @@ final class RowEditor {
 
     private String quoted(int index) {
         return session.dialect.quoteIdentifier(columns[index].label, session.metaData.reservedWordSet());
+    }
+
+    /** A typed value the column cannot take. */
+    private static final class EditRefused extends Exception {
+        private static final long serialVersionUID = 1L;
+        final int column;
+
+        EditRefused(int column, String reason) {
+            super(reason);
+            this.column = column;
+        }
+    }
+
+    /** The row no longer holds what was read (column -1: which column is not known). */
+    private static final class Changed extends Exception {
+        private static final long serialVersionUID = 1L;
+        final int column;
+
+        Changed(int column) {
+            super(CHANGED);
+            this.column = column;
+        }
     }
 }

@@ -80,6 +80,8 @@ final class Session {
     long writesBeforeTransaction = -1;
     /** Milliseconds of the first uncommitted change, 0 while clean. */
     private volatile long dirtySince;
+    /** In manual-commit mode: the last failure in the open transaction, which may have aborted it. */
+    private volatile String transactionFailure;
     /** The result whose cursor is still open on this connection, if any. */
     volatile VornResultset openResult;
     /** The connection's entry with the activity controller; 0 while it has none. */
@@ -275,16 +277,52 @@ final class Session {
         limitSilence(true);
     }
 
-    /** Commits or rolls back; the server may take its time over deferred checks and triggers. */
+    static final String ABORTED_TRANSACTION =
+        "The transaction was ended by an error, so the database rolled it back: nothing was committed.";
+
+    /**
+     * Commits or rolls back; the server may take its time over deferred checks and triggers. The user's
+     * transaction that the database aborted after a failure is not committed: the driver would answer a
+     * commit with success while the database rolls back. It is rolled back, and the commit fails with the
+     * failure that ended it.
+     */
     void endTransaction(boolean commit) throws SQLException {
         limitSilence(false);
         try {
+            if (commit && !autoCommit && transactionAborted()) {
+                String cause = transactionFailure;
+                connection.rollback();
+                transactionFailure = null;
+                markClean();
+                String message = cause == null ? ABORTED_TRANSACTION : ABORTED_TRANSACTION + "\n" + cause;
+                throw new SQLException(message, ABORTED_STATE);
+            }
             if (commit)
                 connection.commit();
             else
                 connection.rollback();
+            transactionFailure = null;
         } finally {
             limitSilence(true);
+        }
+    }
+
+    private static final String ABORTED_STATE = "25P02";
+
+    /**
+     * Whether the database refuses the open transaction's further statements after a failure: a savepoint
+     * is refused then.
+     */
+    private boolean transactionAborted() throws SQLException {
+        if (!dialect.failedStatementAbortsTransaction())
+            return false;
+        try {
+            connection.releaseSavepoint(connection.setSavepoint());
+            return false;
+        } catch (SQLException e) {
+            if (ABORTED_STATE.equals(e.getSQLState()))
+                return true;
+            throw e;
         }
     }
 
@@ -357,6 +395,8 @@ final class Session {
 
     /** After a failed action: is the connection still usable? Asked only on the failing thread. */
     void noteFailure(SQLException error) {
+        if (!autoCommit && !ABORTED_STATE.equals(error.getSQLState()))
+            transactionFailure = Errors.message(error);
         if (cancelRequested || ended)
             return;
         if (dialect.connectionLost(error)) {

@@ -38,6 +38,10 @@ final class TimestampFormat {
         this.pattern = pattern;
     }
 
+    String pattern() {
+        return pattern;
+    }
+
     /** Reads typed dates in this pattern; null when java.time cannot read the pattern. */
     DateInput input() {
         DateInput made = input;

@@ -54,16 +54,28 @@ public class VornResultset {
     private volatile RowEditor editor;
     private volatile String tableName;
     private volatile String readOnlyReason = "NOSTATE";
-    // Under pendingLock, while editable: the key of each row taken, as shown; null for a row not saved.
-    private final ArrayList<String[]> keys = new ArrayList<>();
+    // Rows are read with their identities (see ExactCells) while the result may still become editable, and
+    // once it is; null when it cannot: rows are then read plainly. Keeping every column's exact value
+    // (keptColumns null) lasts only until the key is known, for at most UNDECIDED_ROWS rows.
+    private static final int UNDECIDED_ROWS = 1000;
+    private volatile ExactCells exactCells;
+    private volatile int[] keptColumns;
+    // Under pendingLock: the identities of the rows fetched and not yet taken, in step with pending; and
+    // while editable, the identity of each row taken (null for a row not saved or not found again).
+    private final ArrayList<RowIdentity> pendingIdentities = new ArrayList<>();
+    private final ArrayList<RowIdentity> identities = new ArrayList<>();
 
     // Touched only under the session lock.
     private Statement statement;
     private ResultSet cursor;
     private boolean holdsTransaction;
     private boolean readToEnd;
-    // The portion read ahead, or the failure of that read, until the next preload hands it over.
+    // The portion read ahead (with its identities, when read with them), or the failure of that read,
+    // until the next preload hands it over.
     private EncodedRows aheadRows;
+    private ArrayList<RowIdentity> aheadIdentities;
+    // The identities of the portion being read; null when rows are read plainly.
+    private ArrayList<RowIdentity> readIdentities;
     private Throwable aheadFailure;
     // Read without the session lock: whether rows or a failure wait read ahead, and whether a read ahead
     // is on its way.
@@ -85,6 +97,7 @@ public class VornResultset {
         this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
+        this.exactCells = new ExactCells(session.dialect, columns, format);
         session.openResult = this;
     }
 
@@ -162,6 +175,7 @@ public class VornResultset {
             if (batch == null)
                 return;
             aheadRows = batch;
+            aheadIdentities = readIdentities;
             aheadWaiting = true;
             closeIfReadToEnd();
         } catch (SQLException | RuntimeException | Error e) {
@@ -178,8 +192,10 @@ public class VornResultset {
      */
     private boolean takeAhead() throws SQLException {
         EncodedRows rows = aheadRows;
+        ArrayList<RowIdentity> rowIdentities = aheadIdentities;
         Throwable failure = aheadFailure;
         aheadRows = null;
+        aheadIdentities = null;
         aheadFailure = null;
         aheadWaiting = false;
         if (failure instanceof SQLException)
@@ -190,7 +206,7 @@ public class VornResultset {
             throw (Error) failure;
         if (rows == null)
             return false;
-        deliver(rows);
+        deliver(rows, rowIdentities);
         return true;
     }
 
@@ -199,16 +215,21 @@ public class VornResultset {
         EncodedRows batch = read(portion);
         if (batch == null)
             return;
-        deliver(batch);
+        deliver(batch, readIdentities);
         closeIfReadToEnd();
     }
 
-    /** Up to portion rows from the cursor; null when it is closed. Under the session lock. */
+    /**
+     * Up to portion rows from the cursor, their identities in readIdentities; null when it is closed. Under
+     * the session lock.
+     */
     private EncodedRows read(int portion) throws SQLException {
+        readIdentities = null;
         if (cursor == null)
             return null;
         int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rowCount - aheadRowCount()) : portion;
         EncodedRows batch = spareOrNew(wanted);
+        readIdentities = exactCells == null ? null : new ArrayList<>(Math.min(wanted, 1024));
         boolean exhausted = false;
         boolean atLimit = false;
         session.startStatement(statement, "LOADING_RESULTSET");
@@ -234,13 +255,15 @@ public class VornResultset {
         return batch;
     }
 
-    /** The rows join those waiting to be taken. */
-    private void deliver(EncodedRows batch) {
+    /** The rows, with their identities when read with them, join those waiting to be taken. */
+    private void deliver(EncodedRows batch, ArrayList<RowIdentity> batchIdentities) {
         synchronized (pendingLock) {
             if (pending.rowCount() == 0)
                 pending = batch;
             else
                 pending.append(batch);
+            if (batchIdentities != null && exactCells != null)
+                pendingIdentities.addAll(batchIdentities);
             rowCount = takenRows + pending.rowCount() - pendingTaken;
         }
     }
@@ -283,9 +306,28 @@ public class VornResultset {
     }
 
     private void readRow(EncodedRows batch) throws SQLException {
-        batch.beginRow();
-        for (int i = 0; i < columns.length; i++)
-            batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
+        ExactCells cells = exactCells;
+        int[] kept = keptColumns;
+        if (cells != null && kept == null && rowCount + readIdentities.size() >= UNDECIDED_ROWS) {
+            cells = null;
+            stopIdentities(); // too many rows before the key was known: the result stays read-only
+        }
+        if (cells == null || readIdentities == null) {
+            batch.beginRow();
+            for (int i = 0; i < columns.length; i++)
+                batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
+            return;
+        }
+        readIdentities.add(cells.read(cursor, batch, kept));
+    }
+
+    /** Rows are read plainly from now on: the result cannot become editable. */
+    private void stopIdentities() {
+        synchronized (pendingLock) {
+            exactCells = null;
+            pendingIdentities.clear();
+            pendingIdentities.trimToSize();
+        }
     }
 
     /** Reads every remaining row up to the row limit, so the result survives the end of its transaction. */
@@ -361,10 +403,11 @@ public class VornResultset {
                 return "";
             int end = pending.sliceEnd(pendingTaken, SLICE_CHARACTERS);
             String text = pending.text(pendingTaken, end);
-            RowEditor rows = editor;
-            if (rows != null) {
-                for (int i = pendingTaken; i < end; i++)
-                    keys.add(shownKey(pending.row(i, columns), rows.keyColumns()));
+            if (editor == null) {
+                if (exactCells != null)
+                    stopIdentities(); // rows are taken: the result can no longer become editable
+            } else {
+                identities.addAll(pendingIdentities.subList(pendingTaken, end));
             }
             takenRows += end - pendingTaken;
             pendingTaken = end;
@@ -373,6 +416,7 @@ public class VornResultset {
                 spare.clear();
                 pending = new EncodedRows(0, columns.length);
                 pendingTaken = 0;
+                pendingIdentities.clear();
             }
             return text;
         }
@@ -433,29 +477,50 @@ public class VornResultset {
     // Editing a table's rows, found by primary key (see RowEditor). Rows are 1-based.
 
     /**
-     * The rows are those of the element: a table whose primary key columns are all in the result becomes
-     * editable. Called before any row is taken, under no lock.
+     * The rows are those of the element: a table whose primary key columns are all in the result, of types
+     * whose values find their row again exactly, becomes editable. Called before any row is taken, under no
+     * lock.
      */
     void editAs(String schema, String type, String name) {
         tableName = name;
         if (!"TABLE".equalsIgnoreCase(type) && !"SYSTEM TABLE".equalsIgnoreCase(type)) {
             readOnlyReason = "VIEW";
+            stopIdentities();
             return;
         }
         try {
             int[] keyColumns = primaryKey(schema, name);
             if (keyColumns == null) {
                 readOnlyReason = "NOPRIMARY";
+                stopIdentities();
                 return;
             }
-            synchronized (pendingLock) {
-                if (takenRows > 0)
+            ExactCells cells = exactCells;
+            for (int index : keyColumns) {
+                if (cells != null && !cells.findsExactly(columns[index])) {
+                    readOnlyReason = "UNSUPPORTEDCOLUMNTYPE";
+                    stopIdentities();
                     return;
-                String table = session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
-                editor = new RowEditor(this, session, table, columns, keyColumns, format);
+                }
+            }
+            String table = session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
+            // No row is read meanwhile: the rows read so far keep every column's exact value, from which
+            // their keys are taken.
+            session.lock();
+            try {
+                synchronized (pendingLock) {
+                    if (takenRows > 0 || exactCells == null)
+                        return;
+                    pendingIdentities.replaceAll(identity -> identity.keyOnly(keyColumns));
+                    keptColumns = keyColumns;
+                    editor = new RowEditor(this, session, table, columns, keyColumns, format, exactCells);
+                }
+            } finally {
+                session.unlock();
             }
         } catch (SQLException e) {
             readOnlyReason = "NOPRIMARY";
+            stopIdentities();
         }
     }
 
@@ -492,21 +557,6 @@ public class VornResultset {
         return indexes;
     }
 
-    private static String[] shownKey(Hashtable<String, Object> row, int[] keyColumns, ResultColumn[] columns) {
-        String[] key = new String[keyColumns.length];
-        for (int k = 0; k < keyColumns.length; k++) {
-            Object cell = row.get(columns[keyColumns[k]].name);
-            if (cell == null)
-                return null;
-            key[k] = cell.toString();
-        }
-        return key;
-    }
-
-    private String[] shownKey(Hashtable<String, Object> row, int[] keyColumns) {
-        return shownKey(row, keyColumns, columns);
-    }
-
     int columnIndex(String name) {
         for (int i = 0; i < columns.length; i++) {
             if (columns[i].name.equals(name))
@@ -515,41 +565,41 @@ public class VornResultset {
         return -1;
     }
 
-    /** The key of a row the native side holds; null for a row not saved or not there. */
-    String[] key(int row) {
+    /** The identity of a row the native side holds; null for a row not saved, not found again, not there. */
+    RowIdentity identity(int row) {
         synchronized (pendingLock) {
-            return row >= 1 && row <= keys.size() ? keys.get(row - 1) : null;
+            return row >= 1 && row <= identities.size() ? identities.get(row - 1) : null;
         }
     }
 
-    int keyCount() {
+    int identityCount() {
         synchronized (pendingLock) {
-            return keys.size();
+            return identities.size();
         }
     }
 
-    void setKey(int row, String[] key) {
+    void setIdentity(int row, RowIdentity identity) {
         synchronized (pendingLock) {
-            if (row >= 1 && row <= keys.size())
-                keys.set(row - 1, key);
+            if (row >= 1 && row <= identities.size())
+                identities.set(row - 1, identity);
         }
     }
 
     /** A new row before the row: the rows after it, here and natively, move down by one. */
     void insertRow(int row) {
         synchronized (pendingLock) {
-            keys.add(row - 1, null);
+            identities.add(row - 1, null);
             takenRows++;
             rowCount++;
         }
     }
 
     /** The row went: the rows after it move up by one. */
-    void removeKey(int row) {
+    void removeIdentity(int row) {
         synchronized (pendingLock) {
-            if (row < 1 || row > keys.size())
+            if (row < 1 || row > identities.size())
                 return;
-            keys.remove(row - 1);
+            identities.remove(row - 1);
             takenRows--;
             rowCount--;
         }
@@ -619,7 +669,11 @@ public class VornResultset {
             rows.set(column, row, value);
     }
 
-    /** Writes the row being edited; the edit stays open on failure. "INVALID_INPUT" for a value refused. */
+    /**
+     * Writes the row being edited; the edit stays open on failure. "INVALID_INPUT" for a value refused
+     * (refusalReason says why), RowEditor.CHANGED when the row changed since it was read, else the database's
+     * own message.
+     */
     public void canEndEditing(Integer row) {
         edit(rows -> rows.end(row == null ? -1 : row));
     }
@@ -630,7 +684,25 @@ public class VornResultset {
         return rows == null ? "" : rows.takeWrittenRow();
     }
 
-    /** Drops the edit and a new row; whether a row was being edited. */
+    /**
+     * The column of the edited row's last refused write (the one typed into last where the database does not
+     * say), so that its cell can be marked; null when the edit was not refused.
+     */
+    public String refusedColumnName() {
+        RowEditor rows = editor;
+        return rows == null ? null : rows.refusedColumn();
+    }
+
+    /** Why the last refused write's typed value cannot be taken ("INVALID_INPUT"); null otherwise. */
+    public String refusalReason() {
+        RowEditor rows = editor;
+        return rows == null ? null : rows.refusalReason();
+    }
+
+    /**
+     * Drops the edit and a new row; whether a row was being edited. A row whose write was refused is read
+     * again (takeWrittenRow).
+     */
     public boolean cancel() {
         RowEditor rows = editor;
         return rows != null && rows.cancel();

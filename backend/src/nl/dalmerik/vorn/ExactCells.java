@@ -1,0 +1,158 @@
+package nl.dalmerik.vorn;
+
+import java.math.BigDecimal;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+
+/**
+ * Reads the rows of a table that can be edited so that each can be found again exactly. The grid shows
+ * values in the user's pattern, which may shorten them (a timestamp shown to the minute, a date without its
+ * time), so a row is found by the values the driver gave, bound back as the database reads them, and never
+ * by what is shown. Every cell's exact value also leaves a hash, so a write can tell whether the database
+ * still holds what was read.
+ */
+final class ExactCells {
+    private static final int NULL_HASH = 0x6b43a9b5;
+    /** Binary contents are not read for this: only whether the value is NULL. */
+    private static final Integer BINARY_PRESENT = 0x2545f491;
+
+    private final Dialect dialect;
+    private final ResultColumn[] columns;
+    private final TimestampFormat format;
+    // PostgreSQL (strings of unspecified type) and MySQL read the database's own text of any value exactly.
+    private final boolean postgres;
+    private final boolean mysql;
+
+    ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format) {
+        this.dialect = dialect;
+        this.columns = columns;
+        this.format = format;
+        this.postgres = dialect.typeName().equals("PostgreSQL");
+        this.mysql = dialect.typeName().equals("MySQL");
+    }
+
+    /** Whether a key column of this type finds its row again from the value the driver gives. */
+    boolean findsExactly(ResultColumn column) {
+        switch (column.kind) {
+        case BINARY:
+            return false;
+        case SINGLE_FLOAT:
+            // MySQL writes a single-precision value shortened and compares it as a double: it is not found.
+            return !mysql;
+        default:
+            return true;
+        }
+    }
+
+    /** Whether a write can compare the column's current value with the one read, in SQL, exactly. */
+    static boolean comparable(ResultColumn column) {
+        switch (column.kind) {
+        case TEXT:
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+        case DATE:
+        case TIMESTAMP:
+        case ZONED_TIMESTAMP:
+        case TIME:
+        case BOOLEAN:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /**
+     * Reads the cursor's current row: each cell as shown into the batch, and the row's identity, keeping the
+     * exact values of the columns asked for (of every column when null).
+     */
+    RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
+        int[] hashes = new int[columns.length];
+        Object[] values = new Object[kept == null ? columns.length : kept.length];
+        batch.beginRow();
+        for (int i = 0; i < columns.length; i++) {
+            ResultColumn column = columns[i];
+            Object exact;
+            Object compared;
+            if (ValueReader.shownLater(column.kind)) {
+                exact = dialect.readRawValue(rows, i + 1, column, format);
+                batch.appendCell(ValueReader.display(exact, column.kind, format));
+                compared = moment(column.kind, exact);
+            } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
+                Object shown = dialect.readValue(rows, i + 1, column, format);
+                batch.appendCell(shown);
+                exact = shown == null ? null : rows.getString(i + 1);
+                java.sql.Timestamp instant = shown == null ? null : rows.getTimestamp(i + 1);
+                compared = instant == null ? exact : instant.toInstant();
+            } else {
+                Object shown = dialect.readValue(rows, i + 1, column, format);
+                batch.appendCell(shown);
+                exact = textOf(shown);
+                compared = exact;
+            }
+            hashes[i] = compared == null ? NULL_HASH : compared.hashCode();
+            int slot = kept == null ? i : slotOf(kept, i);
+            if (slot >= 0 && column.kind != ValueKind.BINARY)
+                values[slot] = postgres || mysql ? exact : rows.getObject(i + 1);
+        }
+        return new RowIdentity(values, hashes);
+    }
+
+    /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */
+    void bind(PreparedStatement statement, int index, ResultColumn column, Object value)
+        throws SQLException, EditedValue.Refused {
+        if (value instanceof EditedValue.Typed) {
+            EditedValue.bind(statement, index, column, ((EditedValue.Typed) value).text, format);
+        } else if (postgres) {
+            statement.setString(index, value.toString());
+        } else if (mysql) {
+            bindMySQL(statement, index, column, value.toString());
+        } else {
+            statement.setObject(index, value);
+        }
+    }
+
+    /** MySQL compares a number with a text as doubles: an exact number is bound as one. */
+    private static void bindMySQL(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        switch (column.kind) {
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+            statement.setBigDecimal(index, new BigDecimal(text));
+            return;
+        case BOOLEAN:
+            statement.setBoolean(index, Boolean.parseBoolean(text));
+            return;
+        default:
+            statement.setString(index, text);
+        }
+    }
+
+    private static Object textOf(Object shown) {
+        if (shown instanceof CharacterWrapper)
+            return ((CharacterWrapper) shown).stringValue();
+        if (shown instanceof BinaryWrapper)
+            return ((BinaryWrapper) shown).isNull() ? null : BINARY_PRESENT;
+        return shown;
+    }
+
+    /**
+     * A date or time as the moment it names: a driver may write the same value in other words (PostgreSQL's
+     * once it reads a statement's values in binary).
+     */
+    private static Object moment(ValueKind kind, Object text) {
+        if (!(text instanceof String))
+            return text;
+        Object moment = kind == ValueKind.TIME ? LocalText.parseTime((String) text)
+                                               : LocalText.parseDateTime((String) text);
+        return moment != null ? moment : text;
+    }
+
+    private static int slotOf(int[] kept, int column) {
+        for (int slot = 0; slot < kept.length; slot++) {
+            if (kept[slot] == column)
+                return slot;
+        }
+        return -1;
+    }
+}

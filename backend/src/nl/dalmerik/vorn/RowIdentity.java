@@ -1,0 +1,42 @@
+package nl.dalmerik.vorn;
+
+/**
+ * What a row of an editable table was when it was read (see ExactCells): the exact values of some of its
+ * columns, by which it is found again, and a hash of every cell's exact value, by which a later write
+ * tells whether the database still holds what the user saw.
+ */
+final class RowIdentity {
+    private final Object[] values;
+    private final int[] cellHashes;
+
+    RowIdentity(Object[] values, int[] cellHashes) {
+        this.values = values;
+        this.cellHashes = cellHashes;
+    }
+
+    /** The kept values in the order they were asked for; a null entry is SQL NULL. */
+    Object value(int slot) {
+        return values[slot];
+    }
+
+    /** The kept values as a key; null when a part is NULL, since such a row cannot be found again. */
+    Object[] key() {
+        for (Object part : values) {
+            if (part == null)
+                return null;
+        }
+        return values;
+    }
+
+    int cellHash(int column) {
+        return cellHashes[column];
+    }
+
+    /** The same row keeping only the values of the key columns (this one keeps every column's). */
+    RowIdentity keyOnly(int[] keyColumns) {
+        Object[] key = new Object[keyColumns.length];
+        for (int k = 0; k < keyColumns.length; k++)
+            key[k] = values[keyColumns[k]];
+        return new RowIdentity(key, cellHashes);
+    }
+}
