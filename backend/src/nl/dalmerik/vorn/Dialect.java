@@ -235,6 +235,22 @@ abstract class Dialect {
         return quoteIdentifier(schema, reservedWords) + "." + quoteIdentifier(name, reservedWords);
     }
 
+    // The schema unqualified names resolve to.
+
+    /** Whether a session can change it; otherwise it stays the schema the session connected to. */
+    boolean switchesSchema() {
+        return false;
+    }
+
+    /**
+     * Makes the schema the one unqualified names of later statements resolve to, and new objects go to.
+     * Answers whether that lasts for the session; false where it may last only as long as the open
+     * transaction, whose rollback undoes it: it is then set again before the next statement.
+     */
+    boolean useSchema(Connection connection, String schema) throws SQLException {
+        throw new SQLException("A " + typeName() + " session cannot change its schema.");
+    }
+
     private boolean isPlainIdentifier(String name) {
         if (name.isEmpty() || !keepsCaseUnquoted(name))
             return false;
