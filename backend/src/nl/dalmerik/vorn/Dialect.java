@@ -235,6 +235,16 @@ abstract class Dialect {
         return quoteIdentifier(schema, reservedWords) + "." + quoteIdentifier(name, reservedWords);
     }
 
+    /**
+     * The name as a statement of the session writes it: bare where the session resolves unqualified names in
+     * its schema (or no schema is given), otherwise qualified.
+     */
+    final String nameInSession(String schema, String name, String currentSchema, Set<String> reservedWords) {
+        if (schema == null || schema.isEmpty() || schema.equals(currentSchema))
+            return quoteIdentifier(name, reservedWords);
+        return qualifiedName(schema, name, reservedWords);
+    }
+
     // The schema unqualified names resolve to.
 
     /** Whether a session can change it; otherwise it stays the schema the session connected to. */
