@@ -277,6 +277,30 @@ TEST_P(DdlAssistantTest, TablePagesValidateNamesSizesColumnsAndKeys)
     EXPECT_FALSE(again->sharedData()->contains("keyColumns"));
 }
 
+TEST_P(DdlAssistantTest, NamePagesSayWhenCapitalsMakeANameCaseSensitive)
+{
+    for (const QString kind : {"TABLE", "INDEX", "SEQUENCE", "FUNCTION"}) {
+        SCOPED_TRACE(kind.toStdString());
+        if (!controller->supportCreateNew(kind))
+            continue;
+        DDLAssistantViewController *assistant = open(kind);
+        next(assistant);
+        AssistantWindowSubViewController *shown =
+            assistant->assistantWindowController()->currentViewController();
+        QLabel *note = nullptr;
+        if (auto *named = dynamic_cast<DDLSchemaObjectIdentifierViewController *>(shown))
+            note = named->nameNote();
+        else if (auto *onTable = dynamic_cast<DDLTableObjectIdentifierViewController *>(shown))
+            note = onTable->nameNote();
+        else if (auto *stored = dynamic_cast<DDLProcedureIdentifierViewController *>(shown))
+            note = stored->nameNote();
+        ASSERT_TRUE(note);
+        EXPECT_EQ(!note->isHidden(), GetParam() == "PostgreSQL");
+        EXPECT_EQ(note->text(), "Names with capitals are case-sensitive in PostgreSQL");
+        assistant->assistantWindowController()->cancel();
+    }
+}
+
 TEST_P(DdlAssistantTest, CreateRunReportsRefusalAndFailureAndCanBeRetried)
 {
     DDLAssistantViewController *assistant = tableUpToScript("vasst_orders");
