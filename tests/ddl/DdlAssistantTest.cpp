@@ -79,6 +79,9 @@ protected:
     {
         if (GetParam() == "MySQL")
             ASSERT_TRUE(grantedMariaDbDatabase(secondSchema));
+        else if (GetParam() == "SQLite")
+            ASSERT_TRUE(testRoot->run("ATTACH DATABASE '" + sqliteTarget(folder_, "second.db").database +
+                                      "' AS " + secondSchema));
         else
             ASSERT_TRUE(testRoot->run("CREATE SCHEMA " + secondSchema));
         root->reloadConnectionMetaDataCache();
@@ -393,6 +396,9 @@ void DdlAssistantTest::createEveryKind(const QString &orders)
     // The unique index refuses a second 'seven'.
     EXPECT_FALSE(testRoot->run("INSERT INTO " + objectName(orders) + " (id, label) VALUES (8, 'seven')"));
     index->assistantWindowController()->next();
+    // SQLite creates tables and indexes only.
+    if (!controller->supportCreateNew("CONSTRAINT"))
+        return;
 
     // A foreign key from orders.id to the key of vasst_lines.
     DDLAssistantViewController *constraint = open("CONSTRAINT");
@@ -465,21 +471,18 @@ void DdlAssistantTest::createEveryKind(const QString &orders)
 
 TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction)
 {
-    if (!serverDatabase())
-        GTEST_SKIP() << "The server databases create every kind";
     ASSERT_NO_FATAL_FAILURE(createEveryKind("vasst_orders"));
 }
 
+// On SQLite the second schema is an attached database, which the session cannot make its own.
 TEST_P(DdlAssistantTest, AssistantsCreateInTheSchemaTheBrowserShows)
 {
-    if (!serverDatabase())
-        GTEST_SKIP() << "The server databases create every kind";
+    const QString own = root->browser()->selectedSchema();
     ASSERT_NO_FATAL_FAILURE(showSecondSchema());
     // A table name typed in mixed case is kept as typed.
     ASSERT_NO_FATAL_FAILURE(createEveryKind("vasst_Orders"));
-    EXPECT_FALSE(
-        testRoot->execute("SELECT count(*) FROM " +
-                          (GetParam() == "MySQL" ? QString("`vasst_Orders`") : QString("\"vasst_Orders\""))))
+    const QString quote = GetParam() == "MySQL" ? "`" : "\"";
+    EXPECT_FALSE(testRoot->execute(QString("SELECT count(*) FROM %1%2%1.%1vasst_Orders%1").arg(quote, own)))
         << "nothing went to the session's own schema";
 }
 
