@@ -54,8 +54,15 @@ final class ChosenSchema {
         String wanted = chosenFor(session);
         if (wanted == null || session.ended() || !session.dialect.switchesSchema())
             return;
-        if (appliedSession == session && wanted.equals(applied) && lasting)
+        boolean inEffect = appliedSession == session ? wanted.equals(applied) && lasting
+                                                     // A new session resolves in its own schema as it is.
+                                                     : wanted.equals(session.defaultSchema);
+        if (inEffect) {
+            appliedSession = session;
+            applied = wanted;
+            lasting = true;
             return;
+        }
         appliedSession = null;
         lasting = session.dialect.useSchema(session.connection, wanted);
         applied = wanted;
