@@ -3,6 +3,7 @@
 #include "browser/BrowserController.h"
 
 #include "browser/BrowserControllerDelegate.h"
+#include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
 #include "status/StatusManager.h"
 
@@ -99,6 +100,9 @@ void BrowserController::browserDidChangeSchemaSelection(const QString &schema)
             storeFavouritesIntoElementStore();
     }
     browser->setSelectedSchema(schema);
+    // Unqualified names in the editor resolve where the browser shows, and completion suggests, them.
+    if (const std::shared_ptr<SqlConnectionClient> connection = vornRoot()->sqlConnection())
+        connection->setCurrentSchema(schema);
     clearColumnCache();
 }
 

@@ -39,3 +39,20 @@ void SqlConnectionClient::cancelQuery()
 {
     JavaCall::send(connection_, QStringLiteral("cancelQuery"));
 }
+
+void SqlConnectionClient::setCurrentSchema(const QString &schema)
+{
+    if (connection_)
+        JavaCall::send(connection_, QStringLiteral("setCurrentSchema:"),
+                       {schema.isNull() ? QVariant() : QVariant(schema)});
+}
+
+QString SqlConnectionClient::currentSchema() const
+{
+    return connection_ ? JavaCall::send(connection_, QStringLiteral("currentSchema")).toString() : QString();
+}
+
+QString SqlConnectionClient::chosenSchema() const
+{
+    return connection_ ? JavaCall::send(connection_, QStringLiteral("chosenSchema")).toString() : QString();
+}

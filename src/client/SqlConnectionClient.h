@@ -29,6 +29,14 @@ public:
     virtual QString statementType() const;
     virtual void cancelQuery();
 
+    // The schema the user works in (the browser's): unqualified names of the statements resolve there.
+    // Setting it does not wait for the database; a later connection to the same database keeps it.
+    virtual void setCurrentSchema(const QString &schema);
+    // The schema unqualified names resolve to in the statements that run next.
+    virtual QString currentSchema() const;
+    // The schema chosen for this connection's database, also before a reconnect; null when none was.
+    virtual QString chosenSchema() const;
+
 protected:
     SqlConnectionClient();
 

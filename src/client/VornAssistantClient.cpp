@@ -140,6 +140,12 @@ QString VornAssistantClient::quotedIdentifier(const QString &name) const
     return send("quotedIdentifier:", {name}).toString();
 }
 
+QString VornAssistantClient::qualifiedNameOfElement(const QString &type, const QString &schema,
+                                                    const QString &name) const
+{
+    return send("qualifiedNameOfElement:::", {type, orNull(schema), name}).toString();
+}
+
 QString VornAssistantClient::indexedTableName(const QString &schema, const QString &table) const
 {
     return send("indexedTableName::", {schema, table}).toString();

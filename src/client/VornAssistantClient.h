@@ -72,6 +72,10 @@ public:
     // The statement that sets a table's comment; null where tables have none.
     virtual QString commentSql(const QString &qualifiedTable, const QString &comment) const;
     virtual QString quotedIdentifier(const QString &name) const;
+    // An object's name as a create statement writes it: bare in the schema the session's unqualified names
+    // resolve to, otherwise qualified with its schema.
+    virtual QString qualifiedNameOfElement(const QString &type, const QString &schema,
+                                           const QString &name) const;
     // The table after CREATE INDEX ... ON.
     virtual QString indexedTableName(const QString &schema, const QString &table) const;
 

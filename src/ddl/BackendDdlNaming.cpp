@@ -1,15 +1,14 @@
 #include "ddl/BackendDdlNaming.h"
 
-BackendDdlNaming::BackendDdlNaming(std::shared_ptr<VornBrowserClient> browser,
-                                   std::shared_ptr<VornAssistantClient> assistant)
-    : browser_(std::move(browser)), assistant_(std::move(assistant))
+BackendDdlNaming::BackendDdlNaming(std::shared_ptr<VornAssistantClient> assistant)
+    : assistant_(std::move(assistant))
 {
-    Q_ASSERT_X(browser_ && assistant_, "BackendDdlNaming", "Needs the root's browser and assistant");
+    Q_ASSERT_X(assistant_, "BackendDdlNaming", "Needs the root's assistant");
 }
 
 QString BackendDdlNaming::qualifiedName(const QString &type, const QString &schema, const QString &name)
 {
-    return browser_->qualifiedTableNameOfElement(type, schema, name);
+    return assistant_->qualifiedNameOfElement(type, schema, name);
 }
 
 QString BackendDdlNaming::quotedIdentifier(const QString &name)

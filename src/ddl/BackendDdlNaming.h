@@ -1,18 +1,15 @@
 #pragma once
 
 #include "client/VornAssistantClient.h"
-#include "client/VornBrowserClient.h"
 #include "ddl/DdlNaming.h"
 
 #include <memory>
 
-// The script builders' questions answered by the root's browser and assistant. Any thread that may
-// call Java.
+// The script builders' questions answered by the root's assistant. Any thread that may call Java.
 class BackendDdlNaming : public DdlNaming
 {
 public:
-    BackendDdlNaming(std::shared_ptr<VornBrowserClient> browser,
-                     std::shared_ptr<VornAssistantClient> assistant);
+    explicit BackendDdlNaming(std::shared_ptr<VornAssistantClient> assistant);
 
     QString qualifiedName(const QString &type, const QString &schema, const QString &name) override;
     QString quotedIdentifier(const QString &name) override;
@@ -27,6 +24,5 @@ public:
     QString commentSql(const QString &qualifiedTable, const QString &comment) override;
 
 private:
-    std::shared_ptr<VornBrowserClient> browser_;
     std::shared_ptr<VornAssistantClient> assistant_;
 };

@@ -140,11 +140,10 @@ DDLAssistantViewController *DDLController::assistantFor(const QString &type) con
 
 std::unique_ptr<DdlNaming> DDLController::naming() const
 {
-    std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
     std::shared_ptr<VornAssistantClient> assistant = VornAssistantClient::ofRoot(*vornRoot());
-    if (!browser || !assistant)
+    if (!assistant)
         return nullptr;
-    return std::make_unique<BackendDdlNaming>(std::move(browser), std::move(assistant));
+    return std::make_unique<BackendDdlNaming>(std::move(assistant));
 }
 
 void DDLController::truncate(const BrowserElementPtr &element, QWidget *window)

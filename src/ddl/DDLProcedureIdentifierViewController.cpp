@@ -4,6 +4,7 @@
 #include "client/VornBrowserClient.h"
 #include "ddl/DDLController.h"
 #include "ddl/DdlInput.h"
+#include "ddl/DdlNameNote.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,12 +31,13 @@ DDLProcedureIdentifierViewController::DDLProcedureIdentifierViewController()
     function->setContentsMargins(0, 0, 0, 0);
     function->addRow(ddlText("Return type:"), returnType_);
     function->addRow(sizeLabel_, size_);
-    auto *layout = new QFormLayout(view_);
-    layout->setContentsMargins(18, 18, 18, 18);
-    layout->addRow(description_);
-    layout->addRow(ddlText("Name:"), name_);
-    layout->addRow(ddlText("Schema:"), schema_);
-    layout->addRow(functionView_);
+    layout_ = new QFormLayout(view_);
+    layout_->setContentsMargins(18, 18, 18, 18);
+    layout_->addRow(description_);
+    layout_->addRow(ddlText("Name:"), name_);
+    nameNote_ = DdlNameNote::addTo(layout_);
+    layout_->addRow(ddlText("Schema:"), schema_);
+    layout_->addRow(functionView_);
     for (QLineEdit *field : {name_, size_})
         QObject::connect(field, &QLineEdit::textEdited, view_, [this] { update(); });
     for (QComboBox *popUp : {schema_, returnType_})
@@ -46,6 +48,7 @@ DDLProcedureIdentifierViewController::DDLProcedureIdentifierViewController()
 void DDLProcedureIdentifierViewController::setDdlController(DDLController *controller)
 {
     DDLSubViewController::setDdlController(controller);
+    DdlNameNote::update(layout_, nameNote_, controller);
     const QSignalBlocker blockSchema(schema_);
     const QSignalBlocker blockType(returnType_);
     schema_->clear();

@@ -3,6 +3,7 @@
 #include "ddl/DDLSubViewController.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -22,6 +23,7 @@ public:
     QComboBox *schemaPopUp() const { return schema_; }
     QComboBox *returnType() const { return returnType_; }
     QLineEdit *size() const { return size_; }
+    QLabel *nameNote() const { return nameNote_; }
 
 private:
     void update();
@@ -29,7 +31,9 @@ private:
     bool needsSize() const;
 
     QLabel *description_;
+    QFormLayout *layout_;
     QLineEdit *name_;
+    QLabel *nameNote_;
     QComboBox *schema_;
     QWidget *functionView_;
     QComboBox *returnType_;

@@ -2,6 +2,7 @@
 
 #include "client/VornBrowserClient.h"
 #include "ddl/DdlInput.h"
+#include "ddl/DdlNameNote.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ DDLSchemaObjectIdentifierViewController::DDLSchemaObjectIdentifierViewController
     form_->setContentsMargins(18, 18, 18, 18);
     form_->addRow(label);
     form_->addRow(QCoreApplication::translate("ddl", "Name:"), name_);
+    nameNote_ = DdlNameNote::addTo(form_);
     form_->addRow(QCoreApplication::translate("ddl", "Schema:"), schema_);
     // Through the virtual update, which is the page's own once it is built.
     QObject::connect(name_, &QLineEdit::textEdited, view_, [this] { update(); });
@@ -27,6 +29,7 @@ DDLSchemaObjectIdentifierViewController::DDLSchemaObjectIdentifierViewController
 void DDLSchemaObjectIdentifierViewController::setDdlController(DDLController *controller)
 {
     DDLSubViewController::setDdlController(controller);
+    DdlNameNote::update(form_, nameNote_, controller);
     const QSignalBlocker blocker(schema_);
     schema_->clear();
     if (const std::shared_ptr<VornBrowserClient> browser = this->browser()) {

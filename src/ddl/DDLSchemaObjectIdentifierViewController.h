@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 
 // An assistant's identification page for a new object in a schema: a description, then the name and
@@ -18,6 +19,7 @@ public:
 
     QLineEdit *nameField() const { return name_; }
     QComboBox *schemaPopUp() const { return schema_; }
+    QLabel *nameNote() const { return nameNote_; }
 
 protected:
     explicit DDLSchemaObjectIdentifierViewController(const QString &description);
@@ -32,4 +34,5 @@ protected:
 
 private:
     QFormLayout *form_;
+    QLabel *nameNote_;
 };

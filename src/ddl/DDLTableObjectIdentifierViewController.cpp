@@ -2,6 +2,7 @@
 
 #include "client/VornBrowserClient.h"
 #include "ddl/DdlInput.h"
+#include "ddl/DdlNameNote.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,12 +16,13 @@ DDLTableObjectIdentifierViewController::DDLTableObjectIdentifierViewController(c
     const auto text = [](const char *source) { return QCoreApplication::translate("ddl", source); };
     auto *label = new QLabel(description);
     label->setWordWrap(true);
-    auto *layout = new QFormLayout(view_);
-    layout->setContentsMargins(18, 18, 18, 18);
-    layout->addRow(label);
-    layout->addRow(text("Name:"), name_);
-    layout->addRow(text("Schema:"), schema_);
-    layout->addRow(text("Table:"), table_);
+    layout_ = new QFormLayout(view_);
+    layout_->setContentsMargins(18, 18, 18, 18);
+    layout_->addRow(label);
+    layout_->addRow(text("Name:"), name_);
+    nameNote_ = DdlNameNote::addTo(layout_);
+    layout_->addRow(text("Schema:"), schema_);
+    layout_->addRow(text("Table:"), table_);
     QObject::connect(name_, &QLineEdit::textEdited, view_, [this] { update(); });
     QObject::connect(table_, &QComboBox::currentIndexChanged, view_, [this] { update(); });
     view_->resize(480, 320);
@@ -29,6 +31,7 @@ DDLTableObjectIdentifierViewController::DDLTableObjectIdentifierViewController(c
 void DDLTableObjectIdentifierViewController::setDdlController(DDLController *controller)
 {
     DDLSubViewController::setDdlController(controller);
+    DdlNameNote::update(layout_, nameNote_, controller);
     const QSignalBlocker blocker(table_);
     table_->clear();
     const std::shared_ptr<VornBrowserClient> browser = this->browser();

@@ -3,6 +3,7 @@
 #include "ddl/DDLSubViewController.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -18,12 +19,15 @@ public:
 
     QLineEdit *nameField() const { return name_; }
     QComboBox *tablePopUp() const { return table_; }
+    QLabel *nameNote() const { return nameNote_; }
 
 private:
     void update();
 
     QString schemaName_;
+    QFormLayout *layout_;
     QLineEdit *name_;
+    QLabel *nameNote_;
     QLabel *schema_;
     QComboBox *table_;
 };

@@ -129,3 +129,8 @@ bool DdlDialect::requiresBracesForEmptyParameterList(const QString &objectType) 
         return objectType == function;
     return true;
 }
+
+bool DdlDialect::keepsCapitalsOnlyQuoted() const
+{
+    return kind_ == Kind::PostgreSQL;
+}

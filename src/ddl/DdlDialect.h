@@ -32,6 +32,9 @@ public:
     QString endForProcedureBody(const QString &objectType) const;
     QString createProcedureStatement(const QString &objectType, const QString &name) const;
     bool requiresBracesForEmptyParameterList(const QString &objectType) const;
+    // The database folds unquoted names to lower case: a name typed with capitals is kept only quoted,
+    // and must be written quoted from then on.
+    bool keepsCapitalsOnlyQuoted() const;
 
 private:
     enum class Kind { Oracle, PostgreSQL, MySQL, SqlServer, Other };

@@ -42,6 +42,16 @@ QString parameterLine(const QVariantMap &parameter, const QString &type, const D
     return line;
 }
 
+// The statement as the editor takes it: ending in ";", which a body's own last line may already hold
+// (another would run as an empty statement).
+QString terminated(const QString &statement)
+{
+    QStringView text(statement);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text.endsWith(';') ? statement : statement + ';';
+}
+
 } // namespace
 
 DdlScript ProcedureScript::build(const QVariantMap &shared, const DdlDialect &dialect, DdlNaming &naming)
@@ -53,7 +63,7 @@ DdlScript ProcedureScript::build(const QVariantMap &shared, const DdlDialect &di
     if (type == QLatin1String("PACKAGE")) {
         const QString header = QStringLiteral("CREATE PACKAGE %1 AS\nEND;\n").arg(name);
         const QString body = QStringLiteral("CREATE PACKAGE BODY %1 AS\n\nEND;\n").arg(name);
-        return {{header, body}, header + QStringLiteral(";\n") + body};
+        return {{header, body}, terminated(header) + '\n' + terminated(body)};
     }
 
     QString script = dialect.createProcedureStatement(type, name);
@@ -93,5 +103,5 @@ DdlScript ProcedureScript::build(const QVariantMap &shared, const DdlDialect &di
         script += QStringLiteral("\tNULL;\n");
     }
     script += dialect.endForProcedureBody(type) + '\n';
-    return {{script}, script + ';'};
+    return {{script}, terminated(script)};
 }

@@ -3,6 +3,7 @@
 
 #include "bridge/ThreadController.h"
 #include "client/BackgroundRunner.h"
+#include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
 #include "document/BackgroundController.h"
 #include "document/VornDocument.h"
@@ -105,6 +106,8 @@ private:
         const std::shared_ptr<VornBrowserClient> browser = root().browser();
         if (session_->closedDocument())
             return {};
+        if (browser)
+            returnToChosenSchema(*browser);
         // The schema's tables and columns: the background checker reads them when it runs, else here.
         const QString schema = browser ? browser->selectedSchema() : QString();
         const bool leftToChecker = !root().fullyLoadedForSchema(schema) && request_.backgroundChecks;
@@ -127,6 +130,17 @@ private:
                 document->initConnection();
         });
         return {true, finalText, QString()};
+    }
+
+    // A reconnect goes back to the schema the user worked in, where the database still has it.
+    void returnToChosenSchema(VornBrowserClient &browser)
+    {
+        const std::shared_ptr<SqlConnectionClient> connection = root().sqlConnection();
+        const QString chosen = connection ? connection->chosenSchema() : QString();
+        if (chosen.isEmpty() || chosen == browser.selectedSchema() || !browser.schemas().contains(chosen))
+            return;
+        browser.setSelectedSchema(chosen);
+        connection->setCurrentSchema(chosen);
     }
 
     ConnectOutcome failure(QString error)

@@ -1,3 +1,4 @@
+#include "../support/SecondSchema.h"
 #include "../support/WaitFor.h"
 #include "DdlBackendSupport.h"
 #include "client/VornAssistantClient.h"
@@ -57,13 +58,48 @@ protected:
         if (GetParam() == "PostgreSQL") {
             testRoot->execute("DROP FUNCTION IF EXISTS vasst_f(integer)");
             testRoot->execute("DROP SEQUENCE IF EXISTS vasst_seq");
+            testRoot->execute("DROP SCHEMA IF EXISTS " + secondSchema + " CASCADE");
+            testRoot->execute("DROP TABLE IF EXISTS \"vasst_Orders\"");
         }
-        if (GetParam() == "MySQL")
-            testRoot->execute("DROP FUNCTION IF EXISTS vasst_f");
+        if (GetParam() == "MySQL") {
+            for (const QString &place : {QString(), QString("`%1`.").arg(secondSchema)}) {
+                testRoot->execute("DROP FUNCTION IF EXISTS " + place + "vasst_f");
+                for (const char *table : {"vasst_Orders", "vasst_lines"})
+                    testRoot->execute("DROP TABLE IF EXISTS " + place + table);
+            }
+        }
         for (const char *table : {"vasst_lines", "vasst_orders", "vasst_other"})
             testRoot->execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
     }
     bool serverDatabase() const { return GetParam() != "SQLite"; }
+
+    // A schema beside the connection's own, shown in the browser as its schema pop-up shows it; the
+    // session's unqualified names stay in its own schema.
+    void showSecondSchema()
+    {
+        if (GetParam() == "MySQL")
+            ASSERT_TRUE(grantedMariaDbDatabase(secondSchema));
+        else if (GetParam() == "SQLite")
+            ASSERT_TRUE(testRoot->run("ATTACH DATABASE '" + sqliteTarget(folder_, "second.db").database +
+                                      "' AS " + secondSchema));
+        else
+            ASSERT_TRUE(testRoot->run("CREATE SCHEMA " + secondSchema));
+        root->reloadConnectionMetaDataCache();
+        ASSERT_TRUE(root->browser()->schemas().contains(secondSchema));
+        root->browser()->setSelectedSchema(secondSchema);
+    }
+    // The object as the test's own statements name it: quoted as typed, in the schema shown (the session's
+    // own unless a second one is).
+    QString objectName(const QString &name) const
+    {
+        const QString quote = GetParam() == "MySQL" ? "`" : "\"";
+        const QString shown = root->browser()->selectedSchema();
+        const QString quoted = quote + name + quote;
+        return shown == secondSchema ? quote + shown + quote + "." + quoted : quoted;
+    }
+    // Every kind the database creates, through its assistant, in the schema the browser shows, each
+    // checked by what it does to the rows.
+    void createEveryKind(const QString &orders);
 
     DDLAssistantViewController *open(const QString &type)
     {
@@ -148,6 +184,8 @@ protected:
         return assistant;
     }
 
+    const QString secondSchema =
+        GetParam() == "MySQL" ? QStringLiteral("vorn_test_vasst") : QStringLiteral("vasst_second");
     std::unique_ptr<QWidget> window;
     std::shared_ptr<VornAssistantClient> assistantClient;
 };
@@ -242,6 +280,30 @@ TEST_P(DdlAssistantTest, TablePagesValidateNamesSizesColumnsAndKeys)
     EXPECT_FALSE(again->sharedData()->contains("keyColumns"));
 }
 
+TEST_P(DdlAssistantTest, NamePagesSayWhenCapitalsMakeANameCaseSensitive)
+{
+    for (const QString kind : {"TABLE", "INDEX", "SEQUENCE", "FUNCTION"}) {
+        SCOPED_TRACE(kind.toStdString());
+        if (!controller->supportCreateNew(kind))
+            continue;
+        DDLAssistantViewController *assistant = open(kind);
+        next(assistant);
+        AssistantWindowSubViewController *shown =
+            assistant->assistantWindowController()->currentViewController();
+        QLabel *note = nullptr;
+        if (auto *named = dynamic_cast<DDLSchemaObjectIdentifierViewController *>(shown))
+            note = named->nameNote();
+        else if (auto *onTable = dynamic_cast<DDLTableObjectIdentifierViewController *>(shown))
+            note = onTable->nameNote();
+        else if (auto *stored = dynamic_cast<DDLProcedureIdentifierViewController *>(shown))
+            note = stored->nameNote();
+        ASSERT_TRUE(note);
+        EXPECT_EQ(!note->isHidden(), GetParam() == "PostgreSQL");
+        EXPECT_EQ(note->text(), "Names with capitals are case-sensitive in PostgreSQL");
+        assistant->assistantWindowController()->cancel();
+    }
+}
+
 TEST_P(DdlAssistantTest, CreateRunReportsRefusalAndFailureAndCanBeRetried)
 {
     DDLAssistantViewController *assistant = tableUpToScript("vasst_orders");
@@ -301,16 +363,15 @@ TEST_P(DdlAssistantTest, ScriptPageInsertsIntoTheEditorAndCloses)
     EXPECT_FALSE(assistant->assistantWindowController()->isVisible());
 }
 
-TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction)
+void DdlAssistantTest::createEveryKind(const QString &orders)
 {
-    if (!serverDatabase())
-        GTEST_SKIP() << "The server databases create every kind";
     // A referenced table with a key, then the orders table through the table assistant.
-    ASSERT_TRUE(testRoot->run("CREATE TABLE vasst_lines (lid INTEGER NOT NULL PRIMARY KEY)"));
-    ASSERT_TRUE(testRoot->run("INSERT INTO vasst_lines (lid) VALUES (7)"));
-    DDLAssistantViewController *table = tableUpToScript("vasst_orders");
+    ASSERT_TRUE(
+        testRoot->run("CREATE TABLE " + objectName("vasst_lines") + " (lid INTEGER NOT NULL PRIMARY KEY)"));
+    ASSERT_TRUE(testRoot->run("INSERT INTO " + objectName("vasst_lines") + " (lid) VALUES (7)"));
+    DDLAssistantViewController *table = tableUpToScript(orders);
     ASSERT_TRUE(create(table).startsWith("Successfully")) << table->createPage()->text().toStdString();
-    ASSERT_TRUE(testRoot->run("INSERT INTO vasst_orders (id, label) VALUES (7, 'seven')"));
+    ASSERT_TRUE(testRoot->run("INSERT INTO " + objectName(orders) + " (id, label) VALUES (7, 'seven')"));
     table->assistantWindowController()->next();
 
     // A unique descending index on label.
@@ -318,7 +379,7 @@ TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction
     next(index);
     auto *indexId = page<DDLTableObjectIdentifierViewController>(index, "idScreen");
     typeText(indexId->nameField(), "vasst_ix");
-    select(indexId->tablePopUp(), "vasst_orders");
+    select(indexId->tablePopUp(), orders);
     ASSERT_TRUE(next(index));
     page<DDLIndexTypeViewController>(index, "typeScreen")->selectType(DDLIndexTypeViewController::Unique);
     ASSERT_TRUE(next(index));
@@ -333,15 +394,18 @@ TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction
     ASSERT_TRUE(next(index));
     ASSERT_TRUE(create(index).startsWith("Successfully")) << index->createPage()->text().toStdString();
     // The unique index refuses a second 'seven'.
-    EXPECT_FALSE(testRoot->run("INSERT INTO vasst_orders (id, label) VALUES (8, 'seven')"));
+    EXPECT_FALSE(testRoot->run("INSERT INTO " + objectName(orders) + " (id, label) VALUES (8, 'seven')"));
     index->assistantWindowController()->next();
+    // SQLite creates tables and indexes only.
+    if (!controller->supportCreateNew("CONSTRAINT"))
+        return;
 
     // A foreign key from orders.id to the key of vasst_lines.
     DDLAssistantViewController *constraint = open("CONSTRAINT");
     next(constraint);
     auto *constraintId = page<DDLTableObjectIdentifierViewController>(constraint, "idScreen");
     typeText(constraintId->nameField(), "vasst_fk");
-    select(constraintId->tablePopUp(), "vasst_orders");
+    select(constraintId->tablePopUp(), orders);
     ASSERT_TRUE(next(constraint));
     page<DDLConstraintTypeViewController>(constraint, "typeScreen")
         ->selectType(DDLConstraintTypeViewController::ForeignKey);
@@ -358,9 +422,9 @@ TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction
     ASSERT_TRUE(next(constraint));
     ASSERT_TRUE(create(constraint).startsWith("Successfully"))
         << constraint->createPage()->text().toStdString();
-    EXPECT_FALSE(testRoot->run("INSERT INTO vasst_orders (id, label) VALUES (9, 'nine')"));
-    ASSERT_TRUE(testRoot->run("INSERT INTO vasst_lines (lid) VALUES (9)"));
-    EXPECT_TRUE(testRoot->run("INSERT INTO vasst_orders (id, label) VALUES (9, 'nine')"));
+    EXPECT_FALSE(testRoot->run("INSERT INTO " + objectName(orders) + " (id, label) VALUES (9, 'nine')"));
+    ASSERT_TRUE(testRoot->run("INSERT INTO " + objectName("vasst_lines") + " (lid) VALUES (9)"));
+    EXPECT_TRUE(testRoot->run("INSERT INTO " + objectName(orders) + " (id, label) VALUES (9, 'nine')"));
     constraint->assistantWindowController()->next();
 
     // A sequence counting down from 100 by 5, where the database has sequences.
@@ -380,8 +444,8 @@ TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction
         ASSERT_TRUE(next(sequence));
         ASSERT_TRUE(create(sequence).startsWith("Successfully"))
             << sequence->createPage()->text().toStdString();
-        EXPECT_EQ(firstValue("SELECT nextval('vasst_seq')"), "100");
-        EXPECT_EQ(firstValue("SELECT nextval('vasst_seq')"), "95");
+        EXPECT_EQ(firstValue("SELECT nextval('" + objectName("vasst_seq") + "')"), "100");
+        EXPECT_EQ(firstValue("SELECT nextval('" + objectName("vasst_seq") + "')"), "95");
         sequence->assistantWindowController()->next();
     }
 
@@ -401,7 +465,25 @@ TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction
     EXPECT_FALSE(parameters->addButton()->isEnabled());
     ASSERT_TRUE(next(function));
     ASSERT_TRUE(create(function).startsWith("Successfully")) << function->createPage()->text().toStdString();
-    EXPECT_TRUE(testRoot->run("SELECT vasst_f(1)"));
+    EXPECT_TRUE(testRoot->run("SELECT " + objectName("vasst_f") + "(1)"));
+    function->assistantWindowController()->next();
+}
+
+TEST_P(DdlAssistantTest, AssistantsCreateTableIndexConstraintSequenceAndFunction)
+{
+    ASSERT_NO_FATAL_FAILURE(createEveryKind("vasst_orders"));
+}
+
+// On SQLite the second schema is an attached database, which the session cannot make its own.
+TEST_P(DdlAssistantTest, AssistantsCreateInTheSchemaTheBrowserShows)
+{
+    const QString own = root->browser()->selectedSchema();
+    ASSERT_NO_FATAL_FAILURE(showSecondSchema());
+    // A table name typed in mixed case is kept as typed.
+    ASSERT_NO_FATAL_FAILURE(createEveryKind("vasst_Orders"));
+    const QString quote = GetParam() == "MySQL" ? "`" : "\"";
+    EXPECT_FALSE(testRoot->execute(QString("SELECT count(*) FROM %1%2%1.%1vasst_Orders%1").arg(quote, own)))
+        << "nothing went to the session's own schema";
 }
 
 VORN_FOR_EVERY_DATABASE(DdlAssistantTest);

@@ -49,7 +49,7 @@ void DdlDatabaseTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     startedBackend();
-    testRoot = connected(1);
+    testRoot = connected(connectionFlags);
     ASSERT_FALSE(HasFailure());
     root = std::make_shared<VornRootClient>(testRoot->object());
     desktop = std::make_unique<DesktopNotifier>(QDBusConnection(QStringLiteral("no-desktop")));
@@ -85,9 +85,14 @@ void DdlDatabaseTest::dropTables(const QStringList &suffixes)
 
 QString DdlDatabaseTest::firstValue(const QString &sql) const
 {
-    if (!testRoot->execute(sql))
+    return firstValue(*testRoot, sql);
+}
+
+QString DdlDatabaseTest::firstValue(const TestRoot &on, const QString &sql)
+{
+    if (!on.execute(sql))
         return {};
-    const QoJavaObjectPtr rows = testRoot->resultset();
+    const QoJavaObjectPtr rows = on.resultset();
     if (!rows || rows->call("rowCount").toInt() < 1)
         return {};
     const QVariantMap row = dictionary(rows->call("getRow:", {1}));

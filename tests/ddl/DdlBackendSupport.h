@@ -61,7 +61,8 @@ private:
     ConnectionParametersPtr parameters_;
 };
 
-// A DatabaseTest with a connected auto-commit root, its client, and the controller on it.
+// A DatabaseTest with a connected root (auto-commit unless the fixture says), its client, and the
+// controller on it.
 class DdlDatabaseTest : public DatabaseTest
 {
 protected:
@@ -73,8 +74,12 @@ protected:
     // The database's name for the test's own objects ("vddl_" and a suffix), dropped before and after.
     QString name(const QString &suffix) const { return QStringLiteral("vddl_") + suffix; }
     void dropTables(const QStringList &suffixes);
-    // The first column of the first row of a query; null without rows.
+    // The first column of the first row of a query, on the test's root or another; null without rows.
     QString firstValue(const QString &sql) const;
+    static QString firstValue(const TestRoot &on, const QString &sql);
+
+    // The flags the root connects with (1: auto-commit); a fixture in manual-commit mode sets 0.
+    int connectionFlags = 1;
 
     std::unique_ptr<TestRoot> testRoot;
     std::shared_ptr<VornRootClient> root;

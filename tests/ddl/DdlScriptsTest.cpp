@@ -346,7 +346,8 @@ TEST(DdlScriptsTest, ProcedureGoldenTextsPerDatabase)
         FixtureNaming naming = FixtureNaming::forType(row.database);
         const DdlScript script = ProcedureScript::build(row.shared, DdlDialect(row.database), naming);
         EXPECT_EQ(script.statements, QStringList{row.script});
-        EXPECT_EQ(script.text, row.script + ';');
+        // The body's last ";" ends the text: another would be a statement of its own, and empty.
+        EXPECT_EQ(script.text, row.script);
     }
 }
 
@@ -357,7 +358,7 @@ TEST(DdlScriptsTest, PackageIsHeaderThenBody)
                                                     DdlDialect("Oracle"), naming);
     EXPECT_EQ(script.statements,
               (QStringList{"CREATE PACKAGE PKG AS\nEND;\n", "CREATE PACKAGE BODY PKG AS\n\nEND;\n"}));
-    EXPECT_EQ(script.text, "CREATE PACKAGE PKG AS\nEND;\n;\nCREATE PACKAGE BODY PKG AS\n\nEND;\n");
+    EXPECT_EQ(script.text, "CREATE PACKAGE PKG AS\nEND;\n\nCREATE PACKAGE BODY PKG AS\n\nEND;\n");
 }
 
 } // namespace

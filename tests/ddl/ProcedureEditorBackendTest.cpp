@@ -48,6 +48,8 @@ protected:
         DdlDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        other = connected(1);
+        ASSERT_TRUE(other);
         schema = root->browser()->selectedSchema();
         cleanUp();
         editor = std::make_unique<ProcedureEditorController>(root);
@@ -58,21 +60,25 @@ protected:
     }
     void TearDown() override
     {
-        if (testRoot) {
-            // Edits left held would keep the focus: the test's own end lets them go.
+        // Edits left held would keep the focus: the test's own end lets them go.
+        if (testRoot)
             if (const auto procedure = root->procedure())
                 procedure->revert();
-            cleanUp();
-        }
         editor.reset();
+        // The test's connection ends first: what it left uncommitted would hold the routine.
         DdlDatabaseTest::TearDown();
+        if (other) {
+            cleanUp();
+            other->call("endConnection");
+        }
     }
+    // Another session (in auto-commit mode) makes and drops the routines.
     void cleanUp()
     {
         if (GetParam() == "PostgreSQL") {
-            testRoot->execute("DROP FUNCTION IF EXISTS vproc_add(int, int)");
+            other->execute("DROP FUNCTION IF EXISTS vproc_add(int, int)");
         } else {
-            testRoot->execute("DROP PROCEDURE IF EXISTS vproc_twice");
+            other->execute("DROP PROCEDURE IF EXISTS vproc_twice");
         }
     }
     void load(const QString &type, const QString &name)
@@ -113,13 +119,26 @@ protected:
     }
     void createAdd()
     {
-        ASSERT_TRUE(testRoot->run("CREATE FUNCTION vproc_add(a int, b int) RETURNS int\nLANGUAGE sql\n"
-                                  "AS $$\n  SELECT a + b\n$$"));
+        ASSERT_TRUE(other->run("CREATE FUNCTION vproc_add(a int, b int) RETURNS int\nLANGUAGE sql\n"
+                               "AS $$\n  SELECT a + b\n$$"));
     }
 
+    void createTwice()
+    {
+        ASSERT_TRUE(other->run("CREATE PROCEDURE vproc_twice(IN x INT, OUT y INT)\n  SET y = x * 2"));
+    }
+
+    std::unique_ptr<TestRoot> other;
     QString schema;
     ProcedureDocumentStandIn stored;
     std::unique_ptr<ProcedureEditorController> editor;
+};
+
+// The routine's root works in manual-commit mode.
+class ProcedureEditorManualCommitTest : public ProcedureEditorBackendTest
+{
+protected:
+    ProcedureEditorManualCommitTest() { connectionFlags = 0; }
 };
 
 TEST_P(ProcedureEditorBackendTest, EditedFunctionIsBuiltAndRunWithItsInputValues)
@@ -157,7 +176,7 @@ TEST_P(ProcedureEditorBackendTest, ProcedureWithAnOutParameterGivesItsValue)
 {
     if (GetParam() != "MySQL")
         GTEST_SKIP() << "the procedure with an OUT parameter is MariaDB's case";
-    ASSERT_TRUE(testRoot->run("CREATE PROCEDURE vproc_twice(IN x INT, OUT y INT)\n  SET y = x * 2"));
+    createTwice();
     load("PROCEDURE", "vproc_twice");
     edit("x * 2", "x * 3");
     compile();
@@ -176,7 +195,7 @@ TEST_P(ProcedureEditorBackendTest, FailedBuildKeepsTheEditsAndRevertRestoresTheS
     if (GetParam() == "PostgreSQL")
         createAdd();
     else
-        ASSERT_TRUE(testRoot->run("CREATE PROCEDURE vproc_twice(IN x INT, OUT y INT)\n  SET y = x * 2"));
+        createTwice();
     load(GetParam() == "PostgreSQL" ? "FUNCTION" : "PROCEDURE",
          GetParam() == "PostgreSQL" ? "vproc_add" : "vproc_twice");
     const QString storedText = editor->sqlEditorTextStorage()->string();
@@ -202,6 +221,30 @@ TEST_P(ProcedureEditorBackendTest, FailedBuildKeepsTheEditsAndRevertRestoresTheS
     EXPECT_TRUE(root->allowFocusChange());
 }
 
+TEST_P(ProcedureEditorManualCommitTest, CompileCommitsSoOtherSessionsRunTheNewText)
+{
+    const bool postgres = GetParam() == "PostgreSQL";
+    if (postgres)
+        createAdd();
+    else
+        createTwice();
+    load(postgres ? "FUNCTION" : "PROCEDURE", postgres ? "vproc_add" : "vproc_twice");
+    edit(postgres ? "SELECT a + b" : "x * 2", postgres ? "SELECT a + b + 100" : "x * 3");
+    compile();
+    ASSERT_TRUE(stored.stillAvailable) << alerts().join(" | ").toStdString();
+    EXPECT_TRUE(editor->warnings().isEmpty());
+    EXPECT_FALSE(root->dirty()) << "nothing is left for Commit";
+    if (postgres) {
+        EXPECT_EQ(firstValue(*other, "SELECT vproc_add(2, 3)"), "105");
+    } else {
+        ASSERT_TRUE(other->run("CALL vproc_twice(14, @vproc_y)"));
+        EXPECT_EQ(firstValue(*other, "SELECT @vproc_y"), "42");
+    }
+}
+
 } // namespace
 
 VORN_FOR_EVERY_DATABASE(ProcedureEditorBackendTest);
+INSTANTIATE_TEST_SUITE_P(ServerDatabases, ProcedureEditorManualCommitTest,
+                         ::testing::Values("PostgreSQL", "MySQL"),
+                         [](const auto &info) { return info.param.toStdString(); });

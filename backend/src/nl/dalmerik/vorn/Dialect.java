@@ -235,6 +235,32 @@ abstract class Dialect {
         return quoteIdentifier(schema, reservedWords) + "." + quoteIdentifier(name, reservedWords);
     }
 
+    /**
+     * The name as a statement of the session writes it: bare where the session resolves unqualified names in
+     * its schema (or no schema is given), otherwise qualified.
+     */
+    final String nameInSession(String schema, String name, String currentSchema, Set<String> reservedWords) {
+        if (schema == null || schema.isEmpty() || schema.equals(currentSchema))
+            return quoteIdentifier(name, reservedWords);
+        return qualifiedName(schema, name, reservedWords);
+    }
+
+    // The schema unqualified names resolve to.
+
+    /** Whether a session can change it; otherwise it stays the schema the session connected to. */
+    boolean switchesSchema() {
+        return false;
+    }
+
+    /**
+     * Makes the schema the one unqualified names of later statements resolve to, and new objects go to.
+     * Answers whether that lasts for the session; false where it may last only as long as the open
+     * transaction, whose rollback undoes it: it is then set again before the next statement.
+     */
+    boolean useSchema(Connection connection, String schema) throws SQLException {
+        throw new SQLException("A " + typeName() + " session cannot change its schema.");
+    }
+
     private boolean isPlainIdentifier(String name) {
         if (name.isEmpty() || !keepsCaseUnquoted(name))
             return false;

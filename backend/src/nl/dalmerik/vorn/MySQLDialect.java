@@ -155,6 +155,18 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    boolean switchesSchema() {
+        return true;
+    }
+
+    /** USE, which no transaction takes part in. */
+    @Override
+    boolean useSchema(Connection connection, String schema) throws SQLException {
+        connection.setCatalog(schema);
+        return true;
+    }
+
+    @Override
     List<String> schemas(Connection connection) throws SQLException {
         List<String> names = new ArrayList<>();
         try (ResultSet rows = connection.getMetaData().getCatalogs()) {

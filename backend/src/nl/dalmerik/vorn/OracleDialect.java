@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.sql.Connection;
 import java.sql.SQLException;
+import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Locale;
 import java.util.Properties;
@@ -99,6 +100,20 @@ final class OracleDialect extends Dialect {
     @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
+    }
+
+    @Override
+    boolean switchesSchema() {
+        return true;
+    }
+
+    /** A session setting, outside any transaction. */
+    @Override
+    boolean useSchema(Connection connection, String schema) throws SQLException {
+        try (Statement statement = connection.createStatement()) {
+            statement.execute("ALTER SESSION SET CURRENT_SCHEMA = " + quoted(schema));
+        }
+        return true;
     }
 
     @Override

@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.net.URLEncoder;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
+import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
@@ -101,6 +102,47 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
+    }
+
+    @Override
+    boolean switchesSchema() {
+        return true;
+    }
+
+    /**
+     * The schema goes first on the search path, ahead of the session's own path. Setting it is part of the
+     * open transaction: outside one it is committed at once, inside one a rollback undoes it, and in a
+     * failed one it waits until the transaction has ended.
+     */
+    @Override
+    boolean useSchema(Connection connection, String schema) throws SQLException {
+        String state = transactionState(connection);
+        if ("FAILED".equals(state))
+            return false;
+        boolean manual = !connection.getAutoCommit();
+        boolean lasting = !manual || "IDLE".equals(state);
+        try (PreparedStatement statement = connection.prepareStatement(
+                 "SELECT set_config('search_path', CASE WHEN reset_val = '' THEN quote_ident(?) "
+                 + "ELSE quote_ident(?) || ', ' || reset_val END, false) "
+                 + "FROM pg_catalog.pg_settings WHERE name = 'search_path'")) {
+            statement.setString(1, schema);
+            statement.setString(2, schema);
+            statement.executeQuery().close();
+        }
+        // The transaction the setting opened holds nothing else.
+        if (manual && lasting)
+            connection.commit();
+        return lasting;
+    }
+
+    /** IDLE, OPEN or FAILED, as pgjdbc keeps track of the transaction; null when it does not say. */
+    private static String transactionState(Connection connection) {
+        try {
+            Object state = connection.getClass().getMethod("getTransactionState").invoke(connection);
+            return state == null ? null : state.toString();
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            return null;
+        }
     }
 
     @Override

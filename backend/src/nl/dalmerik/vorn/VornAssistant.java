@@ -160,6 +160,18 @@ public class VornAssistant {
         return session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
     }
 
+    /**
+     * The name of an object of the schema as a create statement writes it: bare where the session's
+     * unqualified names resolve in that schema, otherwise qualified; quoted as the database needs.
+     */
+    public String qualifiedNameOfElement(String type, String schema, String name) {
+        Session session = root.session();
+        if (session == null || name == null)
+            return name;
+        return session.dialect.nameInSession(schema, name, root.sqlConnection().currentSchema(),
+                                             session.metaData.reservedWordSet());
+    }
+
     /** The table after CREATE INDEX ... ON, as the database takes it there. */
     public String indexedTableName(String schema, String table) {
         AssistantRules rules = rules();
@@ -167,7 +179,7 @@ public class VornAssistant {
             return table;
         if (rules.indexQualifiesIndexNotTable())
             return quotedIdentifier(table);
-        return root.browser().qualifiedTableNameOfElement("TABLE", schema, table);
+        return qualifiedNameOfElement("TABLE", schema, table);
     }
 
     /** One entry ("schema", "table", "column") per primary key column of the schema's tables, or the table's. */

@@ -128,6 +128,8 @@ public class VornProcedure {
                     throw e;
                 }
                 warnings = built;
+                if (!session.autoCommit)
+                    commitBuild();
                 if (!code.exists(session.connection, schema, type, name)) {
                     root.forgetProcedure(this);
                     return;
@@ -140,6 +142,20 @@ public class VornProcedure {
                 session.unlock();
             }
         });
+    }
+
+    /**
+     * A build is committed at once, also in manual-commit mode, as on databases whose DDL commits by itself:
+     * once the editor reports it built, every session runs the new text. A result still reading from a
+     * cursor of the transaction is read to its end first, since the cursor does not outlive it.
+     */
+    private void commitBuild() throws SQLException {
+        VornResultset open = session.openResult;
+        if (open != null)
+            open.finish();
+        session.endTransaction(true);
+        session.markClean();
+        session.learnTransactionWork(false);
     }
 
     public synchronized void revert() {

@@ -13,6 +13,7 @@ import java.util.Vector;
 /** Runs the user's statements on the root's connection. */
 public class VornSqlConnection {
     private final VornRoot root;
+    private final ChosenSchema chosenSchema = new ChosenSchema();
     private volatile String statementType = "";
     private volatile int resultCount = -1;
 
@@ -58,6 +59,30 @@ public class VornSqlConnection {
             session.cancel();
     }
 
+    /**
+     * Makes the schema (chosen in the browser) the one the statements' unqualified names resolve to, at once
+     * where the database can; kept for the next connection to the same database. Null or empty: the
+     * connection's own schema.
+     */
+    public void setCurrentSchema(String schema) {
+        chosenSchema.choose(root.session(), schema);
+    }
+
+    /** The schema unqualified names resolve to in the statements that run next. */
+    public String currentSchema() {
+        return chosenSchema.current(root.session());
+    }
+
+    /** The schema chosen for this connection's database, also by the connection before it; null when none was. */
+    public String chosenSchema() {
+        return chosenSchema.chosenFor(root.session());
+    }
+
+    /** Puts the chosen schema in effect before an action runs statements; the caller holds the session's lock. */
+    void useChosenSchema(Session session) throws SQLException {
+        chosenSchema.apply(session);
+    }
+
     /** A cursor that streams the query's rows for an export; nothing runs before its begin. */
     public VornExportCursor exportCursorForQuery(String sql, Vector<Object> parameters) {
         return new VornExportCursor(root, root.session(), sql, parameters, null, null);
@@ -75,6 +100,7 @@ public class VornSqlConnection {
             statementType = type;
             resultCount = -1;
             root.replaceResultset(session, null);
+            useChosenSchema(session);
             return execute(session, sql, type, parameters, readOnlyFirst(session, type, sql));
         } finally {
             session.unlock();
