@@ -45,6 +45,7 @@ void ResultsetTableModel::reset(ResultsetController *resultsetController)
     typedColumns_.clear();
     refusedRow_ = -1;
     refusalMessage_.clear();
+    binaryText_ = QCoreApplication::translate("resultset", "<<Binary>>");
     endResetModel();
 }
 
@@ -233,8 +234,7 @@ bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, i
     const QString text = value.toString();
     if (text.isNull())
         return true;
-    return text == QCoreApplication::translate("resultset", "<<Binary>>") &&
-           resultsetController_->blobValueIsEmpty(column, row + 1);
+    return text == binaryText_ && resultsetController_->blobValueIsEmpty(column, row + 1);
 }
 
 QVariant ResultsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -87,4 +87,6 @@ private:
     QSet<int> typedColumns_;
     int refusedRow_ = -1;
     QString refusalMessage_;
+    // What the result-set model shows for a binary value.
+    QString binaryText_;
 };
