@@ -168,10 +168,12 @@ int ResultsetTableModel::refusedRow() const
     return refusedRow_ >= 0 && refusedRow_ == editedRow() ? refusedRow_ : -1;
 }
 
+// The row-number cell of a refused row is marked too, whether or not a cell of it was typed into.
 bool ResultsetTableModel::isRefusedCell(const QModelIndex &index) const
 {
-    return index.isValid() && index.row() == refusedRow() && index.row() == typedRow_ &&
-           typedColumns_.contains(index.column());
+    if (!index.isValid() || index.row() != refusedRow())
+        return false;
+    return index.column() == 0 || (index.row() == typedRow_ && typedColumns_.contains(index.column()));
 }
 
 void ResultsetTableModel::setSortImages(const QHash<QString, QPixmap> &images)

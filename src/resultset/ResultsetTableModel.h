@@ -21,7 +21,8 @@ class ResultsetTableModel : public QAbstractTableModel
     Q_OBJECT
 public:
     static const QString rowNumberColumn; // "_ROWNUM_COL"
-    // True for a cell whose typed value belongs to a row write the database refused.
+    // True for a cell whose typed value belongs to a row write the database refused, and for that row's
+    // row-number cell; their tool tip is the database's reason.
     static constexpr int RefusedRole = Qt::UserRole + 1;
 
     explicit ResultsetTableModel(QObject *parent = nullptr);

@@ -117,8 +117,9 @@ bool ResultsetViewController::endRowEdit()
         return true;
     }
     // A busy root is no refusal: the row is written once the root is free.
-    if (!busy && edited > 0 && !root->lastActionSuccessful()) {
-        const QString message = root->lastErrorMessage();
+    if (!busy && edited > 0) {
+        const BackendOutcome outcome = root->lastOutcome();
+        const QString message = outcome ? QString() : outcome.errorMessage;
         tableModel_->setRefusedRow(int(edited - 1), message == QLatin1String("INVALID_INPUT")
                                                         ? text("You've entered an invalid value.")
                                                         : message);

@@ -114,6 +114,10 @@ TEST_P(ResultsetGridRefusalTest, TheRefusedCellIsMarkedWithTheDatabasesReason)
     EXPECT_TRUE(index(1, "qty").data(ResultsetTableModel::RefusedRole).toBool());
     EXPECT_FALSE(index(1, "note").data(ResultsetTableModel::RefusedRole).toBool()) << "not typed into";
     EXPECT_FALSE(index(0, "qty").data(ResultsetTableModel::RefusedRole).toBool());
+    // The row's number says so too, with the same reason.
+    const QModelIndex number = grid_.tableModel()->index(1, 0);
+    EXPECT_TRUE(number.data(ResultsetTableModel::RefusedRole).toBool());
+    EXPECT_EQ(number.data(Qt::ToolTipRole).toString(), reason);
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_NE(reason, "INVALID_INPUT");
     ASSERT_WAIT_FOR(!fixture_->alerts().isEmpty());
