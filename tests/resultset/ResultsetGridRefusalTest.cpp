@@ -174,6 +174,30 @@ TEST_P(ResultsetGridRefusalTest, ARefusedEditIsDroppedWithEscapeOrCancelEdit)
     }
 }
 
+TEST_P(ResultsetGridRefusalTest, ARefusedNewRecordGoesWithEscape)
+{
+    // A new record whose key is taken already.
+    grid()->setFocus();
+    grid()->selectRow(1);
+    grid_.addRow(nullptr);
+    ASSERT_EQ(grid_.tableModel()->rowCount(), 4);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "a");
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Down);
+    ASSERT_TRUE(grid_.hasRefusedEdit()) << "the database took a second key a";
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_TRUE(index(1, "code").data(ResultsetTableModel::RefusedRole).toBool());
+
+    QTest::keyClick(grid(), Qt::Key_Escape);
+    EXPECT_FALSE(grid_.hasRefusedEdit());
+    EXPECT_EQ(fixture_->controller->editingRowNumber(), -1);
+    ASSERT_EQ(grid_.tableModel()->rowCount(), 3);
+    EXPECT_EQ(cell(1, column("code")), "b");
+    EXPECT_EQ(stored("a"), "1");
+}
+
 TEST_P(ResultsetGridRefusalTest, AClickElsewhereKeepsTheRefusedRowSelected)
 {
     ASSERT_NO_FATAL_FAILURE(refuseB());
