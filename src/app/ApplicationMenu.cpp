@@ -204,6 +204,8 @@ void ApplicationMenu::addResultsMenu(QMenuBar *bar, QMainWindow *window)
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "Add Row"), "addRow:", {key(Qt::CTRL | Qt::Key_Equal)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Delete Row"), "deleteRow:", {key(Qt::CTRL | Qt::Key_Minus)}},
+              // No key: Escape in the grid cancels, and a menu's Escape would take it from every pane.
+              {QT_TRANSLATE_NOOP("MainMenu", "Cancel Edit"), "cancel:", {}},
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "Filter…"), "filter:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Sort…"), "sort:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},

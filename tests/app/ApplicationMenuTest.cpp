@@ -204,6 +204,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&Results", "refresh:", "Ctrl+R"},
         {"&Results", "addRow:", "Ctrl+="},
         {"&Results", "deleteRow:", "Ctrl+-"},
+        {"&Results", "cancel:", ""},
         {"&Results", "filter:", "Ctrl+Shift+F"},
         {"&Results", "sort:", "Ctrl+Shift+S"},
         {"&Results", "selectResultset:", "Ctrl+Alt+L"},
