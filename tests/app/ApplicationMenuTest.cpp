@@ -361,7 +361,7 @@ TEST_F(ApplicationMenuTest, OpenedFilesComeInFrontInATabOrAWindowAsThePreference
 {
     QMenu *recent = nullptr;
     for (QMenu *menu : bar->findChildren<QMenu *>()) {
-        if (menu->title() == "Open Recent")
+        if (menu->title() == "Open &Recent")
             recent = menu;
     }
     ASSERT_NE(recent, nullptr);
