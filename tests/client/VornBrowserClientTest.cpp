@@ -440,3 +440,19 @@ TEST_P(VornBrowserClientTest, QuestionsFromTheInterfaceDoNotWaitForARunningState
         << "read once the connection is free";
     EXPECT_TRUE(root_->fullyLoadedForSchema(schema_));
 }
+
+// SQLite's own bookkeeping tables are not the user's: the browser does not list them.
+TEST_P(VornBrowserClientTest, TheDatabasesOwnTablesAreNotListed)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "SQLite's sqlite_sequence";
+    ASSERT_TRUE(run("CREATE TABLE vbw_counted (id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER)"));
+    ASSERT_TRUE(run("INSERT INTO vbw_counted (n) VALUES (1)"));
+    root_->reloadConnectionMetaDataCache();
+    QStringList names;
+    for (const QString &type : browser_->typesInSchema(schema_))
+        names << browser_->elementsOfTypeInSchemaLike(type, schema_, "");
+    EXPECT_TRUE(names.contains("vbw_counted"));
+    EXPECT_FALSE(names.contains("sqlite_sequence")) << names.join(", ").toStdString();
+    run("DROP TABLE vbw_counted");
+}
