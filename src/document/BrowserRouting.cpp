@@ -182,6 +182,19 @@ void BrowserRouting::loadPendingElement()
     }
 }
 
+void BrowserRouting::metaDataWasExternallyUpdated()
+{
+    if (browserController_->managementMode())
+        return;
+    // The renewed elements are in the backend's cache: the schema's sections are rebuilt from it
+    // without a load, so a statement running meanwhile neither waits nor keeps the outline stale.
+    const QString schema = selectedSchema();
+    if (!schema.isNull())
+        browserController_->browserDidChangeSchemaSelection(schema);
+    completionSource_->forgetNames();
+    browserHasBeenUpdated();
+}
+
 QVariantMap BrowserRouting::restorableInfo() const
 {
     QVariantMap info{{browserStateKey, browserController_->restorableDocumentInfo()}};

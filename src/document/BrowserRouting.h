@@ -47,6 +47,9 @@ public:
     // and the element to show of the tab's initialisation info.
     void startFromRoot(const QVariantMap &initializationInfo);
     void resetFromRoot();
+    // The background checker renewed the connection's cached metadata: the outline, the completion
+    // names and the import's targets show it, with the selection and the position kept.
+    void metaDataWasExternallyUpdated();
     // The browser's state and the element shown, for the document's restorable state and duplicates.
     QVariantMap restorableInfo() const;
     QVariantMap duplicationInfo() const;

@@ -79,6 +79,20 @@ final class SchemaElements {
         return synonymTypes.get(synonym);
     }
 
+    /** The same names of the same types, referring to the same types. */
+    @Override
+    public boolean equals(Object other) {
+        if (!(other instanceof SchemaElements))
+            return false;
+        SchemaElements elements = (SchemaElements) other;
+        return namesByType.equals(elements.namesByType) && synonymTypes.equals(elements.synonymTypes);
+    }
+
+    @Override
+    public int hashCode() {
+        return namesByType.hashCode() * 31 + synonymTypes.hashCode();
+    }
+
     /** The type of a table or view of the schema; null for any other name. */
     String tableType(String name) {
         for (String type : TYPE_ORDER.subList(0, 4)) {
