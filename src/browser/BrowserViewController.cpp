@@ -82,6 +82,7 @@ void BrowserViewController::buildView()
     searchField_->setPlaceholderText(browserText("Search"));
     searchField_->setClearButtonEnabled(true);
     searchField_->installEventFilter(this);
+    schemaSelection_->installEventFilter(this);
     headerLayout->addWidget(schemaSelection_);
     headerLayout->addWidget(searchField_);
     layout->addWidget(header_);
@@ -92,6 +93,7 @@ void BrowserViewController::buildView()
     outline_->setModel(model_.get());
     outline_->setDragDelegate(this);
     outline_->setOutlineDelegate(this);
+    outline_->installEventFilter(this);
     column->setOutlineView(outline_);
     layout->addWidget(column, 1);
 
@@ -154,6 +156,13 @@ bool BrowserViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == searchField_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
         searchFieldMoveDown();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->keyCombination() == reloadConnectionInfoKey &&
+        (watched == searchField_ || watched == outline_ || watched == schemaSelection_)) {
+        if (validateAction(QStringLiteral("reloadConnectionInfo:")))
+            reloadConnectionInfo(nullptr);
         return true;
     }
     // The badge keeps to the lower-left corner above the bottom bar.

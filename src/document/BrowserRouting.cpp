@@ -226,8 +226,13 @@ void BrowserRouting::resultsetHasBeenUpdated()
 
 void BrowserRouting::browserHasBeenUpdated()
 {
-    if (BrowserViewController *pane = paneShowingBrowser())
+    BrowserViewController *pane = paneShowingBrowser();
+    if (pane)
         pane->browserUpdated();
+    // A reload forgot every schema's objects: the shown schema reads its own again, as after a connect.
+    if (std::exchange(reloadedConnectionInfo_, false) && pane &&
+        browserController_->dataBrowserElementStore())
+        pane->schemaSelectionUpdated(nullptr);
     loadPendingElement();
     document_.documentStatusUpdated();
 }
@@ -295,6 +300,7 @@ void BrowserRouting::browserWantsToDisconnect()
 
 void BrowserRouting::browserDidReloadConnectionInfo()
 {
+    reloadedConnectionInfo_ = true;
     document_.infoColumn().clearCaches();
     completionSource_->forgetNames();
 }

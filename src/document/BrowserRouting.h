@@ -94,4 +94,6 @@ private:
     std::shared_ptr<BrowserCompletionSource> completionSource_;
     std::unique_ptr<ElementForStatusBar> statusBarElement_;
     QVariantMap pendingElement_;
+    // The stores are about to be rebuilt after a reload of the connection's metadata.
+    bool reloadedConnectionInfo_ = false;
 };

@@ -348,6 +348,59 @@ TEST_F(BrowserViewControllerTest, ClickingTheSelectedElementAgainLoadsNothing)
     EXPECT_EQ(f.browser->loads().size(), loads);
 }
 
+// F5 reloads the connection's information while the browser has the keyboard, as its menus do.
+TEST_F(BrowserViewControllerTest, F5AndTheMenusReloadTheConnectionInfo)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> reload;
+    };
+    const Case cases[] = {
+        {"F5 in the outline",
+         [this] {
+             pane->outlineView()->setFocus();
+             QTest::keyClick(pane->outlineView(), Qt::Key_F5);
+         }},
+        {"F5 in the search field",
+         [this] {
+             pane->searchField()->setFocus();
+             QTest::keyClick(pane->searchField(), Qt::Key_F5);
+         }},
+        {"context menu",
+         [this] {
+             const std::unique_ptr<QMenu> menu(pane->generateContextMenu(element("Orders")));
+             QAction *item = itemTitled(*menu, "Reload Connection Info");
+             ASSERT_TRUE(item && item->isEnabled());
+             EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F5));
+             item->trigger();
+         }},
+        {"action menu",
+         [this] {
+             const std::unique_ptr<QMenu> menu(pane->generateContextMenu());
+             QAction *item = itemTitled(*menu, "Reload Connection Info");
+             ASSERT_TRUE(item && item->isEnabled());
+             item->trigger();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int reloads = f.root->metadataReloads;
+        c.reload();
+        ASSERT_TRUE(f.waitForIdle());
+        ASSERT_WAIT_FOR(f.controller->dataBrowserElementStore());
+        EXPECT_EQ(f.root->metadataReloads, reloads + 1);
+    }
+    // While another action holds the connection nothing is offered.
+    f.root->reservedByOther = true;
+    EXPECT_FALSE(pane->validateAction("reloadConnectionInfo:"));
+    const std::unique_ptr<QMenu> menu(pane->generateContextMenu(nullptr));
+    EXPECT_FALSE(itemTitled(*menu, "Reload Connection Info")->isEnabled());
+    const int reloads = f.root->metadataReloads;
+    QTest::keyClick(pane->outlineView(), Qt::Key_F5);
+    EXPECT_EQ(f.root->metadataReloads, reloads);
+    f.root->reservedByOther = false;
+}
+
 TEST_F(BrowserViewControllerTest, SearchFoldsFavouritesAndRecentsUntilThreeSecondsAfterTheLastKey)
 {
     favouriteAndRecent();
@@ -529,8 +582,9 @@ TEST_F(BrowserViewControllerTest, MenusFollowTheSelectionTheModeAndTheDefinition
     EXPECT_EQ(texts(element("Orders")),
               (QStringList{"Open Info on Orders", "Favourite", "-", "Open in New Tab", "Open in New Window",
                            "-", "Import Data", "Export Data", "-", "Create New", "-", "Truncate...",
-                           "Drop...", "-", "Show Browser Panel"}));
-    EXPECT_EQ(texts(nullptr), (QStringList{"Create New", "-", "Show Browser Panel"}));
+                           "Drop...", "-", "Reload Connection Info", "Show Browser Panel"}));
+    EXPECT_EQ(texts(nullptr),
+              (QStringList{"Create New", "-", "Reload Connection Info", "Show Browser Panel"}));
     const BrowserElementPtr constraint =
         f.controller->dataBrowserElementStore()->findElementInStoreWithName("EMP_FK", "HR");
     const BrowserElementPtr index = element("EMP_PK");
