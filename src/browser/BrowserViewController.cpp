@@ -451,6 +451,13 @@ void BrowserViewController::outlineModifiedClick(const QModelIndex &index, Qt::K
         browserController_->shouldOpenInfoOfElement(element);
 }
 
+void BrowserViewController::outlineReturnPressed(const QModelIndex &index)
+{
+    if (!outlineShouldSelect(index))
+        return;
+    outline_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
 void BrowserViewController::selectionChanged()
 {
     if (resetting_ || !browserController_)
@@ -459,6 +466,14 @@ void BrowserViewController::selectionChanged()
     const BrowserElementPtr element = model_->elementAt(current);
     if (!element || !outline_->selectionModel()->isSelected(current))
         return;
+    // A row selected other than by a click or an arrow key (the space bar, say) loads as they do, so
+    // that the outline never shows one element selected while another is loaded.
+    const BrowserElementStore *store = activeStore();
+    const BrowserElementPtr loaded = store ? store->selectedElement() : nullptr;
+    if ((!loaded || !loaded->isSameDatabaseElement(*element)) && !outlineShouldSelect(current)) {
+        selectStoreSelection();
+        return;
+    }
     const BrowserElementSectionPtr section = model_->parentSectionAt(current);
     browserController_->setActiveElementStoreSelection(element, section.get());
     outline_->scrollTo(current);

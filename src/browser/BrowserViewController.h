@@ -156,6 +156,7 @@ public:
     bool outlineKeyMaySelect(const QModelIndex &index) override;
     bool outlineUpArrowLeavesAt(const QModelIndex &section) override;
     void outlineModifiedClick(const QModelIndex &index, Qt::KeyboardModifiers modifiers) override;
+    void outlineReturnPressed(const QModelIndex &index) override;
     bool outlineValidateDrop(const QMimeData *data, const QModelIndex &target) override;
     bool outlineAcceptDrop(const QMimeData *data, const QModelIndex &target, const QPoint &position,
                            Qt::KeyboardModifiers modifiers) override;

@@ -1,6 +1,7 @@
 // The schema browser of the real program on a private X desktop follows the database, driven with real
 // keys only: a table created in the SQL editor is listed within seconds, without a restart, and one made
-// by another program once Reload Connection Info ran from the keyboard (F5 in the browser). What the browser lists is read from the outside: its
+// by another program once Reload Connection Info ran from the keyboard (F5 in the browser). Shift+F10
+// opens the browser's menu and Escape closes it. What the browser lists is read from the outside: its
 // search finds the table and the Down key loads it, which the window's title then names.
 #include "ProgramHome.h"
 #include "WaitFor.h"
@@ -75,6 +76,14 @@ TEST_F(BrowserFollowsDatabaseUnderXTest, TablesFromTheEditorAndFromElsewhereShow
     ASSERT_TRUE(desktop.key("ctrl+Return"));
     ASSERT_WAIT_FOR_MS(home.logsHold("CREATE statement executed successfully"), 30000);
     ASSERT_NO_FATAL_FAILURE(waitUntilListed("berths", 10));
+
+    // Shift+F10 in the outline opens the browser's menu, Escape closes it; nothing else changes.
+    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+    ASSERT_TRUE(desktop.key("shift+F10"));
+    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()).size() > before.size());
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()) == before);
+    EXPECT_TRUE(loaded("berths")) << title().toStdString();
 
     // Made by another program: listed once Reload Connection Info has run from the keyboard.
     ASSERT_FALSE(home.sqlite("create table moorings (id integer);").isNull());

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -346,6 +347,80 @@ TEST_F(BrowserViewControllerTest, ClickingTheSelectedElementAgainLoadsNothing)
     const int loads = int(f.browser->loads().size());
     selectByClick(row(BrowserElementSection::TablesAndViews, "Items"));
     EXPECT_EQ(f.browser->loads().size(), loads);
+}
+
+// A right-click gives its row only the keyboard's focus: the selection, and what it loaded, stay,
+// whether the menu is chosen from or closed with Escape; a later click or Return loads that row.
+TEST_F(BrowserViewControllerTest, ARightClickLeavesTheSelectionAndALaterClickOrReturnLoadsTheRow)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QModelIndex &)> load;
+    };
+    BrowserOutlineView *outline = pane->outlineView();
+    const Case cases[] = {
+        {"click", [this](const QModelIndex &index) { selectByClick(index); }},
+        {"Return",
+         [this, outline](const QModelIndex &) {
+             outline->setFocus();
+             QTest::keyClick(outline, Qt::Key_Return);
+             ASSERT_TRUE(f.waitForIdle());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        selectByClick(row(BrowserElementSection::TablesAndViews, "Customers"));
+        const int loads = int(document.loadedElements.size());
+        const QModelIndex orders = row(BrowserElementSection::TablesAndViews, "Orders");
+        QTest::mouseClick(outline->viewport(), Qt::RightButton, {}, outline->visualRect(orders).center());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, outline->visualRect(orders).center(),
+                                    outline->viewport()->mapToGlobal(outline->visualRect(orders).center()));
+        QCoreApplication::sendEvent(outline->viewport(), &menuEvent);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->actions().first()->text(), "Open Info on Orders");
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_WAIT_FOR(!QApplication::activePopupWidget());
+
+        EXPECT_EQ(selectedName(), "Customers");
+        EXPECT_EQ(f.controller->dataBrowserElementStore()->selectedElement()->name(), "Customers");
+        EXPECT_EQ(document.loadedElements.size(), loads);
+
+        c.load(row(BrowserElementSection::TablesAndViews, "Orders"));
+        EXPECT_EQ(selectedName(), "Orders");
+        EXPECT_EQ(f.controller->dataBrowserElementStore()->selectedElement()->name(), "Orders");
+        ASSERT_FALSE(document.loadedElements.isEmpty());
+        EXPECT_EQ(document.loadedElements.last(), "Orders");
+    }
+}
+
+// The space bar selects the focused row as a click would: it loads, or the selection stays.
+TEST_F(BrowserViewControllerTest, ASelectionByTheSpaceBarLoadsTheRow)
+{
+    selectByClick(row(BrowserElementSection::TablesAndViews, "Customers"));
+    BrowserOutlineView *outline = pane->outlineView();
+    outline->selectionModel()->setCurrentIndex(row(BrowserElementSection::TablesAndViews, "Stock"),
+                                               QItemSelectionModel::NoUpdate);
+    outline->setFocus();
+    QTest::keyClick(outline, Qt::Key_Space);
+    ASSERT_TRUE(f.waitForIdle());
+    EXPECT_EQ(selectedName(), "Stock");
+    EXPECT_EQ(document.loadedElements.last(), "Stock");
+}
+
+// Shift+F10 opens the menu of the focused row from the keyboard alone, and Escape closes it.
+TEST_F(BrowserViewControllerTest, ShiftF10OpensTheContextMenuOfTheFocusedRow)
+{
+    selectByClick(row(BrowserElementSection::TablesAndViews, "Items"));
+    BrowserOutlineView *outline = pane->outlineView();
+    outline->setFocus();
+    QTest::keyClick(outline, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().first()->text(), "Open Info on Items");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_WAIT_FOR(!QApplication::activePopupWidget());
+    EXPECT_EQ(selectedName(), "Items");
 }
 
 // F5 reloads the connection's information while the browser has the keyboard, as its menus do.
