@@ -63,6 +63,15 @@ QModelIndex BrowserOutlineView::nextKeyRow(bool up) const
     }
 }
 
+void BrowserOutlineView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!isExpanded(parent))
+            return;
+    }
+    DragAndDroppableOutlineView::scrollTo(index, hint);
+}
+
 QModelIndex BrowserOutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     if (cursorAction != MoveUp && cursorAction != MoveDown)

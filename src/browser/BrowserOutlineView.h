@@ -36,6 +36,9 @@ public:
     explicit BrowserOutlineView(QWidget *parent = nullptr);
 
     void setOutlineDelegate(BrowserOutlineViewDelegate *delegate) { outlineDelegate_ = delegate; }
+    // Scrolls only to a row that shows: a row of a folded section does not unfold it, so a fold (the
+    // user's, or the search's) lasts while the selection sits in it.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -476,6 +476,41 @@ TEST_F(BrowserViewControllerTest, F5AndTheMenusReloadTheConnectionInfo)
     f.root->reservedByOther = false;
 }
 
+// The folding of a search lasts until its end, also for the section that holds the selection.
+TEST_F(BrowserViewControllerTest, SearchKeepsTheSectionOfTheSelectionFolded)
+{
+    favouriteAndRecent();
+    ManualTimer &fold = *timers[0];
+    ManualTimer &reload = *timers[1];
+    BrowserOutlineView *outline = pane->outlineView();
+    struct Case {
+        qint64 section;
+        QString name;
+    };
+    for (const Case &c :
+         {Case{BrowserElementSection::Recent, "Orders"}, Case{BrowserElementSection::Favourites, "EMP"}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        selectByClick(row(c.section, c.name));
+        ASSERT_EQ(selectedSection(), pane->outlineModel()->titleForSectionType(c.section));
+        pane->searchField()->setFocus();
+        QTest::keyClicks(pane->searchField(), "c");
+        QCoreApplication::processEvents();
+        reload.fire();
+        QTest::keyClicks(pane->searchField(), "k");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(outline->isExpanded(sectionRow(BrowserElementSection::Favourites)));
+        EXPECT_FALSE(outline->isExpanded(sectionRow(BrowserElementSection::Recent)));
+        EXPECT_EQ(rowTexts(*pane->outlineModel(), sectionRow(BrowserElementSection::TablesAndViews)),
+                  QStringList{"Stock"});
+
+        fold.fire();
+        EXPECT_TRUE(outline->isExpanded(sectionRow(BrowserElementSection::Favourites)));
+        EXPECT_TRUE(outline->isExpanded(sectionRow(BrowserElementSection::Recent)));
+        pane->searchField()->clear();
+        pane->searchFieldUpdate();
+    }
+}
+
 TEST_F(BrowserViewControllerTest, SearchFoldsFavouritesAndRecentsUntilThreeSecondsAfterTheLastKey)
 {
     favouriteAndRecent();
