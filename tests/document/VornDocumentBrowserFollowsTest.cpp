@@ -15,13 +15,19 @@
 #include "ddl/DDLController.h"
 #include "document/BackgroundController.h"
 #include "document/BrowserRouting.h"
+#include "document/DdlRouting.h"
 #include "document/ImportRouting.h"
 #include "document/VornDocument.h"
+#include "editor/SQLEditorViewController.h"
+#include "editor/SQLTextView.h"
+#include "kit/CommandMenu.h"
 #include "window/SimpleTextController.h"
 #include "window/VornTabbedWindowController.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -236,22 +242,33 @@ TEST_P(VornDocumentBrowserFollowsTest, ManualCommitShowsDefinitionsOnceTheyAreCo
     EXPECT_TRUE(everywhere(table, true));
 }
 
-// A table the browser's DDL controller drops leaves the outline, its favourite with it.
-TEST_P(VornDocumentBrowserFollowsTest, ATableDroppedFromTheBrowserLeavesItAndItsFavourite)
+// A table an assistant creates through the DDL controller comes into the outline, and one it drops
+// leaves it, its favourite with it.
+TEST_P(VornDocumentBrowserFollowsTest, TablesTheDdlControllerCreatesAndDropsComeAndGo)
 {
-    const QString table = unique("bf_dropped");
-    ASSERT_NO_FATAL_FAILURE(createTable(target_, table, {"CREATE TABLE " + table + " (id INTEGER)"}));
+    const QString table = unique("bf_assisted");
     cleanups_ << "DROP TABLE " + table;
+    {
+        TestRoot setup;
+        ASSERT_TRUE(setup.connect(target_, 10, 1));
+        setup.execute("DROP TABLE " + table);
+    }
     ASSERT_NO_FATAL_FAILURE(connect());
+    DDLController *ddl =
+        static_cast<BrowserControllerDelegate &>(document->browserRouting()).browserWantsDDLController();
+    QString error;
+    ASSERT_TRUE(ddl->executeCreateSql({"CREATE TABLE " + table + " (id INTEGER)"}, "Table", &error))
+        << error.toStdString();
+    // What the assistant's create page tells the document after its success.
+    document->ddlRouting().DDLControllerNeedsBackgroundReloadConnectionInfo();
+    ASSERT_NO_FATAL_FAILURE(checkerRuns());
+    ASSERT_TRUE(everywhere(table, true));
+
     BrowserController *browser = document->browserController();
     const BrowserElementPtr element = browser->dataBrowserElementStore()->findElementInStoreWithName(
         table, document->browserRouting().selectedSchema());
     ASSERT_TRUE(element);
     browser->updateFavouriteStatus(true, *element);
-    ASSERT_TRUE(everywhere(table, true));
-
-    DDLController *ddl =
-        static_cast<BrowserControllerDelegate &>(document->browserRouting()).browserWantsDDLController();
     ddl->drop(element, window->window());
     ASSERT_TRUE(answerMessageBox("Drop"));
     ASSERT_WAIT_FOR(document->simpleTextController()->text() == "Dropped " + table);
@@ -259,6 +276,42 @@ TEST_P(VornDocumentBrowserFollowsTest, ATableDroppedFromTheBrowserLeavesItAndIts
     ASSERT_NO_FATAL_FAILURE(checkerRuns());
     EXPECT_TRUE(everywhere(table, false));
     EXPECT_FALSE(browser->itemIsFavourite(*element));
+}
+
+// The browser's commands on its selected object, and its reload, reach it from a menu of the window
+// whatever has the keyboard, as the menu bar's items do.
+TEST_P(VornDocumentBrowserFollowsTest, TheBrowsersCommandsAreReachableFromTheWindowsMenus)
+{
+    const QString table = unique("bf_menus");
+    ASSERT_NO_FATAL_FAILURE(createTable(target_, table, {"CREATE TABLE " + table + " (id INTEGER)"}));
+    cleanups_ << "DROP TABLE " + table;
+    ASSERT_NO_FATAL_FAILURE(connect());
+    BrowserController *browser = document->browserController();
+    const BrowserElementPtr element = browser->dataBrowserElementStore()->findElementInStoreWithName(
+        table, document->browserRouting().selectedSchema());
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(element));
+    editor->sqlTextView()->setFocus();
+
+    QMenu menu;
+    QHash<QString, QAction *> items;
+    for (const char *action :
+         {"menuInfo:", "menuFavourite:", "menuTruncate:", "menuDrop:", "reloadConnectionInfo:"})
+        items.insert(action, CommandMenu::addItem(&menu, window->window(), action, action));
+    CommandMenu::validate(&menu, window->window());
+    for (QAction *item : std::as_const(items))
+        EXPECT_TRUE(item->isEnabled()) << CommandMenu::actionOf(item).toStdString();
+    EXPECT_EQ(items.value("menuInfo:")->text(), "Open Info on " + table);
+
+    items.value("menuFavourite:")->trigger();
+    EXPECT_TRUE(browser->itemIsFavourite(*element));
+    CommandMenu::validate(&menu, window->window());
+    EXPECT_TRUE(items.value("menuFavourite:")->isChecked());
+
+    items.value("menuDrop:")->trigger();
+    ASSERT_TRUE(answerMessageBox("Cancel"));
+    items.value("reloadConnectionInfo:")->trigger();
+    waitForIdle();
+    EXPECT_TRUE(everywhere(table, true)) << "the reload reads the shown schema again";
 }
 
 // The browser showing another schema follows what is created there.
