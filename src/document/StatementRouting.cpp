@@ -151,13 +151,14 @@ void StatementRouting::sqlEditorControllerLoadedResultSetWithInfo(const LoadedRe
     document_.documentStatusUpdated();
 }
 
-// Definitions the run changed are read again, also when a query ended the run with rows.
+// Definitions the run changed are read again, also when a query ended the run with rows; and so are
+// those that waited for their transaction, once a COMMIT or ROLLBACK of the run ended it.
 void StatementRouting::markDefinitionsChanged()
 {
-    if (sqlEditorController_->ddlDirtyFlag()) {
-        sqlEditorController_->setDdlDirtyFlag(false);
+    const bool changed = sqlEditorController_->ddlDirtyFlag();
+    sqlEditorController_->setDdlDirtyFlag(false);
+    if (changed || (document_.dirtyDDLWaitingForTransaction() && !document_.vornRoot()->dirty()))
         document_.markDDLDirty();
-    }
 }
 
 void StatementRouting::sqlEditorControllerExecutionResult(const QString &message)

@@ -217,29 +217,42 @@ TEST_P(VornDocumentBrowserFollowsTest, DefinitionsChangedInTheEditorShowWithoutU
     EXPECT_TRUE(everywhere(renamed, false));
 }
 
-// In manual-commit mode what the transaction defines shows once the Commit ended it, where the
-// database keeps definitions in the transaction; MariaDB commits them itself at once.
+// In manual-commit mode what the transaction defines shows once a Commit ended it, the button's or a
+// COMMIT run in the editor, where the database keeps definitions in the transaction; MariaDB commits
+// them itself at once.
 TEST_P(VornDocumentBrowserFollowsTest, ManualCommitShowsDefinitionsOnceTheyAreCommitted)
 {
-    const QString table = unique("bf_manual");
-    cleanups_ << "DROP TABLE " + table;
-    {
-        TestRoot setup;
-        ASSERT_TRUE(setup.connect(target_, 10, 1));
-        setup.execute("DROP TABLE " + table);
-    }
+    struct Case {
+        const char *what;
+        std::function<void()> commit;
+    };
+    const Case cases[] = {
+        {"the Commit command",
+         [this] {
+             ASSERT_TRUE(document->browserController()->canCommitOrRollback());
+             document->browserController()->commit();
+             waitForIdle();
+         }},
+        {"COMMIT in the editor", [this] { runInEditor("COMMIT"); }},
+    };
+    TestRoot setup;
+    ASSERT_TRUE(setup.connect(target_, 10, 1));
     ASSERT_NO_FATAL_FAILURE(connect(0));
-    ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE TABLE " + table + " (id INTEGER)"));
-    const bool definitionsCommit = document->vornRoot()->dataDefinitionCausesTransactionCommit();
-    EXPECT_EQ(document->dirtyDDL(), definitionsCommit);
-    if (!definitionsCommit) {
-        ASSERT_TRUE(document->browserController()->canCommitOrRollback());
-        document->browserController()->commit();
-        waitForIdle();
-        EXPECT_TRUE(document->dirtyDDL()) << "the Commit marks the definitions that waited for it";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = unique(QStringLiteral("bf_manual_%1").arg(&c - cases));
+        cleanups_ << "DROP TABLE " + table;
+        setup.execute("DROP TABLE " + table);
+        ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE TABLE " + table + " (id INTEGER)"));
+        const bool definitionsCommit = document->vornRoot()->dataDefinitionCausesTransactionCommit();
+        EXPECT_EQ(document->dirtyDDL(), definitionsCommit);
+        if (!definitionsCommit) {
+            ASSERT_NO_FATAL_FAILURE(c.commit());
+            EXPECT_TRUE(document->dirtyDDL()) << "the Commit marks the definitions that waited for it";
+        }
+        ASSERT_NO_FATAL_FAILURE(checkerRuns());
+        EXPECT_TRUE(everywhere(table, true));
     }
-    ASSERT_NO_FATAL_FAILURE(checkerRuns());
-    EXPECT_TRUE(everywhere(table, true));
 }
 
 // A table an assistant creates through the DDL controller comes into the outline, and one it drops
