@@ -330,11 +330,14 @@ TEST_P(VornDocumentBrowserFollowsTest, TheBrowsersCommandsAreReachableFromTheWin
 // The browser showing another schema follows what is created there.
 TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
 {
-    if (mysql())
-        GTEST_SKIP() << "the MariaDB test user may not create databases";
-    const QString schema = unique("bf_other");
+    // MariaDB's test user may not create databases: a second one the test servers grant it is used.
+    const QString schema = mysql() ? target_.database + "_second" : unique("bf_other");
     ASSERT_NO_FATAL_FAILURE(connect());
-    if (postgres()) {
+    if (mysql()) {
+        if (!document->vornRoot()->browser()->schemas().contains(schema))
+            GTEST_SKIP() << "the MariaDB test server has no database " << schema.toStdString()
+                         << " for the test user";
+    } else if (postgres()) {
         TestRoot setup;
         ASSERT_TRUE(setup.connect(target_, 10, 1));
         setup.execute("DROP SCHEMA " + schema + " CASCADE");
@@ -351,6 +354,7 @@ TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
     ASSERT_NO_FATAL_FAILURE(chooseSchema(schema));
 
     const QString table = unique("bf_there");
+    cleanups_ << "DROP TABLE " + schema + "." + table;
     ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE TABLE " + schema + "." + table + " (id INTEGER)"));
     ASSERT_NO_FATAL_FAILURE(checkerRuns());
     EXPECT_TRUE(everywhere(table, true));
