@@ -148,13 +148,14 @@ void ApplicationMenu::addEditMenu(QMenuBar *bar, QMainWindow *window)
                {key(Qt::CTRL | Qt::Key_Comma)}}});
 }
 
-// The pane toggles are retitled Show or Hide by the window controller as their panes are.
+// The pane toggles are retitled Show or Hide by the window controller as their panes are. The
+// browser panel's key leaves out Super, which Linux desktops keep for themselves.
 void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
 {
     addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&View")), window,
              {{QT_TRANSLATE_NOOP("MainMenu", "Hide Browser Panel"),
                "toggleMainLeftView:",
-               {key(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_0)}},
+               {key(Qt::CTRL | Qt::ALT | Qt::Key_9)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Hide Inspector Panel"),
                "toggleMainRightView:",
                {key(Qt::CTRL | Qt::ALT | Qt::Key_0)}},
@@ -167,7 +168,16 @@ void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
                "toggleContentLowerView:",
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Hide Toolbar"), "toggleToolbarShown:", {}}});
+              {QT_TRANSLATE_NOOP("MainMenu", "Hide Toolbar"), "toggleToolbarShown:", {}},
+              {},
+              // The browser's commands, for its selected object; F5 also works inside the browser.
+              {QT_TRANSLATE_NOOP("MainMenu", "&Reload Connection Info"),
+               "reloadConnectionInfo:",
+               {key(Qt::Key_F5)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Fa&vourite"), "menuFavourite:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Open Info on Object"), "menuInfo:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Tr&uncate…"), "menuTruncate:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Drop…"), "menuDrop:", {}}});
 }
 
 void ApplicationMenu::addQueryMenu(QMenuBar *bar, QMainWindow *window)

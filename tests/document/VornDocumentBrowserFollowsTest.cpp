@@ -6,6 +6,7 @@
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
+#include "SecondSchema.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
 #include "browser/BrowserControllerDelegate.h"
@@ -330,20 +331,19 @@ TEST_P(VornDocumentBrowserFollowsTest, TheBrowsersCommandsAreReachableFromTheWin
 // The browser showing another schema follows what is created there.
 TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
 {
-    // MariaDB's test user may not create databases: a second one the test servers grant it is used.
+    // MariaDB's test user may not create databases: the server's root makes and grants the second one.
     const QString schema = mysql() ? target_.database + "_second" : unique("bf_other");
-    ASSERT_NO_FATAL_FAILURE(connect());
     if (mysql()) {
-        if (!document->vornRoot()->browser()->schemas().contains(schema))
-            GTEST_SKIP() << "the MariaDB test server has no database " << schema.toStdString()
-                         << " for the test user";
-    } else if (postgres()) {
+        ASSERT_TRUE(grantedMariaDbDatabase(schema));
+    }
+    ASSERT_NO_FATAL_FAILURE(connect());
+    if (postgres()) {
         TestRoot setup;
         ASSERT_TRUE(setup.connect(target_, 10, 1));
         setup.execute("DROP SCHEMA " + schema + " CASCADE");
         ASSERT_TRUE(setup.run("CREATE SCHEMA " + schema));
         cleanups_ << "DROP SCHEMA " + schema + " CASCADE";
-    } else {
+    } else if (!mysql()) {
         ASSERT_NO_FATAL_FAILURE(
             runInEditor("ATTACH DATABASE '" + sqliteTarget(folder_, "other.db").database + "' AS " + schema));
     }
