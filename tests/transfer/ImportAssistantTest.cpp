@@ -6,6 +6,7 @@
 #include "WaitFor.h"
 
 #include "bridge/ThreadController.h"
+#include "editor/SQLTextView.h"
 #include "kit/AssistantWindowController.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -612,4 +613,55 @@ TEST_F(ImportAssistantPostgresTest, ACsvGoesIntoTheTableThroughEveryStep)
               (QStringList{"1|Ann|1.50", "2|Bob, Jr.|2.25", "3|Cy|-7.00"}));
     wizard().nextButton()->click();
     EXPECT_EQ(document_.finished, 1);
+}
+
+// The window has one size from step to step, large enough for every page, and the user may make it
+// larger: the pages follow. The status page shows the counts whole and the refused rows in a box
+// with room for several of them.
+TEST_F(ImportAssistantTest, TheWindowKeepsOneSizeThatTheUserMayEnlarge)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    const QSize first = wizard().size();
+    const auto fits = [&] {
+        QCoreApplication::processEvents();
+        const QWidget *page = current()->view();
+        EXPECT_EQ(wizard().size(), first);
+        EXPECT_GE(page->width(), page->minimumSizeHint().width());
+        EXPECT_GE(page->height(), page->minimumSizeHint().height());
+    };
+    fits();
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        wizard().nextButton()->click();
+        fits();
+    }
+    EXPECT_LT(wizard().minimumSize().width(), wizard().maximumSize().width()) << "the window can be resized";
+
+    const QSize larger = first + QSize(160, 120);
+    wizard().resize(larger);
+    QCoreApplication::processEvents();
+    const QSize page = current()->view()->size();
+    EXPECT_GT(page.width(), 0);
+    wizard().previousButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard().size(), larger);
+    EXPECT_EQ(current()->view()->size(), page) << "the page before takes the room the user gave";
+
+    QFile file(controller_->selectedFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("id,name,amount\n1,Ann,1.50\n2,Bob,x\n3,Cy,y\n4,Di,z\n5,Ed,q\n6,Flo,r\n");
+    file.close();
+    wizard().nextButton()->click();
+    wizard().nextButton()->click();
+    ASSERT_EQ(current(), assistant_.importStatusViewController());
+    waitForTheEnd();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard().size(), larger);
+    ImportStatusViewController &status = *assistant_.importStatusViewController();
+    EXPECT_EQ(status.statusMessage()->text(), "Finished import with errors\nImported rows: 1\nErrors: 5");
+    EXPECT_GE(status.statusMessage()->height(),
+              status.statusMessage()->heightForWidth(status.statusMessage()->width()))
+        << "the counts show whole";
+    const int line = status.resultSqlView()->fontMetrics().lineSpacing();
+    EXPECT_GE(status.resultSqlView()->height(), 8 * line) << "several refused rows show at once";
 }
