@@ -4,6 +4,7 @@
 #include "ExportTestSupport.h"
 #include "RootLendingDocument.h"
 #include "WaitFor.h"
+#include "ZipBuilder.h"
 
 #include "bridge/ThreadController.h"
 #include "editor/SQLTextView.h"
@@ -25,6 +26,7 @@
 #include "transfer/ImportStatusViewController.h"
 #include "transfer/ImportViewController.h"
 #include "transfer/ImportViewControllerDelegate.h"
+#include "transfer/ImportXLSXSourceInterpretationViewController.h"
 
 #include <QAbstractButton>
 #include <QBrush>
@@ -664,4 +666,45 @@ TEST_F(ImportAssistantTest, TheWindowKeepsOneSizeThatTheUserMayEnlarge)
         << "the counts show whole";
     const int line = status.resultSqlView()->fontMetrics().lineSpacing();
     EXPECT_GE(status.resultSqlView()->height(), 8 * line) << "several refused rows show at once";
+}
+
+// What the file cannot give whole is told on its file-format page, above the preview: text beyond
+// fixed-width columns, and a workbook that cannot be unpacked.
+TEST_F(ImportAssistantTest, TheFileFormatPageTellsWhatTheFileCannotGiveWhole)
+{
+    startWith("abcdefgh\nijklmnop\n");
+    ImportPlainTextSourceInterpretationViewController &page = *assistant_.plainTextPage();
+    page.columnEncoding()->button(0)->click();
+    ASSERT_WAIT_FOR(controller_->hasPreview());
+    ImportOptions &options = controller_->importOptions();
+    struct Case {
+        QList<int> widths;
+        QString told;
+    };
+    const Case cases[] = {
+        {{3, 3},
+         "Lines 1 and 2 are longer than the 6 characters of the columns: the text after them is not "
+         "imported."},
+        {{4, 4}, QString()},
+    };
+    for (const Case &c : cases) {
+        options.content_headers = false;
+        options.setFixed_width_column_widths(c.widths);
+        controller_->reloadWithUpdatedImportOptions(false);
+        ASSERT_WAIT_FOR(controller_->hasPreview());
+        EXPECT_EQ(page.previewWarnings()->text(), c.told);
+        EXPECT_EQ(page.previewWarnings()->isVisibleTo(page.view()), !c.told.isEmpty());
+    }
+
+    const QString workbook = folder_.filePath("hostile.xlsx");
+    ASSERT_TRUE(ZipBuilder::workbook(ZipBuilder::sheetAround(QByteArray(64 << 20, ' '))).write(workbook));
+    wizard().previousButton()->click();
+    assistant_.importInitialViewController()->updatedSelectedFileUrl(workbook);
+    wizard().nextButton()->click();
+    ASSERT_WAIT_FOR(current() == assistant_.xlsxPage());
+    const QLabel *notes = assistant_.xlsxPage()->readerNotes();
+    EXPECT_TRUE(notes->isVisibleTo(assistant_.xlsxPage()->view()));
+    EXPECT_TRUE(notes->text().contains("The workbook is too large or damaged"))
+        << notes->text().toStdString();
+    EXPECT_FALSE(wizard().nextButton()->isEnabled());
 }
