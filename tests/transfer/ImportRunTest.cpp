@@ -291,3 +291,23 @@ TEST_P(ImportRunTest, LinesTheFileCannotGiveWholeAreNamed)
             << controller_->importResultErrorLog().toStdString();
     }
 }
+
+// The grid's result may still read from a cursor on the connection when the import starts (it stays
+// shown while the assistant is open): the import reads it to its end first, so that the rows are
+// written and kept as with no result open, and the result keeps its rows.
+TEST_P(ImportRunTest, AResultStillReadingIsFinishedBeforeTheRowsAreWritten)
+{
+    auto other = connected(1);
+    choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));
+    ASSERT_TRUE(
+        testRoot_->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                           "SELECT i FROM n"));
+    runToEnd();
+    EXPECT_EQ(controller_->state(), ImportController::Completed) << controller_->errorMessage().toStdString();
+    EXPECT_EQ(controller_->rowsImported(), 2);
+    EXPECT_FALSE(controller_->awaitsCommit());
+    EXPECT_EQ(column(*other, "SELECT COUNT(*) FROM vti_rows"), (QStringList{"2"}));
+    const QoJavaObjectPtr result = testRoot_->resultset();
+    EXPECT_EQ(dictionary(result->call("getRow:", {1000})).values().value(0).toString(), "1000")
+        << "the result keeps its rows";
+}

@@ -69,6 +69,11 @@ final class ImportRun {
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
     static ImportRun start(Session session, String schema, String table, List<ImportTargetColumn> columns)
         throws SQLException {
+        // A cursor still open for the grid is read to its end first, as a commit would: the transaction it
+        // holds for itself must not take the imported rows with it, nor end under them.
+        VornResultset open = session.openResult;
+        if (open != null)
+            open.finish();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
         learnTypes(session.connection, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
