@@ -4,6 +4,7 @@
 #include "ExportTestSupport.h"
 #include "RootLendingDocument.h"
 #include "WaitFor.h"
+#include "XvfbDesktop.h"
 #include "ZipBuilder.h"
 
 #include "bridge/ThreadController.h"
@@ -39,9 +40,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 
 using namespace ExportTestSupport;
 
@@ -707,4 +710,38 @@ TEST_F(ImportAssistantTest, TheFileFormatPageTellsWhatTheFileCannotGiveWhole)
     EXPECT_TRUE(notes->text().contains("The workbook is too large or damaged"))
         << notes->text().toStdString();
     EXPECT_FALSE(wizard().nextButton()->isEnabled());
+}
+
+// The user resizes the assistant through a real window manager, which refuses windows whose size is
+// fixed: the part of the test that runs on the desktop, started by the one below.
+TEST_F(ImportAssistantTest, DISABLED_OnTheDesktopTheWindowManagerResizesTheAssistant)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    ASSERT_WAIT_FOR(wizard().isVisible() && wizard().windowHandle() && wizard().windowHandle()->isExposed());
+    const QSize before = wizard().size();
+    const QSize page = current()->view()->size();
+    const QSize asked = before + QSize(200, 150);
+    const int resized =
+        QProcess::execute("xdotool", {"search", "--name", "^Import Assistant$", "windowsize", "%@",
+                                      QString::number(asked.width()), QString::number(asked.height())});
+    ASSERT_EQ(resized, 0);
+    ASSERT_WAIT_FOR(wizard().size() == asked);
+    EXPECT_EQ(current()->view()->size(), page + QSize(200, 150)) << "the page takes the room";
+}
+
+TEST(ImportAssistantOnDesktopTest, TheWindowManagerResizesTheAssistant)
+{
+    XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    QProcess test;
+    test.setProcessEnvironment(desktop.environment());
+    test.setProcessChannelMode(QProcess::MergedChannels);
+    test.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests",
+         "--gtest_filter=ImportAssistantTest.DISABLED_OnTheDesktopTheWindowManagerResizesTheAssistant"});
+    ASSERT_WAIT_FOR_MS(test.state() == QProcess::NotRunning, 60000);
+    const QString output = QString::fromUtf8(test.readAll());
+    EXPECT_EQ(test.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
