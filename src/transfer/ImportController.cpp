@@ -383,6 +383,8 @@ struct ReadPortion {
     struct Refusal {
         QVariantMap given;
         QString message;
+        // The reader could not read the row whole: there are no values to show.
+        bool unread = false;
     };
     ImportRowPacker rows;
     std::optional<Refusal> refusal;
@@ -408,7 +410,7 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
         ++handled;
         QString refusal;
         if (!reader.rowRefusal().isEmpty()) {
-            portion.refusal = ReadPortion::Refusal{{}, reader.rowRefusal()};
+            portion.refusal = ReadPortion::Refusal{{}, reader.rowRefusal(), true};
             more = !stopOnError;
         } else if (!convertRow(written, *fields, values, &refusal)) {
             portion.refusal = ReadPortion::Refusal{givenMap(written, *fields), refusal};
@@ -492,16 +494,17 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
     }
     QStringList resultLog;
     QStringList errorLog;
-    // A row refused with its values is logged as the statement that would have written it; one the
-    // reader could not read whole, by the reason alone.
+    // A refused row is logged as the statement that would have written it, with the reason.
     auto refuse = [&](const QVariantMap &values, const QString &message) {
         run->counters->rowsNotImported.fetch_add(1);
-        if (values.isEmpty())
-            errorLog.append(QStringLiteral("--%1\n\n").arg(message));
-        else
-            errorLog.append(
-                QStringLiteral("%1;\n--%2\n\n")
-                    .arg(importStatement(*importer, options, run->schema, run->table, values), message));
+        errorLog.append(
+            QStringLiteral("%1;\n--%2\n\n")
+                .arg(importStatement(*importer, options, run->schema, run->table, values), message));
+    };
+    // A row the reader could not read whole has no values to show: the reason alone.
+    auto refuseUnread = [&](const QString &message) {
+        run->counters->rowsNotImported.fetch_add(1);
+        errorLog.append(QStringLiteral("--%1\n\n").arg(message));
     };
     auto takeRefused = [&] {
         const QList<RefusedImportRow> refused = importer->takeRefusedRows();
@@ -550,7 +553,10 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
             // A row its format refused comes after the rows before it, so that a refusal among those
             // stops the run where it is.
             if (!stop && portion->refusal) {
-                refuse(portion->refusal->given, portion->refusal->message);
+                if (portion->refusal->unread)
+                    refuseUnread(portion->refusal->message);
+                else
+                    refuse(portion->refusal->given, portion->refusal->message);
                 stop = options.stopOnError;
             }
             if (stop)
@@ -568,7 +574,7 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
             ++handled;
             QString refusal;
             if (!reader.rowRefusal().isEmpty()) {
-                refuse({}, reader.rowRefusal());
+                refuseUnread(reader.rowRefusal());
             } else if (!convertRow(written, *fields, values, &refusal)) {
                 refuse(givenMap(written, *fields), refusal);
             } else {
