@@ -260,7 +260,7 @@ protected:
     }
 
     // Imports the file into the copy as the assistant does with what it detects; the refused rows' log.
-    void importFile(const QString &path, QString *log)
+    void importFile(const QString &path, QString *log, const QString &schema = QString())
     {
         ImportOwner owner(root_, QStringLiteral("IMPORT_TEST"));
         ImportController controller(root_);
@@ -268,7 +268,7 @@ protected:
         controller.setImportDelegate(&owner);
         controller.setThreadController(std::make_shared<ThreadController>(startedBackend()));
         controller.setSelectedFilePath(path);
-        controller.setSelectedTable(QString(), "vrm_copy");
+        controller.setSelectedTable(schema, "vrm_copy");
         ASSERT_WAIT_FOR_MS(controller.hadInitialPreview(), 60000);
         controller.beginImport();
         ASSERT_WAIT_FOR_MS(controller.state() >= ImportController::Completed && !root_->reserved(), 120000);
@@ -286,12 +286,13 @@ protected:
             EXPECT_TRUE(run(*root_, statement.chopped(1)));
     }
 
-    void roundTrip(Format format)
+    // The copy in the schema (none: the connection's own).
+    void roundTrip(Format format, const QString &schema = QString())
     {
         QString log;
         if (format == Format::Csv) {
             CSVExporter exporter;
-            importFile(exportTo(exporter, "values.csv"), &log);
+            importFile(exportTo(exporter, "values.csv"), &log, schema);
         } else if (format == Format::Xlsx) {
             XLSXExporter exporter;
             importFile(exportTo(exporter, "values.xlsx"), &log);
@@ -300,7 +301,8 @@ protected:
             runStatements(exportTo(exporter, "values.sql"));
         }
         const QMap<QString, QMap<QString, QString>> original = cells("vrm_values");
-        const QMap<QString, QMap<QString, QString>> copy = cells("vrm_copy");
+        const QMap<QString, QMap<QString, QString>> copy =
+            cells(schema.isEmpty() ? "vrm_copy" : "\"" + schema + "\".vrm_copy");
         ASSERT_EQ(original.size(), tableRows().size());
         for (auto row = original.begin(); row != original.end(); ++row) {
             for (auto cell = row->begin(); cell != row->end(); ++cell) {
@@ -333,6 +335,24 @@ TEST_P(RoundTripMatrixTest, Csv)
 TEST_P(RoundTripMatrixTest, Xlsx)
 {
     roundTrip(Format::Xlsx);
+}
+
+TEST_P(RoundTripMatrixTest, CsvIntoASecondSchema)
+{
+    if (isMySQL())
+        GTEST_SKIP() << "the MariaDB test user may not create databases";
+    const QString other = "vrm Other";
+    if (isPostgres()) {
+        run(*root_, "DROP SCHEMA IF EXISTS \"" + other + "\" CASCADE");
+        ASSERT_TRUE(run(*root_, "CREATE SCHEMA \"" + other + "\""));
+    } else {
+        ASSERT_TRUE(run(*root_, "ATTACH DATABASE '" + sqliteTarget(folder_, "other.db").database + "' AS \"" +
+                                    other + "\""));
+    }
+    ASSERT_TRUE(run(*root_, createTable("\"" + other + "\".vrm_copy")));
+    roundTrip(Format::Csv, other);
+    if (isPostgres())
+        run(*root_, "DROP SCHEMA \"" + other + "\" CASCADE");
 }
 
 TEST_P(RoundTripMatrixTest, SqlInserts)
