@@ -11,8 +11,9 @@
 // assembled from it once the column widths are known. Values come exact (dates in ISO 8601 order with
 // every fraction digit). Numbers and dates become numeric cells with the template's styles, everything
 // else a shared string; NULL is no cell, an empty text an empty string. A number or date text that is
-// none stays text, and a date a serial cannot hold (before 1900, finer than milliseconds) is text in the
-// form the import reads date cells in, so no value is lost.
+// none stays text, a date a serial cannot hold (before 1900, finer than milliseconds) is text in the
+// form the import reads date cells in, and times of day and zoned values are text as the database
+// writes them, so no value is lost.
 class XLSXExporter : public AbstractExporter
 {
 public:
