@@ -136,6 +136,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Bundle::setMainBundlePrefix(qEnvironmentVariable("VORN_BUILD_DIR"));
+        // The grid shows a coarse form (a two-digit year, no time); files must not.
+        RootSettings coarse;
+        coarse.supportFolder = QDir::tempPath();
+        coarse.timestampFormat = "dd-MM-yy";
+        root_->initRoot(coarse);
         for (const char *table : {"vrm_values", "vrm_copy"}) {
             run(*root_, QString("DROP TABLE IF EXISTS ") + table);
             ASSERT_TRUE(run(*root_, createTable(table)));
