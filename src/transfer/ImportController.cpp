@@ -340,7 +340,7 @@ bool convertRow(const std::vector<WrittenColumn> &written, const QStringList &fi
     for (size_t i = 0; i < written.size(); ++i) {
         const ImportColumn &column = *written[i].column;
         const QString source = fields.value(written[i].field);
-        if (column.sequence || source.isEmpty())
+        if (column.sequence || source.isNull())
             continue;
         const ImportValue value = ImportOptions::convertColumnValue(source, column, written[i].formatter);
         if (value.kind == ImportValue::Invalid) {

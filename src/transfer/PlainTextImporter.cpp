@@ -213,8 +213,11 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
         }
         QString text =
             wasQuoted ? decodeField(quoted) + decodeField(plain).trimmed() : decodeField(plain).trimmed();
-        if (runningPreview() && text.size() >= 51)
-            text = text.left(47) + QStringLiteral("...");
+        // A quoted field is a text, even an empty one; an empty field without quotes is no value (NULL).
+        if (wasQuoted && text.isNull())
+            text = QStringLiteral("");
+        else if (!wasQuoted && text.isEmpty())
+            text = QString();
         fields.append(text);
     }
     return row;

@@ -68,6 +68,8 @@ TEST_P(ImportValueTypingTest, LongNumbersAndSmallFractionsKeepTheirValue)
     // A value longer than a preview cell shows sits among small fractions.
     const QByteArray longNumber = "123456789012345678901234567890123456789012345678901234.5";
     importFile(writeFile("id,amount\n1,0.1\n2," + longNumber + "\n3,2.25\n4,0.100\n"));
+    // Detected on the whole values: the long one is a number too.
+    EXPECT_EQ(controller_->importOptions().import_columns[1]->input_column_type, "N");
     EXPECT_EQ(controller_->rowsImported(), 4) << controller_->importResultErrorLog().toStdString();
     const QString amount = isPostgres() ? "amount::text" : isMySQL() ? "CAST(amount AS CHAR)" : "amount";
     const QStringList amounts = rowsOf(*root_, "SELECT " + amount + " FROM vtt_rows ORDER BY id");

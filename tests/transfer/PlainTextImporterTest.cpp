@@ -166,7 +166,7 @@ TEST(PlainTextImporter, FewLinesAreNeverTakenForFixedWidth)
     EXPECT_EQ(read.rows, (QList<QStringList>{{"defgh"}}));
 }
 
-TEST(PlainTextImporter, LongFieldsAreReadWholeAndShortenedOnlyInThePreview)
+TEST(PlainTextImporter, LongFieldsAreReadWholeAlsoForThePreview)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
@@ -184,11 +184,12 @@ TEST(PlainTextImporter, LongFieldsAreReadWholeAndShortenedOnlyInThePreview)
     EXPECT_EQ(row->value("a").size(), longField.size());
     EXPECT_EQ(row->value("b"), "end");
 
+    // Types are detected on whole values; only the preview's table shortens what it shows.
     PlainTextImporter preview(options, path);
     ASSERT_TRUE(preview.openForImport(true));
     row = preview.readNextRow();
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->value("a"), QString(47, 'x') + "...");
+    EXPECT_EQ(row->value("a").size(), longField.size());
 }
 
 TEST(PlainTextImporter, UndecodableFieldIsReplacedAndReportedWithoutLosingRows)
