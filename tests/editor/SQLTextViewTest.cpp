@@ -397,6 +397,23 @@ TEST_F(SQLTextViewTest, RulerMeasuresAgainAfterAFontChange)
     NotificationCenter::defaultCenter().postNotification(Preferences::sqlPreferenceUpdateNotification);
 }
 
+// A larger font widens the strip at once, without an edit: line 11 must not show as ".1".
+TEST_F(SQLTextViewTest, RulerWidensForALargerFontWithoutAnEdit)
+{
+    view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
+    SQLEditorRulerView *ruler = view->verticalRuler();
+    setText(QString(10, u'\n'));
+    ruler->sourceUpdated();
+    for (const int size : {30, 11}) {
+        SCOPED_TRACE(size);
+        UserDefaults::standard().setObject(size, "syntaxFontSize");
+        NotificationCenter::defaultCenter().postNotification(Preferences::sqlPreferenceUpdateNotification);
+        const qreal label = QFontMetricsF(ruler->labelFont()).horizontalAdvance(QStringLiteral("11"));
+        EXPECT_GE(ruler->ruleThickness(), label + 10.0);
+        EXPECT_EQ(view->viewport()->x(), ruler->ruleThickness() + view->contentsRect().left());
+    }
+}
+
 TEST_F(SQLTextViewTest, ColouredEditorPicture)
 {
     view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
