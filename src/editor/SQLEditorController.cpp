@@ -55,14 +55,16 @@ QString withTiming(const QString &message, const QString &timing)
 }
 
 // The parser's single empty component of an empty text is no statement either. A MySQL executable
-// comment ("/*!40101 SET NAMES utf8 */") is text the server runs, as every MySQL client sends it.
+// comment ("/*!40101 SET NAMES utf8 */", MariaDB's "/*M!100100 ... */") is text the server runs, as
+// every MySQL client sends it.
 bool isContent(const SQLParserComponentPtr &component)
 {
     if (component->string().isEmpty())
         return false;
     switch (component->parserComponentType()) {
     case SQLParserComponent::Comment:
-        return component->string().startsWith(QLatin1String("/*!"));
+        return component->string().startsWith(QLatin1String("/*!")) ||
+               component->string().startsWith(QLatin1String("/*M!"));
     case SQLParserComponent::Whitespace:
     case SQLParserComponent::Newline:
     case SQLParserComponent::QueryBreak:
@@ -70,6 +72,41 @@ bool isContent(const SQLParserComponentPtr &component)
     default:
         return true;
     }
+}
+
+bool endsLine(const SQLParserComponentPtr &component)
+{
+    const quint64 type = component->parserComponentType();
+    return type == SQLParserComponent::Newline || type == SQLParserComponent::QueryBreak;
+}
+
+// Two dashes that a control character or the end follows ("--" alone on a line) open a comment for
+// the MySQL server and its client, though the MySQL dialect colours only "-- " as one.
+bool opensBareLineComment(const SQLParserComponentList &group, qsizetype index)
+{
+    const SQLParserComponentPtr &component = group.at(index);
+    if (component->parserComponentType() != SQLParserComponent::None ||
+        component->string() != QLatin1String("--"))
+        return false;
+    if (index + 1 == group.size())
+        return true;
+    const QString &next = group.at(index + 1)->string();
+    return next.isEmpty() || next.front() < u' ';
+}
+
+// Whether a piece between separators holds anything the server runs: pieces of only comments and
+// white space are not sent (the server would answer "Query was empty").
+bool holdsStatement(const SQLParserComponentList &group)
+{
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        if (opensBareLineComment(group, i)) {
+            while (i + 1 < group.size() && !endsLine(group.at(i + 1)))
+                ++i;
+        } else if (isContent(group.at(i))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString parameterName(const SQLParserComponentPtr &parameter)
@@ -502,7 +539,7 @@ SQLStatementList SQLEditorController::componentsToQueries(const SQLParserCompone
     SQLStatementList statements;
     SQLParserComponentList group;
     const auto close = [&] {
-        if (std::any_of(group.cbegin(), group.cend(), isContent))
+        if (holdsStatement(group))
             statements.append(group);
         group.clear();
     };

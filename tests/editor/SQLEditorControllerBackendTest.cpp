@@ -131,6 +131,15 @@ protected:
         TextRange extended;
         controller_->executeSQLInRange({0, 0}, &extended);
     }
+    // Runs the whole text selected: blank lines between its statements do not end it.
+    void runSelected(const QString &sql)
+    {
+        const int releases = document_.releases;
+        controller_->setContents(sql);
+        TextRange extended;
+        controller_->executeSQLInRange({0, sql.size()}, &extended);
+        waitForEnd(releases);
+    }
     void waitForEnd(int releasesBefore)
     {
         ASSERT_WAIT_FOR_MS(document_.releases > releasesBefore, 60000);
@@ -213,6 +222,40 @@ TEST_P(SQLEditorControllerBackendTest, AFailingStatementEndsTheRunWithItsError)
     EXPECT_EQ(statusManager_->messageQueue().first()->title, "Error executing SQL Statement");
     run("SELECT id FROM vse_items");
     EXPECT_EQ(document_.loaded.size(), 1) << "the table after the failure was not dropped";
+}
+
+// A MySQL script with the system scripts' shape: blocks of comment lines, "--" alone among them, beside
+// DELIMITER lines, and executable comments. The comment blocks are not sent (the server would answer
+// "Query was empty" and end the run); the executable comments run.
+TEST_P(SQLEditorControllerBackendTest, AScriptsCommentPiecesAreNotSentButItsExecutableCommentsRun)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "the MySQL client's script form";
+    runSelected("-- Copyright (c) 2014, 2015, Oracle and/or its affiliates.\n"
+        "--\n"
+        "-- GNU General Public License for more details.\n"
+        "\n"
+        "DROP TABLE IF EXISTS vse_items;\n"
+        "\n"
+        "DELIMITER $$\n"
+        "\n"
+        "CREATE TABLE vse_items (id INTEGER)$$\n"
+        "\n"
+        "DELIMITER ;\n"
+        "\n"
+        "-- Copyright (c) 2014, 2016, Oracle and/or its affiliates.\n"
+        "--\n"
+        "-- Foundation, Inc., 51 Franklin St, Fifth Floor, Boston, MA 02110-1301 USA\n"
+        "\n"
+        "/*!40101 INSERT INTO vse_items VALUES (1) */;\n"
+        "/*!40101 INSERT INTO vse_items VALUES (2) */;\n"
+        "--\n"
+        "-- the end\n");
+    EXPECT_EQ(lastResult(), "Successfully executed 4 SQL statements");
+    run("SELECT count(*) AS n FROM vse_items");
+    const VornResultsetPtr rows = root_->resultset();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 2) << "the executable comments ran";
 }
 
 TEST_P(SQLEditorControllerBackendTest, HalfACharacterIsRefusedWithWhereItIsAndNothingIsSent)
