@@ -191,6 +191,13 @@ void SQLTextView::keyPressEvent(QKeyEvent *event)
         event->ignore(); // left to the window's commands
         return;
     }
+    // Alt and Super with a key are commands (menus, tabs, the desktop's own), never typing: the text
+    // stays as it is and the document is not marked edited.
+    if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        event->ignore();
+        return;
+    }
     // Escape (the platform's cancel) and Ctrl+Space ask for completion.
     if (event->key() == Qt::Key_Escape ||
         (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier)) {

@@ -414,6 +414,32 @@ TEST_F(SQLTextViewTest, RulerWidensForALargerFontWithoutAnEdit)
     }
 }
 
+// Alt and Super with a key are commands of the window and the desktop (Alt+1 switches tabs in many
+// programs): they never type into the text nor mark it edited.
+TEST_F(SQLTextViewTest, AltOrSuperWithAKeyTypesNothing)
+{
+    setText("select");
+    view->setSelectedRange(6, 0);
+    view->document()->setModified(false);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString typed;
+    } keys[] = {
+        {Qt::Key_1, Qt::AltModifier, "1"},  {Qt::Key_9, Qt::AltModifier | Qt::KeypadModifier, "9"},
+        {Qt::Key_X, Qt::AltModifier, "x"},  {Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier, "!"},
+        {Qt::Key_2, Qt::MetaModifier, "2"},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.typed.toStdString());
+        QTest::keyClick(view.get(), k.key, k.modifiers);
+        EXPECT_EQ(text(), "select");
+        EXPECT_FALSE(view->document()->isModified());
+    }
+    QTest::keyClick(view.get(), Qt::Key_1);
+    EXPECT_EQ(text(), "select1"); // without Alt the key still types
+}
+
 TEST_F(SQLTextViewTest, ColouredEditorPicture)
 {
     view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
