@@ -101,6 +101,8 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
     hideBraceIndicator();
     setDocument(target);
     connect(target, &SQLEditorTextStorage::needsDisplay, this, &SQLTextView::displayIfShown);
+    connect(target, &SQLEditorTextStorage::errorMarked, this,
+            [this](TextRange range) { setSelectedRange(int(range.location), 0); });
     if (target != ownStorage_)
         connect(target, &SQLEditorTextStorage::willBeDestroyed, this, [this] { setTextStorage(nullptr); });
 }

@@ -362,6 +362,30 @@ TEST_F(SQLTextViewTest, ActiveStatementIsPaintedBehindTheText)
     EXPECT_TRUE(view->layoutManager().activeRangeRects(*view).empty());
 }
 
+// An error's place is marked and the caret goes there, also for a place at the very end of the text;
+// the next edit or run takes the mark away.
+TEST_F(SQLTextViewTest, AnErrorsPlaceIsMarkedAndTakesTheCaret)
+{
+    setText("select 1;\nselect * frm t");
+    SQLEditorTextStorage &storage = *view->textStorage();
+    storage.markErrorRange({19, 3});
+    EXPECT_EQ(view->textCursor().position(), 19);
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    ASSERT_EQ(view->layoutManager().errorRangeRects(*view).size(), 1u);
+    EXPECT_GT(view->layoutManager().errorRangeRects(*view).front().width(), 0);
+
+    storage.markErrorRange({int(text().size()), 0});
+    EXPECT_EQ(view->textCursor().position(), text().size());
+    ASSERT_EQ(view->layoutManager().errorRangeRects(*view).size(), 1u) << "the end is shown too";
+
+    QTest::keyClick(view.get(), Qt::Key_X);
+    EXPECT_FALSE(storage.lastMarkedErrorRange().has_value());
+    EXPECT_TRUE(view->layoutManager().errorRangeRects(*view).empty());
+    storage.markErrorRange({0, 6});
+    storage.markActiveRange({0, 8});
+    EXPECT_FALSE(storage.lastMarkedErrorRange().has_value()) << "a new run takes it away";
+}
+
 TEST_F(SQLTextViewTest, RulerWidthFollowsTheDigitsOfTheLastLine)
 {
     view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
