@@ -2,6 +2,7 @@
 
 #include "kit/ColoredView.h"
 #include "kit/CommandRouter.h"
+#include "tabs/TabbedDocumentController.h"
 #include "window/ContentSplitView.h"
 #include "window/EmptyViewController.h"
 #include "window/FeaturedToolbar.h"
@@ -390,6 +391,23 @@ void VornTabbedWindowController::insertText(const QString &text)
     QObject *editor = pane(Pane::SqlEditor);
     if (editor->metaObject()->indexOfMethod("insertQueryNearCursor(QString)") >= 0)
         QMetaObject::invokeMethod(editor, "insertQueryNearCursor", Q_ARG(QString, text));
+}
+
+bool VornTabbedWindowController::insertTextInFrontDocument(const QString &text)
+{
+    TabbedDocumentController *documents = TabbedDocumentController::sharedDocumentController();
+    const QList<TabbedWindowController *> backToFront =
+        documents ? documents->windowControllersBackToFront() : QList<TabbedWindowController *>();
+    for (auto it = backToFront.crbegin(); it != backToFront.crend(); ++it) {
+        auto *front = qobject_cast<VornTabbedWindowController *>(*it);
+        if (!front || !front->isWindowLoaded() || !front->window()->isVisible() || !front->activeDocument())
+            continue;
+        front->insertText(text);
+        front->window()->raise();
+        front->window()->activateWindow();
+        return true;
+    }
+    return false;
 }
 
 bool VornTabbedWindowController::validateMenuItem(QAction *item) const

@@ -69,6 +69,9 @@ public:
 
     // Shows the SQL editor if it is hidden, then hands it the text.
     void insertText(const QString &text);
+    // A statement picked outside the document windows (the query history): the frontmost document
+    // window takes it as insertText does and comes to the front. False when no document window shows.
+    static bool insertTextInFrontDocument(const QString &text);
     void synchronizeViewButtons();
     // Retitles the pane and toolbar toggles of the View menu; always usable.
     Q_INVOKABLE bool validateMenuItem(QAction *item) const;
