@@ -58,6 +58,7 @@ SQLEditorViewController::SQLEditorViewController(QObject *parent) : PaneViewCont
     auto *findBar = new TextFindBar(view);
     layout->addWidget(findBar);
     sqlTextView_->setFindBar(findBar);
+    view->setFocusProxy(sqlTextView_); // the pane taking the keyboard gives it to the text
     setView(view);
     sqlEditorDefaultsUpdated();
     installRuler();

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace
@@ -175,6 +176,10 @@ void VornTabbedWindowController::windowDidLoad()
     blank->resize(10, 10);
     splitViewController_->setContentView(blank);
     setResponderChain(nullptr);
+    // Back to the SQL editor from anywhere in the window (the browser's search and the grid have
+    // keys of their own).
+    auto *toEditor = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), window());
+    connect(toEditor, &QShortcut::activated, this, [this] { selectSqlEditor(nullptr); });
     window()->resize(DefaultWindowWidth, DefaultWindowHeight);
     placeWindow();
     setDefaultInterfaceState();
@@ -391,6 +396,15 @@ void VornTabbedWindowController::insertText(const QString &text)
     QObject *editor = pane(Pane::SqlEditor);
     if (editor->metaObject()->indexOfMethod("insertQueryNearCursor(QString)") >= 0)
         QMetaObject::invokeMethod(editor, "insertQueryNearCursor", Q_ARG(QString, text));
+}
+
+void VornTabbedWindowController::selectSqlEditor(QObject *)
+{
+    // A hidden editor slides in and takes the keyboard once it shows.
+    if (!contentSplitView()->viewAEnabled())
+        contentSplitView()->setViewAEnabled(true);
+    else
+        pane(Pane::SqlEditor)->view()->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool VornTabbedWindowController::insertTextInFrontDocument(const QString &text)

@@ -121,6 +121,8 @@ public slots:
     void enableContentUpperView(QObject *sender);
     void toggleSplitViews(QObject *sender);
     void toggleToolbarShown(QObject *sender);
+    // Gives the SQL editor the keyboard (Ctrl+Alt+E), showing it first when it is hidden.
+    void selectSqlEditor(QObject *sender);
 
 private:
     QList<PaneViewController *> stateKeepingPanes() const;
