@@ -2,6 +2,7 @@
 
 #include "kit/ColoredView.h"
 #include "kit/CommandRouter.h"
+#include "kit/ScreenPlacement.h"
 #include "tabs/TabbedDocumentController.h"
 #include "window/ContentSplitView.h"
 #include "window/EmptyViewController.h"
@@ -238,7 +239,9 @@ void VornTabbedWindowController::placeWindow()
             others << controller->window()->frameGeometry();
     }
     const std::optional<QPoint> cascaded = cascadeTopLeft(others, w->frameGeometry().size(), available);
-    w->move(cascaded ? *cascaded : available.center() - QPoint(w->width() / 2, w->height() / 2));
+    // A window larger than a small screen's area is made to fit it, title bar in reach.
+    ScreenPlacement::placeOnScreen(
+        w, cascaded ? *cascaded : available.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
 // --- Content pane ---------------------------------------------------------------------------
