@@ -1,8 +1,9 @@
 // The keys a Linux user presses, in the real program on a private X desktop with openbox: Ctrl+F finds
 // in the editor and Escape gives the keyboard back to the text, Alt+digit types nothing, Ctrl+Tab and
 // Ctrl+Shift+Tab switch tabs, Ctrl+Alt+E comes back to the editor from the browser's search field, and
-// showing the editor and the log (Ctrl+Y, Ctrl+Shift+Y) leaves a maximised window maximised. What the
-// editor holds is read from the saved document.
+// showing the editor and the log (Ctrl+Y, Ctrl+Shift+Y) leaves a maximised window maximised, and after
+// an SQL error the caret waits at the error's place. What the editor holds is read from the saved
+// document.
 #include "ProgramHome.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
@@ -143,4 +144,17 @@ TEST_F(EditorKeysUnderXTest, ShowingTheEditorAndTheLogKeepsAMaximisedWindow)
         VORN_WAIT_UNTIL(desktop.windowGeometry(window) != maximised, 1500);
         EXPECT_EQ(desktop.windowGeometry(window), maximised);
     }
+}
+
+// A statement the database refuses: the error's alert takes the keyboard, Return answers it, and the
+// caret waits where the database says the error is.
+TEST_F(EditorKeysUnderXTest, AnErrorsPlaceTakesTheCaret)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select 1 from t wher selec > 2"));
+    ASSERT_TRUE(desktop.key("ctrl+End ctrl+Return"));
+    ASSERT_WAIT_FOR_MS(desktop.focusedWindow() != window, 30000);
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.type("x"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 1 from t wher xselec > 2"));
 }
