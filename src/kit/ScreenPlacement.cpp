@@ -59,12 +59,12 @@ void placeFrame(QWidget *window, const QPoint &suggestedTopLeft)
     window->move(placed.topLeft());
 }
 
-// Once the window manager has framed the window, its real frame is known: put it right once more.
+// Once the window manager has framed the window, its real frame is known: put it right once more,
+// unless its owner has given it another size meanwhile (a restored layout, say).
 class FramedPlacement : public QObject
 {
 public:
-    FramedPlacement(QWidget *window, const QPoint &suggestedTopLeft)
-        : QObject(window), window_(window), suggested_(suggestedTopLeft)
+    explicit FramedPlacement(QWidget *window) : QObject(window), window_(window), placedSize_(window->size())
     {
         window->installEventFilter(this);
     }
@@ -75,8 +75,8 @@ public:
             event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show;
         if (watched == window_ && changed && isFramed(window_)) {
             window_->removeEventFilter(this);
-            const QRect available = availableAt(suggested_);
-            if (!available.contains(window_->frameGeometry()))
+            const QRect available = availableAt(window_->frameGeometry().center());
+            if (window_->size() == placedSize_ && !available.contains(window_->frameGeometry()))
                 placeFrame(window_, window_->pos());
             deleteLater();
         }
@@ -85,7 +85,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
-    QPoint suggested_;
+    QSize placedSize_;
 };
 
 } // namespace
@@ -107,5 +107,5 @@ void ScreenPlacement::placeOnScreen(QWidget *window, const QPoint &suggestedTopL
 {
     placeFrame(window, suggestedTopLeft);
     if (!isFramed(window))
-        new FramedPlacement(window, suggestedTopLeft);
+        new FramedPlacement(window);
 }
