@@ -181,6 +181,10 @@ void VornTabbedWindowController::windowDidLoad()
     // keys of their own).
     auto *toEditor = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), window());
     connect(toEditor, &QShortcut::activated, this, [this] { selectSqlEditor(nullptr); });
+    // F9 shows and hides the browser, as the side panes of the desktop's own programs (the Super key
+    // the design used belongs to the desktop on Linux).
+    auto *browserPanel = new QShortcut(QKeySequence(Qt::Key_F9), window());
+    connect(browserPanel, &QShortcut::activated, this, [this] { toggleMainLeftView(nullptr); });
     window()->resize(DefaultWindowWidth, DefaultWindowHeight);
     placeWindow();
     setDefaultInterfaceState();

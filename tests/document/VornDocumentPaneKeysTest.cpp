@@ -1,11 +1,12 @@
-// Keys that move the keyboard between the panes of a document window: Ctrl+Alt+E brings it back to
-// the SQL editor from the browser's search field, and shows a hidden editor first.
+// Keys of the panes of a document window: Ctrl+Alt+E brings the keyboard back to the SQL editor from
+// the browser's search field, and shows a hidden editor first; F9 hides and shows the browser.
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
 #include "WaitFor.h"
 #include "browser/BrowserViewController.h"
 #include "document/VornDocument.h"
+#include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLTextView.h"
 #include "resultset/ResultsetViewController.h"
@@ -69,4 +70,22 @@ TEST_F(VornDocumentPaneKeysTest, CtrlAltEBringsTheKeyboardBackToTheEditor)
     QTest::keyClick(search, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(window->contentSplitView()->viewAEnabled());
     ASSERT_WAIT_FOR(focused() == editor->sqlTextView());
+}
+
+// F9 hides and shows the browser panel from anywhere in the window, without the Super key the desktop
+// keeps for itself.
+TEST_F(VornDocumentPaneKeysTest, F9HidesAndShowsTheBrowserPanel)
+{
+    if (!window->mainSplitView()->viewAEnabled())
+        window->mainSplitView()->setViewAEnabled(true, false);
+    editor->sqlTextView()->setFocus();
+    ASSERT_WAIT_FOR(focused() == editor->sqlTextView());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        ASSERT_WAIT_FOR(!window->mainSplitView()->isAnimating());
+        QTest::keyClick(editor->sqlTextView(), Qt::Key_F9);
+        ASSERT_WAIT_FOR(!window->mainSplitView()->isAnimating()); // a hidden pane goes once it slid out
+        EXPECT_EQ(window->mainSplitView()->viewAEnabled(), shown);
+    }
+    EXPECT_EQ(editor->sqlTextView()->textStorage()->string(), "") << "the key typed nothing";
 }
