@@ -5,6 +5,7 @@
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "kit/CommandRouter.h"
+#include "kit/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,7 +96,8 @@ void IndependantInfoColumnViewController::showWithSuggestedOrigin(const QPoint &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewController_->view());
     window->resize(PanelWidth, PanelHeight);
-    window->move(origin);
+    // Wholly on the screen, however far the opener's point or the cascade of panels lies out.
+    ScreenPlacement::placeOnScreen(window, origin);
     panel_ = window;
     openPanels() << panel_;
     CommandRouter::shared().setWindowResponder(window, this);

@@ -6,6 +6,7 @@
 #include "editor/SQLEditorRulerView.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
+#include "kit/TextFindBar.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "window/EditorHeaderView.h"
@@ -154,7 +155,17 @@ void ProcedureEditorViewController::buildView()
                                           statusImage(QStyle::SP_DialogApplyButton));
     connect(warningView_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl &link) { warningLinkClicked(link.toString().toLongLong()); });
-    splitView_->addWidget(textStack_);
+    // One find bar below the text, for whichever of header and body is shown.
+    auto *texts = new QWidget;
+    auto *textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(0);
+    textsLayout->addWidget(textStack_, 1);
+    auto *findBar = new TextFindBar(texts);
+    textsLayout->addWidget(findBar);
+    sqlTextView_->setFindBar(findBar);
+    sqlBodyTextView_->setFindBar(findBar);
+    splitView_->addWidget(texts);
     splitView_->addWidget(warningView_);
     // The warnings keep their height when the pane is resized.
     splitView_->setStretchFactor(0, 1);

@@ -171,9 +171,24 @@ bool AutoCompleteViewController::keyDown(QKeyEvent *event)
         return false;
     }
     prefixUpdate(prefix_ + typed);
-    if (!updateActiveWords(true))
+    // Asked before the list shows its word in the word's own letter case: the text keeps the typing.
+    if (offersOnlyThePrefix(activeWordSuggestions_, prefix_) || !updateActiveWords(true))
         close(typed);
     return true;
+}
+
+bool AutoCompleteViewController::offersOnlyThePrefix(const QStringList &wordSuggestions,
+                                                     const QString &prefix)
+{
+    bool any = false;
+    for (const QString &word : wordSuggestions) {
+        if (!word.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        if (word.size() != prefix.size())
+            return false;
+        any = true;
+    }
+    return any && !prefix.isEmpty();
 }
 
 bool AutoCompleteViewController::updateActiveWords(bool narrow)

@@ -36,6 +36,9 @@ public:
     bool runOverView(QWidget *view, const QRect &belowRect, const QStringList &wordSuggestions,
                      const QString &prefix, TextRange range);
     bool isActive() const { return active_; }
+    // Whether every word that starts with the prefix is the prefix itself (letter case aside): a
+    // popup would offer nothing to complete, and its Return would swallow the new line the user meant.
+    static bool offersOnlyThePrefix(const QStringList &wordSuggestions, const QString &prefix);
     // Closes the popup; the text keeps only what was typed.
     void cancelOperation();
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -103,8 +104,12 @@ QueryRecallViewController::QueryRecallViewController(QWidget *parent)
             return;
         controller_->setConnection(index == 0 ? nullptr : controller_->connections().value(index - 1));
     });
+    // A statement goes to the editor on a double-click, on Return and from the context menu.
     connect(tableView_, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { doubleClick(index.row()); });
+    tableView_->installEventFilter(this);
+    tableView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableView_, &QWidget::customContextMenuRequested, this, &QueryRecallViewController::showRowMenu);
     connect(clearButton_, &QPushButton::clicked, this, &QueryRecallViewController::clear);
     connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &QueryRecallViewController::selectionChanged);
@@ -234,6 +239,38 @@ void QueryRecallViewController::doubleClick(int row)
     if (!controller_ || row < 0 || row >= controller_->queryCount() || !selectedQuery_)
         return;
     selectedQuery_(queryForRow(row));
+}
+
+QMenu *QueryRecallViewController::rowMenu(int row)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *insert = menu->addAction(text("Insert in SQL Editor"), this, [this, row] { doubleClick(row); });
+    insert->setEnabled(controller_ && row >= 0 && row < controller_->queryCount() && selectedQuery_);
+    return menu;
+}
+
+void QueryRecallViewController::showRowMenu(const QPoint &position)
+{
+    const QModelIndex index = tableView_->indexAt(position);
+    if (!index.isValid())
+        return;
+    tableView_->setCurrentIndex(index);
+    rowMenu(index.row())->popup(tableView_->viewport()->mapToGlobal(position));
+}
+
+bool QueryRecallViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tableView_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            tableView_->currentIndex().isValid()) {
+            doubleClick(tableView_->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QueryRecallViewController::clear()

@@ -11,6 +11,7 @@ class QComboBox;
 class LabeledTextField;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QTextDocument;
@@ -41,7 +42,10 @@ public:
     QString queryForRow(int row) const;
     // The statement coloured as the editor colours it.
     QTextDocument *colouredQuery(int row, QObject *owner) const;
+    // Hands the row's statement to the application (a double-click, Return, the row's menu).
     void doubleClick(int row);
+    // The context menu of a row: its statement into the SQL editor.
+    QMenu *rowMenu(int row);
     // Asks before clearing the history.
     void clear();
 
@@ -55,9 +59,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectionChanged();
+    void showRowMenu(const QPoint &position);
     QString dateText(int row) const;
 
     QueryRecallController *controller_ = nullptr;

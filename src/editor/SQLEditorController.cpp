@@ -5,6 +5,7 @@
 #include "editor/QueryHistoryRecorder.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLErrorPosition.h"
 #include "editor/UnpairedSurrogate.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
@@ -55,14 +56,16 @@ QString withTiming(const QString &message, const QString &timing)
 }
 
 // The parser's single empty component of an empty text is no statement either. A MySQL executable
-// comment ("/*!40101 SET NAMES utf8 */") is text the server runs, as every MySQL client sends it.
+// comment ("/*!40101 SET NAMES utf8 */", MariaDB's "/*M!100100 ... */") is text the server runs, as
+// every MySQL client sends it.
 bool isContent(const SQLParserComponentPtr &component)
 {
     if (component->string().isEmpty())
         return false;
     switch (component->parserComponentType()) {
     case SQLParserComponent::Comment:
-        return component->string().startsWith(QLatin1String("/*!"));
+        return component->string().startsWith(QLatin1String("/*!")) ||
+               component->string().startsWith(QLatin1String("/*M!"));
     case SQLParserComponent::Whitespace:
     case SQLParserComponent::Newline:
     case SQLParserComponent::QueryBreak:
@@ -70,6 +73,41 @@ bool isContent(const SQLParserComponentPtr &component)
     default:
         return true;
     }
+}
+
+bool endsLine(const SQLParserComponentPtr &component)
+{
+    const quint64 type = component->parserComponentType();
+    return type == SQLParserComponent::Newline || type == SQLParserComponent::QueryBreak;
+}
+
+// Two dashes that a control character or the end follows ("--" alone on a line) open a comment for
+// the MySQL server and its client, though the MySQL dialect colours only "-- " as one.
+bool opensBareLineComment(const SQLParserComponentList &group, qsizetype index)
+{
+    const SQLParserComponentPtr &component = group.at(index);
+    if (component->parserComponentType() != SQLParserComponent::None ||
+        component->string() != QLatin1String("--"))
+        return false;
+    if (index + 1 == group.size())
+        return true;
+    const QString &next = group.at(index + 1)->string();
+    return next.isEmpty() || next.front() < u' ';
+}
+
+// Whether a piece between separators holds anything the server runs: pieces of only comments and
+// white space are not sent (the server would answer "Query was empty").
+bool holdsStatement(const SQLParserComponentList &group)
+{
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        if (opensBareLineComment(group, i)) {
+            while (i + 1 < group.size() && !endsLine(group.at(i + 1)))
+                ++i;
+        } else if (isContent(group.at(i))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString parameterName(const SQLParserComponentPtr &parameter)
@@ -142,6 +180,13 @@ public:
         end();
     }
 
+    // Main thread, the controller alive: the error's place in the text, when the database named one.
+    void markError(SQLEditorController &controller) const
+    {
+        if (!databaseError_.isEmpty() && !failedStatement_.isEmpty())
+            controller.markErrorOfStatement(failedStatement_, databaseError_);
+    }
+
     // Main thread, the controller alive.
     void deliver(SQLEditorControllerDelegate *delegate) const
     {
@@ -171,6 +216,7 @@ private:
             statusManager_->setActiveConnectionStatusAdditionalDetails(request.query);
             if (!runQuery(request)) {
                 failed_ = true;
+                failedStatement_ = statements_.at(done_);
                 return;
             }
             if (done_ < n - 1)
@@ -228,6 +274,7 @@ private:
             statusManager_->setStoppedConnectionStatus(message_, StatusManager::SqlEditor);
             return;
         }
+        databaseError_ = error;
         message_ = format("%@\n\n%@", {text("An error occurred while executing the SQL statement."), error});
         const QString title = text("Error executing SQL Statement");
         statusManager_->setConnectionStatus(title, error, StatusManager::SqlEditor);
@@ -276,6 +323,9 @@ private:
     bool hasResultset_ = false;
     QString message_;
     QString lastSource_;
+    // The statement that failed and the database's words about it.
+    SQLParserComponentList failedStatement_;
+    QString databaseError_;
     // What the document gets: a result set, or else the message with the timing.
     std::optional<LoadedResultInfo> loaded_;
     QString result_;
@@ -371,11 +421,13 @@ void SQLEditorController::executeSQLInRange(TextRange range, TextRange *extended
 {
     if (!requestFocusChangeEndEditing(true))
         return;
-    if (extendedRange)
-        *extendedRange = range;
-    const SQLParserComponentList components = componentsForRange(range, extendedRange);
-    if (extendedRange)
-        sqlEditorTextStorage_->markActiveRange(*extendedRange);
+    TextRange covered = range;
+    const SQLParserComponentList components = componentsForRange(range, &covered);
+    if (extendedRange) {
+        *extendedRange = covered;
+        sqlEditorTextStorage_->markActiveRange(covered);
+    }
+    runText_ = {covered.location, components};
     executeComponents(components);
 }
 
@@ -441,7 +493,10 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
     // status manager's timers and log live, also when the document closed meanwhile.
     job.work = [execution](const WorkerControl &control) { execution->run(control); };
     job.failed = [execution](const QString &reason) { execution->runFailed(reason); };
-    job.done = [this, execution] { execution->deliver(sqlEditorDelegate()); };
+    job.done = [this, execution] {
+        execution->markError(*this);
+        execution->deliver(sqlEditorDelegate());
+    };
     runReserved(std::move(job));
 }
 
@@ -502,7 +557,7 @@ SQLStatementList SQLEditorController::componentsToQueries(const SQLParserCompone
     SQLStatementList statements;
     SQLParserComponentList group;
     const auto close = [&] {
-        if (std::any_of(group.cbegin(), group.cend(), isContent))
+        if (holdsStatement(group))
             statements.append(group);
         group.clear();
     };
@@ -514,6 +569,37 @@ SQLStatementList SQLEditorController::componentsToQueries(const SQLParserCompone
     }
     close();
     return statements;
+}
+
+void SQLEditorController::markErrorOfStatement(const SQLParserComponentList &statement, const QString &error)
+{
+    const std::optional<qsizetype> offset = SQLErrorPosition::locate(statement, error);
+    const auto first =
+        std::find(runText_.components.cbegin(), runText_.components.cend(), statement.value(0));
+    if (!offset || statement.isEmpty() || first == runText_.components.cend())
+        return;
+    qint64 start = runText_.location;
+    for (auto it = runText_.components.cbegin(); it != first; ++it)
+        start += (*it)->string().size();
+    // An edit during the run moved or changed the statement: its place is no longer known.
+    const QString source = SQLParserComponent::stringForComponents(statement, false);
+    if (sqlEditorTextStorage_->string().mid(start, source.size()) != source)
+        return;
+    // The mark runs to the end of the word or sign the place is in; blanks are not marked.
+    qint64 componentStart = 0;
+    qint64 length = 0;
+    for (const SQLParserComponentPtr &component : statement) {
+        const qint64 componentEnd = componentStart + component->string().size();
+        if (*offset < componentEnd) {
+            const quint64 type = component->parserComponentType();
+            if (type != SQLParserComponent::Whitespace && type != SQLParserComponent::Newline &&
+                type != SQLParserComponent::QueryBreak)
+                length = componentEnd - *offset;
+            break;
+        }
+        componentStart = componentEnd;
+    }
+    sqlEditorTextStorage_->markErrorRange({start + *offset, length});
 }
 
 QStringList SQLEditorController::parameterNames(const SQLParserComponentList &components)

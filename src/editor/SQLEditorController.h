@@ -110,6 +110,10 @@ public:
 
     // Records one executed statement in the query history, when there is one.
     void registerQuery(const SQLParserComponentList &query);
+    // Marks in the text where a failed statement's error lies, as the database's message names it;
+    // views showing the text put their caret there. Nothing when the message names no place or the
+    // statement was edited meanwhile.
+    void markErrorOfStatement(const SQLParserComponentList &statement, const QString &error);
 
     bool ddlDirtyFlag() const;
     void setDdlDirtyFlag(bool dirty);
@@ -139,6 +143,11 @@ private:
     void repeatCancel();
 
     std::unique_ptr<SQLEditorTextStorage> sqlEditorTextStorage_;
+    // What the last run was given and where it began in the text, to find a failed statement again.
+    struct RunText {
+        qint64 location = 0;
+        SQLParserComponentList components;
+    } runText_;
     QVariantMap sqlParameterCache_;
     std::shared_ptr<Shared> shared_;
     // Carries a cancel to the run's worker, also one asked before its first statement.

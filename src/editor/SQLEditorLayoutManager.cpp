@@ -68,6 +68,11 @@ void SQLEditorLayoutManager::drawBackground(const SQLTextView &view, const QRect
                 active.push_back(rect);
         }
     }
+    std::vector<QRectF> errors;
+    for (const QRectF &rect : errorRangeRects(view, blocks)) {
+        if (rect.intersects(exposed))
+            errors.push_back(rect);
+    }
     std::vector<QRectF> boxes;
     for (const QRectF &box : parameterBoxes(blocks)) {
         if (box.intersects(exposed))
@@ -78,12 +83,17 @@ void SQLEditorLayoutManager::drawBackground(const SQLTextView &view, const QRect
         if (line.y1() >= exposed.top() - 1 && line.y1() <= exposed.bottom() + 1)
             lines.push_back(line);
     }
-    if (active.empty() && boxes.empty() && lines.empty())
+    if (active.empty() && errors.empty() && boxes.empty() && lines.empty())
         return;
 
     QPainter painter(view.viewport());
     for (const QRectF &rect : active)
         painter.fillRect(rect, storage->activeHintColor());
+    // The error's place: a light red background with a red line below it.
+    for (const QRectF &rect : errors) {
+        painter.fillRect(rect, QColor::fromRgbF(0.9f, 0.1f, 0.1f, 0.25f));
+        painter.fillRect(QRectF(rect.left(), rect.bottom() - 2.0, rect.width(), 2.0), QColor(Qt::red));
+    }
     QColor parameter(UserDefaults::standard().stringForKey(PreferenceKey::syntaxParameterColor));
     for (const QRectF &box : boxes) {
         parameter.setAlphaF(0.125f);
@@ -104,11 +114,38 @@ void SQLEditorLayoutManager::drawBackground(const SQLTextView &view, const QRect
 std::vector<QRectF> SQLEditorLayoutManager::activeRangeRects(const SQLTextView &view,
                                                              const Blocks &blocks) const
 {
-    std::vector<QRectF> rects;
     const SQLEditorTextStorage *storage = view.textStorage();
-    if (!storage)
+    return storage ? rangeRects(storage->lastMarkedActiveRange(), blocks) : std::vector<QRectF>();
+}
+
+// An error at the very end of the text (nothing left to mark) is shown one character wide.
+std::vector<QRectF> SQLEditorLayoutManager::errorRangeRects(const SQLTextView &view,
+                                                            const Blocks &blocks) const
+{
+    const SQLEditorTextStorage *storage = view.textStorage();
+    if (!storage || !storage->lastMarkedErrorRange())
+        return {};
+    const TextRange mark = *storage->lastMarkedErrorRange();
+    if (mark.length == 0) {
+        for (const SQLTextView::VisibleBlock &visible : blocks) {
+            const qint64 blockEnd = visible.block.position() + visible.block.length() - 1;
+            if (mark.location < visible.block.position() || mark.location > blockEnd)
+                continue;
+            QRectF rect = textRect(visible.block, visible.rect, int(mark.location - visible.block.position()),
+                                   int(mark.location - visible.block.position()));
+            rect.setWidth(QFontMetricsF(visible.block.document()->defaultFont()).averageCharWidth());
+            return {rect};
+        }
+        return {};
+    }
+    return rangeRects(mark, blocks);
+}
+
+std::vector<QRectF> SQLEditorLayoutManager::rangeRects(TextRange mark, const Blocks &blocks)
+{
+    std::vector<QRectF> rects;
+    if (mark.length <= 0)
         return rects;
-    const TextRange mark = storage->lastMarkedActiveRange();
     for (const SQLTextView::VisibleBlock &visible : blocks) {
         const qint64 blockStart = visible.block.position();
         const qint64 blockEnd = blockStart + visible.block.length() - 1;

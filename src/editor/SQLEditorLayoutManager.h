@@ -10,8 +10,9 @@
 class QRect;
 
 // Paints behind the text of an SQL view what the storage marks on it: the background of the statement
-// being run, a dashed box behind every `:name` parameter and, when switched on (the SQL editor only), a
-// dashed line through each empty line of a blank-line gap between statements.
+// being run, the place of the last run's error, a dashed box behind every `:name` parameter and, when
+// switched on (the SQL editor only), a dashed line through each empty line of a blank-line gap between
+// statements.
 class SQLEditorLayoutManager
 {
 public:
@@ -28,6 +29,10 @@ public:
     {
         return activeRangeRects(view, view.visibleBlocks());
     }
+    std::vector<QRectF> errorRangeRects(const SQLTextView &view) const
+    {
+        return errorRangeRects(view, view.visibleBlocks());
+    }
     std::vector<QRectF> parameterBoxes(const SQLTextView &view) const
     {
         return parameterBoxes(view.visibleBlocks());
@@ -40,6 +45,8 @@ public:
 private:
     using Blocks = std::vector<SQLTextView::VisibleBlock>;
     std::vector<QRectF> activeRangeRects(const SQLTextView &view, const Blocks &blocks) const;
+    std::vector<QRectF> errorRangeRects(const SQLTextView &view, const Blocks &blocks) const;
+    static std::vector<QRectF> rangeRects(TextRange mark, const Blocks &blocks);
     std::vector<QRectF> parameterBoxes(const Blocks &blocks) const;
     std::vector<QLineF> queryBreakLines(const SQLTextView &view, const Blocks &blocks) const;
 

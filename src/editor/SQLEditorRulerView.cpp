@@ -82,6 +82,8 @@ void SQLEditorRulerView::sqlEditorDefaultsUpdated()
     font_ = labelFont();
     textColor_ = textColor();
     requiredThicknessLineCount_ = -1;
+    // A larger font needs a wider strip now, not after the next edit: the numbers would be cut.
+    sourceUpdated();
     update();
 }
 

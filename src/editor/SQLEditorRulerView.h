@@ -28,7 +28,8 @@ public:
     double requiredThickness();
     int ruleThickness() const { return ruleThickness_; }
 
-    // Font and number colour from the preferences (the colour follows the window's key state now).
+    // Font and number colour from the preferences (the colour follows the window's key state now); the
+    // strip takes the width the new font needs.
     void sqlEditorDefaultsUpdated();
     QFont labelFont() const;
     QColor textColor() const;

@@ -276,6 +276,7 @@ void SQLEditorTextStorage::performFullSyntaxReparse()
 void SQLEditorTextStorage::contentsDidChange(int position, int /*charsRemoved*/, int charsAdded)
 {
     clearActiveRange();
+    clearErrorRange();
     const qint64 oldLength = length();
     const qint64 newLength = characterCount() - 1;
     const qint64 change = newLength - oldLength;
@@ -700,6 +701,7 @@ void SQLEditorTextStorage::markActiveRange(TextRange range)
     if (range.length <= 0)
         return;
     clearActiveRange();
+    clearErrorRange();
     if (range.end() > length()) {
         qCWarning(lcEditor) << "Warning active range beyond contents";
         range.length = std::max<qint64>(0, length() - range.location);
@@ -717,6 +719,27 @@ void SQLEditorTextStorage::clearActiveRange()
         lastMarkedActiveRange_ = {0, length()};
     const TextRange cleared = lastMarkedActiveRange_;
     lastMarkedActiveRange_ = {0, 0};
+    emit needsDisplay(cleared);
+}
+
+void SQLEditorTextStorage::markErrorRange(TextRange range)
+{
+    clearErrorRange();
+    if (range.location < 0 || range.location > length())
+        return;
+    range.length = std::clamp<qint64>(range.length, 0, length() - range.location);
+    lastMarkedErrorRange_ = range;
+    emit needsDisplay(range);
+    emit errorMarked(range);
+}
+
+void SQLEditorTextStorage::clearErrorRange()
+{
+    if (!lastMarkedErrorRange_)
+        return;
+    const qint64 location = std::min(lastMarkedErrorRange_->location, length());
+    const TextRange cleared{location, std::max<qint64>(1, lastMarkedErrorRange_->length)};
+    lastMarkedErrorRange_.reset();
     emit needsDisplay(cleared);
 }
 

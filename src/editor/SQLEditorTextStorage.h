@@ -109,6 +109,11 @@ public:
     void clearActiveRange();
     TextRange lastMarkedActiveRange() const { return lastMarkedActiveRange_; }
     const QColor &activeHintColor() const { return activeHintColor_; }
+    // Where a run's error lies (from the database's message); the next edit or run removes the mark.
+    // Views that show the storage put their caret there.
+    void markErrorRange(TextRange range);
+    void clearErrorRange();
+    std::optional<TextRange> lastMarkedErrorRange() const { return lastMarkedErrorRange_; }
 
     const QColor &syntaxNormalColor() const { return syntaxNormalColor_; }
     const QColor &syntaxReservedColor() const { return syntaxReservedColor_; }
@@ -128,6 +133,8 @@ public:
 signals:
     // Colours or the active-statement mark changed without an edit: views repaint that stretch.
     void needsDisplay(TextRange range);
+    // An error mark was set: views showing the storage move their caret to its start.
+    void errorMarked(TextRange range);
     // Sent while the storage is still whole, so that views showing it can let go of it.
     void willBeDestroyed();
 
@@ -170,6 +177,7 @@ private:
     qint64 lastColoured_ = -1;
     QTimer *recolourTimer_ = nullptr;
     TextRange lastMarkedActiveRange_;
+    std::optional<TextRange> lastMarkedErrorRange_;
     quint64 preferenceObserver_ = 0;
     std::weak_ptr<SQLCompletionSource> autoCompleteSource_;
 };

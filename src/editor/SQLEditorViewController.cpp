@@ -6,6 +6,7 @@
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
 #include "kit/CommandRouter.h"
+#include "kit/TextFindBar.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
@@ -54,6 +55,10 @@ SQLEditorViewController::SQLEditorViewController(QObject *parent) : PaneViewCont
     layout->setContentsMargins(0, 0, 0, 0);
     sqlTextView_ = new SQLTextView(view);
     layout->addWidget(sqlTextView_);
+    auto *findBar = new TextFindBar(view);
+    layout->addWidget(findBar);
+    sqlTextView_->setFindBar(findBar);
+    view->setFocusProxy(sqlTextView_); // the pane taking the keyboard gives it to the text
     setView(view);
     sqlEditorDefaultsUpdated();
     installRuler();

@@ -7,6 +7,7 @@
 #include "editor/SQLFilterDrop.h"
 #include "editor/SQLTextViewCompletion.h"
 #include "editor/SQLTextViewDelegate.h"
+#include "kit/TextFindBar.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -101,6 +102,8 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
     hideBraceIndicator();
     setDocument(target);
     connect(target, &SQLEditorTextStorage::needsDisplay, this, &SQLTextView::displayIfShown);
+    connect(target, &SQLEditorTextStorage::errorMarked, this,
+            [this](TextRange range) { setSelectedRange(int(range.location), 0); });
     if (target != ownStorage_)
         connect(target, &SQLEditorTextStorage::willBeDestroyed, this, [this] { setTextStorage(nullptr); });
 }
@@ -191,6 +194,15 @@ void SQLTextView::keyPressEvent(QKeyEvent *event)
         event->ignore(); // left to the window's commands
         return;
     }
+    if (findBar_ && findBar_->handleTextViewKey(event, this))
+        return;
+    // Alt and Super with a key are commands (menus, tabs, the desktop's own), never typing: the text
+    // stays as it is and the document is not marked edited.
+    if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        event->ignore();
+        return;
+    }
     // Escape (the platform's cancel) and Ctrl+Space ask for completion.
     if (event->key() == Qt::Key_Escape ||
         (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier)) {
@@ -200,6 +212,37 @@ void SQLTextView::keyPressEvent(QKeyEvent *event)
     }
     QPlainTextEdit::keyPressEvent(event);
     completion_->keyTyped(*event);
+}
+
+void SQLTextView::performFindPanelAction(QObject *)
+{
+    if (findBar_)
+        findBar_->showFind(this);
+}
+
+void SQLTextView::performReplacePanelAction(QObject *)
+{
+    if (findBar_)
+        findBar_->showReplace(this);
+}
+
+void SQLTextView::findNext(QObject *)
+{
+    if (findBar_)
+        findBar_->findAgain(this, false);
+}
+
+void SQLTextView::findPrevious(QObject *)
+{
+    if (findBar_)
+        findBar_->findAgain(this, true);
+}
+
+bool SQLTextView::validateAction(const QString &action) const
+{
+    static const QStringList findActions = {
+        "performFindPanelAction:", "performReplacePanelAction:", "findNext:", "findPrevious:"};
+    return findBar_ || !findActions.contains(action);
 }
 
 void SQLTextView::runAutoCompleteAtCursor(bool byUser)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/TextFindBar.h"
 #include "sql/TextRange.h"
 
 #include <QPlainTextEdit>
@@ -60,6 +61,17 @@ public:
     Q_INVOKABLE void decreaseIdentation(QObject *sender = nullptr);
     void identationRange(int *location, int *length) const;
 
+    // The find bar that Ctrl+F, Ctrl+H and F3 open for this view (not owned; none: no finding).
+    void setFindBar(TextFindBar *bar) { findBar_ = bar; }
+    TextFindBar *findBar() const { return findBar_; }
+    // Find commands of the menus (the keys reach the bar without them).
+    Q_INVOKABLE void performFindPanelAction(QObject *sender = nullptr);
+    Q_INVOKABLE void performReplacePanelAction(QObject *sender = nullptr);
+    Q_INVOKABLE void findNext(QObject *sender = nullptr);
+    Q_INVOKABLE void findPrevious(QObject *sender = nullptr);
+    // The find commands need a find bar; the view's other commands are always there.
+    Q_INVOKABLE bool validateAction(const QString &action) const;
+
     // Go to line: the popup asks for a number; execute selects that whole line.
     Q_INVOKABLE void gotoLine(QObject *sender = nullptr);
     void gotoLineExecute();
@@ -116,6 +128,7 @@ private:
     QPointer<SQLEditorTextStorage> storage_;
     std::unique_ptr<SQLEditorLayoutManager> layoutManager_;
     SQLTextViewDelegate *delegate_ = nullptr;
+    QPointer<TextFindBar> findBar_;
     SQLEditorRulerView *ruler_ = nullptr; // child widget
     int rulerThickness_ = 0;
     QFrame *lineNumberPopover_ = nullptr;

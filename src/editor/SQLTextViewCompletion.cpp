@@ -94,6 +94,8 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
     const QRect rect = view_.cursorRect(start).translated(view_.viewport()->pos());
     // Read where it lies: the whole text as one string would move every character after the caret.
     const QString prefix = storage->text().mid(word.location, word.length);
+    if (!byUser && AutoCompleteViewController::offersOnlyThePrefix(words, prefix))
+        return; // a word typed out in full: Return after it starts a new line
     if (!popup_->runOverView(&view_, rect, words, prefix, word) && byUser)
         view_.beep();
 }

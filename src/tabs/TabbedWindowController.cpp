@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QMenu>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -109,7 +110,28 @@ void TabbedWindowController::loadWindow()
     window_->setDelegate(this);
     window_->setEnableCloseTabOverride(false);
     CommandRouter::shared().setWindowResponder(window_.get(), this);
+    installTabWalkingKeys();
     windowDidLoad();
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab walk the tabs wherever the keyboard is in the window, as in the
+// desktop's other tabbed programs; no pane keeps the key for itself.
+void TabbedWindowController::installTabWalkingKeys()
+{
+    const struct {
+        QList<QKeySequence> keys;
+        void (TabbedWindowController::*walk)(QObject *);
+    } walks[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_Tab)}, &TabbedWindowController::selectNextTab},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+         &TabbedWindowController::selectPreviousTab},
+    };
+    for (const auto &walk : walks) {
+        auto *shortcut = new QShortcut(window_.get());
+        shortcut->setKeys(walk.keys);
+        connect(shortcut, &QShortcut::activated, this, [this, walk = walk.walk] { (this->*walk)(nullptr); });
+    }
 }
 
 void TabbedWindowController::installToolbar(QToolBar *toolbar)

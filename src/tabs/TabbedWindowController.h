@@ -147,6 +147,7 @@ private:
     void finishDocumentClose(TabbedDocument *document);
     void closeEmptyWindow();
     void installToolbar(QToolBar *toolbar);
+    void installTabWalkingKeys();
     QAction *addResponderAction(QMenu *menu, const QString &title, const QString &action,
                                 const QKeySequence &shortcut);
 

@@ -211,19 +211,26 @@ void CommonSplitView::setCollapsed(bool collapsed, QWidget *view, bool animate)
     animation_->start();
 }
 
-// While a pane slides, the window keeps its size and does not switch to or from full screen.
+// While a pane slides, the window keeps its size and does not switch to or from full screen. A
+// maximised or full-screen window is held by the window manager already: fixing its size would make
+// the manager give up the maximised state (openbox does) and put the window back where it was
+// before, partly off the screen.
 void CommonSplitView::holdWindow(bool hold)
 {
     QWidget *w = window();
     if (auto *advanced = qobject_cast<AdvancedWindow *>(w))
         advanced->setEnableFullScreen(!hold);
     if (hold) {
+        sizeHeld_ = !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (!sizeHeld_)
+            return;
         heldMinimum_ = w->minimumSize();
         heldMaximum_ = w->maximumSize();
         w->setFixedSize(w->size());
-    } else {
+    } else if (sizeHeld_) {
         w->setMinimumSize(heldMinimum_);
         w->setMaximumSize(heldMaximum_);
+        sizeHeld_ = false;
     }
 }
 

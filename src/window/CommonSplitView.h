@@ -83,4 +83,5 @@ private:
     QVariantAnimation *animation_ = nullptr;
     QSize heldMinimum_;
     QSize heldMaximum_;
+    bool sizeHeld_ = false;
 };

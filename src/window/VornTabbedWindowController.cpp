@@ -2,6 +2,8 @@
 
 #include "kit/ColoredView.h"
 #include "kit/CommandRouter.h"
+#include "kit/ScreenPlacement.h"
+#include "tabs/TabbedDocumentController.h"
 #include "window/ContentSplitView.h"
 #include "window/EmptyViewController.h"
 #include "window/FeaturedToolbar.h"
@@ -21,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace
@@ -174,6 +177,14 @@ void VornTabbedWindowController::windowDidLoad()
     blank->resize(10, 10);
     splitViewController_->setContentView(blank);
     setResponderChain(nullptr);
+    // Back to the SQL editor from anywhere in the window (the browser's search and the grid have
+    // keys of their own).
+    auto *toEditor = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), window());
+    connect(toEditor, &QShortcut::activated, this, [this] { selectSqlEditor(nullptr); });
+    // F9 shows and hides the browser, as the side panes of the desktop's own programs (the Super key
+    // the design used belongs to the desktop on Linux).
+    auto *browserPanel = new QShortcut(QKeySequence(Qt::Key_F9), window());
+    connect(browserPanel, &QShortcut::activated, this, [this] { toggleMainLeftView(nullptr); });
     window()->resize(DefaultWindowWidth, DefaultWindowHeight);
     placeWindow();
     setDefaultInterfaceState();
@@ -232,7 +243,9 @@ void VornTabbedWindowController::placeWindow()
             others << controller->window()->frameGeometry();
     }
     const std::optional<QPoint> cascaded = cascadeTopLeft(others, w->frameGeometry().size(), available);
-    w->move(cascaded ? *cascaded : available.center() - QPoint(w->width() / 2, w->height() / 2));
+    // A window larger than a small screen's area is made to fit it, title bar in reach.
+    ScreenPlacement::placeOnScreen(
+        w, cascaded ? *cascaded : available.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
 // --- Content pane ---------------------------------------------------------------------------
@@ -390,6 +403,32 @@ void VornTabbedWindowController::insertText(const QString &text)
     QObject *editor = pane(Pane::SqlEditor);
     if (editor->metaObject()->indexOfMethod("insertQueryNearCursor(QString)") >= 0)
         QMetaObject::invokeMethod(editor, "insertQueryNearCursor", Q_ARG(QString, text));
+}
+
+void VornTabbedWindowController::selectSqlEditor(QObject *)
+{
+    // A hidden editor slides in and takes the keyboard once it shows.
+    if (!contentSplitView()->viewAEnabled())
+        contentSplitView()->setViewAEnabled(true);
+    else
+        pane(Pane::SqlEditor)->view()->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool VornTabbedWindowController::insertTextInFrontDocument(const QString &text)
+{
+    TabbedDocumentController *documents = TabbedDocumentController::sharedDocumentController();
+    const QList<TabbedWindowController *> backToFront =
+        documents ? documents->windowControllersBackToFront() : QList<TabbedWindowController *>();
+    for (auto it = backToFront.crbegin(); it != backToFront.crend(); ++it) {
+        auto *front = qobject_cast<VornTabbedWindowController *>(*it);
+        if (!front || !front->isWindowLoaded() || !front->window()->isVisible() || !front->activeDocument())
+            continue;
+        front->insertText(text);
+        front->window()->raise();
+        front->window()->activateWindow();
+        return true;
+    }
+    return false;
 }
 
 bool VornTabbedWindowController::validateMenuItem(QAction *item) const

@@ -69,6 +69,9 @@ public:
 
     // Shows the SQL editor if it is hidden, then hands it the text.
     void insertText(const QString &text);
+    // A statement picked outside the document windows (the query history): the frontmost document
+    // window takes it as insertText does and comes to the front. False when no document window shows.
+    static bool insertTextInFrontDocument(const QString &text);
     void synchronizeViewButtons();
     // Retitles the pane and toolbar toggles of the View menu; always usable.
     Q_INVOKABLE bool validateMenuItem(QAction *item) const;
@@ -118,6 +121,8 @@ public slots:
     void enableContentUpperView(QObject *sender);
     void toggleSplitViews(QObject *sender);
     void toggleToolbarShown(QObject *sender);
+    // Gives the SQL editor the keyboard (Ctrl+Alt+E), showing it first when it is hidden.
+    void selectSqlEditor(QObject *sender);
 
 private:
     QList<PaneViewController *> stateKeepingPanes() const;

@@ -4,9 +4,13 @@
 #include "ddl/ProcedureEditorViewController.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
+#include "kit/TextFindBar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -101,3 +105,33 @@ TEST_F(ProcedureEditorViewTest, WarningLinksSelectTheirLine)
 }
 
 } // namespace
+
+// Ctrl+F finds in the text that is shown, header or body; a read-only source is searched, never
+// replaced.
+TEST_F(ProcedureEditorViewTest, CtrlFFindsInTheShownText)
+{
+    pane.view()->activateWindow();
+    QApplication::setActiveWindow(pane.view());
+    pane.packageToggle(1);
+    SQLTextView *body = pane.sqlBodyTextView();
+    body->setFocus();
+    body->setSelectedRange(0, 0);
+    ASSERT_WAIT_FOR(body->hasFocus());
+    QTest::keyClick(body, Qt::Key_F, Qt::ControlModifier);
+    TextFindBar *bar = body->findBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_WAIT_FOR(bar->findField()->hasFocus());
+    QTest::keyClicks(bar->findField(), "return");
+    EXPECT_EQ(body->textCursor().selectedText(), "return");
+    EXPECT_EQ(body->textCursor().selectionStart(), int(body->toPlainText().indexOf("return")));
+    QTest::keyClick(bar->findField(), Qt::Key_Return);
+    EXPECT_EQ(body->textCursor().selectionStart(), int(body->toPlainText().indexOf("return 1")));
+    QTest::keyClick(bar->findField(), Qt::Key_Escape);
+    ASSERT_WAIT_FOR(body->hasFocus());
+
+    body->setReadOnly(true); // as for a source the database does not let us edit
+    QTest::keyClick(body, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->replaceShown()) << "nothing to replace in a source that cannot be edited";
+}

@@ -232,6 +232,43 @@ TEST_F(AutoCompletePopupTest, TypingALetterOpensCompletionOnlyWhenSwitchedOn)
     EXPECT_EQ(view.beeps, 0);
 }
 
+// A word typed out in full has nothing left to complete: Return after it starts a new line instead of
+// being taken by the popup ("email" Return "from" must not become "emailfrom").
+TEST_F(AutoCompletePopupTest, AWordThatIsItsOnlySuggestionGetsNoPopup)
+{
+    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    const QString before = "select * from emp where ";
+    const struct {
+        QString typed;      // the last key of it is typed
+        bool popupOnTheWay; // the popup opens on the key before and closes on the last
+    } cases[] = {
+        {"enam", true}, {"ename", false}, {"ENAME", false}, // letter case aside
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        setText(before + c.typed.chopped(1));
+        QTest::keyClick(&view, c.typed.back().toLatin1());
+        processEvents();
+        if (c.popupOnTheWay) {
+            ASSERT_WAIT_FOR(viewPopup() && viewPopup()->isActive());
+            EXPECT_EQ(viewPopup()->activeWordSuggestions(), QStringList({"ENAME"}));
+            QTest::keyClick(&view, Qt::Key_E);
+        }
+        EXPECT_TRUE(!viewPopup() || !viewPopup()->isActive());
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTest::keyClicks(&view, "and");
+        processEvents();
+        const QString word = c.popupOnTheWay ? c.typed + "e" : c.typed;
+        EXPECT_EQ(text().left(before.size() + word.size() + 4), before + word + "\nand");
+    }
+    // A word that longer suggestions start with still gets its popup.
+    setText(before + "emp");
+    QTest::keyClick(&view, Qt::Key_N);
+    ASSERT_WAIT_FOR(viewPopup()->isActive());
+    EXPECT_EQ(viewPopup()->activeWordSuggestions(), QStringList({"EMPNO"}));
+    EXPECT_EQ(view.beeps, 0);
+}
+
 TEST_F(AutoCompletePopupTest, TypingInCommentsAndStringsOpensNothingAndTypingANameStillDoes)
 {
     UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);

@@ -1,5 +1,6 @@
 // The query history store: merging repeated statements, trimming, searching, retaining and its file.
 #include "EditorTestSupport.h"
+#include "WaitFor.h"
 
 #include "editor/QueryRecallController.h"
 #include "editor/QueryRecallTableView.h"
@@ -8,15 +9,18 @@
 #include "platform/Preferences.h"
 #include "sql/SQLParser.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -253,4 +257,51 @@ TEST_F(QueryRecallControllerTest, TheWindowShowsLabelsAndDragsTheStatementAsText
     const QPixmap plain = tokenOfRow(1);
     ASSERT_FALSE(plain.isNull());
     EXPECT_GT(marked.width(), plain.width()) << "the tags are shown, not read as markup";
+}
+
+// A statement goes to the editor from the history with the mouse (a double-click), the keyboard
+// (Return on the selected row) and the row's context menu; below the last row nothing is picked.
+TEST_F(QueryRecallControllerTest, AStatementIsPickedByDoubleClickReturnOrItsMenu)
+{
+    QueryRecallController store(path());
+    registerAll(store, {"select 1", "select 2", "select 3"});
+    QueryRecallViewController window;
+    window.setQueryRecallController(&store);
+    QStringList picked;
+    window.setSelectedQueryAction([&](const QString &query) { picked << query; });
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTableView *table = window.tableView();
+    ASSERT_WAIT_FOR(table->isVisible());
+
+    // As the window system delivers a double-click: a click, then the second press as a double-click.
+    const auto doubleClick = [&](QPoint at) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const QPoint second = table->visualRect(table->model()->index(1, 0)).center();
+    doubleClick(second);
+    EXPECT_EQ(picked, QStringList({textAt(store, 1)}));
+
+    table->setFocus();
+    table->selectRow(2);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked.value(1), textAt(store, 2));
+
+    const QPoint first = table->visualRect(table->model()->index(0, 0)).center();
+    emit table->customContextMenuRequested(first); // a right-click on the first row
+    QMenu *menu = nullptr;
+    VORN_WAIT_UNTIL((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 5000);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().first()->text(), "Insert in SQL Editor");
+    menu->actions().first()->trigger();
+    menu->close();
+    EXPECT_EQ(picked.value(2), textAt(store, 0));
+
+    const QPoint below(second.x(), table->visualRect(table->model()->index(2, 0)).bottom() + 20);
+    doubleClick(below);
+    EXPECT_EQ(picked.size(), 3) << "nothing below the last row";
 }

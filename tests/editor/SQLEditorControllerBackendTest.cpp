@@ -14,6 +14,7 @@
 #include "client/VornRootClient.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorControllerDelegate.h"
+#include "editor/SQLEditorTextStorage.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -131,6 +132,15 @@ protected:
         TextRange extended;
         controller_->executeSQLInRange({0, 0}, &extended);
     }
+    // Runs the whole text selected: blank lines between its statements do not end it.
+    void runSelected(const QString &sql)
+    {
+        const int releases = document_.releases;
+        controller_->setContents(sql);
+        TextRange extended;
+        controller_->executeSQLInRange({0, sql.size()}, &extended);
+        waitForEnd(releases);
+    }
     void waitForEnd(int releasesBefore)
     {
         ASSERT_WAIT_FOR_MS(document_.releases > releasesBefore, 60000);
@@ -213,6 +223,71 @@ TEST_P(SQLEditorControllerBackendTest, AFailingStatementEndsTheRunWithItsError)
     EXPECT_EQ(statusManager_->messageQueue().first()->title, "Error executing SQL Statement");
     run("SELECT id FROM vse_items");
     EXPECT_EQ(document_.loaded.size(), 1) << "the table after the failure was not dropped";
+}
+
+// The place the database names in its error is marked in the text, and it is where the caret goes.
+// The statement that fails is the second of the run, behind an emoji and a parameter, so that its
+// place counts from its own start in characters as the database counts them.
+TEST_P(SQLEditorControllerBackendTest, AnErrorsPlaceIsMarkedInTheText)
+{
+    run("DROP TABLE IF EXISTS vse_items");
+    run("CREATE TABLE vse_items (id INTEGER, name VARCHAR(40))");
+    const struct {
+        QString sql;
+        QString marked; // the text the mark covers; null: the end of the text
+    } cases[] = {
+        {"SELECT 1;\nSELECT '😀' AS e, :p AS q\n  FRM vse_items", "FRM"},
+        {"SELECT 1;\n\nSELECT id FROM vse_items WHERE (id = 1", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        document_.parameters = {{"P", "v"}};
+        runSelected(c.sql);
+        ASSERT_TRUE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+        const SQLEditorTextStorage &storage = *controller_->sqlEditorTextStorage();
+        const std::optional<TextRange> mark = storage.lastMarkedErrorRange();
+        ASSERT_TRUE(mark.has_value()) << lastResult().toStdString();
+        const qint64 expected = c.marked.isNull() ? c.sql.size() : c.sql.indexOf(c.marked);
+        EXPECT_EQ(mark->location, expected) << lastResult().toStdString();
+        EXPECT_EQ(storage.string().mid(mark->location, mark->length), c.marked.isNull() ? "" : c.marked);
+    }
+    controller_->setContents("SELECT 1");
+    EXPECT_FALSE(controller_->sqlEditorTextStorage()->lastMarkedErrorRange().has_value())
+        << "an edit removes the mark";
+}
+
+// A MySQL script with the system scripts' shape: blocks of comment lines, "--" alone among them, beside
+// DELIMITER lines, and executable comments. The comment blocks are not sent (the server would answer
+// "Query was empty" and end the run); the executable comments run.
+TEST_P(SQLEditorControllerBackendTest, AScriptsCommentPiecesAreNotSentButItsExecutableCommentsRun)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "the MySQL client's script form";
+    runSelected("-- Copyright (c) 2014, 2015, Oracle and/or its affiliates.\n"
+                "--\n"
+                "-- GNU General Public License for more details.\n"
+                "\n"
+                "DROP TABLE IF EXISTS vse_items;\n"
+                "\n"
+                "DELIMITER $$\n"
+                "\n"
+                "CREATE TABLE vse_items (id INTEGER)$$\n"
+                "\n"
+                "DELIMITER ;\n"
+                "\n"
+                "-- Copyright (c) 2014, 2016, Oracle and/or its affiliates.\n"
+                "--\n"
+                "-- Foundation, Inc., 51 Franklin St, Fifth Floor, Boston, MA 02110-1301 USA\n"
+                "\n"
+                "/*!40101 INSERT INTO vse_items VALUES (1) */;\n"
+                "/*!40101 INSERT INTO vse_items VALUES (2) */;\n"
+                "--\n"
+                "-- the end\n");
+    EXPECT_EQ(lastResult(), "Successfully executed 4 SQL statements");
+    run("SELECT count(*) AS n FROM vse_items");
+    const VornResultsetPtr rows = root_->resultset();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 2) << "the executable comments ran";
 }
 
 TEST_P(SQLEditorControllerBackendTest, HalfACharacterIsRefusedWithWhereItIsAndNothingIsSent)

@@ -206,6 +206,35 @@ TEST(SQLEditorControllerStatements, SplitAtSeparatorsDroppingGroupsWithoutConten
     }
 }
 
+// MySQL scripts (the server's own system scripts among them) put "--" alone on a line as a comment:
+// the server and its client read two dashes that a control character follows as one. A piece of
+// such lines beside a DELIMITER line is no statement; an executable comment is.
+TEST(SQLEditorControllerStatements, InMySQLTextPiecesOfOnlyCommentsAreDropped)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    const struct {
+        QString sql;
+        QStringList statements;
+    } cases[] = {
+        {"-- Copyright\n--\n-- more\n\nDELIMITER ;\n\n-- x\n--\n", {}},
+        {"DROP FUNCTION IF EXISTS f;\n\n-- a\n--\n-- b\n--", {"DROP FUNCTION IF EXISTS f"}},
+        {"DELIMITER $$\n--\r\n--\t\tnote\n# hash\n$$\nDELIMITER ;", {}},
+        {"--\nSELECT 1", {"--\nSELECT 1"}},
+        {"/*!40101 SET @x = 1 */;\n--\n", {"/*!40101 SET @x = 1 */"}},
+        {"--\n/*M!100100 SET @y = 2 */", {"--\n/*M!100100 SET @y = 2 */"}},
+        {"SELECT 5--3", {"SELECT 5--3"}},
+        {"--x", {"--x"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        SQLEditorTextStorage storage;
+        storage.setDialectForConnectionType("MySQL");
+        storage.replaceContents(c.sql);
+        EXPECT_EQ(statementTexts(SQLEditorController::componentsToQueries(storage.parsedComponents())),
+                  c.statements);
+    }
+}
+
 TEST(SQLEditorControllerStatements, ParameterNamesUpperCasedOnceInOrderOfFirstUse)
 {
     EditorTestSupport::writeDefaultPreferences();

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "WaitFor.h"
 #include "platform/Preferences.h"
 
 #include "editor/SQLEditorControllerInterface.h"
@@ -7,11 +8,13 @@
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLTextView.h"
 #include "kit/CommandRouter.h"
+#include "kit/TextFindBar.h"
 #include "platform/NotificationCenter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -336,4 +339,50 @@ TEST_F(SQLEditorViewControllerTest, WindowCommandsReachThePaneAndTheText)
     EXPECT_EQ(model.executed[0], (TextRange{0, 17}));
     EXPECT_TRUE(router.sendAction("cancelOperation:", nullptr, nullptr, pane->view()));
     EXPECT_EQ(router.targetForAction("cancelOperation:", pane->view()), pane.get());
+}
+
+// Ctrl+F, Ctrl+H and F3 in the editor reach its find bar with the keyboard alone; Escape there gives
+// the keyboard back to the text. The same commands arrive from the window's menus.
+TEST_F(SQLEditorViewControllerTest, TheFindBarIsReachedAndLeftWithKeys)
+{
+    setText("select name from t;\nselect NAME from u");
+    SQLTextView *textView = pane->sqlTextView();
+    TextFindBar *bar = textView->findBar();
+    ASSERT_NE(bar, nullptr);
+    pane->view()->activateWindow();
+    QApplication::setActiveWindow(pane->view());
+    textView->setFocus();
+    textView->setSelectedRange(0, 0);
+    ASSERT_WAIT_FOR(textView->hasFocus());
+    EXPECT_FALSE(bar->isVisible());
+
+    QTest::keyClick(textView, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_WAIT_FOR(bar->findField()->hasFocus());
+    QTest::keyClicks(bar->findField(), "name");
+    EXPECT_EQ(textView->textCursor().selectionStart(), 7);
+    QTest::keyClick(bar->findField(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_WAIT_FOR(textView->hasFocus());
+    EXPECT_EQ(text(), "select name from t;\nselect NAME from u") << "Escape in the bar types nothing";
+
+    QTest::keyClick(textView, Qt::Key_F3);
+    EXPECT_EQ(textView->textCursor().selectionStart(), 27);
+    QTest::keyClick(textView, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(textView->textCursor().selectionStart(), 7);
+
+    QTest::keyClick(textView, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->replaceShown());
+    ASSERT_WAIT_FOR(bar->replaceField()->hasFocus());
+    QTest::keyClicks(bar->replaceField(), "col");
+    bar->replaceAll();
+    EXPECT_EQ(text(), "select col from t;\nselect col from u");
+
+    QTest::keyClick(bar->findField(), Qt::Key_Escape);
+    CommandRouter &router = CommandRouter::shared();
+    router.setWindowResponder(pane->view(), pane.get());
+    ASSERT_WAIT_FOR(textView->hasFocus());
+    EXPECT_TRUE(router.sendAction("performFindPanelAction:", nullptr, nullptr, pane->view()));
+    EXPECT_TRUE(bar->isVisible());
 }

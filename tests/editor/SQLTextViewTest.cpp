@@ -362,6 +362,30 @@ TEST_F(SQLTextViewTest, ActiveStatementIsPaintedBehindTheText)
     EXPECT_TRUE(view->layoutManager().activeRangeRects(*view).empty());
 }
 
+// An error's place is marked and the caret goes there, also for a place at the very end of the text;
+// the next edit or run takes the mark away.
+TEST_F(SQLTextViewTest, AnErrorsPlaceIsMarkedAndTakesTheCaret)
+{
+    setText("select 1;\nselect * frm t");
+    SQLEditorTextStorage &storage = *view->textStorage();
+    storage.markErrorRange({19, 3});
+    EXPECT_EQ(view->textCursor().position(), 19);
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    ASSERT_EQ(view->layoutManager().errorRangeRects(*view).size(), 1u);
+    EXPECT_GT(view->layoutManager().errorRangeRects(*view).front().width(), 0);
+
+    storage.markErrorRange({int(text().size()), 0});
+    EXPECT_EQ(view->textCursor().position(), text().size());
+    ASSERT_EQ(view->layoutManager().errorRangeRects(*view).size(), 1u) << "the end is shown too";
+
+    QTest::keyClick(view.get(), Qt::Key_X);
+    EXPECT_FALSE(storage.lastMarkedErrorRange().has_value());
+    EXPECT_TRUE(view->layoutManager().errorRangeRects(*view).empty());
+    storage.markErrorRange({0, 6});
+    storage.markActiveRange({0, 8});
+    EXPECT_FALSE(storage.lastMarkedErrorRange().has_value()) << "a new run takes it away";
+}
+
 TEST_F(SQLTextViewTest, RulerWidthFollowsTheDigitsOfTheLastLine)
 {
     view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
@@ -395,6 +419,49 @@ TEST_F(SQLTextViewTest, RulerMeasuresAgainAfterAFontChange)
     EXPECT_GT(ruler->ruleThickness(), before);
     UserDefaults::standard().setObject(11, "syntaxFontSize");
     NotificationCenter::defaultCenter().postNotification(Preferences::sqlPreferenceUpdateNotification);
+}
+
+// A larger font widens the strip at once, without an edit: line 11 must not show as ".1".
+TEST_F(SQLTextViewTest, RulerWidensForALargerFontWithoutAnEdit)
+{
+    view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
+    SQLEditorRulerView *ruler = view->verticalRuler();
+    setText(QString(10, u'\n'));
+    ruler->sourceUpdated();
+    for (const int size : {30, 11}) {
+        SCOPED_TRACE(size);
+        UserDefaults::standard().setObject(size, "syntaxFontSize");
+        NotificationCenter::defaultCenter().postNotification(Preferences::sqlPreferenceUpdateNotification);
+        const qreal label = QFontMetricsF(ruler->labelFont()).horizontalAdvance(QStringLiteral("11"));
+        EXPECT_GE(ruler->ruleThickness(), label + 10.0);
+        EXPECT_EQ(view->viewport()->x(), ruler->ruleThickness() + view->contentsRect().left());
+    }
+}
+
+// Alt and Super with a key are commands of the window and the desktop (Alt+1 switches tabs in many
+// programs): they never type into the text nor mark it edited.
+TEST_F(SQLTextViewTest, AltOrSuperWithAKeyTypesNothing)
+{
+    setText("select");
+    view->setSelectedRange(6, 0);
+    view->document()->setModified(false);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString typed;
+    } keys[] = {
+        {Qt::Key_1, Qt::AltModifier, "1"},  {Qt::Key_9, Qt::AltModifier | Qt::KeypadModifier, "9"},
+        {Qt::Key_X, Qt::AltModifier, "x"},  {Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier, "!"},
+        {Qt::Key_2, Qt::MetaModifier, "2"},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.typed.toStdString());
+        QTest::keyClick(view.get(), k.key, k.modifiers);
+        EXPECT_EQ(text(), "select");
+        EXPECT_FALSE(view->document()->isModified());
+    }
+    QTest::keyClick(view.get(), Qt::Key_1);
+    EXPECT_EQ(text(), "select1"); // without Alt the key still types
 }
 
 TEST_F(SQLTextViewTest, ColouredEditorPicture)

@@ -261,6 +261,33 @@ TEST_F(TabbedWindowControllerTest, TabsAnswerTheBarFromTheirDocuments)
     EXPECT_EQ(controller->bar->externalTypes, QStringList{"com.ostrel.apps.vorn.filter-item"});
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab walk the tabs round from wherever the keyboard is in the window, a text
+// field included, and type nothing there.
+TEST_F(TabbedWindowControllerTest, CtrlTabAndCtrlShiftTabWalkTheTabsFromAnyField)
+{
+    TestWindowController *controller = windowWith({"A", "B", "C"}, true);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+    } walk[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto &step : walk) {
+        SCOPED_TRACE(step.tab);
+        QLineEdit *focused = controller->field;
+        focused->setFocus();
+        ASSERT_WAIT_FOR(focused->hasFocus());
+        QTest::keyClick(focused, step.key, step.modifiers);
+        EXPECT_EQ(controller->activeTab(), step.tab);
+        EXPECT_EQ(focused->text().count(u'\t'), 0);
+    }
+}
+
 TEST_F(TabbedWindowControllerTest, TabListChangesRedrawTheBarAndTheWindowMenu)
 {
     CountingWindowMenu menu;

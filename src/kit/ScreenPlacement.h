@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// Keeps windows and panels wholly on the screen's available area (the screen without the desktop's
+// panels), frame and title bar included, wherever their opener suggests putting them.
+namespace ScreenPlacement
+{
+
+// The frame rectangle moved (and, when larger than the area, shrunk to it, never below the minimum
+// size) so that it lies wholly on the area; a rectangle already inside stays as it is.
+QRect fitted(const QRect &frame, const QRect &available, const QSize &minimumFrameSize = {});
+
+// Puts a top-level window with the top-left corner of its frame at the suggested point (as
+// QWidget::move does), or as near to it as keeps the window and its frame wholly on the available area
+// of the screen the point lies on (the primary screen's when it lies on none). Before the
+// window manager has framed the window its frame is taken to be that of the program's other framed
+// windows; once framed, the window is put right once more.
+void placeOnScreen(QWidget *window, const QPoint &suggestedTopLeft);
+
+} // namespace ScreenPlacement

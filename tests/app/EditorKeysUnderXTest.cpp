@@ -1,0 +1,160 @@
+// The keys a Linux user presses, in the real program on a private X desktop with openbox: Ctrl+F finds
+// in the editor and Escape gives the keyboard back to the text, Alt+digit types nothing, Ctrl+Tab and
+// Ctrl+Shift+Tab switch tabs, Ctrl+Alt+E comes back to the editor from the browser's search field, and
+// showing the editor and the log (Ctrl+Y, Ctrl+Shift+Y) leaves a maximised window maximised, and after
+// an SQL error the caret waits at the error's place. What the editor holds is read from the saved
+// document.
+#include "ProgramHome.h"
+#include "WaitFor.h"
+#include "XvfbDesktop.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int startMs = 90000;
+
+QString savedSql(const QString &path)
+{
+    QFile file(path);
+    QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    ConnectionParametersPtr parameters;
+    std::optional<QVariantMap> arguments, options;
+    DocumentHelper::obtainStoredSettingsFromSql(text, parameters, arguments, options);
+    return text;
+}
+
+class EditorKeysUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        const QString made = home.make("demo", "Demo");
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        desktop.startVorn(home.path(), {home.documentPath()});
+        window = desktop.waitForWindow("demo\\.sql", startMs);
+        ASSERT_NE(window, 0u);
+        VORN_WAIT_UNTIL(home.logsHold("Connected with demo.db"), startMs);
+        ASSERT_TRUE(home.logsHold("Connected with demo.db"));
+        ASSERT_TRUE(desktop.focus(window));
+    }
+
+    // Replaces the editor's text by typing.
+    void typeText(const QString &text)
+    {
+        ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a"));
+        ASSERT_TRUE(desktop.type(text));
+    }
+
+    // Saves and waits for the saved text.
+    void expectSaved(const QString &text)
+    {
+        ASSERT_TRUE(desktop.key("ctrl+s"));
+        VORN_WAIT_UNTIL(savedSql(home.documentPath()) == text, 10000);
+        EXPECT_EQ(savedSql(home.documentPath()), text);
+    }
+
+    QString title() const { return desktop.windowName(window); }
+
+    XvfbDesktop desktop;
+    ProgramHome home;
+    quint64 window = 0;
+};
+
+} // namespace
+
+TEST_F(EditorKeysUnderXTest, CtrlFFindsAndEscapeGivesTheKeyboardBackToTheText)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select name, city from people where name > 'a'"));
+    ASSERT_TRUE(desktop.key("ctrl+Home ctrl+f"));
+    ASSERT_TRUE(desktop.type("name"));
+    ASSERT_TRUE(desktop.key("Return Escape")); // the second name is selected, the text has the keys
+    ASSERT_TRUE(desktop.type("surname"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select name, city from people where surname > 'a'"));
+    ASSERT_TRUE(desktop.key("F3")); // wraps round to the first
+    ASSERT_TRUE(desktop.type("id"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select id, city from people where surname > 'a'"));
+}
+
+TEST_F(EditorKeysUnderXTest, AltDigitTypesNothingAndLeavesTheDocumentUnedited)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select 1"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 1"));
+    ASSERT_WAIT_FOR(!title().startsWith('*'));
+    ASSERT_TRUE(desktop.key("alt+1 alt+2 alt+9"));
+    ASSERT_TRUE(desktop.type("0"));
+    ASSERT_WAIT_FOR(title().startsWith('*'));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 10"));
+}
+
+TEST_F(EditorKeysUnderXTest, CtrlTabSwitchesTabsFromTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select 1"));
+    const QString first = title();
+    ASSERT_TRUE(desktop.key("ctrl+t"));
+    ASSERT_WAIT_FOR(title() != first);
+    const QString second = title();
+    // The new tab asks for a connection; the question goes away unanswered.
+    ASSERT_WAIT_FOR(desktop.focusedWindow() != window);
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    const struct {
+        const char *keys;
+        QString shown;
+    } steps[] = {{"ctrl+Tab", first}, {"ctrl+Tab", second}, {"ctrl+shift+Tab", first}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.keys);
+        ASSERT_TRUE(desktop.key(step.keys));
+        ASSERT_WAIT_FOR(title() == step.shown);
+    }
+    ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+End"));
+    ASSERT_TRUE(desktop.type(" + 1"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 1 + 1")) << "the keys typed nothing into the editor";
+}
+
+TEST_F(EditorKeysUnderXTest, CtrlAltEComesBackToTheEditorFromTheBrowserSearch)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select "));
+    ASSERT_TRUE(desktop.key("ctrl+alt+b"));
+    ASSERT_TRUE(desktop.type("xyz"));
+    ASSERT_TRUE(desktop.key("ctrl+alt+e End"));
+    ASSERT_TRUE(desktop.type("42"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 42"));
+}
+
+TEST_F(EditorKeysUnderXTest, ShowingTheEditorAndTheLogKeepsAMaximisedWindow)
+{
+    // openbox maximises a window on a double-click on its title bar.
+    const QRect before = desktop.windowGeometry(window);
+    ASSERT_TRUE(desktop.xdotool({"mousemove", QString::number(before.center().x()),
+                                 QString::number(before.top() - 12), "click", "--repeat", "2", "--delay",
+                                 "80", "1"}));
+    const QRect screen(QPoint(0, 0), XvfbDesktop::Options{}.screen);
+    VORN_WAIT_UNTIL(desktop.windowGeometry(window).width() >= screen.width() - 10, 5000);
+    const QRect maximised = desktop.windowGeometry(window);
+    ASSERT_GE(maximised.width(), screen.width() - 10) << "openbox did not maximise the window";
+    ASSERT_TRUE(desktop.focus(window));
+    for (const char *keys : {"ctrl+y", "ctrl+y", "ctrl+shift+y", "ctrl+shift+y"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(desktop.key(keys));
+        VORN_WAIT_UNTIL(desktop.windowGeometry(window) != maximised, 1500);
+        EXPECT_EQ(desktop.windowGeometry(window), maximised);
+    }
+}
+
+// A statement the database refuses: the error's alert takes the keyboard, Return answers it, and the
+// caret waits where the database says the error is.
+TEST_F(EditorKeysUnderXTest, AnErrorsPlaceTakesTheCaret)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select 1 from t wher selec > 2"));
+    ASSERT_TRUE(desktop.key("ctrl+End ctrl+Return"));
+    ASSERT_WAIT_FOR_MS(desktop.focusedWindow() != window, 30000);
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.type("x"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 1 from t wher xselec > 2"));
+}

@@ -1,0 +1,111 @@
+// Windows kept wholly on the screen's available area, on a real desktop with openbox (its title bars
+// and borders, a panel-sized screen) and in the arithmetic itself.
+#include "DesktopChild.h"
+#include "WaitFor.h"
+
+#include "kit/AdvancedWindow.h"
+#include "kit/DocumentAlertSheet.h"
+#include "kit/ScreenPlacement.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+TEST(ScreenPlacement, AFrameIsMovedAndIfNeedBeShrunkOntoTheArea)
+{
+    const QRect area(0, 30, 1000, 700); // a desktop panel above
+    const struct {
+        QRect frame;
+        QSize minimum;
+        QRect placed;
+    } cases[] = {
+        {{100, 100, 300, 200}, {}, {100, 100, 300, 200}},         // inside: left alone
+        {{900, 650, 300, 200}, {}, {700, 530, 300, 200}},         // past the bottom-right corner
+        {{-50, 0, 300, 200}, {}, {0, 30, 300, 200}},              // above and left of the area
+        {{200, 100, 1200, 900}, {}, {0, 30, 1000, 700}},          // larger than the area
+        {{200, 100, 1200, 900}, {1100, 100}, {0, 30, 1100, 700}}, // cannot shrink: the left edge shows
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1,%2 %3x%4")
+                         .arg(c.frame.x())
+                         .arg(c.frame.y())
+                         .arg(c.frame.width())
+                         .arg(c.frame.height())
+                         .toStdString());
+        EXPECT_EQ(ScreenPlacement::fitted(c.frame, area, c.minimum), c.placed);
+    }
+}
+
+namespace
+{
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Once the window manager has framed the window.
+void waitUntilFramed(const QWidget &window)
+{
+    ASSERT_WAIT_FOR(window.isVisible() && window.frameGeometry() != window.geometry());
+}
+
+} // namespace
+
+// A panel asked for at the screen's edges or beyond (a cascade of panels walks up and left), and a
+// question sheet on the panel at the corner: all wholly on the screen, title bars included.
+TEST(ScreenPlacementUnderX, PanelsAndTheirSheetsOpenWhollyOnTheScreen)
+{
+    if (!DesktopChild::isChild()) {
+        XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        EXPECT_TRUE(DesktopChild::runCurrentTestOn(desktop));
+        return;
+    }
+    AdvancedWindow main; // a framed window of the program, as the document window is
+    main.resize(600, 400);
+    main.show();
+    ASSERT_NO_FATAL_FAILURE(waitUntilFramed(main));
+    const QRect screen = available();
+    for (const QPoint origin : {QPoint(-120, -60), QPoint(screen.right() - 30, screen.bottom() - 30),
+                                QPoint(screen.right() + 200, 40)}) {
+        SCOPED_TRACE(QString("%1,%2").arg(origin.x()).arg(origin.y()).toStdString());
+        QWidget panel(nullptr, Qt::Tool);
+        panel.setWindowTitle(QStringLiteral("EMP"));
+        panel.resize(250, 400);
+        ScreenPlacement::placeOnScreen(&panel, origin);
+        panel.show();
+        ASSERT_NO_FATAL_FAILURE(waitUntilFramed(panel));
+        ASSERT_WAIT_FOR(screen.contains(panel.frameGeometry()));
+
+        int answered = -1;
+        QMessageBox *sheet =
+            DocumentAlertSheet::begin(&panel, "Kill the session?", "Its query stops.", {"Kill", "Cancel"}, 1,
+                                      [&](int index) { answered = index; });
+        ASSERT_NO_FATAL_FAILURE(waitUntilFramed(*sheet));
+        EXPECT_TRUE(screen.contains(sheet->frameGeometry()));
+        sheet->reject();
+        ASSERT_WAIT_FOR(answered == 1);
+    }
+}
+
+// A document window larger than a small screen's area fits it, with its title bar in reach.
+TEST(ScreenPlacementUnderX, AWindowLargerThanTheScreenIsMadeToFit)
+{
+    if (!DesktopChild::isChild()) {
+        XvfbDesktop desktop(XvfbDesktop::Options{.screen = {800, 600}});
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        EXPECT_TRUE(DesktopChild::runCurrentTestOn(desktop));
+        return;
+    }
+    AdvancedWindow window;
+    window.setCentralWidget(new QPlainTextEdit);
+    window.resize(1100, 700);
+    const QRect screen = available();
+    ScreenPlacement::placeOnScreen(&window, screen.center() - QPoint(550, 350));
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(waitUntilFramed(window));
+    ASSERT_WAIT_FOR(screen.contains(window.frameGeometry()));
+    EXPECT_GE(window.frameGeometry().top(), screen.top());
+}
