@@ -8,6 +8,8 @@
 #include "app/StartupController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
+#include "connection/ConnectionKeyedTexts.h"
+#include "connection/ConnectionViewController.h"
 #include "connection/ConnectionsBackup.h"
 #include "connection/ConnectionsBackupAlerts.h"
 #include "connection/Vorn2UpgradeAssistant.h"
@@ -96,6 +98,7 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
 {
     Q_INIT_RESOURCE(app_resources);
     QApplication::setWindowIcon(applicationIcon());
+    ConnectionKeyedTexts::install();
     sharedController = this;
     CommandRouter::shared().addApplicationResponder(this);
     CommandRouter::shared().addApplicationResponder(textEditCommands_.get());
@@ -716,8 +719,7 @@ void VornDocumentController::createConnectionsBackup(QObject *)
     const QString path = runBackupDialog(dialog, accessory);
     if (path.isEmpty())
         return;
-    if (welcomeScreenController_)
-        welcomeScreenController_->close();
+    // The welcome window stays: it may be the only window, and the run ends with the last one.
     ConnectionsBackupAlerts alerts;
     ConnectionsBackup::exportConnectionsBackupToURL(path, includePasswords->isChecked(), alerts);
 }
@@ -738,7 +740,9 @@ void VornDocumentController::importConnectionsBackup(QObject *)
 
 void VornDocumentController::importConnectionsBackupFile(const QString &path)
 {
-    closeWelcomeScreen();
     ConnectionsBackupAlerts alerts;
     ConnectionsBackup::importConnectionsBackupFromURL(path, alerts);
+    // The welcome window stays, as the run ends with the last window; its list shows what came in.
+    if (welcomeScreenController_ && welcomeScreenController_->isShowingList())
+        welcomeScreenController_->connectionViewController()->reset();
 }
