@@ -28,6 +28,7 @@
 #include "kit/TextEditCommands.h"
 #include "platform/MainThread.h"
 #include "platform/SecretServiceKeychain.h"
+#include "platform/UnreadableFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/Website.h"
 #include "tabs/RecentDocuments.h"
@@ -102,6 +103,16 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
     sharedController = this;
     CommandRouter::shared().addApplicationResponder(this);
     CommandRouter::shared().addApplicationResponder(textEditCommands_.get());
+    // Before the query history is read: it may be the file that does not read.
+    unreadableFileObserver_ = NotificationCenter::defaultCenter().addObserver(
+        unreadableFileKeptNotification, nullptr, [this](const Notification &notification) {
+            const QString message = notification.userInfo.value("message").toString();
+            QPointer<VornDocumentController> self(this);
+            MainThread::post([self, message] {
+                if (self)
+                    self->showUnreadableFileKept(message);
+            });
+        });
     QueryHistoryRecorder::setShared(QueryRecallController::sharedController());
     // Every tabbed window, however it was made, shows the application's menus.
     qApp->installEventFilter(this);
@@ -125,6 +136,7 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
 VornDocumentController::~VornDocumentController()
 {
     NotificationCenter::defaultCenter().removeObserver(keychainObserver_);
+    NotificationCenter::defaultCenter().removeObserver(unreadableFileObserver_);
     if (sharedJavaBridge_ && sharedJavaBridge_->delegate() == this)
         sharedJavaBridge_->setDelegate(nullptr);
 }
@@ -515,6 +527,15 @@ void VornDocumentController::showKeychainUnavailable(const QString &message)
 {
     auto *notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"),
                                    text("Keychain", "Passwords cannot be saved"));
+    notice->setInformativeText(message);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->open();
+}
+
+void VornDocumentController::showUnreadableFileKept(const QString &message)
+{
+    auto *notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"),
+                                   text("files", "A file of Vorn could not be read"));
     notice->setInformativeText(message);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->open();

@@ -28,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/SecretServiceKeychain.h"
+#include "platform/UnreadableFile.h"
 #include "platform/UserDefaults.h"
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ResultsetControllerDelegate.h"
@@ -288,6 +289,18 @@ TEST_F(VornDocumentControllerTest, MissingKeyringNoticeShowsOnceItsNotificationA
         [&] { return (notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr; },
         5000));
     EXPECT_EQ(notice->informativeText(), "No keyring runs.");
+    notice->close();
+}
+
+TEST_F(VornDocumentControllerTest, AFileKeptAsideIsToldInANotice)
+{
+    VornDocumentController controller(buildInfo());
+    NotificationCenter::defaultCenter().postNotification(unreadableFileKeptNotification, nullptr,
+                                                         {{"message", "Kept as “x.unreadable-1”."}});
+    QMessageBox *notice = nullptr;
+    ASSERT_WAIT_FOR((notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    EXPECT_EQ(notice->text(), "A file of Vorn could not be read");
+    EXPECT_EQ(notice->informativeText(), "Kept as “x.unreadable-1”.");
     notice->close();
 }
 
