@@ -509,6 +509,7 @@ void ConnectionViewController::connect()
     if (!password) {
         // Without a keyring item the user types the password in the edit form, whose save connects.
         openEditForm([this] { editor_.editConnectionToConnect(model_.selectedConnection()); });
+        password_->setFocus();
         return;
     }
     connection->setPassword(*password);
@@ -711,24 +712,24 @@ void ConnectionViewController::createSaveConnection()
     showMode(Mode::List);
     selectSearch();
     validateInterface();
-    if (saved == ConnectionEditor::SaveResult::PasswordNotStored)
-        showPasswordNotStored(name, connectAfterSave);
-    // The typed password is the one to connect with, whether or not the keyring took it.
+    // The typed password is the one to connect with, whether or not the keyring took it; connecting,
+    // the keyboard belongs to the connection's window, and the password is kept for the run anyway.
     if (connectAfterSave && saved != ConnectionEditor::SaveResult::NotSaved)
         handOver(connection);
+    else if (saved == ConnectionEditor::SaveResult::PasswordNotStored)
+        showPasswordNotStored(name);
 }
 
-void ConnectionViewController::showPasswordNotStored(const QString &name, bool connecting)
+void ConnectionViewController::showPasswordNotStored(const QString &name)
 {
-    // While connecting the host may close (a connection panel ends its sheet): the notice stands alone.
     auto *alert = new QMessageBox(
         QMessageBox::Warning, QCoreApplication::applicationName(),
         connectionText("The password of the '%1' connection could not be stored in the keyring.").arg(name),
-        QMessageBox::Ok, connecting ? nullptr : container_->window());
+        QMessageBox::Ok, container_->window());
     alert->setInformativeText(
         connectionText("The connection is saved without it. Vorn keeps the password until you quit, so "
                        "connecting again does not ask for it; after that Vorn asks again."));
-    alert->setWindowModality(connecting ? Qt::NonModal : Qt::WindowModal);
+    alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
 }

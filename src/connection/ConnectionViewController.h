@@ -145,9 +145,8 @@ private:
     void writeForm();
     void showTypeVariant();
     void abandonTest();
-    // The saved connection's password is not in the keyring: a sheet, or a notice of its own while the
-    // connection is being made.
-    void showPasswordNotStored(const QString &name, bool connecting);
+    // A sheet: the saved connection's password is not in the keyring.
+    void showPasswordNotStored(const QString &name);
     // Shows the edit form filled by fill.
     void openEditForm(const std::function<void()> &fill);
     // The host connects with the connection, which is remembered as the last one opened.

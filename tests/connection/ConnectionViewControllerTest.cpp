@@ -280,20 +280,16 @@ TEST_F(ConnectionViewControllerTest, SaveAndConnectConnectsWithTheTypedPassword)
         QTest::mouseClick(controller->connectButton(), Qt::LeftButton);
         ASSERT_EQ(controller->mode(), ConnectionViewController::Mode::Edit);
         EXPECT_EQ(controller->createSaveButton()->text(), "Save and Connect");
+        EXPECT_TRUE(controller->passwordField()->hasFocus()) << "the keyboard is where the password goes";
         typeInto(controller->passwordField(), "p@ss word");
         QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
         EXPECT_EQ(host.calls, QStringList({"edit", "list", "connect"}));
         ASSERT_NE(host.connected, nullptr);
         EXPECT_EQ(host.connected->connectionName(), "Staging");
         EXPECT_EQ(host.connected->password(), "p@ss word");
-        // A refusal is told in a notice of its own: the host may close as it connects.
-        QMessageBox *notice = nullptr;
+        // Connecting, nothing takes the keyboard from the connection's window.
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
-                notice = box;
-        EXPECT_EQ(notice != nullptr, keyringRefuses);
-        if (notice)
-            notice->close();
+            EXPECT_FALSE(qobject_cast<QMessageBox *>(top) && top->isVisible());
 
         host.calls.clear();
         controller->connectionListDoubleClick(0);
