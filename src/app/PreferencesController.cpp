@@ -115,6 +115,8 @@ void PreferencesController::buildPanel()
     panel_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     panel_->setEnableCloseTabOverride(true);
+    // Escape closes it, as it does a desktop's settings windows.
+    panel_->setEnableCloseByCancel(true);
     panel_->setEnableFullScreen(false);
     // The toolbar is fixed: no menu to hide it.
     panel_->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include <initializer_list>
 
@@ -79,15 +80,52 @@ QLabel *words(const char *source)
     return new QLabel(text(source));
 }
 
+// Controls one above the other, as one.
+QWidget *stack(std::initializer_list<QWidget *> controls)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    for (QWidget *control : controls)
+        layout->addWidget(control);
+    return column;
+}
+
+// A control with a small note under it that says when a change takes effect.
+QWidget *noted(QWidget *control, const char *note)
+{
+    auto *both = new QWidget;
+    auto *layout = new QVBoxLayout(both);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(control);
+    auto *words = new QLabel(text(note));
+    words->setObjectName(QStringLiteral("note"));
+    QFont small = words->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    words->setFont(small);
+    words->setForegroundRole(QPalette::PlaceholderText);
+    // A check box's note stands under its title, not its box.
+    if (qobject_cast<QCheckBox *>(control))
+        words->setContentsMargins(22, 0, 0, 0);
+    layout->addWidget(words);
+    return both;
+}
+
+const char *const newTabs = QT_TRANSLATE_NOOP("preferences", "Applies to new tabs");
+const char *const nextConnection = QT_TRANSLATE_NOOP("preferences", "Applies to the next connection");
+const char *const nextStart = QT_TRANSLATE_NOOP("preferences", "Applies when Vorn starts next");
+
 } // namespace
 
 QWidget *PreferencesPanes::general(PreferenceControls &controls)
 {
     auto *pane = new QWidget;
     QFormLayout *layout = form(pane, "generalPreferences");
+    // Vorn looks for no updates: the desktop's packages bring them.
     group(layout, QT_TRANSLATE_NOOP("preferences", "Startup:"),
-          {controls.checkBox(PreferenceKey::checkForUpdatesAtStartup, text("Check for updates at startup")),
-           controls.checkBox(PreferenceKey::startWithBrowserPanel,
+          {controls.checkBox(PreferenceKey::startWithBrowserPanel,
                              text("Show the browser panel in new windows")),
            controls.checkBox(PreferenceKey::startWithInfoPanel, text("Show the info panel in new windows"))});
     group(layout, QT_TRANSLATE_NOOP("preferences", "Query history:"),
@@ -105,13 +143,14 @@ QWidget *PreferencesPanes::browser(PreferenceControls &controls)
     QFormLayout *layout = form(pane, "browserPreferences");
     QCheckBox *recent =
         controls.checkBox(PreferenceKey::browser_recent_enabled, text("Show recently used elements"));
-    group(
-        layout, QT_TRANSLATE_NOOP("preferences", "Recent elements:"),
-        {recent, under(controls, recent,
-                       line({words("Remember"), controls.spinBox(PreferenceKey::browser_recent_count, 1, 100),
-                             words("elements")}))});
+    group(layout, QT_TRANSLATE_NOOP("preferences", "Recent elements:"),
+          {noted(recent, nextConnection),
+           under(controls, recent,
+                 line({words("Remember"), controls.spinBox(PreferenceKey::browser_recent_count, 1, 100),
+                       words("elements")}))});
     group(layout, QT_TRANSLATE_NOOP("preferences", "Favourites:"),
-          {controls.checkBox(PreferenceKey::browser_favourite_enabled, text("Show favourites")),
+          {noted(controls.checkBox(PreferenceKey::browser_favourite_enabled, text("Show favourites")),
+                 nextConnection),
            controls.checkBox(PreferenceKey::browser_skip_favourite_keyboard_navigation,
                              text("Skip favourites when moving with the keyboard"))});
     group(layout, QT_TRANSLATE_NOOP("preferences", "Recycle bin:"),
@@ -127,11 +166,12 @@ QWidget *PreferencesPanes::tabs(PreferenceControls &controls, const Action &tabR
     group(layout, QT_TRANSLATE_NOOP("preferences", "Tab bar:"),
           {controls.checkBox(PreferenceKey::alwaysShowTabbar, text("Always show the tab bar"), tabRefresh),
            controls.checkBox(PreferenceKey::collapseSingleTab, text("Collapse a single tab"), tabRefresh)});
+    // A tab's own title is chosen in its context menu; this is what new tabs start with.
     group(layout, QT_TRANSLATE_NOOP("preferences", "Tab titles:"),
-          {controls.choice(PreferenceKey::tabTitleFormat,
-                           {text("Name of the selected element"), text("Name of the document"),
-                            text("Name of the connection")},
-                           tabRefresh)});
+          {noted(controls.choice(PreferenceKey::defaultTabTitle,
+                                 {text("Name of the selected element"), text("Name of the document"),
+                                  text("Name of the connection")}),
+                 newTabs)});
     QCheckBox *labels =
         controls.checkBox(PreferenceKey::showColorLabelTabs, text("Show colour labels on tabs"), tabRefresh);
     group(layout, QT_TRANSLATE_NOOP("preferences", "Colour labels:"),
@@ -161,26 +201,35 @@ QWidget *PreferencesPanes::sqlEditor(PreferenceControls &controls, const Action 
           {controls.checkBox(PreferenceKey::syntaxFindBraces, text("Highlight matching braces"), sqlRefresh),
            controls.checkBox(PreferenceKey::syntaxAutoComplete, text("Suggest completions while typing"),
                              sqlRefresh)});
-    group(
-        layout, QT_TRANSLATE_NOOP("preferences", "Colouring:"),
-        {controls.checkBox(PreferenceKey::performSyntaxColoring, text("Colour the SQL syntax"), sqlRefresh)});
+    QCheckBox *colouring =
+        controls.checkBox(PreferenceKey::performSyntaxColoring, text("Colour the SQL syntax"), sqlRefresh);
+    group(layout, QT_TRANSLATE_NOOP("preferences", "Colouring:"), {colouring});
 
+    // Without colouring all text has the text colour; parameters and the active statement are marked
+    // all the same.
     const struct {
         const QString &key;
         const char *title;
+        bool syntaxColour;
     } swatches[] = {
-        {PreferenceKey::syntaxNormalColor, QT_TRANSLATE_NOOP("preferences", "Text:")},
-        {PreferenceKey::syntaxReservedColor, QT_TRANSLATE_NOOP("preferences", "Reserved words:")},
-        {PreferenceKey::syntaxContextColor, QT_TRANSLATE_NOOP("preferences", "Context words:")},
-        {PreferenceKey::syntaxLiteralColor, QT_TRANSLATE_NOOP("preferences", "Literals:")},
-        {PreferenceKey::syntaxCommentColor, QT_TRANSLATE_NOOP("preferences", "Comments:")},
-        {PreferenceKey::syntaxParameterColor, QT_TRANSLATE_NOOP("preferences", "Parameters:")},
-        {PreferenceKey::syntaxActiveHintColor, QT_TRANSLATE_NOOP("preferences", "Active statement:")},
+        {PreferenceKey::syntaxNormalColor, QT_TRANSLATE_NOOP("preferences", "Text:"), false},
+        {PreferenceKey::syntaxReservedColor, QT_TRANSLATE_NOOP("preferences", "Reserved words:"), true},
+        {PreferenceKey::syntaxContextColor, QT_TRANSLATE_NOOP("preferences", "Context words:"), true},
+        {PreferenceKey::syntaxLiteralColor, QT_TRANSLATE_NOOP("preferences", "Literals:"), true},
+        {PreferenceKey::syntaxCommentColor, QT_TRANSLATE_NOOP("preferences", "Comments:"), true},
+        {PreferenceKey::syntaxParameterColor, QT_TRANSLATE_NOOP("preferences", "Parameters:"), false},
+        {PreferenceKey::syntaxActiveHintColor, QT_TRANSLATE_NOOP("preferences", "Active statement:"), false},
     };
     layout->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed));
     for (const auto &swatch : swatches) {
         QString title = text(swatch.title);
-        layout->addRow(title, controls.colorButton(swatch.key, title.chopped(1), sqlRefresh));
+        PreferenceColorButton *button = controls.colorButton(swatch.key, title.chopped(1), sqlRefresh);
+        layout->addRow(title, button);
+        if (!swatch.syntaxColour)
+            continue;
+        const auto follow = [colouring, button] { button->setEnabled(colouring->isChecked()); };
+        QObject::connect(colouring, &QCheckBox::toggled, button, follow);
+        QObject::connect(&controls, &PreferenceControls::reloaded, button, follow);
     }
 
     auto *restore = new QPushButton(text("Restore Defaults"));
@@ -200,16 +249,19 @@ QWidget *PreferencesPanes::resultset(PreferenceControls &controls, const Action 
         {"dd-MM-yyyy HH:mm:ss.S", "MM/dd/yyyy HH:mm:ss.S", "yyyy-MM-dd HH:mm:ss.S"}, dateFormatUpdate);
     format->setMinimumContentsLength(22);
     group(layout, QT_TRANSLATE_NOOP("preferences", "Timestamp format:"),
-          {format, controls.checkBox(PreferenceKey::timestampRoundMidnight,
-                                     text("Show timestamps at midnight as dates only"))});
+          {noted(stack({format, controls.checkBox(PreferenceKey::timestampRoundMidnight,
+                                                  text("Show timestamps at midnight as dates only"))}),
+                 newTabs)});
     group(layout, QT_TRANSLATE_NOOP("preferences", "Rows:"),
-          {line({words("Fetch"), controls.spinBox(PreferenceKey::numberOfResultSetRows, 1, 100000000),
-                 words("rows at a time")}),
+          {noted(line({words("Fetch"), controls.spinBox(PreferenceKey::numberOfResultSetRows, 1, 100000000),
+                       words("rows at a time")}),
+                 newTabs),
            controls.checkBox(PreferenceKey::resultSetScroll, text("Scroll to new rows"))});
     group(layout, QT_TRANSLATE_NOOP("preferences", "Quick filters:"),
-          {controls.checkBox(PreferenceKey::quickFilterUseLike, text("Match text with LIKE")),
-           controls.checkBox(PreferenceKey::quickFilterUseLikeMatchOnNumeric,
-                             text("Match numbers with LIKE too"))});
+          {noted(stack({controls.checkBox(PreferenceKey::quickFilterUseLike, text("Match text with LIKE")),
+                        controls.checkBox(PreferenceKey::quickFilterUseLikeMatchOnNumeric,
+                                          text("Match numbers with LIKE too"))}),
+                 newTabs)});
     return pane;
 }
 
@@ -220,21 +272,22 @@ QWidget *PreferencesPanes::connections(PreferenceControls &controls)
     group(layout, QT_TRANSLATE_NOOP("preferences", "Connecting:"),
           {controls.checkBox(PreferenceKey::timeOutWhileConnecting,
                              text("Give up connecting after 20 seconds")),
-           controls.checkBox(PreferenceKey::keepConnectionAlive, text("Keep connections alive")),
-           controls.checkBox(PreferenceKey::autoReconnectFromDocument,
-                             text("Reconnect documents automatically"))});
+           noted(controls.checkBox(PreferenceKey::keepConnectionAlive, text("Keep connections alive")),
+                 nextConnection)});
     QCheckBox *background =
         controls.checkBox(PreferenceKey::allowBackgroundConnections, text("Allow background connections"));
     group(layout, QT_TRANSLATE_NOOP("preferences", "Background:"),
           {background,
            under(controls, background,
-                 controls.checkBox(PreferenceKey::allowBackgroundConnectionsConnection,
-                                   text("To check whether connections are still alive"))),
+                 noted(controls.checkBox(PreferenceKey::allowBackgroundConnectionsConnection,
+                                         text("To check whether connections are still alive")),
+                       nextStart)),
            under(controls, background,
                  controls.checkBox(PreferenceKey::allowBackgroundConnectionsInfoInspector,
                                    text("To fill the info column")))});
-    group(layout, QT_TRANSLATE_NOOP("preferences", "Oracle:"),
-          {controls.checkBox(PreferenceKey::oracleIndexHints, text("Use index hints"))});
+    group(
+        layout, QT_TRANSLATE_NOOP("preferences", "Oracle:"),
+        {noted(controls.checkBox(PreferenceKey::oracleIndexHints, text("Use index hints")), nextConnection)});
     return pane;
 }
 

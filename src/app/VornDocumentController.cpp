@@ -8,6 +8,8 @@
 #include "app/StartupController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
+#include "connection/ConnectionKeyedTexts.h"
+#include "connection/ConnectionViewController.h"
 #include "connection/ConnectionsBackup.h"
 #include "connection/ConnectionsBackupAlerts.h"
 #include "connection/Vorn2UpgradeAssistant.h"
@@ -26,6 +28,7 @@
 #include "kit/TextEditCommands.h"
 #include "platform/MainThread.h"
 #include "platform/SecretServiceKeychain.h"
+#include "platform/UnreadableFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/Website.h"
 #include "tabs/RecentDocuments.h"
@@ -96,9 +99,20 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
 {
     Q_INIT_RESOURCE(app_resources);
     QApplication::setWindowIcon(applicationIcon());
+    ConnectionKeyedTexts::install();
     sharedController = this;
     CommandRouter::shared().addApplicationResponder(this);
     CommandRouter::shared().addApplicationResponder(textEditCommands_.get());
+    // Before the query history is read: it may be the file that does not read.
+    unreadableFileObserver_ = NotificationCenter::defaultCenter().addObserver(
+        unreadableFileKeptNotification, nullptr, [this](const Notification &notification) {
+            const QString message = notification.userInfo.value("message").toString();
+            QPointer<VornDocumentController> self(this);
+            MainThread::post([self, message] {
+                if (self)
+                    self->showUnreadableFileKept(message);
+            });
+        });
     QueryHistoryRecorder::setShared(QueryRecallController::sharedController());
     // Every tabbed window, however it was made, shows the application's menus.
     qApp->installEventFilter(this);
@@ -122,6 +136,7 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
 VornDocumentController::~VornDocumentController()
 {
     NotificationCenter::defaultCenter().removeObserver(keychainObserver_);
+    NotificationCenter::defaultCenter().removeObserver(unreadableFileObserver_);
     if (sharedJavaBridge_ && sharedJavaBridge_->delegate() == this)
         sharedJavaBridge_->setDelegate(nullptr);
 }
@@ -517,6 +532,15 @@ void VornDocumentController::showKeychainUnavailable(const QString &message)
     notice->open();
 }
 
+void VornDocumentController::showUnreadableFileKept(const QString &message)
+{
+    auto *notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"),
+                                   text("files", "A file of Vorn could not be read"));
+    notice->setInformativeText(message);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->open();
+}
+
 void VornDocumentController::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
@@ -716,8 +740,7 @@ void VornDocumentController::createConnectionsBackup(QObject *)
     const QString path = runBackupDialog(dialog, accessory);
     if (path.isEmpty())
         return;
-    if (welcomeScreenController_)
-        welcomeScreenController_->close();
+    // The welcome window stays: it may be the only window, and the run ends with the last one.
     ConnectionsBackupAlerts alerts;
     ConnectionsBackup::exportConnectionsBackupToURL(path, includePasswords->isChecked(), alerts);
 }
@@ -738,7 +761,9 @@ void VornDocumentController::importConnectionsBackup(QObject *)
 
 void VornDocumentController::importConnectionsBackupFile(const QString &path)
 {
-    closeWelcomeScreen();
     ConnectionsBackupAlerts alerts;
     ConnectionsBackup::importConnectionsBackupFromURL(path, alerts);
+    // The welcome window stays, as the run ends with the last window; its list shows what came in.
+    if (welcomeScreenController_ && welcomeScreenController_->isShowingList())
+        welcomeScreenController_->connectionViewController()->reset();
 }

@@ -152,6 +152,7 @@ private:
     void placeBesideWelcomeScreen(AdvancedWindow *window);
     void centreWelcomeScreen();
     void showKeychainUnavailable(const QString &message);
+    void showUnreadableFileKept(const QString &message);
     void openUrl(const QUrl &url);
     void importConnectionsBackupFile(const QString &path);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -175,4 +176,5 @@ private:
     QStringList filesToOpen_;
     ExitHandler exitHandler_;
     NotificationCenter::ObserverId keychainObserver_ = 0;
+    NotificationCenter::ObserverId unreadableFileObserver_ = 0;
 };

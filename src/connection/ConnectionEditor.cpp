@@ -40,12 +40,15 @@ QString ConnectionEditor::defaultPortForType(const QString &type)
 
 QString ConnectionEditor::saveButtonTitle() const
 {
+    if (connectOnSave_)
+        return connectionText("Save and Connect");
     return creating_ ? connectionText("Create") : connectionText("Save");
 }
 
 void ConnectionEditor::createNew()
 {
     creating_ = true;
+    connectOnSave_ = false;
     editingConnection_ = std::make_shared<ConnectionParameters>();
     form_ = ConnectionForm();
     localFile_ = false;
@@ -57,8 +60,15 @@ void ConnectionEditor::editConnection(const ConnectionParametersPtr &connection)
     if (!connection)
         return;
     creating_ = false;
+    connectOnSave_ = false;
     editingConnection_ = connection;
     fillFrom(*connection);
+}
+
+void ConnectionEditor::editConnectionToConnect(const ConnectionParametersPtr &connection)
+{
+    editConnection(connection);
+    connectOnSave_ = connection != nullptr;
 }
 
 void ConnectionEditor::duplicateConnection(const ConnectionParametersPtr &connection)
@@ -66,6 +76,7 @@ void ConnectionEditor::duplicateConnection(const ConnectionParametersPtr &connec
     if (!connection)
         return;
     creating_ = true;
+    connectOnSave_ = false;
     editingConnection_ = std::make_shared<ConnectionParameters>(connection->dictionary());
     fillFrom(*editingConnection_);
     form_.name = QStringLiteral("%1 %2").arg(connection->connectionName(), connectionText("Copy"));
@@ -179,10 +190,12 @@ ConnectionEditor::SaveResult ConnectionEditor::save()
         connection.userName(), connection.password().value_or(""));
     list_.saveConnection(editingConnection_);
     editingConnection_ = nullptr;
+    connectOnSave_ = false;
     return stored || localFile_ ? SaveResult::Saved : SaveResult::PasswordNotStored;
 }
 
 void ConnectionEditor::cancel()
 {
     editingConnection_ = nullptr;
+    connectOnSave_ = false;
 }

@@ -40,14 +40,19 @@ public:
     ConnectionForm &form() { return form_; }
     const ConnectionForm &form() const { return form_; }
     ConnectionParametersPtr editingConnection() const { return editingConnection_; }
-    // "Create" for a new or duplicated connection, "Save" for an edited one.
+    // "Create" for a new or duplicated connection, "Save" for an edited one, "Save and Connect" for
+    // one opened to type the password a connect needs.
     QString saveButtonTitle() const;
+    // The form was opened by a connect that found no password: saving connects too.
+    bool connectsOnSave() const { return connectOnSave_; }
     bool isLocalFileType() const { return localFile_; }
 
     // A new connection named "New connection" without a type.
     void createNew();
     // Edits the connection itself, with its password from the keyring.
     void editConnection(const ConnectionParametersPtr &connection);
+    // Edits the connection to type the password a connect found missing; saving then connects.
+    void editConnectionToConnect(const ConnectionParametersPtr &connection);
     // Edits a new copy named "<name> Copy"; it starts with the source's password.
     void duplicateConnection(const ConnectionParametersPtr &connection);
     // Switches the variant and resets its fields to the type's defaults; "" chooses no type.
@@ -77,5 +82,6 @@ private:
     ConnectionForm form_;
     ConnectionParametersPtr editingConnection_;
     bool creating_ = false;
+    bool connectOnSave_ = false;
     bool localFile_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include "platform/Keychain.h"
 
+#include <QHash>
 #include <QPair>
-#include <QSet>
 
 namespace
 {
@@ -31,16 +31,23 @@ QString lastPathComponent(QString path)
 
 using Item = QPair<QString, QString>;
 
-// Items whose last store in the shared keychain failed in this run, by service and account.
-QSet<Item> &unstoredItems()
+// Passwords whose last store in the shared keychain failed in this run, by service and account.
+QHash<Item, QString> &keptPasswords()
 {
     static const Keychain *keychain = nullptr;
-    static QSet<Item> items;
+    static QHash<Item, QString> passwords;
     if (keychain != &Keychain::shared()) {
         keychain = &Keychain::shared();
-        items.clear();
+        passwords.clear();
     }
-    return items;
+    return passwords;
+}
+
+Item itemFor(const QString &type, const QString &server, const QString &port, const QString &database,
+             const QString &username)
+{
+    return {ConnectionHelper::urlForDatabaseType(type, server, port, database, username),
+            ConnectionHelper::accountForUserName(username, server, database)};
 }
 
 } // namespace
@@ -48,7 +55,7 @@ QSet<Item> &unstoredItems()
 QString ConnectionHelper::urlForDatabaseType(const QString &type, const QString &server, const QString &port,
                                              const QString &database, const QString &userName)
 {
-    if (type == QLatin1String("SQLite"))
+    if (isLocalFileType(type))
         return QStringLiteral("vorn:sqlite//%1").arg(database);
     return QStringLiteral("vorn:%1//%2@%3:%4/%5")
         .arg(schemeForDatabaseType(type), userName, server, port, database);
@@ -62,28 +69,44 @@ QString ConnectionHelper::accountForUserName(const QString &userName, const QStr
     return QStringLiteral("Database login for %1 @ %2").arg(userName, server);
 }
 
+bool ConnectionHelper::isLocalFileType(const QString &type)
+{
+    return type == QLatin1String("SQLite");
+}
+
 std::optional<QString> ConnectionHelper::passwordFromKeychainType(const QString &type, const QString &server,
                                                                   const QString &port,
                                                                   const QString &database,
                                                                   const QString &username)
 {
-    const Item item{urlForDatabaseType(type, server, port, database, username),
-                    accountForUserName(username, server, database)};
-    if (unstoredItems().contains(item))
-        return std::nullopt;
+    if (isLocalFileType(type))
+        return QString("");
+    const Item item = itemFor(type, server, port, database, username);
+    if (const auto kept = keptPasswords().constFind(item); kept != keptPasswords().cend())
+        return *kept;
     return Keychain::shared().findPassword(item.first, item.second);
+}
+
+bool ConnectionHelper::hasKeychainItemType(const QString &type, const QString &server, const QString &port,
+                                           const QString &database, const QString &username)
+{
+    if (isLocalFileType(type))
+        return false;
+    const Item item = itemFor(type, server, port, database, username);
+    return Keychain::shared().findPassword(item.first, item.second).has_value();
 }
 
 bool ConnectionHelper::storePasswordInKeychainType(const QString &type, const QString &server,
                                                    const QString &port, const QString &database,
                                                    const QString &username, const QString &password)
 {
-    const Item item{urlForDatabaseType(type, server, port, database, username),
-                    accountForUserName(username, server, database)};
+    if (isLocalFileType(type))
+        return true;
+    const Item item = itemFor(type, server, port, database, username);
     const bool stored = Keychain::shared().storePassword(item.first, item.second, password);
     if (stored)
-        unstoredItems().remove(item);
+        keptPasswords().remove(item);
     else
-        unstoredItems().insert(item);
+        keptPasswords().insert(item, password);
     return stored;
 }

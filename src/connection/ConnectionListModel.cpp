@@ -91,7 +91,7 @@ QVariant ConnectionListModel::displayValue(const ConnectionParameters &connectio
     if (column == NameColumn)
         return connection.connectionName();
     if (column == TypeColumn)
-        return connection.databaseType();
+        return ConnectionParameters::databaseTypeTitle(connection.databaseType());
     return QString();
 }
 
@@ -297,8 +297,9 @@ QString ConnectionListModel::groupKey(const ConnectionParameters &connection, in
     case ServerGrouping:
         return keyOrFallback(connection.server(), " No server");
     case DatabaseTypeGrouping:
-        return connection.databaseType().isNull() ? connectionText(" No database type")
-                                                  : connection.databaseType();
+        return connection.databaseType().isNull()
+                   ? connectionText(" No database type")
+                   : ConnectionParameters::databaseTypeTitle(connection.databaseType());
     case LabelGrouping:
         return connection.label() >= 1 && connection.label() <= 9
                    ? ConnectionParameters::labelName(connection.label())

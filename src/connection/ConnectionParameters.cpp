@@ -267,6 +267,13 @@ QStringList ConnectionParameters::databaseTypes()
     return {"Oracle", "MySQL", "PostgreSQL", "SQL Server", "SQLite"};
 }
 
+QString ConnectionParameters::databaseTypeTitle(const QString &type)
+{
+    if (type == QLatin1String("MySQL"))
+        return QCoreApplication::translate("connection", "MySQL / MariaDB");
+    return type;
+}
+
 QString ConnectionParameters::labelName(quint64 label)
 {
     static const char *const names[] = {"Red",    "Orange", "Yellow", "Green", "Blue",

@@ -59,8 +59,10 @@ public:
     QString searchString() const;
     bool isEqualTo(const ConnectionParameters &other) const;
 
-    // The database products, as the editor's type menu titles them.
+    // The database products, as they are stored.
     static QStringList databaseTypes();
+    // The name a type is shown under: "MySQL" also serves MariaDB, and says so.
+    static QString databaseTypeTitle(const QString &type);
     // "Red" … "White" for labels 1 to 9, translated; empty for anything else.
     static QString labelName(quint64 label);
 

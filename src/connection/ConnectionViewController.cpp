@@ -256,7 +256,8 @@ QWidget *ConnectionViewController::createCreationView()
     connectionName_ = new QLineEdit(creationView);
     databaseType_ = new QComboBox(creationView);
     databaseType_->addItem(connectionText("Choose a database type"));
-    databaseType_->addItems(ConnectionParameters::databaseTypes());
+    for (const QString &type : ConnectionParameters::databaseTypes())
+        databaseType_->addItem(ConnectionParameters::databaseTypeTitle(type), type);
     nameAndType->addRow(connectionText("Name:"), connectionName_);
     nameAndType->addRow(connectionText("Type:"), databaseType_);
     layout->addLayout(nameAndType);
@@ -506,11 +507,17 @@ void ConnectionViewController::connect()
                                                          connection->port(), connection->database(),
                                                          connection->userName());
     if (!password) {
-        // Without a keyring item the user types the password in the edit form.
-        editConnection();
+        // Without a keyring item the user types the password in the edit form, whose save connects.
+        openEditForm([this] { editor_.editConnectionToConnect(model_.selectedConnection()); });
+        password_->setFocus();
         return;
     }
     connection->setPassword(*password);
+    handOver(connection);
+}
+
+void ConnectionViewController::handOver(const ConnectionParametersPtr &connection)
+{
     if (delegate_)
         delegate_->connectionViewControllerWantsToConnect(this, connection);
     model_.rememberOpenedConnection(connection);
@@ -538,11 +545,15 @@ void ConnectionViewController::removeConnection()
     const QString name = connection->connectionName();
     QMessageBox alert(QMessageBox::Warning, QCoreApplication::applicationName(),
                       connectionText("Are you sure you want to remove the '%1' connection?").arg(name));
-    alert.setInformativeText(
-        connectionText(
-            "Removing a connection can not be undone. Note that password for the '%1' connection will "
-            "remain in the keychain, to remove it use Keychain Access from your Utilites folder.")
-            .arg(name));
+    QString consequence = connectionText("Removing a connection can not be undone.");
+    if (ConnectionHelper::hasKeychainItemType(connection->databaseType(), connection->server(),
+                                              connection->port(), connection->database(),
+                                              connection->userName()))
+        consequence += u' ' + connectionText("Note that the password for the '%1' connection will remain in "
+                                             "the desktop's keyring; to remove it use the keyring's manager "
+                                             "(e.g. Passwords and Keys).")
+                                  .arg(name);
+    alert.setInformativeText(consequence);
     QPushButton *remove = alert.addButton(connectionText("Remove"), QMessageBox::AcceptRole);
     alert.addButton(connectionText("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(remove);
@@ -600,8 +611,13 @@ void ConnectionViewController::editConnection()
 {
     if (!model_.selectedConnection())
         return;
+    openEditForm([this] { editor_.editConnection(model_.selectedConnection()); });
+}
+
+void ConnectionViewController::openEditForm(const std::function<void()> &fill)
+{
     enterEditMode();
-    editor_.editConnection(model_.selectedConnection());
+    fill();
     writeForm();
     showMode(Mode::Edit);
     connectionName_->setFocus();
@@ -623,7 +639,7 @@ void ConnectionViewController::duplicateConnection()
 void ConnectionViewController::changeDatabaseType(int item)
 {
     readForm();
-    editor_.changeDatabaseType(item > 0 ? databaseType_->itemText(item) : QString());
+    editor_.changeDatabaseType(item > 0 ? databaseType_->itemData(item).toString() : QString());
     writeForm();
     if (editor_.isLocalFileType())
         databaseLocal_->setFocus();
@@ -655,7 +671,7 @@ void ConnectionViewController::writeForm()
     writingForm_ = true;
     const ConnectionForm &form = editor_.form();
     setText(connectionName_, form.name);
-    const int typeItem = form.type.isEmpty() ? 0 : databaseType_->findText(form.type);
+    const int typeItem = form.type.isEmpty() ? 0 : databaseType_->findData(form.type);
     databaseType_->setCurrentIndex(std::max(0, typeItem));
     setText(server_, form.server);
     setText(port_, form.port);
@@ -690,11 +706,17 @@ void ConnectionViewController::createSaveConnection()
     if (delegate_)
         delegate_->connectionViewControllerEnteredListMode(this);
     const QString name = editor_.form().name;
+    const bool connectAfterSave = editor_.connectsOnSave();
+    const ConnectionParametersPtr connection = editor_.editingConnection();
     const ConnectionEditor::SaveResult saved = editor_.save();
     showMode(Mode::List);
     selectSearch();
     validateInterface();
-    if (saved == ConnectionEditor::SaveResult::PasswordNotStored)
+    // The typed password is the one to connect with, whether or not the keyring took it; connecting,
+    // the keyboard belongs to the connection's window, and the password is kept for the run anyway.
+    if (connectAfterSave && saved != ConnectionEditor::SaveResult::NotSaved)
+        handOver(connection);
+    else if (saved == ConnectionEditor::SaveResult::PasswordNotStored)
         showPasswordNotStored(name);
 }
 
@@ -704,8 +726,9 @@ void ConnectionViewController::showPasswordNotStored(const QString &name)
         QMessageBox::Warning, QCoreApplication::applicationName(),
         connectionText("The password of the '%1' connection could not be stored in the keyring.").arg(name),
         QMessageBox::Ok, container_->window());
-    alert->setInformativeText(connectionText(
-        "The connection is saved without it. Vorn will ask for the password the next time you connect."));
+    alert->setInformativeText(
+        connectionText("The connection is saved without it. Vorn keeps the password until you quit, so "
+                       "connecting again does not ask for it; after that Vorn asks again."));
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class ConnectionViewControllerDelegate;
@@ -146,6 +147,10 @@ private:
     void abandonTest();
     // A sheet: the saved connection's password is not in the keyring.
     void showPasswordNotStored(const QString &name);
+    // Shows the edit form filled by fill.
+    void openEditForm(const std::function<void()> &fill);
+    // The host connects with the connection, which is remembered as the last one opened.
+    void handOver(const ConnectionParametersPtr &connection);
     void testCompleted(bool successful, const QString &resultText);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -102,14 +102,16 @@ std::optional<QJsonObject> readBackupFile(const QString &path, ConnectionsBackup
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        prompt.showAlert(tr("The file “%1” couldn’t be opened.").arg(QFileInfo(path).fileName()),
+        prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Warning,
+                         tr("The file “%1” couldn’t be opened.").arg(QFileInfo(path).fileName()),
                          file.errorString());
         return std::nullopt;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
-        prompt.showAlert(tr("The file “%1” couldn’t be opened because it isn’t in the correct format.")
+        prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Warning,
+                         tr("The file “%1” couldn’t be opened because it isn’t in the correct format.")
                              .arg(QFileInfo(path).fileName()),
                          tr("%1 at offset %2.").arg(error.errorString()).arg(error.offset));
         return std::nullopt;
@@ -146,8 +148,8 @@ QString counted(qsizetype count, const char *one, const char *many)
 // saved connections a replacing import kept.
 QString importReport(qsizetype imported, qsizetype localSkipped, int malformed, qsizetype localKept)
 {
-    QString report =
-        tr("Vorn has successfully imported a connections backup. %1 connections were imported.").arg(imported);
+    QString report = tr("Vorn has successfully imported a connections backup. %1 connections were imported.")
+                         .arg(imported);
     if (localSkipped > 0)
         report += counted(
             localSkipped, "1 SQLite connection was skipped: local database files do not move with a backup.",
@@ -159,6 +161,17 @@ QString importReport(qsizetype imported, qsizetype localSkipped, int malformed, 
         report += counted(localKept, "The saved SQLite connection was kept.",
                           "The %1 saved SQLite connections were kept.");
     return report;
+}
+
+// What a backup asked to include passwords holds of them, when that is not every password asked for.
+QString passwordsReport(qsizetype withoutPassword, qsizetype asked)
+{
+    if (withoutPassword == 0)
+        return {};
+    if (withoutPassword == asked)
+        return u' ' + tr("No passwords were found in the keyring, so the backup holds none.");
+    return counted(withoutPassword, "1 connection has no password in the keyring and was stored without one.",
+                   "%1 connections have no password in the keyring and were stored without one.");
 }
 
 } // namespace
@@ -205,11 +218,17 @@ void ConnectionsBackup::exportConnectionsBackupToURL(const QString &path, bool i
                                                      ConnectionsBackupPrompt &prompt)
 {
     QJsonArray entries;
+    qsizetype passwordsAsked = 0;
+    qsizetype withoutPassword = 0;
     for (const ConnectionParametersPtr &connection : SavedConnections::allConnections()) {
-        if (includePasswords) {
+        // A local database file has no password to bring along.
+        if (includePasswords && backupCanBring(*connection)) {
             connection->setPassword(ConnectionHelper::passwordFromKeychainType(
                 connection->databaseType(), connection->server(), connection->port(), connection->database(),
                 connection->userName()));
+            ++passwordsAsked;
+            if (!connection->password())
+                ++withoutPassword;
         }
         entries.append(QJsonObject::fromVariantMap(convertConnectionToBackup(*connection, includePasswords)));
     }
@@ -221,13 +240,14 @@ void ConnectionsBackup::exportConnectionsBackupToURL(const QString &path, bool i
     if (!writeBackupFile(path, QJsonDocument(root).toJson(QJsonDocument::Compact), includePasswords,
                          &error)) {
         qCWarning(backupLog).noquote() << "Writing the connections backup" << path << "failed:" << error;
-        prompt.showAlert(tr("Connections backup failed"),
+        prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Warning, tr("Connections backup failed"),
                          tr("Vorn could not write the connections backup to “%1”: %2").arg(path, error));
         return;
     }
-    prompt.showAlert(tr("Connections backup complete"),
+    prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Information, tr("Connections backup complete"),
                      tr("Vorn has successfully created a connections backup. %1 connections were stored.")
-                         .arg(entries.size()));
+                             .arg(entries.size()) +
+                         passwordsReport(withoutPassword, passwordsAsked));
 }
 
 void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, ConnectionsBackupPrompt &prompt)
@@ -239,7 +259,7 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
     const BackupContents contents = readContents(*root);
     if (contents.generation == 0) {
         prompt.showAlert(
-            tr("Import Connections Backup Error"),
+            ConnectionsBackupPrompt::AlertStyle::Warning, tr("Import Connections Backup Error"),
             tr("Vorn cannot import the selected file, it is corrupted or important information is "
                "missing."));
         return;
@@ -288,7 +308,7 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
         defaults.synchronize();
         qCWarning(backupLog).noquote() << "Saving the imported connections to" << defaults.filePath()
                                        << "failed; the previous list was kept";
-        prompt.showAlert(tr("Import connections backup failed"),
+        prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Warning, tr("Import connections backup failed"),
                          tr("Vorn could not save the imported connections to “%1”. Your saved connections "
                             "are unchanged.")
                              .arg(defaults.filePath()));
@@ -305,8 +325,10 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
     QString report = importReport(imported.size(), localSkipped, contents.malformed, kept.size());
     if (unstoredPasswords > 0) {
         report += QLatin1Char(' ') + tr("The passwords of %1 connections could not be stored in the keyring; "
-                                        "Vorn will ask for them when you connect.")
+                                        "Vorn keeps them until you quit, and after that asks for them when "
+                                        "you connect.")
                                          .arg(unstoredPasswords);
     }
-    prompt.showAlert(tr("Import connections backup complete"), report);
+    prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Information,
+                     tr("Import connections backup complete"), report);
 }

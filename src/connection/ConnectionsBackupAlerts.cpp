@@ -9,10 +9,11 @@
 namespace
 {
 
-void prepare(QMessageBox &box, const QString &messageText, const QString &informativeText)
+void prepare(QMessageBox &box, QMessageBox::Icon icon, const QString &messageText,
+             const QString &informativeText)
 {
     box.setWindowModality(Qt::ApplicationModal);
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(icon);
     box.setText(messageText);
     box.setInformativeText(informativeText);
 }
@@ -29,10 +30,12 @@ void ConnectionsBackupAlerts::cancelSheets()
     }
 }
 
-void ConnectionsBackupAlerts::showAlert(const QString &messageText, const QString &informativeText)
+void ConnectionsBackupAlerts::showAlert(AlertStyle style, const QString &messageText,
+                                        const QString &informativeText)
 {
     QMessageBox box;
-    prepare(box, messageText, informativeText);
+    prepare(box, style == AlertStyle::Information ? QMessageBox::Information : QMessageBox::Warning,
+            messageText, informativeText);
     box.addButton(QCoreApplication::translate("connection", "OK"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -42,7 +45,7 @@ bool ConnectionsBackupAlerts::confirm(const QString &messageText, const QString 
                                       const QString &checkboxTitle, bool *checked)
 {
     QMessageBox box;
-    prepare(box, messageText, informativeText);
+    prepare(box, QMessageBox::Warning, messageText, informativeText);
     QPushButton *accept = box.addButton(defaultButton, QMessageBox::AcceptRole);
     box.addButton(otherButton, QMessageBox::RejectRole);
     box.setDefaultButton(accept);

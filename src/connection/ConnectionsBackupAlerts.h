@@ -7,7 +7,7 @@ class ConnectionsBackupAlerts : public ConnectionsBackupPrompt
 {
 public:
     void cancelSheets() override;
-    void showAlert(const QString &messageText, const QString &informativeText) override;
+    void showAlert(AlertStyle style, const QString &messageText, const QString &informativeText) override;
     bool confirm(const QString &messageText, const QString &informativeText, const QString &defaultButton,
                  const QString &otherButton, const QString &checkboxTitle, bool *checked) override;
 };

@@ -11,8 +11,10 @@ public:
 
     // Cancels every sheet attached to one of the application's windows.
     virtual void cancelSheets() = 0;
+    // What an alert reports: work done, or something that went wrong.
+    enum class AlertStyle { Information, Warning };
     // An alert with a single "OK" button.
-    virtual void showAlert(const QString &messageText, const QString &informativeText) = 0;
+    virtual void showAlert(AlertStyle style, const QString &messageText, const QString &informativeText) = 0;
     // An alert with a default and another button and one checkbox (off at first). True when the
     // default button was chosen; *checked then holds the checkbox's state.
     virtual bool confirm(const QString &messageText, const QString &informativeText,

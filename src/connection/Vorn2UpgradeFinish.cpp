@@ -42,7 +42,8 @@ void Vorn2UpgradeFinish::stop(int unstoredPasswords)
             finishedMessage_->text() + QStringLiteral("\n\n") +
             QCoreApplication::translate("vorn2upgrade",
                                         "The passwords of %1 connections could not be stored in the keyring; "
-                                        "Vorn will ask for them when you connect.")
+                                        "Vorn keeps them until you quit, and after that asks for them when "
+                                        "you connect.")
                 .arg(unstoredPasswords));
     }
     finishedMessage_->show();

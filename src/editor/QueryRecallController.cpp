@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/Preferences.h"
+#include "platform/UnreadableFile.h"
 #include "platform/UserDefaults.h"
 #include "sql/SQLParser.h"
 
@@ -97,12 +98,24 @@ QString QueryRecallController::defaultFilePath()
 void QueryRecallController::readFile()
 {
     QFile file(filePath_);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    for (const QVariant &entry : document.array().toVariantList())
-        if (isEntry(entry))
-            entries_.append(entry);
+    QJsonParseError error{};
+    const QJsonDocument document =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+    file.close();
+    const QVariantList stored = document.array().toVariantList();
+    const bool whole = error.error == QJsonParseError::NoError && document.isArray() &&
+                       std::all_of(stored.cbegin(), stored.cend(), isEntry);
+    if (!whole) {
+        // The next save would replace the file with what it could read: it goes aside first, with the
+        // retained entries in it. When it cannot, this run leaves it alone.
+        writable_ = !keepUnreadableFileAsideAndTell(filePath_,
+                                                    QCoreApplication::translate("files", "the query history"))
+                         .isEmpty();
+        return;
+    }
+    entries_ = stored;
 }
 
 void QueryRecallController::registerQuery(const SQLParserComponentList &query,
@@ -261,9 +274,11 @@ void QueryRecallController::store()
         if (entries_.size() > limit && !entries_.at(i).toMap().value(storeKey).toBool())
             entries_.removeAt(i);
     // A history that cannot be written stays in memory as it is.
-    QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    writeOwnerOnlyFile(filePath_,
-                       QJsonDocument(QJsonArray::fromVariantList(entries_)).toJson(QJsonDocument::Compact));
+    if (writable_) {
+        QDir().mkpath(QFileInfo(filePath_).absolutePath());
+        writeOwnerOnlyFile(
+            filePath_, QJsonDocument(QJsonArray::fromVariantList(entries_)).toJson(QJsonDocument::Compact));
+    }
     updateConnections();
     updateSearch();
 }

@@ -29,7 +29,8 @@ class QueryRecallController : public QueryHistoryRecorder
 public:
     static constexpr int saveDelayMilliseconds = 2000;
 
-    // Reads the history file; a missing or unreadable one is an empty history.
+    // Reads the history file; a missing one is an empty history, and so is one that does not read
+    // whole, which is first moved aside (the user is told).
     explicit QueryRecallController(const QString &filePath);
     // Saves at once when a save is pending.
     ~QueryRecallController() override;
@@ -92,4 +93,6 @@ private:
     ConnectionParametersPtr connection_;
     QTimer timer_;
     QueryRecallControllerDelegate *delegate_ = nullptr;
+    // False when an unreadable file could not be moved aside: it is not written over.
+    bool writable_ = true;
 };

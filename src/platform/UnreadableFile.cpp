@@ -1,9 +1,14 @@
 #include "platform/UnreadableFile.h"
 
+#include "platform/NotificationCenter.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+
+const QString unreadableFileKeptNotification = QStringLiteral("UnreadableFileKept");
 
 QString keepUnreadableFileAside(const QString &filePath)
 {
@@ -18,4 +23,21 @@ QString keepUnreadableFileAside(const QString &filePath)
     }
     qWarning().noquote() << filePath << "is not readable and could not be kept:" << file.errorString();
     return {};
+}
+
+QString keepUnreadableFileAsideAndTell(const QString &filePath, const QString &contents)
+{
+    const QString aside = keepUnreadableFileAside(filePath);
+    const QString message =
+        aside.isEmpty()
+            ? QCoreApplication::translate("files", "Vorn could not read %1 in “%2”, nor move the file aside. "
+                                                   "Until you quit, changes to %1 are not saved, so the file "
+                                                   "stays as it is.")
+                  .arg(contents, filePath)
+            : QCoreApplication::translate("files", "Vorn could not read %1 and starts it anew. The file was "
+                                                   "kept as “%2”.")
+                  .arg(contents, aside);
+    NotificationCenter::defaultCenter().postNotification(unreadableFileKeptNotification, nullptr,
+                                                         {{"message", message}});
+    return aside;
 }

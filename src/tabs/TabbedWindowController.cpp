@@ -34,6 +34,30 @@ QString tabbedText(const char *text)
     return QCoreApplication::translate("tabbedwindowcontroller", text);
 }
 
+// A tab that is not connected is connected from its own menu: the tab comes to the front, and its
+// document opens its connection sheet there.
+void addConnectItem(TabbedWindowController &controller, QMenu *menu, int index)
+{
+    const QList<TabbedDocument *> &tabs = controller.documents();
+    TabbedDocument *document = index >= 0 && index < tabs.size() ? tabs.at(index) : nullptr;
+    const QString action = QStringLiteral("connect:");
+    if (!document || !CommandRouter::respondsToAction(document, action))
+        return;
+    menu->addSeparator();
+    QAction *item = menu->addAction(tabbedText("Connect…"));
+    item->setEnabled(CommandRouter::canPerform(document, action));
+    QObject::connect(item, &QAction::triggered, &controller,
+                     [owner = QPointer<TabbedWindowController>(&controller),
+                      target = QPointer<TabbedDocument>(document), action] {
+                         const qsizetype at =
+                             owner && target ? owner->documents().indexOf(target.data()) : -1;
+                         if (at < 0)
+                             return;
+                         owner->activateTab(int(at));
+                         CommandRouter::perform(target, action, nullptr);
+                     });
+}
+
 // The widget that had the focus, as the tab should get it back: an item view rather than its
 // cell editor, which is gone once editing has ended.
 QWidget *responderFor(QWidget *focus)
@@ -524,6 +548,7 @@ QMenu *TabbedWindowController::tabWantsContextMenu(int index)
     addResponderAction(menu, tabbedText("New Tab"), "newTab:", QKeySequence(Qt::CTRL | Qt::Key_T));
     addResponderAction(menu, tabbedText("Duplicate Tab"),
                        "duplicatieTab:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    addConnectItem(*this, menu, index);
     menu->addSeparator();
     QAction *close = menu->addAction(tabbedText("Close Tab"));
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -135,7 +136,6 @@ TEST_F(PreferencesControllerTest, EveryControlShowsItsKeyAndWritesAChangeOfTheSa
         bool notifiesSqlPanes = false;
     };
     const Case cases[] = {
-        {"general", PreferenceKey::checkForUpdatesAtStartup, Flag},
         {"general", PreferenceKey::startWithBrowserPanel, Flag},
         {"general", PreferenceKey::startWithInfoPanel, Flag},
         {"general", PreferenceKey::recallCount, Real},
@@ -147,7 +147,7 @@ TEST_F(PreferencesControllerTest, EveryControlShowsItsKeyAndWritesAChangeOfTheSa
         {"browser", PreferenceKey::recycleBinSupport, Flag},
         {"tabs", PreferenceKey::alwaysShowTabbar, Flag},
         {"tabs", PreferenceKey::collapseSingleTab, Flag},
-        {"tabs", PreferenceKey::tabTitleFormat, Choice},
+        {"tabs", PreferenceKey::defaultTabTitle, Choice},
         {"tabs", PreferenceKey::showColorLabelTabs, Flag},
         {"tabs", PreferenceKey::showColorLabelTabsWide, Flag},
         {"tabs", PreferenceKey::selectCreatedTabs, Flag},
@@ -172,7 +172,6 @@ TEST_F(PreferencesControllerTest, EveryControlShowsItsKeyAndWritesAChangeOfTheSa
         {"resultset", PreferenceKey::quickFilterUseLikeMatchOnNumeric, Flag},
         {"connections", PreferenceKey::timeOutWhileConnecting, Flag},
         {"connections", PreferenceKey::keepConnectionAlive, Flag},
-        {"connections", PreferenceKey::autoReconnectFromDocument, Flag},
         {"connections", PreferenceKey::allowBackgroundConnections, Flag},
         {"connections", PreferenceKey::allowBackgroundConnectionsConnection, Flag},
         {"connections", PreferenceKey::allowBackgroundConnectionsInfoInspector, Flag},
@@ -250,6 +249,85 @@ TEST_F(PreferencesControllerTest, EveryControlShowsItsKeyAndWritesAChangeOfTheSa
     EXPECT_FALSE(checker->isEnabled());
     control<QCheckBox>("connections", PreferenceKey::allowBackgroundConnections)->click();
     EXPECT_TRUE(checker->isEnabled());
+}
+
+// No control may do nothing: a key that nothing reads has no control (a tab's own title is chosen in its
+// menu; new tabs start with the default title). Where a change waits for new tabs, the next connection or
+// the next start, the control says so.
+TEST_F(PreferencesControllerTest, NoControlIsIdleAndThoseThatWaitSaySo)
+{
+    for (const QString *unread :
+         {&PreferenceKey::checkForUpdatesAtStartup, &PreferenceKey::autoReconnectFromDocument,
+          &PreferenceKey::tabTitleFormat}) {
+        SCOPED_TRACE(unread->toStdString());
+        for (const QString &pane : PreferencesController::toolbarItemIdentifiers())
+            EXPECT_EQ(controller->paneNamed(pane)->findChild<QWidget *>(*unread), nullptr)
+                << pane.toStdString();
+    }
+
+    const QString newTabs = "Applies to new tabs", nextConnection = "Applies to the next connection";
+    const struct {
+        const char *pane;
+        const QString &key;
+        QString note; // empty: none
+    } cases[] = {
+        {"tabs", PreferenceKey::defaultTabTitle, newTabs},
+        {"resultset", PreferenceKey::timestampRoundMidnight, newTabs},
+        {"resultset", PreferenceKey::numberOfResultSetRows, newTabs},
+        {"resultset", PreferenceKey::quickFilterUseLike, newTabs},
+        {"resultset", PreferenceKey::quickFilterUseLikeMatchOnNumeric, newTabs},
+        {"browser", PreferenceKey::browser_recent_enabled, nextConnection},
+        {"browser", PreferenceKey::browser_favourite_enabled, nextConnection},
+        {"connections", PreferenceKey::keepConnectionAlive, nextConnection},
+        {"connections", PreferenceKey::oracleIndexHints, nextConnection},
+        {"connections", PreferenceKey::allowBackgroundConnectionsConnection, "Applies when Vorn starts next"},
+        {"tabs", PreferenceKey::showColorLabelTabs, {}},
+        {"sql", PreferenceKey::syntaxFontSize, {}},
+        {"connections", PreferenceKey::allowBackgroundConnectionsInfoInspector, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        QWidget *pane = controller->paneNamed(c.pane);
+        QWidget *control = pane->findChild<QWidget *>(c.key);
+        ASSERT_NE(control, nullptr);
+        // The note stands beside the control, or beside the group it is part of.
+        QString note;
+        for (QWidget *holder = control->parentWidget(); holder != pane && note.isEmpty();
+             holder = holder->parentWidget()) {
+            if (auto *label = holder->findChild<QLabel *>("note", Qt::FindDirectChildrenOnly))
+                note = label->text();
+        }
+        EXPECT_EQ(note, c.note);
+    }
+}
+
+// Without colouring every word has the text colour: the colours of the kinds of words cannot be chosen
+// then, while the text, parameter and active-statement colours still can.
+TEST_F(PreferencesControllerTest, SyntaxColoursAreDisabledWhileColouringIsOff)
+{
+    const struct {
+        const QString &key;
+        bool followsColouring;
+    } swatches[] = {
+        {PreferenceKey::syntaxNormalColor, false},     {PreferenceKey::syntaxReservedColor, true},
+        {PreferenceKey::syntaxContextColor, true},     {PreferenceKey::syntaxLiteralColor, true},
+        {PreferenceKey::syntaxCommentColor, true},     {PreferenceKey::syntaxParameterColor, false},
+        {PreferenceKey::syntaxActiveHintColor, false},
+    };
+    store->setObject(false, PreferenceKey::performSyntaxColoring);
+    controller->openPreferenceViewNamed("sql");
+    const auto enabled = [&](const QString &key) {
+        return control<PreferenceColorButton>("sql", key)->isEnabled();
+    };
+    for (const auto &swatch : swatches)
+        EXPECT_EQ(enabled(swatch.key), !swatch.followsColouring) << swatch.key.toStdString();
+    control<QCheckBox>("sql", PreferenceKey::performSyntaxColoring)->click();
+    for (const auto &swatch : swatches)
+        EXPECT_TRUE(enabled(swatch.key)) << swatch.key.toStdString();
+    control<QCheckBox>("sql", PreferenceKey::performSyntaxColoring)->click();
+    EXPECT_FALSE(enabled(PreferenceKey::syntaxReservedColor));
+    controller->resetDefaultSqlPreferences();
+    EXPECT_TRUE(enabled(PreferenceKey::syntaxReservedColor)) << "Restore Defaults colours again";
 }
 
 TEST_F(PreferencesControllerTest, TheTimestampPatternDerivesThePlatformsAndIsWrittenToTheFile)
@@ -385,6 +463,12 @@ TEST_F(PreferencesControllerTest, TabSettingsRedrawEveryTabbedWindowAndCloseTabC
     // Closing only hides it: it opens again as it was.
     controller->openPreferences();
     EXPECT_TRUE(panel()->isVisible());
+    // Escape closes it too, from a control that has the keyboard.
+    controller->openPreferenceViewNamed("resultset");
+    QWidget *rows = control<QSpinBox>("resultset", PreferenceKey::numberOfResultSetRows);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Escape);
+    ASSERT_WAIT_FOR(!panel()->isVisible());
 }
 
 TEST(PreferencesCommands, TheApplicationOpensOnePreferencesWindowForTheRun)

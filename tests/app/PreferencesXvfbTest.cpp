@@ -1,6 +1,6 @@
 // The preferences window of the real program on a private X display, reached and left with real
 // keys only: Ctrl+, in front of the welcome screen opens it on General with the keyboard, and
-// Ctrl+W closes it. The screen with the window is saved as "Preferences.png" in the build's test
+// Ctrl+W or Escape closes it. The screen with the window is saved as "Preferences.png" in the build's test
 // folder for a look.
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
@@ -46,7 +46,7 @@ protected:
     QProcess vorn;
 };
 
-TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWClosesThem)
+TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWOrEscapeClosesThem)
 {
     vorn.setProcessEnvironment(x.environment());
     vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -70,6 +70,17 @@ TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWClosesThem)
     x.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/Preferences.png");
 
     ASSERT_TRUE(x.key("ctrl+w"));
+    ASSERT_WAIT_FOR(!preferencesShown());
+    EXPECT_NE(x.waitForWindow("^Welcome to Vorn$", 1000), 0u) << "only the preferences closed";
+
+    // Escape closes it as well, also once Tab has put the keyboard into one of its controls.
+    ASSERT_TRUE(x.focus(welcome));
+    ASSERT_TRUE(x.key("ctrl+comma"));
+    const quint64 again = x.waitForWindow("^Vorn Preferences: General$", 10000);
+    ASSERT_NE(again, 0u);
+    VORN_WAIT_UNTIL(x.focusedWindow() == again, 5000);
+    ASSERT_TRUE(x.key("Tab Tab"));
+    ASSERT_TRUE(x.key("Escape"));
     ASSERT_WAIT_FOR(!preferencesShown());
     EXPECT_NE(x.waitForWindow("^Welcome to Vorn$", 1000), 0u) << "only the preferences closed";
 

@@ -1,14 +1,18 @@
 // The application controller with the real Java VM: start-up behind the welcome screen, the
 // configuration-error path, the quit review and opening a connections backup.
 #include "app/VornDocumentController.h"
+#include "../connection/InMemoryKeychainScope.h"
 #include "ModalAnswerer.h"
 #include "SqliteConnection.h"
+#include "TestServers.h"
+#include "WaitFor.h"
 #include "app/StartupController.h"
 #include "app/StartupControllerDelegate.h"
 #include "app/WelcomeScreenController.h"
 #include "app/WelcomeScreenProgress.h"
 #include "bridge/QoJavaBridge.h"
 #include "browser/BrowserControllerDelegate.h"
+#include "connection/ConnectionViewController.h"
 #include "connection/ConnectionsBackup.h"
 #include "connection/ConnectionsBackupPrompt.h"
 #include "connection/SavedConnections.h"
@@ -24,16 +28,19 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/SecretServiceKeychain.h"
+#include "platform/UnreadableFile.h"
 #include "platform/UserDefaults.h"
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ResultsetControllerDelegate.h"
 #include "tabs/TabbedWindowController.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -285,6 +292,18 @@ TEST_F(VornDocumentControllerTest, MissingKeyringNoticeShowsOnceItsNotificationA
     notice->close();
 }
 
+TEST_F(VornDocumentControllerTest, AFileKeptAsideIsToldInANotice)
+{
+    VornDocumentController controller(buildInfo());
+    NotificationCenter::defaultCenter().postNotification(unreadableFileKeptNotification, nullptr,
+                                                         {{"message", "Kept as “x.unreadable-1”."}});
+    QMessageBox *notice = nullptr;
+    ASSERT_WAIT_FOR((notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
+    EXPECT_EQ(notice->text(), "A file of Vorn could not be read");
+    EXPECT_EQ(notice->informativeText(), "Kept as “x.unreadable-1”.");
+    notice->close();
+}
+
 TEST_F(VornDocumentControllerTest, OlderVersionOfferIsLookedAtOnlyWhileNoConnectionIsSaved)
 {
     const QVariantMap old{{"connections", QVariantList{QVariantMap{{"description", "Old"},
@@ -350,7 +369,7 @@ class SilentPrompt : public ConnectionsBackupPrompt
 {
 public:
     void cancelSheets() override {}
-    void showAlert(const QString &, const QString &) override {}
+    void showAlert(AlertStyle, const QString &, const QString &) override {}
     bool confirm(const QString &, const QString &, const QString &, const QString &, const QString &,
                  bool *) override
     {
@@ -383,6 +402,116 @@ TEST_F(VornDocumentControllerTest, ConnectionsBackupGivenToOpenIsImportedAndOpen
     EXPECT_EQ(saved.first().toMap().value("name"), "Shop");
     EXPECT_EQ(saved.first().toMap().value("server"), "db.example");
     EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+// The welcome window may be the only window: a backup made or read from it leaves it on screen, and
+// the run goes on after the closing box. Made with "Include passwords" where the keyring holds none,
+// the box says so, as information.
+TEST_F(VornDocumentControllerTest, BackupsMadeOrReadFromTheWelcomeWindowKeepItAndTheRun)
+{
+    const QVariantMap entry{{"name", "Shop"},          {"databaseType", "PostgreSQL"},
+                            {"server", "db.example"},  {"port", "5432"},
+                            {"database", "shop"},      {"username", "clerk"},
+                            {"autocommit", qint64(1)}, {"label", qint64(2)}};
+    defaults().setObject(QVariantList{entry}, SavedConnections::allConnectionsKey);
+    defaults().setObject(999999, "last_auto_releasenotes");
+    InMemoryKeychainScope keychain;
+    VornDocumentController controller(buildInfo());
+    controller.applicationDidFinishLaunching();
+    ASSERT_WAIT_FOR_MS(!controller.isStarting(), 60000);
+    WelcomeScreenController *welcome = controller.welcomeScreenController();
+    ASSERT_TRUE(welcome->isShowingList());
+    int lastWindowClosed = 0;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("connections.vornconnections");
+    QStringList boxes;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
+                if (box->text() == "Include passwords")
+                    box->setChecked(true);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            boxes << box->text() + ": " + box->informativeText();
+            if (icon == QMessageBox::NoIcon)
+                icon = box->icon();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == "OK" || button->text() == "Import")
+                    button->click();
+        }
+    });
+    answerer.start(10);
+    ASSERT_TRUE(CommandRouter::shared().sendAction("createConnectionsBackup:", nullptr));
+    EXPECT_EQ(boxes,
+              QStringList{"Connections backup complete: Vorn has successfully created a connections "
+                          "backup. 1 connections were stored. No passwords were found in the keyring, so "
+                          "the backup holds none."});
+    EXPECT_EQ(icon, QMessageBox::Information);
+    ASSERT_TRUE(QFile::exists(path));
+
+    // Read back from the open panel's way in: the list shows what came in.
+    controller.openDocumentWithContentsOfURL(path);
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[2].startsWith("Import connections backup complete")) << boxes[2].toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(welcome->isShowingList());
+    EXPECT_EQ(welcome->connectionViewController()->connectionList()->model()->rowCount(), 2);
+    EXPECT_EQ(lastWindowClosed, 0) << "the run would have ended";
+}
+
+// Connections set to ask about auto-commit are asked in words, for databases with transactions and
+// for those that save some changes at once (MariaDB), never with the key of the text.
+TEST_F(VornDocumentControllerTest, AutoCommitQuestionIsAskedInWords)
+{
+    const std::optional<TestServer> mariadb = TestServers::mariadb();
+    VORN_REQUIRE_SERVER(mariadb, "MariaDB");
+    QTemporaryDir folder;
+    const ConnectionParametersPtr file = sqliteConnection(folder.filePath("shop.db"), "Shop file");
+    file->setAutoCommit(2);
+    const auto server = std::make_shared<ConnectionParameters>(QVariantMap{{"name", "Shop server"},
+                                                                           {"databaseType", "MySQL"},
+                                                                           {"server", mariadb->host},
+                                                                           {"port", mariadb->port},
+                                                                           {"database", mariadb->database},
+                                                                           {"username", mariadb->user},
+                                                                           {"autocommit", qint64(2)},
+                                                                           {"label", qint64(0)}});
+    server->setPassword(mariadb->password);
+    const struct {
+        ConnectionParametersPtr parameters;
+        const char *saying;
+    } cases[] = {{file, "stay in a transaction until you commit"}, {server, "saves some of them at once"}};
+    defaults().setObject(999999, "last_auto_releasenotes");
+    VornDocumentController controller(buildInfo());
+    controller.applicationDidFinishLaunching();
+    ASSERT_WAIT_FOR_MS(!controller.isStarting(), 60000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameters->connectionName().toStdString());
+        WelcomeScreenController *welcome = controller.welcomeScreenController();
+        welcome->connectionViewControllerWantsToConnect(welcome->connectionViewController(), c.parameters);
+        auto *document =
+            qobject_cast<VornDocument *>(controller.documents().value(controller.documents().size() - 1));
+        ASSERT_NE(document, nullptr);
+        QMessageBox *question = nullptr;
+        ASSERT_WAIT_FOR_MS((question = document->windowForSheet()->findChild<QMessageBox *>()) &&
+                               question->isVisible(),
+                           10000);
+        EXPECT_EQ(question->text(), "Do you wish to use Auto-Commit ?");
+        EXPECT_FALSE(question->informativeText().contains("AUTO_COMMIT"));
+        EXPECT_TRUE(question->informativeText().contains("'" + c.parameters->connectionName() + "'"));
+        EXPECT_TRUE(question->informativeText().contains(c.saying))
+            << question->informativeText().toStdString();
+        for (QAbstractButton *button : question->buttons())
+            if (button->text() == "Cancel")
+                button->click();
+        EXPECT_FALSE(document->connected());
+    }
 }
 
 TEST(BuildNumberTest, PrefixesAreDroppedInTheirOrder)

@@ -263,8 +263,8 @@ TEST_F(ConnectionEditorTest, TypedLocalFileIsSavedAsItsAbsoluteFileUrl)
 }
 
 // A refused password must not leave the older one in the keyring to be used: the connection is
-// saved, the refusal is told, and the next lookup finds nothing, so the next connect asks.
-TEST_F(ConnectionEditorTest, PasswordTheKeyringRefusesIsToldAndNotLookedUpUntilStored)
+// saved, the refusal is told, and the typed password is the one found for the rest of the run.
+TEST_F(ConnectionEditorTest, PasswordTheKeyringRefusesIsToldAndKeptForTheRun)
 {
     RefusingKeychainScope refusing;
     const ConnectionParametersPtr connection = saveServerConnection("Prod", "PostgreSQL", "old");
@@ -278,8 +278,8 @@ TEST_F(ConnectionEditorTest, PasswordTheKeyringRefusesIsToldAndNotLookedUpUntilS
     EXPECT_EQ(editor.save(), ConnectionEditor::SaveResult::PasswordNotStored);
     EXPECT_EQ(SavedConnections::allConnections().at(0)->label(), 3u)
         << "the connection is saved all the same";
-    EXPECT_FALSE(
-        ConnectionHelper::passwordFromKeychainType("PostgreSQL", "dbhost", "5432", "SALES", "scott"));
+    EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("PostgreSQL", "dbhost", "5432", "SALES", "scott"),
+              "new");
 
     // A local file has no password to lose.
     editor.createNew();

@@ -45,10 +45,12 @@ TEST(ConnectionHelperKeyring, StoresReplacesAndLooksUpPasswords)
                         ConnectionHelper::accountForUserName(user, server, database)),
               1);
 
-    // A local file's empty password is a found item, not a missing one.
+    // A local file has no password: nothing goes to the keyring, and its lookup answers the empty one.
     const QString file = "file:///home/me/data/shop.db";
-    ConnectionHelper::storePasswordInKeychainType("SQLite", "", "", file, "", "");
+    EXPECT_TRUE(ConnectionHelper::storePasswordInKeychainType("SQLite", "", "", file, "", ""));
+    EXPECT_EQ(itemCount(ConnectionHelper::urlForDatabaseType("SQLite", "", "", file, ""),
+                        ConnectionHelper::accountForUserName("", "", file)),
+              0);
     EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("SQLite", "", "", file, ""),
               std::optional<QString>(""));
-    EXPECT_FALSE(ConnectionHelper::passwordFromKeychainType("SQLite", "", "", file + "x", "").has_value());
 }

@@ -226,7 +226,7 @@ TEST_F(ConnectionViewControllerTest, ConnectingHandsOverThePasswordOrOpensTheEdi
     EXPECT_EQ(controller->connectionNameField()->text(), "Production");
     EXPECT_EQ(controller->serverField()->text(), "dbhost");
     EXPECT_EQ(controller->passwordField()->text(), "");
-    EXPECT_EQ(controller->createSaveButton()->text(), "Save");
+    EXPECT_EQ(controller->createSaveButton()->text(), "Save and Connect");
 
     // Escape from the host leaves the form unchanged.
     controller->externalCancelEdit();
@@ -234,7 +234,7 @@ TEST_F(ConnectionViewControllerTest, ConnectingHandsOverThePasswordOrOpensTheEdi
     EXPECT_EQ(host.calls.last(), "list");
 }
 
-TEST_F(ConnectionViewControllerTest, PasswordTheKeyringRefusesIsToldAndTheNextConnectAsksForIt)
+TEST_F(ConnectionViewControllerTest, PasswordTheKeyringRefusesIsToldAndTheNextConnectUsesIt)
 {
     RefusingKeychainScope refusing;
     saveConnections({saved("Staging", "PostgreSQL", "pghost", 0)});
@@ -249,20 +249,131 @@ TEST_F(ConnectionViewControllerTest, PasswordTheKeyringRefusesIsToldAndTheNextCo
     ASSERT_WAIT_FOR(window->findChild<QMessageBox *>() && window->findChild<QMessageBox *>()->isVisible());
     QMessageBox *alert = window->findChild<QMessageBox *>();
     EXPECT_EQ(alert->text(), "The password of the 'Staging' connection could not be stored in the keyring.");
-    EXPECT_EQ(
-        alert->informativeText(),
-        "The connection is saved without it. Vorn will ask for the password the next time you connect.");
+    EXPECT_EQ(alert->informativeText(),
+              "The connection is saved without it. Vorn keeps the password until you quit, so connecting "
+              "again does not ask for it; after that Vorn asks again.");
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     savePicture(window.get(), "connection-password-not-stored");
     alert->button(QMessageBox::Ok)->click();
     EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::List);
 
-    // The older password is not used: connecting opens the form to type the password.
+    // Connecting uses the typed password, never the older one the keyring still holds.
     host.calls.clear();
     controller->connectionListDoubleClick(0);
-    EXPECT_EQ(host.calls, QStringList({"edit"}));
-    EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::Edit);
-    EXPECT_EQ(controller->passwordField()->text(), "");
+    EXPECT_EQ(host.calls, QStringList({"connect"}));
+    ASSERT_NE(host.connected, nullptr);
+    EXPECT_EQ(host.connected->password(), "new");
+}
+
+// A connect that finds no password opens the edit form to type it; its save connects with what was
+// typed, also when the keyring refuses it, and the next connect does not ask again.
+TEST_F(ConnectionViewControllerTest, SaveAndConnectConnectsWithTheTypedPassword)
+{
+    for (const bool keyringRefuses : {false, true}) {
+        SCOPED_TRACE(keyringRefuses ? "keyring refuses" : "keyring stores");
+        RefusingKeychainScope refusing;
+        refusing.keychain().refuses = keyringRefuses;
+        saveConnections({saved("Staging", "PostgreSQL", "pghost", 0)});
+        host.calls.clear();
+        auto controller = show();
+        controller->connectionList()->selectRow(0);
+        QTest::mouseClick(controller->connectButton(), Qt::LeftButton);
+        ASSERT_EQ(controller->mode(), ConnectionViewController::Mode::Edit);
+        EXPECT_EQ(controller->createSaveButton()->text(), "Save and Connect");
+        EXPECT_TRUE(controller->passwordField()->hasFocus()) << "the keyboard is where the password goes";
+        typeInto(controller->passwordField(), "p@ss word");
+        QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
+        EXPECT_EQ(host.calls, QStringList({"edit", "list", "connect"}));
+        ASSERT_NE(host.connected, nullptr);
+        EXPECT_EQ(host.connected->connectionName(), "Staging");
+        EXPECT_EQ(host.connected->password(), "p@ss word");
+        // Connecting, nothing takes the keyboard from the connection's window.
+        for (QWidget *top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox *>(top) && top->isVisible());
+
+        host.calls.clear();
+        controller->connectionListDoubleClick(0);
+        EXPECT_EQ(host.calls, QStringList({"connect"})) << "the password is not asked for again";
+        EXPECT_EQ(host.connected->password(), "p@ss word");
+
+        // Editing on purpose saves without connecting.
+        host.calls.clear();
+        QTest::mouseClick(controller->editButton(), Qt::LeftButton);
+        EXPECT_EQ(controller->createSaveButton()->text(), "Save");
+        QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
+        EXPECT_FALSE(host.calls.contains("connect"));
+        if (QMessageBox *alert = window->findChild<QMessageBox *>())
+            alert->close();
+    }
+}
+
+// The removal question names the place where the password stays, as Linux has it, and only when
+// there is one there.
+TEST_F(ConnectionViewControllerTest, RemovalQuestionNamesTheKeyringOnlyWhenItHoldsThePassword)
+{
+    saveConnections({saved("Stored", "PostgreSQL", "pghost", 0), saved("Unstored", "PostgreSQL", "other", 0),
+                     QVariantMap{{"name", "Shop"},
+                                 {"databaseType", "SQLite"},
+                                 {"server", ""},
+                                 {"port", ""},
+                                 {"database", "file:///data/shop.db"},
+                                 {"username", ""}}});
+    ConnectionHelper::storePasswordInKeychainType("PostgreSQL", "pghost", "5432", "SALES", "scott", "pw");
+    const struct {
+        int row;
+        QString informative;
+    } cases[] = {
+        {0,
+         "Removing a connection can not be undone. Note that the password for the 'Stored' connection will "
+         "remain in the desktop's keyring; to remove it use the keyring's manager (e.g. Passwords and "
+         "Keys)."},
+        {1, "Removing a connection can not be undone."},
+        {2, "Removing a connection can not be undone."},
+    };
+    auto controller = show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        controller->connectionList()->selectRow(c.row);
+        QString informative;
+        QTimer::singleShot(0, [&] {
+            auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(alert, nullptr);
+            informative = alert->informativeText();
+            for (QAbstractButton *button : alert->buttons())
+                if (button->text() == "Cancel")
+                    button->click();
+        });
+        QTest::mouseClick(controller->removeButton(), Qt::LeftButton);
+        EXPECT_EQ(informative, c.informative);
+    }
+    EXPECT_EQ(SavedConnections::allConnections().size(), 3) << "each was cancelled";
+}
+
+// MariaDB users find their server under the MySQL type, which is stored as it always was.
+TEST_F(ConnectionViewControllerTest, MySqlTypeIsShownForMariaDbAndStoredAsMySql)
+{
+    auto controller = show();
+    controller->createNew();
+    QComboBox *type = controller->databaseTypePopup();
+    QStringList titles;
+    for (int item = 1; item < type->count(); ++item)
+        titles << type->itemText(item);
+    EXPECT_EQ(titles, (QStringList{"Oracle", "MySQL / MariaDB", "PostgreSQL", "SQL Server", "SQLite"}));
+    type->setCurrentIndex(type->findText("MySQL / MariaDB"));
+    emit type->activated(type->currentIndex());
+    EXPECT_EQ(controller->portField()->text(), "3306");
+    typeInto(controller->connectionNameField(), "Shop");
+    typeInto(controller->serverField(), "mariadb.example");
+    typeInto(controller->databaseField(), "shop");
+    typeInto(controller->usernameField(), "clerk");
+    QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
+    ASSERT_EQ(SavedConnections::allConnections().size(), 1);
+    EXPECT_EQ(SavedConnections::allConnections().first()->databaseType(), "MySQL");
+    EXPECT_EQ(controller->connectionList()->model()->index(0, ConnectionListModel::TypeColumn).data(),
+              "MySQL / MariaDB");
+
+    QTest::mouseClick(controller->editButton(), Qt::LeftButton);
+    EXPECT_EQ(type->currentText(), "MySQL / MariaDB");
 }
 
 TEST_F(ConnectionViewControllerTest, DatabaseFileConnectsWithoutAKeyringItem)

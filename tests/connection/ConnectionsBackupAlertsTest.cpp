@@ -74,16 +74,27 @@ TEST(ConnectionsBackupAlerts, ConfirmReportsTheButtonAndTheCheckbox)
     }
 }
 
-TEST(ConnectionsBackupAlerts, AlertHasOneOkButton)
+// Work done is told as information, trouble as a warning.
+TEST(ConnectionsBackupAlerts, AlertHasOneOkButtonAndTheIconOfItsStyle)
 {
-    ConnectionsBackupAlerts alerts;
-    int buttons = 0;
-    answerNextMessageBox([&](QMessageBox &box) {
-        buttons = int(box.buttons().size());
-        buttonTitled(box, "OK")->click();
-    });
-    alerts.showAlert("Done", "All stored.");
-    EXPECT_EQ(buttons, 1);
+    using Style = ConnectionsBackupPrompt::AlertStyle;
+    const struct {
+        Style style;
+        QMessageBox::Icon icon;
+    } cases[] = {{Style::Information, QMessageBox::Information}, {Style::Warning, QMessageBox::Warning}};
+    for (const auto &c : cases) {
+        ConnectionsBackupAlerts alerts;
+        int buttons = 0;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        answerNextMessageBox([&](QMessageBox &box) {
+            buttons = int(box.buttons().size());
+            icon = box.icon();
+            buttonTitled(box, "OK")->click();
+        });
+        alerts.showAlert(c.style, "Done", "All stored.");
+        EXPECT_EQ(buttons, 1);
+        EXPECT_EQ(icon, c.icon);
+    }
 }
 
 TEST(ConnectionsBackupAlerts, CancelSheetsRejectsWindowModalDialogs)

@@ -23,15 +23,16 @@ namespace
 
 struct Alert {
     QString message, informative;
+    ConnectionsBackupPrompt::AlertStyle style = ConnectionsBackupPrompt::AlertStyle::Warning;
 };
 
 class FakePrompt : public ConnectionsBackupPrompt
 {
 public:
     void cancelSheets() override { ++sheetsCancelled; }
-    void showAlert(const QString &messageText, const QString &informativeText) override
+    void showAlert(AlertStyle style, const QString &messageText, const QString &informativeText) override
     {
-        alerts.append({messageText, informativeText});
+        alerts.append({messageText, informativeText, style});
     }
     bool confirm(const QString &messageText, const QString &informativeText, const QString &defaultButton,
                  const QString &otherButton, const QString &checkboxTitle, bool *checked) override
@@ -206,9 +207,56 @@ TEST_F(ConnectionsBackupTest, ImportTellsThePasswordsTheKeyringRefused)
     EXPECT_EQ(
         prompt.alerts[1].informative,
         "Vorn has successfully imported a connections backup. 2 connections were imported. The passwords "
-        "of 2 connections could not be stored in the keyring; Vorn will ask for them when you connect.");
+        "of 2 connections could not be stored in the keyring; Vorn keeps them until you quit, and after "
+        "that asks for them when you connect.");
     EXPECT_EQ(saved().size(), 4) << "the connections are imported all the same";
-    EXPECT_FALSE(ConnectionHelper::passwordFromKeychainType("PostgreSQL", "host", "5432", "db", "u"));
+    EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("PostgreSQL", "host", "5432", "db", "u"),
+              std::optional<QString>("secret"));
+}
+
+// Work done is reported as information, trouble as a warning; a backup asked to hold passwords says
+// when the keyring had none or not all of them (a local file has none to find).
+TEST_F(ConnectionsBackupTest, ExportReportsAsInformationAndTellsOfMissingPasswords)
+{
+    using Style = ConnectionsBackupPrompt::AlertStyle;
+    const QString done = "Vorn has successfully created a connections backup. 3 connections were stored.";
+    const struct {
+        bool includePasswords;
+        QStringList stored; // the servers whose password the keyring holds
+        QString informative;
+    } cases[] = {
+        {false, {}, done},
+        {true, {"a", "b"}, done},
+        {true, {}, done + " No passwords were found in the keyring, so the backup holds none."},
+        {true, {"a"}, done + " 1 connection has no password in the keyring and was stored without one."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.informative.toStdString());
+        Keychain::setShared(std::make_unique<InMemoryKeychain>());
+        QVariantMap a = savedEntry("a", "PostgreSQL", 1, 0), b = savedEntry("b", "MySQL", 1, 0);
+        a.insert("server", "a");
+        b.insert("server", "b");
+        setSaved({a, b, savedEntry("file", "SQLite", 0, 0)});
+        for (const QString &server : c.stored)
+            ConnectionHelper::storePasswordInKeychainType(server == "a" ? "PostgreSQL" : "MySQL", server,
+                                                          "5432", "db", "u", "pw");
+        prompt.alerts.clear();
+        ConnectionsBackup::exportConnectionsBackupToURL(dir.filePath("out.vornconnections"),
+                                                        c.includePasswords, prompt);
+        ASSERT_EQ(prompt.alerts.size(), 1);
+        EXPECT_EQ(prompt.alerts[0].style, Style::Information);
+        EXPECT_EQ(prompt.alerts[0].informative, c.informative);
+        const QJsonArray entries =
+            readJson(dir.filePath("out.vornconnections")).value("connections").toArray();
+        EXPECT_FALSE(entries[2].toObject().contains("password")) << "a local file has no password";
+    }
+
+    prompt.alerts.clear();
+    ConnectionsBackup::exportConnectionsBackupToURL(dir.filePath("no folder/out.vornconnections"), false,
+                                                    prompt);
+    ASSERT_EQ(prompt.alerts.size(), 1);
+    EXPECT_EQ(prompt.alerts[0].message, "Connections backup failed");
+    EXPECT_EQ(prompt.alerts[0].style, Style::Warning);
 }
 
 TEST_F(ConnectionsBackupTest, GenerationTwoConversion)

@@ -6,7 +6,9 @@
 #include "editor/QueryRecallTableView.h"
 #include "editor/QueryRecallViewController.h"
 #include "kit/LabeledTextField.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/UnreadableFile.h"
 #include "sql/SQLParser.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -218,6 +222,64 @@ TEST_F(QueryRecallControllerTest, AnUnreadableFileIsAnEmptyHistory)
         file.write(content);
         file.close();
         EXPECT_EQ(open()->queryCount(), 0);
+    }
+}
+
+// A history that does not read whole (a torn write, a hand edit) would be replaced by the next save with
+// only the new statement: it is moved aside first, retained entries and all, and the user is told once.
+TEST_F(QueryRecallControllerTest, AHistoryThatDoesNotReadIsKeptAsideBeforeAnythingIsWritten)
+{
+    QStringList twenty;
+    for (int n = 1; n <= 20; ++n)
+        twenty << QString("select %1 from t").arg(n);
+    const struct {
+        const char *damage;
+        std::function<QByteArray(const QByteArray &)> apply;
+    } cases[] = {
+        {"cut short", [](const QByteArray &whole) { return whole.left(whole.size() / 2); }},
+        {"one entry damaged",
+         [](const QByteArray &whole) {
+             QJsonArray entries = QJsonDocument::fromJson(whole).array();
+             entries.replace(3, QJsonObject{{"components", 3}});
+             return QJsonDocument(entries).toJson();
+         }},
+        {"not a list", [](const QByteArray &) { return QByteArray("{\"entries\": []}"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.damage);
+        QDir(folder.path() + "/Vorn").removeRecursively();
+        {
+            auto store = open();
+            registerAll(*store, twenty);
+            store->updateStoreForQueryAt(19, true); // the oldest is kept for good
+        }
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray damaged = c.apply(file.readAll());
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+
+        QStringList told;
+        const auto observer = NotificationCenter::defaultCenter().addObserver(
+            unreadableFileKeptNotification, nullptr,
+            [&](const Notification &notice) { told << notice.userInfo.value("message").toString(); });
+        auto store = open();
+        EXPECT_EQ(store->queryCount(), 0);
+        registerAll(*store, {"select 'new' from t"});
+        auto again = open();
+        NotificationCenter::defaultCenter().removeObserver(observer);
+
+        const QStringList aside = QDir(folder.path() + "/Vorn").entryList({"QueryRecall.data.unreadable-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(folder.path() + "/Vorn/" + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged) << "kept as it was";
+        EXPECT_EQ(texts(*again), QStringList{"select 'new' from t"});
+        ASSERT_EQ(told.size(), 1) << "told once";
+        EXPECT_TRUE(told.first().contains(aside.first())) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains("the query history")) << told.first().toStdString();
     }
 }
 

@@ -5,6 +5,7 @@ import java.sql.Timestamp;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
+import java.util.Collections;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
@@ -56,6 +57,7 @@ final class FilterConditions {
      */
     Condition quick(String column, String operator, Object value) throws BackendException {
         String text = value == null ? "" : value.toString();
+        requireSendable(text);
         if (CUSTOM_FILTER.equals(column)) {
             if (text.isBlank())
                 return null;
@@ -110,6 +112,10 @@ final class FilterConditions {
     Condition equalsOrIn(String column, Object values, boolean negate) throws BackendException {
         String name = name(column);
         List<Object> list = values instanceof Vector ? new ArrayList<>((Vector<?>) values) : null;
+        for (Object one : list == null ? Collections.singletonList(values) : list) {
+            if (one != null)
+                requireSendable(one.toString());
+        }
         if (values == null || list != null && list.isEmpty())
             return fixed(name + (negate ? " IS NOT NULL" : " IS NULL"));
         if (list == null || list.size() == 1) {
@@ -245,6 +251,42 @@ final class FilterConditions {
             escaped.append(c);
         }
         return escaped.toString();
+    }
+
+    /**
+     * A value the database would refuse, or receive as other text, is refused here with its reason: the
+     * driver's own refusal says nothing the user can act on.
+     */
+    private void requireSendable(String text) throws BackendException {
+        requireWholeCharacters(text);
+        int nul = text.indexOf('\0');
+        if (nul >= 0 && dialect instanceof PostgreSQLDialect)
+            throw new BackendException("The filter value holds a NUL character (U+0000) at position " + (nul + 1)
+                                       + ", which PostgreSQL text cannot hold. The filter was not applied.");
+    }
+
+    /**
+     * A UTF-16 surrogate without its partner is half a character: no encoding can send it and drivers put
+     * "?" in its place, so the condition would ask for other rows than the user's.
+     */
+    static void requireWholeCharacters(String text) throws BackendException {
+        int at = unpairedSurrogateIndex(text);
+        if (at >= 0)
+            throw new BackendException("The filter value holds half a character (an unpaired UTF-16 surrogate) at "
+                                       + "position " + (at + 1) + ". The filter was not applied: the database "
+                                       + "would have received \"?\" in its place.");
+    }
+
+    /** The index of the first surrogate without its partner; -1 when there is none. */
+    static int unpairedSurrogateIndex(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (Character.isHighSurrogate(c) && i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1)))
+                i++;
+            else if (Character.isSurrogate(c))
+                return i;
+        }
+        return -1;
     }
 
     /** A ';' outside string literals and quoted names ends the statement. */

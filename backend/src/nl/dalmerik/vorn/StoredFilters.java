@@ -13,14 +13,18 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
+import java.time.LocalDateTime;
+import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.List;
 
 /**
  * Quick filters kept under a name, one file per connection, schema and object in the support folder's
  * "StoredFilters" folder, so every root of the same connection sees them. A file is replaced whole and
- * atomically; one that cannot be read counts as empty. Filters are found by name, never by position, so a
- * list read a moment ago cannot point at another filter.
+ * atomically. One that cannot be read lists no filters, and is moved aside (".unreadable-" and the time)
+ * before a change would write over it: that change is refused with a message saying where the file went,
+ * and the next one starts a new list. Filters are found by name, never by position, so a list read a
+ * moment ago cannot point at another filter.
  */
 final class StoredFilters {
     private static final int VERSION = 1;
@@ -59,7 +63,7 @@ final class StoredFilters {
 
     List<Stored> all() {
         synchronized (FILES) {
-            return read();
+            return read().filters;
         }
     }
 
@@ -81,8 +85,10 @@ final class StoredFilters {
     /** Keeps the filter, replacing one of the same name where it stood. */
     void store(Stored filter) throws BackendException {
         requireName(filter.name);
+        for (String value : filter.values)
+            FilterConditions.requireWholeCharacters(value == null ? "" : value);
         synchronized (FILES) {
-            List<Stored> filters = read();
+            List<Stored> filters = readForChange();
             int at = indexOf(filters, filter.name);
             if (at < 0)
                 filters.add(filter);
@@ -95,7 +101,7 @@ final class StoredFilters {
     void rename(String name, String newName) throws BackendException {
         requireName(newName);
         synchronized (FILES) {
-            List<Stored> filters = read();
+            List<Stored> filters = readForChange();
             int at = requireIndex(filters, name);
             if (!name.equals(newName) && indexOf(filters, newName) >= 0)
                 throw new BackendException("A stored filter named '" + newName + "' exists already.");
@@ -106,7 +112,7 @@ final class StoredFilters {
 
     void remove(String name) throws BackendException {
         synchronized (FILES) {
-            List<Stored> filters = read();
+            List<Stored> filters = readForChange();
             filters.remove(requireIndex(filters, name));
             write(filters);
         }
@@ -132,13 +138,24 @@ final class StoredFilters {
         return at;
     }
 
-    private List<Stored> read() {
+    /** The filters of the file; damaged when it exists but does not read whole. */
+    private static final class Contents {
+        final List<Stored> filters;
+        final boolean damaged;
+
+        Contents(List<Stored> filters, boolean damaged) {
+            this.filters = filters;
+            this.damaged = damaged;
+        }
+    }
+
+    private Contents read() {
         List<Stored> filters = new ArrayList<>();
         if (file == null)
-            return filters;
+            return new Contents(filters, false);
         try (DataInputStream in = new DataInputStream(new ByteArrayInputStream(Files.readAllBytes(file)))) {
             if (in.readInt() != VERSION)
-                return filters;
+                throw new IOException("unknown version");
             int count = in.readInt();
             for (int i = 0; i < count; i++) {
                 String name = in.readUTF();
@@ -160,12 +177,31 @@ final class StoredFilters {
                 }
                 filters.add(new Stored(name, columns, operators, values, sort));
             }
-            return filters;
+            return new Contents(filters, false);
         } catch (NoSuchFileException e) {
-            return filters;
+            return new Contents(filters, false);
         } catch (IOException | RuntimeException e) {
-            return new ArrayList<>();
+            return new Contents(new ArrayList<>(), true);
         }
+    }
+
+    /** The filters a change starts from; a damaged file is first moved aside and the change refused. */
+    private List<Stored> readForChange() throws BackendException {
+        Contents contents = read();
+        if (!contents.damaged)
+            return contents.filters;
+        String stamp = LocalDateTime.now().format(DateTimeFormatter.ofPattern("yyyyMMdd-HHmmss"));
+        Path aside = file.resolveSibling(file.getFileName() + ".unreadable-" + stamp);
+        for (int n = 2; Files.exists(aside); n++)
+            aside = file.resolveSibling(file.getFileName() + ".unreadable-" + stamp + "-" + n);
+        try {
+            Files.move(file, aside);
+        } catch (IOException e) {
+            throw new BackendException("The stored filters of this table could not be read, nor the file \""
+                                       + file + "\" moved aside (" + e.getMessage() + "). Nothing was changed.");
+        }
+        throw new BackendException("The stored filters of this table could not be read. The file was kept as \""
+                                   + aside + "\" and nothing was changed; the next change starts a new list.");
     }
 
     private void write(List<Stored> filters) throws BackendException {

@@ -1,0 +1,210 @@
+// The real program on a private X desktop, driven with real keys only: a saved document opened with
+// File ▸ Open takes the keyboard into its editor once it has its connection, and a tab that is not
+// connected offers Connect. What the program did is read from its document logs and the database.
+#include "SqliteConnection.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "XvfbDesktop.h"
+#include "document/DocumentHelper.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int startMs = 90000;
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class OpenedDocumentUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        ASSERT_TRUE(home.isValid());
+        const ConnectionParametersPtr parameters = sqliteConnection(home.filePath("shop.db"), "Shop");
+        ASSERT_NE(parameters, nullptr);
+        parameters->setAutoCommit(2);
+        QString sql = "select 1;\n";
+        ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
+        documentPath = home.filePath("shop.sql");
+        QFile document(documentPath);
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write(sql.toUtf8());
+        document.close();
+        QDir(home.path()).mkpath(".config/Vorn");
+        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+        preferences.write(R"({"last_auto_releasenotes": 999999})");
+    }
+
+    QString logs() const
+    {
+        QString text;
+        QDirIterator files(home.filePath(".local/share/Vorn/Logs"), {"document-*.log"}, QDir::Files);
+        while (files.hasNext())
+            text += QString::fromUtf8(contents(files.next()));
+        return text;
+    }
+
+    // Starts the program and waits until start-up has finished behind the welcome window.
+    quint64 startAtTheWelcomeWindow()
+    {
+        vorn = desktop.startVorn(home.path());
+        const quint64 welcome = desktop.waitForWindow("^Welcome to Vorn$", startMs);
+        VORN_WAIT_UNTIL(QFile::exists(home.filePath(".local/share/Vorn/WindowRestoration.json")), startMs);
+        return welcome;
+    }
+
+    // A window of the program by its exact title, once it shows.
+    quint64 waitForOwnWindow(const QString &title, int timeoutMs) const
+    {
+        quint64 found = 0;
+        const auto find = [&] {
+            for (quint64 window : desktop.visibleWindowsOf(vorn->processId()))
+                if (desktop.windowName(window) == title)
+                    found = window;
+            return found != 0;
+        };
+        VORN_WAIT_UNTIL(find(), timeoutMs);
+        return found;
+    }
+
+    // The connection asks about auto-commit first: answered with the default button's key.
+    void answerAutoCommitQuestion()
+    {
+        const quint64 question = waitForOwnWindow("Vorn", 20000);
+        ASSERT_NE(question, 0u) << "no auto-commit question";
+        ASSERT_TRUE(desktop.focus(question));
+        ASSERT_TRUE(desktop.key("Return"));
+    }
+
+    // Types the statement at the end of the editor's text and runs it with the key; true once the log
+    // shows it ran. The browser holds the connection a moment after connecting: the key waits for it.
+    bool typeAndRun(const QString &statement)
+    {
+        if (!desktop.key("ctrl+End") || !desktop.type(statement))
+            return false;
+        for (int attempt = 0; attempt < 10 && !logs().contains(statement); ++attempt) {
+            if (!desktop.key("ctrl+Return"))
+                return false;
+            VORN_WAIT_UNTIL(logs().contains(statement), 2000);
+        }
+        return logs().contains(statement);
+    }
+
+    void TearDown() override
+    {
+        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/OpenedDocumentUnderX.png");
+    }
+
+    XvfbDesktop desktop;
+    QTemporaryDir home;
+    QString documentPath;
+    QProcess *vorn = nullptr;
+};
+
+TEST_F(OpenedDocumentUnderXTest, FileOpenPutsTheKeyboardInTheEditorOnceConnected)
+{
+    // A first document is open in its window; the second opens as a tab of it.
+    QFile::copy(documentPath, home.filePath("first.sql"));
+    vorn = desktop.startVorn(home.path(), {home.filePath("first.sql")});
+    const quint64 first = desktop.waitForWindow("first\\.sql", startMs);
+    ASSERT_NE(first, 0u);
+    answerAutoCommitQuestion();
+    ASSERT_WAIT_FOR_MS(logs().contains("Connected with shop.db"), startMs);
+    ASSERT_TRUE(desktop.focus(first));
+    ASSERT_TRUE(desktop.key("ctrl+o"));
+    const quint64 dialog = desktop.waitForWindow("^Open$", 10000);
+    ASSERT_NE(dialog, 0u) << "no open dialog";
+    VORN_WAIT_UNTIL(desktop.focusedWindow() == dialog, 5000);
+    ASSERT_TRUE(desktop.type(documentPath));
+    ASSERT_TRUE(desktop.key("Return"));
+    const quint64 window = desktop.waitForWindow("shop\\.sql", startMs);
+    ASSERT_NE(window, 0u) << "no document window";
+    answerAutoCommitQuestion();
+    ASSERT_WAIT_FOR_MS(logs().count("Connected with shop.db") == 2, startMs);
+
+    // No click: the keys go to the editor.
+    EXPECT_TRUE(typeAndRun("create table opened (x int)")) << logs().toStdString();
+}
+
+// A document whose connection's password is in no keyring asks for its connection: the saved one is
+// chosen and its password typed, all with keys, and Save and Connect connects it to PostgreSQL, also
+// when the user declines the keyring the desktop offers to make. Then the keyboard is in the editor.
+TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboardInItsEditor)
+{
+    const std::optional<TestServer> postgres = TestServers::postgres();
+    VORN_REQUIRE_SERVER(postgres, "PostgreSQL");
+    const QVariantMap saved{{"name", "Warehouse"},
+                            {"databaseType", "PostgreSQL"},
+                            {"server", postgres->host},
+                            {"port", postgres->port},
+                            {"database", postgres->database},
+                            {"username", postgres->user},
+                            {"autocommit", qint64(1)},
+                            {"label", qint64(0)}};
+    QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    preferences.write(
+        QJsonDocument(QJsonObject{{"last_auto_releasenotes", 999999},
+                                  {"allConnections", QJsonArray{QJsonObject::fromVariantMap(saved)}},
+                                  {"lastSelectedConnection", 0}})
+            .toJson());
+    preferences.close();
+    QString sql = "select 1;\n";
+    const ConnectionParameters parameters(saved);
+    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, &parameters, {}, {}));
+    const QString path = home.filePath("warehouse.sql");
+    QFile document(path);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write(sql.toUtf8());
+    document.close();
+
+    const quint64 welcome = startAtTheWelcomeWindow();
+    ASSERT_NE(welcome, 0u);
+    ASSERT_TRUE(desktop.focus(welcome));
+    ASSERT_TRUE(desktop.key("ctrl+o"));
+    const quint64 dialog = desktop.waitForWindow("^Open$", 10000);
+    ASSERT_NE(dialog, 0u) << "no open dialog";
+    VORN_WAIT_UNTIL(desktop.focusedWindow() == dialog, 5000);
+    ASSERT_TRUE(desktop.type(path));
+    ASSERT_TRUE(desktop.key("Return"));
+    const quint64 window = desktop.waitForWindow("warehouse\\.sql", startMs);
+    ASSERT_NE(window, 0u);
+    const quint64 panel = waitForOwnWindow("Connect", 30000);
+    ASSERT_NE(panel, 0u) << "no connection panel";
+    ASSERT_TRUE(desktop.focus(panel));
+    ASSERT_TRUE(desktop.key("Down Return")); // from the search field into the list, and connect
+    ASSERT_TRUE(desktop.type(postgres->password));
+    ASSERT_TRUE(desktop.key("Return"));
+    // Where the desktop offers to make a keyring first, the user declines: the password is kept all
+    // the same and the connection goes on.
+    const auto foreignPrompt = [&] {
+        const quint64 focused = desktop.focusedWindow();
+        return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
+    };
+    const auto connected = [&] { return !desktop.windowName(window).startsWith("Not connected"); };
+    VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
+    if (foreignPrompt()) {
+        ASSERT_TRUE(desktop.key("Escape"));
+    }
+    ASSERT_WAIT_FOR_MS(connected(), startMs);
+
+    EXPECT_TRUE(typeAndRun("create temporary table panelled (x int)")) << logs().toStdString();
+}
+
+} // namespace
