@@ -126,36 +126,43 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
 void ApplicationMenu::addEditMenu(QMenuBar *bar, QMainWindow *window)
 {
     // Ctrl+Y shows and hides the SQL editor (View), so Redo keeps only Ctrl+Shift+Z.
-    addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Edit")), window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "&Undo"), "undo:", {key(Qt::CTRL | Qt::Key_Z)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Redo"), "redo:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
-              {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Cu&t"), "cut:", {key(Qt::CTRL | Qt::Key_X)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Copy"), "copy:", {key(Qt::CTRL | Qt::Key_C)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Paste"), "paste:", {key(Qt::CTRL | Qt::Key_V)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Select &All"), "selectAll:", {key(Qt::CTRL | Qt::Key_A)}},
-              {},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Go to Line…"), "gotoLine:", {key(Qt::CTRL | Qt::Key_L)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "S&hift Right"),
-               "increaseIdentation:",
-               {key(Qt::CTRL | Qt::Key_BracketRight)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Shift &Left"),
-               "decreaseIdentation:",
-               {key(Qt::CTRL | Qt::Key_BracketLeft)}},
-              {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Pr&eferences…"),
-               "runPreferences:",
-               {key(Qt::CTRL | Qt::Key_Comma)}}});
+    addItems(
+        addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Edit")), window,
+        {{QT_TRANSLATE_NOOP("MainMenu", "&Undo"), "undo:", {key(Qt::CTRL | Qt::Key_Z)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Redo"), "redo:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+         {},
+         {QT_TRANSLATE_NOOP("MainMenu", "Cu&t"), "cut:", {key(Qt::CTRL | Qt::Key_X)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Copy"), "copy:", {key(Qt::CTRL | Qt::Key_C)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Paste"), "paste:", {key(Qt::CTRL | Qt::Key_V)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Select &All"), "selectAll:", {key(Qt::CTRL | Qt::Key_A)}},
+         {},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Find…"), "performFindPanelAction:", {key(Qt::CTRL | Qt::Key_F)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Find and Re&place…"),
+          "performReplacePanelAction:",
+          {key(Qt::CTRL | Qt::Key_H)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Find &Next"), "findNext:", {key(Qt::Key_F3)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Find Pre&vious"), "findPrevious:", {key(Qt::SHIFT | Qt::Key_F3)}},
+         {},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Go to Line…"), "gotoLine:", {key(Qt::CTRL | Qt::Key_L)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "S&hift Right"),
+          "increaseIdentation:",
+          {key(Qt::CTRL | Qt::Key_BracketRight)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Shift &Left"),
+          "decreaseIdentation:",
+          {key(Qt::CTRL | Qt::Key_BracketLeft)}},
+         {},
+         {QT_TRANSLATE_NOOP("MainMenu", "Pr&eferences…"),
+          "runPreferences:",
+          {key(Qt::CTRL | Qt::Key_Comma)}}});
 }
 
-// The pane toggles are retitled Show or Hide by the window controller as their panes are. The
-// browser panel's key leaves out Super, which Linux desktops keep for themselves.
+// The pane toggles are retitled Show or Hide by the window controller as their panes are. The window
+// itself shows and hides the browser on F9 (Super belongs to the desktop), so its item has no key
+// here: the same key twice would do neither.
 void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
 {
     addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&View")), window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "Hide Browser Panel"),
-               "toggleMainLeftView:",
-               {key(Qt::CTRL | Qt::ALT | Qt::Key_9)}},
+             {{QT_TRANSLATE_NOOP("MainMenu", "Hide Browser Panel"), "toggleMainLeftView:", {}},
               {QT_TRANSLATE_NOOP("MainMenu", "Hide Inspector Panel"),
                "toggleMainRightView:",
                {key(Qt::CTRL | Qt::ALT | Qt::Key_0)}},

@@ -389,10 +389,10 @@ void BrowserViewController::selectSearchField(QObject *)
     searchField_->selectAll();
 }
 
-void BrowserViewController::performFindPanelAction(QObject *)
+// Ctrl+F in the browser: its search field, shown first when the panel is hidden.
+void BrowserViewController::performFindPanelAction(QObject *sender)
 {
-    searchField_->setFocus(Qt::ShortcutFocusReason);
-    searchField_->selectAll();
+    selectSearchField(sender);
 }
 
 // Selection.

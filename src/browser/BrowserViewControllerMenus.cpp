@@ -312,7 +312,7 @@ QMenu *BrowserViewController::generateContextMenu(const BrowserElementPtr &eleme
     }
     QAction *panel =
         commandItem(*menu, this, QCoreApplication::translate("menu", "Show Browser Panel"), nullptr);
-    panel->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_9));
+    panel->setShortcut(QKeySequence(Qt::Key_F9));
     panel->setProperty("vornAction", QStringLiteral("toggleMainLeftView:"));
     QObject::connect(panel, &QAction::triggered, this, [this, panel] {
         CommandRouter::shared().sendAction(QStringLiteral("toggleMainLeftView:"), panel, nullptr,
