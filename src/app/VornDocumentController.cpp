@@ -669,19 +669,11 @@ void VornDocumentController::openQueryRecall(QObject *)
     if (!queryRecall_) {
         queryRecall_ = std::make_unique<QueryRecallViewController>();
         queryRecall_->setQueryRecallController(QueryRecallController::sharedController());
-        // A chosen statement goes below the text of the front document's editor, selected.
-        queryRecall_->setSelectedQueryAction([this](const QString &query) {
-            TabbedWindowController *current = currentTabbedWindowController();
-            auto *document = current ? qobject_cast<VornDocument *>(current->activeDocument()) : nullptr;
-            if (!document)
-                return;
-            const TextRange range = document->sqlEditorController()->insertTextAddEnd(query);
-            auto *window = qobject_cast<VornTabbedWindowController *>(current);
-            if (auto *editor = window ? qobject_cast<SQLEditorViewController *>(
-                                            window->pane(VornTabbedWindowController::Pane::SqlEditor))
-                                      : nullptr)
-                editor->setSelectedRange(range);
-            current->window()->activateWindow();
+        // A chosen statement goes into the front document's editor near its caret; the history
+        // window itself is the active one, so the front document is asked for, not the active.
+        queryRecall_->setSelectedQueryAction([](const QString &query) {
+            if (!VornTabbedWindowController::insertTextInFrontDocument(query))
+                QApplication::beep();
         });
     }
     queryRecall_->orderOut();
