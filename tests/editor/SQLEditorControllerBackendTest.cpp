@@ -281,13 +281,14 @@ TEST_P(SQLEditorControllerBackendTest, AScriptsCommentPiecesAreNotSentButItsExec
                 "\n"
                 "/*!40101 INSERT INTO vse_items VALUES (1) */;\n"
                 "/*!40101 INSERT INTO vse_items VALUES (2) */;\n"
+                "/*M!100100 INSERT INTO vse_items VALUES (3) */;\n"
                 "--\n"
                 "-- the end\n");
-    EXPECT_EQ(lastResult(), "Successfully executed 4 SQL statements");
+    EXPECT_EQ(lastResult(), "Successfully executed 5 SQL statements");
     run("SELECT count(*) AS n FROM vse_items");
     const VornResultsetPtr rows = root_->resultset();
     ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 2) << "the executable comments ran";
+    EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 3) << "the executable comments ran, MariaDB's too";
 }
 
 TEST_P(SQLEditorControllerBackendTest, HalfACharacterIsRefusedWithWhereItIsAndNothingIsSent)

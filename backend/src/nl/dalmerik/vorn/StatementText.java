@@ -120,8 +120,10 @@ final class StatementText {
             } else if (c == '-' && sql.startsWith("--", i) || c == '#') {
                 int end = sql.indexOf('\n', i);
                 i = end < 0 ? sql.length() : end + 1;
-            } else if (c == '/' && sql.startsWith("/*", i) && !sql.startsWith("/*!", i)) {
-                // A MySQL executable comment ("/*!40101 ... */") is text the server runs.
+            } else if (c == '/' && sql.startsWith("/*", i) && !sql.startsWith("/*!", i)
+                && !sql.startsWith("/*M!", i)) {
+                // A MySQL executable comment ("/*!40101 ... */", MariaDB's "/*M!100100 ... */") is text the
+                // server runs.
                 int end = sql.indexOf("*/", i + 2);
                 i = end < 0 ? sql.length() : end + 2;
             } else {
