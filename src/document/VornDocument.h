@@ -247,6 +247,7 @@ public:
     void cancelRunningQuery() override;
     void cancelledClosingConnectionDidRollback() override;
     bool hasDirtyDocument() override;
+    QString dirtyDocumentName() const override { return displayName(); }
     void discardDirtyDocument() override;
     void saveDocumentWithDelegate(std::function<void(bool saved)> didSave) override;
 

@@ -69,6 +69,7 @@ public:
     }
     void cancelledClosingConnectionDidRollback() override { ++refreshedAfterRollback; }
     bool hasDirtyDocument() override { return dirtyDocument; }
+    QString dirtyDocumentName() const override { return name; }
     void discardDirtyDocument() override { dirtyDocument = false; }
     void saveDocumentWithDelegate(std::function<void(bool)> didSave) override
     {
@@ -100,6 +101,7 @@ public:
     bool focus = true;
     bool dirtyConnection = false;
     bool runningQuery = false;
+    QString name = "Orders.sql";
     bool dirtyDocument = false;
     bool saveSucceeds = true;
     bool grantReservation = true;
@@ -426,6 +428,11 @@ TEST_F(ClosingConnectionControllerTest, UnsavedDocumentIsSavedDiscardedOrKept)
         document.saveSucceeds = c.saveSucceeds;
         ClosingDocumentController closing(root);
         run(closing, document);
+        VORN_WAIT_UNTIL(closing.currentSheet() && closing.currentSheet()->isVisible(), 5000);
+        ASSERT_TRUE(closing.currentSheet());
+        EXPECT_EQ(closing.currentSheet()->text(),
+                  "Do you want to save the changes made to “Orders.sql” before closing?")
+            << "the question names the document: Quit asks for several in turn";
         ASSERT_TRUE(press(closing, c.button));
         EXPECT_EQ(waitForAnswer(), c.expected) << c.button.toStdString();
         EXPECT_EQ(document.saves, c.saves) << c.button.toStdString();
