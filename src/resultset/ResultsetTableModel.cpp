@@ -229,9 +229,7 @@ bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, i
 {
     if (!value.isValid())
         return true;
-    // While more rows are fetched the cells are not read: they show empty.
-    if (value.typeId() != QMetaType::QString || resultsetController_->management() ||
-        resultsetController_->isPreloading())
+    if (value.typeId() != QMetaType::QString || resultsetController_->management())
         return false;
     const QString text = value.toString();
     if (text.isNull())
