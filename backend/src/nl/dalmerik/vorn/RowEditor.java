@@ -356,8 +356,7 @@ final class RowEditor {
 
     /** The row as the database holds it now, keeping the columns' exact values; null when it is gone. */
     private RowIdentity current(Object[] key, int[] kept) throws SQLException, EditRefused {
-        try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
-                                                                               + whereKey())) {
+        try (PreparedStatement statement = session.connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
             try (ResultSet rows = statement.executeQuery()) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
@@ -436,8 +435,7 @@ final class RowEditor {
      * finds no row.
      */
     private String readBack(Object[] key, int row) throws SQLException, EditRefused {
-        try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
-                                                                               + whereKey())) {
+        try (PreparedStatement statement = session.connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
             try (ResultSet rows = statement.executeQuery()) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
@@ -447,6 +445,18 @@ final class RowEditor {
                 return packed.text(0, 1);
             }
         }
+    }
+
+    /**
+     * The query of a row by its key. A MySQL transaction reads every row as it was at its first read
+     * (REPEATABLE READ), so in manual-commit mode a change committed since by another session would stay
+     * unseen: a row that changed meanwhile would be refused for good and never shown as it now is. A
+     * locking read gives the row as last committed; its lock is the one the write takes anyway.
+     */
+    private String rowByKey() {
+        String query = "SELECT * FROM " + table + whereKey();
+        boolean readsSnapshot = !session.autoCommit && session.dialect.typeName().equals("MySQL");
+        return readsSnapshot ? query + " FOR UPDATE" : query;
     }
 
     /** The row as typed, when it cannot be found again: shown, but not editable. */
