@@ -142,7 +142,7 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
     const Case cases[] = {
         {"a CHECK constraint",
          "",
-         {{"note", "z"}, {"qty", "-5"}},
+         {{"qty", "-5"}, {"note", "z"}},
          "qty",
          "grc_qty_positive",
          "1:x 2:y 3:NULL"},

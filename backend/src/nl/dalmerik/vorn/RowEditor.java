@@ -13,6 +13,7 @@ import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Locale;
 import java.util.Map;
 
 /**
@@ -194,12 +195,42 @@ final class RowEditor {
             refusedColumn = changed.column >= 0 ? changed.column : lastChanged;
             throw new BackendException(CHANGED);
         } catch (SQLException | BackendException | RuntimeException e) {
-            refusedColumn = lastChanged;
+            refusedColumn = namedColumn(e.getMessage());
             throw e;
         }
         editingRow = -1;
         adding = false;
         clearEdit();
+    }
+
+    /**
+     * The changed column the database's refusal names, where it names exactly one of them (a CHECK or NOT
+     * NULL constraint, a value too long); else the one typed into last.
+     */
+    private int namedColumn(String message) {
+        String text = message == null ? "" : message.toLowerCase(Locale.ROOT);
+        int named = -1;
+        for (int index : changes.keySet()) {
+            if (!mentions(text, columns[index].label.toLowerCase(Locale.ROOT)))
+                continue;
+            if (named >= 0)
+                return lastChanged;
+            named = index;
+        }
+        return named >= 0 ? named : lastChanged;
+    }
+
+    /** Whether the name stands in the text apart from letters and digits (a constraint's name parts it with _). */
+    private static boolean mentions(String text, String name) {
+        if (name.isEmpty())
+            return false;
+        for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+            int end = at + name.length();
+            if ((at == 0 || !Character.isLetterOrDigit(text.charAt(at - 1)))
+                && (end == text.length() || !Character.isLetterOrDigit(text.charAt(end))))
+                return true;
+        }
+        return false;
     }
 
     /** The row last written, packed as the rows are, once; empty when none waits. */
