@@ -392,9 +392,6 @@ QVariant ResultsetController::objectValueForColumn(const QString &columnName, qi
     const VornResultset *resultset = readResultset();
     if (!resultset)
         return QVariant();
-    // The rows grow while a preload runs: they are not read from here meanwhile.
-    if (isPreloading())
-        return QString();
     if (row == editingRowNumber_) {
         const auto edited = editedValues_.constFind(columnName);
         if (edited != editedValues_.constEnd())
@@ -460,7 +457,7 @@ QVariantList ResultsetController::uniqueObjectValuesForColumn(const QString &col
 {
     QVariantList values;
     const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || isPreloading())
+    if (!resultset)
         return values;
     const int column = resultset->columnIndex(columnName);
     QList<qint64> ordered = rows;

@@ -39,7 +39,8 @@ struct RefusedEdit {
 // The model of the one result set a document shows in its grid, over the backend result set of the
 // document's root. Rows are counted from 1. The rows fetched so far are kept natively by the result set's
 // client, so reading a cell calls no Java. More rows are fetched on a worker thread when the visible rows
-// come within 10 rows of the end of what is loaded. Public operations belong to the main thread; the
+// come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
+// rows' store lets any thread read while another adds. Public operations belong to the main thread; the
 // delegate must also be a ResultsetControllerDelegate.
 class ResultsetController : public ConnectedController
 {
@@ -81,8 +82,8 @@ public:
     void transactionRolledBack();
 
     // The display value of a cell: text of a character large object, "<<Binary>>" for binary values,
-    // management columns formatted, the empty string during a preload; invalid for NULL and for a row
-    // not fetched.
+    // management columns formatted; invalid for NULL and for a row not fetched. The rows fetched stay
+    // readable while a preload adds more, so the grid keeps showing them.
     QVariant objectValueForColumn(const QString &columnName, qint64 row) const;
     // The same, told where the column should stand in columnNames() (0-based; checked): the grid reads
     // every cell it shows this way.

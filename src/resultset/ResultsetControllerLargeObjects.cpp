@@ -36,15 +36,14 @@ bool fitsRow(qint64 row)
 bool ResultsetController::columnIsBlob(const QString &columnName) const
 {
     const VornResultsetPtr resultset = vornResultset();
-    return resultset && !isPreloading() &&
-           resultset->primaryColumnTypeForColumn(columnName) == QLatin1String("B");
+    return resultset && resultset->primaryColumnTypeForColumn(columnName) == QLatin1String("B");
 }
 
 bool ResultsetController::blobValueIsEmpty(const QString &columnName, qint64 row) const
 {
     Q_ASSERT_X(row >= 1, "ResultsetController", "rowIndex must be 1 or greater");
     const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || isPreloading() || !fitsRow(row))
+    if (!resultset || !fitsRow(row))
         return false;
     const std::optional<VornRow> fetched = resultset->getRow(qint32(row));
     return fetched && fetched->cell(resultset->columnIndex(columnName)).kind == VornCell::Kind::BinaryNull;

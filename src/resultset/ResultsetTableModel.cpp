@@ -41,9 +41,8 @@ void ResultsetTableModel::reset(ResultsetController *resultsetController)
     }
     rowCount_ = clampedRowCount(resultsetController_);
     editable_ = resultsetController_ && resultsetController_->canEditResultSet();
-    typedRow_ = -1;
-    typedColumns_.clear();
     refusedRow_ = -1;
+    refusedColumn_ = -1;
     refusalMessage_.clear();
     binaryText_ = QCoreApplication::translate("resultset", "<<Binary>>");
     endResetModel();
@@ -123,12 +122,7 @@ bool ResultsetTableModel::setData(const QModelIndex &index, const QVariant &valu
     // The editor hands back the text it showed: an untouched cell (NULL among them) stays as it is.
     if (data(index, Qt::DisplayRole).toString() == value.toString())
         return true;
-    if (typedRow_ != index.row() || editedRow() != index.row()) {
-        typedRow_ = index.row();
-        typedColumns_.clear();
-    }
     resultsetController_->setValueOfColumn(identifiers_[index.column()], index.row() + 1, value.toString());
-    typedColumns_.insert(index.column());
     // A new value is not refused yet.
     clearRefusal();
     emit dataChanged(index, index);
@@ -141,9 +135,10 @@ int ResultsetTableModel::editedRow() const
     return edited >= 1 && edited <= rowCount_ ? int(edited - 1) : -1;
 }
 
-void ResultsetTableModel::setRefusedRow(int row, const QString &message)
+void ResultsetTableModel::setRefusedEdit(int row, int column, const QString &message)
 {
     refusedRow_ = row;
+    refusedColumn_ = column;
     refusalMessage_ = message;
     rowChanged(row);
 }
@@ -152,14 +147,13 @@ void ResultsetTableModel::clearRefusal()
 {
     const int refused = refusedRow_;
     refusedRow_ = -1;
+    refusedColumn_ = -1;
     refusalMessage_.clear();
     rowChanged(refused);
 }
 
 void ResultsetTableModel::editEnded()
 {
-    typedRow_ = -1;
-    typedColumns_.clear();
     clearRefusal();
 }
 
@@ -168,12 +162,13 @@ int ResultsetTableModel::refusedRow() const
     return refusedRow_ >= 0 && refusedRow_ == editedRow() ? refusedRow_ : -1;
 }
 
-// The row-number cell of a refused row is marked too, whether or not a cell of it was typed into.
+// The row-number cell of a refused row is marked too, so the refusal shows whichever cell it names (none
+// where the database did not say, or one scrolled away).
 bool ResultsetTableModel::isRefusedCell(const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() != refusedRow())
         return false;
-    return index.column() == 0 || (index.row() == typedRow_ && typedColumns_.contains(index.column()));
+    return index.column() == 0 || index.column() == refusedColumn_;
 }
 
 void ResultsetTableModel::setSortImages(const QHash<QString, QPixmap> &images)
@@ -229,9 +224,7 @@ bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, i
 {
     if (!value.isValid())
         return true;
-    // While more rows are fetched the cells are not read: they show empty.
-    if (value.typeId() != QMetaType::QString || resultsetController_->management() ||
-        resultsetController_->isPreloading())
+    if (value.typeId() != QMetaType::QString || resultsetController_->management())
         return false;
     const QString text = value.toString();
     if (text.isNull())

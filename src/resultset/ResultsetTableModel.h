@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPixmap>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -14,15 +13,14 @@ class ResultsetController;
 // every other column is identified by the backend's unique column name and titled by its label; columns
 // of numbers are right-aligned. Grid rows count from 0, the result-set model's from 1. A data cell holding
 // SQL NULL (of any type, large objects included) has no display value, so it stays apart from an empty
-// text. The cells typed into while a row is edited are remembered, to mark them when the database
-// refuses the row.
+// text. A row write the database refused marks the cell it refused and the row's number.
 class ResultsetTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static const QString rowNumberColumn; // "_ROWNUM_COL"
-    // True for a cell whose typed value belongs to a row write the database refused, and for that row's
-    // row-number cell; their tool tip is the database's reason.
+    // True for the cell whose pending value a row write the database refused failed on, and for that
+    // row's row-number cell; their tool tip is the database's reason.
     static constexpr int RefusedRole = Qt::UserRole + 1;
 
     explicit ResultsetTableModel(QObject *parent = nullptr);
@@ -40,11 +38,12 @@ public:
     // Header decorations of sorted columns, by identifier.
     void setSortImages(const QHash<QString, QPixmap> &images);
 
-    // The database refused to write the row (0-based) being edited, for this reason. The row's typed
-    // cells are marked, and say why, until something is typed again or the row's edit ends.
-    void setRefusedRow(int row, const QString &message);
+    // The database refused to write the row (0-based) being edited, on the value of the column (-1: it
+    // did not say which), for this reason. The cell and the row's number are marked, and say why, until
+    // something is typed again or the row's edit ends.
+    void setRefusedEdit(int row, int column, const QString &message);
     void clearRefusal();
-    // The row's edit ended (written or dropped): what was typed is forgotten.
+    // The row's edit ended (written or dropped): its refusal goes.
     void editEnded();
     // The refused row while its edit lasts; -1 otherwise.
     int refusedRow() const;
@@ -83,10 +82,8 @@ private:
     bool editable_ = false;
     QHash<QString, QPixmap> sortImages_;
     PasteboardWriter pasteboardWriter_;
-    // The columns typed into in typedRow_ since its edit began.
-    int typedRow_ = -1;
-    QSet<int> typedColumns_;
     int refusedRow_ = -1;
+    int refusedColumn_ = -1;
     QString refusalMessage_;
     // What the result-set model shows for a binary value.
     QString binaryText_;

@@ -96,7 +96,7 @@ public:
     Q_INVOKABLE void copy(QObject *sender);
     QString selectedRowsText() const;
     // Writes the row being edited, as leaving it does; false while it stays in edit (the root is busy,
-    // or the database refused it: then its typed cells are marked with the database's reason).
+    // or the database refused it: then the cell and the reason the model's refusal names are marked).
     bool endRowEdit();
     // The database refused the row now in edit, and nothing was typed since.
     bool hasRefusedEdit() const;

@@ -109,21 +109,18 @@ bool ResultsetViewController::endRowEdit()
     if (!resultsetController_)
         return true;
     const qint64 edited = resultsetController_->editingRowNumber();
-    const VornRootClientPtr &root = resultsetController_->vornRoot();
-    const bool busy = root->reserved();
+    // A busy root is no refusal: the row is written once the root is free (a refusal kept from an earlier
+    // write is not this one's).
+    const bool busy = resultsetController_->vornRoot()->reserved();
     if (resultsetController_->shouldEndEdit()) {
         tableModel_->editEnded();
         tableModel_->rowChanged(int(edited - 1));
         return true;
     }
-    // A busy root is no refusal: the row is written once the root is free.
-    if (!busy && edited > 0) {
-        const BackendOutcome outcome = root->lastOutcome();
-        const QString message = outcome ? QString() : outcome.errorMessage;
-        tableModel_->setRefusedRow(int(edited - 1), message == QLatin1String("INVALID_INPUT")
-                                                        ? text("You've entered an invalid value.")
-                                                        : message);
-    }
+    const std::optional<RefusedEdit> &refused = resultsetController_->refusedEdit();
+    if (!busy && refused)
+        tableModel_->setRefusedEdit(int(refused->row - 1),
+                                    tableModel_->columnForIdentifier(refused->columnName), refused->message);
     return false;
 }
 

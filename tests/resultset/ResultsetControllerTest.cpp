@@ -201,8 +201,9 @@ TEST_F(ResultsetControllerTest, PreloadsOnlyWhenWantedAndTheRootIsFree)
 
     model.willDisplayRange(91, 10);
     EXPECT_TRUE(model.isPreloading());
-    // While the preload runs, cells are not read and no second preload starts.
-    EXPECT_EQ(model.objectValueForColumn("n", 1).toString(), "");
+    // While the preload runs, the rows already in are read as ever and no second preload starts.
+    EXPECT_EQ(model.objectValueForColumn("n", 1).toString(), "1");
+    EXPECT_EQ(model.objectValueForColumn("n", 100).toString(), "100");
     model.willDisplayRange(91, 10);
     EXPECT_EQ(fixture.document.reservations.size(), 2);
     ASSERT_TRUE(fixture.waitForIdle());

@@ -143,3 +143,27 @@ TEST_P(ResultsetRefusedEditTest, AfterARollbackTheRowsShowTheDatabasesValues)
     EXPECT_EQ(fixture_->status->connectionStatusText(), "Successfully rolled back changes from the database");
     EXPECT_EQ(stored(), QStringList({"1:5", "2:7"}));
 }
+
+// Another connection changes a row after the open transaction read it: the write is refused, and once
+// the edit is dropped the row shows the value now stored, over which the same value can then be written.
+TEST_P(ResultsetRefusedEditTest, AChangeOfAnotherConnectionIsShownOnceRefused)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "SQLite lets no other connection write while this one's transaction reads";
+    const qint64 row = rowOf("2");
+    ASSERT_EQ(model_->objectValueForColumn("qty", row).toString(), "7");
+    ASSERT_TRUE(setup_->run("UPDATE rre_stock SET qty = 9 WHERE id = 2"));
+
+    EXPECT_FALSE(write("2", "8"));
+    ASSERT_TRUE(model_->refusedEdit());
+    EXPECT_EQ(model_->refusedEdit()->columnName, "qty");
+    EXPECT_TRUE(model_->refusedEdit()->message.contains("changed by someone else"))
+        << model_->refusedEdit()->message.toStdString();
+
+    EXPECT_TRUE(model_->cancel());
+    EXPECT_EQ(model_->objectValueForColumn("qty", row).toString(), "9");
+    EXPECT_TRUE(write("2", "8")) << "typed again over the value shown";
+    fixture_->root.call("commit");
+    ASSERT_TRUE(fixture_->root.lastActionSuccessful()) << fixture_->root.lastErrorMessage().toStdString();
+    EXPECT_EQ(stored(), QStringList({"1:5", "2:8"}));
+}

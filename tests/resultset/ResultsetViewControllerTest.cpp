@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
@@ -324,5 +325,89 @@ TEST_P(ResultsetGridPagingTest, ScrollingReachesTheRowLimitAndWithoutItTheEnd)
     EXPECT_EQ(shown.cell(49999, 2), "row 50000");
     EXPECT_EQ(shown.cell(0, 1), "1");
     EXPECT_FALSE(shown.grid.rowLimitNotice()->isVisible());
+    EXPECT_TRUE(fixture.alerts().isEmpty()) << fixture.alerts().join('\n').toStdString();
+}
+
+// While more rows load, the rows on screen keep what they show: NULL (a large object's too), empty text,
+// text and binary values stay as they were, repainted, copied or dragged.
+TEST_P(ResultsetGridPagingTest, RowsOnScreenKeepTheirValuesWhileMoreRowsLoad)
+{
+    struct Dialect {
+        const char *type;
+        const char *binaryType;
+        const char *binaryOf; // the bytes of the text column "label"
+    };
+    const Dialect dialects[] = {
+        {"SQLite", "BLOB", "CAST(label AS BLOB)"},
+        {"PostgreSQL", "BYTEA", "convert_to(label, 'UTF8')"},
+        {"MySQL", "LONGBLOB", "CAST(label AS BINARY)"},
+    };
+    const Dialect *dialect = nullptr;
+    for (const Dialect &d : dialects)
+        dialect = GetParam() == d.type ? &d : dialect;
+    ASSERT_NE(dialect, nullptr);
+
+    ShownGrid shown(800, 400);
+    ResultsetFixture fixture(target_, 10000);
+    fixture.root.execute("DROP TABLE grid_preload");
+    ASSERT_TRUE(fixture.root.run(QString("CREATE TABLE grid_preload (n INTEGER PRIMARY KEY, data %1, "
+                                         "note VARCHAR(20))")
+                                     .arg(dialect->binaryType)));
+    // Every third row NULL in both columns, the next one empty text and bytes, the next text and bytes.
+    ASSERT_TRUE(fixture.root.run(
+        QString("INSERT INTO grid_preload SELECT n, CASE WHEN n % 3 = 0 THEN NULL ELSE %1 END, "
+                "CASE WHEN n % 3 = 0 THEN NULL WHEN n % 3 = 1 THEN '' ELSE label END FROM (%2) q")
+            .arg(dialect->binaryOf, numbersQuery(GetParam(), 600))));
+    ASSERT_TRUE(fixture.showTable("grid_preload"));
+    shown.bind(fixture);
+    ASSERT_TRUE(fixture.waitForIdle());
+    ResultsetTableModel *model = shown.grid.tableModel();
+    ASSERT_EQ(model->rowCount(), 100);
+    const int nColumn = model->columnForIdentifier("n");
+    const int dataColumn = model->columnForIdentifier("data");
+    const int noteColumn = model->columnForIdentifier("note");
+
+    // Each of the first rows as "n|data|note", NULL apart from quoted texts.
+    const auto cells = [&] {
+        QStringList rows;
+        for (int row = 0; row < 100; ++row) {
+            QStringList shown;
+            for (const int column : {nColumn, dataColumn, noteColumn}) {
+                const QVariant value = model->index(row, column).data();
+                shown << (value.isValid() ? "'" + value.toString() + "'" : QString("NULL"));
+            }
+            rows << shown.join('|');
+        }
+        return rows;
+    };
+    const QStringList before = cells();
+    for (int row = 0; row < 100; ++row) {
+        const int n = model->index(row, nColumn).data().toInt();
+        ASSERT_GT(n, 0);
+        const QString expected = n % 3 == 0   ? "NULL|NULL"
+                                 : n % 3 == 1 ? "'<<Binary>>'|''"
+                                              : QString("'<<Binary>>'|'row %1'").arg(n);
+        EXPECT_EQ(before[row], QString("'%1'|%2").arg(n).arg(expected));
+    }
+
+    QTableView *table = shown.grid.tableView();
+    table->scrollToBottom();
+    ASSERT_TRUE(fixture.controller->isPreloading()) << "the last rows on screen ask for more";
+    table->selectionModel()->select(QItemSelection(model->index(96, 0), model->index(99, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QImage loading = table->viewport()->grab().toImage();
+    EXPECT_EQ(cells(), before);
+    const QString copiedWhileLoading = shown.grid.selectedRowsText();
+    EXPECT_TRUE(fixture.controller->columnIsBlob("data"));
+    const QVariantList dragged = fixture.controller->uniqueObjectValuesForColumn("note", {1, 2, 3, 4, 5});
+    ASSERT_TRUE(fixture.controller->isPreloading()) << "all of it read while the rows were loading";
+
+    ASSERT_TRUE(fixture.waitForIdle());
+    ASSERT_WAIT_FOR(model->rowCount() > 100);
+    EXPECT_EQ(cells(), before);
+    EXPECT_TRUE(table->viewport()->grab().toImage() == loading) << "repainted the same once the rows are in";
+    EXPECT_EQ(shown.grid.selectedRowsText(), copiedWhileLoading);
+    EXPECT_EQ(fixture.controller->uniqueObjectValuesForColumn("note", {1, 2, 3, 4, 5}), dragged);
+    EXPECT_FALSE(dragged.isEmpty());
     EXPECT_TRUE(fixture.alerts().isEmpty()) << fixture.alerts().join('\n').toStdString();
 }

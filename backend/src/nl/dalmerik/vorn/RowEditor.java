@@ -13,6 +13,7 @@ import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Locale;
 import java.util.Map;
 
 /**
@@ -194,12 +195,42 @@ final class RowEditor {
             refusedColumn = changed.column >= 0 ? changed.column : lastChanged;
             throw new BackendException(CHANGED);
         } catch (SQLException | BackendException | RuntimeException e) {
-            refusedColumn = lastChanged;
+            refusedColumn = namedColumn(e.getMessage());
             throw e;
         }
         editingRow = -1;
         adding = false;
         clearEdit();
+    }
+
+    /**
+     * The changed column the database's refusal names, where it names exactly one of them (a CHECK or NOT
+     * NULL constraint, a value too long); else the one typed into last.
+     */
+    private int namedColumn(String message) {
+        String text = message == null ? "" : message.toLowerCase(Locale.ROOT);
+        int named = -1;
+        for (int index : changes.keySet()) {
+            if (!mentions(text, columns[index].label.toLowerCase(Locale.ROOT)))
+                continue;
+            if (named >= 0)
+                return lastChanged;
+            named = index;
+        }
+        return named >= 0 ? named : lastChanged;
+    }
+
+    /** Whether the name stands in the text apart from letters and digits (a constraint's name parts it with _). */
+    private static boolean mentions(String text, String name) {
+        if (name.isEmpty())
+            return false;
+        for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+            int end = at + name.length();
+            if ((at == 0 || !Character.isLetterOrDigit(text.charAt(at - 1)))
+                && (end == text.length() || !Character.isLetterOrDigit(text.charAt(end))))
+                return true;
+        }
+        return false;
     }
 
     /** The row last written, packed as the rows are, once; empty when none waits. */
@@ -356,8 +387,7 @@ final class RowEditor {
 
     /** The row as the database holds it now, keeping the columns' exact values; null when it is gone. */
     private RowIdentity current(Object[] key, int[] kept) throws SQLException, EditRefused {
-        try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
-                                                                               + whereKey())) {
+        try (PreparedStatement statement = session.connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
             try (ResultSet rows = statement.executeQuery()) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
@@ -436,8 +466,7 @@ final class RowEditor {
      * finds no row.
      */
     private String readBack(Object[] key, int row) throws SQLException, EditRefused {
-        try (PreparedStatement statement = session.connection.prepareStatement("SELECT * FROM " + table
-                                                                               + whereKey())) {
+        try (PreparedStatement statement = session.connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
             try (ResultSet rows = statement.executeQuery()) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
@@ -447,6 +476,18 @@ final class RowEditor {
                 return packed.text(0, 1);
             }
         }
+    }
+
+    /**
+     * The query of a row by its key. A MySQL transaction reads every row as it was at its first read
+     * (REPEATABLE READ), so in manual-commit mode a change committed since by another session would stay
+     * unseen: a row that changed meanwhile would be refused for good and never shown as it now is. A
+     * locking read gives the row as last committed; its lock is the one the write takes anyway.
+     */
+    private String rowByKey() {
+        String query = "SELECT * FROM " + table + whereKey();
+        boolean readsSnapshot = !session.autoCommit && session.dialect.typeName().equals("MySQL");
+        return readsSnapshot ? query + " FOR UPDATE" : query;
     }
 
     /** The row as typed, when it cannot be found again: shown, but not editable. */
