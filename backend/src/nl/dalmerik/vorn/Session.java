@@ -183,6 +183,11 @@ final class Session {
         BACKGROUND.execute(this::runQueuedIfIdle);
     }
 
+    /** As runWhenIdle, once the delay has passed; cancelling the answer before then drops the task. */
+    ScheduledFuture<?> runWhenIdleAfter(long milliseconds, Runnable task) {
+        return TIMER.schedule(() -> runWhenIdle(task), milliseconds, TimeUnit.MILLISECONDS);
+    }
+
     private void runQueuedIfIdle() {
         while (!whenIdle.isEmpty() && lock.tryLock()) {
             try {
