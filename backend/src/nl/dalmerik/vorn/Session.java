@@ -415,6 +415,25 @@ final class Session {
         }
     }
 
+    /**
+     * After an action failed with something no driver reports as a database error (the VM out of memory, an
+     * exception inside the driver), asked on the failing thread: does the connection still answer? A driver
+     * stopped in the middle of the server's answer fails the round trip, or misreads it as the rest of the
+     * old answer; the connection is then broken.
+     */
+    boolean usableAfterUnexpectedFailure() {
+        if (ended)
+            return false;
+        try {
+            if (!connection.isClosed() && connection.isValid(5))
+                return true;
+        } catch (SQLException | RuntimeException | Error e) {
+            // The driver's state is beyond use.
+        }
+        broken = true;
+        return false;
+    }
+
     /** Notes the text of a query that streams in a read-only transaction of its own, or null for any other. */
     void startQuery(String readOnlyText) {
         readOnlyQuery = readOnlyText;

@@ -420,22 +420,30 @@ public class VornResultset {
         synchronized (pendingLock) {
             spare = null;
         }
-        if (cursor != null && !readToEnd && closingEarlyStopsTheStatement()) {
-            try {
-                statement.cancel();
-            } catch (SQLException e) {
-                // Then the close reads the rest.
-            }
-        }
-        Session.closeQuietly(cursor);
-        Session.closeQuietly(statement);
+        ResultSet closingCursor = cursor;
+        Statement closingStatement = statement;
+        boolean stopFirst = closingCursor != null && !readToEnd && closingEarlyStopsTheStatement();
+        // Let go of the driver's objects first: a close that fails on the way (the VM out of memory) must
+        // not leave the rows they hold in memory.
         cursor = null;
         statement = null;
         if (session.openResult == this)
             session.openResult = null;
-        if (holdsTransaction) {
-            holdsTransaction = false;
-            session.endCursorTransaction(complete);
+        try {
+            if (stopFirst) {
+                try {
+                    closingStatement.cancel();
+                } catch (SQLException e) {
+                    // Then the close reads the rest.
+                }
+            }
+            Session.closeQuietly(closingCursor);
+            Session.closeQuietly(closingStatement);
+        } finally {
+            if (holdsTransaction) {
+                holdsTransaction = false;
+                session.endCursorTransaction(complete);
+            }
         }
     }
 
