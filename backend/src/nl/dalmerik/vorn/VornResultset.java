@@ -293,7 +293,7 @@ public class VornResultset {
         readIdentities = exactCells == null ? null : new ArrayList<>(Math.min(wanted, 1024));
         boolean exhausted = false;
         boolean atLimit = false;
-        session.startStatement(statement, "LOADING_RESULTSET");
+        session.startStatement(statement, Session.LOADING_RESULTSET);
         try {
             setFetchSize(wanted);
             while (batch.rowCount() < wanted) {

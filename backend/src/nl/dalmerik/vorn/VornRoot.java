@@ -635,6 +635,8 @@ public class VornRoot {
     void perform(Session current, Action action) {
         try {
             action.run();
+            if (current != null)
+                current.learnAfterAction(false);
             record(SUCCESS);
         } catch (SQLException e) {
             record(new Outcome(false, failureMessage(current, e)));
@@ -685,6 +687,12 @@ public class VornRoot {
     private static String failureMessage(Session current, SQLException error) {
         if (current == null)
             return Errors.message(error);
+        String message = failureText(current, error);
+        current.learnAfterAction(true);
+        return message;
+    }
+
+    private static String failureText(Session current, SQLException error) {
         if (current.cancelRequested())
             return current.dialect.cancelledMessage(error);
         if (current.noteRefusedWrite(error))
