@@ -21,6 +21,7 @@ namespace
 
 // Tables of this binary's own, so that tests running side by side on one server never share them.
 const QString bigTable = QStringLiteral("tx_doc_big");
+const QString stockTable = QStringLiteral("tx_doc_stock");
 
 // A million rows with a primary key, filled by the database itself.
 QStringList bigTableStatements(const QString &type)
@@ -75,6 +76,32 @@ protected:
         return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
     }
 
+    // The grid's row showing the key.
+    qint64 rowOf(const QString &code) const
+    {
+        ResultsetController *rows = document->resultsetController();
+        for (qint64 row = 1; row <= rows->numberOfRowsInResultset(); ++row)
+            if (rows->objectValueForColumn("code", row).toString() == code)
+                return row;
+        return 0;
+    }
+
+    // Types the quantity into the row of the key and leaves the row, as the grid does.
+    bool write(const QString &code, const QString &qty)
+    {
+        ResultsetController *rows = document->resultsetController();
+        const qint64 row = rowOf(code);
+        if (!rows->shouldEditColumn("qty", row))
+            return false;
+        rows->setValueOfColumn("qty", row, qty);
+        return rows->shouldEndEdit();
+    }
+
+    QString shownQty(const QString &code) const
+    {
+        return document->resultsetController()->objectValueForColumn("qty", rowOf(code)).toString();
+    }
+
     static constexpr int rowLimit = 10000;
 };
 
@@ -104,6 +131,39 @@ TEST_P(VornDocumentTransactionsTest, ATableOpenInTheGridDoesNotHoldItsLocks)
     ASSERT_WAIT_FOR_MS(scrolledToTheEnd(), 30000);
     EXPECT_TRUE(rows->stoppedAtRowLimit());
     EXPECT_FALSE(document->statusManager()->resultsetLoadFailed());
+}
+
+// Rollback is the way out of a write the database refuses: it is never held up by it, drops it with the
+// rest of the transaction, and the grid shows what the database holds again.
+TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabaseValuesAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(createTable(target_, stockTable,
+                                        {"CREATE TABLE " + stockTable +
+                                             " (code VARCHAR(10) PRIMARY KEY, qty INTEGER, CONSTRAINT "
+                                             "tx_doc_positive CHECK (qty >= 0))",
+                                         "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
+    ResultsetController *rows = document->resultsetController();
+    BrowserController *browser = document->browserController();
+
+    ASSERT_TRUE(write("a", "5"));
+    EXPECT_TRUE(browser->canCommitOrRollback());
+    EXPECT_FALSE(write("b", "-1"));
+    ASSERT_TRUE(rows->refusedEdit());
+    ASSERT_TRUE(answerMessageBox("OK")) << "the refusal's alert";
+
+    browser->rollback();
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    ASSERT_WAIT_FOR_EQ(document->statusManager()->connectionStatusText(),
+                       QString("Successfully rolled back changes from the database"));
+    EXPECT_FALSE(rows->refusedEdit());
+    EXPECT_EQ(rows->editingRowNumber(), -1);
+    EXPECT_EQ(shownQty("a"), "1");
+    EXPECT_EQ(shownQty("b"), "2");
+    EXPECT_FALSE(document->vornRoot()->dirty());
+    EXPECT_FALSE(browser->canCommitOrRollback());
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentTransactionsTest);
