@@ -527,6 +527,12 @@ void StatusManager::reconnect()
         delegate->statusManagerWantsToReconnect(this);
 }
 
+bool StatusManager::uncommittedChanges() const
+{
+    const auto root = vornRoot();
+    return root && root->hasConnection() && root->dirty();
+}
+
 qint64 StatusManager::loadedRows() const
 {
     const auto root = vornRoot();

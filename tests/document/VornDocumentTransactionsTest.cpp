@@ -11,9 +11,17 @@
 #include "platform/UserDefaults.h"
 #include "resultset/ResultsetController.h"
 #include "status/StatusManager.h"
+#include "window/FeaturedToolbar.h"
+#include "window/ToolbarController.h"
+#include "window/ToolbarItem.h"
+#include "window/ToolbarItemAdjustableLayout.h"
+#include "window/VornTabbedWindowController.h"
+
+#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -102,6 +110,18 @@ protected:
         return document->resultsetController()->objectValueForColumn("qty", rowOf(code)).toString();
     }
 
+    // Whether the window's toolbar offers the action, validated as the window does.
+    bool toolbarOffers(const QString &action) const
+    {
+        FeaturedToolbar *toolbar = window->toolbarController()->toolbar();
+        toolbar->validateVisibleItems();
+        for (ToolbarItem *item : toolbar->items())
+            if (item->itemAction() == action)
+                return item->isEnabled();
+        ADD_FAILURE() << "no toolbar item for " << action.toStdString();
+        return false;
+    }
+
     static constexpr int rowLimit = 10000;
 };
 
@@ -164,6 +184,43 @@ TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabas
     EXPECT_EQ(shownQty("b"), "2");
     EXPECT_FALSE(document->vornRoot()->dirty());
     EXPECT_FALSE(browser->canCommitOrRollback());
+}
+
+// In manual-commit mode the toolbar's Commit and Rollback and what the status bar shows follow the work
+// the connection holds.
+TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncommittedWork)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        createTable(target_, stockTable,
+                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    const struct {
+        const char *path;
+        std::function<void()> act;
+    } cases[] = {
+        {"editor", [&] { runToEnd("UPDATE " + stockTable + " SET qty = 3 WHERE code = 'a'"); }},
+        {"grid",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
+             ASSERT_TRUE(write("b", "7"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(toolbarOffers("commit:"));
+        EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        EXPECT_TRUE(toolbarOffers("commit:"));
+        EXPECT_TRUE(toolbarOffers("rollback:"));
+        EXPECT_TRUE(document->statusManager()->uncommittedChanges());
+        document->browserController()->rollback();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        ASSERT_WAIT_FOR(!toolbarOffers("rollback:"));
+        EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+    }
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentTransactionsTest);
