@@ -231,6 +231,10 @@ public class VornResultset {
     private void closeIdleCursor(int readsThen) {
         if (cursor == null || reads != readsThen || aheadFailure != null)
             return;
+        if (editor == null && exactCells != null) {
+            closeWhenIdle(); // whether the rows can be edited is not known yet, nor which values to keep
+            return;
+        }
         long largestAhead = Runtime.getRuntime().maxMemory() / 8;
         try {
             while (cursor != null && (aheadRows == null || aheadRows.characterCount() < largestAhead)) {
