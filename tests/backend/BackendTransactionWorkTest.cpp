@@ -160,6 +160,16 @@ TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
              procedure->doExecute();
              EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
          }},
+        // A build is committed at once, with the work before it.
+        {"compile", false,
+         [&] {
+             run(*root, "UPDATE " + workTable + " SET name = 'before' WHERE id = 2");
+             const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
+             ASSERT_TRUE(procedure);
+             procedure->updateSource(procedure->getSource() + "\n");
+             procedure->commitSource();
+             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
