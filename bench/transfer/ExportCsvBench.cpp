@@ -62,6 +62,9 @@ double copyRate(const PostgresBench::Server &server, const QString &file)
 
 int main(int argc, char **argv)
 {
+    // Headless, as every benchmark runs: offscreen unless a platform was chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const Database postgres = database("PostgreSQL");
     startBridge();

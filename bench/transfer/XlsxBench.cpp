@@ -208,6 +208,9 @@ int main(int argc, char **argv)
 {
     // As the program starts.
     SystemTimeZone::nameInEnvironment();
+    // Headless, as every benchmark runs: offscreen unless a platform was chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, QString(argv[1]).toInt()) : 3;
     Bundle::setMainBundlePrefix(QCoreApplication::applicationDirPath() + "/..");

@@ -89,37 +89,37 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
 {
     QMenu *file = addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&File"));
     addItems(file, window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "New Tab"), "newTab:", {key(Qt::CTRL | Qt::Key_T)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "New Window"), "newWindow:", {key(Qt::CTRL | Qt::Key_N)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Duplicate Tab"),
+             {{QT_TRANSLATE_NOOP("MainMenu", "New &Tab"), "newTab:", {key(Qt::CTRL | Qt::Key_T)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "New &Window"), "newWindow:", {key(Qt::CTRL | Qt::Key_N)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Duplicate Tab"),
                "duplicatieTab:",
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Open…"), "openDocument:", {key(Qt::CTRL | Qt::Key_O)}}});
-    RecentDocumentsMenu::attach(file->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Open Recent"))));
+              {QT_TRANSLATE_NOOP("MainMenu", "&Open…"), "openDocument:", {key(Qt::CTRL | Qt::Key_O)}}});
+    RecentDocumentsMenu::attach(file->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Open &Recent"))));
     // Ctrl+Shift+S sorts the result grid, as the toolbar's Sort shows; Save As adds Alt.
     addItems(file, window,
              {{},
-              {QT_TRANSLATE_NOOP("MainMenu", "Save"), "saveDocument:", {key(Qt::CTRL | Qt::Key_S)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Save As…"),
+              {QT_TRANSLATE_NOOP("MainMenu", "&Save"), "saveDocument:", {key(Qt::CTRL | Qt::Key_S)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Save &As…"),
                "saveDocumentAs:",
                {key(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Revert to Saved"), "revertDocumentToSaved:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Import…"), "importData:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Export…"), "exportData:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Re&vert to Saved"), "revertDocumentToSaved:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Import…"), "importData:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Export…"), "exportData:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Close Tab"), "performCloseTab:", {key(Qt::CTRL | Qt::Key_W)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Close Window"),
+              {QT_TRANSLATE_NOOP("MainMenu", "&Close Tab"), "performCloseTab:", {key(Qt::CTRL | Qt::Key_W)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Close Wi&ndow"),
                "performClose:",
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Page Setup…"), "runPageLayout:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Print…"), "printDocument:", {key(Qt::CTRL | Qt::Key_P)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Page Set&up…"), "runPageLayout:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Print…"), "printDocument:", {key(Qt::CTRL | Qt::Key_P)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Import Connections Backup…"), "importConnectionsBackup:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Create Connections Backup…"), "createConnectionsBackup:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "I&mport Connections Backup…"), "importConnectionsBackup:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Create Connections &Backup…"), "createConnectionsBackup:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Quit Vorn"), "terminate:", {key(Qt::CTRL | Qt::Key_Q)}}});
+              {QT_TRANSLATE_NOOP("MainMenu", "&Quit Vorn"), "terminate:", {key(Qt::CTRL | Qt::Key_Q)}}});
 }
 
 // Preferences sit at the end of Edit, where Linux programs keep them.
@@ -127,34 +127,35 @@ void ApplicationMenu::addEditMenu(QMenuBar *bar, QMainWindow *window)
 {
     // Ctrl+Y shows and hides the SQL editor (View), so Redo keeps only Ctrl+Shift+Z.
     addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Edit")), window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "Undo"), "undo:", {key(Qt::CTRL | Qt::Key_Z)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Redo"), "redo:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+             {{QT_TRANSLATE_NOOP("MainMenu", "&Undo"), "undo:", {key(Qt::CTRL | Qt::Key_Z)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Redo"), "redo:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Cut"), "cut:", {key(Qt::CTRL | Qt::Key_X)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Copy"), "copy:", {key(Qt::CTRL | Qt::Key_C)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Paste"), "paste:", {key(Qt::CTRL | Qt::Key_V)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Select All"), "selectAll:", {key(Qt::CTRL | Qt::Key_A)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Cu&t"), "cut:", {key(Qt::CTRL | Qt::Key_X)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Copy"), "copy:", {key(Qt::CTRL | Qt::Key_C)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Paste"), "paste:", {key(Qt::CTRL | Qt::Key_V)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Select &All"), "selectAll:", {key(Qt::CTRL | Qt::Key_A)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Go to Line…"), "gotoLine:", {key(Qt::CTRL | Qt::Key_L)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Shift Right"),
+              {QT_TRANSLATE_NOOP("MainMenu", "&Go to Line…"), "gotoLine:", {key(Qt::CTRL | Qt::Key_L)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "S&hift Right"),
                "increaseIdentation:",
                {key(Qt::CTRL | Qt::Key_BracketRight)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Shift Left"),
+              {QT_TRANSLATE_NOOP("MainMenu", "Shift &Left"),
                "decreaseIdentation:",
                {key(Qt::CTRL | Qt::Key_BracketLeft)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Preferences…"),
+              {QT_TRANSLATE_NOOP("MainMenu", "Pr&eferences…"),
                "runPreferences:",
                {key(Qt::CTRL | Qt::Key_Comma)}}});
 }
 
-// The pane toggles are retitled Show or Hide by the window controller as their panes are.
+// The pane toggles are retitled Show or Hide by the window controller as their panes are. The
+// browser panel's key leaves out Super, which Linux desktops keep for themselves.
 void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
 {
     addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&View")), window,
              {{QT_TRANSLATE_NOOP("MainMenu", "Hide Browser Panel"),
                "toggleMainLeftView:",
-               {key(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_0)}},
+               {key(Qt::CTRL | Qt::ALT | Qt::Key_9)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Hide Inspector Panel"),
                "toggleMainRightView:",
                {key(Qt::CTRL | Qt::ALT | Qt::Key_0)}},
@@ -167,7 +168,16 @@ void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
                "toggleContentLowerView:",
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Hide Toolbar"), "toggleToolbarShown:", {}}});
+              {QT_TRANSLATE_NOOP("MainMenu", "Hide Toolbar"), "toggleToolbarShown:", {}},
+              {},
+              // The browser's commands, for its selected object; F5 also works inside the browser.
+              {QT_TRANSLATE_NOOP("MainMenu", "&Reload Connection Info"),
+               "reloadConnectionInfo:",
+               {key(Qt::Key_F5)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Fa&vourite"), "menuFavourite:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Open Info on Object"), "menuInfo:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Tr&uncate…"), "menuTruncate:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Drop…"), "menuDrop:", {}}});
 }
 
 void ApplicationMenu::addQueryMenu(QMenuBar *bar, QMainWindow *window)
@@ -175,18 +185,18 @@ void ApplicationMenu::addQueryMenu(QMenuBar *bar, QMainWindow *window)
     QMenu *query = addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Query"));
     addItems(
         query, window,
-        {{QT_TRANSLATE_NOOP("MainMenu", "Execute"),
+        {{QT_TRANSLATE_NOOP("MainMenu", "&Execute"),
           "executeSql:",
           {key(Qt::CTRL | Qt::Key_Return), key(Qt::CTRL | Qt::Key_Enter)}},
-         {QT_TRANSLATE_NOOP("MainMenu", "Stop"), "cancelExecution:", {key(Qt::CTRL | Qt::Key_Period)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Stop"), "cancelExecution:", {key(Qt::CTRL | Qt::Key_Period)}},
          {},
-         {QT_TRANSLATE_NOOP("MainMenu", "Commit"), "commit:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}},
-         {QT_TRANSLATE_NOOP("MainMenu", "Rollback"), "rollback:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Commit"), "commit:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_K)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "R&ollback"), "rollback:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}},
          {},
-         {QT_TRANSLATE_NOOP("MainMenu", "Analyse"), "analyseSql:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_A)}},
-         {QT_TRANSLATE_NOOP("MainMenu", "Format SQL Statement"), "formatSql:", {}}});
+         {QT_TRANSLATE_NOOP("MainMenu", "&Analyse"), "analyseSql:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_A)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Format SQL Statement"), "formatSql:", {}}});
     // Filled from the shown editor's code formats; hidden while there are none.
-    QMenu *copyAs = query->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Copy SQL Statement as")));
+    QMenu *copyAs = query->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Copy SQL Statement &as")));
     copyAs->setObjectName(QStringLiteral("SQLCOPYITEM"));
     copyAs->menuAction()->setVisible(false);
     QObject::connect(query, &QMenu::aboutToShow, copyAs, [copyAs, window] {
@@ -200,18 +210,20 @@ void ApplicationMenu::addQueryMenu(QMenuBar *bar, QMainWindow *window)
 void ApplicationMenu::addResultsMenu(QMenuBar *bar, QMainWindow *window)
 {
     addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Results")), window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "Refresh"), "refresh:", {key(Qt::CTRL | Qt::Key_R)}},
+             {{QT_TRANSLATE_NOOP("MainMenu", "&Refresh"), "refresh:", {key(Qt::CTRL | Qt::Key_R)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Add Row"), "addRow:", {key(Qt::CTRL | Qt::Key_Equal)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Delete Row"), "deleteRow:", {key(Qt::CTRL | Qt::Key_Minus)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Add Row"), "addRow:", {key(Qt::CTRL | Qt::Key_Equal)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Delete Row"), "deleteRow:", {key(Qt::CTRL | Qt::Key_Minus)}},
+              // No key: Escape in the grid cancels, and a menu's Escape would take it from every pane.
+              {QT_TRANSLATE_NOOP("MainMenu", "Cancel &Edit"), "cancel:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Filter…"), "filter:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Sort…"), "sort:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Filter…"), "filter:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Sort…"), "sort:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Select the Result Grid"),
+              {QT_TRANSLATE_NOOP("MainMenu", "Select the Result &Grid"),
                "selectResultset:",
                {key(Qt::CTRL | Qt::ALT | Qt::Key_L)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Select the Quick Filter"),
+              {QT_TRANSLATE_NOOP("MainMenu", "Select the &Quick Filter"),
                "selectQuickFilter:",
                {key(Qt::CTRL | Qt::ALT | Qt::Key_F)}}});
 }
@@ -220,20 +232,20 @@ void ApplicationMenu::addWindowMenu(QMenuBar *bar, QMainWindow *window)
 {
     QMenu *windows = addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Window"));
     addItems(windows, window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "Select Next Tab"),
+             {{QT_TRANSLATE_NOOP("MainMenu", "Select &Next Tab"),
                "selectNextTab:",
                {key(Qt::CTRL | Qt::Key_PageDown)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Select Previous Tab"),
+              {QT_TRANSLATE_NOOP("MainMenu", "Select &Previous Tab"),
                "selectPreviousTab:",
                {key(Qt::CTRL | Qt::Key_PageUp)}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Collect All Tabs"), "collectAllTabs:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Collect All Tabs"), "collectAllTabs:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Welcome to Vorn"), "openWelcomeScreen:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Query History"),
+              {QT_TRANSLATE_NOOP("MainMenu", "&Welcome to Vorn"), "openWelcomeScreen:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Query &History"),
                "openQueryRecall:",
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_H)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Activity Viewer"), "runActivityViewer:", {}}});
+              {QT_TRANSLATE_NOOP("MainMenu", "&Activity Viewer"), "runActivityViewer:", {}}});
     // From the third separator on, the document controller lists the windows and their tabs.
     windows->addSeparator();
     QObject::connect(windows, &QMenu::aboutToShow, windows, [windows] {
@@ -245,13 +257,13 @@ void ApplicationMenu::addWindowMenu(QMenuBar *bar, QMainWindow *window)
 void ApplicationMenu::addHelpMenu(QMenuBar *bar, QMainWindow *window)
 {
     addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&Help")), window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "About Vorn"), "runAboutPanel:", {}},
+             {{QT_TRANSLATE_NOOP("MainMenu", "&About Vorn"), "runAboutPanel:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Release Notes"), "openReleaseNotes:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Acknowledgements"), "openAcknowledgements:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Release Notes"), "openReleaseNotes:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "A&cknowledgements"), "openAcknowledgements:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Vorn Website"), "openVornWebsite:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Dalmerik Website"), "openWebsite:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Vorn Support"), "openSupport:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Send Feedback…"), "sendFeedback:", {}}});
+              {QT_TRANSLATE_NOOP("MainMenu", "Vorn &Website"), "openVornWebsite:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Dalmerik Website"), "openWebsite:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Vorn &Support"), "openSupport:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "Send &Feedback…"), "sendFeedback:", {}}});
 }

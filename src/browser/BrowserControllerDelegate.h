@@ -8,8 +8,7 @@
 
 class DDLController;
 
-// What the browser controller tells its document. Main thread, except
-// browserDidReloadConnectionInfo, which comes from the reload's worker.
+// What the browser controller tells its document. Main thread.
 class BrowserControllerDelegate
 {
 public:
@@ -28,7 +27,8 @@ public:
     virtual void browserDidUpdate(const std::optional<BrowserElementSectionUpdate> &update) = 0;
     virtual void browserWantsToConnect() = 0;
     virtual void browserWantsToDisconnect() = 0;
-    // The end of a reload of the connection's metadata, successful or not. Worker thread.
+    // The end of a reload of the connection's metadata, successful or not, just before the stores are
+    // rebuilt.
     virtual void browserDidReloadConnectionInfo() = 0;
     // The element is to open in a new tab or window, with the dropped filter or none.
     virtual void browserRequestsNewDocumentFor(const BrowserElementPtr &element, const FilterPtr &filter,

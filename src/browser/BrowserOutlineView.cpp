@@ -2,8 +2,10 @@
 
 #include "browser/BrowserOutlineModel.h"
 
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -61,6 +63,15 @@ QModelIndex BrowserOutlineView::nextKeyRow(bool up) const
     }
 }
 
+void BrowserOutlineView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!isExpanded(parent))
+            return;
+    }
+    DragAndDroppableOutlineView::scrollTo(index, hint);
+}
+
 QModelIndex BrowserOutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     if (cursorAction != MoveUp && cursorAction != MoveDown)
@@ -71,17 +82,46 @@ QModelIndex BrowserOutlineView::moveCursor(CursorAction cursorAction, Qt::Keyboa
     return next;
 }
 
+void BrowserOutlineView::keyPressEvent(QKeyEvent *event)
+{
+    // The Menu key comes as a context menu event of its own; Shift+F10 is the other common key for it.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QModelIndex current = currentIndex();
+        const QPoint at = current.isValid() ? visualRect(current).center() : QPoint(0, 0);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && !(event->modifiers() & ~Qt::KeypadModifier) && currentIndex().isValid() &&
+        !isSection(currentIndex()) && outlineDelegate_) {
+        outlineDelegate_->outlineReturnPressed(currentIndex());
+        event->accept();
+        return;
+    }
+    DragAndDroppableOutlineView::keyPressEvent(event);
+}
+
 void BrowserOutlineView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     modifiedPress_ = QPersistentModelIndex();
+    if (event->button() == Qt::RightButton) {
+        // The row the menu is for takes the keyboard's focus, so Return or a click loads it later; what
+        // is selected, and loaded, stays as it is.
+        if (index.isValid() && !isSection(index))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && index.isValid() && !isSection(index) && outlineDelegate_) {
         if (isModifiedClick(event->modifiers())) {
             modifiedPress_ = index;
             event->accept();
             return;
         }
-        if (index != currentIndex() && !outlineDelegate_->outlineShouldSelect(index)) {
+        if (!selectionModel()->isSelected(index) && !outlineDelegate_->outlineShouldSelect(index)) {
             event->accept();
             return;
         }

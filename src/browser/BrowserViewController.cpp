@@ -82,6 +82,7 @@ void BrowserViewController::buildView()
     searchField_->setPlaceholderText(browserText("Search"));
     searchField_->setClearButtonEnabled(true);
     searchField_->installEventFilter(this);
+    schemaSelection_->installEventFilter(this);
     headerLayout->addWidget(schemaSelection_);
     headerLayout->addWidget(searchField_);
     layout->addWidget(header_);
@@ -92,6 +93,7 @@ void BrowserViewController::buildView()
     outline_->setModel(model_.get());
     outline_->setDragDelegate(this);
     outline_->setOutlineDelegate(this);
+    outline_->installEventFilter(this);
     column->setOutlineView(outline_);
     layout->addWidget(column, 1);
 
@@ -154,6 +156,13 @@ bool BrowserViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == searchField_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
         searchFieldMoveDown();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->keyCombination() == reloadConnectionInfoKey &&
+        (watched == searchField_ || watched == outline_ || watched == schemaSelection_)) {
+        if (validateAction(QStringLiteral("reloadConnectionInfo:")))
+            reloadConnectionInfo(nullptr);
         return true;
     }
     // The badge keeps to the lower-left corner above the bottom bar.
@@ -442,6 +451,13 @@ void BrowserViewController::outlineModifiedClick(const QModelIndex &index, Qt::K
         browserController_->shouldOpenInfoOfElement(element);
 }
 
+void BrowserViewController::outlineReturnPressed(const QModelIndex &index)
+{
+    if (!outlineShouldSelect(index))
+        return;
+    outline_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
 void BrowserViewController::selectionChanged()
 {
     if (resetting_ || !browserController_)
@@ -450,6 +466,14 @@ void BrowserViewController::selectionChanged()
     const BrowserElementPtr element = model_->elementAt(current);
     if (!element || !outline_->selectionModel()->isSelected(current))
         return;
+    // A row selected other than by a click or an arrow key (the space bar, say) loads as they do, so
+    // that the outline never shows one element selected while another is loaded.
+    const BrowserElementStore *store = activeStore();
+    const BrowserElementPtr loaded = store ? store->selectedElement() : nullptr;
+    if ((!loaded || !loaded->isSameDatabaseElement(*element)) && !outlineShouldSelect(current)) {
+        selectStoreSelection();
+        return;
+    }
     const BrowserElementSectionPtr section = model_->parentSectionAt(current);
     browserController_->setActiveElementStoreSelection(element, section.get());
     outline_->scrollTo(current);

@@ -46,6 +46,8 @@ public:
     static constexpr int searchReloadMs = 600;
     static constexpr int foldMs = 3000;
     static constexpr int newMenuTag = 1192991;
+    // Reloads the connection's metadata while the browser has the keyboard.
+    static constexpr QKeyCombination reloadConnectionInfoKey{Qt::Key_F5};
     // Extra formats of a browser drag: the SELECT and UPDATE texts of a table or view, so that a drop
     // side may pick by the modifiers held when it drops.
     static inline const QString selectTextType = QStringLiteral("text/x-vorn-select-statement");
@@ -154,6 +156,7 @@ public:
     bool outlineKeyMaySelect(const QModelIndex &index) override;
     bool outlineUpArrowLeavesAt(const QModelIndex &section) override;
     void outlineModifiedClick(const QModelIndex &index, Qt::KeyboardModifiers modifiers) override;
+    void outlineReturnPressed(const QModelIndex &index) override;
     bool outlineValidateDrop(const QMimeData *data, const QModelIndex &target) override;
     bool outlineAcceptDrop(const QMimeData *data, const QModelIndex &target, const QPoint &position,
                            Qt::KeyboardModifiers modifiers) override;

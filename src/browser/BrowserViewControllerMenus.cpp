@@ -303,11 +303,16 @@ QMenu *BrowserViewController::generateContextMenu(const BrowserElementPtr &eleme
 {
     auto *menu = new QMenu;
     menu->setTitle(QStringLiteral("browsermenu"));
-    if (browserController_ && !browserController_->managementMode())
+    if (browserController_ && !browserController_->managementMode()) {
         addContextMenuItems(*menu, element);
+        QAction *reload =
+            addCommandItem(*menu, browserText("Reload Connection Info"), "reloadConnectionInfo:", nullptr,
+                           browserController_->canReloadConnectionInfo());
+        reload->setShortcut(reloadConnectionInfoKey);
+    }
     QAction *panel =
         commandItem(*menu, this, QCoreApplication::translate("menu", "Show Browser Panel"), nullptr);
-    panel->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_0));
+    panel->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_9));
     panel->setProperty("vornAction", QStringLiteral("toggleMainLeftView:"));
     QObject::connect(panel, &QAction::triggered, this, [this, panel] {
         CommandRouter::shared().sendAction(QStringLiteral("toggleMainLeftView:"), panel, nullptr,

@@ -43,6 +43,11 @@ std::shared_ptr<const PackedRows> VornExportCursorClient::nextRows()
     return unpack("next");
 }
 
+std::shared_ptr<const PackedRows> VornExportCursorClient::nextExactValues()
+{
+    return unpack("nextExactValues");
+}
+
 std::shared_ptr<const PackedRows> VornExportCursorClient::nextSqlValues()
 {
     return unpack("nextSqlValues");

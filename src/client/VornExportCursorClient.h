@@ -31,6 +31,10 @@ public:
     bool begin();
     // The next batch of rows, display values as in the grid; null when there are no more or a call failed.
     std::shared_ptr<const PackedRows> nextRows();
+    // As nextRows, each cell in the exact form a file keeps: dates and times in ISO 8601 order with every
+    // fraction digit (and the offset of a zoned value), every digit of a number, binary values as "\x" and
+    // hexadecimal digits (NULL cells stay NULL).
+    std::shared_ptr<const PackedRows> nextExactValues();
     // As nextRows, each cell the SQL literal of its value (NULL cells stay NULL).
     std::shared_ptr<const PackedRows> nextSqlValues();
     // Ends the query; harmless when repeated.

@@ -59,14 +59,24 @@ bool VornImporterClient::closeImport()
     return JavaCall::send(importer_, QStringLiteral("closeImport")).toBool();
 }
 
+qint64 VornImporterClient::rowsImported()
+{
+    return JavaCall::send(importer_, QStringLiteral("rowsImported")).toLongLong();
+}
+
+bool VornImporterClient::awaitsCommit()
+{
+    return JavaCall::send(importer_, QStringLiteral("awaitsCommit")).toBool();
+}
+
 QList<RefusedImportRow> VornImporterClient::takeRefusedRows()
 {
     const QVariant answer = JavaCall::send(importer_, QStringLiteral("takeRefusedRows"));
     QList<RefusedImportRow> rows;
     for (const QVariant &entry : JavaUtils::recursiveCollectionsFromJavaObject(answer).toList()) {
         const QVariantMap map = entry.toMap();
-        rows.append({map.value("row").toLongLong(), map.value("message").toString(),
-                     map.value("values").toMap(), map.value("rowsNotWritten").toLongLong()});
+        rows.append(
+            {map.value("row").toLongLong(), map.value("message").toString(), map.value("values").toMap()});
     }
     return rows;
 }

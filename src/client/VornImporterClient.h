@@ -27,8 +27,6 @@ struct RefusedImportRow {
     qint64 row = 0;
     QString message;
     QVariantMap values;
-    // For the row a run stopped at: the rows after it that were taken but not written.
-    qint64 rowsNotWritten = 0;
 };
 
 // The root's importer ("nl/dalmerik/vorn/VornImporter"), which writes rows into a table in batches.
@@ -49,10 +47,15 @@ public:
     // Target column to value text; a column left out is NULL.
     virtual bool addRow(const QVariantMap &row);
     // The packed rows, one value per prepared column in its order; the number taken (fewer once the run
-    // stopped at a refused row; -1 when the call failed, see the root's lastOutcome()). The packer is
-    // emptied.
+    // stopped at a refused row; -1 when the run failed, see the root's lastOutcome()). Taken rows are
+    // written a batch at a time. The packer is emptied.
     virtual int addRows(ImportRowPacker &rows);
+    // Writes the rows still waiting and ends the run; false when that failed.
     virtual bool closeImport();
+    // The rows of the last run the database acknowledged; after a failure, those it still holds.
+    virtual qint64 rowsImported();
+    // Whether the last run's rows wait for the user's commit.
+    virtual bool awaitsCommit();
     virtual QList<RefusedImportRow> takeRefusedRows();
     virtual QString qualifiedTableNameFor(const QString &schema, const QString &name);
     virtual QString qualifiedColumnName(const QString &name);

@@ -182,6 +182,19 @@ void BrowserRouting::loadPendingElement()
     }
 }
 
+void BrowserRouting::metaDataWasExternallyUpdated()
+{
+    if (browserController_->managementMode())
+        return;
+    // The renewed elements are in the backend's cache: the schema's sections are rebuilt from it
+    // without a load, so a statement running meanwhile neither waits nor keeps the outline stale.
+    const QString schema = selectedSchema();
+    if (!schema.isNull())
+        browserController_->browserDidChangeSchemaSelection(schema);
+    completionSource_->forgetNames();
+    browserHasBeenUpdated();
+}
+
 QVariantMap BrowserRouting::restorableInfo() const
 {
     QVariantMap info{{browserStateKey, browserController_->restorableDocumentInfo()}};
@@ -213,8 +226,13 @@ void BrowserRouting::resultsetHasBeenUpdated()
 
 void BrowserRouting::browserHasBeenUpdated()
 {
-    if (BrowserViewController *pane = paneShowingBrowser())
+    BrowserViewController *pane = paneShowingBrowser();
+    if (pane)
         pane->browserUpdated();
+    // A reload forgot every schema's objects: the shown schema reads its own again, as after a connect.
+    if (std::exchange(reloadedConnectionInfo_, false) && pane &&
+        browserController_->dataBrowserElementStore())
+        pane->schemaSelectionUpdated(nullptr);
     loadPendingElement();
     document_.documentStatusUpdated();
 }
@@ -282,6 +300,7 @@ void BrowserRouting::browserWantsToDisconnect()
 
 void BrowserRouting::browserDidReloadConnectionInfo()
 {
+    reloadedConnectionInfo_ = true;
     document_.infoColumn().clearCaches();
     completionSource_->forgetNames();
 }

@@ -47,6 +47,9 @@ public:
     // and the element to show of the tab's initialisation info.
     void startFromRoot(const QVariantMap &initializationInfo);
     void resetFromRoot();
+    // The background checker renewed the connection's cached metadata: the outline, the completion
+    // names and the import's targets show it, with the selection and the position kept.
+    void metaDataWasExternallyUpdated();
     // The browser's state and the element shown, for the document's restorable state and duplicates.
     QVariantMap restorableInfo() const;
     QVariantMap duplicationInfo() const;
@@ -91,4 +94,6 @@ private:
     std::shared_ptr<BrowserCompletionSource> completionSource_;
     std::unique_ptr<ElementForStatusBar> statusBarElement_;
     QVariantMap pendingElement_;
+    // The stores are about to be rebuilt after a reload of the connection's metadata.
+    bool reloadedConnectionInfo_ = false;
 };

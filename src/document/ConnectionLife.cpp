@@ -21,6 +21,7 @@
 #include "platform/MainThread.h"
 #include "platform/Preferences.h"
 #include "resultset/ResultsetController.h"
+#include "resultset/ResultsetViewController.h"
 #include "status/LoggerController.h"
 #include "status/StatusManager.h"
 #include "window/FeaturedToolbar.h"
@@ -31,7 +32,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -45,6 +48,54 @@ QString connectionText(const char *text)
 QString documentText(const char *text)
 {
     return QCoreApplication::translate("document", text);
+}
+
+QString resultsetText(const char *text)
+{
+    return QCoreApplication::translate("resultset", text);
+}
+
+// Asked in a modal sheet: the caller needs the answer before it goes on.
+bool askToDiscardRefusedEdit(QWidget *window, const QString &reason)
+{
+    // One question at a time: a focus change asked for while it is open waits for nothing.
+    static bool asking = false;
+    if (asking)
+        return false;
+    asking = true;
+    QPointer<QMessageBox> box = new QMessageBox(window);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(resultsetText("Discard the change?"));
+    box->setInformativeText(resultsetText("The database refused the edited record:\n%1").arg(reason));
+    QPushButton *discard = box->addButton(resultsetText("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *keep = box->addButton(resultsetText("Keep Editing"), QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->exec();
+    const bool discarding = box && box->clickedButton() == discard;
+    delete box;
+    asking = false;
+    return discarding;
+}
+
+// A row edited in the grid is written first; a row the database refuses keeps the focus. Once refused,
+// the row is not tried again here: the user is asked whether to drop its change, so that loading another
+// object, closing the tab or quitting never stays refused for good.
+bool leaveGridEdit(VornDocument &document)
+{
+    ResultsetController *resultset = document.resultsetController();
+    if (!resultset)
+        return true;
+    ResultsetViewController *grid = document.statementRouting().resultsetViewController();
+    if (!grid || grid->resultsetController() != resultset)
+        return resultset->shouldEndEdit();
+    if (!grid->hasRefusedEdit())
+        return grid->endRowEdit();
+    if (!askToDiscardRefusedEdit(document.windowForSheet(), grid->refusedEditMessage()))
+        return false;
+    grid->cancel(nullptr);
+    return grid->endRowEdit();
 }
 
 } // namespace
@@ -316,9 +367,7 @@ void ConnectionLife::endReservation()
 
 bool ConnectionLife::changeFocus()
 {
-    // A row edited in the grid is written first; a row the database refuses keeps the focus.
-    if (ResultsetController *resultset = document_.resultsetController();
-        resultset && !resultset->shouldEndEdit())
+    if (!leaveGridEdit(document_))
         return false;
     const std::shared_ptr<VornDocumentSession> &session = document_.session();
     const VornRootClient &root = *session->vornRoot;
@@ -326,9 +375,6 @@ bool ConnectionLife::changeFocus()
         return true;
     if (!root.lastActionSuccessful()) {
         const QString error = root.lastErrorMessage();
-        const auto resultsetText = [](const char *text) {
-            return QCoreApplication::translate("resultset", text);
-        };
         QString message;
         if (error == QLatin1String("PROCEDURE_NEEDS_COMMIT_OR_REVERT"))
             message = connectionText(

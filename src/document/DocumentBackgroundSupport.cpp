@@ -1,5 +1,6 @@
 #include "document/DocumentBackgroundSupport.h"
 
+#include "document/BrowserRouting.h"
 #include "document/VornDocument.h"
 #include "document/VornDocumentSession.h"
 #include "platform/MainThread.h"
@@ -65,6 +66,8 @@ void DocumentBackgroundSupport::metaDataExternalUpdateEnd()
 
 void DocumentBackgroundSupport::metaDataWasExternallyUpdated()
 {
-    if (document_)
-        document_->metaDataWasExternallyUpdated();
+    if (!document_ || !document_->connected() || !session_->vornRoot->hasConnection())
+        return;
+    document_->browserRouting().metaDataWasExternallyUpdated();
+    document_->metaDataWasExternallyUpdated();
 }

@@ -240,9 +240,12 @@ void DocumentPrinting::prepared()
     } else {
         QPrintDialog dialog(&paper, document_.windowForSheet());
         dialog.setOptionTabs({new PrintOptionsTab});
-        // The page range offered is that of the paper chosen so far.
+        // The page range offered is that of the paper chosen so far: every page, from the first to
+        // the last, as the dialog's "to" starts at the range's end.
         const QRectF paperRect = paper.pageLayout().paintRect(QPageLayout::Point);
-        dialog.setMinMax(1, view_->layOut(paperRect.width(), paperRect.height()));
+        const int pages = qMax(1, view_->layOut(paperRect.width(), paperRect.height()));
+        dialog.setMinMax(1, pages);
+        dialog.setFromTo(1, pages);
         if (dialog.exec() == QDialog::Accepted) {
             view_->print(paper, WorkerControl(nullptr));
             printed = true;

@@ -30,7 +30,9 @@ ImportRouting::~ImportRouting()
 
 void ImportRouting::startImport(const BrowserElementPtr &element)
 {
-    if (!document_.connectedControllerWantsClearRootSelection(nullptr))
+    // Edits in the grid are written first; what the grid shows stays while the assistant is open and
+    // after it closed (the import reads a cursor still open to its end before it writes).
+    if (!document_.connectedControllerWantsToChangeFocus(nullptr, true))
         return;
     VornTabbedWindowController *window = document_.vornWindowController();
     // One import assistant per window: the one open goes on.

@@ -147,7 +147,18 @@ void StatementRouting::sqlEditorControllerLoadedResultSetWithInfo(const LoadedRe
     } else {
         panes_.show(ContentPane::NotSupported);
     }
+    markDefinitionsChanged();
     document_.documentStatusUpdated();
+}
+
+// Definitions the run changed are read again, also when a query ended the run with rows; and so are
+// those that waited for their transaction, once a COMMIT or ROLLBACK of the run ended it.
+void StatementRouting::markDefinitionsChanged()
+{
+    const bool changed = sqlEditorController_->ddlDirtyFlag();
+    sqlEditorController_->setDdlDirtyFlag(false);
+    if (changed || (document_.dirtyDDLWaitingForTransaction() && !document_.vornRoot()->dirty()))
+        document_.markDDLDirty();
 }
 
 void StatementRouting::sqlEditorControllerExecutionResult(const QString &message)
@@ -158,10 +169,7 @@ void StatementRouting::sqlEditorControllerExecutionResult(const QString &message
     if (VornTabbedWindowController *controller = document_.vornWindowController())
         controller->simpleTextViewController()->textUpdated();
     panes_.show(ContentPane::SimpleText);
-    if (sqlEditorController_->ddlDirtyFlag()) {
-        sqlEditorController_->setDdlDirtyFlag(false);
-        document_.markDDLDirty();
-    }
+    markDefinitionsChanged();
 }
 
 void StatementRouting::sqlEditorControllerRequiresMissingPlanTable()

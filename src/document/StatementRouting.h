@@ -70,6 +70,9 @@ public:
                                   const QVariantList &sessionId) override;
 
 private:
+    // The editor's run changed definitions: the document marks its metadata for the checker.
+    void markDefinitionsChanged();
+
     VornDocument &document_;
     PaneSelection &panes_;
     std::unique_ptr<ResultsetController> resultsetController_;

@@ -4,7 +4,6 @@
 #include <QStringView>
 
 #include <QLoggingCategory>
-#include <algorithm>
 
 namespace
 {
@@ -85,18 +84,18 @@ qint64 BrowserElement::browserTypeForType(const QString &type)
 
 QString BrowserElement::serializableIdentifier() const
 {
-    const QStringList fields{name_, schema_, type_, subtype_};
-    if (std::any_of(fields.cbegin(), fields.cend(),
-                    [](const QString &field) { return field.contains(separator); })) {
-        QStringList escaped{escapedVersionTag};
-        for (const QString &field : fields)
-            escaped.append(escapedField(field));
-        escaped.append(QString::number(browserType_));
-        return escaped.join(separator);
-    }
-    return QStringList{versionTag,       fieldText(name_),    fieldText(schema_),
-                       fieldText(type_), fieldText(subtype_), QString::number(browserType_)}
-        .join(separator);
+    const QStringList plain{versionTag,       fieldText(name_),    fieldText(schema_),
+                            fieldText(type_), fieldText(subtype_), QString::number(browserType_)};
+    const QString identifier = plain.join(separator);
+    // The first form has no escapes: a field that holds the separator, or ends in its first half and
+    // so forms one with the next, splits elsewhere on reading. Such fields take the escaped form.
+    if (identifier.split(separator) == plain)
+        return identifier;
+    QStringList escaped{escapedVersionTag};
+    for (const QString &field : {name_, schema_, type_, subtype_})
+        escaped.append(escapedField(field));
+    escaped.append(QString::number(browserType_));
+    return escaped.join(separator);
 }
 
 BrowserElementPtr BrowserElement::elementForIdentifier(const QString &identifier)

@@ -44,7 +44,9 @@ public:
     static qint64 browserTypeForType(const QString &type);
 
     // "BrowserElementV1^!^!name^!^!schema^!^!type^!^!subtype^!^!browserType"; a missing field is
-    // written as "(null)". A stored format: favourites, recent drops and restorable state hold it.
+    // written as "(null)". Fields that would not split back apart ("a^!^!b", "x^!") are written in the
+    // escaped "BrowserElementV2" form instead. A stored format: favourites, recent drops and
+    // restorable state hold it.
     QString serializableIdentifier() const;
     // Null (and a log line) for an identifier of another version or of the wrong shape.
     static BrowserElementPtr elementForIdentifier(const QString &identifier);

@@ -6,30 +6,43 @@
 
 class QMenu;
 
-// Edits the grid's data cells in place. Editing starts only where the grid allows it (asked when the
-// editor would open); the delegate remembers whether the edit ended with Return, which moves on a row.
-// The editor's context menu holds the standard text commands and the grid's own items for the cell.
+// Draws and edits the grid's data cells. NULL shows as a dimmed "NULL", apart from an empty text; a cell
+// whose typed value the database refused is framed in red; the current cell is framed while the grid has
+// the keyboard. Editing starts only where the grid allows it (asked when the editor would open); the
+// delegate remembers whether the edit ended with Return, which moves on a row, and hands Tab and
+// Shift+Tab in an editor to the grid, which moves to the next or previous cell. The editor's context
+// menu holds the standard text commands and the grid's own items for the cell.
 class ResultsetCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     using Permission = std::function<bool(const QModelIndex &)>;
     using MenuItems = std::function<void(QMenu *, const QModelIndex &)>;
+    using Tabbed = std::function<void(bool forward)>;
 
     ResultsetCellDelegate(Permission mayEdit, QObject *parent);
 
+    // What a NULL cell shows.
+    static QString nullText();
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     // Adds the grid's items to the context menu of an editor.
     void setEditorMenuItems(MenuItems items) { menuItems_ = std::move(items); }
+    // Tab (forward) or Shift+Tab ended an edit: its text is handed over and the editor closed first.
+    void setTabbed(Tabbed tabbed) { tabbed_ = std::move(tabbed); }
     // Whether the last edit ended with Return; cleared by the next edit.
     bool endedWithReturn() const { return endedWithReturn_; }
 
 protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
     Permission mayEdit_;
     MenuItems menuItems_;
+    Tabbed tabbed_;
     mutable bool endedWithReturn_ = false;
 };

@@ -1,5 +1,7 @@
 #include "resultset/ResultsetRowNumberDelegate.h"
 
+#include "resultset/ResultsetTableModel.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -35,17 +37,22 @@ void ResultsetRowNumberDelegate::paint(QPainter *painter, const QStyleOptionView
     QStyledItemDelegate::paint(painter, plain, index);
     painter->save();
     if (isEdited(index.row())) {
-        // A green block behind the number; its left corners lie outside the cell.
+        // A block behind the number, green, or red when the database refused the row; its left corners
+        // lie outside the cell.
+        const bool refused = index.data(ResultsetTableModel::RefusedRole).toBool();
+        const QColor top =
+            refused ? QColor::fromRgbF(1.0, 0.8, 0.8, 0.9) : QColor::fromRgbF(0.8, 1.0, 0.8, 0.9);
+        const QColor bottom = refused ? QColor::fromRgbF(0.95, 0.6, 0.6) : QColor::fromRgbF(0.72, 0.9, 0.72);
         const QRectF block = QRectF(option.rect).adjusted(-10, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(block, 6, 6);
         QLinearGradient fill(block.topLeft(), block.bottomLeft());
-        fill.setColorAt(0, QColor::fromRgbF(0.8, 1.0, 0.8, 0.9));
-        fill.setColorAt(1, QColor::fromRgbF(0.72, 0.9, 0.72));
+        fill.setColorAt(0, top);
+        fill.setColorAt(1, bottom);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setClipRect(option.rect);
         painter->fillPath(path, fill);
-        painter->strokePath(path, QPen(QColor::fromRgbF(0.72, 0.9, 0.72), 1));
+        painter->strokePath(path, QPen(bottom, 1));
     }
     painter->setFont(option.font);
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
@@ -65,8 +72,9 @@ bool ResultsetRowNumberDelegate::helpEvent(QHelpEvent *event, QAbstractItemView 
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString refusal = index.data(Qt::ToolTipRole).toString();
     if (isEdited(index.row()))
-        QToolTip::showText(event->globalPos(), editedToolTip(), view);
+        QToolTip::showText(event->globalPos(), refusal.isEmpty() ? editedToolTip() : refusal, view);
     else
         QToolTip::hideText();
     return true;

@@ -7,7 +7,8 @@
 class QFontMetrics;
 
 // Draws the 1-based row number in the grid's row-number column, whose cells hold no value. The row whose
-// record has changes not yet written to the database is marked green and says so in its tool tip.
+// record has changes not yet written to the database is marked green and says so in its tool tip; red,
+// with the database's reason as its tool tip, once the database refused them.
 class ResultsetRowNumberDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "resultset/Filter.h"
 #include "resultset/ResultsetController.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 
 #include <limits>
@@ -40,6 +41,11 @@ void ResultsetTableModel::reset(ResultsetController *resultsetController)
     }
     rowCount_ = clampedRowCount(resultsetController_);
     editable_ = resultsetController_ && resultsetController_->canEditResultSet();
+    typedRow_ = -1;
+    typedColumns_.clear();
+    refusedRow_ = -1;
+    refusalMessage_.clear();
+    binaryText_ = QCoreApplication::translate("resultset", "<<Binary>>");
     endResetModel();
 }
 
@@ -65,6 +71,7 @@ void ResultsetTableModel::rowRemoved(int row)
         noteNumberOfRowsChanged();
         return;
     }
+    editEnded();
     beginRemoveRows({}, row, row);
     --rowCount_;
     endRemoveRows();
@@ -76,6 +83,7 @@ void ResultsetTableModel::rowInserted(int row)
         noteNumberOfRowsChanged();
         return;
     }
+    editEnded();
     beginInsertRows({}, row, row);
     ++rowCount_;
     endInsertRows();
@@ -115,9 +123,57 @@ bool ResultsetTableModel::setData(const QModelIndex &index, const QVariant &valu
     // The editor hands back the text it showed: an untouched cell (NULL among them) stays as it is.
     if (data(index, Qt::DisplayRole).toString() == value.toString())
         return true;
+    if (typedRow_ != index.row() || editedRow() != index.row()) {
+        typedRow_ = index.row();
+        typedColumns_.clear();
+    }
     resultsetController_->setValueOfColumn(identifiers_[index.column()], index.row() + 1, value.toString());
+    typedColumns_.insert(index.column());
+    // A new value is not refused yet.
+    clearRefusal();
     emit dataChanged(index, index);
     return true;
+}
+
+int ResultsetTableModel::editedRow() const
+{
+    const qint64 edited = resultsetController_ ? resultsetController_->editingRowNumber() : -1;
+    return edited >= 1 && edited <= rowCount_ ? int(edited - 1) : -1;
+}
+
+void ResultsetTableModel::setRefusedRow(int row, const QString &message)
+{
+    refusedRow_ = row;
+    refusalMessage_ = message;
+    rowChanged(row);
+}
+
+void ResultsetTableModel::clearRefusal()
+{
+    const int refused = refusedRow_;
+    refusedRow_ = -1;
+    refusalMessage_.clear();
+    rowChanged(refused);
+}
+
+void ResultsetTableModel::editEnded()
+{
+    typedRow_ = -1;
+    typedColumns_.clear();
+    clearRefusal();
+}
+
+int ResultsetTableModel::refusedRow() const
+{
+    return refusedRow_ >= 0 && refusedRow_ == editedRow() ? refusedRow_ : -1;
+}
+
+// The row-number cell of a refused row is marked too, whether or not a cell of it was typed into.
+bool ResultsetTableModel::isRefusedCell(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() != refusedRow())
+        return false;
+    return index.column() == 0 || (index.row() == typedRow_ && typedColumns_.contains(index.column()));
 }
 
 void ResultsetTableModel::setSortImages(const QHash<QString, QPixmap> &images)
@@ -151,13 +207,36 @@ QVariant ResultsetTableModel::data(const QModelIndex &index, int role) const
     // Numbers line up by their last digit.
     if (role == Qt::TextAlignmentRole && index.isValid() && numberColumns_.value(index.column()))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == RefusedRole)
+        return isRefusedCell(index);
+    if (role == Qt::ToolTipRole)
+        return isRefusedCell(index) ? QVariant(refusalMessage_) : QVariant();
     if (role == Qt::EditRole && index.column() > 0)
         role = Qt::DisplayRole;
     if (role != Qt::DisplayRole || !index.isValid() || index.column() == 0 || !resultsetController_)
         return index.column() == 0 && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     // Grid column n is the model's column n - 1.
-    return resultsetController_->objectValueForColumn(identifiers_[index.column()], index.row() + 1,
-                                                      index.column() - 1);
+    const QString &column = identifiers_[index.column()];
+    const QVariant value =
+        resultsetController_->objectValueForColumn(column, index.row() + 1, index.column() - 1);
+    return isNull(value, column, index.row()) ? QVariant() : value;
+}
+
+// A character large object without text, and a binary value that is NULL, are NULL too, whichever way the
+// backend hands them over (a row read again after a write may carry a plain NULL). Management views show
+// their formatted columns' missing values as empty texts.
+bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, int row) const
+{
+    if (!value.isValid())
+        return true;
+    // While more rows are fetched the cells are not read: they show empty.
+    if (value.typeId() != QMetaType::QString || resultsetController_->management() ||
+        resultsetController_->isPreloading())
+        return false;
+    const QString text = value.toString();
+    if (text.isNull())
+        return true;
+    return text == binaryText_ && resultsetController_->blobValueIsEmpty(column, row + 1);
 }
 
 QVariant ResultsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const

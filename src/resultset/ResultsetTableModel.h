@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -11,12 +12,18 @@ class ResultsetController;
 
 // The grid's table model over the result-set model. Column 0 is the row-number column "_ROWNUM_COL";
 // every other column is identified by the backend's unique column name and titled by its label; columns
-// of numbers are right-aligned. Grid rows count from 0, the result-set model's from 1.
+// of numbers are right-aligned. Grid rows count from 0, the result-set model's from 1. A data cell holding
+// SQL NULL (of any type, large objects included) has no display value, so it stays apart from an empty
+// text. The cells typed into while a row is edited are remembered, to mark them when the database
+// refuses the row.
 class ResultsetTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static const QString rowNumberColumn; // "_ROWNUM_COL"
+    // True for a cell whose typed value belongs to a row write the database refused, and for that row's
+    // row-number cell; their tool tip is the database's reason.
+    static constexpr int RefusedRole = Qt::UserRole + 1;
 
     explicit ResultsetTableModel(QObject *parent = nullptr);
 
@@ -32,6 +39,16 @@ public:
     void rowChanged(int row);
     // Header decorations of sorted columns, by identifier.
     void setSortImages(const QHash<QString, QPixmap> &images);
+
+    // The database refused to write the row (0-based) being edited, for this reason. The row's typed
+    // cells are marked, and say why, until something is typed again or the row's edit ends.
+    void setRefusedRow(int row, const QString &message);
+    void clearRefusal();
+    // The row's edit ended (written or dropped): what was typed is forgotten.
+    void editEnded();
+    // The refused row while its edit lasts; -1 otherwise.
+    int refusedRow() const;
+    QString refusalMessage() const { return refusalMessage_; }
 
     QString identifier(int column) const;
     // The column with that identifier; -1 when there is none.
@@ -53,6 +70,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The row (0-based) the result-set model edits now; -1 when none.
+    int editedRow() const;
+    bool isRefusedCell(const QModelIndex &index) const;
+    bool isNull(const QVariant &value, const QString &column, int row) const;
+
     ResultsetController *resultsetController_ = nullptr;
     QStringList identifiers_;
     QStringList titles_;
@@ -61,4 +83,11 @@ private:
     bool editable_ = false;
     QHash<QString, QPixmap> sortImages_;
     PasteboardWriter pasteboardWriter_;
+    // The columns typed into in typedRow_ since its edit began.
+    int typedRow_ = -1;
+    QSet<int> typedColumns_;
+    int refusedRow_ = -1;
+    QString refusalMessage_;
+    // What the result-set model shows for a binary value.
+    QString binaryText_;
 };

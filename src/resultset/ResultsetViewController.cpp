@@ -19,9 +19,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -88,6 +90,7 @@ ResultsetViewController::ResultsetViewController(QObject *parent) : PaneViewCont
     connect(scrollBar, &QScrollBar::rangeChanged, this, &ResultsetViewController::reportVisibleRange);
     tableView_->viewport()->installEventFilter(this);
     setUpEditing();
+    setUpKeys();
     setUpDragging();
     buildColumns();
 }
@@ -368,8 +371,16 @@ void ResultsetViewController::reportVisibleRange()
 
 bool ResultsetViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == tableView_->viewport() && event->type() == QEvent::Resize)
-        reportVisibleRange();
+    if (watched == tableView_->viewport()) {
+        if (event->type() == QEvent::Resize)
+            reportVisibleRange();
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            !mayPressOutsideEditedRow(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return true;
+    }
+    if (watched == tableView_ && event->type() == QEvent::KeyPress &&
+        gridKeyPressed(static_cast<QKeyEvent *>(event)))
+        return true;
     return PaneViewController::eventFilter(watched, event);
 }
 
@@ -454,8 +465,13 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return resultsetController_ && tableView_->selectionModel()->hasSelection();
     if (action == QLatin1String("duplicate:") || action == QLatin1String("deleteRow:"))
         return editable && tableView_->selectionModel()->hasSelection();
-    if (action == QLatin1String("cancel:"))
-        return resultsetController_ && resultsetController_->canCancel();
+    if (action == QLatin1String("cancel:") || action == QLatin1String("cancelOperation:")) {
+        const auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data());
+        return resultsetController_ && ((grid && grid->isEditingCell()) || resultsetController_->canCancel());
+    }
+    // The grid's rows, while the grid has the keyboard (else the focused field copies its own text).
+    if (action == QLatin1String("copy:"))
+        return QApplication::focusWidget() == tableView_ && tableView_->selectionModel()->hasSelection();
     if (action == QLatin1String("insertDate:") || action == QLatin1String("insertTime:") ||
         action == QLatin1String("selectSequence:"))
         return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&

@@ -83,10 +83,24 @@ public:
     // top; its first data column opens for typing.
     Q_INVOKABLE void addRow(QObject *sender);
     Q_INVOKABLE void duplicate(QObject *sender);
-    // Removes the selected rows.
+    // Removes the selected rows. Where a removal is final (auto-commit) the user is asked first.
     Q_INVOKABLE void deleteRow(QObject *sender);
-    // Drops the row edit and shows the row as it was.
+    // Drops the row edit, a refused one too, and shows the row as the database has it.
     Q_INVOKABLE void cancel(QObject *sender);
+    // Escape: the same as cancel.
+    Q_INVOKABLE void cancelOperation(QObject *sender);
+    bool cancelOperation(DragAndDroppableTableView *table) override;
+    // The selected rows as tab-separated text on the clipboard: one line per row, the data columns in
+    // the order shown, each value as shown and NULL as an empty field. A value holding a tab, a line
+    // break or a double quote is quoted, its quotes doubled, as spreadsheets read it.
+    Q_INVOKABLE void copy(QObject *sender);
+    QString selectedRowsText() const;
+    // Writes the row being edited, as leaving it does; false while it stays in edit (the root is busy,
+    // or the database refused it: then its typed cells are marked with the database's reason).
+    bool endRowEdit();
+    // The database refused the row now in edit, and nothing was typed since.
+    bool hasRefusedEdit() const;
+    QString refusedEditMessage() const;
     // The current date, or date and time, replaces the text of the cell being typed into.
     Q_INVOKABLE void insertDate(QObject *sender);
     Q_INVOKABLE void insertTime(QObject *sender);
@@ -169,6 +183,26 @@ private:
     bool mayEditCell(const QModelIndex &index);
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     void editorClosed();
+    // Keys of the grid itself (see ResultsetViewControllerKeys.cpp): the current cell, editing and
+    // removing from the keyboard.
+    void setUpKeys();
+    bool gridKeyPressed(QKeyEvent *event);
+    // The current cell moves to the next or previous data column, from the last one on to the next row;
+    // false at the end of the grid.
+    bool moveCurrentCell(bool forward);
+    // The current cell never rests in the row-number column.
+    void currentCellChanged(const QModelIndex &current);
+    // Selects the row, the current cell staying in its column.
+    void selectRowKeepingColumn(int row);
+    int currentRow() const;
+    // A key or a press that leaves the row in edit first ends that edit; a refused one keeps the
+    // selection where it is (the grid moves it before it tells of the move).
+    bool leavesRow(int key, Qt::KeyboardModifiers modifiers) const;
+    bool mayLeaveEditedRow();
+    bool mayPressOutsideEditedRow(const QPoint &position);
+    // Whether removing rows now is final (auto-commit, or not known to be in a transaction).
+    bool removalIsFinal() const;
+    void removeRowsNow(const QList<int> &rows);
     // After Return: the row is written, then the next row selected (none after the last).
     void endTableEditingUsingReturn();
     int selectedRow() const;

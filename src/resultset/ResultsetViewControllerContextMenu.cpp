@@ -1,5 +1,6 @@
-// The grid's context menu: refresh and the record commands, and for a value of a table's searchable
-// column the items that filter by it here or in a new tab or window; then the editors.
+// The grid's context menu: refresh and the record commands (dropping the row's edit among them), copying
+// the selected rows, and for a value of a table's searchable column the items that filter by it here or
+// in a new tab or window; then the editors.
 #include "resultset/ResultsetViewController.h"
 
 #include "kit/CommandMenu.h"
@@ -10,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
+#include <QTableView>
 
 namespace
 {
@@ -43,7 +46,7 @@ QMenu *ResultsetViewController::dragAndDroppableTableViewNeedsMenuForRow(DragAnd
     if (inEditMode || !resultsetController_)
         return nullptr;
     ResultsetController *model = resultsetController_;
-    if (row != selectedRow() && !model->shouldEndEdit())
+    if (row != selectedRow() && !endRowEdit())
         return nullptr;
     auto menu = std::make_unique<QMenu>();
     QWidget *window = tableView_->window();
@@ -57,11 +60,22 @@ QMenu *ResultsetViewController::dragAndDroppableTableViewNeedsMenuForRow(DragAnd
                          {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     CommandMenu::addItem(menu.get(), window, text("Duplicate record"), QStringLiteral("duplicate:"),
                          {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    QAction *cancelEdit = menu->addAction(text("Cancel Edit"));
+    cancelEdit->setEnabled(validateAction(QStringLiteral("cancel:")));
+    connect(cancelEdit, &QAction::triggered, this, [this] { cancel(nullptr); });
     if (row < 0 || column < 0 || row >= model->numberOfRowsInResultset() ||
         column > model->columnNames().size())
         return nullptr;
-    tableView_->setCurrentIndex(tableModel_->index(row, column));
-    tableView_->selectRow(row);
+    // A click in the selection keeps it, to copy it whole.
+    if (!tableView_->selectionModel()->isRowSelected(row))
+        selectRowKeepingColumn(row);
+    if (column > 0)
+        tableView_->selectionModel()->setCurrentIndex(tableModel_->index(row, column),
+                                                      QItemSelectionModel::NoUpdate);
+    menu->addSeparator();
+    QAction *copyRows = menu->addAction(text("Copy"));
+    copyRows->setShortcut(QKeySequence::Copy);
+    connect(copyRows, &QAction::triggered, this, [this] { copy(nullptr); });
     addValueItems(menu.get(), row, column);
     menu->addSeparator();
     const QString name = tableModel_->identifier(column);

@@ -1,7 +1,10 @@
 // The grid's editing: cells typed into in place, rows that are written when the selection leaves them,
-// new, copied and removed records, and cancelling an edit.
+// rows the database refused, new, copied and removed records, and cancelling an edit.
 #include "resultset/ResultsetViewController.h"
 
+#include "connection/ConnectedControllerDelegate.h"
+#include "connection/ConnectionParameters.h"
+#include "kit/DocumentAlertSheet.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetCellDelegate.h"
 #include "resultset/ResultsetController.h"
@@ -10,6 +13,7 @@
 #include "resultset/ResultsetTableModel.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -22,6 +26,11 @@ namespace
 {
 // Room kept visible left of a cell that starts editing near the grid's left edge.
 const int leftMargin = 46;
+
+QString text(const char *key)
+{
+    return QCoreApplication::translate("resultset", key);
+}
 } // namespace
 
 void ResultsetViewController::setUpEditing()
@@ -32,6 +41,11 @@ void ResultsetViewController::setUpEditing()
     cellDelegate_->setEditorMenuItems([this](QMenu *menu, const QModelIndex &index) {
         ResultsetFieldEditorMenu::addEditModeItems(menu, resultsetController_,
                                                    tableModel_->identifier(index.column()), this);
+    });
+    cellDelegate_->setTabbed([this](bool forward) {
+        tableView_->setFocus();
+        if (moveCurrentCell(forward))
+            tableView_->edit(tableView_->currentIndex());
     });
     // Double clicks start editing through the click rules.
     tableView_->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -77,21 +91,50 @@ int ResultsetViewController::selectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-// Leaving a row writes its edit; a row the database refuses keeps the selection.
+// Leaving a row writes its edit (an edit begun without a change ends too, so the next row may start
+// one); a row the database refuses keeps the selection.
 void ResultsetViewController::currentRowChanged(const QModelIndex &current, const QModelIndex &)
 {
     if (!resultsetController_ || keepingEditedRow_)
         return;
     const qint64 edited = resultsetController_->editingRowNumber();
-    if (edited < 1 || (current.isValid() && current.row() + 1 == edited))
+    if (current.isValid() && current.row() + 1 == edited)
         return;
+    if (!endRowEdit() && edited >= 1)
+        selectRowKeepingColumn(int(edited - 1));
+}
+
+bool ResultsetViewController::endRowEdit()
+{
+    if (!resultsetController_)
+        return true;
+    const qint64 edited = resultsetController_->editingRowNumber();
+    const VornRootClientPtr &root = resultsetController_->vornRoot();
+    const bool busy = root->reserved();
     if (resultsetController_->shouldEndEdit()) {
+        tableModel_->editEnded();
         tableModel_->rowChanged(int(edited - 1));
-        return;
+        return true;
     }
-    keepingEditedRow_ = true;
-    tableView_->selectRow(int(edited - 1));
-    keepingEditedRow_ = false;
+    // A busy root is no refusal: the row is written once the root is free.
+    if (!busy && edited > 0) {
+        const BackendOutcome outcome = root->lastOutcome();
+        const QString message = outcome ? QString() : outcome.errorMessage;
+        tableModel_->setRefusedRow(int(edited - 1), message == QLatin1String("INVALID_INPUT")
+                                                        ? text("You've entered an invalid value.")
+                                                        : message);
+    }
+    return false;
+}
+
+bool ResultsetViewController::hasRefusedEdit() const
+{
+    return resultsetController_ && tableModel_->refusedRow() >= 0;
+}
+
+QString ResultsetViewController::refusedEditMessage() const
+{
+    return hasRefusedEdit() ? tableModel_->refusalMessage() : QString();
 }
 
 void ResultsetViewController::editorClosed()
@@ -102,22 +145,17 @@ void ResultsetViewController::editorClosed()
 
 void ResultsetViewController::endTableEditingUsingReturn()
 {
-    if (!resultsetController_)
+    if (!resultsetController_ || !endRowEdit())
         return;
-    const qint64 edited = resultsetController_->editingRowNumber();
-    if (!resultsetController_->shouldEndEdit())
-        return;
-    if (edited > 0)
-        tableModel_->rowChanged(int(edited - 1));
     const int selected = selectedRow();
-    keepingEditedRow_ = true;
     if (selected >= tableModel_->rowCount() - 1) {
+        keepingEditedRow_ = true;
         tableView_->clearSelection();
         tableView_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        keepingEditedRow_ = false;
     } else {
-        tableView_->selectRow(selected + 1);
+        selectRowKeepingColumn(selected + 1);
     }
-    keepingEditedRow_ = false;
 }
 
 void ResultsetViewController::addRow(QObject *sender)
@@ -138,7 +176,7 @@ void ResultsetViewController::addRow(QObject *sender)
         tableView_->selectRow(int(added - 1));
         keepingEditedRow_ = false;
         const QModelIndex first = tableModel_->index(position, 1);
-        tableView_->setCurrentIndex(first);
+        tableView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
         tableView_->edit(first);
     }
 }
@@ -180,9 +218,47 @@ void ResultsetViewController::removeRows(QList<int> rows)
     if (QWidget *editor = QApplication::focusWidget(); editor && tableView_->isAncestorOf(editor))
         tableView_->setFocus();
     std::sort(rows.begin(), rows.end());
+    if (!removalIsFinal()) {
+        removeRowsNow(rows);
+        return;
+    }
+    const qsizetype count = rows.size();
+    const QString table = resultsetController_->tableName();
+    const QString question = count == 1 ? text("Remove 1 record from %1?").arg(table)
+                                        : text("Remove %1 records from %2?").arg(count).arg(table);
+    enum { Cancel, Remove };
+    // The rows are those of this result: another one may have come while the question was open.
+    DocumentAlertSheet::begin(tableView_->window(), question, text("This cannot be undone."),
+                              {text("Cancel"), text("Remove")}, Cancel,
+                              [guard = QPointer<ResultsetViewController>(this), rows,
+                               asked = resultsetController_->vornResultset()](int answer) {
+                                  if (answer == Remove && guard && guard->resultsetController_ &&
+                                      guard->resultsetController_->vornResultset() == asked)
+                                      guard->removeRowsNow(rows);
+                              });
+}
+
+bool ResultsetViewController::removalIsFinal() const
+{
+    // A new row not yet written is only dropped.
+    const VornResultsetPtr resultset = resultsetController_->vornResultset();
+    if (!resultset || resultset->adding())
+        return false;
+    // Without a transaction the database keeps no way back; where the mode is not known, neither.
+    ConnectedControllerDelegate *delegate = resultsetController_->delegate();
+    const ConnectionParametersPtr parameters =
+        delegate ? delegate->connectedControllerWantsConnectionParameters(resultsetController_) : nullptr;
+    return !parameters || parameters->autoCommit() != 0;
+}
+
+void ResultsetViewController::removeRowsNow(const QList<int> &rows)
+{
     QList<qint64> modelRows;
-    for (const int row : rows)
+    for (const int row : rows) {
+        if (row >= tableModel_->rowCount())
+            return;
         modelRows << row + 1;
+    }
     rowAfterRemoval_ = rows.first();
     resultsetController_->removeRecordAtRows(modelRows);
 }
@@ -191,9 +267,7 @@ void ResultsetViewController::selectRowAfterRemoval()
 {
     if (rowAfterRemoval_ < 0 || tableModel_->rowCount() == 0)
         return;
-    keepingEditedRow_ = true;
-    tableView_->selectRow(std::min(rowAfterRemoval_, tableModel_->rowCount() - 1));
-    keepingEditedRow_ = false;
+    selectRowKeepingColumn(std::min(rowAfterRemoval_, tableModel_->rowCount() - 1));
 }
 
 void ResultsetViewController::cancel(QObject *)
@@ -210,15 +284,27 @@ void ResultsetViewController::cancel(QObject *)
         cellDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     if (!resultsetController_->cancel())
         return;
+    tableModel_->editEnded();
     if (added && edited > 0)
         tableModel_->rowRemoved(int(edited - 1));
     else
         tableModel_->rowChanged(int(edited - 1));
-    keepingEditedRow_ = true;
-    if (selected >= 0)
-        tableView_->selectRow(std::min(selected, tableModel_->rowCount() - 1));
-    keepingEditedRow_ = false;
+    if (selected >= 0 && tableModel_->rowCount() > 0)
+        selectRowKeepingColumn(std::min(selected, tableModel_->rowCount() - 1));
     tableView_->setFocus();
+}
+
+void ResultsetViewController::cancelOperation(QObject *sender)
+{
+    cancel(sender);
+}
+
+bool ResultsetViewController::cancelOperation(DragAndDroppableTableView *)
+{
+    if (!validateAction(QStringLiteral("cancel:")))
+        return false;
+    cancel(nullptr);
+    return true;
 }
 
 void ResultsetViewController::replaceEditorText(const QString &text)

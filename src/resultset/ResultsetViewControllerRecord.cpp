@@ -13,7 +13,7 @@ void ResultsetViewController::editRecord(QObject *sender)
     if (!resultsetController_)
         return;
     const QVariant represented = sender ? sender->property("row") : QVariant();
-    const int row = represented.isValid() ? represented.toInt() : selectedRow();
+    const int row = represented.isValid() ? represented.toInt() : currentRow();
     if (row < 0 || row >= tableModel_->rowCount())
         return;
     if (!recordEditController_)
@@ -22,9 +22,9 @@ void ResultsetViewController::editRecord(QObject *sender)
     const bool readOnly = !resultsetController_->canEditResultSet();
     recordEditController_->setReadOnly(readOnly);
     tableView_->setFocus(); // an open cell editor hands its text over
-    if (row != selectedRow() && !resultsetController_->shouldEndEdit())
+    if (row != selectedRow() && !endRowEdit())
         return;
-    tableView_->selectRow(row);
+    selectRowKeepingColumn(row);
     if (resultsetController_->management()) {
         resultsetController_->selectManagementRow(row);
         return;
@@ -59,7 +59,8 @@ void ResultsetViewController::recordEditResult(const QVariantMap &result, const 
         const bool wasNull = !shownValues.contains(column);
         if ((wasNull && value.isEmpty()) || (!wasNull && shownValues.value(column).toString() == value))
             continue;
-        resultsetController_->setValueOfColumn(column, row + 1, value);
+        // Through the grid's model, which marks what was typed.
+        tableModel_->setData(tableModel_->index(row, tableModel_->columnForIdentifier(column)), value);
     }
     tableModel_->rowChanged(row);
 }

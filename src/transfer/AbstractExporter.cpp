@@ -72,8 +72,7 @@ void AbstractExporter::write()
     while (more) {
         if (run_->cancelled && run_->cancelled())
             break;
-        const std::shared_ptr<const PackedRows> rows =
-            wantsSqlValues() ? run_->cursor->nextSqlValues() : run_->cursor->nextRows();
+        const std::shared_ptr<const PackedRows> rows = nextBatch();
         if (!rows)
             break;
         for (int row = 0; row < rows->rowCount() && more; ++row) {
@@ -100,6 +99,19 @@ void AbstractExporter::write()
     file_.close();
     if (file_.error() != QFileDevice::NoError)
         fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, file_.errorString()));
+}
+
+std::shared_ptr<const PackedRows> AbstractExporter::nextBatch()
+{
+    switch (cellForm()) {
+    case CellForm::Exact:
+        return run_->cursor->nextExactValues();
+    case CellForm::SqlLiteral:
+        return run_->cursor->nextSqlValues();
+    case CellForm::Display:
+        break;
+    }
+    return run_->cursor->nextRows();
 }
 
 bool AbstractExporter::writeText(const QString &text, qint64 firstRecord)

@@ -53,8 +53,12 @@ protected:
     // (-1 for a column the cursor lacks).
     virtual void appendRecord(QString &text, const PackedRows &rows, int row,
                               const std::vector<int> &cells) = 0;
-    // Whether the records want each cell as its SQL literal.
-    virtual bool wantsSqlValues() const { return false; }
+    // The form the records want each cell in: as the grid shows it, exact (as a file that is read back
+    // keeps it), or its SQL literal.
+    enum class CellForm { Display, Exact, SqlLiteral };
+    virtual CellForm cellForm() const { return CellForm::Display; }
+    // The cursor's next batch in the cells' form; null at the end.
+    std::shared_ptr<const PackedRows> nextBatch();
 
     const ExportOptions &options() const { return run_->options; }
     const ExportRun &exportRun() const { return *run_; }

@@ -27,8 +27,11 @@ public:
     QString filePath() const { return filePath_; }
     // What went wrong reading; empty when nothing did.
     QString error() const { return error_; }
-    // Texts of fields that were not text in the encoding (shown replaced).
-    QStringList warnings() const { return warnings_; }
+    // What the user should know of what was read: fields that were not text in the encoding (shown
+    // replaced), and lines whose text was not all read.
+    virtual QStringList warnings() const { return warnings_; }
+    // Why the row last read must not be written, naming its line; empty for a row that may be.
+    QString rowRefusal() const { return rowRefusal_; }
     bool runningPreview() const { return runningPreview_; }
 
     // Opens and positions at the first data row; a preview also detects types and maps columns.
@@ -52,6 +55,7 @@ protected:
     virtual bool openSource() = 0;
     void setError(const QString &error) { error_ = error; }
     void addWarning(const QString &warning) { warnings_.append(warning); }
+    void setRowRefusal(const QString &reason) { rowRefusal_ = reason; }
     QList<ImportRow> readRows(int limit);
 
     ImportOptions options_;
@@ -60,5 +64,6 @@ private:
     QString filePath_;
     QString error_;
     QStringList warnings_;
+    QString rowRefusal_;
     bool runningPreview_ = false;
 };

@@ -16,6 +16,11 @@ QString CSVExporter::header(const QList<ExportColumn> &columns)
     return line.append(u'\n');
 }
 
+AbstractExporter::CellForm CSVExporter::cellForm() const
+{
+    return options().valuesAsDisplayed ? CellForm::Display : CellForm::Exact;
+}
+
 void CSVExporter::appendRecord(QString &text, const PackedRows &rows, int row, const std::vector<int> &cells)
 {
     const QChar delimiter = options().delimiter;
@@ -28,7 +33,10 @@ void CSVExporter::appendRecord(QString &text, const PackedRows &rows, int row, c
         const VornCell cell = rows.cell(row, cells[i]);
         if (cell.kind != VornCell::Kind::Text && cell.kind != VornCell::Kind::CharacterLob)
             continue;
-        CsvField::append(text, cell.text, delimiter, quoted);
+        if (cell.text.isEmpty())
+            text.append(u"\"\"");
+        else
+            CsvField::append(text, cell.text, delimiter, quoted);
     }
     text.append(u'\n');
 }

@@ -80,12 +80,17 @@ struct ExportController::Run {
         }
         return false;
     }
+    // A failed run leaves nothing behind: its temporary file goes with it.
     bool fail(const QString &message)
     {
+        QString temporary;
         {
             std::lock_guard lock(mutex);
             errorMessage_ = message;
+            temporary = temporaryFile_;
         }
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
         return advance(ExportStateError);
     }
     bool cancelled() const { return state.load() == ExportStateCancelled; }

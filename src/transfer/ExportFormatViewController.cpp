@@ -81,6 +81,10 @@ ExportFormatViewController::ExportFormatViewController()
     custom->addWidget(delimiterOther_, 1, 2);
     doubleQuoteResults_ = new QCheckBox(tr("Double quote every value"));
     custom->addWidget(doubleQuoteResults_, 2, 0, 1, 3);
+    valuesAsDisplayed_ = new QCheckBox(tr("Write dates and numbers as the grid shows them"));
+    valuesAsDisplayed_->setToolTip(tr("Otherwise dates and times are written in ISO 8601 form with every "
+                                      "digit, so that an import reads them back unchanged."));
+    custom->addWidget(valuesAsDisplayed_, 3, 0, 1, 3);
     layout->addWidget(customOptions_);
     layout->addStretch();
 
@@ -95,6 +99,7 @@ ExportFormatViewController::ExportFormatViewController()
     QObject::connect(delimiter_, &QButtonGroup::idClicked, view, option);
     QObject::connect(delimiterOther_, &QLineEdit::textEdited, view, option);
     QObject::connect(doubleQuoteResults_, &QCheckBox::clicked, view, option);
+    QObject::connect(valuesAsDisplayed_, &QCheckBox::clicked, view, option);
     QObject::connect(sheetName_, &QLineEdit::textEdited, view, [this] { sheetNameUpdate(); });
     setView(view);
 }
@@ -148,6 +153,7 @@ void ExportFormatViewController::updateInterface()
                                                             : QString(options.delimiter));
     }
     doubleQuoteResults_->setChecked(options.doubleQuoteResults);
+    valuesAsDisplayed_->setChecked(options.valuesAsDisplayed);
     // Redraws while the user types keep the caret where it is.
     if (sheetName_->text() != options.sheetName)
         sheetName_->setText(options.sheetName);
@@ -187,6 +193,7 @@ void ExportFormatViewController::optionUpdate()
         options.delimiter = delimiterOther_->text().isEmpty() ? QChar(u'|') : delimiterOther_->text().front();
     }
     options.doubleQuoteResults = doubleQuoteResults_->isChecked();
+    options.valuesAsDisplayed = valuesAsDisplayed_->isChecked();
     changed();
     updateInterface();
 }

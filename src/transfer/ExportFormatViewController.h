@@ -10,8 +10,8 @@ class QLineEdit;
 class QRadioButton;
 
 // The third page: the format, and the options that apply to it in four groups (destination and
-// encoding, or the worksheet's name in the same place; records and header; delimiter and quoting),
-// each shown only for formats that use it.
+// encoding, or the worksheet's name in the same place; records and header; delimiter, quoting and
+// whether values are written as the grid shows them), each shown only for formats that use it.
 class ExportFormatViewController : public ExportSubViewController
 {
 public:
@@ -38,6 +38,7 @@ public:
     QButtonGroup *delimiter() const { return delimiter_; }
     QLineEdit *delimiterOther() const { return delimiterOther_; }
     QCheckBox *doubleQuoteResults() const { return doubleQuoteResults_; }
+    QCheckBox *valuesAsDisplayed() const { return valuesAsDisplayed_; }
 
 private:
     QComboBox *formats_ = nullptr;
@@ -55,4 +56,5 @@ private:
     QButtonGroup *delimiter_ = nullptr;
     QLineEdit *delimiterOther_ = nullptr;
     QCheckBox *doubleQuoteResults_ = nullptr;
+    QCheckBox *valuesAsDisplayed_ = nullptr;
 };

@@ -12,6 +12,7 @@ void ExportOptions::reset()
     includeHeaders = true;
     delimiter = u',';
     doubleQuoteResults = true;
+    valuesAsDisplayed = false;
     sheetName = QCoreApplication::translate("export", "Export");
 }
 

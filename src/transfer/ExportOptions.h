@@ -50,5 +50,8 @@ public:
     bool includeHeaders = true;
     QChar delimiter = u',';
     bool doubleQuoteResults = true;
+    // CSV fields hold the values as the grid shows them (dates in the user's pattern) instead of the exact
+    // form that an import reads back unchanged (dates in ISO 8601 order, every digit).
+    bool valuesAsDisplayed = false;
     QString sheetName;
 };

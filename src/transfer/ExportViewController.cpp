@@ -92,6 +92,14 @@ ExportSubViewController *ExportViewController::page(const QString &identifier) c
     return nullptr;
 }
 
+QList<TransferSubViewController *> ExportViewController::allPages() const
+{
+    QList<TransferSubViewController *> all;
+    for (const QString &identifier : {Source, ColumnSelection, ExportOptionsPage, Overview, Export})
+        all.append(page(identifier));
+    return all;
+}
+
 TransferSubViewController *ExportViewController::firstPage() const
 {
     return initial_.get();
@@ -136,6 +144,7 @@ ExportViewController::viewControllerForPageIdentifier(const QString &identifier,
         return nullptr;
     }
     shown->updateInterface();
+    fitPage(shown);
     return shown;
 }
 

@@ -55,6 +55,7 @@ public:
     bool supportAutoSkipForPageIdentifier(const QString &identifier, AssistantWindowController *) override;
 
 protected:
+    QList<TransferSubViewController *> allPages() const override;
     TransferSubViewController *firstPage() const override;
     TransferSubViewController *statusPage() const override;
 

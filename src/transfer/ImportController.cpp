@@ -1,6 +1,7 @@
 #include "transfer/ImportController.h"
 
 #include "client/ImportRowPacker.h"
+#include "client/JavaCall.h"
 #include "client/VornImporterClient.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
@@ -46,6 +47,8 @@ struct ImportController::RunResult {
     QString errorMessage;
     QString resultLog;
     QString errorLog;
+    QStringList warnings;
+    bool awaitsCommit = false;
 };
 
 ImportController::ImportController(VornRootClientPtr vornRoot)
@@ -67,6 +70,11 @@ void ImportController::reset()
     targetTable_.clear();
     selectedBrowserElement_.reset();
     options_->reset();
+    previewWarnings_.clear();
+    previewError_.clear();
+    importWarnings_.clear();
+    awaitsCommit_ = committed_ = false;
+    commitError_.clear();
     counters_->state = Idle;
 }
 
@@ -223,6 +231,9 @@ void ImportController::beginImport()
     counters_->rowsImported = 0;
     counters_->rowsNotImported = 0;
     counters_->state = Starting;
+    importWarnings_.clear();
+    awaitsCommit_ = committed_ = false;
+    commitError_.clear();
     if (!requestRootReservation(text("Importing"))) {
         counters_->state = Failed;
         errorMessage_ = text("Couldn't access the database");
@@ -267,6 +278,37 @@ void ImportController::beginImport()
         errorMessage_ = run->errorMessage;
         importResultLog_ = run->resultLog;
         importResultErrorLog_ = run->errorLog;
+        importWarnings_ = run->warnings;
+        awaitsCommit_ = run->awaitsCommit;
+        sendStatusUpdate();
+    };
+    runReserved(std::move(job));
+}
+
+void ImportController::commitImportedRows()
+{
+    if (!awaitsCommit() || !requestRootReservation(text("Committing changes")))
+        return;
+    committing_ = true;
+    commitError_.clear();
+    auto outcome = std::make_shared<BackendOutcome>();
+    BackgroundJob job;
+    job.threadName = QStringLiteral("Committing");
+    job.work = [root = vornRoot(), status = statusManager(), outcome](const WorkerControl &) {
+        *outcome = root->commit();
+        if (!status)
+            return;
+        if (*outcome)
+            status->setConnectionStatus(text("Successfully committed changes to the database"));
+        else
+            status->setConnectionStatus(text("Error committing changes"), outcome->errorMessage);
+    };
+    job.failed = [outcome](const QString &message) { *outcome = BackendOutcome::failure(message); };
+    job.done = [this, outcome] {
+        committing_ = false;
+        awaitsCommit_ = !*outcome;
+        committed_ = bool(*outcome);
+        commitError_ = outcome->errorMessage;
         sendStatusUpdate();
     };
     runReserved(std::move(job));
@@ -298,7 +340,7 @@ bool convertRow(const std::vector<WrittenColumn> &written, const QStringList &fi
     for (size_t i = 0; i < written.size(); ++i) {
         const ImportColumn &column = *written[i].column;
         const QString source = fields.value(written[i].field);
-        if (column.sequence || source.isEmpty())
+        if (column.sequence || source.isNull())
             continue;
         const ImportValue value = ImportOptions::convertColumnValue(source, column, written[i].formatter);
         if (value.kind == ImportValue::Invalid) {
@@ -336,11 +378,13 @@ QVariantMap givenMap(const std::vector<WrittenColumn> &written, const QStringLis
 }
 
 // Rows read ahead for the backend: packed rows, then, when one was found, the row after them that its
-// format refused.
+// format refused, or that the reader could not read whole (then without values).
 struct ReadPortion {
     struct Refusal {
         QVariantMap given;
         QString message;
+        // The reader could not read the row whole: there are no values to show.
+        bool unread = false;
     };
     ImportRowPacker rows;
     std::optional<Refusal> refusal;
@@ -365,7 +409,10 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
             break;
         ++handled;
         QString refusal;
-        if (!convertRow(written, *fields, values, &refusal)) {
+        if (!reader.rowRefusal().isEmpty()) {
+            portion.refusal = ReadPortion::Refusal{{}, reader.rowRefusal(), true};
+            more = !stopOnError;
+        } else if (!convertRow(written, *fields, values, &refusal)) {
             portion.refusal = ReadPortion::Refusal{givenMap(written, *fields), refusal};
             more = !stopOnError;
         } else {
@@ -447,39 +494,47 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
     }
     QStringList resultLog;
     QStringList errorLog;
+    // A refused row is logged as the statement that would have written it, with the reason.
     auto refuse = [&](const QVariantMap &values, const QString &message) {
         run->counters->rowsNotImported.fetch_add(1);
         errorLog.append(
             QStringLiteral("%1;\n--%2\n\n")
                 .arg(importStatement(*importer, options, run->schema, run->table, values), message));
     };
-    // Rows of a batch the backend refused later were counted as imported when they were taken, and so
-    // were the rows after a refusal that stopped the run.
+    // A row the reader could not read whole has no values to show: the reason alone.
+    auto refuseUnread = [&](const QString &message) {
+        run->counters->rowsNotImported.fetch_add(1);
+        errorLog.append(QStringLiteral("--%1\n\n").arg(message));
+    };
     auto takeRefused = [&] {
         const QList<RefusedImportRow> refused = importer->takeRefusedRows();
-        for (const RefusedImportRow &row : refused) {
-            run->counters->rowsImported.fetch_sub(1 + row.rowsNotWritten);
+        for (const RefusedImportRow &row : refused)
             refuse(row.values, row.message);
-        }
         return !refused.isEmpty();
     };
-    ImportRowPacker pending;
+    // A failure that is no row's fault (a lost connection, a session the server ended) fails the run
+    // with the database's own words.
     bool failed = false;
+    auto fail = [&] {
+        failed = true;
+        run->errorMessage = JavaCall::takeFailure();
+        if (run->errorMessage.isEmpty())
+            run->errorMessage = run->root->lastOutcome().errorMessage;
+        errorLog.append(QStringLiteral("--%1\n\n").arg(run->errorMessage));
+    };
+    ImportRowPacker pending;
     // Hands the waiting rows over; false when the run must stop (a refusal with stop on error, or a
-    // backend failure, which fails the run).
+    // failure). Rows count as imported once the database acknowledged them.
     auto send = [&] {
         const int sent = pending.rowCount();
         if (sent == 0)
             return true;
         const int taken = importer->addRows(pending);
         if (taken < 0) {
-            failed = true;
-            run->counters->rowsNotImported.fetch_add(sent);
-            run->errorMessage = run->root->lastOutcome().errorMessage;
-            errorLog.append(QStringLiteral("--%1\n\n").arg(run->errorMessage));
+            fail();
             return false;
         }
-        run->counters->rowsImported.fetch_add(taken);
+        run->counters->rowsImported.store(importer->rowsImported());
         const bool refused = takeRefused();
         return taken == sent && !(refused && options.stopOnError);
     };
@@ -498,7 +553,10 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
             // A row its format refused comes after the rows before it, so that a refusal among those
             // stops the run where it is.
             if (!stop && portion->refusal) {
-                refuse(portion->refusal->given, portion->refusal->message);
+                if (portion->refusal->unread)
+                    refuseUnread(portion->refusal->message);
+                else
+                    refuse(portion->refusal->given, portion->refusal->message);
                 stop = options.stopOnError;
             }
             if (stop)
@@ -515,7 +573,9 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
                 break;
             ++handled;
             QString refusal;
-            if (!convertRow(written, *fields, values, &refusal)) {
+            if (!reader.rowRefusal().isEmpty()) {
+                refuseUnread(reader.rowRefusal());
+            } else if (!convertRow(written, *fields, values, &refusal)) {
                 refuse(givenMap(written, *fields), refusal);
             } else {
                 run->counters->rowsImported.fetch_add(1);
@@ -528,18 +588,20 @@ void ImportController::importRun(const std::shared_ptr<RunResult> &run)
         }
     }
     if (direct) {
-        if (!importer->closeImport() && !failed) {
-            const BackendOutcome outcome = run->root->lastOutcome();
-            refuse({}, outcome.errorMessage);
-        }
+        // Ends the run also after a failure, which then writes nothing more.
+        if (!importer->closeImport() && !failed)
+            fail();
         takeRefused();
+        run->counters->rowsImported.store(importer->rowsImported());
+        run->awaitsCommit = importer->awaitsCommit() && run->counters->rowsImported.load() > 0;
     }
     reader.close();
     run->resultLog = resultLog.join(QString());
     run->errorLog = errorLog.join(QString());
-    if (!reader.warnings().isEmpty())
+    run->warnings = reader.warnings();
+    if (!run->warnings.isEmpty())
         run->errorLog +=
-            QStringLiteral("-- ") + reader.warnings().join(QStringLiteral("\n-- ")) + QLatin1Char('\n');
+            QStringLiteral("-- ") + run->warnings.join(QStringLiteral("\n-- ")) + QLatin1Char('\n');
     if (failed) {
         state = Failed;
         if (run->status)

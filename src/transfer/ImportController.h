@@ -63,6 +63,10 @@ public:
     qsizetype previewRowCount() const { return previewRows_ ? previewRows_->size() : 0; }
     ImportRow dataRowPreview(qsizetype index) const { return previewRows_->value(index); }
     bool hadInitialPreview() const { return hadInitialPreview_; }
+    // What the last preview's reader noted: text it could not read as it stands, lines it cut short.
+    QStringList previewWarnings() const { return previewWarnings_; }
+    // Why the last preview's reader could not read the file; empty when it could.
+    QString previewError() const { return previewError_; }
     void updatePreview();
     // Detects the type and format of one column of import_columns again, restricted to a type code
     // ("S", "N" or "D") or, with an empty code, to any; the preview is rebuilt.
@@ -89,6 +93,18 @@ public:
     QString errorMessage() const { return errorMessage_; }
     QString importResultLog() const { return importResultLog_; }
     QString importResultErrorLog() const { return importResultErrorLog_; }
+    // What the reader of the last run noted about the file (lines cut short, text not readable as is).
+    QStringList importWarnings() const { return importWarnings_; }
+
+    // The rows of the last run wait in the connection's open transaction (manual commit) for a commit.
+    bool awaitsCommit() const { return awaitsCommit_ && !committing_; }
+    bool committing() const { return committing_; }
+    // The last run's rows were committed with commitImportedRows.
+    bool committed() const { return committed_; }
+    // Why the last commit failed; empty when it did not.
+    QString commitError() const { return commitError_; }
+    // Commits the connection's transaction, with the rows of the last run; the status tells the outcome.
+    void commitImportedRows();
 
     // Drops the reader of the last preview.
     void endImportController();
@@ -119,6 +135,8 @@ private:
     std::optional<bool> sequenceSupport_;
     bool sequenceSupportLookup_ = false;
     std::shared_ptr<const QList<ImportRow>> previewRows_;
+    QStringList previewWarnings_;
+    QString previewError_;
     bool needAutodetect_ = false;
     bool needAutodetectFormatOptions_ = false;
     bool hadInitialPreview_ = false;
@@ -134,4 +152,9 @@ private:
     QString errorMessage_;
     QString importResultLog_;
     QString importResultErrorLog_;
+    QStringList importWarnings_;
+    bool awaitsCommit_ = false;
+    bool committing_ = false;
+    bool committed_ = false;
+    QString commitError_;
 };

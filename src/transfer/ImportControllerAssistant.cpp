@@ -105,6 +105,8 @@ void ImportController::previewDone(const std::shared_ptr<AbstractImporter> &impo
         return;
     *options_ = importer->importOptions();
     previewRows_ = rows;
+    previewWarnings_ = importer->warnings();
+    previewError_ = importer->error();
     hadInitialPreview_ = true;
     if (importDelegate_)
         importDelegate_->importControllerHasUpdatedPreview(this);

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QTime>
-#include <QTimeZone>
 
 namespace
 {
@@ -48,7 +47,8 @@ QList<Field> tokenize(const QString &pattern)
 }
 
 struct Parts {
-    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    QString fraction;
     int hour12 = -1;
     int pm = -1;
     std::optional<int> offsetSeconds;
@@ -103,6 +103,12 @@ public:
     QChar peek() const { return pos_ < text_.size() ? text_[pos_] : QChar(); }
     void advance() { ++pos_; }
     int lastWidth() const { return width_; }
+    // The text of the digits last read.
+    QStringView lastDigits() const { return QStringView(text_).mid(pos_ - width_, width_); }
+    bool startsWith(const QString &expected) const
+    {
+        return QStringView(text_).mid(pos_).startsWith(expected);
+    }
 
 private:
     const QString &text_;
@@ -199,23 +205,12 @@ bool readField(Reader &in, const Field &field, bool nextIsNumeric, bool lenient,
         const auto v = number(2, 2);
         return v && *v < 60 && (parts.second = *v, true);
     }
-    case 'S': {
-        const auto v = in.digits(1, 9);
-        if (!v)
+    case 'S':
+        // Every digit is kept: a database may hold microseconds or more.
+        if (!in.digits(1, 9))
             return false;
-        int value = *v;
-        int width = in.lastWidth();
-        while (width > 3) {
-            value /= 10;
-            --width;
-        }
-        while (width < 3) {
-            value *= 10;
-            ++width;
-        }
-        parts.millisecond = value;
+        parts.fraction = in.lastDigits().toString();
         return true;
-    }
     case 'a':
         if (in.word(QStringLiteral("AM")))
             parts.pm = 0;
@@ -242,9 +237,13 @@ bool readField(Reader &in, const Field &field, bool nextIsNumeric, bool lenient,
 ImportDateFormat::ImportDateFormat(const QString &pattern, bool lenient)
     : pattern_(pattern), lenient_(lenient), fields_(tokenize(pattern))
 {
+    for (const Field &field : fields_) {
+        hasDate_ = hasDate_ || QStringView(u"yMd").contains(field.letter);
+        hasTime_ = hasTime_ || QStringView(u"HhmsSa").contains(field.letter);
+    }
 }
 
-std::optional<QDateTime> ImportDateFormat::parse(const QString &input) const
+std::optional<ImportMoment> ImportDateFormat::parse(const QString &input) const
 {
     const QString text = lenient_ ? input.trimmed() : input;
     Reader in(text, lenient_);
@@ -252,6 +251,12 @@ std::optional<QDateTime> ImportDateFormat::parse(const QString &input) const
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         const Field &field = fields_[i];
         if (field.letter.isNull()) {
+            // Leniently a fraction of the second may be left out, as databases write whole seconds.
+            const bool fractionFollows = i + 1 < fields_.size() && fields_[i + 1].letter == u'S';
+            if (lenient_ && fractionFollows && !in.startsWith(field.literal)) {
+                ++i;
+                continue;
+            }
             if (!in.literal(field.literal))
                 return std::nullopt;
             continue;
@@ -267,12 +272,19 @@ std::optional<QDateTime> ImportDateFormat::parse(const QString &input) const
     else if (parts.pm == 1 && parts.hour < 12)
         parts.hour += 12;
     const QDate date(parts.year, parts.month, parts.day);
-    const QTime time(parts.hour, parts.minute, parts.second, parts.millisecond);
+    const int milliseconds = (parts.fraction + QStringLiteral("00")).left(3).toInt();
+    const QTime time(parts.hour, parts.minute, parts.second, milliseconds);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    if (parts.offsetSeconds)
-        return QDateTime(date, time, QTimeZone(*parts.offsetSeconds)).toLocalTime();
-    // A time without a zone is the wall time as written: no local zone's rules apply (they would move a
-    // time in a daylight saving gap, and looking them up for every value is slow).
-    return QDateTime(date, time, Qt::UTC);
+    // The wall time as written, with the offset when it had one: no local zone's rules apply (they would
+    // move a time in a daylight saving gap or make a repeated hour ambiguous).
+    ImportMoment moment;
+    if (hasDate_)
+        moment.date = date;
+    if (hasTime_ || !hasDate_) {
+        moment.time = time;
+        moment.fraction = parts.fraction;
+        moment.offsetSeconds = parts.offsetSeconds;
+    }
+    return moment;
 }

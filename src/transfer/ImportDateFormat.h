@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "transfer/ImportMoment.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,15 +9,17 @@
 
 // A date pattern of the import in the Unicode (ICU) notation: y, M, d, H, h, m, s, S, a, Z, z, O and
 // quoted literals. Strict parsing takes the digits each field's width asks for; lenient parsing also
-// takes fewer digits where a separator follows, blanks that differ and the am/pm marker in any case.
-// Both refuse what is no real date (the 31st of April, hour 25), so no value ever rolls over.
+// takes fewer digits where a separator follows, blanks that differ, the am/pm marker in any case
+// and a fraction of the second left out. Both refuse what is no real date (the 31st of April, hour 25),
+// so no value ever rolls over, and both keep every digit of the fraction and the offset as written.
 class ImportDateFormat
 {
 public:
     ImportDateFormat(const QString &pattern, bool lenient);
 
-    // The moment in local time, or nothing when the text does not have the pattern's shape.
-    std::optional<QDateTime> parse(const QString &text) const;
+    // The moment as written (its date when the pattern has one, its time when the pattern has one), or
+    // nothing when the text does not have the pattern's shape.
+    std::optional<ImportMoment> parse(const QString &text) const;
     QString pattern() const { return pattern_; }
     bool lenient() const { return lenient_; }
 
@@ -30,4 +33,6 @@ private:
     QString pattern_;
     bool lenient_;
     QList<Field> fields_;
+    bool hasDate_ = false;
+    bool hasTime_ = false;
 };

@@ -1,9 +1,11 @@
 #include "transfer/ImportEmbeddedPreview.h"
 
+#include "transfer/ImportController.h"
 #include "transfer/ImportPreviewViewController.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QWidget>
 
 namespace
@@ -54,4 +56,28 @@ void ImportEmbeddedPreview::showImportedColumns(ImportPreviewViewController *pre
 {
     embed(preview, page, {.targetColumns = true, .targetFormats = true, .onlyImportedColumns = true},
           text("Below are all the columns that will be imported by Vorn."), nullptr);
+}
+
+QLabel *ImportEmbeddedPreview::newReaderNotes()
+{
+    auto *notes = new QLabel;
+    notes->setWordWrap(true);
+    notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes->hide();
+    return notes;
+}
+
+void ImportEmbeddedPreview::showReaderNotes(QLabel *notes, const ImportController &controller)
+{
+    // A few lines at most: a wrongly chosen encoding can note every field.
+    constexpr qsizetype shown = 3;
+    const QStringList warnings = controller.previewWarnings();
+    QStringList lines;
+    if (!controller.previewError().isEmpty())
+        lines.append(controller.previewError());
+    lines.append(warnings.mid(0, shown));
+    if (warnings.size() > shown)
+        lines.append(text("... and %1 more notes.").arg(warnings.size() - shown));
+    notes->setText(lines.join(u'\n'));
+    notes->setVisible(!lines.isEmpty());
 }

@@ -16,13 +16,15 @@ bool allDigits(QStringView text)
     return true;
 }
 
-// Thousands groups as a strict reader expects them: 1 to 3 digits, then groups of exactly 3.
+// Thousands groups: 1 to 3 digits not beginning with 0, then groups of exactly 3. Anything else holding
+// the grouping character ("0.1", "1.5", "12.34" where "," is the decimal separator) is some other number
+// written in another format, never one to read with the separator dropped.
 bool groupedProperly(const QString &integer, QChar grouping)
 {
     const QStringList groups = integer.split(grouping);
     for (int i = 0; i < groups.size(); ++i) {
         const qsizetype size = groups[i].size();
-        if (!allDigits(groups[i]) || (i == 0 ? size > 3 : size != 3))
+        if (!allDigits(groups[i]) || (i == 0 ? size > 3 || groups[i].startsWith(u'0') : size != 3))
             return false;
     }
     return true;
@@ -86,7 +88,7 @@ std::optional<QString> ImportNumberFormat::parse(const QString &input) const
     if (point >= 0 && !fraction.isEmpty() && !allDigits(fraction))
         return std::nullopt;
     if (integer.contains(grouping_)) {
-        if (!lenient_ && !groupedProperly(integer, grouping_))
+        if (!groupedProperly(integer, grouping_))
             return std::nullopt;
         integer.remove(grouping_);
     }

@@ -6,8 +6,8 @@
 
 // A number format of the import ("(-)12345.00", "1,23e45 (-)", ...): where the minus stands, which
 // character separates the decimals (the other one groups thousands) and whether an exponent may follow.
-// Strict parsing takes exactly the format; lenient parsing also takes blanks, a plus sign, the minus on
-// the other side and thousands separators anywhere in the integer part.
+// Strict parsing takes exactly the format; lenient parsing also takes blanks, a plus sign and the minus
+// on the other side. Both take thousands separators only between proper groups of three digits.
 class ImportNumberFormat
 {
 public:

@@ -128,6 +128,10 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     fixedWidthOptions_->hide();
     layout->addWidget(fixedWidthOptions_);
 
+    // What the preview's reader could not take as it stands, above the preview that shows it.
+    previewWarnings_ = ImportEmbeddedPreview::newReaderNotes();
+    layout->addWidget(previewWarnings_);
+
     QObject::connect(columnEncoding_, &QButtonGroup::idClicked, view, [this] { formatOptionUpdate(); });
     for (QButtonGroup *group : {separators_, quote_, quoteEscape_})
         QObject::connect(group, &QButtonGroup::idClicked, view, [this] { optionUpdate(); });
@@ -218,6 +222,7 @@ void ImportPlainTextSourceInterpretationViewController::updateInterface()
             showWidth();
         }
     }
+    ImportEmbeddedPreview::showReaderNotes(previewWarnings_, *importController_);
     if (preview_)
         preview_->update();
 }

@@ -7,6 +7,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -51,6 +52,7 @@ public:
     QPushButton *fixedAdd() const { return fixedAdd_; }
     QPushButton *fixedRemove() const { return fixedRemove_; }
     QLineEdit *fixedFiller() const { return fixedFiller_; }
+    QLabel *previewWarnings() const { return previewWarnings_; }
     qint64 selectedColumn() const { return selectedColumn_; }
 
 private:
@@ -74,5 +76,6 @@ private:
     QPushButton *fixedAdd_ = nullptr;
     QPushButton *fixedRemove_ = nullptr;
     QLineEdit *fixedFiller_ = nullptr;
+    QLabel *previewWarnings_ = nullptr;
     qint64 selectedColumn_ = 0;
 };

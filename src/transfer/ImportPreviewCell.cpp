@@ -21,6 +21,11 @@ QString ImportPreviewCell::numberText(const QString &plain, const QString &forma
     return plain;
 }
 
+QString ImportPreviewCell::cellText(const QString &value)
+{
+    return value.size() >= 51 ? value.left(47) + QStringLiteral("...") : value;
+}
+
 namespace
 {
 
@@ -48,7 +53,7 @@ QString ImportPreviewCell::convertedText(ImportOptions &options, const ImportCol
         return numberText(converted.text, column.input_column_format);
     if (converted.kind != ImportValue::DateTime)
         return QString();
-    QString text = converted.dateTime.toString(timestampPattern());
+    QString text = converted.moment.dateTime().toString(timestampPattern());
     const qsizetype midnight = text.indexOf(QLatin1String(" 00:00:00.0"));
     if (midnight >= 0 && UserDefaults::standard().boolForKey(PreferenceKey::timestampRoundMidnight))
         text.truncate(midnight);

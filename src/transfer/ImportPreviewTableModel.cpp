@@ -81,9 +81,10 @@ QVariant ImportPreviewTableModel::data(const QModelIndex &index, int role) const
     if (row >= importController_->previewRowCount())
         return {};
     const QString value = importController_->dataRowPreview(row).value(column.column_name);
-    if (!converted_)
-        return value;
-    return ImportPreviewCell::convertedText(importController_->importOptions(), column, value);
+    const QString shown =
+        converted_ ? ImportPreviewCell::convertedText(importController_->importOptions(), column, value)
+                   : value;
+    return role == Qt::DisplayRole ? ImportPreviewCell::cellText(shown) : shown;
 }
 
 QVariant ImportPreviewTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -58,11 +58,24 @@ ImportStatusViewController::ImportStatusViewController()
     status->addWidget(cancelButton_, 0, Qt::AlignRight);
     layout->addWidget(statusView_);
 
+    commitView_ = new QWidget;
+    auto *commitRow = new QHBoxLayout(commitView_);
+    commitRow->setContentsMargins(0, 0, 0, 0);
+    commitText_ = new QLabel;
+    commitText_->setWordWrap(true);
+    commitButton_ = new QPushButton(QCoreApplication::translate("importer", "Commit"));
+    commitRow->addWidget(commitText_, 1);
+    commitRow->addWidget(commitButton_, 0, Qt::AlignTop);
+    commitView_->hide();
+    layout->addWidget(commitView_);
+
     resultView_ = new QWidget;
     auto *result = new QVBoxLayout(resultView_);
     result->setContentsMargins(0, 0, 0, 0);
     resultSqlView_ = new SQLTextView;
     resultSqlView_->setReadOnly(true);
+    // The log is read, not glimpsed: room for several statements even on a small window.
+    resultSqlView_->setMinimumHeight(8 * resultSqlView_->fontMetrics().lineSpacing());
     result->addWidget(resultSqlView_, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -73,9 +86,11 @@ ImportStatusViewController::ImportStatusViewController()
     result->addLayout(buttons);
     resultView_->hide();
     layout->addWidget(resultView_, 1);
-    layout->addStretch();
+    stretch_ = new QWidget;
+    layout->addWidget(stretch_, 1);
 
     QObject::connect(cancelButton_, &QPushButton::clicked, view, [this] { cancel(); });
+    QObject::connect(commitButton_, &QPushButton::clicked, view, [this] { commit(); });
     QObject::connect(insert, &QPushButton::clicked, view, [this] { insertIntoEditor(); });
     QObject::connect(copy, &QPushButton::clicked, view, [this] { copyToClipboard(); });
     setView(view);
@@ -86,8 +101,10 @@ void ImportStatusViewController::updateInterface()
     ImportController &controller = *importController_;
     const qint64 state = controller.state();
     const auto counts = [&](const QString &first) {
+        const QString imported = controller.awaitsCommit() ? text("Imported rows: %1 (not committed yet)")
+                                                           : text("Imported rows: %1");
         return QStringLiteral("%1\n%2\n%3")
-            .arg(first, text("Imported rows: %1").arg(controller.rowsImported()),
+            .arg(first, imported.arg(controller.rowsImported()),
                  text("Errors: %1").arg(controller.rowsNotImported()));
     };
     switch (state) {
@@ -106,7 +123,9 @@ void ImportStatusViewController::updateInterface()
         setStatusView();
         break;
     case ImportController::Completed:
-        statusMessage_->setText(counts(text("Finished import")));
+        statusMessage_->setText(counts(controller.importWarnings().isEmpty()
+                                           ? text("Finished import")
+                                           : text("Finished import with warnings")));
         setResultView();
         break;
     case ImportController::CompletedWithRefusals:
@@ -118,14 +137,17 @@ void ImportStatusViewController::updateInterface()
         setResultView();
         break;
     case ImportController::Failed:
-        // A failed start is told, never left looking like a run that is still going.
-        statusMessage_->setText(text("Error: %1").arg(controller.errorMessage()));
+        // A failed run is told with the rows the database still holds, never left looking like a run
+        // that is still going.
+        statusMessage_->setText(counts(text("Error: %1").arg(controller.errorMessage())));
+        setResultView();
         break;
     default:
         break;
     }
     const qint64 current = controller.state();
     headerText_->setText(heading(current));
+    showCommit();
     const bool busy = current >= ImportController::Starting && current < ImportController::Completed;
     progress_->setRange(0, busy ? 0 : 1);
     progress_->setValue(busy ? 0 : 1);
@@ -150,10 +172,38 @@ QString ImportStatusViewController::heading(qint64 state)
     }
 }
 
+void ImportStatusViewController::showCommit()
+{
+    ImportController &controller = *importController_;
+    const auto importer = [](const char *key) { return QCoreApplication::translate("importer", key); };
+    QString commitState;
+    if (controller.committing()) {
+        commitState = importer("Committing the imported rows...");
+    } else if (controller.awaitsCommit()) {
+        commitState = importer("The imported rows are not committed yet: they wait in this connection's open "
+                               "transaction. Commit them now, or later with Commit.");
+        if (!controller.commitError().isEmpty())
+            commitState += u'\n' + importer("The commit failed: %1").arg(controller.commitError());
+    } else if (controller.committed()) {
+        commitState = importer("The imported rows are committed.");
+    }
+    commitText_->setText(commitState);
+    commitView_->setVisible(!commitState.isEmpty());
+    commitButton_->setVisible(controller.awaitsCommit() || controller.committing());
+    commitButton_->setEnabled(controller.awaitsCommit());
+}
+
+void ImportStatusViewController::commit()
+{
+    importController_->commitImportedRows();
+    updateInterface();
+}
+
 void ImportStatusViewController::setStatusView()
 {
     cancelButton_->show();
     resultView_->hide();
+    stretch_->show();
     headerText_->show();
 }
 
@@ -167,6 +217,7 @@ void ImportStatusViewController::setResultView()
         return;
     headerText_->hide();
     resultView_->show();
+    stretch_->hide();
     setLogMessage();
 }
 

@@ -8,7 +8,9 @@ class QPushButton;
 class SQLTextView;
 
 // The last page: starts the import when first shown, follows its progress and at the end shows the
-// generated INSERT text or the refused rows, which go into the SQL editor or onto the clipboard.
+// generated INSERT text or the refused rows and what the reader noted about the file, which go into the
+// SQL editor or onto the clipboard, and, when the rows wait in the connection's open transaction, that
+// they are not committed yet, with a button that commits them.
 class ImportStatusViewController : public ImportSubViewController
 {
 public:
@@ -18,6 +20,7 @@ public:
     // The run has ended: completed, with refusals, failed or stopped.
     bool canContinue() const override;
     void cancel();
+    void commit();
     void insertIntoEditor();
     void copyToClipboard();
     // The refused rows when there are any, else the generated statements.
@@ -29,6 +32,8 @@ public:
     QLabel *headerText() const { return headerText_; }
     QProgressBar *progress() const { return progress_; }
     QPushButton *cancelButton() const { return cancelButton_; }
+    QLabel *commitText() const { return commitText_; }
+    QPushButton *commitButton() const { return commitButton_; }
     QWidget *statusView() const { return statusView_; }
     QWidget *resultView() const { return resultView_; }
     SQLTextView *resultSqlView() const { return resultSqlView_; }
@@ -37,12 +42,18 @@ private:
     void setStatusView();
     void setResultView();
     void setLogMessage();
+    void showCommit();
 
     QLabel *headerText_ = nullptr;
     QLabel *statusMessage_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QPushButton *cancelButton_ = nullptr;
+    QWidget *commitView_ = nullptr;
+    QLabel *commitText_ = nullptr;
+    QPushButton *commitButton_ = nullptr;
     QWidget *statusView_ = nullptr;
     QWidget *resultView_ = nullptr;
+    // Takes the room below the status while there is no log to show.
+    QWidget *stretch_ = nullptr;
     SQLTextView *resultSqlView_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "transfer/ImportMoment.h"
+
 #include <QString>
 
 // One source text converted for its column: nothing (no text), text, a number (as plain decimal text)
@@ -9,9 +10,10 @@ struct ImportValue {
     enum Kind { Missing, Text, Number, DateTime, Invalid };
     Kind kind = Missing;
     QString text;
-    QDateTime dateTime;
+    ImportMoment moment;
 
-    // The text the backend takes: numbers with "." as decimal separator, moments as
-    // "yyyy-MM-dd HH:mm:ss.zzz" (milliseconds kept); empty for Missing and Invalid.
+    // The text the backend takes: numbers with "." as decimal separator, moments in ISO 8601 order with
+    // every fraction digit and the offset they were given (ImportMoment::isoText); empty for Missing and
+    // Invalid.
     QString backendText() const;
 };

@@ -111,6 +111,25 @@ void ImportViewController::importStatusViewControllerWantsToClose(ImportSubViewC
         wizard_->cancelOperation();
 }
 
+QList<TransferSubViewController *> ImportViewController::allPages() const
+{
+    QList<TransferSubViewController *> all;
+    for (ImportSubViewController *page : pages())
+        all.append(page);
+    return all;
+}
+
+QSize ImportViewController::largestPageSize() const
+{
+    // The pages that show the preview below their controls need its room as well.
+    const QSize preview = preview_->view()->sizeHint();
+    QSize largest = TransferAssistant::largestPageSize().expandedTo(preview);
+    for (ImportSubViewController *page : std::initializer_list<ImportSubViewController *>{
+             plainText_.get(), xlsx_.get(), mapping_.get(), options_.get(), overview_.get()})
+        largest = largest.expandedTo(page->view()->sizeHint() + QSize(0, preview.height()));
+    return largest;
+}
+
 TransferSubViewController *ImportViewController::firstPage() const
 {
     return initial_.get();
@@ -198,6 +217,7 @@ ImportViewController::viewControllerForPageIdentifier(const QString &identifier,
     if (!shown)
         return nullptr;
     shown->updateInterface();
+    fitPage(shown);
     // Once more when the wizard has placed the page and its controls have their sizes.
     QMetaObject::invokeMethod(
         this,

@@ -65,6 +65,8 @@ public:
     bool supportAutoSkipForPageIdentifier(const QString &identifier, AssistantWindowController *) override;
 
 protected:
+    QList<TransferSubViewController *> allPages() const override;
+    QSize largestPageSize() const override;
     TransferSubViewController *firstPage() const override;
     TransferSubViewController *statusPage() const override;
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ ImportXLSXSourceInterpretationViewController::ImportXLSXSourceInterpretationView
     layout->addWidget(containsHeaders_);
     skipEmpty_ = new QCheckBox(text("Skip empty rows"));
     layout->addWidget(skipEmpty_);
+    readerNotes_ = ImportEmbeddedPreview::newReaderNotes();
+    layout->addWidget(readerNotes_);
 
     QObject::connect(sheetNames_, &QComboBox::activated, view, [this] { optionUpdate(sheetNames_); });
     QObject::connect(skipFirstLines_, &QSpinBox::editingFinished, view,
@@ -70,6 +73,7 @@ void ImportXLSXSourceInterpretationViewController::updateInterface()
     skipFirstLines_->setValue(int(options.skip_start_rows));
     containsHeaders_->setChecked(options.content_headers);
     skipEmpty_->setChecked(options.skip_empty_rows);
+    ImportEmbeddedPreview::showReaderNotes(readerNotes_, *importController_);
 }
 
 void ImportXLSXSourceInterpretationViewController::optionUpdate(QObject *sender)

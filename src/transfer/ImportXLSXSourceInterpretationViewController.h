@@ -5,10 +5,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 // How a workbook is read: which sheet, how many rows to skip, whether the first row holds column
-// names and whether empty rows are skipped, with the preview of the sheet as read below.
+// names and whether empty rows are skipped, with the preview of the sheet as read below, or why the
+// workbook cannot be read.
 class ImportXLSXSourceInterpretationViewController : public ImportSubViewController,
                                                      public ImportPreviewViewControllerDelegate
 {
@@ -29,10 +31,13 @@ public:
     QSpinBox *skipFirstLines() const { return skipFirstLines_; }
     QCheckBox *containsHeaders() const { return containsHeaders_; }
     QCheckBox *skipEmpty() const { return skipEmpty_; }
+    // Why the workbook cannot be read, when it cannot.
+    QLabel *readerNotes() const { return readerNotes_; }
 
 private:
     QComboBox *sheetNames_ = nullptr;
     QSpinBox *skipFirstLines_ = nullptr;
     QCheckBox *containsHeaders_ = nullptr;
     QCheckBox *skipEmpty_ = nullptr;
+    QLabel *readerNotes_ = nullptr;
 };

@@ -52,18 +52,38 @@ QStringList lines(const QString &text)
     return parts;
 }
 
+namespace
+{
+
+// Two equal characters side by side that are neither letters nor digits: the filler of a field
+// shorter than its width.
+bool holdsPadding(const QString &line)
+{
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] == line[i - 1] && !line[i].isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool fixedWidth(const QStringList &lines)
 {
     QHash<qsizetype, int> counts;
     int nonEmpty = 0;
+    bool padded = false;
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
         ++nonEmpty;
         if (line.size() < 4096)
             ++counts[line.size()];
+        padded = padded || holdsPadding(line);
     }
-    if (nonEmpty < 3)
+    // Lines of one length without padding are values of one length (timestamps, codes) in a single
+    // column, not fields cut at their separators' places.
+    if (nonEmpty < 3 || !padded)
         return false;
     int most = 0;
     for (int count : counts)
@@ -206,12 +226,17 @@ qint64 skipStart(const QList<QStringList> &rows)
 bool contentHeaders(const QStringList &row)
 {
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvw");
-    for (const QString &field : row) {
+    for (const QString &given : row) {
+        // The row may be read before its quotes are known: quotes around a name are no part of it.
+        QStringView field(given);
+        if (field.size() >= 2 && (field.front() == u'"' || field.front() == u'\'') &&
+            field.back() == field.front())
+            field = field.mid(1, field.size() - 2);
         if (field.isEmpty())
             continue;
         int count = 0;
-        for (QChar c : field.toLower())
-            count += letters.contains(c) ? 1 : 0;
+        for (QChar c : field)
+            count += letters.contains(c.toLower()) ? 1 : 0;
         if (count * 2 < field.size())
             return false;
     }

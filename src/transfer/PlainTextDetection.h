@@ -17,7 +17,8 @@ namespace PlainTextDetection
 quint64 textEncoding(const QByteArray &block, quint64 current);
 // The block's lines: at LF or CR, whichever gives more, or at CR LF when it gives two or more.
 QStringList lines(const QString &text);
-// Fixed width when (almost) all non-empty lines are equally long; needs at least three lines.
+// Fixed width when (almost) all non-empty lines are equally long and some field is padded; needs at
+// least three lines.
 bool fixedWidth(const QStringList &lines);
 // The separator that splits the lines most evenly: tab, ";", "|" or ",".
 QChar separator(const QStringList &lines);

@@ -117,14 +117,29 @@ qsizetype PlainTextImporter::ordinaryRun(bool inQuotes, bool &blanksOnly) const
     return end - pointer_;
 }
 
-std::optional<QStringList> PlainTextImporter::readRow()
+void PlainTextImporter::countLineEnd(uint unit)
+{
+    if (unit == cr || (unit == lf && !afterCr_))
+        ++line_;
+    afterCr_ = unit == cr;
+}
+
+void PlainTextImporter::countLineEnds(const char *bytes, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i)
+        countLineEnd(uchar(bytes[i]));
+}
+
+std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
 {
     const int unit = int(options_.characterLength);
     const uint quote = options_.quote.unicode();
     const uint separator = options_.separator.unicode();
     if (!needUnits(1))
         return std::nullopt;
-    QStringList fields;
+    Row row;
+    row.line = line_;
+    QStringList &fields = row.fields;
     bool rowEnded = false;
     while (!rowEnded) {
         // One field: text before an opening quote is blanks only; after the closing quote the rest is
@@ -134,8 +149,10 @@ std::optional<QStringList> PlainTextImporter::readRow()
         bool inQuotes = false;
         bool wasQuoted = false;
         bool blanksOnly = true;
+        afterCr_ = false;
         while (true) {
             if (!needUnits(1)) {
+                row.quoteOpen = inQuotes;
                 rowEnded = true;
                 break;
             }
@@ -147,6 +164,8 @@ std::optional<QStringList> PlainTextImporter::readRow()
                 // A run of ordinary bytes is taken at once, not a byte at a time.
                 const qsizetype run = ordinaryRun(inQuotes, blanksOnly);
                 if (run > 0) {
+                    if (inQuotes)
+                        countLineEnds(buffer_.constData() + pointer_, run);
                     (inQuotes ? quoted : plain).append(buffer_.constData() + pointer_, run);
                     pointer_ += run;
                     continue;
@@ -159,6 +178,7 @@ std::optional<QStringList> PlainTextImporter::readRow()
                     if (hasNext && next == quote && (cu == backslash || options_.quote_escape_double)) {
                         quoted.append(buffer_.constData() + pointer_ + unit, unit);
                         pointer_ += 2 * unit;
+                        afterCr_ = false;
                         continue;
                     }
                     if (cu == quote) {
@@ -167,6 +187,7 @@ std::optional<QStringList> PlainTextImporter::readRow()
                         continue;
                     }
                 }
+                countLineEnd(cu);
                 quoted.append(bytes, unit);
                 pointer_ += unit;
                 continue;
@@ -177,6 +198,7 @@ std::optional<QStringList> PlainTextImporter::readRow()
             if (cu == cr || cu == lf) {
                 if (needUnits(1) && unitAt(0) == (cu == cr ? lf : cr))
                     pointer_ += unit;
+                ++line_;
                 rowEnded = true;
                 break;
             }
@@ -191,18 +213,23 @@ std::optional<QStringList> PlainTextImporter::readRow()
         }
         QString text =
             wasQuoted ? decodeField(quoted) + decodeField(plain).trimmed() : decodeField(plain).trimmed();
-        if (runningPreview() && text.size() >= 51)
-            text = text.left(47) + QStringLiteral("...");
+        // A quoted field is a text, even an empty one; an empty field without quotes is no value (NULL).
+        if (wasQuoted && text.isNull())
+            text = QStringLiteral("");
+        else if (!wasQuoted && text.isEmpty())
+            text = QString();
         fields.append(text);
     }
-    return fields;
+    return row;
 }
 
-std::optional<QStringList> PlainTextImporter::readRowFixedWidth()
+std::optional<PlainTextImporter::Row> PlainTextImporter::readRowFixedWidth()
 {
     const int unit = int(options_.characterLength);
     if (!needUnits(1))
         return std::nullopt;
+    Row row;
+    row.line = line_++;
     QByteArray line;
     while (needUnits(1)) {
         const uint cu = unitAt(0);
@@ -215,48 +242,104 @@ std::optional<QStringList> PlainTextImporter::readRowFixedWidth()
         line.append(buffer_.mid(pointer_ - unit, unit));
     }
     const QString text = decodeField(line);
-    QStringList fields;
-    const QList<int> &widths = options_.fixed_width_column_widths;
-    qsizetype start = 0;
-    for (int width : widths) {
-        if (start >= text.size() && !fields.isEmpty())
-            break;
-        QString piece = text.mid(start, width).trimmed();
-        start += width;
-        const QChar filler = options_.fixed_width_filler;
+    const QChar filler = options_.fixed_width_filler;
+    const auto unpadded = [filler](QString piece) {
+        piece = piece.trimmed();
         while (!filler.isNull() && piece.endsWith(filler))
             piece.chop(1);
         while (!filler.isNull() && piece.startsWith(filler))
             piece.remove(0, 1);
-        fields.append(piece);
+        return piece;
+    };
+    qsizetype start = 0;
+    for (int width : options_.fixed_width_column_widths) {
+        if (start >= text.size() && !row.fields.isEmpty())
+            break;
+        row.fields.append(unpadded(text.mid(start, width)));
+        start += width;
     }
-    return fields;
+    qsizetype covered = 0;
+    for (int width : options_.fixed_width_column_widths)
+        covered += width;
+    row.overflows = !unpadded(text.mid(covered)).isEmpty();
+    return row;
 }
 
 void PlainTextImporter::fillRowBuffer()
 {
     while (rowBuffer_.size() < readAhead) {
-        std::optional<QStringList> row = options_.fixed_width ? readRowFixedWidth() : readRow();
+        std::optional<Row> row = options_.fixed_width ? readRowFixedWidth() : readRow();
         if (!row)
             break;
-        if (row->size() > maxColumns)
-            row->resize(maxColumns);
-        rowBuffer_.push_back(*row);
+        rowBuffer_.push_back(std::move(*row));
     }
 }
 
-std::optional<QStringList> PlainTextImporter::nextRowFromBuffer(bool skipEmpty)
+std::optional<PlainTextImporter::Row> PlainTextImporter::nextRowFromBuffer(bool skipEmpty)
 {
     while (true) {
         if (rowBuffer_.empty())
             fillRowBuffer();
         if (rowBuffer_.empty())
             return std::nullopt;
-        QStringList row = std::move(rowBuffer_.front());
+        Row row = std::move(rowBuffer_.front());
         rowBuffer_.pop_front();
-        if (!skipEmpty || !allEmpty(row))
+        if (!skipEmpty || !allEmpty(row.fields))
             return row;
     }
+}
+
+QList<QStringList> PlainTextImporter::waitingRows() const
+{
+    QList<QStringList> rows;
+    for (const Row &row : rowBuffer_)
+        rows.append(row.fields);
+    return rows;
+}
+
+void PlainTextImporter::judge(const Row &row)
+{
+    setRowRefusal(QString());
+    if (row.quoteOpen) {
+        setRowRefusal(QCoreApplication::translate(
+                          "importer", "Line %1 opens a quote that is never closed: the rest of the "
+                                      "file was read as one field, and the row was not imported.")
+                          .arg(row.line));
+        return;
+    }
+    if (row.overflows)
+        overflowing_.add(row.line);
+    else if (row.fields.size() > options_.nonSequenceColumnCount())
+        extraFields_.add(row.line);
+}
+
+QStringList PlainTextImporter::warnings() const
+{
+    QStringList all = AbstractImporter::warnings();
+    const auto tr = [](const char *text) { return QCoreApplication::translate("importer", text); };
+    if (!extraFields_.isEmpty())
+        all.append((extraFields_.count() == 1 ? tr("Line %1 has more fields than the %2 columns read: the "
+                                                   "fields after them were not imported.")
+                                              : tr("Lines %1 have more fields than the %2 columns read: the "
+                                                   "fields after them were not imported."))
+                       .arg(extraFields_.lines())
+                       .arg(options_.nonSequenceColumnCount()));
+    if (!overflowing_.isEmpty()) {
+        qint64 covered = 0;
+        for (int width : options_.fixed_width_column_widths)
+            covered += width;
+        all.append((overflowing_.count() == 1
+                        ? tr("Line %1 is longer than the %2 characters of the columns: "
+                             "the text after them is not imported.")
+                        : tr("Lines %1 are longer than the %2 characters of the columns: "
+                             "the text after them is not imported."))
+                       .arg(overflowing_.lines())
+                       .arg(covered));
+    }
+    // In the preview a row that will be refused is told beforehand.
+    if (runningPreview() && !rowRefusal().isEmpty())
+        all.append(rowRefusal());
+    return all;
 }
 
 bool PlainTextImporter::openSource()
@@ -266,7 +349,11 @@ bool PlainTextImporter::openSource()
     buffer_.clear();
     pointer_ = 0;
     atEnd_ = false;
+    line_ = 1;
     rowBuffer_.clear();
+    extraFields_.clear();
+    overflowing_.clear();
+    setRowRefusal(QString());
     if (!file_.open(QIODevice::ReadOnly)) {
         setError(QCoreApplication::translate("importer", "Could not open %1: %2")
                      .arg(filePath(), file_.errorString()));
@@ -282,25 +369,23 @@ bool PlainTextImporter::openSource()
     if (autodetect_)
         detectLayout();
     fillRowBuffer();
-    if (autodetect_) {
-        QList<QStringList> waiting(rowBuffer_.begin(), rowBuffer_.end());
-        options_.skip_start_rows = PlainTextDetection::skipStart(waiting);
-    }
+    if (autodetect_)
+        options_.skip_start_rows = PlainTextDetection::skipStart(waitingRows());
     for (qint64 i = 0; i < options_.skip_start_rows; ++i)
         nextRowFromBuffer(false);
     if (autodetect_) {
         if (rowBuffer_.empty())
             fillRowBuffer();
-        for (const QStringList &row : rowBuffer_) {
-            if (!allEmpty(row)) {
-                options_.content_headers = PlainTextDetection::contentHeaders(row);
+        for (const Row &row : rowBuffer_) {
+            if (!allEmpty(row.fields)) {
+                options_.content_headers = PlainTextDetection::contentHeaders(row.fields);
                 break;
             }
         }
         QList<QStringList> sample;
-        for (const QStringList &row : rowBuffer_) {
-            if (!allEmpty(row) && sample.size() < 20)
-                sample.append(row);
+        for (const Row &row : rowBuffer_) {
+            if (!allEmpty(row.fields) && sample.size() < 20)
+                sample.append(row.fields);
         }
         if (!options_.fixed_width) {
             options_.quote = PlainTextDetection::quote(sample);
@@ -312,6 +397,7 @@ bool PlainTextImporter::openSource()
         rowBuffer_.clear();
         buffer_ = firstBlock_;
         pointer_ = 0;
+        line_ = 1;
         file_.seek(firstBlock_.size());
         atEnd_ = false;
         readBom();
@@ -321,8 +407,8 @@ bool PlainTextImporter::openSource()
     }
     if (!options_.fixed_width) {
         qsizetype count = 0;
-        for (const QStringList &row : rowBuffer_)
-            count = qMax(count, row.size());
+        for (const Row &row : rowBuffer_)
+            count = qMax(count, row.fields.size());
         count = qMin<qsizetype>(count, maxColumns);
         if (count != options_.nonSequenceColumnCount()) {
             QList<ImportColumnPtr> sequences;
@@ -379,10 +465,10 @@ void PlainTextImporter::determineColumnNames()
     for (int i = 1; i <= maxColumns; ++i)
         names.append(QStringLiteral("COL %1").arg(i));
     if (options_.content_headers) {
-        if (std::optional<QStringList> header = nextRowFromBuffer(true)) {
-            for (qsizetype i = 0; i < header->size() && i < maxColumns; ++i) {
-                if (!header->at(i).isEmpty())
-                    names[i] = header->at(i);
+        if (const std::optional<Row> header = nextRowFromBuffer(true)) {
+            for (qsizetype i = 0; i < header->fields.size() && i < maxColumns; ++i) {
+                if (!header->fields.at(i).isEmpty())
+                    names[i] = header->fields.at(i);
             }
         }
     }
@@ -398,22 +484,26 @@ void PlainTextImporter::determineColumnNames()
 
 std::optional<ImportRow> PlainTextImporter::readNextRow()
 {
-    const std::optional<QStringList> fields = nextRowFromBuffer(options_.skip_empty_rows);
-    if (!fields)
+    const std::optional<Row> read = nextRowFromBuffer(options_.skip_empty_rows);
+    if (!read)
         return std::nullopt;
+    judge(*read);
     ImportRow row;
-    const qsizetype count = qMin(fields->size(), options_.import_columns.size());
+    const qsizetype count = qMin(read->fields.size(), options_.nonSequenceColumnCount());
     for (qsizetype i = 0; i < count; ++i)
-        row.insert(options_.import_columns[i]->column_name, fields->at(i));
+        row.insert(options_.import_columns[i]->column_name, read->fields.at(i));
     return row;
 }
 
 std::optional<QStringList> PlainTextImporter::readNextFields()
 {
-    std::optional<QStringList> fields = nextRowFromBuffer(options_.skip_empty_rows);
-    if (fields && fields->size() > options_.import_columns.size())
-        fields->resize(options_.import_columns.size());
-    return fields;
+    std::optional<Row> read = nextRowFromBuffer(options_.skip_empty_rows);
+    if (!read)
+        return std::nullopt;
+    judge(*read);
+    if (read->fields.size() > options_.nonSequenceColumnCount())
+        read->fields.resize(options_.nonSequenceColumnCount());
+    return std::move(read->fields);
 }
 
 void PlainTextImporter::autoDetect()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/AbstractImporter.h"
+#include "transfer/ImportLineNotes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,7 +13,9 @@
 // Reads delimited text (CSV and its kin) and fixed-width text in any import encoding with its own
 // scanner: quotes as RFC 4180 has them (blanks inside kept, a doubled quote or, when chosen, a
 // backslash-quote is one quote), and CR, LF, CR LF and LF CR line ends. It also detects the layout
-// from the first block of the file.
+// from the first block of the file. Nothing is dropped silently: a line with more fields than the
+// columns, or (fixed width) longer than them, is named in a warning, and a quote never closed makes
+// its row refused.
 class PlainTextImporter : public AbstractImporter
 {
 public:
@@ -29,23 +32,40 @@ public:
     void autoDetect() override;
     void autoDetectFormatOptions() override;
     QString overviewFormatLine() const override;
+    QStringList warnings() const override;
 
 protected:
     bool openSource() override;
 
 private:
+    // A row as read, with the line it starts on.
+    struct Row {
+        QStringList fields;
+        qint64 line = 0;
+        // The characters of the line beyond the fixed-width columns (none for delimited text).
+        bool overflows = false;
+        // A quote opened on the row's line was never closed: the rest of the file is in its last field.
+        bool quoteOpen = false;
+    };
+
     bool fillBuffer();
     bool needUnits(int units);
     uint unitAt(qsizetype offset) const;
     void readBom();
     QString decodeField(const QByteArray &bytes);
-    std::optional<QStringList> readRow();
+    std::optional<Row> readRow();
     // How many bytes from the pointer on a field takes as they are (one-byte encodings); clears
     // blanksOnly when they hold more than blanks.
     qsizetype ordinaryRun(bool inQuotes, bool &blanksOnly) const;
-    std::optional<QStringList> readRowFixedWidth();
+    std::optional<Row> readRowFixedWidth();
+    // Counts the line ends among text taken inside quotes (CR LF as one).
+    void countLineEnds(const char *bytes, qsizetype length);
+    void countLineEnd(uint unit);
     void fillRowBuffer();
-    std::optional<QStringList> nextRowFromBuffer(bool skipEmpty);
+    std::optional<Row> nextRowFromBuffer(bool skipEmpty);
+    QList<QStringList> waitingRows() const;
+    // Notes what the row loses, and whether it may be written at all.
+    void judge(const Row &row);
     void detectLayout();
     void determineColumnNames();
 
@@ -53,7 +73,12 @@ private:
     QByteArray buffer_;
     qsizetype pointer_ = 0;
     bool atEnd_ = false;
-    std::deque<QStringList> rowBuffer_;
+    // The line the scanner stands on, from 1; whether the last unit counted was a CR.
+    qint64 line_ = 1;
+    bool afterCr_ = false;
+    std::deque<Row> rowBuffer_;
+    ImportLineNotes extraFields_;
+    ImportLineNotes overflowing_;
     bool autodetect_ = false;
     bool autodetectOptionsOnly_ = false;
     QByteArray firstBlock_;

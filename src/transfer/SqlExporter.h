@@ -13,7 +13,7 @@ public:
 protected:
     void prepare(const QList<ExportColumn> &columns, VornExportCursorClient &cursor) override;
     void appendRecord(QString &text, const PackedRows &rows, int row, const std::vector<int> &cells) override;
-    bool wantsSqlValues() const override { return true; }
+    CellForm cellForm() const override { return CellForm::SqlLiteral; }
 
 private:
     QString table_;

@@ -3,8 +3,10 @@
 #include "kit/AssistantWindowController.h"
 #include "kit/AssistantWindowControllerDelegate.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 class TransferSubViewController;
 class QWidget;
@@ -12,6 +14,8 @@ class QWidget;
 // What the import and the export assistant share: the step wizard they run as a sheet on the document
 // window, and the buttons of their steps. Forward goes on when the current page can continue; the
 // status page, the last step, is left only through its forward button, which closes the assistant.
+// The window keeps one size from step to step, large enough for its largest page from the start, and
+// the user may make it larger; it grows only when a page needs more room than it has.
 class TransferAssistant : public QObject, public AssistantWindowControllerDelegate
 {
     Q_OBJECT
@@ -29,6 +33,14 @@ protected:
     TransferAssistant() = default;
 
     void runWizard(QWidget *window, const QString &title);
+    // Every page the wizard may show.
+    virtual QList<TransferSubViewController *> allPages() const = 0;
+    // The room the largest page asks for, which the window starts with: by default the largest of the
+    // pages' own size hints.
+    virtual QSize largestPageSize() const;
+    // Gives the page about to be shown the size the window's pages have (the wizard fixes a page at
+    // the size it is handed with); once shown, the page follows the window again.
+    void fitPage(TransferSubViewController *page);
     // The wizard goes before the pages whose views it shows: subclasses call this first when they go.
     void closeWizard();
     TransferSubViewController *currentPage() const;
@@ -38,4 +50,9 @@ protected:
 
     // A sheet of the document window, which deletes it when it closes first.
     QPointer<AssistantWindowController> wizard_;
+
+private:
+    void releasePage(QWidget *view);
+
+    QSize pageSize_;
 };

@@ -324,7 +324,7 @@ QString XLSXData::cellText()
                     ? XLSXSerialDate::wallClockForSerial(serial, date1904_)
                     : XLSXSerialDate::wallClockForSerial(text(value_), date1904_);
             if (wallClock)
-                return dateText(*wallClock);
+                return XLSXSerialDate::importText(*wallClock);
         }
         return text(value_);
     case CellType::Inline:
@@ -333,9 +333,4 @@ QString XLSXData::cellText()
         break;
     }
     return text(value_);
-}
-
-QString XLSXData::dateText(const XLSXSerialDate::WallClock &wallClock)
-{
-    return XLSXSerialDate::importText(wallClock, offsets_.offsetAt(wallClock));
 }

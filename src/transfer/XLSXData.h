@@ -66,14 +66,12 @@ private:
     void endRow();
     bool styleIsDate(std::string_view style);
     QString cellText();
-    QString dateText(const XLSXSerialDate::WallClock &wallClock);
 
     XLSXXmlStream stream_;
     const XLSXSharedStrings *sharedStrings_ = nullptr;
     const XLSXStyles *styles_ = nullptr;
     bool date1904_ = false;
     QSet<qint64> hiddenColumns_;
-    XLSXSerialDate::LocalOffsets offsets_;
     // Whether each cell format (by position) shows dates: 1 yes, 0 no, -1 not asked yet.
     std::vector<signed char> dateStyles_;
 

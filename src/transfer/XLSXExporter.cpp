@@ -3,11 +3,7 @@
 #include "client/PackedRows.h"
 #include "client/VornExportCursorClient.h"
 #include "platform/Bundle.h"
-#include "platform/PreferenceDefaults.h"
-#include "platform/Preferences.h"
-#include "platform/UserDefaults.h"
-#include "transfer/ImportDateFormat.h"
-#include "transfer/TransferLog.h"
+#include "transfer/ImportMoment.h"
 #include "transfer/XLSXPackage.h"
 #include "transfer/XLSXSerialDate.h"
 #include "transfer/XLSXXml.h"
@@ -51,18 +47,6 @@ QString fullUserName()
         return gecos.isEmpty() ? QString::fromLocal8Bit(entry->pw_name) : gecos;
     }
     return qEnvironmentVariable("USER");
-}
-
-QString datePattern()
-{
-    const UserDefaults &defaults = UserDefaults::standard();
-    const QString pattern = defaults.stringForKey(PreferenceKey::cocoaTimestampDataFormat);
-    if (!pattern.isEmpty())
-        return pattern;
-    QString timestamp = defaults.stringForKey(PreferenceKey::timestampDataFormat);
-    if (timestamp.isEmpty())
-        timestamp = PreferenceDefaults::defaultValue(PreferenceKey::timestampDataFormat).toString();
-    return PreferenceDefaults::cocoaTimestampFormatFor(timestamp);
 }
 
 // A part written whole, through a file of its own, so that it is never half there.
@@ -154,7 +138,6 @@ void XLSXExporter::write()
 {
     const ExportRun &run = exportRun();
     sharedStrings_.clear();
-    dateReader_ = std::make_unique<ImportDateFormat>(datePattern(), true);
 
     const QString temporary = run.temporaryFile;
     const QString templatePath =
@@ -221,7 +204,7 @@ bool XLSXExporter::writeRows(const QString &path, QList<ExportColumn> &columns)
         return true;
     };
     while (more && !(run.cancelled && run.cancelled())) {
-        const std::shared_ptr<const PackedRows> rows = run.cursor->nextRows();
+        const std::shared_ptr<const PackedRows> rows = nextBatch();
         if (!rows)
             break;
         for (int row = 0; row < rows->rowCount() && more; ++row) {
@@ -276,19 +259,39 @@ void XLSXExporter::appendCell(QByteArray &row, qint64 rowNumber, qint64 position
                    text.toLatin1() + "</v></c>");
         return;
     }
-    if (column.column_type == QLatin1String("D")) {
-        const QString full = text.contains(u' ') ? text : text + QStringLiteral(" 0:00:00.0");
-        const std::optional<QDateTime> date = dateReader_->parse(full);
-        const std::optional<double> serial = date ? XLSXSerialDate::serialForDateTime(*date) : std::nullopt;
-        if (serial) {
-            const int style = date->time().msecsSinceStartOfDay() == 0 ? dateStyle : dateTimeStyle;
-            row.append("<c r=\"" + reference + "\" s=\"" + QByteArray::number(style) + "\"><v>" +
-                       QByteArray::number(*serial, 'g', 17) + "</v></c>");
-            return;
-        }
-        qCInfo(lcTransfer).noquote() << QStringLiteral("Could not read date %1").arg(text);
-    }
+    if (column.column_type == QLatin1String("D"))
+        return appendDateCell(row, reference, column, text);
     appendTextCell(row, reference, column, text);
+}
+
+void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
+                                  const QString &text)
+{
+    // A time of day, a duration, infinity, and a zoned value (a sheet has no zones, and a local time
+    // of the hour the clock repeats would name two moments): text as the database wrote it, which the
+    // import reads back.
+    const std::optional<ImportMoment> moment = ImportMoment::fromIso(text);
+    if (!moment || moment->offsetSeconds) {
+        appendTextCell(row, reference, column, text);
+        return;
+    }
+    const QTime time = moment->time.isValid() ? moment->time : QTime(0, 0);
+    const bool finerThanMilliseconds =
+        QStringView(moment->fraction).mid(3).count(u'0') < qMax<qsizetype>(moment->fraction.size() - 3, 0);
+    // The wall-clock time as it stands, in no zone whose clock could skip it.
+    const std::optional<double> serial =
+        finerThanMilliseconds ? std::nullopt
+                              : XLSXSerialDate::serialForDateTime(QDateTime(moment->date, time, Qt::UTC));
+    if (!serial) {
+        // What a serial cannot hold (a day before 1900, microseconds) is text in the very form the import
+        // reads date cells in, so that the column reads back as one.
+        appendTextCell(row, reference, column,
+                       XLSXSerialDate::importText(moment->date, time, moment->fraction));
+        return;
+    }
+    const int style = time.msecsSinceStartOfDay() == 0 ? dateStyle : dateTimeStyle;
+    row.append("<c r=\"" + reference + "\" s=\"" + QByteArray::number(style) + "\"><v>" +
+               QByteArray::number(*serial, 'g', 17) + "</v></c>");
 }
 
 bool XLSXExporter::writeSheet(const QString &path, const QString &rowsPath,
@@ -377,7 +380,9 @@ bool XLSXExporter::writeSharedStrings(const QString &path)
             for (qsizetype index = 0; index < sharedStrings_.size(); ++index) {
                 writer.writeStartElement(QStringLiteral("si"));
                 writer.writeStartElement(QStringLiteral("t"));
-                const QString encoded = XLSXXml::encodeText(sharedStrings_.at(index));
+                // A carriage return is escaped: XML readers turn a raw one into a line feed.
+                const QString encoded =
+                    XLSXXml::encodeText(sharedStrings_.at(index)).replace(u'\r', QStringLiteral("_x000D_"));
                 if (encoded != encoded.trimmed())
                     writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
                 writer.writeCharacters(encoded);

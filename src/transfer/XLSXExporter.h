@@ -5,16 +5,15 @@
 
 #include <QByteArray>
 
-#include <memory>
-
-class ImportDateFormat;
-
 // Writes the export as a workbook of one worksheet: the template workbook of the resources is copied
 // to the temporary file and its worksheet, shared strings, workbook and document properties are
 // replaced. Rows stream to a file of their own, so memory holds only the shared strings; the sheet is
-// assembled from it once the column widths are known. Numbers and dates become numeric cells with the
-// template's styles, everything else a shared string. A number or date text that is none stays text,
-// so no value is lost.
+// assembled from it once the column widths are known. Values come exact (dates in ISO 8601 order with
+// every fraction digit). Numbers and dates become numeric cells with the template's styles, everything
+// else a shared string; NULL is no cell, an empty text an empty string. A number or date text that is
+// none stays text, a date a serial cannot hold (before 1900, finer than milliseconds) is text in the
+// form the import reads date cells in, and times of day and zoned values are text as the database
+// writes them, so no value is lost.
 class XLSXExporter : public AbstractExporter
 {
 public:
@@ -37,6 +36,7 @@ public:
 
 protected:
     void appendRecord(QString &, const PackedRows &, int, const std::vector<int> &) override {}
+    CellForm cellForm() const override { return CellForm::Exact; }
     void write() override;
 
 private:
@@ -44,6 +44,8 @@ private:
     void appendCell(QByteArray &row, qint64 rowNumber, qint64 position, ExportColumn &column,
                     const QString &text);
     void appendTextCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
+                        const QString &text);
+    void appendDateCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
                         const QString &text);
     qint64 sharedString(QStringView text);
     bool writeSheet(const QString &path, const QString &rowsPath, const QList<ExportColumn> &columns);
@@ -53,5 +55,4 @@ private:
     bool writeCoreProperties(const QString &path);
 
     PackedStringPool sharedStrings_;
-    std::unique_ptr<ImportDateFormat> dateReader_;
 };

@@ -44,23 +44,48 @@ Archive openArchive(const QString &path, int flags, QString *error)
     return Archive(archive);
 }
 
-QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &target)
+QString tooLarge(const QString &detail)
 {
+    return tr("The workbook is too large or damaged: %1").arg(detail);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / double(1 << 20), 'f', 0);
+}
+
+// Unpacks the entry into the file, stopping at the entry's limit, whatever size its header claims.
+QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &target)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0)
+        return tooLarge(QString::fromUtf8(zip_strerror(archive)));
+    const qint64 limit =
+        XLSXPackage::limitFor((stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : 0);
+    const QString over = tooLarge(tr("the part %1 unpacks to more than %2 MB").arg(name, megabytes(limit)));
+    if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > limit)
+        return over;
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry)
-        return QString::fromUtf8(zip_strerror(archive));
+        return tooLarge(QString::fromUtf8(zip_strerror(archive)));
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
+        return tr("The part %1 could not be unpacked into %2: %3").arg(name, target, file.errorString());
     char buffer[65536];
+    qint64 total = 0;
     while (true) {
         const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
         if (read < 0)
-            return QString::fromUtf8(zip_file_strerror(entry.get()));
+            return tooLarge(tr("the part %1 cannot be read: %2")
+                                .arg(name, QString::fromUtf8(zip_file_strerror(entry.get()))));
         if (read == 0)
             break;
+        total += read;
+        if (total > limit)
+            return over;
         if (file.write(buffer, read) != read)
-            return file.errorString();
+            return tr("The part %1 could not be unpacked into %2: %3").arg(name, target, file.errorString());
     }
     return QString();
 }
@@ -69,6 +94,11 @@ QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &target)
 
 namespace XLSXPackage
 {
+
+qint64 limitFor(qint64 compressedSize)
+{
+    return qMin(absoluteLimit, qMax(minimumLimit, compressedSize * maxExpansion));
+}
 
 bool isSafeEntryName(const QString &name)
 {
@@ -90,7 +120,7 @@ QString unpack(const QString &packagePath, const QString &folder)
     QString error;
     const Archive archive = openArchive(packagePath, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive)
-        return error;
+        return tooLarge(error);
     const QDir root(folder);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -104,11 +134,46 @@ QString unpack(const QString &packagePath, const QString &folder)
             continue;
         }
         root.mkpath(QFileInfo(target).path());
-        const QString failure = extractEntry(archive.get(), zip_uint64_t(i), target);
+        const QString failure = extractEntry(archive.get(), zip_uint64_t(i), name, target);
         if (!failure.isNull())
-            return tr("The entry %1 of the workbook package could not be read: %2").arg(name, failure);
+            return failure;
     }
     return QString();
+}
+
+struct Parts::Archive {
+    ::Archive zip;
+};
+
+Parts::Parts(const QString &packagePath, const QString &folder) : folder_(folder)
+{
+    ::Archive zip = openArchive(packagePath, ZIP_RDONLY | ZIP_CHECKCONS, &error_);
+    if (zip)
+        archive_ = std::make_unique<Archive>(Archive{std::move(zip)});
+    else
+        error_ = tooLarge(error_);
+}
+
+Parts::~Parts() = default;
+
+bool Parts::unpack(const QString &name)
+{
+    if (!archive_)
+        return false;
+    if (!isSafeEntryName(name)) {
+        error_ = tr("The workbook package holds an entry outside its folder: %1").arg(name);
+        return false;
+    }
+    const zip_int64_t index = zip_name_locate(archive_->zip.get(), name.toUtf8().constData(), 0);
+    if (index < 0)
+        return true;
+    const QDir root(folder_);
+    const QString target = root.filePath(name);
+    if (QFileInfo::exists(target))
+        return true;
+    root.mkpath(QFileInfo(target).path());
+    error_ = extractEntry(archive_->zip.get(), zip_uint64_t(index), name, target);
+    return error_.isNull();
 }
 
 QString replaceEntries(const QString &packagePath, const QString &folder, const QStringList &entryNames)

@@ -12,7 +12,9 @@ namespace
 
 const char *const roles[] = {"sharedStrings", "styles", "theme", "officeDocument", "worksheet"};
 
-QString relationshipPartOf(const QString &partPath)
+} // namespace
+
+QString XLSXRelationships::relationshipPartOf(const QString &partPath)
 {
     if (partPath.isEmpty())
         return QStringLiteral("_rels/.rels");
@@ -20,8 +22,6 @@ QString relationshipPartOf(const QString &partPath)
     return partPath.left(slash + 1) + QStringLiteral("_rels/") + partPath.mid(slash + 1) +
            QStringLiteral(".rels");
 }
-
-} // namespace
 
 QString XLSXRelationships::resolveTarget(const QString &partPath, const QString &target)
 {

@@ -18,6 +18,8 @@ public:
     static std::optional<XLSXRelationships> read(const QString &folder, const QString &partPath);
     // The package-relative path of a target as seen from the part.
     static QString resolveTarget(const QString &partPath, const QString &target);
+    // The package-relative path of the part that holds the relationships of the part.
+    static QString relationshipPartOf(const QString &partPath);
 
     // Package-relative path of the part; empty when there is no such relationship.
     QString partForId(const QString &id) const { return byId_.value(id); }

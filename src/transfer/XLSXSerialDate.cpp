@@ -10,9 +10,6 @@ constexpr qint64 msecsPerDay = 86400000;
 const QDate epoch1900(1899, 12, 30);
 const QDate epoch1904(1904, 1, 1);
 
-// A day's cache is dropped whole past this many days, which few sheets reach.
-constexpr qsizetype cachedDays = 100000;
-
 std::optional<double> serialNumber(QStringView value)
 {
     bool ok = false;
@@ -63,19 +60,24 @@ std::optional<QDateTime> dateTimeForSerial(QStringView value, bool date1904)
 
 QString importText(const QDateTime &dateTime)
 {
-    return importText(WallClock{dateTime.date(), dateTime.time().msecsSinceStartOfDay()},
-                      dateTime.offsetFromUtc());
+    return importText(WallClock{dateTime.date(), dateTime.time().msecsSinceStartOfDay()});
 }
 
-QString importText(const WallClock &wallClock, int offsetSeconds)
+QString importText(const WallClock &wallClock)
+{
+    const QTime time = QTime::fromMSecsSinceStartOfDay(wallClock.msecs);
+    const char16_t milliseconds[3] = {char16_t(u'0' + time.msec() / 100),
+                                      char16_t(u'0' + time.msec() / 10 % 10),
+                                      char16_t(u'0' + time.msec() % 10)};
+    return importText(wallClock.day, time, QStringView(milliseconds, 3));
+}
+
+QString importText(const QDate &date, const QTime &time, QStringView fraction)
 {
     // Built digit by digit: a sheet holds a date in every row, and a format pattern is read anew on
     // each use.
-    const QDate date = wallClock.day;
-    const QTime time = QTime::fromMSecsSinceStartOfDay(wallClock.msecs);
-    const int minutes = std::abs(offsetSeconds) / 60;
     QString text;
-    text.reserve(27);
+    text.reserve(30);
     const auto digits = [&text](int value, int width) {
         char16_t buffer[12];
         int length = 0;
@@ -100,11 +102,12 @@ QString importText(const WallClock &wallClock, int offsetSeconds)
     text.append(u':');
     digits(time.second(), 2);
     text.append(u'.');
-    text.append(QChar(char16_t(u'0' + time.msec() / 100)));
-    text.append(u' ');
-    text.append(offsetSeconds < 0 ? u'-' : u'+');
-    digits(minutes / 60, 2);
-    digits(minutes % 60, 2);
+    while (fraction.size() > 1 && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (fraction.isEmpty())
+        text.append(u'0');
+    else
+        text.append(fraction);
     return text;
 }
 
@@ -116,26 +119,6 @@ std::optional<double> serialForDateTime(const QDateTime &dateTime)
     if (days < 0 || !dateTime.isValid())
         return std::nullopt;
     return double(days) + double(dateTime.time().msecsSinceStartOfDay()) / double(msecsPerDay);
-}
-
-int LocalOffsets::offsetAt(const WallClock &wallClock)
-{
-    const qint64 key = wallClock.day.toJulianDay();
-    auto found = byDay_.constFind(key);
-    if (found == byDay_.constEnd()) {
-        if (byDay_.size() >= cachedDays)
-            byDay_.clear();
-        const int first = QDateTime(wallClock.day, QTime(0, 0)).offsetFromUtc();
-        const int last = QDateTime(wallClock.day, QTime(23, 59, 59, 999)).offsetFromUtc();
-        found = byDay_.insert(key, first == last ? first : varies);
-    }
-    if (*found != varies)
-        return *found;
-    // The offset that names the moment the system makes of the wall-clock time, also for a time the
-    // clock skips (which the system moves on by the change).
-    const QTime time = QTime::fromMSecsSinceStartOfDay(wallClock.msecs);
-    const qint64 local = QDateTime(wallClock.day, time).toMSecsSinceEpoch();
-    return int((QDateTime(wallClock.day, time, Qt::UTC).toMSecsSinceEpoch() - local) / 1000);
 }
 
 } // namespace XLSXSerialDate

@@ -1,6 +1,8 @@
 #include "transfer/XLSXUnpackCache.h"
 
 #include "transfer/XLSXPackage.h"
+#include "transfer/XLSXRelationships.h"
+#include "transfer/XLSXWorkbook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,12 +42,43 @@ QString XLSXUnpackCache::folderFor(const QString &packagePath, QString *error)
         *error = folder.errorString();
         return QString();
     }
-    *error = XLSXPackage::unpack(packagePath, folder.path());
+    *error = unpackReadParts(packagePath, folder.path());
     if (!error->isNull())
         return QString();
     folder.setAutoRemove(false);
     entries_.insert(key, {info.size(), info.lastModified(), folder.path()});
     return folder.path();
+}
+
+QString XLSXUnpackCache::unpackReadParts(const QString &packagePath, const QString &folder)
+{
+    XLSXPackage::Parts parts(packagePath, folder);
+    const auto unpack = [&parts](const QString &name) { return name.isEmpty() || parts.unpack(name); };
+    if (!unpack(XLSXRelationships::relationshipPartOf(QString())))
+        return parts.error();
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    if (const std::optional<XLSXRelationships> package = XLSXRelationships::read(folder, QString())) {
+        if (!package->partForRole(QStringLiteral("officeDocument")).isEmpty())
+            workbookPart = package->partForRole(QStringLiteral("officeDocument"));
+    }
+    if (!unpack(workbookPart) || !unpack(XLSXRelationships::relationshipPartOf(workbookPart)))
+        return parts.error();
+    // What the package lacks, the importer reports as it reads.
+    const std::optional<XLSXRelationships> relationships = XLSXRelationships::read(folder, workbookPart);
+    const std::optional<XLSXWorkbook> workbook = XLSXWorkbook::read(QDir(folder).filePath(workbookPart));
+    if (!relationships || !workbook)
+        return parts.error();
+    QStringList needed{relationships->partForRole(QStringLiteral("sharedStrings")),
+                       relationships->partForRole(QStringLiteral("styles"))};
+    for (const XLSXWorkbook::Sheet &sheet : workbook->sheets()) {
+        if (sheet.state != QLatin1String("hidden"))
+            needed.append(relationships->partForId(sheet.id));
+    }
+    for (const QString &part : std::as_const(needed)) {
+        if (!unpack(part))
+            return parts.error();
+    }
+    return QString();
 }
 
 template <class Value>

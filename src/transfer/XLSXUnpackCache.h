@@ -14,11 +14,13 @@
 #include <optional>
 
 // The folders into which workbook packages were unpacked, so that the previews and the run of one
-// import unpack a file once, and what every open reads alike from such a folder (a worksheet's column
-// span, the shared strings), so that it is read once even when two opens ask at the same time. An entry
-// counts only while the file keeps its size and modification time and the folder still exists; otherwise the
-// file is unpacked anew. The owner (the import controller) clears it when the import ends; clearing and
-// destruction delete the folders. Safe to use from several threads.
+// import unpack a file once (only the parts the importer reads: the relationships, the workbook, its
+// styles and shared strings and its visible worksheets, each within the package's limits), and what every
+// open reads alike from such a folder (a worksheet's column span, the shared strings), so that it is read
+// once even when two opens ask at the same time. An entry counts only while the file keeps its size and
+// modification time and the folder still exists; otherwise the file is unpacked anew. The owner (the import
+// controller) clears it when the import ends; clearing and destruction delete the folders. Safe to use from
+// several threads.
 class XLSXUnpackCache
 {
 public:
@@ -28,7 +30,7 @@ public:
     ~XLSXUnpackCache();
 
     // The folder holding the unpacked package; empty, with the reason in error, when it cannot be
-    // unpacked.
+    // unpacked (then nothing of it is left behind).
     QString folderFor(const QString &packagePath, QString *error);
     // The span of the worksheet file of an unpacked folder; none when the file cannot be read.
     std::optional<XLSXData::ColumnSpan> columnSpan(const QString &sheetPath);
@@ -37,6 +39,9 @@ public:
     void clear();
 
 private:
+    // Null when the parts were unpacked into the folder, else why not.
+    static QString unpackReadParts(const QString &packagePath, const QString &folder);
+
     struct Entry {
         qint64 size = 0;
         QDateTime modified;

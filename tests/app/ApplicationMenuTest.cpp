@@ -189,12 +189,17 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&Edit", "gotoLine:", "Ctrl+L"},
         {"&Edit", "increaseIdentation:", "Ctrl+]"},
         {"&Edit", "runPreferences:", "Ctrl+,"},
-        {"&View", "toggleMainLeftView:", "Meta+Ctrl+Alt+0"},
+        {"&View", "toggleMainLeftView:", "Ctrl+Alt+9"},
         {"&View", "toggleMainRightView:", "Ctrl+Alt+0"},
         {"&View", "openInfoInOwnWindow:", ""},
         {"&View", "toggleContentUpperView:", "Ctrl+Y"},
         {"&View", "toggleContentLowerView:", "Ctrl+Shift+Y"},
         {"&View", "toggleToolbarShown:", ""},
+        {"&View", "reloadConnectionInfo:", "F5"},
+        {"&View", "menuFavourite:", ""},
+        {"&View", "menuInfo:", ""},
+        {"&View", "menuTruncate:", ""},
+        {"&View", "menuDrop:", ""},
         {"&Query", "executeSql:", "Ctrl+Return; Ctrl+Enter"},
         {"&Query", "cancelExecution:", "Ctrl+."},
         {"&Query", "commit:", "Ctrl+Shift+K"},
@@ -204,6 +209,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&Results", "refresh:", "Ctrl+R"},
         {"&Results", "addRow:", "Ctrl+="},
         {"&Results", "deleteRow:", "Ctrl+-"},
+        {"&Results", "cancel:", ""},
         {"&Results", "filter:", "Ctrl+Shift+F"},
         {"&Results", "sort:", "Ctrl+Shift+S"},
         {"&Results", "selectResultset:", "Ctrl+Alt+L"},
@@ -360,7 +366,7 @@ TEST_F(ApplicationMenuTest, OpenedFilesComeInFrontInATabOrAWindowAsThePreference
 {
     QMenu *recent = nullptr;
     for (QMenu *menu : bar->findChildren<QMenu *>()) {
-        if (menu->title() == "Open Recent")
+        if (menu->title() == "Open &Recent")
             recent = menu;
     }
     ASSERT_NE(recent, nullptr);

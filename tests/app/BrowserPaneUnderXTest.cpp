@@ -5,6 +5,7 @@
 // editor's text. The screen of the connected document with its browser is saved in the build folder
 // as "artifacts/browser-pane.png", and after the drops as "artifacts/browser-pane-dropped.png".
 #include "ProgramHome.h"
+#include "SelectedRow.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
 
@@ -18,34 +19,6 @@ namespace
 {
 
 constexpr int startMs = 90000;
-
-// The highlight of the selected row: the selection colour of the default style, a saturated blue.
-bool isSelectionColour(QRgb pixel)
-{
-    return qBlue(pixel) > 150 && qRed(pixel) < 120 && qBlue(pixel) - qRed(pixel) > 80;
-}
-
-// The middle of the selected row in the area, found by its highlight (a band of lines, unlike a
-// one-line focus frame); null when there is none.
-QPoint selectedRowIn(const QImage &screen, const QRect &area)
-{
-    constexpr int minimumRowHeight = 8;
-    int run = 0;
-    const QRect inside = area.intersected(screen.rect());
-    for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
-        int highlighted = 0;
-        for (int x = inside.left(); y <= inside.bottom() && x <= inside.right(); ++x)
-            highlighted += isSelectionColour(screen.pixel(x, y)) ? 1 : 0;
-        if (highlighted > inside.width() / 2) {
-            ++run;
-            continue;
-        }
-        if (run >= minimumRowHeight)
-            return QPoint(inside.left() + 60, y - run / 2);
-        run = 0;
-    }
-    return {};
-}
 
 class BrowserPaneUnderXTest : public ::testing::Test
 {
@@ -133,7 +106,7 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
     // SELECT statement.
     const QRect browserArea(frame.left(), frame.top() + 60, 180, frame.height() - 120);
     QPoint row;
-    VORN_WAIT_UNTIL(!(row = selectedRowIn(desktop.screenshot(), browserArea)).isNull(), 10000);
+    VORN_WAIT_UNTIL(!(row = SelectedRow::in(desktop.screenshot(), browserArea).middle).isNull(), 10000);
     const QImage shown = desktop.screenshot();
     QDir().mkpath(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts");
     shown.save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");

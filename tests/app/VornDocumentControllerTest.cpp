@@ -226,7 +226,7 @@ TEST_F(VornDocumentControllerTest, ConnectionChosenOnTheWelcomeScreenOpensInANew
         entries << item->text();
     EXPECT_TRUE(entries.contains(TabbedDocumentController::nameForDocument(document)))
         << entries.join('|').toStdString();
-    EXPECT_TRUE(entries.contains("Welcome to Vorn"));
+    EXPECT_TRUE(entries.contains("&Welcome to Vorn"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome->window()->isVisible(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return document->connected(); }, 60000));
     controller.newDocument(nullptr);

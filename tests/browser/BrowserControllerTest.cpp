@@ -426,6 +426,30 @@ TEST_F(BrowserControllerTest, FavouritesAreStoredOnceAndReachEveryControllerOfTh
     EXPECT_FALSE(f.controller->itemIsFavourite(*emp));
 }
 
+// Names whose end would join the identifier's separator are stored so that they read back as
+// themselves, not as their neighbour without the ending.
+TEST_F(BrowserControllerTest, FavouritesAndRecentsOfNamesEndingInTheSeparatorsHalfSurvive)
+{
+    f.browser->addObjects("HR", "VIEW", {"x", "x^!", "y^"});
+    f.controller->resetBrowserFromRoot();
+    for (const QString name : {"x^!", "y^"}) {
+        SCOPED_TRACE(name.toStdString());
+        f.controller->updateFavouriteStatus(true, *element(name));
+        f.controller->loadFavouritesIntoElementStore();
+        EXPECT_TRUE(f.controller->itemIsFavourite(*element(name)));
+        EXPECT_FALSE(f.controller->itemIsFavourite(*element("x")));
+    }
+    EXPECT_FALSE(f.controller->dataBrowserElementStore()->validateRecentAndFavourites());
+    EXPECT_EQ(elementNames(f.controller->sharedFavourites()->elements()), (QStringList{"x^!", "y^"}));
+
+    f.controller->addItemToRecentHistory(element("x^!"));
+    const QVariantMap info = f.controller->restorableDocumentInfo();
+    f.controller->resetBrowserFromRoot();
+    f.controller->sharedRecentItems()->setElements({});
+    f.controller->restoreWithInfo(info);
+    EXPECT_EQ(elementNames(f.controller->sharedRecentItems()->elements()), QStringList{"x^!"});
+}
+
 TEST_F(BrowserControllerTest, RecentDropsKeepTheirLimitUnderUnambiguousKeys)
 {
     auto orders = std::make_shared<BrowserElement>("ORDERS", "HR", "TABLE", BrowserElement::Table);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -348,6 +349,168 @@ TEST_F(BrowserViewControllerTest, ClickingTheSelectedElementAgainLoadsNothing)
     EXPECT_EQ(f.browser->loads().size(), loads);
 }
 
+// A right-click gives its row only the keyboard's focus: the selection, and what it loaded, stay,
+// whether the menu is chosen from or closed with Escape; a later click or Return loads that row.
+TEST_F(BrowserViewControllerTest, ARightClickLeavesTheSelectionAndALaterClickOrReturnLoadsTheRow)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QModelIndex &)> load;
+    };
+    BrowserOutlineView *outline = pane->outlineView();
+    const Case cases[] = {
+        {"click", [this](const QModelIndex &index) { selectByClick(index); }},
+        {"Return",
+         [this, outline](const QModelIndex &) {
+             outline->setFocus();
+             QTest::keyClick(outline, Qt::Key_Return);
+             ASSERT_TRUE(f.waitForIdle());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        selectByClick(row(BrowserElementSection::TablesAndViews, "Customers"));
+        const int loads = int(document.loadedElements.size());
+        const QModelIndex orders = row(BrowserElementSection::TablesAndViews, "Orders");
+        QTest::mouseClick(outline->viewport(), Qt::RightButton, {}, outline->visualRect(orders).center());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, outline->visualRect(orders).center(),
+                                    outline->viewport()->mapToGlobal(outline->visualRect(orders).center()));
+        QCoreApplication::sendEvent(outline->viewport(), &menuEvent);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->actions().first()->text(), "Open Info on Orders");
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_WAIT_FOR(!QApplication::activePopupWidget());
+
+        EXPECT_EQ(selectedName(), "Customers");
+        EXPECT_EQ(f.controller->dataBrowserElementStore()->selectedElement()->name(), "Customers");
+        EXPECT_EQ(document.loadedElements.size(), loads);
+
+        c.load(row(BrowserElementSection::TablesAndViews, "Orders"));
+        EXPECT_EQ(selectedName(), "Orders");
+        EXPECT_EQ(f.controller->dataBrowserElementStore()->selectedElement()->name(), "Orders");
+        ASSERT_FALSE(document.loadedElements.isEmpty());
+        EXPECT_EQ(document.loadedElements.last(), "Orders");
+    }
+}
+
+// The space bar selects the focused row as a click would: it loads, or the selection stays.
+TEST_F(BrowserViewControllerTest, ASelectionByTheSpaceBarLoadsTheRow)
+{
+    selectByClick(row(BrowserElementSection::TablesAndViews, "Customers"));
+    BrowserOutlineView *outline = pane->outlineView();
+    outline->selectionModel()->setCurrentIndex(row(BrowserElementSection::TablesAndViews, "Stock"),
+                                               QItemSelectionModel::NoUpdate);
+    outline->setFocus();
+    QTest::keyClick(outline, Qt::Key_Space);
+    ASSERT_TRUE(f.waitForIdle());
+    EXPECT_EQ(selectedName(), "Stock");
+    EXPECT_EQ(document.loadedElements.last(), "Stock");
+}
+
+// Shift+F10 opens the menu of the focused row from the keyboard alone, and Escape closes it.
+TEST_F(BrowserViewControllerTest, ShiftF10OpensTheContextMenuOfTheFocusedRow)
+{
+    selectByClick(row(BrowserElementSection::TablesAndViews, "Items"));
+    BrowserOutlineView *outline = pane->outlineView();
+    outline->setFocus();
+    QTest::keyClick(outline, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().first()->text(), "Open Info on Items");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_WAIT_FOR(!QApplication::activePopupWidget());
+    EXPECT_EQ(selectedName(), "Items");
+}
+
+// F5 reloads the connection's information while the browser has the keyboard, as its menus do.
+TEST_F(BrowserViewControllerTest, F5AndTheMenusReloadTheConnectionInfo)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> reload;
+    };
+    const Case cases[] = {
+        {"F5 in the outline",
+         [this] {
+             pane->outlineView()->setFocus();
+             QTest::keyClick(pane->outlineView(), Qt::Key_F5);
+         }},
+        {"F5 in the search field",
+         [this] {
+             pane->searchField()->setFocus();
+             QTest::keyClick(pane->searchField(), Qt::Key_F5);
+         }},
+        {"context menu",
+         [this] {
+             const std::unique_ptr<QMenu> menu(pane->generateContextMenu(element("Orders")));
+             QAction *item = itemTitled(*menu, "Reload Connection Info");
+             ASSERT_TRUE(item && item->isEnabled());
+             EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F5));
+             item->trigger();
+         }},
+        {"action menu",
+         [this] {
+             const std::unique_ptr<QMenu> menu(pane->generateContextMenu());
+             QAction *item = itemTitled(*menu, "Reload Connection Info");
+             ASSERT_TRUE(item && item->isEnabled());
+             item->trigger();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int reloads = f.root->metadataReloads;
+        c.reload();
+        ASSERT_TRUE(f.waitForIdle());
+        ASSERT_WAIT_FOR(f.controller->dataBrowserElementStore());
+        EXPECT_EQ(f.root->metadataReloads, reloads + 1);
+    }
+    // While another action holds the connection nothing is offered.
+    f.root->reservedByOther = true;
+    EXPECT_FALSE(pane->validateAction("reloadConnectionInfo:"));
+    const std::unique_ptr<QMenu> menu(pane->generateContextMenu(nullptr));
+    EXPECT_FALSE(itemTitled(*menu, "Reload Connection Info")->isEnabled());
+    const int reloads = f.root->metadataReloads;
+    QTest::keyClick(pane->outlineView(), Qt::Key_F5);
+    EXPECT_EQ(f.root->metadataReloads, reloads);
+    f.root->reservedByOther = false;
+}
+
+// The folding of a search lasts until its end, also for the section that holds the selection.
+TEST_F(BrowserViewControllerTest, SearchKeepsTheSectionOfTheSelectionFolded)
+{
+    favouriteAndRecent();
+    ManualTimer &fold = *timers[0];
+    ManualTimer &reload = *timers[1];
+    BrowserOutlineView *outline = pane->outlineView();
+    struct Case {
+        qint64 section;
+        QString name;
+    };
+    for (const Case &c :
+         {Case{BrowserElementSection::Recent, "Orders"}, Case{BrowserElementSection::Favourites, "EMP"}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        selectByClick(row(c.section, c.name));
+        ASSERT_EQ(selectedSection(), pane->outlineModel()->titleForSectionType(c.section));
+        pane->searchField()->setFocus();
+        QTest::keyClicks(pane->searchField(), "c");
+        QCoreApplication::processEvents();
+        reload.fire();
+        QTest::keyClicks(pane->searchField(), "k");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(outline->isExpanded(sectionRow(BrowserElementSection::Favourites)));
+        EXPECT_FALSE(outline->isExpanded(sectionRow(BrowserElementSection::Recent)));
+        EXPECT_EQ(rowTexts(*pane->outlineModel(), sectionRow(BrowserElementSection::TablesAndViews)),
+                  QStringList{"Stock"});
+
+        fold.fire();
+        EXPECT_TRUE(outline->isExpanded(sectionRow(BrowserElementSection::Favourites)));
+        EXPECT_TRUE(outline->isExpanded(sectionRow(BrowserElementSection::Recent)));
+        pane->searchField()->clear();
+        pane->searchFieldUpdate();
+    }
+}
+
 TEST_F(BrowserViewControllerTest, SearchFoldsFavouritesAndRecentsUntilThreeSecondsAfterTheLastKey)
 {
     favouriteAndRecent();
@@ -529,8 +692,9 @@ TEST_F(BrowserViewControllerTest, MenusFollowTheSelectionTheModeAndTheDefinition
     EXPECT_EQ(texts(element("Orders")),
               (QStringList{"Open Info on Orders", "Favourite", "-", "Open in New Tab", "Open in New Window",
                            "-", "Import Data", "Export Data", "-", "Create New", "-", "Truncate...",
-                           "Drop...", "-", "Show Browser Panel"}));
-    EXPECT_EQ(texts(nullptr), (QStringList{"Create New", "-", "Show Browser Panel"}));
+                           "Drop...", "-", "Reload Connection Info", "Show Browser Panel"}));
+    EXPECT_EQ(texts(nullptr),
+              (QStringList{"Create New", "-", "Reload Connection Info", "Show Browser Panel"}));
     const BrowserElementPtr constraint =
         f.controller->dataBrowserElementStore()->findElementInStoreWithName("EMP_FK", "HR");
     const BrowserElementPtr index = element("EMP_PK");

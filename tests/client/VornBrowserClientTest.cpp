@@ -440,3 +440,60 @@ TEST_P(VornBrowserClientTest, QuestionsFromTheInterfaceDoNotWaitForARunningState
         << "read once the connection is free";
     EXPECT_TRUE(root_->fullyLoadedForSchema(schema_));
 }
+
+// The background check renews the cached elements of a schema, and counts a new object of any kind as
+// a change; made on another connection, as another program or a statement in the editor would.
+TEST_P(VornBrowserClientTest, TheBackgroundCheckFindsNewObjectsOfEveryKind)
+{
+    struct Case {
+        const char *what;
+        bool columnsRead;
+        bool dirtyOnly;
+        QString statement;
+        QString type;
+        QString name;
+        QString drop;
+    };
+    const QString index = mysql() ? "vbw_dept.vbw_check_index" : "vbw_check_index";
+    const Case cases[] = {
+        {"an index, by the regular check", true, false, "CREATE INDEX vbw_check_index ON vbw_dept (dname)",
+         "INDEX", index, mysql() ? "DROP INDEX vbw_check_index ON vbw_dept" : "DROP INDEX vbw_check_index"},
+        {"a table of a schema whose columns were never read", false, true,
+         "CREATE TABLE vbw_check_table (n INTEGER)", "TABLE", "vbw_check_table",
+         "DROP TABLE vbw_check_table"},
+    };
+    TestRoot other;
+    ASSERT_TRUE(other.connect(target_, 10, 1));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        root_->reloadConnectionMetaDataCache();
+        browser_->typesInSchema(schema_);
+        if (c.columnsRead) {
+            root_->fullyLoadForSchema(schema_);
+            EXPECT_FALSE(root_->backgroundCheckValidAndUpdateMetaData("check", {schema_}, false))
+                << "nothing changed yet";
+        }
+
+        ASSERT_TRUE(other.run(c.statement));
+        EXPECT_TRUE(root_->backgroundCheckValidAndUpdateMetaData("check", {schema_}, c.dirtyOnly));
+        EXPECT_TRUE(browser_->elementsOfTypeInSchemaLike(c.type, schema_, "").contains(c.name));
+        EXPECT_FALSE(root_->backgroundCheckValidAndUpdateMetaData("check", {schema_}, false));
+        ASSERT_TRUE(other.run(c.drop));
+    }
+}
+
+// SQLite's own bookkeeping tables are not the user's: the browser does not list them.
+TEST_P(VornBrowserClientTest, TheDatabasesOwnTablesAreNotListed)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "SQLite's sqlite_sequence";
+    ASSERT_TRUE(run("CREATE TABLE vbw_counted (id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER)"));
+    ASSERT_TRUE(run("INSERT INTO vbw_counted (n) VALUES (1)"));
+    root_->reloadConnectionMetaDataCache();
+    QStringList names;
+    for (const QString &type : browser_->typesInSchema(schema_))
+        names << browser_->elementsOfTypeInSchemaLike(type, schema_, "");
+    EXPECT_TRUE(names.contains("vbw_counted"));
+    EXPECT_FALSE(names.contains("sqlite_sequence")) << names.join(", ").toStdString();
+    run("DROP TABLE vbw_counted");
+}

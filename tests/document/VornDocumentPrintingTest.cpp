@@ -18,10 +18,14 @@
 #include "window/SimpleTextController.h"
 #include "window/VornTabbedWindowController.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -140,3 +144,47 @@ TEST_F(VornDocumentPrintingTest, AnObjectsTextPrintsAndAStatementsMessageDoesNot
 }
 
 } // namespace
+
+namespace
+{
+// What the print dialog offered as its page range, read when it shows; the dialog is then dismissed.
+struct OfferedRange {
+    int shown = 0;
+    int maximum = 0;
+    int from = 0;
+    int to = 0;
+};
+} // namespace
+
+TEST_F(VornDocumentPrintingTest, ThePrintDialogOffersEveryPageOfTheRows)
+{
+    runToEnd("CREATE TABLE pages (id INTEGER PRIMARY KEY, name TEXT)");
+    runToEnd("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+             "INSERT INTO pages SELECT i, 'row ' || i FROM n");
+    runToEnd("SELECT id, name FROM pages ORDER BY id");
+    type(QString());
+    document->printing().setPrintRunner({});
+    OfferedRange offered;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QPrintDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const auto *from = dialog->findChild<QSpinBox *>("from");
+            const auto *to = dialog->findChild<QSpinBox *>("to");
+            if (from && to)
+                offered = {offered.shown + 1, to->maximum(), from->value(), to->value()};
+            dialog->reject();
+        }
+    });
+    watch.start();
+    document->printing().printDocument();
+    ASSERT_WAIT_FOR_MS(offered.shown == 1 && !document->printing().activePrintView(), 30000);
+    ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+    EXPECT_GE(offered.maximum, 3) << "150 rows fill more than two pages";
+    EXPECT_EQ(offered.from, 1);
+    EXPECT_EQ(offered.to, offered.maximum) << "the range reaches the last page";
+    EXPECT_EQ(printed, 0);
+}

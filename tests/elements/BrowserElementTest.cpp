@@ -81,6 +81,11 @@ TEST(BrowserElementTest, FieldsHoldingTheSeparatorSurviveInTheEscapedForm)
         std::make_shared<BrowserElement>("A^!^!B", "HR", "TABLE", 0),
         std::make_shared<BrowserElement>("ends^!", "we^!^!ird\\", "SYNONYM", 8, "view^!^!"),
         std::make_shared<BrowserElement>("^!^!", "\\^!^!", "TABLE", 0),
+        // A field ending in the separator's first half forms a separator with the next one.
+        std::make_shared<BrowserElement>("x^!", "HR", "TABLE", 0),
+        std::make_shared<BrowserElement>("EMP", "hr^!", "TABLE", 0),
+        std::make_shared<BrowserElement>("S", "HR", "SYNONYM", 8, "view^!"),
+        std::make_shared<BrowserElement>("^!", "HR", "TABLE", 0),
     };
     for (const auto &element : elements) {
         const QString identifier = element->serializableIdentifier();
@@ -95,8 +100,10 @@ TEST(BrowserElementTest, FieldsHoldingTheSeparatorSurviveInTheEscapedForm)
         EXPECT_EQ(read->browserType(), element->browserType());
     }
     // Ordinary names keep the first form, which earlier versions read.
-    EXPECT_TRUE(
-        BrowserElement("A^!B", "HR", "TABLE", 0).serializableIdentifier().startsWith("BrowserElementV1"));
+    for (const char *name : {"A^!B", "^!x", "x^", "!x!"})
+        EXPECT_TRUE(
+            BrowserElement(name, "HR", "TABLE", 0).serializableIdentifier().startsWith("BrowserElementV1"))
+            << name;
 }
 
 TEST(BrowserElementTest, ClonesForHistoryAndFavourites)

@@ -1,5 +1,6 @@
 // Editing in the result grid over a real SQLite table, offscreen: new and copied records and where they
-// go, Return moving on, removals from the context row, cancelling, and a NULL cell left untouched.
+// go, Return moving on, removals from the context row (asked first, the removal being final), cancelling,
+// and a NULL cell left untouched.
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
 #include "resultset/CellEditorControllerViewController.h"
@@ -7,9 +8,11 @@
 #include "resultset/ResultsetTableModel.h"
 #include "resultset/ResultsetViewController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -65,6 +68,25 @@ protected:
         return rows;
     }
     QLineEdit *editor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
+    // The removal is final (the connection commits each statement): Remove is pressed in its question.
+    static bool confirmRemoval(const QString &question)
+    {
+        QAbstractButton *remove = nullptr;
+        const auto asked = [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible() || box->text() != question)
+                    continue;
+                for (QAbstractButton *button : box->buttons())
+                    remove = button->text() == "Remove" ? button : remove;
+            }
+            return remove != nullptr;
+        };
+        VORN_WAIT_UNTIL(asked(), 5000);
+        if (remove)
+            remove->click();
+        return remove != nullptr;
+    }
     void type(const QString &text)
     {
         ASSERT_TRUE(editor());
@@ -129,6 +151,7 @@ TEST_F(ResultsetGridEditingTest, ContextRemovalTakesTheSelectionOnlyWhenClickedI
     table()->selectionModel()->select(grid_.tableModel()->index(2, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     grid_.deleteRowFromContext(6);
+    ASSERT_TRUE(confirmRemoval("Remove 1 record from item?"));
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR(grid_.tableModel()->rowCount() == 7);
     EXPECT_EQ(ids(), (QStringList{"1", "2", "3", "4", "5", "6", "8"}));
@@ -139,6 +162,7 @@ TEST_F(ResultsetGridEditingTest, ContextRemovalTakesTheSelectionOnlyWhenClickedI
     table()->selectionModel()->select(grid_.tableModel()->index(2, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     grid_.deleteRowFromContext(2);
+    ASSERT_TRUE(confirmRemoval("Remove 2 records from item?"));
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR(grid_.tableModel()->rowCount() == 5);
     EXPECT_EQ(ids(), (QStringList{"1", "4", "5", "6", "8"}));

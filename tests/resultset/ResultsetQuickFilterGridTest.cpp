@@ -249,9 +249,10 @@ TEST_P(ResultsetQuickFilterGridTest, TheContextMenuFiltersByTheClickedValue)
     std::unique_ptr<QMenu> menu(
         grid_.dragAndDroppableTableViewNeedsMenuForRow(nullptr, 0, nameColumn, false));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(titles(menu.get()),
-              (QStringList{"Refresh", "Add record", "Remove record", "Duplicate record", "---",
-                           "Find name: \"Ann\" in vqf_member", "---", "Edit Value", "Edit Record"}))
+    EXPECT_EQ(
+        titles(menu.get()),
+        (QStringList{"Refresh", "Add record", "Remove record", "Duplicate record", "Cancel Edit", "---",
+                     "Copy", "---", "Find name: \"Ann\" in vqf_member", "---", "Edit Value", "Edit Record"}))
         << "no add item while nothing filters";
     EXPECT_EQ(grid_.dragAndDroppableTableViewNeedsMenuForRow(nullptr, 4, nameColumn, false), nullptr)
         << "below the last row";

@@ -1,6 +1,7 @@
 // The export controller end to end on a real root: a table to a file (also on another file system),
 // to the clipboard, cancelled and refused runs, and the export defaults it keeps.
 #include "ExportTestSupport.h"
+#include "FileSizeLimit.h"
 #include "WaitFor.h"
 
 #include "bridge/ThreadController.h"
@@ -10,6 +11,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <optional>
 
 using namespace ExportTestSupport;
 
@@ -194,4 +197,42 @@ TEST_P(ExportControllerTest, TheCurrentResultIsReadAgainInFull)
     ASSERT_WAIT_FOR_MS(controller_->state() >= ExportStateExported, 30000);
     ASSERT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
     EXPECT_EQ(fileBytes(controller_->temporaryFile()), "\"Ann\"\n\"O'Brien\"\n\n");
+}
+
+// A run that fails, writing the rows or storing them at the destination, leaves no temporary file
+// behind and says why.
+TEST_P(ExportControllerTest, AFailedRunRemovesItsTemporaryFileAndSaysWhy)
+{
+    struct Case {
+        const char *name;
+        bool fullWhileWriting;
+        QString destination;
+        QString why;
+    };
+    const Case cases[] = {
+        {"the rows cannot be written", true, QString(), "The export could not write the file"},
+        {"the destination refuses the file", false, "/sys/vorn-people.csv",
+         "You don't have permission to write in /sys."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller_->reset();
+        document_.states.clear();
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fullWhileWriting)
+                full.emplace(16);
+            exportPeople("csv");
+        }
+        const QString temporary = controller_->temporaryFile();
+        if (!c.destination.isEmpty()) {
+            ASSERT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
+            controller_->setSelectedFileURL(c.destination);
+            controller_->finishExport();
+            ASSERT_WAIT_FOR_MS(controller_->state() >= ExportStateFinished, 10000);
+        }
+        EXPECT_EQ(controller_->state(), ExportStateError);
+        EXPECT_TRUE(controller_->errorMessage().contains(c.why)) << controller_->errorMessage().toStdString();
+        EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 // The pieces an export writes with: delimited fields, encodings with their marks and line ends, the
 // options' column list, and putting the finished file in place.
+#include "FileSizeLimit.h"
 #include "transfer/CsvField.h"
 #include "transfer/ExportDestination.h"
 #include "transfer/ExportEncoding.h"
@@ -11,6 +12,10 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/mount.h>
 
 namespace
 {
@@ -230,4 +235,63 @@ TEST(ExportDestinationTest, FailuresAndCancelsLeaveTheDestinationAsItWas)
     const QString noFolder = ExportDestination::replace(source, folder.filePath("missing/result.csv"), {});
     EXPECT_TRUE(noFolder.contains("missing/result.csv")) << noFolder.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"export.dat", "result.csv"}));
+}
+
+// A destination that cannot take the file is told in words the user acts on; the file that was there
+// stays as it was and nothing is left beside it.
+TEST(ExportDestinationTest, FailuresSayWhyInWords)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("export.dat");
+    ASSERT_TRUE(writeFile(source, QByteArray(1 << 20, 'y')));
+    const QString kept = folder.filePath("kept/result.csv");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("kept"));
+    ASSERT_TRUE(writeFile(kept, "old contents\n"));
+    struct Case {
+        const char *name;
+        QString destination;
+        qint64 fileSizeLimit;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder the user may not write in", "/sys/vorn-export.csv", 0,
+         "You don't have permission to write in /sys."},
+        {"a disk that takes no file that large", kept, 4096,
+         "The file is larger than the disk can hold in one file."},
+        {"a folder that is not there", folder.filePath("missing/result.csv"), 0,
+         "The folder " + folder.filePath("missing") + " does not exist."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString failure;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit > 0)
+                limit.emplace(c.fileSizeLimit);
+            failure = ExportDestination::replace(source, c.destination, {});
+        }
+        EXPECT_EQ(failure, "The export could not be stored in " + c.destination + ": " + c.reason);
+        EXPECT_EQ(fileBytes(kept), "old contents\n");
+        EXPECT_EQ(QDir(folder.filePath("kept")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"result.csv"});
+    }
+}
+
+// A disk that is full: a small file system of the test's own, where the system lets the test make one.
+TEST(ExportDestinationTest, AFullDiskIsToldAsSuch)
+{
+    QTemporaryDir mountPoint;
+    const QByteArray point = QFile::encodeName(mountPoint.path());
+    if (::mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    QTemporaryDir folder;
+    const QString source = folder.filePath("export.dat");
+    ASSERT_TRUE(writeFile(source, QByteArray(1 << 20, 'y')));
+    const QString destination = mountPoint.filePath("result.csv");
+    ASSERT_TRUE(writeFile(destination, "old contents\n"));
+    const QString failure = ExportDestination::replace(source, destination, {});
+    EXPECT_EQ(failure, "The export could not be stored in " + destination + ": The disk is full.");
+    EXPECT_EQ(fileBytes(destination), "old contents\n");
+    EXPECT_EQ(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"result.csv"});
+    ::umount(point.constData());
 }

@@ -64,12 +64,13 @@ TEST_P(ExportersBackendTest, CsvWritesHeaderQuotingAndSpecialsAsConfigured)
         QChar delimiter;
         QString expected;
     };
+    // NULL is an empty field; an empty text is quoted, with quoting off too, so that it comes back apart.
     const Case cases[] = {
         {true, true, u',',
-         "\"id\",\"name\",\"note\"\n\"1\",\"plain\",\n\"2\",\"a\"\"b\",\n\"3\",\"x,y\",\"two\nlines\"\n"
+         "\"id\",\"name\",\"note\"\n\"1\",\"plain\",\n\"2\",\"a\"\"b\",\"\"\n\"3\",\"x,y\",\"two\nlines\"\n"
          "\"4\",\"ünï\",\"日本\"\n"},
-        {false, false, u',', "1,plain,\n2,\"a\"\"b\",\n3,\"x,y\",\"two\nlines\"\n4,ünï,日本\n"},
-        {true, false, u';', "id;name;note\n1;plain;\n2;\"a\"\"b\";\n3;x,y;\"two\nlines\"\n4;ünï;日本\n"},
+        {false, false, u',', "1,plain,\n2,\"a\"\"b\",\"\"\n3,\"x,y\",\"two\nlines\"\n4,ünï,日本\n"},
+        {true, false, u';', "id;name;note\n1;plain;\n2;\"a\"\"b\";\"\"\n3;x,y;\"two\nlines\"\n4;ünï;日本\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -265,6 +266,7 @@ TEST_P(ExportersBackendTest, DatesAndTimesExportAsTheGridShowsThem)
     ExportOptions options;
     options.doubleQuoteResults = false;
     options.includeHeaders = false;
+    options.valuesAsDisplayed = true;
     CSVExporter exporter;
     const QStringList lines =
         QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options))).split('\n', Qt::SkipEmptyParts);
@@ -279,4 +281,72 @@ TEST_P(ExportersBackendTest, DatesAndTimesExportAsTheGridShowsThem)
         const QString day = QDate(2024, 1, 31).addDays(g).toString("dd-MM-yyyy");
         EXPECT_EQ(lines[g - 1], QStringList({moment, day, "13:45:30.0", g % 2 ? beyond : ""}).join(','));
     }
+}
+
+// By default a CSV holds each value exactly, in one form per column whatever the grid shows: dates and
+// times in ISO 8601 order with every fraction digit they have, a midnight as a time, zoned values with
+// their offset, doubles in their shortest exact text, bytes in hexadecimal.
+TEST_P(ExportersBackendTest, CsvWritesEveryValueExactlyByDefault)
+{
+    if (!isPostgres() && !isMySQL())
+        GTEST_SKIP() << "SQLite keeps dates as the text it was given";
+    const QString sql =
+        isPostgres()
+            ? "SELECT * FROM (VALUES "
+              "(1, TIMESTAMP '2024-03-01 00:00:00', DATE '1899-12-31', TIME '24:00:00', 0.1::float8, "
+              "TIMESTAMPTZ '2024-10-27 02:30:00+02', decode('00ff', 'hex')), "
+              "(2, TIMESTAMP '2024-03-01 10:20:30.5', DATE '2024-02-29', TIME '13:45:30.5', 1e-10::float8, "
+              "TIMESTAMPTZ '2024-10-27 02:30:00.123456+01', decode('', 'hex')), "
+              "(3, TIMESTAMP '2024-03-31 02:30:00.123456', DATE '1000-01-01', TIME '00:00:00', "
+              "3.141592653589793::float8, TIMESTAMPTZ '2024-01-01 00:00:00+00', NULL)) AS v(id, t, d, c, f, "
+              "z, b) "
+              "ORDER BY id"
+            : "SELECT 1 AS id, TIMESTAMP '2024-03-01 00:00:00' AS t, DATE '1899-12-31' AS d, "
+              "CAST('838:59:59' AS TIME) AS c, CAST(0.1 AS DOUBLE) AS f, X'00FF' AS b "
+              "UNION ALL SELECT 2, TIMESTAMP '2024-03-01 10:20:30.5', DATE '2024-02-29', "
+              "CAST('13:45:30.5' AS TIME(1)), 1e-10, X'' "
+              "UNION ALL SELECT 3, CAST('2024-03-31 02:30:00.123456' AS DATETIME(6)), DATE '1000-01-01', "
+              "CAST('-01:00:00' AS TIME), 3.141592653589793, NULL";
+    // Zoned values are written in the session's zone, with its offset on each day.
+    if (isPostgres()) {
+        ASSERT_TRUE(run(*root_, "SET TIME ZONE 'Europe/Amsterdam'"));
+    }
+    ExportOptions options;
+    options.doubleQuoteResults = false;
+    options.includeHeaders = false;
+    CSVExporter exporter;
+    const QString text = QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options)));
+    ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+    const QStringList expected =
+        isPostgres()
+            ? QStringList{"1,2024-03-01 00:00:00,1899-12-31,24:00:00,0.1,2024-10-27 02:30:00+02:00,\\x00ff",
+                          "2,2024-03-01 10:20:30.5,2024-02-29,13:45:30.5,1.0E-10,"
+                          "2024-10-27 02:30:00.123456+01:00,\\x",
+                          "3,2024-03-31 02:30:00.123456,1000-01-01,00:00:00,3.141592653589793,"
+                          "2024-01-01 01:00:00+01:00,"}
+            : QStringList{"1,2024-03-01 00:00:00.000000,1899-12-31,838:59:59.0,0.1,\\x00ff",
+                          "2,2024-03-01 10:20:30.500000,2024-02-29,13:45:30.5,1.0E-10,\\x",
+                          "3,2024-03-31 02:30:00.123456,1000-01-01,-01:00:00.0,3.141592653589793,"};
+    EXPECT_EQ(text.split('\n', Qt::SkipEmptyParts), expected);
+}
+
+// INSERT statements keep a double's every digit in its shortest text, and a carriage return inside a
+// text in a form that survives editors and clients that change line ends.
+TEST_P(ExportersBackendTest, SqlKeepsDoublesAndCarriageReturns)
+{
+    const QString sql = isPostgres() ? "SELECT 3.141592653589793::float8 AS f, 1.5e300::float8 AS g, "
+                                       "E'a\\rb\\\\c' AS t, E'\\r' AS r"
+                        : isMySQL()
+                            ? "SELECT CAST(3.141592653589793 AS DOUBLE) AS f, 1.5e300 AS g, "
+                              "'a\\rb\\\\c' AS t, '\\r' AS r"
+                            : "SELECT 3.141592653589793 AS f, 1.5e300 AS g, 'a' || char(13) || 'b\\c' AS t, "
+                              "char(13) AS r";
+    ExportOptions options;
+    SqlExporter exporter("vxp_copy");
+    const QString text = QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options)));
+    ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+    const QString values = isPostgres() ? "3.141592653589793, 1.5E300, E'a\\rb\\\\c', E'\\r'"
+                           : isMySQL()  ? "3.141592653589793, 1.5E300, 'a\\rb\\\\c', '\\r'"
+                                        : "3.141592653589793, 1.5E300, 'a' || char(13) || 'b\\c', char(13)";
+    EXPECT_EQ(text, "insert into vxp_copy (f, g, t, r) values (" + values + ");\n");
 }

@@ -4,8 +4,11 @@
 #include "ExportTestSupport.h"
 #include "RootLendingDocument.h"
 #include "WaitFor.h"
+#include "XvfbDesktop.h"
+#include "ZipBuilder.h"
 
 #include "bridge/ThreadController.h"
+#include "editor/SQLTextView.h"
 #include "kit/AssistantWindowController.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -24,6 +27,7 @@
 #include "transfer/ImportStatusViewController.h"
 #include "transfer/ImportViewController.h"
 #include "transfer/ImportViewControllerDelegate.h"
+#include "transfer/ImportXLSXSourceInterpretationViewController.h"
 
 #include <QAbstractButton>
 #include <QBrush>
@@ -36,9 +40,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 
 using namespace ExportTestSupport;
 
@@ -612,4 +618,132 @@ TEST_F(ImportAssistantPostgresTest, ACsvGoesIntoTheTableThroughEveryStep)
               (QStringList{"1|Ann|1.50", "2|Bob, Jr.|2.25", "3|Cy|-7.00"}));
     wizard().nextButton()->click();
     EXPECT_EQ(document_.finished, 1);
+}
+
+// The window has one size from step to step, large enough for every page, and the user may make it
+// larger: the pages follow. The status page shows the counts whole and the refused rows in a box
+// with room for several of them.
+TEST_F(ImportAssistantTest, TheWindowKeepsOneSizeThatTheUserMayEnlarge)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    const QSize first = wizard().size();
+    const auto fits = [&] {
+        QCoreApplication::processEvents();
+        const QWidget *page = current()->view();
+        EXPECT_EQ(wizard().size(), first);
+        EXPECT_GE(page->width(), page->minimumSizeHint().width());
+        EXPECT_GE(page->height(), page->minimumSizeHint().height());
+    };
+    fits();
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        wizard().nextButton()->click();
+        fits();
+    }
+    EXPECT_LT(wizard().minimumSize().width(), wizard().maximumSize().width()) << "the window can be resized";
+
+    const QSize larger = first + QSize(160, 120);
+    wizard().resize(larger);
+    QCoreApplication::processEvents();
+    const QSize page = current()->view()->size();
+    EXPECT_GT(page.width(), 0);
+    wizard().previousButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard().size(), larger);
+    EXPECT_EQ(current()->view()->size(), page) << "the page before takes the room the user gave";
+
+    QFile file(controller_->selectedFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("id,name,amount\n1,Ann,1.50\n2,Bob,x\n3,Cy,y\n4,Di,z\n5,Ed,q\n6,Flo,r\n");
+    file.close();
+    wizard().nextButton()->click();
+    wizard().nextButton()->click();
+    ASSERT_EQ(current(), assistant_.importStatusViewController());
+    waitForTheEnd();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wizard().size(), larger);
+    ImportStatusViewController &status = *assistant_.importStatusViewController();
+    EXPECT_EQ(status.statusMessage()->text(), "Finished import with errors\nImported rows: 1\nErrors: 5");
+    EXPECT_GE(status.statusMessage()->height(),
+              status.statusMessage()->heightForWidth(status.statusMessage()->width()))
+        << "the counts show whole";
+    const int line = status.resultSqlView()->fontMetrics().lineSpacing();
+    EXPECT_GE(status.resultSqlView()->height(), 8 * line) << "several refused rows show at once";
+}
+
+// What the file cannot give whole is told on its file-format page, above the preview: text beyond
+// fixed-width columns, and a workbook that cannot be unpacked.
+TEST_F(ImportAssistantTest, TheFileFormatPageTellsWhatTheFileCannotGiveWhole)
+{
+    startWith("abcdefgh\nijklmnop\n");
+    ImportPlainTextSourceInterpretationViewController &page = *assistant_.plainTextPage();
+    page.columnEncoding()->button(0)->click();
+    ASSERT_WAIT_FOR(controller_->hasPreview());
+    ImportOptions &options = controller_->importOptions();
+    struct Case {
+        QList<int> widths;
+        QString told;
+    };
+    const Case cases[] = {
+        {{3, 3},
+         "Lines 1 and 2 are longer than the 6 characters of the columns: the text after them is not "
+         "imported."},
+        {{4, 4}, QString()},
+    };
+    for (const Case &c : cases) {
+        options.content_headers = false;
+        options.setFixed_width_column_widths(c.widths);
+        controller_->reloadWithUpdatedImportOptions(false);
+        ASSERT_WAIT_FOR(controller_->hasPreview());
+        EXPECT_EQ(page.previewWarnings()->text(), c.told);
+        EXPECT_EQ(page.previewWarnings()->isVisibleTo(page.view()), !c.told.isEmpty());
+    }
+
+    const QString workbook = folder_.filePath("hostile.xlsx");
+    ASSERT_TRUE(ZipBuilder::workbook(ZipBuilder::sheetAround(QByteArray(64 << 20, ' '))).write(workbook));
+    wizard().previousButton()->click();
+    assistant_.importInitialViewController()->updatedSelectedFileUrl(workbook);
+    wizard().nextButton()->click();
+    ASSERT_WAIT_FOR(current() == assistant_.xlsxPage());
+    const QLabel *notes = assistant_.xlsxPage()->readerNotes();
+    EXPECT_TRUE(notes->isVisibleTo(assistant_.xlsxPage()->view()));
+    EXPECT_TRUE(notes->text().contains("The workbook is too large or damaged"))
+        << notes->text().toStdString();
+    EXPECT_FALSE(wizard().nextButton()->isEnabled());
+}
+
+// The user resizes the assistant through a real window manager, which refuses windows whose size is
+// fixed: the part of the test that runs on the desktop, started by the one below.
+TEST_F(ImportAssistantTest, DISABLED_OnTheDesktopTheWindowManagerResizesTheAssistant)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    ASSERT_WAIT_FOR(wizard().isVisible() && wizard().windowHandle() && wizard().windowHandle()->isExposed());
+    const QSize before = wizard().size();
+    const QSize page = current()->view()->size();
+    const QSize asked = before + QSize(200, 150);
+    const int resized =
+        QProcess::execute("xdotool", {"search", "--name", "^Import Assistant$", "windowsize", "%@",
+                                      QString::number(asked.width()), QString::number(asked.height())});
+    ASSERT_EQ(resized, 0);
+    ASSERT_WAIT_FOR(wizard().size() == asked);
+    // The layout follows the window's new size in a later pass: the page grows and is never cut.
+    ASSERT_WAIT_FOR(current()->view()->width() > page.width());
+    EXPECT_GE(current()->view()->height(), page.height());
+}
+
+TEST(ImportAssistantOnDesktopTest, TheWindowManagerResizesTheAssistant)
+{
+    XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+    QProcess test;
+    test.setProcessEnvironment(desktop.environment());
+    test.setProcessChannelMode(QProcess::MergedChannels);
+    test.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests",
+         "--gtest_filter=ImportAssistantTest.DISABLED_OnTheDesktopTheWindowManagerResizesTheAssistant"});
+    ASSERT_WAIT_FOR_MS(test.state() == QProcess::NotRunning, 60000);
+    const QString output = QString::fromUtf8(test.readAll());
+    EXPECT_EQ(test.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }

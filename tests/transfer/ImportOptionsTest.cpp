@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ImportValue::DateTime, "2024-03-01 10:20:30.123"},
                       Conversion{"D", "dd-MM-yyyy", "31-04-2024", ImportValue::Invalid, ""},
                       Conversion{"D", "MM/dd/yyyy h:mm a", "3/1/2024 1:05 pm", ImportValue::DateTime,
-                                 "2024-03-01 13:05:00.000"}));
+                                 "2024-03-01 13:05:00"}));
 
 ImportColumnPtr column(const QString &name, const QString &type = "S")
 {

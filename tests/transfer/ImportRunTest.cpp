@@ -6,8 +6,11 @@
 #include "connection/ConnectedControllerDelegate.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportControllerDelegate.h"
+#include "transfer/ImportStatusViewController.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 
 namespace
 {
@@ -20,13 +23,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        testRoot_ = connected(1);
-        root_ = std::make_shared<VornRootClient>(testRoot_->object());
-        owner_ = std::make_unique<ImportOwner>(root_, QStringLiteral("IMPORT_TEST"));
-        controller_ = std::make_unique<ImportController>(root_);
-        controller_->setDelegate(owner_.get());
-        controller_->setImportDelegate(owner_.get());
-        controller_->setThreadController(std::make_shared<ThreadController>(startedBackend()));
+        connectController(1);
         testRoot_->execute("DROP TABLE IF EXISTS vti_rows");
         const QString stamp = GetParam() == "MySQL" ? "DATETIME(3)" : "TIMESTAMP";
         ASSERT_TRUE(
@@ -36,8 +33,24 @@ protected:
     }
     void TearDown() override
     {
-        if (testRoot_)
-            testRoot_->execute("DROP TABLE IF EXISTS vti_rows");
+        if (!testRoot_)
+            return;
+        testRoot_->call("rollback");
+        testRoot_->execute("DROP TABLE IF EXISTS vti_rows");
+    }
+
+    // The import controller on a root of its own; flags as startNewConnection takes them (1 is
+    // auto-commit).
+    void connectController(int flags)
+    {
+        controller_.reset();
+        testRoot_ = connected(flags);
+        root_ = std::make_shared<VornRootClient>(testRoot_->object());
+        owner_ = std::make_unique<ImportOwner>(root_, QStringLiteral("IMPORT_TEST"));
+        controller_ = std::make_unique<ImportController>(root_);
+        controller_->setDelegate(owner_.get());
+        controller_->setImportDelegate(owner_.get());
+        controller_->setThreadController(std::make_shared<ThreadController>(startedBackend()));
     }
 
     QString writeFile(const QByteArray &content)
@@ -63,15 +76,18 @@ protected:
         ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
     }
 
-    QStringList column(const QString &sql)
+    QStringList column(const QString &sql) { return column(*testRoot_, sql); }
+    // The first column of the rows, read on the root; its cursor is closed, so that it holds no lock.
+    static QStringList column(TestRoot &root, const QString &sql)
     {
         QStringList values;
-        if (!testRoot_->execute(sql))
-            return {testRoot_->lastErrorMessage()};
-        const QoJavaObjectPtr rows = testRoot_->resultset();
+        if (!root.execute(sql))
+            return {root.lastErrorMessage()};
+        const QoJavaObjectPtr rows = root.resultset();
         const int count = rows->call("rowCount").toInt();
         for (int i = 1; i <= count; ++i)
             values.append(dictionary(rows->call("getRow:", {i})).values().value(0).toString());
+        root.call("clearResultset");
         return values;
     }
 
@@ -208,3 +224,90 @@ TEST_P(ImportRunTest, PreparingAMissingTableFails)
 }
 
 } // namespace
+
+// In manual commit the rows wait in the connection's transaction: the last page says so and commits
+// them on request; until then no other connection sees them.
+TEST_P(ImportRunTest, ManualCommitRowsWaitForTheCommitOfferedOnTheLastPage)
+{
+    connectController(0);
+    auto other = connected(1);
+    choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));
+    ImportStatusViewController page;
+    page.setImportController(controller_.get());
+    page.updateInterface();
+    ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+    page.updateInterface();
+    EXPECT_EQ(controller_->state(), ImportController::Completed);
+    EXPECT_EQ(page.statusMessage()->text(),
+              "Finished import\nImported rows: 2 (not committed yet)\nErrors: 0");
+    EXPECT_TRUE(page.commitText()->text().contains("not committed yet"))
+        << page.commitText()->text().toStdString();
+    ASSERT_TRUE(page.commitButton()->isVisibleTo(page.view()));
+    ASSERT_TRUE(page.commitButton()->isEnabled());
+    EXPECT_EQ(column(*other, "SELECT COUNT(*) FROM vti_rows"), (QStringList{"0"}));
+
+    page.commitButton()->click();
+    ASSERT_WAIT_FOR_MS(controller_->committed() && !root_->reserved(), 30000);
+    page.updateInterface();
+    EXPECT_EQ(page.commitText()->text(), "The imported rows are committed.");
+    EXPECT_FALSE(page.commitButton()->isVisibleTo(page.view()));
+    EXPECT_EQ(page.statusMessage()->text(), "Finished import\nImported rows: 2\nErrors: 0");
+    EXPECT_EQ(column(*other, "SELECT COUNT(*) FROM vti_rows"), (QStringList{"2"}));
+}
+
+// A quote never closed swallows the rest of the file: that row is refused, naming its line. A line
+// with more fields than the columns read (counted from the first rows) loses its extra fields with a
+// warning naming the line; lines are counted as the file has them, a quoted CR LF among them.
+TEST_P(ImportRunTest, LinesTheFileCannotGiveWholeAreNamed)
+{
+    QByteArray extraFields = "id,amount,label\n";
+    for (int i = 1; i <= 60; ++i)
+        extraFields += QByteArray::number(i) + (i == 5 ? ",1.5,\"two\r\nlines\"\r\n" : ",1.5,row\n");
+    extraFields += "61,1.5,row,extra\n";
+    struct Case {
+        const char *name;
+        QByteArray content;
+        qint64 state;
+        qint64 imported;
+        qint64 refused;
+        QString named;
+    };
+    const Case cases[] = {
+        {"quote never closed", "id,amount,label\n1,1.5,one\n2,2.5,\"two\n3,3.5,three\n",
+         ImportController::CompletedWithRefusals, 1, 1, "Line 3 opens a quote that is never closed"},
+        {"more fields than columns", extraFields, ImportController::Completed, 61, 0,
+         "Line 63 has more fields than the 3 columns read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testRoot_->run("DELETE FROM vti_rows"));
+        choose(writeFile(c.content));
+        runToEnd();
+        EXPECT_EQ(controller_->state(), c.state);
+        EXPECT_EQ(controller_->rowsImported(), c.imported);
+        EXPECT_EQ(controller_->rowsNotImported(), c.refused);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM vti_rows"), (QStringList{QString::number(c.imported)}));
+        EXPECT_TRUE(controller_->importResultErrorLog().contains(c.named))
+            << controller_->importResultErrorLog().toStdString();
+    }
+}
+
+// The grid's result may still read from a cursor on the connection when the import starts (it stays
+// shown while the assistant is open): the import reads it to its end first, so that the rows are
+// written and kept as with no result open, and the result keeps its rows.
+TEST_P(ImportRunTest, AResultStillReadingIsFinishedBeforeTheRowsAreWritten)
+{
+    auto other = connected(1);
+    choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));
+    ASSERT_TRUE(
+        testRoot_->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                           "SELECT i FROM n"));
+    runToEnd();
+    EXPECT_EQ(controller_->state(), ImportController::Completed) << controller_->errorMessage().toStdString();
+    EXPECT_EQ(controller_->rowsImported(), 2);
+    EXPECT_FALSE(controller_->awaitsCommit());
+    EXPECT_EQ(column(*other, "SELECT COUNT(*) FROM vti_rows"), (QStringList{"2"}));
+    const QoJavaObjectPtr result = testRoot_->resultset();
+    EXPECT_EQ(dictionary(result->call("getRow:", {1000})).values().value(0).toString(), "1000")
+        << "the result keeps its rows";
+}

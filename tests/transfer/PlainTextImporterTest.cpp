@@ -166,7 +166,7 @@ TEST(PlainTextImporter, FewLinesAreNeverTakenForFixedWidth)
     EXPECT_EQ(read.rows, (QList<QStringList>{{"defgh"}}));
 }
 
-TEST(PlainTextImporter, LongFieldsAreReadWholeAndShortenedOnlyInThePreview)
+TEST(PlainTextImporter, LongFieldsAreReadWholeAlsoForThePreview)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.csv");
@@ -184,11 +184,12 @@ TEST(PlainTextImporter, LongFieldsAreReadWholeAndShortenedOnlyInThePreview)
     EXPECT_EQ(row->value("a").size(), longField.size());
     EXPECT_EQ(row->value("b"), "end");
 
+    // Types are detected on whole values; only the preview's table shortens what it shows.
     PlainTextImporter preview(options, path);
     ASSERT_TRUE(preview.openForImport(true));
     row = preview.readNextRow();
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->value("a"), QString(47, 'x') + "...");
+    EXPECT_EQ(row->value("a").size(), longField.size());
 }
 
 TEST(PlainTextImporter, UndecodableFieldIsReplacedAndReportedWithoutLosingRows)
@@ -211,3 +212,81 @@ TEST(PlainTextImporter, UndecodableFieldIsReplacedAndReportedWithoutLosingRows)
 }
 
 } // namespace
+
+namespace
+{
+QString writeBytes(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath("lines.txt");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray utf16LittleEndianWithMark(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+} // namespace
+
+// Text the columns cannot hold is never dropped unnoticed: the lines are named by their number in the
+// file (a quoted line break counts, in one-byte and two-byte encodings alike), a few by number and the
+// rest counted.
+TEST(PlainTextImporter, LinesWhoseTextIsNotAllReadAreNamed)
+{
+    QString widerLater = "a,b\r\n1,\"x\ny\"\r\n";
+    for (int i = 2; i <= 56; ++i)
+        widerLater += QString::number(i) + ",z\r\n";
+    widerLater += "99,z,extra\r\n";
+    QByteArray manyLong;
+    for (int i = 0; i < 20; ++i)
+        manyLong += "abcdefXYZ\n";
+    struct Case {
+        const char *name;
+        QByteArray content;
+        quint64 encoding;
+        QList<int> fixedWidths;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"a long fixed-width line",
+         "abcdef\nghijklXYZ\nmnopqr   \n",
+         utf8,
+         {3, 3},
+         "Line 2 is longer than the 6 characters of the columns: the text after them is not imported."},
+        {"many long fixed-width lines",
+         manyLong,
+         utf8,
+         {3, 3},
+         "Lines 1, 2, 3, 4, 5 and 15 more are longer than the 6 characters of the columns: the text after "
+         "them "
+         "is not imported."},
+        {"more fields further down, UTF-16",
+         utf16LittleEndianWithMark(widerLater),
+         utf16LittleEndian,
+         {},
+         "Line 59 has more fields than the 2 columns read: the fields after them were not imported."},
+        {"more fields further down, UTF-8",
+         widerLater.toUtf8(),
+         utf8,
+         {},
+         "Line 59 has more fields than the 2 columns read: the fields after them were not imported."},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options = resetOptions();
+        options.setStringEncoding(c.encoding);
+        options.fixed_width = !c.fixedWidths.isEmpty();
+        options.setFixed_width_column_widths(c.fixedWidths);
+        options.content_headers = !options.fixed_width;
+        PlainTextImporter importer(options, writeBytes(dir, c.content));
+        ASSERT_TRUE(importer.openForImport(false)) << importer.error().toStdString();
+        while (importer.readNextFields())
+            continue;
+        EXPECT_EQ(importer.warnings(), QStringList{c.warning});
+    }
+}

@@ -242,3 +242,41 @@ TEST_P(XLSXRoundTripTest, LibreOfficeReadsOurWorkbookAndWritesOneWeRead)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a date cell cannot hold comes back too: milliseconds are kept in the serial, finer times, days
+// before 1900 and times of day are text in the form the import reads date cells in, a carriage return
+// survives the XML, and an empty text stays apart from NULL.
+TEST_P(XLSXRoundTripTest, EveryValueReadsBackInOneFormPerColumn)
+{
+    ASSERT_TRUE(run(*root_, "CREATE TABLE vxp_book (id INTEGER, at TIMESTAMP(6), day DATE, tm TIME, "
+                            "note VARCHAR(60), tz TIMESTAMPTZ)"));
+    ASSERT_TRUE(run(*root_, "INSERT INTO vxp_book VALUES "
+                            "(1, '2024-03-01 10:20:30.123', '1000-01-01', '24:00:00', E'a\\rb\\r\\nc', "
+                            "'2024-10-27 02:30:00+01'), "
+                            "(2, '2024-03-31 02:30:00.123456', '2019-03-05', '13:45:30.5', '', NULL), "
+                            "(3, NULL, NULL, NULL, NULL, NULL)"));
+    ASSERT_TRUE(run(*root_, "SET TIME ZONE 'UTC'"));
+    const QString path = exportQuery("SELECT * FROM vxp_book ORDER BY id", "values.xlsx");
+    const Imported imported = importWorkbook(path);
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    ASSERT_EQ(imported.rows.size(), 3);
+    EXPECT_EQ(imported.rows[0], QStringList({"1", "2024-03-01 10:20:30.123", "1000-01-01 00:00:00.0",
+                                             "24:00:00", "a\rb\r\nc", "2024-10-27 01:30:00+00:00"}));
+    EXPECT_EQ(imported.rows[1].mid(0, 5),
+              QStringList({"2", "2024-03-31 02:30:00.123456", "2019-03-05 00:00:00.0", "13:45:30.5", ""}));
+    EXPECT_FALSE(imported.rows[1][4].isNull()) << "an empty text is a cell";
+    for (qsizetype i = 1; i < imported.rows[2].size(); ++i)
+        EXPECT_TRUE(imported.rows[2][i].isNull()) << "NULL is no cell: " << i;
+
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(XLSXPackage::unpack(path, unpacked.path()).isNull());
+    const QString strings = QString::fromUtf8(fileBytes(unpacked.filePath("xl/sharedStrings.xml")));
+    EXPECT_TRUE(strings.contains("a_x000D_b_x000D_\nc")) << strings.toStdString();
+    const QString sheet = QString::fromUtf8(fileBytes(unpacked.filePath("xl/worksheets/sheet1.xml")));
+    EXPECT_TRUE(sheet.contains(R"(<c r="B2" s="1"><v>45352.4309042013)")) << sheet.toStdString();
+}
+
+} // namespace

@@ -17,6 +17,10 @@ import java.util.Vector;
  * open transaction otherwise. SQLite, whose every commit waits for the disk, keeps one transaction for the
  * whole run with a savepoint per batch, and commits when the run ends. A refused batch is undone and its
  * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
+ *
+ * Rows count as imported once the database acknowledged them, never when they were taken. A write that
+ * fails for any other reason than the rows (the connection lost, the session ended by the server) fails
+ * the run: what the run had not committed is gone, and only the rows the database keeps still count.
  */
 final class ImportRun {
     /**
@@ -39,6 +43,11 @@ final class ImportRun {
     private final List<String[]> batch = new ArrayList<>();
     private final Vector<Hashtable<String, Object>> refused = new Vector<>();
     private int rowsTaken;
+    /** Rows the database acknowledged (in its open transaction, or committed). */
+    private volatile long written;
+    /** Rows committed by the run itself. */
+    private volatile long committed;
+    private volatile boolean failed;
     private volatile boolean stopOnError;
     private volatile boolean stopped;
     private boolean ended;
@@ -60,6 +69,11 @@ final class ImportRun {
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
     static ImportRun start(Session session, String schema, String table, List<ImportTargetColumn> columns)
         throws SQLException {
+        // A cursor still open for the grid is read to its end first, as a commit would: the transaction it
+        // holds for itself must not take the imported rows with it, nor end under them.
+        VornResultset open = session.openResult;
+        if (open != null)
+            open.finish();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
         learnTypes(session.connection, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
@@ -105,8 +119,26 @@ final class ImportRun {
         return stopped;
     }
 
+    /**
+     * The rows this run wrote that the database holds: while it runs and once it finished, those it
+     * acknowledged; after a failure, those that outlived it (committed by the run, or still in the user's
+     * transaction when the connection survived).
+     */
+    long rowsImported() {
+        if (!failed)
+            return written;
+        if (ownsTransaction)
+            return committed;
+        return session.broken() ? 0 : written;
+    }
+
+    /** Whether the rows written wait for the user's commit (the connection does not commit by itself). */
+    boolean awaitsCommit() {
+        return !ownsTransaction;
+    }
+
     /** Takes a row keyed by column name; a full batch is written. False once the run stopped at a refused row. */
-    boolean add(Hashtable<String, Object> row) throws SQLException {
+    boolean add(Hashtable<String, Object> row) throws SQLException, BackendException {
         String[] given = new String[valued.size()];
         for (int i = 0; i < given.length && row != null; i++) {
             Object value = row.get(valued.get(i).name);
@@ -120,7 +152,7 @@ final class ImportRun {
      * used); full batches are written. Answers how many were taken: fewer once the run stopped at a
      * refused row.
      */
-    int addAll(List<String[]> rows) throws SQLException {
+    int addAll(List<String[]> rows) throws SQLException, BackendException {
         int taken = 0;
         for (String[] row : rows) {
             String[] given = new String[valued.size()];
@@ -139,7 +171,9 @@ final class ImportRun {
         return columns.size();
     }
 
-    private boolean addGiven(String[] given) throws SQLException {
+    private boolean addGiven(String[] given) throws SQLException, BackendException {
+        if (failed)
+            throw new BackendException("The import has failed; no more rows are written.");
         if (stopped)
             return false;
         batch.add(given);
@@ -149,12 +183,25 @@ final class ImportRun {
         return true;
     }
 
-    /** Writes the waiting rows and hands the connection back as it was. */
+    /**
+     * Writes the waiting rows and hands the connection back as it was; a run that failed only undoes what
+     * it has not committed.
+     */
     void finish() throws SQLException {
+        if (failed) {
+            abandon();
+            return;
+        }
         try {
             flush();
-            if (ownsTransaction && !commitsEachBatch)
+            if (ownsTransaction && !commitsEachBatch) {
                 session.connection.commit();
+                committed = written;
+            }
+        } catch (SQLException e) {
+            fail(e);
+            abandon();
+            throw e;
         } finally {
             end();
         }
@@ -203,63 +250,88 @@ final class ImportRun {
         session.lock();
         try {
             Savepoint before = commitsEachBatch ? null : session.connection.setSavepoint();
+            int acknowledged = values.size();
             try {
                 bulk.write(values);
             } catch (SQLException e) {
-                if (session.broken())
+                if (lost(e))
                     throw e;
                 // Rolling back to a savepoint keeps it: the rows written one by one stay inside it.
-                undo(before);
-                single.renew();
-                writeOneByOne(values, firstRow);
+                undoFor(e, before);
+                acknowledged = writeOneByOne(values, firstRow);
             }
-            if (commitsEachBatch)
+            if (commitsEachBatch) {
                 session.connection.commit();
-            else if (ownsTransaction)
+                committed += acknowledged;
+            } else if (ownsTransaction) {
                 session.connection.releaseSavepoint(before);
-            else
+            } else {
                 session.markDirty();
+            }
+            written += acknowledged;
+        } catch (SQLException e) {
+            fail(e);
+            throw e;
         } finally {
             batch.clear();
             session.unlock();
         }
     }
 
-    private void undo(Savepoint before) throws SQLException {
-        if (before == null)
-            session.connection.rollback();
-        else
-            session.connection.rollback(before);
+    /** The failure is no fault of the rows: the connection is gone, and with it what it had not committed. */
+    private boolean lost(SQLException e) {
+        return session.broken() || session.dialect.connectionLost(e);
     }
 
-    private void writeOneByOne(List<String[]> values, int firstRow) throws SQLException {
+    private void fail(SQLException e) {
+        failed = true;
+        session.noteFailure(e);
+    }
+
+    /**
+     * Undoes the failed write (to the savepoint, or the batch's transaction). When even that fails the
+     * connection is unusable: the write's own failure is what the user is told.
+     */
+    private void undoFor(SQLException failure, Savepoint before) throws SQLException {
+        try {
+            if (before == null)
+                session.connection.rollback();
+            else
+                session.connection.rollback(before);
+            single.renew();
+        } catch (SQLException undoFailed) {
+            failure.addSuppressed(undoFailed);
+            throw failure;
+        }
+    }
+
+    /** Writes the rows one at a time, refusing those the database refuses; answers how many it wrote. */
+    private int writeOneByOne(List<String[]> values, int firstRow) throws SQLException {
         Connection connection = session.connection;
+        int acknowledged = 0;
         for (int i = 0; i < values.size() && !stopped; i++) {
             Savepoint before = connection.setSavepoint();
             try {
                 single.writeOne(values.get(i));
                 connection.releaseSavepoint(before);
+                acknowledged++;
             } catch (SQLException e) {
-                if (session.broken())
+                if (lost(e))
                     throw e;
-                connection.rollback(before);
-                single.renew();
-                Hashtable<String, Object> entry = refuse(firstRow + i, asGiven(batch.get(i)), Errors.message(e));
+                undoFor(e, before);
+                refuse(firstRow + i, asGiven(batch.get(i)), Errors.message(e));
                 stopped = stopOnError;
-                // The rows after it were taken, and counted as imported, but are not written.
-                if (stopped)
-                    entry.put("rowsNotWritten", values.size() - i - 1);
             }
         }
+        return acknowledged;
     }
 
-    private Hashtable<String, Object> refuse(int row, Hashtable<String, Object> given, String message) {
+    private void refuse(int row, Hashtable<String, Object> given, String message) {
         Hashtable<String, Object> entry = new Hashtable<>();
         entry.put("row", row);
         entry.put("message", message == null ? "" : message);
         entry.put("values", given);
         refused.add(entry);
-        return entry;
     }
 
     private String[] values(String[] given) {

@@ -3,16 +3,28 @@ package nl.dalmerik.vorn;
 import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
-import java.sql.Timestamp;
 import java.sql.Types;
+import java.time.DateTimeException;
+import java.time.LocalDate;
+import java.time.LocalDateTime;
+import java.time.LocalTime;
+import java.time.OffsetDateTime;
+import java.time.ZoneOffset;
 
 /**
  * Imported values on their way into a column. They come as text: numbers with "." as decimal separator,
- * dates as "yyyy-MM-dd HH:mm:ss.SSS" (milliseconds kept), anything else as it is.
+ * dates and times in ISO 8601 order ("2024-03-01", "2024-03-01 10:20:30.123456", an offset such as
+ * "+01:00" for a zoned value, "13:45:30"), binary values as "\x" and hexadecimal digits, anything else as
+ * it is. A date or time column takes only those shapes: any other text (a day and month in either order,
+ * a month name) could be read by the database in a way nobody chose, so its row is refused with the text.
  */
 final class ImportValues {
-    /** The shape of a timestamp with milliseconds: 0 a digit, anything else itself. */
-    private static final String TIMESTAMP_SHAPE = "0000-00-00 00:00:00.000";
+    /**
+     * Marks a text a date or time column refuses, in front of the text, on its way to the writers: the bulk
+     * loaders fail on it (no database reads it as a date), and the row-by-row writer then refuses its row
+     * with the text (bind). The character is no character a text holds.
+     */
+    private static final char REFUSED = '\uFFFF';
 
     private ImportValues() {}
 
@@ -44,31 +56,20 @@ final class ImportValues {
         return "N".equals(typeCode);
     }
 
-    /** The text as a loader reads it for the column: a timestamp cut to what a date or time column holds. */
+    /**
+     * The text as a loader reads it for the column; for a date or time column, a text of no ISO shape, or
+     * without the date or time the column holds, marked as refused. A timestamp stays whole: the loaders
+     * take the part a date or time column holds, and SQLite's driver calls a column of dates and times a
+     * date column.
+     */
     static String text(Object value, int sqlType) {
         if (value == null)
             return null;
         String text = value.toString();
-        if (typeCode(sqlType) != 'D' || !isTimestamp(text))
+        if (typeCode(sqlType) != 'D')
             return text;
-        if (sqlType == Types.DATE)
-            return text.substring(0, 10);
-        if (sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE)
-            return text.substring(11);
-        return text;
-    }
-
-    /** Whether the text is "yyyy-MM-dd HH:mm:ss.SSS" (checked for every date of an import, so by hand). */
-    static boolean isTimestamp(String text) {
-        if (text.length() != TIMESTAMP_SHAPE.length())
-            return false;
-        for (int i = 0; i < text.length(); i++) {
-            char shape = TIMESTAMP_SHAPE.charAt(i);
-            char c = text.charAt(i);
-            if (shape == '0' ? c < '0' || c > '9' : c != shape)
-                return false;
-        }
-        return true;
+        Moment moment = Moment.read(text);
+        return moment != null && moment.fits(sqlType) ? text : REFUSED + text;
     }
 
     /** The literal of a number, or null when the text is no number. */
@@ -80,24 +81,39 @@ final class ImportValues {
         }
     }
 
-    /** Binds a value text to a parameter of the given column type; SQLite keeps dates as their text. */
+    /**
+     * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
+     * their text.
+     */
     static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean sqlite)
         throws SQLException {
         if (text == null) {
             statement.setNull(index, sqlite ? Types.NULL : sqlType);
             return;
         }
+        if (!text.isEmpty() && text.charAt(0) == REFUSED)
+            throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
+                                       + "guessing: choose the column's date format, or write it as 2024-03-31, "
+                                       + "2024-03-31 13:45:30 or 13:45:30.",
+                                   "22007");
         switch (typeCode(sqlType)) {
         case 'N':
-            bindNumber(statement, index, text, sqlite);
+            bindNumber(statement, index, text, sqlType, sqlite);
             return;
         case 'D':
-            if (!sqlite && isTimestamp(text)) {
-                bindTimestamp(statement, index, text, sqlType);
+            if (!sqlite) {
+                bindMoment(statement, index, text, sqlType);
                 return;
             }
             break;
         default:
+            if (isBinary(sqlType)) {
+                byte[] bytes = ExactValues.bytesOfHex(text);
+                if (bytes != null) {
+                    statement.setBytes(index, bytes);
+                    return;
+                }
+            }
             if (sqlType == Types.OTHER && !sqlite) {
                 statement.setObject(index, text, Types.OTHER);
                 return;
@@ -106,29 +122,217 @@ final class ImportValues {
         statement.setString(index, text);
     }
 
-    private static void bindNumber(PreparedStatement statement, int index, String text, boolean sqlite)
-        throws SQLException {
+    static boolean isBinary(int sqlType) {
+        return sqlType == Types.BINARY || sqlType == Types.VARBINARY || sqlType == Types.LONGVARBINARY
+            || sqlType == Types.BLOB;
+    }
+
+    private static void bindNumber(PreparedStatement statement, int index, String text, int sqlType,
+                                   boolean sqlite) throws SQLException {
         BigDecimal number;
         try {
             number = new BigDecimal(text.trim());
         } catch (NumberFormatException e) {
+            // SQLite's driver calls every column whose declared type it does not know (TIME, anything of
+            // the user's own) NUMERIC; SQLite keeps a text that is no number in such a column as text.
+            if (sqlite && sqlType == Types.NUMERIC) {
+                statement.setString(index, text);
+                return;
+            }
             throw new SQLException("'" + text + "' is not a number.", "22018");
         }
-        if (!sqlite) {
+        if (sqlType == Types.REAL || sqlType == Types.FLOAT || sqlType == Types.DOUBLE) {
+            // A double's text is its shortest exact form: the double it names is the value, beyond the range
+            // of any decimal type the driver might send it as.
+            statement.setDouble(index, number.doubleValue());
+        } else if (!sqlite) {
             statement.setBigDecimal(index, number);
-        } else if (number.scale() <= 0 && number.abs().compareTo(BigDecimal.valueOf(Long.MAX_VALUE)) <= 0) {
+        } else if (number.scale() <= 0 && number.compareTo(BigDecimal.valueOf(Long.MIN_VALUE)) >= 0
+                   && number.compareTo(BigDecimal.valueOf(Long.MAX_VALUE)) <= 0) {
             statement.setLong(index, number.longValueExact());
         } else {
             statement.setDouble(index, number.doubleValue());
         }
     }
 
-    private static void bindTimestamp(PreparedStatement statement, int index, String text, int sqlType)
+    /**
+     * The part of a date, time or timestamp text (as text() passes it) that the column holds. PostgreSQL
+     * and MariaDB read the ISO text themselves, and their drivers would move a java.time value through the
+     * VM's time zone (a time its clock skips would change); other databases get the java.time value it
+     * names, or the text where java.time holds none (durations, "24:00:00", zero dates, "infinity").
+     */
+    private static void bindMoment(PreparedStatement statement, int index, String text, int sqlType)
         throws SQLException {
-        Timestamp timestamp = Timestamp.valueOf(text);
-        if (sqlType == Types.DATE)
-            statement.setDate(index, java.sql.Date.valueOf(text.substring(0, 10)));
-        else
-            statement.setTimestamp(index, timestamp);
+        Moment moment = Moment.read(text);
+        boolean date = sqlType == Types.DATE;
+        boolean time = sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE;
+        String part = date && moment.hasTime() ? moment.datePart()
+                      : time && moment.hasDate() ? moment.timePart()
+                                                 : text;
+        if (moment.bc || moment.infinite || readsIsoText(statement)) {
+            statement.setString(index, part);
+            return;
+        }
+        try {
+            Object value;
+            if (time || !moment.hasDate())
+                value = LocalTime.parse(moment.timePart());
+            else if (date || !moment.hasTime())
+                value = LocalDate.parse(moment.datePart());
+            else if (moment.offset == null)
+                value = LocalDateTime.parse(moment.datePart() + "T" + moment.timePart());
+            else
+                value = OffsetDateTime.of(LocalDateTime.parse(moment.datePart() + "T" + moment.timePart()),
+                                          ZoneOffset.of(moment.offset));
+            statement.setObject(index, value);
+        } catch (DateTimeException e) {
+            statement.setString(index, part);
+        }
+    }
+
+    private static boolean readsIsoText(PreparedStatement statement) {
+        String driver = statement.getClass().getName();
+        return driver.startsWith("org.postgresql.") || driver.startsWith("org.mariadb.")
+            || driver.startsWith("com.mysql.");
+    }
+
+    /**
+     * A date, a time, or a date and time in ISO 8601 order: a year of four or more digits, month and day;
+     * hours, minutes, optional seconds and up to nine fraction digits (a time alone may have up to three
+     * digits of hours and a minus, as durations do); "T" or a blank between date and time; an optional
+     * offset ("Z", "+01", "+0100", "+01:00", "+00:19:32"); an optional " BC"; or "infinity". Read by hand:
+     * an import may hold a million of them.
+     */
+    static final class Moment {
+        final String text;
+        /** Where the date ends and the time begins and ends (-1 for none). */
+        private final int dateEnd;
+        private final int timeStart;
+        private final int timeEnd;
+        final String offset;
+        /** A date before the common era ("0044-03-15 BC"), and "infinity": texts for the database itself. */
+        final boolean bc;
+        final boolean infinite;
+
+        private Moment(String text, int dateEnd, int timeStart, int timeEnd, String offset, boolean bc,
+                       boolean infinite) {
+            this.text = text;
+            this.dateEnd = dateEnd;
+            this.timeStart = timeStart;
+            this.timeEnd = timeEnd;
+            this.offset = offset;
+            this.bc = bc;
+            this.infinite = infinite;
+        }
+
+        boolean hasDate() {
+            return dateEnd > 0;
+        }
+
+        boolean hasTime() {
+            return timeStart >= 0;
+        }
+
+        /** Whether it has what a column of the type holds: a date, or a time of day. */
+        boolean fits(int sqlType) {
+            if (sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE)
+                return hasTime();
+            return hasDate();
+        }
+
+        String datePart() {
+            return bc ? text.substring(0, dateEnd) + " BC" : text.substring(0, dateEnd);
+        }
+
+        String timePart() {
+            return text.substring(timeStart, timeEnd);
+        }
+
+        /** The moment the text names; null for any other text. */
+        static Moment read(String text) {
+            if (text.equalsIgnoreCase("infinity") || text.equalsIgnoreCase("-infinity"))
+                return new Moment(text, text.length(), -1, -1, null, false, true);
+            int length = text.length();
+            boolean bc = text.endsWith(" BC");
+            if (bc)
+                length -= 3;
+            int dateEnd = date(text, length);
+            int timeStart = -1;
+            int timeEnd = -1;
+            if (dateEnd > 0 && dateEnd < length) {
+                char between = text.charAt(dateEnd);
+                if (between != ' ' && between != 'T')
+                    return null;
+                timeStart = dateEnd + 1;
+                timeEnd = time(text, timeStart, length, false);
+            } else if (dateEnd < 0 && !bc) {
+                timeStart = 0;
+                timeEnd = time(text, 0, length, true);
+            }
+            if (timeStart >= 0 && timeEnd < 0)
+                return null;
+            int end = timeEnd >= 0 ? timeEnd : dateEnd;
+            String offset = null;
+            if (end < length) {
+                if (timeStart < 0 || !isOffset(text, end, length))
+                    return null;
+                offset = text.substring(end, length);
+            }
+            return new Moment(text, dateEnd, timeStart, timeEnd, offset, bc, false);
+        }
+
+        /** The end of "yyyy-MM-dd" at the start of the text (more year digits and a sign allowed); -1 for none. */
+        private static int date(String text, int length) {
+            int at = length > 0 && (text.charAt(0) == '-' || text.charAt(0) == '+') ? 1 : 0;
+            int year = digitsFrom(text, at, length);
+            if (year - at < 4 || year >= length || text.charAt(year) != '-')
+                return -1;
+            if (digitsFrom(text, year + 1, length) != year + 3 || year + 3 >= length || text.charAt(year + 3) != '-')
+                return -1;
+            int day = digitsFrom(text, year + 4, length);
+            return day == year + 6 ? day : -1;
+        }
+
+        /**
+         * The end of "HH:mm[:ss[.fraction]]" from start; -1 for none. A duration may have 1 to 3 hour digits
+         * and a minus.
+         */
+        private static int time(String text, int start, int length, boolean duration) {
+            int at = duration && start < length && text.charAt(start) == '-' ? start + 1 : start;
+            int hours = digitsFrom(text, at, length);
+            if (duration ? hours - at < 1 || hours - at > 3 : hours - at != 2)
+                return -1;
+            if (hours >= length || text.charAt(hours) != ':' || digitsFrom(text, hours + 1, length) != hours + 3)
+                return -1;
+            int end = hours + 3;
+            if (end < length && text.charAt(end) == ':') {
+                if (digitsFrom(text, end + 1, length) != end + 3)
+                    return -1;
+                end += 3;
+                if (end < length && text.charAt(end) == '.') {
+                    int fraction = digitsFrom(text, end + 1, length);
+                    if (fraction - end - 1 < 1 || fraction - end - 1 > 9)
+                        return -1;
+                    end = fraction;
+                }
+            }
+            return end;
+        }
+
+        private static boolean isOffset(String text, int at, int length) {
+            if (at + 1 == length && text.charAt(at) == 'Z')
+                return true;
+            char sign = text.charAt(at);
+            if ((sign != '+' && sign != '-') || digitsFrom(text, at + 1, length) < at + 3)
+                return false;
+            String rest = text.substring(at + 1, length);
+            return rest.matches("\\d{2}(:?\\d{2}(:\\d{2})?)?");
+        }
+
+        private static int digitsFrom(String text, int at, int length) {
+            while (at < length && text.charAt(at) >= '0' && text.charAt(at) <= '9')
+                at++;
+            return at;
+        }
     }
 }

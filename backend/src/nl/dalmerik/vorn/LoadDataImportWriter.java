@@ -21,12 +21,25 @@ final class LoadDataImportWriter implements ImportWriter {
 
     LoadDataImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
         StringBuilder names = new StringBuilder();
-        for (ImportTargetColumn column : columns)
-            names.append(names.length() > 0 ? ", " : "").append(column.quoted);
+        StringBuilder binaries = new StringBuilder();
+        for (int i = 0; i < columns.size(); i++) {
+            ImportTargetColumn column = columns.get(i);
+            names.append(names.length() > 0 ? ", " : "");
+            if (!ImportValues.isBinary(column.sqlType)) {
+                names.append(column.quoted);
+                continue;
+            }
+            // A text file carries bytes as "\x" and hexadecimal digits (ExactValues.hex): unpacked here.
+            String variable = "@v" + i;
+            names.append(variable);
+            binaries.append(binaries.length() > 0 ? ", " : " SET ").append(column.quoted).append(" = IF(LEFT(")
+                .append(variable).append(", 2) = '\\\\x', UNHEX(SUBSTRING(").append(variable).append(", 3)), CAST(")
+                .append(variable).append(" AS BINARY))");
+        }
         this.connection = connection;
         this.loadSql = "LOAD DATA LOCAL INFILE 'vorn-import.tsv' INTO TABLE " + qualifiedTable
             + " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
-            + names + ")";
+            + names + ")" + binaries;
     }
 
     /** Whether the connection's statements can be fed from a stream. */

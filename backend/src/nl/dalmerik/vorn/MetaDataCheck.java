@@ -80,19 +80,27 @@ final class MetaDataCheck {
         return names;
     }
 
+    /**
+     * Element lists already known are read and renewed too, so the browser shows them again without taking
+     * the user's connection, and a new function or index counts as a change as much as a new table; keys are
+     * read again when next asked for.
+     */
     private static boolean renew(Session session, Connection connection, String schema, boolean dirtyOnly)
         throws SQLException {
         VornConnectionMetaData metaData = session.metaData;
         Map<String, List<String>> read = session.dialect.schemaObjects(connection, schema, metaData.reservedWordSet());
         Map<String, List<String>> cached = metaData.schemaObjects(schema);
-        boolean changed = dirtyOnly || !read.equals(cached);
+        SchemaElements cachedElements = metaData.elements(schema);
+        SchemaElements readElements = cachedElements == null
+            ? null
+            : session.dialect.schemaElements(connection, schema, metaData.reservedWordSet());
+        boolean changed = dirtyOnly || !read.equals(cached)
+                          || (readElements != null && !readElements.equals(cachedElements));
         if (!changed)
             return false;
         metaData.storeSchema(schema, read);
-        // Element lists already known are renewed here too, so the browser shows them again without
-        // taking the user's connection; keys are read again when next asked for.
-        if (cached != null && metaData.elements(schema) != null) {
-            metaData.storeElements(schema, session.dialect.schemaElements(connection, schema, metaData.reservedWordSet()));
+        if (readElements != null) {
+            metaData.storeElements(schema, readElements);
             metaData.forgetForeignKeys(schema);
         }
         return true;

@@ -27,7 +27,13 @@ final class SchemaElements {
         this.synonymTypes = synonymTypes;
     }
 
-    /** From catalogue rows of (type, name, referred type or null); a name listed twice for a type counts once. */
+    /** The tables the database keeps for its own bookkeeping (SQLite's sqlite_sequence), not the user's. */
+    private static final String SYSTEM_TABLE = "SYSTEM TABLE";
+
+    /**
+     * From catalogue rows of (type, name, referred type or null); a name listed twice for a type counts once.
+     * System tables are left out.
+     */
     static SchemaElements of(List<String[]> rows) {
         Map<String, TreeSet<String>> sorted = new HashMap<>();
         Map<String, String> synonymTypes = new HashMap<>();
@@ -35,6 +41,8 @@ final class SchemaElements {
             if (row[0] == null || row[1] == null)
                 continue;
             String type = row[0].toUpperCase(Locale.ROOT);
+            if (type.equals(SYSTEM_TABLE))
+                continue;
             sorted.computeIfAbsent(type, t -> new TreeSet<>()).add(row[1]);
             if (row[2] != null)
                 synonymTypes.putIfAbsent(row[1], row[2].toUpperCase(Locale.ROOT));
@@ -69,6 +77,20 @@ final class SchemaElements {
     /** The type (upper case) of what the synonym refers to; null when the database names none. */
     String referringType(String synonym) {
         return synonymTypes.get(synonym);
+    }
+
+    /** The same names of the same types, referring to the same types. */
+    @Override
+    public boolean equals(Object other) {
+        if (!(other instanceof SchemaElements))
+            return false;
+        SchemaElements elements = (SchemaElements) other;
+        return namesByType.equals(elements.namesByType) && synonymTypes.equals(elements.synonymTypes);
+    }
+
+    @Override
+    public int hashCode() {
+        return namesByType.hashCode() * 31 + synonymTypes.hashCode();
     }
 
     /** The type of a table or view of the schema; null for any other name. */

@@ -116,23 +116,67 @@ final class ValueReader {
         if (isShortestPlain(quick))
             return quick;
         // Double.toString is not always the shortest text (8.41e21 gave spurious digits): the fewest
-        // significant digits that read back as the same double are. A normal double is within less than
-        // half a unit of the 15th digit of any decimal of up to 15 digits that reads back as it: so when the
-        // value rounded to 15 digits reads back, its digits are the fewest, and otherwise 16 or 17 are needed.
-        BigDecimal exact = new BigDecimal(number);
-        BigDecimal shortest = exact;
-        int fewest = Math.abs(number) >= Double.MIN_NORMAL ? 15 : 1;
-        for (int digits = fewest; digits <= 17; digits++) {
-            BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
-            if (rounded.doubleValue() == number) {
-                shortest = rounded;
-                break;
-            }
-        }
-        String plain = shortest.stripTrailingZeros().toPlainString();
+        // significant digits that read back as the same double are.
+        String plain = shortestDecimal(number).toPlainString();
         // Whole numbers of an ordinary size keep their ".0", as they always showed.
         boolean whole = plain.indexOf('.') < 0;
         return whole && Math.abs(number) < 1e7 ? plain + ".0" : plain;
+    }
+
+    /**
+     * The fewest significant digits that read back as the same double, trailing zeros stripped. A normal
+     * double is within less than half a unit of the 15th digit of any decimal of up to 15 digits that reads
+     * back as it: so when the value rounded to 15 digits reads back, its digits are the fewest, and otherwise
+     * 16 or 17 are needed.
+     */
+    private static BigDecimal shortestDecimal(double number) {
+        BigDecimal exact = new BigDecimal(number);
+        int fewest = Math.abs(number) >= Double.MIN_NORMAL ? 15 : 1;
+        for (int digits = fewest; digits <= 17; digits++) {
+            BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
+            if (rounded.doubleValue() == number)
+                return rounded.stripTrailingZeros();
+        }
+        return exact.stripTrailingZeros();
+    }
+
+    /**
+     * The shortest text that reads back as the same double, in a form every database and spreadsheet reads
+     * as a number: plain for ordinary sizes ("0.1", "1.0", "3.141592653589793"), with an exponent beyond
+     * them ("1.5E300", "1.0E-10"), so that no value turns into hundreds of digits.
+     */
+    static String exactDouble(double number) {
+        if (Double.isNaN(number) || Double.isInfinite(number))
+            return Double.toString(number);
+        if (number == 0)
+            return 1 / number < 0 ? "-0.0" : "0.0";
+        return written(shortestDecimal(number));
+    }
+
+    /** The shortest text that reads back as the same float, written as exactDouble writes. */
+    static String exactFloat(float number) {
+        if (Float.isNaN(number) || Float.isInfinite(number) || number == 0)
+            return exactDouble(number);
+        BigDecimal exact = new BigDecimal(number);
+        for (int digits = 1; digits <= 9; digits++) {
+            BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
+            if (rounded.floatValue() == number)
+                return written(rounded.stripTrailingZeros());
+        }
+        return written(exact.stripTrailingZeros());
+    }
+
+    /** Plain from 1.0E-4 up to below 1.0E16, with ".0" when whole; otherwise one digit, fraction, exponent. */
+    private static String written(BigDecimal digits) {
+        int exponent = digits.precision() - digits.scale() - 1;
+        if (exponent >= -4 && exponent < 16) {
+            String plain = digits.toPlainString();
+            return plain.indexOf('.') < 0 ? plain + ".0" : plain;
+        }
+        String unscaled = digits.unscaledValue().abs().toString();
+        String sign = digits.signum() < 0 ? "-" : "";
+        String fraction = unscaled.length() > 1 ? unscaled.substring(1) : "0";
+        return sign + unscaled.charAt(0) + "." + fraction + "E" + exponent;
     }
 
     /**

@@ -18,13 +18,13 @@ import java.util.concurrent.Future;
 
 /**
  * Streams the rows of one query for an export, a batch at a time, never holding more than one batch. The
- * rows cross packed as EncodedRows writes them (the grid's path): display values for text outputs, or, for
- * SQL output, each cell's SQL literal. The cursor works on the root's session under its lock, one batch at a
- * time, so other work on the connection can go between batches. The batches flow through two threads of the
- * cursor's own: one reads from the driver, one shows (dates in the user's pattern) and packs; so while the
- * caller writes one batch, the next is packed and the one after it read. Never more than AHEAD batches
- * wait. The first failure is kept: an export that lost rows on the way must end as failed even when later
- * calls succeed.
+ * rows cross packed as EncodedRows writes them (the grid's path): display values as the grid shows them,
+ * exact values for files that are read back (see ExactValues), or, for SQL output, each cell's SQL literal.
+ * The cursor works on the root's session under its lock, one batch at a time, so other work on the
+ * connection can go between batches. The batches flow through two threads of the cursor's own: one reads
+ * from the driver, one shows (dates in the user's pattern) and packs; so while the caller writes one batch,
+ * the next is packed and the one after it read. Never more than AHEAD batches wait. The first failure is
+ * kept: an export that lost rows on the way must end as failed even when later calls succeed.
  */
 public class VornExportCursor {
     /**
@@ -51,8 +51,8 @@ public class VornExportCursor {
     private ResultSet cursor;
     private boolean ownTransaction;
     /**
-     * The batches read and packed ahead, in order (a cursor hands out one kind of cells, display values or
-     * literals); empty when none is on its way. Touched by the caller only.
+     * The batches read and packed ahead, in order (a cursor hands out one form of cells: display values,
+     * exact values or literals); empty when none is on its way. Touched by the caller only.
      */
     private final ArrayDeque<Future<String>> ahead = new ArrayDeque<>();
     private ExecutorService reader;
@@ -125,17 +125,25 @@ public class VornExportCursor {
         }
     }
 
+    /** How the cells of a batch are written. */
+    private enum Form { DISPLAY, EXACT, LITERAL }
+
     /** The next rows as display values, packed; empty when there are no more (or after a failure). */
     public String next() {
-        return nextBatch(false);
+        return nextBatch(Form.DISPLAY);
+    }
+
+    /** The next rows with each cell in the exact form a file keeps (see ExactValues), packed. */
+    public String nextExactValues() {
+        return nextBatch(Form.EXACT);
     }
 
     /** The next rows with each cell as the SQL literal that writes its value (NULL stays NULL), packed. */
     public String nextSqlValues() {
-        return nextBatch(true);
+        return nextBatch(Form.LITERAL);
     }
 
-    private String nextBatch(boolean literals) {
+    private String nextBatch(Form form) {
         if (failure != null)
             return "";
         if (reader == null) {
@@ -144,7 +152,7 @@ public class VornExportCursor {
         }
         while (ahead.size() < AHEAD) {
             // Each thread takes its batches in order: the packing of a batch waits for its read alone.
-            Future<Fetched> read = reader.submit(() -> readBatch(literals));
+            Future<Fetched> read = reader.submit(() -> readBatch(form));
             ahead.add(packer.submit(() -> packed(await(read, Fetched.NONE))));
         }
         String text = await(ahead.poll(), "");
@@ -167,21 +175,22 @@ public class VornExportCursor {
     }
 
     /**
-     * The cells of a batch read from the cursor, row by row: SQL literals, or raw values (Dialect.readRawValue)
-     * that the caller shows (dates in the user's pattern) as it packs them. The reader's thread then only
-     * waits for the driver and reads values, and showing and packing overlap the next read.
+     * The cells of a batch read from the cursor, row by row: SQL literals or exact values, or raw values
+     * (Dialect.readRawValue) that the caller shows (dates in the user's pattern) as it packs them. The
+     * reader's thread then only waits for the driver and reads values, and showing and packing overlap the
+     * next read.
      */
     private static final class Fetched {
-        static final Fetched NONE = new Fetched(new Object[0], 0, true);
+        static final Fetched NONE = new Fetched(new Object[0], 0, Form.LITERAL);
 
         final Object[] cells;
         final int rows;
-        final boolean literals;
+        final Form form;
 
-        Fetched(Object[] cells, int rows, boolean literals) {
+        Fetched(Object[] cells, int rows, Form form) {
             this.cells = cells;
             this.rows = rows;
-            this.literals = literals;
+            this.form = form;
         }
     }
 
@@ -196,13 +205,14 @@ public class VornExportCursor {
             packed.beginRow();
             for (int i = 0; i < columns.length; i++) {
                 Object value = fetched.cells[cell++];
-                packed.appendCell(fetched.literals ? value : ValueReader.display(value, columns[i].kind, format));
+                packed.appendCell(fetched.form != Form.DISPLAY ? value
+                                                               : ValueReader.display(value, columns[i].kind, format));
             }
         }
         return packed.text(0, packed.rowCount());
     }
 
-    private Fetched readBatch(boolean literals) {
+    private Fetched readBatch(Form form) {
         Fetched[] fetched = {Fetched.NONE};
         act(() -> {
             if (cursor == null)
@@ -217,8 +227,7 @@ public class VornExportCursor {
                     session.startStatement(statement);
                     for (int cell = 0; rows < BATCH_ROWS && characters < BATCH_CHARACTERS && cursor.next(); rows++) {
                         for (int i = 0; i < columns.length; i++) {
-                            Object value = literals ? literal(i)
-                                                    : session.dialect.readRawValue(cursor, i + 1, columns[i], format);
+                            Object value = read(form, i);
                             cells[cell++] = value;
                             characters += characters(value) + 2;
                         }
@@ -226,7 +235,7 @@ public class VornExportCursor {
                 } finally {
                     session.endStatement();
                 }
-                fetched[0] = new Fetched(cells, rows, literals);
+                fetched[0] = new Fetched(cells, rows, form);
             } finally {
                 session.unlock();
             }
@@ -245,23 +254,15 @@ public class VornExportCursor {
         return 0;
     }
 
-    private String literal(int index) throws SQLException {
-        ResultColumn column = columns[index];
-        if (column.kind == ValueKind.BINARY) {
-            byte[] bytes = cursor.getBytes(index + 1);
-            return bytes == null ? null : SqlExportLiterals.binary(session.dialect, bytes);
+    private Object read(Form form, int index) throws SQLException {
+        switch (form) {
+        case LITERAL:
+            return SqlExportLiterals.read(cursor, index + 1, columns[index], session.dialect, format);
+        case EXACT:
+            return ExactValues.read(cursor, index + 1, columns[index], session.dialect, format);
+        default:
+            return session.dialect.readRawValue(cursor, index + 1, columns[index], format);
         }
-        // MySQL's booleans are small integers that may hold any number: their text is the value.
-        boolean mySQL = session.dialect instanceof MySQLDialect;
-        if (column.kind == ValueKind.BOOLEAN && !mySQL) {
-            boolean flag = cursor.getBoolean(index + 1);
-            return cursor.wasNull() ? null : SqlExportLiterals.bool(session.dialect, flag);
-        }
-        String text = cursor.getString(index + 1);
-        if (text == null)
-            return null;
-        boolean number = column.kind.code.equals("N") || column.kind == ValueKind.BOOLEAN;
-        return SqlExportLiterals.value(session.dialect, text, number);
     }
 
     /** Ends the query; a transaction opened for it ends too. Harmless when called again. */

@@ -13,7 +13,8 @@ import java.util.Vector;
  * Writes imported rows into one table of the root's connection. A run is prepareImport, then addRow for
  * every row, then closeImport; rows are written in batches, each inside a transaction of its own, through
  * the database's bulk path where it has one. A batch the database refuses is written again row by row, so
- * that only the rows at fault are refused; refused rows are handed out by takeRefusedRows.
+ * that only the rows at fault are refused; refused rows are handed out by takeRefusedRows. rowsImported
+ * tells how many rows the database acknowledged, also once the run is closed.
  *
  * Values arrive as text: numbers with "." as decimal separator, dates and times as
  * "yyyy-MM-dd HH:mm:ss.SSS". Each public method leaves the root's outcome behind instead of throwing.
@@ -21,8 +22,8 @@ import java.util.Vector;
 public class VornImporter {
     private final VornRoot root;
     private volatile ImportRun run;
-    /** The refused rows of the last batch of a closed run, until taken. */
-    private volatile Vector<Hashtable<String, Object>> refusedAfterClose = new Vector<>();
+    /** The last run, also once closed: its counts, and its last refused rows until taken. */
+    private volatile ImportRun lastRun;
 
     VornImporter(VornRoot root) {
         this.root = root;
@@ -71,6 +72,7 @@ public class VornImporter {
                 ImportRun started = ImportRun.start(session, schema, table, targets);
                 ImportRun previous = run;
                 run = started;
+                lastRun = started;
                 if (previous != null)
                     previous.abandon();
             } finally {
@@ -105,12 +107,12 @@ public class VornImporter {
     /**
      * Takes rows packed as PackedImportRows reads them, one value per column of prepareImport in its
      * order (values of sequence columns are not used). Answers how many were taken: fewer once the run
-     * stopped at a refused row; rows of a batch the database refuses later are handed out by
-     * takeRefusedRows.
+     * stopped at a refused row, -1 when the run failed; rows of a batch the database refuses later are
+     * handed out by takeRefusedRows.
      */
     public int addRows(String packed) {
         Session current = root.session();
-        int[] taken = {0};
+        int[] taken = {-1};
         root.perform(current, () -> {
             ImportRun active = requireRun();
             taken[0] = active.addAll(PackedImportRows.unpack(packed == null ? "" : packed, active.columnCount()));
@@ -118,7 +120,10 @@ public class VornImporter {
         return taken[0];
     }
 
-    /** Writes what is still waiting and ends the run; its last refused rows stay for takeRefusedRows. */
+    /**
+     * Writes what is still waiting and ends the run; its last refused rows stay for takeRefusedRows. A run
+     * that failed before ends without writing.
+     */
     public boolean closeImport() {
         Session current = root.session();
         boolean[] closed = {false};
@@ -128,7 +133,6 @@ public class VornImporter {
                 active.finish();
             } finally {
                 run = null;
-                refusedAfterClose = active.takeRefused();
             }
             closed[0] = true;
         });
@@ -136,17 +140,27 @@ public class VornImporter {
     }
 
     /**
+     * The rows of the last run the database acknowledged; after a failure only those it still holds
+     * (committed, or in the user's open transaction when the connection survived).
+     */
+    public long rowsImported() {
+        ImportRun last = lastRun;
+        return last == null ? 0 : last.rowsImported();
+    }
+
+    /** Whether the rows of the last run wait for the user's commit (the connection is in manual commit). */
+    public boolean awaitsCommit() {
+        ImportRun last = lastRun;
+        return last != null && last.awaitsCommit();
+    }
+
+    /**
      * Rows refused since the last call, in row order: maps of "row" (the row's number in this run, from 1),
-     * "message" (the database's reason) and "values" (the row as given); the row a run stopped at (stop on
-     * error) also holds "rowsNotWritten", the rows after it that were taken but not written.
+     * "message" (the database's reason) and "values" (the row as given).
      */
     public Vector<Hashtable<String, Object>> takeRefusedRows() {
-        ImportRun current = run;
-        if (current != null)
-            return current.takeRefused();
-        Vector<Hashtable<String, Object>> refused = refusedAfterClose;
-        refusedAfterClose = new Vector<>();
-        return refused;
+        ImportRun last = lastRun;
+        return last == null ? new Vector<>() : last.takeRefused();
     }
 
     /** Whether the run stopped writing at a refused row (stop on error). */

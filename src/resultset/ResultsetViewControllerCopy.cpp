@@ -1,0 +1,55 @@
+// Copying the grid's selected rows as tab-separated text.
+#include "resultset/ResultsetViewController.h"
+
+#include "resultset/ResultsetTableModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace
+{
+// A field a spreadsheet would split or misread goes in double quotes, its own quotes doubled.
+QString field(const QVariant &value)
+{
+    QString text = value.isValid() ? value.toString() : QString();
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('"')))
+        return text;
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+} // namespace
+
+QString ResultsetViewController::selectedRowsText() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    const QHeaderView *header = tableView_->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical > 0 && !header->isSectionHidden(logical))
+            columns << logical;
+    }
+    QStringList lines;
+    for (const int row : rows) {
+        QStringList fields;
+        for (const int column : columns)
+            fields << field(tableModel_->index(row, column).data(Qt::DisplayRole));
+        lines << fields.join(QLatin1Char('\t'));
+    }
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void ResultsetViewController::copy(QObject *)
+{
+    if (tableView_->selectionModel()->hasSelection())
+        QGuiApplication::clipboard()->setText(selectedRowsText());
+}

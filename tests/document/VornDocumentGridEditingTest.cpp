@@ -1,0 +1,261 @@
+// A row edit the database refuses, in a connection document's grid over a table with a CHECK constraint
+// and a text key, on SQLite, PostgreSQL and MariaDB: loading another object, closing the tab and quitting
+// ask whether to discard the change instead of refusing for good. Removing rows asks first where the
+// removal is final (auto-commit) and not in a transaction (manual commit, where Rollback undoes it).
+#include "BackendTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "DocumentWindowFixture.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "browser/BrowserController.h"
+#include "browser/BrowserElementStore.h"
+#include "client/VornResultset.h"
+#include "document/VornDocument.h"
+#include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
+#include "resultset/ResultsetViewController.h"
+#include "status/StatusManager.h"
+#include "window/VornTabbedWindowController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+const QString stockTable = QStringLiteral("doc_grid_stock");
+const QString otherTable = QStringLiteral("doc_grid_other");
+
+// The visible message box with the text, once there is one; null when none came.
+QMessageBox *boxSaying(const QString &text)
+{
+    QMessageBox *found = nullptr;
+    const auto visible = [&] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible() && box->text() == text)
+                found = box;
+        }
+        return found != nullptr;
+    };
+    VORN_WAIT_UNTIL(visible(), 10000);
+    return found;
+}
+
+bool press(QMessageBox *box, const QString &button)
+{
+    for (QAbstractButton *candidate : box ? box->buttons() : QList<QAbstractButton *>()) {
+        if (candidate->text() == button) {
+            candidate->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Answers the question that the next call asks while it waits in it: set before the call.
+class LaterAnswer
+{
+public:
+    LaterAnswer(const QString &question, const QString &button)
+    {
+        QTimer::singleShot(0, [this, question, button] {
+            QMessageBox *box = boxSaying(question);
+            if (box)
+                informative = box->informativeText();
+            pressed = press(box, button);
+        });
+    }
+    bool pressed = false;
+    QString informative;
+};
+
+class VornDocumentGridEditingTest : public DatabaseTest, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        startedDocumentBackend();
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(createTable(
+            target_, stockTable,
+            {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))",
+             "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2), ('c', 3)"}));
+        ASSERT_NO_FATAL_FAILURE(createTable(
+            target_, otherTable,
+            {"CREATE TABLE " + otherTable + " (id INTEGER)", "INSERT INTO " + otherTable + " VALUES (42)"}));
+        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    }
+
+    void TearDown() override { closeDocumentWindow(); }
+
+    // Connected in the mode, with the stock table in the grid.
+    void showStock(quint64 autoCommit)
+    {
+        ASSERT_NO_FATAL_FAILURE(connectTo(target_, autoCommit));
+        ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(element(stockTable)));
+        ASSERT_WAIT_FOR_EQ(cell(1, 1), "b");
+    }
+
+    BrowserElementPtr element(const QString &name) const
+    {
+        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
+    }
+
+    QTableView *table() const { return grid->tableView(); }
+
+    // Types -5 as b's quantity and leaves the row; the database refuses it with an alert.
+    void refuseB()
+    {
+        // A question answered before leaves no window active.
+        table()->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(table()->window()));
+        table()->setFocus();
+        table()->selectRow(1);
+        const QModelIndex qty = grid->tableModel()->index(1, 2);
+        table()->setCurrentIndex(qty);
+        table()->edit(qty);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "-5");
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Down);
+        ASSERT_EQ(document->resultsetController()->editingRowNumber(), 2) << "the database took -5";
+        ASSERT_TRUE(press(boxSaying("Database error"), "OK"));
+        ASSERT_TRUE(grid->hasRefusedEdit());
+    }
+
+    // b's quantity as another connection reads it.
+    QString storedB() const
+    {
+        TestRoot reader;
+        EXPECT_TRUE(reader.connect(target_, 10, 1));
+        reader.execute("SELECT qty FROM " + stockTable + " WHERE code = 'b'");
+        const std::optional<VornRow> row = VornResultset(reader.resultset()).getRow(1);
+        const QString value = row ? row->cell(0).string() : QString("no row");
+        reader.call("endConnection");
+        return value;
+    }
+};
+
+} // namespace
+
+TEST_P(VornDocumentGridEditingTest, LoadingAnotherObjectAsksToDiscardARefusedEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(showStock(1));
+    ASSERT_NO_FATAL_FAILURE(refuseB());
+    BrowserController *browser = document->browserController();
+    {
+        LaterAnswer keep("Discard the change?", "Keep Editing");
+        EXPECT_FALSE(browser->browserShouldChangeElementSelection());
+        ASSERT_TRUE(keep.pressed);
+        EXPECT_TRUE(keep.informative.contains(grid->refusedEditMessage())) << keep.informative.toStdString();
+        EXPECT_EQ(cell(1, 2), "-5");
+    }
+    {
+        LaterAnswer discard("Discard the change?", "Discard");
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(element(otherTable)));
+        ASSERT_TRUE(discard.pressed);
+    }
+    ASSERT_WAIT_FOR_EQ(cell(0, 1), "42");
+    EXPECT_EQ(document->resultsetController()->editingRowNumber(), -1);
+    EXPECT_EQ(storedB(), "2");
+}
+
+TEST_P(VornDocumentGridEditingTest, ClosingAndQuittingAskToDiscardARefusedEdit)
+{
+    using Check = std::function<void(std::function<void(bool)>)>;
+    const std::pair<const char *, Check> ways[] = {
+        {"closing the tab",
+         [this](std::function<void(bool)> answered) {
+             document->canCloseDocumentWithDelegate(
+                 [answered](TabbedDocument *, bool shouldClose) { answered(shouldClose); });
+         }},
+        {"quitting",
+         [this](std::function<void(bool)> answered) {
+             document->canQuitDocumentWithDelegate(
+                 [answered](TabbedDocument *, bool shouldQuit, bool) { answered(shouldQuit); });
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(showStock(1));
+    for (const auto &[way, check] : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_NO_FATAL_FAILURE(refuseB());
+        std::optional<bool> answer;
+        {
+            LaterAnswer keep("Discard the change?", "Keep Editing");
+            check([&answer](bool yes) { answer = yes; });
+            ASSERT_WAIT_FOR(answer.has_value());
+            EXPECT_TRUE(keep.pressed);
+            EXPECT_FALSE(*answer);
+            EXPECT_TRUE(grid->hasRefusedEdit());
+        }
+        answer.reset();
+        {
+            LaterAnswer discard("Discard the change?", "Discard");
+            check([&answer](bool yes) { answer = yes; });
+            ASSERT_WAIT_FOR(answer.has_value());
+            EXPECT_TRUE(discard.pressed);
+            EXPECT_TRUE(*answer);
+        }
+        EXPECT_EQ(document->resultsetController()->editingRowNumber(), -1);
+        EXPECT_EQ(cell(1, 2), "2");
+    }
+    window->doCloseDoc(document.get(), true);
+    EXPECT_TRUE(document->isClosed());
+    EXPECT_EQ(storedB(), "2");
+}
+
+TEST_P(VornDocumentGridEditingTest, RemovingAsksFirstOnlyWhereTheRemovalIsFinal)
+{
+    struct Case {
+        quint64 autoCommit;
+        bool asks;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.autoCommit ? "auto-commit" : "manual commit");
+        if (!document) {
+            ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(showStock(c.autoCommit));
+        table()->setFocus();
+        table()->selectRow(1);
+        QTest::keyClick(table(), Qt::Key_Delete);
+        if (c.asks) {
+            QMessageBox *box = boxSaying("Remove 1 record from " + stockTable + "?");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->informativeText(), "This cannot be undone.");
+            QTest::keyClick(box, Qt::Key_Escape);
+            waitForIdle();
+            EXPECT_EQ(grid->tableModel()->rowCount(), 3) << "Escape keeps the record";
+            QTest::keyClick(table(), Qt::Key_Delete);
+            ASSERT_TRUE(press(boxSaying("Remove 1 record from " + stockTable + "?"), "Remove"));
+        }
+        ASSERT_WAIT_FOR(grid->tableModel()->rowCount() == 2);
+        waitForIdle();
+        EXPECT_EQ(cell(1, 1), "c");
+        EXPECT_EQ(document->hasDirtyConnection(), !c.autoCommit);
+        closeDocumentWindow();
+        ASSERT_NO_FATAL_FAILURE(createTable(
+            target_, stockTable,
+            {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))",
+             "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2), ('c', 3)"}));
+    }
+}
+
+VORN_FOR_EVERY_DATABASE(VornDocumentGridEditingTest);

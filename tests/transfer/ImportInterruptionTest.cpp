@@ -1,0 +1,183 @@
+// Imports that end halfway: the network path to the server is cut, or the server ends the session,
+// on PostgreSQL and MariaDB reached through a proxy of the test's own. The run must fail with the
+// database's or the network's words, and count exactly the rows the table keeps.
+#include "../backend/BackendTestSupport.h"
+#include "ImportOwner.h"
+#include "TcpProxy.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "bridge/ThreadController.h"
+#include "client/VornRootClient.h"
+#include "transfer/ImportController.h"
+
+#include <QFile>
+
+namespace
+{
+
+enum class Interruption { NetworkCut, ServerEndsSession };
+
+struct Case {
+    const char *name;
+    Interruption how;
+    bool autoCommit;
+};
+
+class ImportInterruptionTest : public ::testing::TestWithParam<QString>
+{
+protected:
+    static constexpr int fileRows = 1000000;
+
+    void SetUp() override
+    {
+        const std::optional<DatabaseTarget> server = serverTarget(GetParam());
+        VORN_REQUIRE_SERVER(server, GetParam().toStdString());
+        proxy_ = std::make_unique<TcpProxy>(server->server, server->port);
+        ASSERT_NE(proxy_->port(), "0");
+        throughProxy_ = *server;
+        throughProxy_.port = proxy_->port();
+        observer_ = std::make_unique<TestRoot>();
+        ASSERT_TRUE(observer_->connect(*server, 10, 1)) << observer_->lastErrorMessage().toStdString();
+        locker_ = std::make_unique<TestRoot>();
+        ASSERT_TRUE(locker_->connect(*server, 10, 0)) << locker_->lastErrorMessage().toStdString();
+        observer_->execute("DROP TABLE IF EXISTS vii_rows");
+        ASSERT_TRUE(
+            observer_->run("CREATE TABLE vii_rows (id INTEGER NOT NULL PRIMARY KEY, label VARCHAR(40))"));
+        QByteArray content = "id,label\n";
+        for (int i = 1; i <= fileRows; ++i)
+            content += QByteArray::number(i) + ",row " + QByteArray::number(i) + '\n';
+        file_ = folder_.filePath("rows.csv");
+        QFile file(file_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    void TearDown() override
+    {
+        if (controller_)
+            VORN_WAIT_UNTIL(!root_->reserved(), 60000);
+        controller_.reset();
+        if (observer_)
+            observer_->execute("DROP TABLE IF EXISTS vii_rows");
+    }
+
+    // A document's root connected through the proxy, its import controller, and the file and the
+    // table chosen.
+    void startImport(bool autoCommit)
+    {
+        importRoot_ = std::make_unique<TestRoot>();
+        ASSERT_TRUE(importRoot_->connect(throughProxy_, 10, autoCommit ? 1 : 0))
+            << importRoot_->lastErrorMessage().toStdString();
+        root_ = std::make_shared<VornRootClient>(importRoot_->object());
+        sessionId_ = value(*importRoot_,
+                           GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
+        root_->clearResultset();
+        owner_ = std::make_unique<ImportOwner>(root_, QStringLiteral("IMPORT_INTERRUPTION"));
+        controller_ = std::make_unique<ImportController>(root_);
+        controller_->setDelegate(owner_.get());
+        controller_->setImportDelegate(owner_.get());
+        controller_->setThreadController(std::make_shared<ThreadController>(startedBackend()));
+        controller_->setSelectedFilePath(file_);
+        controller_->setSelectedTable(QString(), "vii_rows");
+        ASSERT_WAIT_FOR(controller_->hadInitialPreview());
+        controller_->beginImport();
+    }
+
+    static QString value(const TestRoot &root, const QString &sql)
+    {
+        if (!root.execute(sql))
+            return root.lastErrorMessage();
+        return dictionary(root.resultset()->call("getRow:", {1})).values().value(0).toString();
+    }
+
+    // Keeps the import's next write waiting on the table, so that what it committed stays put while
+    // the test interrupts it; a session that holds the table in an open transaction is not waited for.
+    void holdTheTable()
+    {
+        const bool postgres = GetParam() == "PostgreSQL";
+        ASSERT_TRUE(
+            locker_->run(postgres ? "LOCK TABLE vii_rows IN EXCLUSIVE MODE" : "LOCK TABLES vii_rows READ"));
+        const QString waiting =
+            postgres ? "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + sessionId_ +
+                           " AND wait_event_type = 'Lock'"
+                     : "SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + sessionId_ +
+                           " AND state LIKE 'Waiting for table%'";
+        ASSERT_WAIT_FOR_MS(value(*observer_, waiting) == "1", 30000);
+    }
+
+    void releaseTheTable()
+    {
+        if (GetParam() != "PostgreSQL")
+            locker_->execute("UNLOCK TABLES");
+        locker_->call("rollback");
+    }
+
+    void interrupt(Interruption how)
+    {
+        if (how == Interruption::NetworkCut) {
+            proxy_->cut();
+            return;
+        }
+        ASSERT_TRUE(observer_->run(GetParam() == "PostgreSQL"
+                                       ? "SELECT pg_terminate_backend(" + sessionId_ + ")"
+                                       : "KILL " + sessionId_));
+    }
+
+    QTemporaryDir folder_;
+    QString file_;
+    std::unique_ptr<TcpProxy> proxy_;
+    DatabaseTarget throughProxy_;
+    std::unique_ptr<TestRoot> observer_;
+    std::unique_ptr<TestRoot> locker_;
+    std::unique_ptr<TestRoot> importRoot_;
+    VornRootClientPtr root_;
+    QString sessionId_;
+    std::unique_ptr<ImportOwner> owner_;
+    std::unique_ptr<ImportController> controller_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, ImportInterruptionTest, ::testing::Values("PostgreSQL", "MySQL"),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
+
+// With auto-commit every batch the database acknowledged is kept; in manual commit the rows were in
+// the session's transaction, which ended with it: none is kept, and none is counted.
+TEST_P(ImportInterruptionTest, AnInterruptedImportFailsAndCountsOnlyTheRowsKept)
+{
+    const Case cases[] = {
+        {"network cut, auto-commit", Interruption::NetworkCut, true},
+        {"server ends the session, auto-commit", Interruption::ServerEndsSession, true},
+        {"network cut, manual commit", Interruption::NetworkCut, false},
+        {"server ends the session, manual commit", Interruption::ServerEndsSession, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(observer_->run("DELETE FROM vii_rows"));
+        ASSERT_NO_FATAL_FAILURE(startImport(c.autoCommit));
+        ASSERT_WAIT_FOR_MS(controller_->rowsImported() > 0, 60000);
+        if (c.autoCommit) {
+            ASSERT_NO_FATAL_FAILURE(holdTheTable());
+        }
+        ASSERT_NO_FATAL_FAILURE(interrupt(c.how));
+        if (c.autoCommit)
+            releaseTheTable();
+        ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+
+        EXPECT_EQ(controller_->state(), ImportController::Failed);
+        EXPECT_FALSE(controller_->errorMessage().trimmed().isEmpty());
+        EXPECT_TRUE(controller_->importResultErrorLog().contains(controller_->errorMessage()))
+            << controller_->importResultErrorLog().toStdString();
+        const QString kept = value(*observer_, "SELECT COUNT(*) FROM vii_rows");
+        EXPECT_EQ(kept, QString::number(controller_->rowsImported()))
+            << controller_->errorMessage().toStdString();
+        if (c.autoCommit) {
+            EXPECT_GT(controller_->rowsImported(), 0);
+        } else {
+            EXPECT_EQ(kept, "0");
+        }
+        EXPECT_LT(controller_->rowsImported(), fileRows);
+        controller_.reset();
+        importRoot_.reset();
+    }
+}

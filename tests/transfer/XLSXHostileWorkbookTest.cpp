@@ -1,0 +1,134 @@
+// Workbooks a user may be handed: damaged, cut short, or built to inflate a thousandfold. Choosing one
+// must end in a clear message, write no more than a bounded amount and leave nothing behind; of a sound
+// one only the parts the importer reads are unpacked.
+#include "ZipBuilder.h"
+
+#include "transfer/XLSXImporter.h"
+#include "transfer/XLSXUnpackCache.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Well past what any part that small may unpack to.
+constexpr qsizetype bombSize = qsizetype(64) << 20;
+
+// The temporary folder of the process, for the time of a test, is a folder of the test's own: what
+// unpacking leaves there can be seen.
+class XLSXHostileWorkbookTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary_.isValid());
+        savedTemporary_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary_.path()));
+        ASSERT_EQ(QDir::tempPath(), QDir(temporary_.path()).canonicalPath());
+    }
+    void TearDown() override
+    {
+        if (savedTemporary_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemporary_);
+    }
+
+    QString write(const ZipBuilder &zip, const QString &name) { return writeBytes(zip.bytes(), name); }
+    QString writeBytes(const QByteArray &bytes, const QString &name)
+    {
+        const QString path = files_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Everything under the temporary folder, as relative paths.
+    QStringList leftInTemporary() const
+    {
+        QStringList found;
+        QDirIterator it(temporary_.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QDir(temporary_.path()).relativeFilePath(it.next()));
+        return found;
+    }
+
+    QTemporaryDir temporary_;
+    QTemporaryDir files_;
+    QByteArray savedTemporary_;
+};
+
+} // namespace
+
+TEST_F(XLSXHostileWorkbookTest, HostileWorkbooksStopWithAClearMessageAndLeaveNothing)
+{
+    const QByteArray sound = ZipBuilder::workbook().bytes();
+    QByteArray badChecksum = sound;
+    // A byte of the sheet's compressed data, near the end of the archive's entries.
+    const qsizetype sheetData = badChecksum.indexOf("xl/worksheets/sheet1.xml") + 24 + 10;
+    badChecksum[sheetData] = char(badChecksum[sheetData] ^ 0x55);
+
+    const QByteArray bombSheet = ZipBuilder::sheetAround(QByteArray(bombSize, ' '));
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a zip bomb as the sheet", ZipBuilder::workbook(bombSheet).bytes()},
+        {"a sheet whose headers claim 4 KB", ZipBuilder::workbook(bombSheet, 4096).bytes()},
+        {"a zip bomb as the shared strings",
+         ZipBuilder::workbook(ZipBuilder::defaultSheet(), -1, QByteArray(bombSize, ' ')).bytes()},
+        {"cut short", sound.left(sound.size() / 2)},
+        {"a damaged part", badChecksum},
+        {"no zip at all", "PK\x03\x04 this is no workbook"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeBytes(c.bytes, "hostile.xlsx");
+        auto cache = std::make_shared<XLSXUnpackCache>();
+        ImportOptions options;
+        options.reset();
+        XLSXImporter importer(options, path, cache);
+        EXPECT_FALSE(importer.openForImport(true));
+        EXPECT_TRUE(importer.error().contains("The workbook is too large or damaged"))
+            << importer.error().toStdString();
+        EXPECT_EQ(leftInTemporary(), QStringList());
+    }
+}
+
+// Parts the importer never reads (pictures, printer settings, properties) are not unpacked, so a
+// hostile one among them does no harm.
+TEST_F(XLSXHostileWorkbookTest, OnlyThePartsReadAreUnpacked)
+{
+    ZipBuilder zip = ZipBuilder::workbook();
+    zip.add("xl/media/image1.png", QByteArray(bombSize, '\0'));
+    zip.add("xl/printerSettings/printerSettings1.bin", "settings");
+    zip.add("docProps/app.xml", "<Properties/>");
+    const QString path = write(zip, "pictures.xlsx");
+    auto cache = std::make_shared<XLSXUnpackCache>();
+    ImportOptions options;
+    options.reset();
+    XLSXImporter importer(options, path, cache);
+    ASSERT_TRUE(importer.openForImport(true)) << importer.error().toStdString();
+    const std::optional<ImportRow> row = importer.readNextRow();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->values(), QStringList{"a"});
+    importer.close();
+    QStringList unpacked;
+    for (const QString &entry : leftInTemporary()) {
+        if (QFileInfo(temporary_.filePath(entry)).isFile())
+            unpacked.append(entry.section(u'/', 1));
+    }
+    unpacked.sort();
+    EXPECT_EQ(unpacked, (QStringList{"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
+                                     "xl/workbook.xml", "xl/worksheets/sheet1.xml"}));
+    cache->clear();
+    EXPECT_EQ(leftInTemporary(), QStringList());
+}
