@@ -197,8 +197,9 @@ void BrowserController::commit()
 
 void BrowserController::rollback()
 {
-    if (!requestFocusChange())
-        return;
+    // No focus change: it would write the grid's pending edit, which the rollback is to drop with the
+    // rest of the transaction (the document drops it once the rollback is done), so a write the database
+    // refuses never holds the rollback up.
     if (!requestRootReservation(text("activity", "Rollback changes")))
         return;
     runTransactionEnd(false);

@@ -430,10 +430,14 @@ void StatusManager::runAlertIfAvailable(QWidget *windowForSheet)
         if (!windowForSheet || StatusManagerAlertSheet::windowHasSheet(windowForSheet))
             return;
         activeMessage_ = messageQueue_.takeFirst();
-        StatusManagerAlertSheet::begin(windowForSheet, *activeMessage_,
-                                       [this, message = activeMessage_](QMessageBox *sheet, int returnCode) {
-                                           alertDidEnd(sheet, returnCode, message);
-                                       });
+        // The window may outlive the document (its other tabs): a sheet answered once the manager has
+        // gone tells nobody.
+        StatusManagerAlertSheet::begin(
+            windowForSheet, *activeMessage_,
+            [shared = shared_, message = activeMessage_](QMessageBox *sheet, int returnCode) {
+                Shared::run(shared,
+                            [&](StatusManager &manager) { manager.alertDidEnd(sheet, returnCode, message); });
+            });
     }
     notifier_.updateApplicationAlertCount();
 }
@@ -525,6 +529,12 @@ void StatusManager::reconnect()
 {
     if (StatusManagerDelegate *delegate = delegate_)
         delegate->statusManagerWantsToReconnect(this);
+}
+
+bool StatusManager::uncommittedChanges() const
+{
+    const auto root = vornRoot();
+    return root && root->hasConnection() && root->dirty();
 }
 
 qint64 StatusManager::loadedRows() const

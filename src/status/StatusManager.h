@@ -99,6 +99,8 @@ public:
     void cancelAction();
     void disconnect();
     void reconnect();
+    // The connection holds changes that are neither committed nor rolled back (manual-commit mode).
+    bool uncommittedChanges() const;
     qint64 loadedRows() const;
     bool fullyLoaded() const;
     // Loading the current result's rows failed before its end: loadedRows is what arrived, not the

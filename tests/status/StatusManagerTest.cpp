@@ -385,6 +385,26 @@ TEST_F(StatusManagerTest, ThreeButtonAlertsAnswerWithTheButtonsReturnCode)
     ASSERT_WAIT_FOR_EQ(answers, QList<int>{0});
 }
 
+// A document can close while its alert is on the window (other tabs keep the window): the sheet
+// answered afterwards tells nobody.
+TEST_F(StatusManagerTest, ASheetAnsweredAfterItsManagerWentTellsNobody)
+{
+    QWidget window;
+    window.show();
+    int answers = 0;
+    auto closing = std::make_unique<StatusManager>(root, notifier.notifier);
+    closing->runErrorWithTitle("Database error", "Couldn't update the database", "OK", QString(), QString(),
+                               [&answers](int) { ++answers; });
+    QCoreApplication::processEvents();
+    closing->runAlertIfAvailable(&window);
+    ASSERT_WAIT_FOR(shownSheet(&window));
+    closing.reset();
+
+    buttonTitled(shownSheet(&window), "OK")->click();
+    ASSERT_WAIT_FOR(!shownSheet(&window));
+    EXPECT_EQ(answers, 0);
+}
+
 TEST_F(StatusManagerTest, StatusFromAWorkerThreadReachesTheDocumentOnTheMainThread)
 {
     std::atomic<bool> done{false};

@@ -85,7 +85,10 @@ final class PostgreSQLDialect extends Dialect {
         return "25006".equals(error.getSQLState());
     }
 
-    /** A transaction gets an id when it first writes (PostgreSQL 10 and later can be asked without taking one). */
+    /**
+     * A transaction gets an id when it first writes (PostgreSQL 10 and later can be asked without taking one).
+     * One that a failure ended refuses the question: it waits for its rollback, which counts as work to end.
+     */
     @Override
     TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
         try {
@@ -95,7 +98,7 @@ final class PostgreSQLDialect extends Dialect {
             String id = queryText(session.connection, "SELECT txid_current_if_assigned()");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;
         } catch (SQLException e) {
-            return TransactionWork.UNKNOWN;
+            return "25P02".equals(e.getSQLState()) ? TransactionWork.CHANGES : TransactionWork.UNKNOWN;
         }
     }
 

@@ -78,6 +78,8 @@ final class Session {
     private final int silenceMillis;
     /** MySQL's count of rows written when the current transaction began; -1 while unknown. */
     long writesBeforeTransaction = -1;
+    /** The last statement run since the server was last asked about the transaction; null when none. */
+    private volatile Statement unlearnedStatement;
     /** Milliseconds of the first uncommitted change, 0 while clean. */
     private volatile long dirtySince;
     /** In manual-commit mode: the last failure in the open transaction, which may have aborted it. */
@@ -183,6 +185,11 @@ final class Session {
         BACKGROUND.execute(this::runQueuedIfIdle);
     }
 
+    /** As runWhenIdle, once the delay has passed; cancelling the answer before then drops the task. */
+    ScheduledFuture<?> runWhenIdleAfter(long milliseconds, Runnable task) {
+        return TIMER.schedule(() -> runWhenIdle(task), milliseconds, TimeUnit.MILLISECONDS);
+    }
+
     private void runQueuedIfIdle() {
         while (!whenIdle.isEmpty() && lock.tryLock()) {
             try {
@@ -253,6 +260,9 @@ final class Session {
         return broken;
     }
 
+    /** The activity of reading a result's rows, which changes nothing. */
+    static final String LOADING_RESULTSET = "LOADING_RESULTSET";
+
     /**
      * Marks the start of a statement that cancel() may stop; fails at once when a cancel came first. While
      * it runs the server may be silent for as long as it takes.
@@ -265,6 +275,8 @@ final class Session {
     void startStatement(Statement statement, String activityState) throws SQLException {
         showActivity(activityState, activityText);
         running = statement;
+        if (!LOADING_RESULTSET.equals(activityState))
+            unlearnedStatement = statement;
         limitSilence(false);
         if (cancelRequested)
             throw new SQLException("Statement cancelled.", "57014");
@@ -410,6 +422,25 @@ final class Session {
         }
     }
 
+    /**
+     * After an action failed with something no driver reports as a database error (the VM out of memory, an
+     * exception inside the driver), asked on the failing thread: does the connection still answer? A driver
+     * stopped in the middle of the server's answer fails the round trip, or misreads it as the rest of the
+     * old answer; the connection is then broken.
+     */
+    boolean usableAfterUnexpectedFailure() {
+        if (ended)
+            return false;
+        try {
+            if (!connection.isClosed() && connection.isValid(5))
+                return true;
+        } catch (SQLException | RuntimeException | Error e) {
+            // The driver's state is beyond use.
+        }
+        broken = true;
+        return false;
+    }
+
     /** Notes the text of a query that streams in a read-only transaction of its own, or null for any other. */
     void startQuery(String readOnlyText) {
         readOnlyQuery = readOnlyText;
@@ -455,6 +486,7 @@ final class Session {
      * say. The caller holds the lock.
      */
     boolean learnTransactionWork(boolean unboundedResultOpen) {
+        unlearnedStatement = null;
         switch (dialect.transactionWork(this, unboundedResultOpen)) {
         case CHANGES:
             markDirty();
@@ -464,6 +496,43 @@ final class Session {
             return true;
         default:
             return false;
+        }
+    }
+
+    /**
+     * After an action in manual-commit mode, on its thread: a statement it ran may have written (a routine
+     * that was called, for one), and a failure may have ended the transaction (PostgreSQL then refuses every
+     * statement until the rollback). The server says which, so that Commit and Rollback are offered
+     * whatever made the work. A statement still open is left alone: its rows may still stream, and a
+     * question now would disturb them.
+     */
+    void learnAfterAction(boolean failed) {
+        Statement ran = unlearnedStatement;
+        boolean failureMayEnd = failed && dialect.failedStatementAbortsTransaction();
+        if (autoCommit || ended || broken || ran == null && !failureMayEnd)
+            return;
+        if (!tryLock()) {
+            if (failureMayEnd)
+                markDirty();
+            return;
+        }
+        try {
+            if (ran != null && !isClosed(ran))
+                return;
+            if (!learnTransactionWork(false) && failureMayEnd)
+                markDirty();
+        } catch (RuntimeException e) {
+            // The question is the backend's own; the action's outcome stands.
+        } finally {
+            unlock();
+        }
+    }
+
+    private static boolean isClosed(Statement statement) {
+        try {
+            return statement.isClosed();
+        } catch (SQLException e) {
+            return true;
         }
     }
 

@@ -10,6 +10,7 @@ import java.util.List;
 import java.util.Vector;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledFuture;
 
 /**
  * The rows of one statement's result. Rows are fetched in portions as the native side preloads, never past
@@ -27,6 +28,13 @@ public class VornResultset {
     /** Characters of rows handed over in one piece: small enough to pass through ordinary memory. */
     static final int SLICE_CHARACTERS = 60000;
     private static final ExecutorService READ_AHEAD = Executors.newCachedThreadPool(Session.daemonThreads("Vorn result reader"));
+    /**
+     * In auto-commit mode an open cursor holds what its statement took on the server (PostgreSQL's
+     * transaction for streaming, SQLite's read lock): left this long after its last read, the rest up to
+     * the row limit is read ahead and the cursor closes, so a result the user only looks at keeps no other
+     * session waiting.
+     */
+    static final long IDLE_CURSOR_MILLISECONDS = 1000;
 
     private final VornRoot root;
     private final Session session;
@@ -77,6 +85,9 @@ public class VornResultset {
     // The identities of the portion being read; null when rows are read plainly.
     private ArrayList<RowIdentity> readIdentities;
     private Throwable aheadFailure;
+    // The reads from the cursor so far, and the pending close of the cursor once it has been left idle.
+    private int reads;
+    private ScheduledFuture<?> idleClose;
     // Read without the session lock: whether rows or a failure wait read ahead, and whether a read ahead
     // is on its way.
     private volatile boolean aheadWaiting;
@@ -174,15 +185,67 @@ public class VornResultset {
             EncodedRows batch = read(portionSize());
             if (batch == null)
                 return;
+            keepAhead(batch);
+            closeIfReadToEnd();
+            closeWhenIdle();
+        } catch (SQLException | RuntimeException | Error e) {
+            keepAheadFailure(e);
+        }
+    }
+
+    /** Rows read ahead wait, after any read ahead before them, until the next preload hands them over. */
+    private void keepAhead(EncodedRows batch) {
+        if (aheadRows == null) {
             aheadRows = batch;
             aheadIdentities = readIdentities;
-            aheadWaiting = true;
-            closeIfReadToEnd();
+        } else {
+            aheadRows.append(batch);
+            if (aheadIdentities != null && readIdentities != null)
+                aheadIdentities.addAll(readIdentities);
+        }
+        aheadWaiting = true;
+    }
+
+    /** Kept for the next preload, which reports it: rows lost on the way must not pass unseen. */
+    private void keepAheadFailure(Throwable failure) {
+        aheadFailure = failure;
+        aheadWaiting = true;
+        close(false);
+    }
+
+    /** After a read in auto-commit mode (under the session lock): the cursor closes once left idle. */
+    private void closeWhenIdle() {
+        if (cursor == null || !session.autoCommit)
+            return;
+        if (idleClose != null)
+            idleClose.cancel(false);
+        int readsNow = reads;
+        idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, () -> closeIdleCursor(readsNow));
+    }
+
+    /**
+     * Reads the rest up to the row limit ahead and closes the cursor, unless it was read from again since
+     * (under the session lock). Rows beyond a share of the VM's memory are left to the cursor: they would
+     * not fit.
+     */
+    private void closeIdleCursor(int readsThen) {
+        if (cursor == null || reads != readsThen || aheadFailure != null)
+            return;
+        if (editor == null && exactCells != null) {
+            closeWhenIdle(); // whether the rows can be edited is not known yet, nor which values to keep
+            return;
+        }
+        long largestAhead = Runtime.getRuntime().maxMemory() / 8;
+        try {
+            while (cursor != null && (aheadRows == null || aheadRows.characterCount() < largestAhead)) {
+                EncodedRows batch = read(largestPortion);
+                if (batch == null)
+                    return;
+                keepAhead(batch);
+                closeIfReadToEnd();
+            }
         } catch (SQLException | RuntimeException | Error e) {
-            // Kept for the next preload, which reports it: rows lost on the way must not pass unseen.
-            aheadFailure = e;
-            aheadWaiting = true;
-            close(false);
+            keepAheadFailure(e);
         }
     }
 
@@ -217,6 +280,7 @@ public class VornResultset {
             return;
         deliver(batch, readIdentities);
         closeIfReadToEnd();
+        closeWhenIdle();
     }
 
     /**
@@ -227,12 +291,13 @@ public class VornResultset {
         readIdentities = null;
         if (cursor == null)
             return null;
+        reads++;
         int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rowCount - aheadRowCount()) : portion;
         EncodedRows batch = spareOrNew(wanted);
         readIdentities = exactCells == null ? null : new ArrayList<>(Math.min(wanted, 1024));
         boolean exhausted = false;
         boolean atLimit = false;
-        session.startStatement(statement, "LOADING_RESULTSET");
+        session.startStatement(statement, Session.LOADING_RESULTSET);
         try {
             setFetchSize(wanted);
             while (batch.rowCount() < wanted) {
@@ -352,25 +417,37 @@ public class VornResultset {
     /** As close; a transaction held for the cursor that fails to commit is thrown. */
     private void closeCursor(boolean complete) throws SQLException {
         cursorClosed = true;
+        if (idleClose != null) {
+            idleClose.cancel(false);
+            idleClose = null;
+        }
         synchronized (pendingLock) {
             spare = null;
         }
-        if (cursor != null && !readToEnd && closingEarlyStopsTheStatement()) {
-            try {
-                statement.cancel();
-            } catch (SQLException e) {
-                // Then the close reads the rest.
-            }
-        }
-        Session.closeQuietly(cursor);
-        Session.closeQuietly(statement);
+        ResultSet closingCursor = cursor;
+        Statement closingStatement = statement;
+        boolean stopFirst = closingCursor != null && !readToEnd && closingEarlyStopsTheStatement();
+        // Let go of the driver's objects first: a close that fails on the way (the VM out of memory) must
+        // not leave the rows they hold in memory.
         cursor = null;
         statement = null;
         if (session.openResult == this)
             session.openResult = null;
-        if (holdsTransaction) {
-            holdsTransaction = false;
-            session.endCursorTransaction(complete);
+        try {
+            if (stopFirst) {
+                try {
+                    closingStatement.cancel();
+                } catch (SQLException e) {
+                    // Then the close reads the rest.
+                }
+            }
+            Session.closeQuietly(closingCursor);
+            Session.closeQuietly(closingStatement);
+        } finally {
+            if (holdsTransaction) {
+                holdsTransaction = false;
+                session.endCursorTransaction(complete);
+            }
         }
     }
 

@@ -635,6 +635,8 @@ public class VornRoot {
     void perform(Session current, Action action) {
         try {
             action.run();
+            if (current != null)
+                current.learnAfterAction(false);
             record(SUCCESS);
         } catch (SQLException e) {
             record(new Outcome(false, failureMessage(current, e)));
@@ -643,8 +645,40 @@ public class VornRoot {
         } catch (RuntimeException | Error e) {
             // An Error (out of memory, a stack overflow, a driver class that fails to load) fails the
             // action all the same: the caller must never read it as success.
-            record(new Outcome(false, Errors.message(e)));
+            record(new Outcome(false, unexpectedFailureMessage(current, e)));
         }
+    }
+
+    static final String OUT_OF_MEMORY = "The result does not fit in the memory Vorn has for database work. "
+                                        + "Fetch fewer rows (the row limit of the preferences) or narrower ones.";
+    static final String CONNECTION_CLOSED = "The connection was closed, since its driver stopped in the middle "
+                                            + "of its work. Reconnect to go on; changes not committed are lost.";
+
+    /**
+     * A failure no driver reports as a database error may leave the driver in the middle of the server's
+     * answer, which every later statement would misread. A connection that no longer answers is let go at
+     * once, with what it holds (the rows that filled the memory, for one): the document then shows it
+     * disconnected, ready to reconnect.
+     */
+    private String unexpectedFailureMessage(Session current, Throwable error) {
+        boolean lost = current != null && !current.usableAfterUnexpectedFailure();
+        if (lost)
+            loseSession(current);
+        if (error instanceof OutOfMemoryError)
+            return lost ? OUT_OF_MEMORY + "\n" + CONNECTION_CLOSED : OUT_OF_MEMORY;
+        String message = Errors.message(error);
+        return lost ? message + "\n" + CONNECTION_CLOSED : message;
+    }
+
+    /** The session can no longer be used: the root lets go of it, and its connection closes at once. */
+    private void loseSession(Session lost) {
+        synchronized (stateLock) {
+            if (session != lost)
+                return;
+            takeSession();
+        }
+        lost.drop();
+        VornActivityController.getInstance().setConnectionInfo(activityUid, null);
     }
 
     static final String WROTE_AFTER_FIRST_ROWS =
@@ -653,6 +687,12 @@ public class VornRoot {
     private static String failureMessage(Session current, SQLException error) {
         if (current == null)
             return Errors.message(error);
+        String message = failureText(current, error);
+        current.learnAfterAction(true);
+        return message;
+    }
+
+    private static String failureText(Session current, SQLException error) {
         if (current.cancelRequested())
             return current.dialect.cancelledMessage(error);
         if (current.noteRefusedWrite(error))

@@ -1,0 +1,189 @@
+// A connection in manual-commit mode knows it holds uncommitted work whenever the server says so,
+// whatever made it: the editor, the grid, an import, an assistant's script, a drop, a routine run from
+// its editor, and failures that leave the transaction to be rolled back. The server is asked from a
+// session of its own.
+#include "BackendTestSupport.h"
+#include "SessionRoots.h"
+#include "TestServers.h"
+#include "client/VornAssistantClient.h"
+#include "client/VornBrowserClient.h"
+#include "client/VornElementActionsClient.h"
+#include "client/VornImporterClient.h"
+#include "client/VornProcedureClient.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+const QString workTable = QStringLiteral("tx_work");
+const QString madeTable = QStringLiteral("tx_work_made");
+const QString routine = QStringLiteral("tx_work_add");
+
+class BackendTransactionWorkTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        startedBackend();
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (GetParam() == "SQLite")
+            GTEST_SKIP() << "another session cannot see what a SQLite connection holds";
+        observer = connectedSessionRoot(target_, "Vorn test observer");
+        ASSERT_TRUE(observer);
+        const bool postgres = GetParam() == "PostgreSQL";
+        for (const QString &sql :
+             {"DROP TABLE IF EXISTS " + workTable, "DROP TABLE IF EXISTS " + madeTable,
+              postgres ? "DROP FUNCTION IF EXISTS " + routine + "()" : "DROP PROCEDURE IF EXISTS " + routine,
+              "CREATE TABLE " + workTable + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+              "INSERT INTO " + workTable + " VALUES (1, 'one'), (2, 'two')",
+              postgres
+                  ? "CREATE FUNCTION " + routine +
+                        "() RETURNS integer LANGUAGE sql AS "
+                        "$$ INSERT INTO " +
+                        workTable + " VALUES (9, 'nine') RETURNING id $$"
+                  : "CREATE PROCEDURE " + routine + "() INSERT INTO " + workTable + " VALUES (9, 'nine')"})
+            ASSERT_TRUE(run(*observer, sql)) << sql.toStdString();
+        root = VornRootClient::create();
+        ASSERT_TRUE(root);
+        root->initRoot({QDir::tempPath()});
+        const BackendOutcome connected =
+            root->startNewConnection({target_.server, target_.port, target_.database, target_.user,
+                                      target_.password, target_.type, "Vorn test", 10, 0});
+        ASSERT_TRUE(connected.successful) << connected.errorMessage.toStdString();
+        sessionId = sessionIdOf(*root, GetParam());
+        ASSERT_TRUE(sessionId.isValid());
+        ASSERT_TRUE(root->rollback().successful);
+        schema = root->browser()->selectedSchema();
+    }
+
+    void TearDown() override
+    {
+        endSessionRoots({root});
+        if (observer)
+            for (const QString &sql :
+                 {"DROP TABLE IF EXISTS " + madeTable, "DROP TABLE IF EXISTS " + workTable})
+                run(*observer, sql);
+        endSessionRoots({observer});
+    }
+
+    static bool run(VornRootClient &on, const QString &sql)
+    {
+        on.sqlConnection()->executeQuery(sql, {});
+        return on.lastOutcome().successful;
+    }
+
+    // PostgreSQL's word: the session's transaction holds changes, or was ended by an error and waits for
+    // its rollback.
+    bool postgresSaysWork()
+    {
+        observer->sqlConnection()->executeQuery(
+            QString("SELECT count(*) AS n FROM pg_stat_activity WHERE pid = %1 AND (backend_xid IS NOT NULL "
+                    "OR state = 'idle in transaction (aborted)')")
+                .arg(sessionId.toString()),
+            {});
+        const VornResultsetPtr rows = observer->resultset();
+        EXPECT_TRUE(rows && rows->rowCount() == 1) << observer->lastOutcome().errorMessage.toStdString();
+        return rows && rows->rowValues(1).value("n").toInt() > 0;
+    }
+
+    std::shared_ptr<VornProcedureClient> loadedRoutine()
+    {
+        const QString type = GetParam() == "PostgreSQL" ? "FUNCTION" : "PROCEDURE";
+        root->browser()->selectElement(schema, type, routine);
+        return root->procedure();
+    }
+
+    VornRootClientPtr observer;
+    VornRootClientPtr root;
+    QVariant sessionId;
+    QString schema;
+};
+
+TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
+{
+    const bool postgres = GetParam() == "PostgreSQL";
+    // MariaDB commits data definition at once, and a failed statement there leaves the transaction as it
+    // was; PostgreSQL keeps both in the transaction, a failure waiting for the rollback.
+    const struct {
+        const char *path;
+        bool leavesWork;
+        std::function<void()> act;
+    } cases[] = {
+        {"editor", true, [&] { run(*root, "UPDATE " + workTable + " SET name = 'edited' WHERE id = 1"); }},
+        {"editor failure", postgres, [&] { run(*root, "INSERT INTO tx_work_missing VALUES (1)"); }},
+        {"grid", true,
+         [&] {
+             root->browser()->selectElement(schema, "TABLE", workTable);
+             const VornResultsetPtr rows = root->resultset();
+             ASSERT_TRUE(rows);
+             ASSERT_GE(rows->rowCount(), 1);
+             ASSERT_TRUE(rows->canStartEditing("name", 1));
+             rows->setValueForColumnOnRow("name", 1, "grid");
+             rows->canEndEditing(1);
+             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
+         }},
+        {"import", true,
+         [&] {
+             const std::shared_ptr<VornImporterClient> importer = root->importer();
+             ASSERT_TRUE(importer->prepareImport(schema, workTable, {{"id", {}}, {"name", {}}}));
+             importer->addRow({{"id", "5"}, {"name", "five"}});
+             EXPECT_TRUE(importer->closeImport()) << root->lastOutcome().errorMessage.toStdString();
+         }},
+        {"assistant", postgres,
+         [&] {
+             const ScriptOutcome made = VornAssistantClient::ofRoot(*root)->executeScript(
+                 {"CREATE TABLE " + madeTable + " (id INTEGER)"});
+             EXPECT_TRUE(made.outcome.successful) << made.outcome.errorMessage.toStdString();
+         }},
+        {"drop", postgres,
+         [&] {
+             ASSERT_TRUE(run(*observer, "CREATE TABLE " + madeTable + " (id INTEGER)"));
+             const BackendOutcome dropped =
+                 VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", madeTable);
+             EXPECT_TRUE(dropped.successful) << dropped.errorMessage.toStdString();
+         }},
+        {"failed drop", postgres,
+         [&] {
+             const BackendOutcome dropped =
+                 VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", "tx_work_missing");
+             EXPECT_FALSE(dropped.successful);
+         }},
+        {"routine run", true,
+         [&] {
+             const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
+             ASSERT_TRUE(procedure);
+             procedure->doExecute();
+             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
+         }},
+        // A build is committed at once, with the work before it.
+        {"compile", false,
+         [&] {
+             run(*root, "UPDATE " + workTable + " SET name = 'before' WHERE id = 2");
+             const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
+             ASSERT_TRUE(procedure);
+             procedure->updateSource(procedure->getSource() + "\n");
+             procedure->commitSource();
+             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        c.act();
+        EXPECT_EQ(root->dirty(), c.leavesWork);
+        if (postgres) {
+            EXPECT_EQ(postgresSaysWork(), c.leavesWork);
+        }
+        ASSERT_TRUE(root->rollback().successful) << root->lastOutcome().errorMessage.toStdString();
+        EXPECT_FALSE(root->dirty());
+        run(*observer, "DROP TABLE IF EXISTS " + madeTable);
+    }
+}
+
+VORN_FOR_EVERY_DATABASE(BackendTransactionWorkTest);
+
+} // namespace

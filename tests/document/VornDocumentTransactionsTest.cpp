@@ -1,0 +1,228 @@
+// A connection document in a real window, through the real backend on SQLite, PostgreSQL and MariaDB:
+// what its transactions hold while the user only looks at rows.
+#include "BackendTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "DocumentWindowFixture.h"
+#include "WaitFor.h"
+#include "browser/BrowserController.h"
+#include "browser/BrowserElementStore.h"
+#include "document/VornDocument.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "resultset/ResultsetController.h"
+#include "status/StatusManager.h"
+#include "window/FeaturedToolbar.h"
+#include "window/ToolbarController.h"
+#include "window/ToolbarItem.h"
+#include "window/ToolbarItemAdjustableLayout.h"
+#include "window/VornTabbedWindowController.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace
+{
+
+// Tables of this binary's own, so that tests running side by side on one server never share them.
+const QString bigTable = QStringLiteral("tx_doc_big");
+const QString stockTable = QStringLiteral("tx_doc_stock");
+
+// A million rows with a primary key, filled by the database itself.
+QStringList bigTableStatements(const QString &type)
+{
+    const QString create = "CREATE TABLE " + bigTable + " (id INTEGER PRIMARY KEY, label VARCHAR(40))";
+    if (type == "PostgreSQL")
+        return {create,
+                "INSERT INTO " + bigTable + " SELECT g, md5(g::text) FROM generate_series(1, 1000000) g"};
+    if (type == "MySQL")
+        return {create, "INSERT INTO " + bigTable + " SELECT seq, MD5(seq) FROM seq_1_to_1000000"};
+    return {create, "INSERT INTO " + bigTable +
+                        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 1000000) SELECT i, hex(randomblob(16)) FROM n"};
+}
+
+// A schema change that waits at most two seconds for the locks it needs.
+QStringList alterWithShortWait(const QString &type)
+{
+    const QString alter = "ALTER TABLE " + bigTable + " ADD COLUMN extra INTEGER";
+    if (type == "PostgreSQL")
+        return {"SET lock_timeout = '2s'", alter};
+    if (type == "MySQL")
+        return {"SET SESSION lock_wait_timeout = 2", alter};
+    return {"PRAGMA busy_timeout = 2000", alter};
+}
+
+class VornDocumentTransactionsTest : public DatabaseTest, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        startedDocumentBackend();
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        UserDefaults::standard().setObject(rowLimit, PreferenceKey::numberOfResultSetRows);
+        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    }
+
+    void TearDown() override { closeDocumentWindow(); }
+
+    // Connected with the auto-commit choice, the connection's own schema shown in the browser.
+    void connect(quint64 autoCommit)
+    {
+        ASSERT_NO_FATAL_FAILURE(connectTo(target_, autoCommit));
+        ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
+    }
+
+    BrowserElementPtr tableNamed(const QString &name) const
+    {
+        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
+    }
+
+    // The grid's row showing the key.
+    qint64 rowOf(const QString &code) const
+    {
+        ResultsetController *rows = document->resultsetController();
+        for (qint64 row = 1; row <= rows->numberOfRowsInResultset(); ++row)
+            if (rows->objectValueForColumn("code", row).toString() == code)
+                return row;
+        return 0;
+    }
+
+    // Types the quantity into the row of the key and leaves the row, as the grid does.
+    bool write(const QString &code, const QString &qty)
+    {
+        ResultsetController *rows = document->resultsetController();
+        const qint64 row = rowOf(code);
+        if (!rows->shouldEditColumn("qty", row))
+            return false;
+        rows->setValueOfColumn("qty", row, qty);
+        return rows->shouldEndEdit();
+    }
+
+    QString shownQty(const QString &code) const
+    {
+        return document->resultsetController()->objectValueForColumn("qty", rowOf(code)).toString();
+    }
+
+    // Whether the window's toolbar offers the action, validated as the window does.
+    bool toolbarOffers(const QString &action) const
+    {
+        FeaturedToolbar *toolbar = window->toolbarController()->toolbar();
+        toolbar->validateVisibleItems();
+        for (ToolbarItem *item : toolbar->items())
+            if (item->itemAction() == action)
+                return item->isEnabled();
+        ADD_FAILURE() << "no toolbar item for " << action.toStdString();
+        return false;
+    }
+
+    static constexpr int rowLimit = 10000;
+};
+
+// In auto-commit mode nothing the user did needs the table: the grid showing its first rows must not
+// keep another session from changing it.
+TEST_P(VornDocumentTransactionsTest, ATableOpenInTheGridDoesNotHoldItsLocks)
+{
+    ASSERT_NO_FATAL_FAILURE(createTable(target_, bigTable, bigTableStatements(GetParam())));
+    ASSERT_NO_FATAL_FAILURE(connect(1));
+    ASSERT_WAIT_FOR_MS(tableNamed(bigTable), 30000);
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(bigTable)));
+    ResultsetController *rows = document->resultsetController();
+    ASSERT_GT(rows->numberOfRowsInResultset(), 0);
+    ASSERT_LT(rows->numberOfRowsInResultset(), rowLimit);
+
+    TestRoot other;
+    ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
+    for (const QString &statement : alterWithShortWait(GetParam()))
+        EXPECT_TRUE(other.run(statement));
+    other.call("endConnection");
+
+    // The rows the grid did not show yet still come, up to the row limit.
+    const auto scrolledToTheEnd = [rows] {
+        rows->willDisplayRange(1, std::numeric_limits<qint64>::max());
+        return rows->numberOfRowsInResultset() == rowLimit && !rows->isPreloading();
+    };
+    ASSERT_WAIT_FOR_MS(scrolledToTheEnd(), 30000);
+    EXPECT_TRUE(rows->stoppedAtRowLimit());
+    EXPECT_FALSE(document->statusManager()->resultsetLoadFailed());
+}
+
+// Rollback is the way out of a write the database refuses: it is never held up by it, drops it with the
+// rest of the transaction, and the grid shows what the database holds again.
+TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabaseValuesAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(createTable(target_, stockTable,
+                                        {"CREATE TABLE " + stockTable +
+                                             " (code VARCHAR(10) PRIMARY KEY, qty INTEGER, CONSTRAINT "
+                                             "tx_doc_positive CHECK (qty >= 0))",
+                                         "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
+    ResultsetController *rows = document->resultsetController();
+    BrowserController *browser = document->browserController();
+
+    ASSERT_TRUE(write("a", "5"));
+    EXPECT_TRUE(browser->canCommitOrRollback());
+    EXPECT_FALSE(write("b", "-1"));
+    ASSERT_TRUE(rows->refusedEdit());
+    ASSERT_TRUE(answerMessageBox("OK")) << "the refusal's alert";
+
+    browser->rollback();
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    ASSERT_WAIT_FOR_EQ(document->statusManager()->connectionStatusText(),
+                       QString("Successfully rolled back changes from the database"));
+    EXPECT_FALSE(rows->refusedEdit());
+    EXPECT_EQ(rows->editingRowNumber(), -1);
+    EXPECT_EQ(shownQty("a"), "1");
+    EXPECT_EQ(shownQty("b"), "2");
+    EXPECT_FALSE(document->vornRoot()->dirty());
+    EXPECT_FALSE(browser->canCommitOrRollback());
+}
+
+// In manual-commit mode the toolbar's Commit and Rollback and what the status bar shows follow the work
+// the connection holds.
+TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncommittedWork)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        createTable(target_, stockTable,
+                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    const struct {
+        const char *path;
+        std::function<void()> act;
+    } cases[] = {
+        {"editor", [&] { runToEnd("UPDATE " + stockTable + " SET qty = 3 WHERE code = 'a'"); }},
+        {"grid",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
+             ASSERT_TRUE(write("b", "7"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(toolbarOffers("commit:"));
+        EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        EXPECT_TRUE(toolbarOffers("commit:"));
+        EXPECT_TRUE(toolbarOffers("rollback:"));
+        EXPECT_TRUE(document->statusManager()->uncommittedChanges());
+        document->browserController()->rollback();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        ASSERT_WAIT_FOR(!toolbarOffers("rollback:"));
+        EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+    }
+}
+
+VORN_FOR_EVERY_DATABASE(VornDocumentTransactionsTest);
+
+} // namespace
