@@ -79,6 +79,8 @@ inline const QString defaultTabTitle = QStringLiteral("defaultTabTitle");
 inline const QString exportFormat = QStringLiteral("exportFormat");
 // The files of Open Recent, most recent first.
 inline const QString recentDocuments = QStringLiteral("recentDocuments");
+// CSV exports write dates and numbers as the grid shows them instead of their exact form.
+inline const QString exportCSVValuesAsDisplayed = QStringLiteral("exportCSVValuesAsDisplayed");
 
 } // namespace PreferenceKey
 

@@ -2,9 +2,13 @@
 
 #include "client/PackedRows.h"
 #include "client/VornExportCursorClient.h"
+#include "transfer/ExportDestination.h"
 #include "transfer/ExportEncoding.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cerrno>
 
 #include <limits>
 
@@ -48,8 +52,9 @@ void AbstractExporter::runForExport(const ExportRun &run)
 void AbstractExporter::write()
 {
     file_.setFileName(run_->temporaryFile);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, file_.errorString()));
+    // Unbuffered: every write reaches the system at once, so a failure still has its errno to tell why.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        failWriting(errno);
         return;
     }
     encoding_ = std::make_unique<ExportEncoding>(options().stringEncoding);
@@ -60,7 +65,11 @@ void AbstractExporter::write()
         cells.push_back(int(sourceColumns.indexOf(column.column_name)));
     prepare(columns, *run_->cursor);
 
-    file_.write(encoding_->byteOrderMark());
+    const QByteArray mark = encoding_->byteOrderMark();
+    if (file_.write(mark) != mark.size()) {
+        failWriting(errno);
+        return;
+    }
     QString text = header(columns);
     if (!writeText(text, 0))
         return;
@@ -96,9 +105,11 @@ void AbstractExporter::write()
     }
     if (!writeText(text, firstPending))
         return;
+    errno = 0;
     file_.close();
+    const int error = errno;
     if (file_.error() != QFileDevice::NoError)
-        fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, file_.errorString()));
+        failWriting(error);
 }
 
 std::shared_ptr<const PackedRows> AbstractExporter::nextBatch()
@@ -136,10 +147,18 @@ bool AbstractExporter::writeText(const QString &text, qint64 firstRecord)
     }
     recordStarts_.clear();
     if (file_.write(bytes) != bytes.size()) {
-        fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, file_.errorString()));
+        failWriting(errno);
         return false;
     }
     return true;
+}
+
+void AbstractExporter::failWriting(int error)
+{
+    const QString reason =
+        error != 0 ? ExportDestination::reason(error, QFileInfo(run_->temporaryFile).absolutePath())
+                   : file_.errorString();
+    fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, reason));
 }
 
 void AbstractExporter::fail(const QString &message)

@@ -69,6 +69,8 @@ protected:
 
 private:
     bool writeText(const QString &text, qint64 firstRecord);
+    // Fails the run for the temporary file that could not be written, in words for the system's error.
+    void failWriting(int error);
 
     const ExportRun *run_ = nullptr;
     qint64 processed_ = 0;

@@ -148,6 +148,8 @@ void ExportController::reset()
         options_.doubleQuoteResults = defaults.boolForKey(PreferenceKey::exportDoubleQuoteColumns);
     if (defaults.contains(PreferenceKey::exportToClipboard))
         options_.exportToClipboard = defaults.boolForKey(PreferenceKey::exportToClipboard);
+    if (defaults.contains(PreferenceKey::exportCSVValuesAsDisplayed))
+        options_.valuesAsDisplayed = defaults.boolForKey(PreferenceKey::exportCSVValuesAsDisplayed);
 }
 
 void ExportController::settingsUpdate()
@@ -161,6 +163,7 @@ void ExportController::settingsUpdate()
     defaults.setObject(QString(options_.delimiter), PreferenceKey::exportCSVSeparator);
     defaults.setObject(options_.doubleQuoteResults, PreferenceKey::exportDoubleQuoteColumns);
     defaults.setObject(options_.exportToClipboard, PreferenceKey::exportToClipboard);
+    defaults.setObject(options_.valuesAsDisplayed, PreferenceKey::exportCSVValuesAsDisplayed);
 }
 
 void ExportController::setSelectedBrowserElement(const BrowserElementPtr &element)

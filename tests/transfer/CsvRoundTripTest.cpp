@@ -173,3 +173,59 @@ TEST_P(CsvRoundTripTest, SQLiteWritesInOneTransaction)
     // Five batches, one commit.
     EXPECT_EQ(changeCounter() - before, 1u);
 }
+
+// SQLite keeps dates and times as the text it was given: the importer types its columns by the names
+// they were declared with, so that a TIME column takes times, and every fraction comes back as it was.
+TEST_P(CsvRoundTripTest, SQLiteDateAndTimeColumnsKeepTheirValues)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "declared type names are SQLite's";
+    for (const char *table : {"vrt_moments", "vrt_moments_copy"}) {
+        run(*root_, QString("DROP TABLE IF EXISTS ") + table);
+        ASSERT_TRUE(
+            run(*root_, QString("CREATE TABLE ") + table +
+                            " (id INTEGER PRIMARY KEY, happened DATETIME, at TIME, stamp TIMESTAMP)"));
+    }
+    ASSERT_TRUE(run(*root_, "INSERT INTO vrt_moments VALUES "
+                            "(1, '2024-03-01 10:20:30', '13:45:30', '2024-03-31 02:30:00.5'), "
+                            "(2, '2024-03-01 00:00:00', '13:45:30.5', '2024-01-01 00:00:00.001'), "
+                            "(3, '1899-12-31 23:59:59.123', '00:00:00.123', '1850-06-15 12:00:00.123456'), "
+                            "(4, NULL, '23:59:59.999999', NULL), "
+                            "(5, '2024-02-29 12:00:00.000001', NULL, '2024-02-29 00:00:00')"));
+    const QString sql = "SELECT * FROM vrt_moments ORDER BY id";
+    auto cursor = VornExportCursorClient::forQuery(*root_, sql);
+    ExportRun exportRun;
+    exportRun.options.loadColumns({"id", "happened", "at", "stamp"}, {});
+    exportRun.cursor = cursor.get();
+    exportRun.temporaryFile = output_.filePath("moments.csv");
+    exportRun.cancelled = [] { return false; };
+    CSVExporter exporter;
+    exporter.runForExport(exportRun);
+    ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+
+    importInto(exportRun.temporaryFile, "vrt_moments_copy");
+    const ImportOptions &options = controller_->importOptions();
+    for (const QString column : {"happened", "at", "stamp"})
+        EXPECT_EQ(options.target_column_types.value(column), "D") << column.toStdString();
+    EXPECT_EQ(controller_->rowsImported(), 5);
+    EXPECT_EQ(rowsOf(*root_, "SELECT * FROM vrt_moments_copy ORDER BY id"),
+              rowsOf(*root_, "SELECT * FROM vrt_moments ORDER BY id"));
+
+    // A time column takes times only: a text SQLite could not read as one is refused, naming it.
+    ASSERT_TRUE(run(*root_, "DELETE FROM vrt_moments_copy"));
+    QFile times(output_.filePath("times.csv"));
+    ASSERT_TRUE(times.open(QIODevice::WriteOnly));
+    times.write("id,at\n7,13:45:30.25\n8,00:00:00.000001\n9,1:45 PM\n10,24:00:00\n");
+    times.close();
+    controller_->setSelectedFilePath(times.fileName());
+    ASSERT_WAIT_FOR(controller_->hadInitialPreview());
+    controller_->beginImport();
+    ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+    EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
+    EXPECT_TRUE(controller_->importResultErrorLog().contains("1:45 PM"))
+        << controller_->importResultErrorLog().toStdString();
+    EXPECT_EQ(rowsOf(*root_, "SELECT id, at FROM vrt_moments_copy ORDER BY id"),
+              (QStringList{"7|13:45:30.25", "8|00:00:00.000001", "10|24:00:00"}));
+    run(*root_, "DROP TABLE vrt_moments");
+    run(*root_, "DROP TABLE vrt_moments_copy");
+}

@@ -27,6 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         UserDefaults::standard().removeObjectForKey(PreferenceKey::exportFormat);
+        UserDefaults::standard().removeObjectForKey(PreferenceKey::exportCSVValuesAsDisplayed);
         ASSERT_TRUE(run(*root_, "CREATE TABLE vxp_people (id INTEGER, name VARCHAR(40))"));
         ASSERT_TRUE(run(*root_, "INSERT INTO vxp_people VALUES (1, 'Ann'), (2, 'O''Brien'), (3, NULL)"));
         document_.root = root_;
@@ -184,6 +185,21 @@ TEST_P(ExportControllerTest, FormatsFollowTheSourceAndSettingsBecomeTheDefaults)
     EXPECT_EQ(controller_->exportOptions().recordSourceCount, 7);
     EXPECT_EQ(controller_->exportOptions().stringEncoding, ExportOptions::WindowsGreek);
     EXPECT_FALSE(controller_->selectCurrentResultset());
+}
+
+// Writing values as the grid shows them is off until the user chooses it, and then stays chosen (or not)
+// for the next export.
+TEST_P(ExportControllerTest, WritingValuesAsTheGridShowsThemIsRemembered)
+{
+    EXPECT_FALSE(controller_->exportOptions().valuesAsDisplayed);
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "chosen" : "cleared");
+        controller_->setSelectedFormat("csv");
+        controller_->exportOptions().valuesAsDisplayed = chosen;
+        controller_->settingsUpdate();
+        controller_->reset();
+        EXPECT_EQ(controller_->exportOptions().valuesAsDisplayed, chosen);
+    }
 }
 
 TEST_P(ExportControllerTest, TheCurrentResultIsReadAgainInFull)

@@ -7,6 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
+#include <sys/mount.h>
+
 using namespace ExportTestSupport;
 
 namespace
@@ -183,6 +187,46 @@ TEST_P(ExportersBackendTest, QueryFailuresEndTheExportWithTheDatabasesMessage)
     exportQuery(exporter, "SELECT * FROM vxp_no_such_table", options);
     EXPECT_FALSE(exporter.errorMessage().isEmpty());
     EXPECT_EQ(exporter.processed(), 0);
+}
+
+// A temporary file that cannot be written is told in words the user acts on, also when the failure
+// shows only once written bytes reach the disk.
+TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
+{
+    QTemporaryDir smallDisk;
+    const QByteArray mountPoint = QFile::encodeName(smallDisk.path());
+    const bool mounted = ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+    struct Case {
+        const char *name;
+        QString temporaryFile;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"a device that is always full", "/dev/full", "The disk is full."},
+        {"a folder the user may not write in", "/sys/vorn-export.dat",
+         "You don't have permission to write in /sys."},
+    };
+    if (mounted)
+        cases.push_back(
+            {"a small disk that fills up", smallDisk.filePath("export.dat"), "The disk is full."});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportOptions options;
+        options.loadColumns({"n"}, {});
+        CSVExporter exporter;
+        auto cursor = VornExportCursorClient::forQuery(*root_, numbers(30000));
+        ExportRun exportRun;
+        exportRun.options = options;
+        exportRun.cursor = cursor.get();
+        exportRun.temporaryFile = c.temporaryFile;
+        exporter.runForExport(exportRun);
+        EXPECT_EQ(exporter.errorMessage(),
+                  "The export could not write the file " + c.temporaryFile + ": " + c.reason);
+    }
+    if (mounted)
+        ::umount(mountPoint.constData());
+    else
+        GTEST_SKIP() << "no small file system can be mounted here";
 }
 
 TEST_P(ExportersBackendTest, SqlPutsQuotesNullUnicodeAndBinaryBackIntoAnEmptyCopy)

@@ -75,7 +75,7 @@ final class ImportRun {
         if (open != null)
             open.finish();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
-        learnTypes(session.connection, qualifiedTable, columns);
+        learnTypes(session, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
@@ -98,16 +98,17 @@ final class ImportRun {
         return new ImportRun(session, columns, bulk, single, owns);
     }
 
-    private static void learnTypes(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+    private static void learnTypes(Session session, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
+        boolean sqlite = session.dialect.typeName().equals("SQLite");
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
-        try (Statement statement = connection.createStatement();
+        try (Statement statement = session.connection.createStatement();
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();
             for (int i = 0; i < columns.size(); i++)
-                columns.get(i).sqlType = meta.getColumnType(i + 1);
+                columns.get(i).sqlType = ImportValues.columnType(meta, i + 1, sqlite);
         }
     }
 

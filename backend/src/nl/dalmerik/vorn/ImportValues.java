@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.math.BigDecimal;
 import java.sql.PreparedStatement;
+import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Types;
 import java.time.DateTimeException;
@@ -10,6 +11,7 @@ import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.time.OffsetDateTime;
 import java.time.ZoneOffset;
+import java.util.Locale;
 
 /**
  * Imported values on their way into a column. They come as text: numbers with "." as decimal separator,
@@ -52,6 +54,26 @@ final class ImportValues {
         }
     }
 
+    /**
+     * The type of a result column as an import treats it. SQLite keeps dates and times as text and its
+     * driver knows only some of their names (TIME it calls a number, DATETIME a date): there the name the
+     * column was declared with says what it holds.
+     */
+    static int columnType(ResultSetMetaData meta, int column, boolean sqlite) throws SQLException {
+        int reported = meta.getColumnType(column);
+        if (!sqlite)
+            return reported;
+        String declared = meta.getColumnTypeName(column);
+        declared = declared == null ? "" : declared.trim().toUpperCase(Locale.ROOT);
+        if (declared.contains("DATETIME") || declared.startsWith("TIMESTAMP"))
+            return Types.TIMESTAMP;
+        if (declared.startsWith("TIME"))
+            return Types.TIME;
+        if (declared.startsWith("DATE"))
+            return Types.DATE;
+        return reported;
+    }
+
     static boolean isNumber(String typeCode) {
         return "N".equals(typeCode);
     }
@@ -59,8 +81,7 @@ final class ImportValues {
     /**
      * The text as a loader reads it for the column; for a date or time column, a text of no ISO shape, or
      * without the date or time the column holds, marked as refused. A timestamp stays whole: the loaders
-     * take the part a date or time column holds, and SQLite's driver calls a column of dates and times a
-     * date column.
+     * take the part a date or time column holds, and SQLite keeps the text it is given.
      */
     static String text(Object value, int sqlType) {
         if (value == null)
@@ -133,8 +154,8 @@ final class ImportValues {
         try {
             number = new BigDecimal(text.trim());
         } catch (NumberFormatException e) {
-            // SQLite's driver calls every column whose declared type it does not know (TIME, anything of
-            // the user's own) NUMERIC; SQLite keeps a text that is no number in such a column as text.
+            // SQLite's driver calls a column without a declared type, or of a type of the user's own,
+            // NUMERIC; SQLite keeps a text that is no number in such a column as text.
             if (sqlite && sqlType == Types.NUMERIC) {
                 statement.setString(index, text);
                 return;

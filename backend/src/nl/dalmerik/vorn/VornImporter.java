@@ -40,10 +40,12 @@ public class VornImporter {
                  ResultSet rows = statement.executeQuery(
                      "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
                 ResultSetMetaData meta = rows.getMetaData();
+                boolean sqlite = session.dialect.typeName().equals("SQLite");
                 for (int i = 1; i <= meta.getColumnCount(); i++) {
                     Hashtable<String, Object> column = new Hashtable<>();
                     column.put("name", meta.getColumnName(i));
-                    column.put("type", String.valueOf(ImportValues.typeCode(meta.getColumnType(i))));
+                    int type = ImportValues.columnType(meta, i, sqlite);
+                    column.put("type", String.valueOf(ImportValues.typeCode(type)));
                     columns.add(column);
                 }
             } finally {
