@@ -272,11 +272,11 @@ bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
     return true;
 }
 
+// Asked after a rollback: the grid drops a pending edit with the transaction, reads again what it
+// showed and says the work was rolled back.
 void BrowserRouting::browserNeedsARefresh()
 {
-    ResultsetController *resultset = document_.resultsetController();
-    if (resultset->canRefresh())
-        resultset->refresh();
+    document_.resultsetController()->transactionRolledBack();
 }
 
 void BrowserRouting::browserWillUpdate() {}
