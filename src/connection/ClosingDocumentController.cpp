@@ -27,7 +27,7 @@ void ClosingDocumentController::runDirtyDocumentCheck()
     // With several documents asking in turn (Quit), each question names its document.
     const QString name = documentDelegate_->dirtyDocumentName();
     runSheet(name.isEmpty() ? text("Do you want to save changes to this document before closing?")
-                            : text("Do you want to save the changes made to “%1” before closing?").arg(name),
+                            : text("Do you want to save changes to “%1” before closing?").arg(name),
              text("If you don't save, your changes will be lost."),
              {text("Save"), text("Don't Save"), text("Cancel")}, Cancel, [this](int answer) {
                  if (answer == DontSave) {

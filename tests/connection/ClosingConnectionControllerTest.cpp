@@ -431,7 +431,7 @@ TEST_F(ClosingConnectionControllerTest, UnsavedDocumentIsSavedDiscardedOrKept)
         VORN_WAIT_UNTIL(closing.currentSheet() && closing.currentSheet()->isVisible(), 5000);
         ASSERT_TRUE(closing.currentSheet());
         EXPECT_EQ(closing.currentSheet()->text(),
-                  "Do you want to save the changes made to “Orders.sql” before closing?")
+                  "Do you want to save changes to “Orders.sql” before closing?")
             << "the question names the document: Quit asks for several in turn";
         ASSERT_TRUE(press(closing, c.button));
         EXPECT_EQ(waitForAnswer(), c.expected) << c.button.toStdString();
