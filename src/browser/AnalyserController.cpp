@@ -49,7 +49,7 @@ void createPlanTable(const VornRootClientPtr &root, const std::shared_ptr<Status
     }
     const QString title = text("Error creating plan table");
     status->runErrorWithTitle(
-        title, joined(text("An error occured while creating the plan table."), outcome.errorMessage));
+        title, joined(text("An error occurred while creating the plan table."), outcome.errorMessage));
     status->setConnectionStatus(title, outcome.errorMessage, StatusManager::SqlEditor);
 }
 

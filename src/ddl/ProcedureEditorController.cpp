@@ -219,7 +219,7 @@ void ProcedureEditorController::compileAndCommit()
             status->runErrorWithTitle(
                 text("browser", "Database error"),
                 QStringLiteral("%1\n%2").arg(
-                    procedureText("A database error occured while trying update the procedure."),
+                    procedureText("A database error occurred while trying to update the procedure."),
                     outcome.errorMessage));
             status->setConnectionStatus(procedureText("Error updating procedure"), outcome.errorMessage);
             return;

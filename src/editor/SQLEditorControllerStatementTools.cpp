@@ -50,9 +50,9 @@ void analyse(const QString &statement, const VornRootClientPtr &root,
     *planTableAvailable = true;
     QVariantMap plan = analyser ? analyser->getPlanTable(statement) : QVariantMap();
     if (const BackendOutcome outcome = root->lastOutcome(); !outcome || !analyser) {
-        status->runErrorWithTitle(failedTitle,
-                                  joined(text("An error occured while analysing the selected SQL statement."),
-                                         outcome.errorMessage));
+        status->runErrorWithTitle(
+            failedTitle, joined(text("An error occurred while analysing the selected SQL statement."),
+                                outcome.errorMessage));
         status->setConnectionStatus(failedTitle, outcome.errorMessage, StatusManager::SqlEditor);
         return;
     }

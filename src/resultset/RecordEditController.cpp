@@ -55,7 +55,7 @@ void RecordEditController::runForColumns(const QStringList &columns, QWidget *wi
     InputPanelController &panel = *inputPanelController_;
     panel.setSubtitle(readOnly_
                           ? text("Below you view and copy all values of the selected record. You cannot "
-                                 "modify the values, as this is read-only resultset")
+                                 "modify the values, as this is a read-only result set.")
                           : text("Below you edit all values of the selected record."));
     action_ = std::move(action);
     userInfo_ = userInfo;

@@ -1,0 +1,50 @@
+// The program's own texts (sources, backend, resources) keep clear of misspellings users have
+// reported and of places that exist only on another platform.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(ProgramTextsTest, NoReportedMisspellingOrForeignPlatformPlaceInTheProgramsTexts)
+{
+    const QString source = qEnvironmentVariable("VORN_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty());
+    // Whole words, case-insensitive: each was once shown to a user.
+    const QStringList banned = {"occured",  "trying update",   "succesful",          "succesfully",
+                                "utilites", "keychain access", "read-only resultset"};
+    QStringList found;
+    for (const char *folder : {"src", "backend/src", "resources", "preview"}) {
+        QDirIterator files(source + "/" + folder,
+                           {"*.cpp", "*.h", "*.java", "*.html", "*.plist", "*.desktop"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QString &word : banned) {
+                const QRegularExpression pattern("\\b" + QRegularExpression::escape(word) + "\\b",
+                                                 QRegularExpression::CaseInsensitiveOption);
+                if (text.contains(pattern))
+                    found << file.fileName().mid(source.size() + 1) + ": " + word;
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// The release notes tell Oracle users what the README tells them: where the driver goes.
+TEST(ProgramTextsTest, ReleaseNotesPutTheOracleDriverWhereTheReadmeDoes)
+{
+    QFile notes(qEnvironmentVariable("VORN_SOURCE_DIR") + "/resources/app/ReleaseNotes.html");
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(notes.readAll());
+    EXPECT_TRUE(text.contains("~/.local/share/Vorn/Drivers/")) << text.toStdString();
+    EXPECT_TRUE(text.contains("VORN_DRIVERS"));
+    EXPECT_FALSE(text.contains("class path"));
+}
+
+} // namespace
