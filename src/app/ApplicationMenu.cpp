@@ -100,6 +100,9 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
     // Ctrl+Shift+S sorts the result grid, as the toolbar's Sort shows; Save As adds Alt.
     addItems(file, window,
              {{},
+              // A tab that is not connected connects here too, as from its status bar and its tab.
+              {QT_TRANSLATE_NOOP("MainMenu", "&Connect…"), "connect:", {}},
+              {},
               {QT_TRANSLATE_NOOP("MainMenu", "&Save"), "saveDocument:", {key(Qt::CTRL | Qt::Key_S)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Save &As…"),
                "saveDocumentAs:",
@@ -108,7 +111,7 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
               {QT_TRANSLATE_NOOP("MainMenu", "&Import…"), "importData:", {}},
               {QT_TRANSLATE_NOOP("MainMenu", "&Export…"), "exportData:", {}},
               {},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Close Tab"), "performCloseTab:", {key(Qt::CTRL | Qt::Key_W)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "C&lose Tab"), "performCloseTab:", {key(Qt::CTRL | Qt::Key_W)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Close Wi&ndow"),
                "performClose:",
                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}},
@@ -137,7 +140,7 @@ void ApplicationMenu::addEditMenu(QMenuBar *bar, QMainWindow *window)
          {QT_TRANSLATE_NOOP("MainMenu", "Select &All"), "selectAll:", {key(Qt::CTRL | Qt::Key_A)}},
          {},
          {QT_TRANSLATE_NOOP("MainMenu", "&Find…"), "performFindPanelAction:", {key(Qt::CTRL | Qt::Key_F)}},
-         {QT_TRANSLATE_NOOP("MainMenu", "Find and Re&place…"),
+         {QT_TRANSLATE_NOOP("MainMenu", "F&ind and Replace…"),
           "performReplacePanelAction:",
           {key(Qt::CTRL | Qt::Key_H)}},
          {QT_TRANSLATE_NOOP("MainMenu", "Find &Next"), "findNext:", {key(Qt::Key_F3)}},
@@ -203,7 +206,7 @@ void ApplicationMenu::addQueryMenu(QMenuBar *bar, QMainWindow *window)
          {QT_TRANSLATE_NOOP("MainMenu", "&Analyse"), "analyseSql:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_A)}},
          {QT_TRANSLATE_NOOP("MainMenu", "&Format SQL Statement"), "formatSql:", {}}});
     // Filled from the shown editor's code formats; hidden while there are none.
-    QMenu *copyAs = query->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Copy SQL Statement &as")));
+    QMenu *copyAs = query->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Cop&y SQL Statement as")));
     copyAs->setObjectName(QStringLiteral("SQLCOPYITEM"));
     copyAs->menuAction()->setVisible(false);
     QObject::connect(query, &QMenu::aboutToShow, copyAs, [copyAs, window] {

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -177,6 +178,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&File", "saveDocument:", "Ctrl+S"},
         {"&File", "saveDocumentAs:", "Ctrl+Alt+Shift+S"},
         {"&File", "revertDocumentToSaved:", ""},
+        {"&File", "connect:", ""},
         {"&File", "performCloseTab:", "Ctrl+W"},
         {"&File", "performClose:", "Ctrl+Shift+W"},
         {"&File", "importConnectionsBackup:", ""},
@@ -267,6 +269,31 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
     EXPECT_EQ(enabledInMenu("analyseSql:"), enabledInMenu("executeSql:")) << "Analyse follows Execute";
     EXPECT_FALSE(copyAs->isEnabled());
     EXPECT_FALSE(enabledInMenu("commit:"));
+}
+
+// With a menu open, each of its items is reached by its own underlined letter. The View menu's items
+// are retitled as their panes show and hide, and the Window menu lists the windows after its commands.
+TEST_F(ApplicationMenuTest, EveryCommandOfTheFixedMenusHasAMnemonicOfItsOwn)
+{
+    for (QAction *top : bar->actions()) {
+        if (top->text() == "&View")
+            continue;
+        SCOPED_TRACE(top->text().toStdString());
+        QSet<QChar> letters;
+        int separators = 0;
+        for (QAction *item : top->menu()->actions()) {
+            if (item->isSeparator()) {
+                if (++separators == 3 && top->text() == "&Window")
+                    break;
+                continue;
+            }
+            const qsizetype amp = item->text().indexOf('&');
+            ASSERT_GE(amp, 0) << item->text().toStdString() << " has no mnemonic";
+            const QChar letter = item->text().at(amp + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString() << " repeats a letter";
+            letters.insert(letter);
+        }
+    }
 }
 
 TEST_F(ApplicationMenuTest, ExecuteAndStopFollowTheConnectionAndTheRunningStatement)
