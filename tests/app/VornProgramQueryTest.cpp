@@ -54,6 +54,8 @@ protected:
     {
         SQLTextView *view = editor->sqlTextView();
         view->setFocus();
+        // Completion knows the tables made meanwhile: a popup the last text opened is closed first.
+        QTest::keyClick(view, Qt::Key_Escape);
         view->selectAll();
         QTest::keyClick(view, Qt::Key_Delete);
         QTest::keyClicks(view, text);
@@ -136,7 +138,7 @@ TEST_F(VornProgramQueryTest, TypedQueryRunsFromTheToolbarAndItsRowsFillTheGrid)
 
     type("select name, price from fruit order by id");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset);
+    ASSERT_EQ(document->activeContent(), ContentPane::Resultset) << document->simpleTextController()->text().toStdString() << "\n[" << document->sqlContents().toStdString() << "]";
     QTableView *table = grid->tableView();
     ASSERT_TRUE(table->isVisible());
     const QAbstractItemModel *model = table->model();
