@@ -67,10 +67,11 @@ StatusManagerViewController::StatusManagerViewController(QWidget *parent)
     statusView_ = createPart(false, true);
     recordsView_ = createPart(true, true);
     readOnlyView_ = createPart(true, true);
+    uncommittedView_ = createPart(true, true);
     selectionView_ = createPart(true, false);
     databaseView_ = createPart(true, false);
     connectView_ = createPart(true, false);
-    for (StatusManagerViewPart *part : {readOnlyView_, statusView_, recordsView_})
+    for (StatusManagerViewPart *part : {uncommittedView_, readOnlyView_, statusView_, recordsView_})
         part->move(1000, 0);
     statusView_->setGraphicsEffect(new QGraphicsOpacityEffect(statusView_));
     connectView_->setButton(
@@ -119,6 +120,7 @@ void StatusManagerViewController::update(bool reset)
     updateConnection(state, statusManager_->connectionStatusConnectionName());
     updateDatabaseAndSelection(state);
     updateReadOnly();
+    updateUncommitted();
     updateRecords();
     updateStatus();
     if (reset) {
@@ -164,6 +166,18 @@ void StatusManagerViewController::updateReadOnly()
     if (!reason.isNull())
         readOnlyView_->setButton(
             QStringLiteral("ReadOnly"), reason, [this] { showReadOnly(); }, QKeySequence());
+}
+
+// Work that waits for Commit or Rollback is visible whatever made it.
+void StatusManagerViewController::updateUncommitted()
+{
+    const bool waiting = statusManager_->uncommittedChanges();
+    uncommittedView_->setShown(waiting);
+    if (!waiting)
+        return;
+    uncommittedView_->setText(QCoreApplication::translate("status", "Uncommitted changes"));
+    uncommittedView_->setToolTip(QCoreApplication::translate(
+        "status", "Changes of this connection wait for Commit (Ctrl+Shift+K) or Rollback (Ctrl+Shift+R)"));
 }
 
 void StatusManagerViewController::updateRecords()
@@ -263,7 +277,7 @@ void StatusManagerViewController::orderViews(bool animate)
     }
 
     x = int(width - 3.0);
-    for (StatusManagerViewPart *part : {readOnlyView_, recordsView_}) {
+    for (StatusManagerViewPart *part : {uncommittedView_, readOnlyView_, recordsView_}) {
         if (part->isShown()) {
             x = int(x - (part->width() - 2.0));
             placePart(part, QPoint(x, 1), animate);

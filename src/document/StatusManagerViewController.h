@@ -32,6 +32,7 @@ public:
     StatusManagerViewPart *statusView() const { return statusView_; }
     StatusManagerViewPart *recordsView() const { return recordsView_; }
     StatusManagerViewPart *readOnlyView() const { return readOnlyView_; }
+    StatusManagerViewPart *uncommittedView() const { return uncommittedView_; }
 
     void statusReset();
     void statusUpdated();
@@ -54,6 +55,7 @@ private:
     void updateConnection(qint64 state, const QString &name);
     void updateDatabaseAndSelection(qint64 state);
     void updateReadOnly();
+    void updateUncommitted();
     void updateRecords();
     void updateStatus();
     void placePart(StatusManagerViewPart *part, const QPoint &position, bool animate);
@@ -66,5 +68,6 @@ private:
     StatusManagerViewPart *statusView_ = nullptr;
     StatusManagerViewPart *recordsView_ = nullptr;
     StatusManagerViewPart *readOnlyView_ = nullptr;
+    StatusManagerViewPart *uncommittedView_ = nullptr;
     QPointer<QParallelAnimationGroup> animation_;
 };

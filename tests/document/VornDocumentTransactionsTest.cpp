@@ -6,12 +6,15 @@
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
+#include "document/StatusManagerViewController.h"
+#include "document/StatusManagerViewPart.h"
 #include "document/VornDocument.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "resultset/ResultsetController.h"
 #include "status/StatusManager.h"
 #include "window/FeaturedToolbar.h"
+#include "window/PaneViewController.h"
 #include "window/ToolbarController.h"
 #include "window/ToolbarItem.h"
 #include "window/ToolbarItemAdjustableLayout.h"
@@ -207,19 +210,26 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
              ASSERT_TRUE(write("b", "7"));
          }},
     };
+    auto *bar =
+        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    ASSERT_NE(bar, nullptr);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_FALSE(toolbarOffers("commit:"));
+        EXPECT_FALSE(bar->uncommittedView()->isShown());
         EXPECT_FALSE(document->statusManager()->uncommittedChanges());
         ASSERT_NO_FATAL_FAILURE(c.act());
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         EXPECT_TRUE(toolbarOffers("commit:"));
         EXPECT_TRUE(toolbarOffers("rollback:"));
         EXPECT_TRUE(document->statusManager()->uncommittedChanges());
+        ASSERT_WAIT_FOR(bar->uncommittedView()->isShown()); // the status bar says work waits
+        EXPECT_EQ(bar->uncommittedView()->text(), "Uncommitted changes");
         document->browserController()->rollback();
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         ASSERT_WAIT_FOR(!toolbarOffers("rollback:"));
         EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+        ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
     }
 }
 
