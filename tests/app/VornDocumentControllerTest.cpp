@@ -429,8 +429,18 @@ TEST_F(VornDocumentControllerTest, BackupsMadeOrReadFromTheWelcomeWindowKeepItAn
     QStringList boxes;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer answerer;
+    // The file dialog is looked for among the windows: another test's box may still be the active
+    // modal widget while it goes.
+    const auto shown = [](const char *className) -> QWidget * {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->inherits(className))
+                return window;
+        return nullptr;
+    };
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = shown("QFileDialog");
+        if (!modal)
+            modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
                 if (box->text() == "Include passwords")
