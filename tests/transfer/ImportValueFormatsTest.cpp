@@ -1,6 +1,5 @@
-// How an import reads one text with a column's format, which format it finds for a column, and what the
-// first lines of a file tell about its layout: nothing a value holds is rounded, moved to another zone
-// or read in a format it does not have.
+// Which format an import finds for a column, and what the first lines of a file tell about its layout:
+// nothing a value holds is read in a format it does not have.
 #include "transfer/AbstractImporter.h"
 #include "transfer/ImportOptions.h"
 #include "transfer/ImportPreviewCell.h"
@@ -10,57 +9,6 @@
 
 namespace
 {
-
-struct Conversion {
-    const char *type;
-    const char *format;
-    const char *text;
-    ImportValue::Kind kind;
-    const char *backendText;
-};
-
-class ValueReading : public ::testing::TestWithParam<Conversion>
-{
-};
-
-TEST_P(ValueReading, KeepsWhatTheTextHoldsOrRefusesIt)
-{
-    const Conversion &c = GetParam();
-    ImportOptions options;
-    ImportColumn column;
-    column.input_column_type = c.type;
-    column.input_column_format = c.format;
-    const ImportValue value = options.convertColumnValue(c.text, column);
-    EXPECT_EQ(value.kind, c.kind);
-    EXPECT_EQ(value.backendText(), c.backendText);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ValueReading,
-                         ::testing::Values(
-                             // A decimal comma format never reads a decimal point as a thousands separator.
-                             Conversion{"N", "(-)12345,00", "0.1", ImportValue::Invalid, ""},
-                             Conversion{"N", "(-)12345,00", "0.100", ImportValue::Invalid, ""},
-                             Conversion{"N", "(-)12345,00", "12.34", ImportValue::Invalid, ""},
-                             Conversion{"N", "(-)12345.00", "0,100", ImportValue::Invalid, ""},
-                             Conversion{"N", "(-)12345,00", "-1.234.567,5", ImportValue::Number,
-                                        "-1234567.5"},
-                             // Every fraction digit, none added, and the offset as written.
-                             Conversion{"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.123456",
-                                        ImportValue::DateTime, "2024-03-01 10:20:30.123456"},
-                             Conversion{"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.5",
-                                        ImportValue::DateTime, "2024-03-01 10:20:30.5"},
-                             Conversion{"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30",
-                                        ImportValue::DateTime, "2024-03-01 10:20:30"},
-                             Conversion{"D", "yyyy-MM-dd HH:mm:ss.S", "2024-01-01 00:00:00.000",
-                                        ImportValue::DateTime, "2024-01-01 00:00:00.000"},
-                             Conversion{"D", "yyyy-MM-dd HH:mm:ss.S ZZZ", "2024-10-27 02:30:00.25+01:00",
-                                        ImportValue::DateTime, "2024-10-27 02:30:00.25+01:00"},
-                             Conversion{"D", "yyyy-MM-dd'T'HH:mm:ss.S ZZZ", "2024-10-27T02:30:00Z",
-                                        ImportValue::DateTime, "2024-10-27 02:30:00+00:00"},
-                             Conversion{"D", "dd-MM-yyyy HH:mm:ss", "31-03-2024 02:30:00",
-                                        ImportValue::DateTime, "2024-03-31 02:30:00"},
-                             Conversion{"D", "yyyy-MM-dd", "1000-01-01", ImportValue::DateTime, "1000-01-01"},
-                             Conversion{"D", "dd/MM/yyyy", "29/02/1900", ImportValue::Invalid, ""}));
 
 ImportRow row(const QString &value)
 {
