@@ -1,5 +1,7 @@
 #include "transfer/XLSXSerialDate.h"
 
+#include "transfer/ImportMoment.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -74,41 +76,11 @@ QString importText(const WallClock &wallClock)
 
 QString importText(const QDate &date, const QTime &time, QStringView fraction)
 {
-    // Built digit by digit: a sheet holds a date in every row, and a format pattern is read anew on
-    // each use.
-    QString text;
-    text.reserve(30);
-    const auto digits = [&text](int value, int width) {
-        char16_t buffer[12];
-        int length = 0;
-        do {
-            buffer[length++] = char16_t(u'0' + value % 10);
-            value /= 10;
-        } while (value > 0 || length < width);
-        while (length > 0)
-            text.append(QChar(buffer[--length]));
-    };
-    if (date.year() < 0)
-        text.append(u'-');
-    digits(std::abs(date.year()), 4);
-    text.append(u'-');
-    digits(date.month(), 2);
-    text.append(u'-');
-    digits(date.day(), 2);
-    text.append(u' ');
-    digits(time.hour(), 2);
-    text.append(u':');
-    digits(time.minute(), 2);
-    text.append(u':');
-    digits(time.second(), 2);
-    text.append(u'.');
+    // The fraction's significant digits, at least one.
     while (fraction.size() > 1 && fraction.endsWith(u'0'))
         fraction.chop(1);
-    if (fraction.isEmpty())
-        text.append(u'0');
-    else
-        text.append(fraction);
-    return text;
+    const ImportMoment moment{date, time, fraction.isEmpty() ? QStringLiteral("0") : fraction.toString(), {}};
+    return moment.isoText();
 }
 
 std::optional<double> serialForDateTime(const QDateTime &dateTime)
