@@ -15,16 +15,6 @@ namespace
 
 constexpr int startMs = 90000;
 
-QString savedSql(const QString &path)
-{
-    QFile file(path);
-    QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    ConnectionParametersPtr parameters;
-    std::optional<QVariantMap> arguments, options;
-    DocumentHelper::obtainStoredSettingsFromSql(text, parameters, arguments, options);
-    return text;
-}
-
 class CompletionPopupUnderXTest : public ::testing::Test
 {
 protected:
@@ -77,8 +67,8 @@ protected:
     void expectSaved(const QString &text)
     {
         ASSERT_TRUE(desktop.key("ctrl+s"));
-        VORN_WAIT_UNTIL(savedSql(home.documentPath()) == text, 10000);
-        EXPECT_EQ(savedSql(home.documentPath()), text);
+        VORN_WAIT_UNTIL(ProgramHome::savedSql(home.documentPath()) == text, 10000);
+        EXPECT_EQ(ProgramHome::savedSql(home.documentPath()), text);
     }
 
     XvfbDesktop desktop;

@@ -15,6 +15,17 @@
 class ProgramHome
 {
 public:
+    // The SQL text of a saved document, without the settings stored with it.
+    static QString savedSql(const QString &path)
+    {
+        QFile file(path);
+        QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        ConnectionParametersPtr parameters;
+        std::optional<QVariantMap> arguments, options;
+        DocumentHelper::obtainStoredSettingsFromSql(text, parameters, arguments, options);
+        return text;
+    }
+
     // Makes "<stem>.db", filled by the statements through sqlite3, and "<stem>.sql" connected to it
     // under the connection name, with the extra preferences (JSON members, comma-separated). Answers
     // what went wrong, empty when all is in place.

@@ -4,6 +4,7 @@
 // restoration file it writes, the saved file and the database. The screen is saved as
 // "VornProgramUnderX.png" in the build's test folder for a look.
 #include "LongStatements.h"
+#include "ProgramHome.h"
 #include "SqliteConnection.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
@@ -36,15 +37,6 @@ QByteArray contents(const QString &path)
 }
 
 // The SQL of a saved document, without its settings header.
-QString savedSql(const QString &path)
-{
-    QString text = QString::fromUtf8(contents(path));
-    ConnectionParametersPtr parameters;
-    std::optional<QVariantMap> arguments, options;
-    DocumentHelper::obtainStoredSettingsFromSql(text, parameters, arguments, options);
-    return text;
-}
-
 bool isDark(QRgb pixel)
 {
     return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
@@ -248,7 +240,7 @@ TEST_F(VornProgramUnderXTest, StatementsRunAndSaveByKeysAndUnsavedWorkSurvivesAK
     EXPECT_EQ(solidBars(grid, frame, 60), 2) << "the grid shows the two rows";
 
     ASSERT_TRUE(desktop.key("ctrl+s"));
-    ASSERT_WAIT_FOR(savedSql(documentPath) == select);
+    ASSERT_WAIT_FOR(ProgramHome::savedSql(documentPath) == select);
     ASSERT_WAIT_FOR(!desktop.windowName(window).startsWith('*'));
     if (!QStandardPaths::findExecutable("sqlite3").isEmpty()) {
         QProcess sqlite;
@@ -301,7 +293,7 @@ TEST_F(VornProgramUnderXTest, StatementsRunAndSaveByKeysAndUnsavedWorkSurvivesAK
     // The restored tab saves to its file; with nothing left unsaved the program quits at once.
     ASSERT_TRUE(desktop.focus(window));
     ASSERT_TRUE(desktop.key("ctrl+s"));
-    ASSERT_WAIT_FOR(savedSql(documentPath) == select + typed);
+    ASSERT_WAIT_FOR(ProgramHome::savedSql(documentPath) == select + typed);
     ASSERT_WAIT_FOR(!desktop.windowName(window).startsWith('*'));
     vorn->terminate();
     ASSERT_WAIT_FOR_MS(vorn->state() == QProcess::NotRunning, 30000);
