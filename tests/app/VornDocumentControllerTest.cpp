@@ -2,6 +2,7 @@
 // configuration-error path, the quit review and opening a connections backup.
 #include "app/VornDocumentController.h"
 #include "../connection/InMemoryKeychainScope.h"
+#include "FileDialogChoice.h"
 #include "ModalAnswerer.h"
 #include "SqliteConnection.h"
 #include "TestServers.h"
@@ -445,7 +446,7 @@ TEST_F(VornDocumentControllerTest, BackupsMadeOrReadFromTheWelcomeWindowKeepItAn
             for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
                 if (box->text() == "Include passwords")
                     box->setChecked(true);
-            dialog->selectFile(path);
+            typeIntoFileDialog(dialog, path);
             static_cast<QDialog *>(dialog)->accept();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
             boxes << box->text() + ": " + box->informativeText();

@@ -2,6 +2,7 @@
 // through the real backend.
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
+#include "FileDialogChoice.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "connection/ClosingConnectionController.h"
@@ -280,7 +281,7 @@ TEST_F(VornDocumentFileTest, SaveFromTheClosingChecksAsksForAFileWhenUntitled)
     QFileDialog *panel = nullptr;
     ASSERT_WAIT_FOR((panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
     const QString path = folder.filePath("chosen.sql");
-    panel->selectFile(path);
+    typeIntoFileDialog(panel, path);
     QMetaObject::invokeMethod(panel, "accept");
     ASSERT_WAIT_FOR(saved.has_value());
     EXPECT_TRUE(*saved);

@@ -3,6 +3,7 @@
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
+#include "FileDialogChoice.h"
 #include "WaitFor.h"
 #include "document/DocumentHelper.h"
 #include "document/DocumentSaving.h"
@@ -124,7 +125,7 @@ TEST_F(VornDocumentSavingTest, SaveAsStartsFromTheFileAndMovesTheDocumentToTheNe
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(asked->selectedFiles(), QStringList{first});
     const QString second = folder.filePath("second.sql");
-    asked->selectFile(second);
+    typeIntoFileDialog(asked, second);
     QMetaObject::invokeMethod(asked, "accept");
     EXPECT_EQ(document->filePath(), second);
     EXPECT_EQ(savedText(second), "select 1; -- more");
@@ -156,7 +157,7 @@ TEST_F(VornDocumentSavingTest, ASaveThatCannotBeWrittenIsReportedAndTheDocumentS
         ASSERT_TRUE(send("saveDocumentAs:"));
         QFileDialog *asked = panel();
         ASSERT_NE(asked, nullptr);
-        asked->selectFile(target);
+        typeIntoFileDialog(asked, target);
         QMetaObject::invokeMethod(asked, "accept");
         QMessageBox *alert = waitForMessageBox();
         ASSERT_NE(alert, nullptr) << "the failure is shown";
