@@ -84,14 +84,15 @@ TEST_F(EditorKeysUnderXTest, AltDigitTypesNothingAndLeavesTheDocumentUnedited)
 TEST_F(EditorKeysUnderXTest, CtrlTabSwitchesTabsFromTheEditor)
 {
     ASSERT_NO_FATAL_FAILURE(typeText("select 1"));
+    ASSERT_WAIT_FOR(title().startsWith('*')); // the title settles before it is compared
     const QString first = title();
     ASSERT_TRUE(desktop.key("ctrl+t"));
     ASSERT_WAIT_FOR(title() != first);
-    const QString second = title();
     // The new tab asks for a connection; the question goes away unanswered.
     ASSERT_WAIT_FOR(desktop.focusedWindow() != window);
     ASSERT_TRUE(desktop.key("Escape"));
     ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    const QString second = title();
     const struct {
         const char *keys;
         QString shown;
