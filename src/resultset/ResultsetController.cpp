@@ -80,7 +80,11 @@ BackendOutcome refreshBrowser(const VornRootClient &root)
 } // namespace
 
 ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot))
+    : ConnectedController(std::move(vornRoot)), storedFilters_(*this, [this] {
+          resetResultsetFromRoot();
+          if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+              delegate->resultsetHasBeenReset();
+      })
 {
 }
 

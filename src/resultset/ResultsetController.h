@@ -8,6 +8,7 @@
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ExtendedResultsetDescription.h"
 #include "resultset/QuickFilterRequest.h"
+#include "resultset/StoredFilters.h"
 
 #include <QHash>
 #include <QList>
@@ -173,18 +174,8 @@ public:
     void newDocumentFor(const ExtendedFilterPtr &filter, const BrowserElementPtr &element, bool newWindow);
     void clearFilterAndSort();
 
-    // Stored filters of the loaded object (see ResultsetControllerStoredFilters.cpp), by name.
-    QString currentStoredFilter() const;
-    // Empty while the root is reserved.
-    QStringList availableStoredFilter() const;
-    bool canStoreCurrentFilter() const;
-    bool canStoreFilterChanges() const;
-    // False, with the reason in an alert, when the backend refused (an empty name, a clash).
-    bool storeFilter(const QString &name);
-    bool renameStoredFilter(const QString &name, const QString &newName);
-    bool removeStoredFilter(const QString &name);
-    bool updateCurrentStoredFilter();
-    void loadStoredFilter(const QString &name);
+    // The stored filters of the loaded object; loading one resets the model.
+    StoredFilters &storedFilters() { return storedFilters_; }
 
     QVariantMap managementConfig() const;
     void selectManagementRow(qint64 row);
@@ -248,7 +239,6 @@ private:
     void retryWhenRootIsFree();
     // Whether a sort or clear may start now: not switched off, nothing running, focus may move.
     bool maySortOrClear();
-    bool reportStoredFilterOutcome(const BackendOutcome &outcome);
 
     std::optional<QuickFilterRequest> desiredFilter_;
     std::unique_ptr<QTimer> filterRetry_;
@@ -264,4 +254,5 @@ private:
     mutable quint64 readGeneration_ = 0;
     mutable qint64 lastRowNumber_ = 0;
     mutable std::optional<VornRow> lastRow_;
+    StoredFilters storedFilters_;
 };

@@ -152,7 +152,7 @@ public:
     void quickFilterWantsToClearFilterAndSort(QuickFilterController *controller) override;
     void quickFilterWantsToStoreCurrentFilter(QuickFilterController *) override { storeCurrentQuickFilter(); }
     void quickFilterWantsToEditStoredFilters(QuickFilterController *) override { editStoredQuickFilters(); }
-    ResultsetController *quickFilterNeedsResultsetControllerForFilterStorage() override;
+    StoredFilters *quickFilterNeedsStoredFilters() override;
 
     DragAndDropItemSource *dragAndDroppableTableViewItemFromPasteboard(DragAndDroppableTableView *table,
                                                                        const QMimeData *pasteboard) override;

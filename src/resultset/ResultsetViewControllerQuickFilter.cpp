@@ -108,7 +108,7 @@ void ResultsetViewController::quickFilterWantsToClearFilterAndSort(QuickFilterCo
         resultsetController_->clearFilterAndSort();
 }
 
-ResultsetController *ResultsetViewController::quickFilterNeedsResultsetControllerForFilterStorage()
+StoredFilters *ResultsetViewController::quickFilterNeedsStoredFilters()
 {
-    return resultsetController_;
+    return resultsetController_ ? &resultsetController_->storedFilters() : nullptr;
 }

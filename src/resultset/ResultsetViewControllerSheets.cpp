@@ -100,7 +100,7 @@ void ResultsetViewController::storeCurrentQuickFilter()
     // The model is asked when the sheet ends: it may have gone by then.
     sheet->beginSheetOnWindow(view()->window(), [grid = QPointer(this), sheet](int code) {
         if (code == 1 && grid && grid->resultsetController())
-            grid->resultsetController()->storeFilter(sheet->name());
+            grid->resultsetController()->storedFilters().store(sheet->name());
     });
 }
 
@@ -109,7 +109,7 @@ void ResultsetViewController::editStoredQuickFilters()
     if (!resultsetController_)
         return;
     auto *sheet = new EditedStoredFilters(view()->window());
-    sheet->runModalOnWindow(view()->window(), [grid = QPointer(this)]() -> ResultsetController * {
-        return grid ? grid->resultsetController() : nullptr;
+    sheet->runModalOnWindow(view()->window(), [grid = QPointer(this)]() -> StoredFilters * {
+        return grid && grid->resultsetController() ? &grid->resultsetController()->storedFilters() : nullptr;
     });
 }

@@ -287,8 +287,8 @@ TEST_P(ResultsetQuickFilterGridTest, TheOptionsMenuOffersStoredFiltersAndClearin
 {
     auto find = [](QMenu *menu, const QString &name) { return menu->findChild<QAction *>(name); };
     // Both databases' tables share the test's connection identifier, and so their stored filters.
-    for (const QString &name : model_->availableStoredFilter())
-        ASSERT_TRUE(model_->removeStoredFilter(name));
+    for (const QString &name : model_->storedFilters().names())
+        ASSERT_TRUE(model_->storedFilters().remove(name));
     std::unique_ptr<QMenu> menu(bar()->generateContextMenu());
     QMenu *stored = menu->findChild<QMenu *>("storedfiltermenu");
     ASSERT_NE(stored, nullptr);
@@ -299,7 +299,7 @@ TEST_P(ResultsetQuickFilterGridTest, TheOptionsMenuOffersStoredFiltersAndClearin
 
     model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
-    ASSERT_TRUE(model_->storeFilter("Oslo people"));
+    ASSERT_TRUE(model_->storedFilters().store("Oslo people"));
     menu.reset(bar()->generateContextMenu());
     stored = menu->findChild<QMenu *>("storedfiltermenu");
     ASSERT_EQ(stored->actions().size(), 1);
