@@ -80,11 +80,16 @@ BackendOutcome refreshBrowser(const VornRootClient &root)
 } // namespace
 
 ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot)), storedFilters_(*this, [this] {
-          resetResultsetFromRoot();
-          if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-              delegate->resultsetHasBeenReset();
-      })
+    : ConnectedController(std::move(vornRoot)),
+      storedFilters_(*this,
+                     [this] {
+                         resetResultsetFromRoot();
+                         if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+                             delegate->resultsetHasBeenReset();
+                     }),
+      largeObjects_(
+          *this, [this] { return vornResultset(); }, [this] { forgetReadRow(); }),
+      editorValues_(*this, [this] { return vornResultset(); })
 {
 }
 

@@ -5,8 +5,10 @@
 #include "client/VornSort.h"
 #include "connection/ConnectedController.h"
 #include "elements/BrowserElement.h"
+#include "resultset/EditorValues.h"
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ExtendedResultsetDescription.h"
+#include "resultset/LargeObjects.h"
 #include "resultset/QuickFilterRequest.h"
 #include "resultset/StoredFilters.h"
 
@@ -117,22 +119,9 @@ public:
     // Deletes the rows by primary key on a worker thread (a new row is only dropped).
     void removeRecordAtRows(const QList<qint64> &rows);
 
-    // Large objects and editor values.
-    bool columnIsBlob(const QString &columnName) const;
-    bool blobValueIsEmpty(const QString &columnName, qint64 row) const;
-    bool columnIsClobOrLargeString(const QString &columnName) const;
-    // Whether a text is shown in several lines: more than 1000 characters or at least three line feeds.
-    static bool isLargeString(const QString &text);
-    bool loadBlob(const QString &columnName, const QString &path, qint64 row);
-    bool saveBlob(const QString &columnName, const QString &path, qint64 row);
-    bool clearBlob(const QString &columnName, qint64 row);
-    QString dateValueForEditor() const;
-    QString timeValueForEditor() const;
-    // The date part of a formatted moment (up to its first blank), with a midnight time when not rounded.
-    static QString dateValue(const QString &formatted, bool roundMidnight);
-    // The sequences that fit a sortable column (none for others), and the one chosen last.
-    QStringList sequencesForColumn(const QString &columnName, QString *lastSequenceUsed) const;
-    QString sequenceValueForEditor(const QString &sequence, const QString &columnName);
+    // The large objects of the rows, and the values the cell editors insert.
+    LargeObjects &largeObjects() { return largeObjects_; }
+    EditorValues &editorValues() { return editorValues_; }
 
     // Sorting: the current sort of the backend browser. Changes load the rows again on a worker thread
     // (see ResultsetControllerFilters.cpp); one made while a filter, sort or clear runs is dropped.
@@ -215,8 +204,6 @@ private:
     void endedEdit();
     void removeRowsInBackground(const VornResultsetPtr &resultset, const QList<qint64> &rows);
     void touchPreloadAfterRemoval();
-    // Reports a failed large-object operation in a modal alert; whether it succeeded.
-    bool reportBlobOutcome(const char *title, const char *sentence);
 
     // Runs from the start of a preload until its result was handled.
     std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
@@ -255,4 +242,6 @@ private:
     mutable qint64 lastRowNumber_ = 0;
     mutable std::optional<VornRow> lastRow_;
     StoredFilters storedFilters_;
+    LargeObjects largeObjects_;
+    EditorValues editorValues_;
 };

@@ -165,7 +165,7 @@ qint64 ResultsetController::duplicateRowAt(qint64 row)
     // duplicate, and a large object is not copied by its cell's text.
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {
-        if (source.contains(name) && !columnIsBlob(name) && !key.contains(name))
+        if (source.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name))
             setValueOfColumn(name, editingRowNumber_, source.value(name).toString());
     }
     return editingRowNumber_;

@@ -229,7 +229,7 @@ bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, i
     const QString text = value.toString();
     if (text.isNull())
         return true;
-    return text == binaryText_ && resultsetController_->blobValueIsEmpty(column, row + 1);
+    return text == binaryText_ && resultsetController_->largeObjects().blobValueIsEmpty(column, row + 1);
 }
 
 QVariant ResultsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const

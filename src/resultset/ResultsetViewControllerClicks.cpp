@@ -27,7 +27,7 @@ void ResultsetViewController::tableClick(const QModelIndex &index)
         return;
     if (!(QGuiApplication::keyboardModifiers() & Qt::AltModifier))
         return;
-    if (resultsetController_->columnIsBlob(tableModel_->identifier(index.column()))) {
+    if (resultsetController_->largeObjects().columnIsBlob(tableModel_->identifier(index.column()))) {
         QApplication::beep();
         return;
     }

@@ -13,7 +13,7 @@ bool ResultsetViewController::columnDraggedOut(int column)
     // Management views, results that cannot be read again, the row-number column and large objects
     // give nothing to drag.
     if (!resultsetController_ || resultsetController_->management() || !resultsetController_->canRefresh() ||
-        column <= 0 || resultsetController_->columnIsBlob(tableModel_->identifier(column)))
+        column <= 0 || resultsetController_->largeObjects().columnIsBlob(tableModel_->identifier(column)))
         return false;
     auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data());
     return grid && grid->dragColumn(column);

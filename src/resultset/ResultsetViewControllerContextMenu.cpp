@@ -82,7 +82,7 @@ QMenu *ResultsetViewController::dragAndDroppableTableViewNeedsMenuForRow(DragAnd
     QAction *editValue = menu->addAction(text("Edit Value"));
     editValue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     editValue->setProperty("representedObject", column);
-    if (column > 0 && !model->columnIsBlob(name))
+    if (column > 0 && !model->largeObjects().columnIsBlob(name))
         connect(editValue, &QAction::triggered, this, [this, row, column, editValue] {
             tableView_->setCurrentIndex(tableModel_->index(row, column));
             edit(editValue);

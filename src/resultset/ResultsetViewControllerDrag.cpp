@@ -78,7 +78,7 @@ QMimeData *ResultsetViewController::pasteboardFor(const QModelIndexList &indexes
     if (column <= 0)
         return nullptr;
     const QString name = tableModel_->identifier(column);
-    if (model->columnIsBlob(name))
+    if (model->largeObjects().columnIsBlob(name))
         return nullptr;
     QList<qint64> rows;
     for (const QModelIndex &index : indexes) {

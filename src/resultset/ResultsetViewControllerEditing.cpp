@@ -333,13 +333,13 @@ void ResultsetViewController::replaceEditorText(const QString &text)
 void ResultsetViewController::insertDate(QObject *)
 {
     if (resultsetController_)
-        replaceEditorText(resultsetController_->dateValueForEditor());
+        replaceEditorText(resultsetController_->editorValues().dateValueForEditor());
 }
 
 void ResultsetViewController::insertTime(QObject *)
 {
     if (resultsetController_)
-        replaceEditorText(resultsetController_->timeValueForEditor());
+        replaceEditorText(resultsetController_->editorValues().timeValueForEditor());
 }
 
 void ResultsetViewController::selectSequence(QObject *sender)
@@ -349,8 +349,8 @@ void ResultsetViewController::selectSequence(QObject *sender)
     if (!resultsetController_ || sequenceAndColumn.size() != 2)
         return;
     // No value (the connection is busy or refused): the typed text stays.
-    const QString value =
-        resultsetController_->sequenceValueForEditor(sequenceAndColumn[0], sequenceAndColumn[1]);
+    const QString value = resultsetController_->editorValues().sequenceValueForEditor(sequenceAndColumn[0],
+                                                                                      sequenceAndColumn[1]);
     if (!value.isNull())
         replaceEditorText(value);
 }

@@ -53,7 +53,7 @@ void ResultsetViewController::recordEditResult(const QVariantMap &result, const 
     const QVariantMap values = result.value("values").toMap();
     for (const QString &column : result.value("columns").toStringList()) {
         // Large objects changed through their buttons, not through the result.
-        if (resultsetController_->columnIsBlob(column))
+        if (resultsetController_->largeObjects().columnIsBlob(column))
             continue;
         const QString value = values.value(column).toString();
         const bool wasNull = !shownValues.contains(column);
@@ -67,25 +67,26 @@ void ResultsetViewController::recordEditResult(const QVariantMap &result, const 
 
 bool ResultsetViewController::recordEditorColumnIsClobOrLargeString(const QString &column)
 {
-    return resultsetController_ && resultsetController_->columnIsClobOrLargeString(column);
+    return resultsetController_ && resultsetController_->largeObjects().columnIsClobOrLargeString(column);
 }
 
 bool ResultsetViewController::recordEditorColumnIsBlob(const QString &column)
 {
-    return resultsetController_ && resultsetController_->columnIsBlob(column);
+    return resultsetController_ && resultsetController_->largeObjects().columnIsBlob(column);
 }
 
 bool ResultsetViewController::recordEditorColumnIsBlobEmpty(const QString &column)
 {
     const int row = selectedRow();
-    return resultsetController_ && row >= 0 && resultsetController_->blobValueIsEmpty(column, row + 1);
+    return resultsetController_ && row >= 0 &&
+           resultsetController_->largeObjects().blobValueIsEmpty(column, row + 1);
 }
 
 bool ResultsetViewController::recordEditorLoadBlobFor(const QString &column, const QString &path)
 {
     const int row = selectedRow();
-    const bool loaded =
-        resultsetController_ && row >= 0 && resultsetController_->loadBlob(column, path, row + 1);
+    const bool loaded = resultsetController_ && row >= 0 &&
+                        resultsetController_->largeObjects().loadBlob(column, path, row + 1);
     tableModel_->rowChanged(row);
     return loaded;
 }
@@ -93,13 +94,15 @@ bool ResultsetViewController::recordEditorLoadBlobFor(const QString &column, con
 bool ResultsetViewController::recordEditorSaveBlobFor(const QString &column, const QString &path)
 {
     const int row = selectedRow();
-    return resultsetController_ && row >= 0 && resultsetController_->saveBlob(column, path, row + 1);
+    return resultsetController_ && row >= 0 &&
+           resultsetController_->largeObjects().saveBlob(column, path, row + 1);
 }
 
 bool ResultsetViewController::recordEditorClearBlobFor(const QString &column)
 {
     const int row = selectedRow();
-    const bool cleared = resultsetController_ && row >= 0 && resultsetController_->clearBlob(column, row + 1);
+    const bool cleared =
+        resultsetController_ && row >= 0 && resultsetController_->largeObjects().clearBlob(column, row + 1);
     tableModel_->rowChanged(row);
     return cleared;
 }

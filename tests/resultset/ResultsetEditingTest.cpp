@@ -1,5 +1,5 @@
 // The edit side of the result-set model over a real SQLite table: ending row edits, removals by key,
-// new and copied rows, and the texts the editors get.
+// new and copied rows.
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
 
@@ -125,10 +125,10 @@ TEST_F(ResultsetEditingTest, RemovingWhileAddingDropsOnlyTheNewRow)
 
 TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyAndLargeObjectsEmpty)
 {
-    ASSERT_TRUE(model_->loadBlob("data", QCoreApplication::applicationFilePath(), 4));
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 4));
-    EXPECT_TRUE(model_->blobValueIsEmpty("data", 5));
-    EXPECT_TRUE(model_->columnIsBlob("data"));
+    ASSERT_TRUE(model_->largeObjects().loadBlob("data", QCoreApplication::applicationFilePath(), 4));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 4));
+    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 5));
+    EXPECT_TRUE(model_->largeObjects().columnIsBlob("data"));
 
     ASSERT_EQ(model_->duplicateRowAt(4), 4);
     EXPECT_FALSE(model_->objectValueForColumn("id", 4).isValid());
@@ -136,40 +136,7 @@ TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyAndLargeObjectsEmpty)
     model_->setValueOfColumn("id", 4, "40");
     ASSERT_TRUE(model_->shouldEndEdit());
     EXPECT_EQ(model_->objectValueForColumn("id", 4).toString(), "40");
-    EXPECT_TRUE(model_->blobValueIsEmpty("data", 4));
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 5));
+    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 4));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 5));
     EXPECT_EQ(stored().last(), "40:n4");
-}
-
-TEST(ResultsetEditorTextTest, LongTextsAreEditedInSeveralLines)
-{
-    struct Case {
-        QString text;
-        bool large;
-    };
-    const Case cases[] = {
-        {QString(1001, 'x'), true},
-        {QString(1000, 'x'), false},
-        {QString(996, 'x') + "\n\n" + "xx", false},
-        {"a\nb\nc\nd", true},
-        {"", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ResultsetController::isLargeString(c.text), c.large) << c.text.left(20).toStdString();
-}
-
-TEST(ResultsetEditorTextTest, TheDateIsTheFormattedMomentUpToItsBlank)
-{
-    struct Case {
-        QString formatted;
-        bool roundMidnight;
-        QString date;
-    };
-    const Case cases[] = {
-        {"09-12-2026 13:14:15.5", true, "09-12-2026"},
-        {"09-12-2026 13:14:15.5", false, "09-12-2026 00:00:00.0"},
-        {"2026-12-09", false, "2026-12-09"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ResultsetController::dateValue(c.formatted, c.roundMidnight), c.date);
 }

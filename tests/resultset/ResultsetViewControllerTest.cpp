@@ -398,7 +398,7 @@ TEST_P(ResultsetGridPagingTest, RowsOnScreenKeepTheirValuesWhileMoreRowsLoad)
     const QImage loading = table->viewport()->grab().toImage();
     EXPECT_EQ(cells(), before);
     const QString copiedWhileLoading = shown.grid.selectedRowsText();
-    EXPECT_TRUE(fixture.controller->columnIsBlob("data"));
+    EXPECT_TRUE(fixture.controller->largeObjects().columnIsBlob("data"));
     const QVariantList dragged = fixture.controller->uniqueObjectValuesForColumn("note", {1, 2, 3, 4, 5});
     ASSERT_TRUE(fixture.controller->isPreloading()) << "all of it read while the rows were loading";
 
