@@ -92,9 +92,8 @@ void QuickFilterController::loadFromController(ResultsetController *resultsetCon
         load({}, {}, false, {});
         return;
     }
-    load(resultsetController->quickFilterColumnInfo(),
-         {resultsetController->quickFilterColumnColumns(), resultsetController->quickFilterColumnOperators(),
-          resultsetController->quickFilterColumnValues()},
+    const QuickFilterConditions &conditions = resultsetController->filterAndSort().conditions();
+    load(conditions.columnInfo(), {conditions.columns(), conditions.operators(), conditions.values()},
          resultsetController->management(), resultsetController->managementConfig());
 }
 
@@ -177,7 +176,7 @@ void QuickFilterController::addOptionsButton()
 void QuickFilterController::updateFromController(ResultsetController *resultsetController)
 {
     if (resultsetController)
-        columnInfo_ = resultsetController->quickFilterColumnInfo();
+        columnInfo_ = resultsetController->filterAndSort().conditions().columnInfo();
     verifyInput();
 }
 

@@ -16,7 +16,6 @@ namespace
 // Rows kept in reserve: a preload starts when the visible rows come this close to the end.
 const qint64 preloadMargin = 10;
 const QString managementSubtype = QStringLiteral("MANAGEMENT");
-const QString customFilterColumn = QStringLiteral("__CUSTOM_FILTER__");
 
 QString text(const char *table, const char *key)
 {
@@ -80,13 +79,8 @@ BackendOutcome refreshBrowser(const VornRootClient &root)
 } // namespace
 
 ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot)),
-      storedFilters_(*this,
-                     [this] {
-                         resetResultsetFromRoot();
-                         if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-                             delegate->resultsetHasBeenReset();
-                     }),
+    : ConnectedController(std::move(vornRoot)), filterAndSort_(*this, *this),
+      storedFilters_(*this, [this] { takeResultAnew(); }),
       largeObjects_(
           *this, [this] { return vornResultset(); }, [this] { forgetReadRow(); }),
       editorValues_(*this, [this] { return vornResultset(); })
@@ -111,38 +105,9 @@ void ResultsetController::setVornResultset(VornResultsetPtr resultset)
     ++resultsetGeneration_;
 }
 
-QVariantList ResultsetController::quickFilterColumnInfo() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnInfo_;
-}
-
-QVariantList ResultsetController::quickFilterColumnColumns() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnColumns_;
-}
-
-QVariantList ResultsetController::quickFilterColumnOperators() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnOperators_;
-}
-
-QVariantList ResultsetController::quickFilterColumnValues() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnValues_;
-}
-
 bool ResultsetController::isPreloading() const
 {
     return preloadLane_->isRunning();
-}
-
-bool ResultsetController::isFiltering() const
-{
-    return filtering_;
 }
 
 void ResultsetController::resetResultsetFromRoot()
@@ -155,25 +120,17 @@ void ResultsetController::resetResultsetFromRoot()
         statusManager()->setResultsetLoadFailed(false); // another result, or none
     if (!vornRoot()->hasConnection()) {
         setVornResultset(nullptr);
-        quickFilterValid_ = false;
+        filterAndSort_.setQuickFilterValid(false);
         return;
     }
     const VornResultsetPtr resultset = vornRoot()->resultset();
     const std::shared_ptr<VornBrowserClient> browser = resultset ? vornRoot()->browser() : nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        vornResultset_ = resultset;
-        ++resultsetGeneration_;
-        quickFilterColumnInfo_ = browser ? browser->quickFilterColumnInfo() : QVariantList();
-        quickFilterColumnColumns_ = browser ? browser->quickFilterColumns() : QVariantList();
-        quickFilterColumnOperators_ = browser ? browser->quickFilterOperators() : QVariantList();
-        quickFilterColumnValues_ =
-            browser ? browser->quickFilterValues().value_or(QVariantList()) : QVariantList();
-    }
+    setVornResultset(resultset);
+    filterAndSort_.conditions().takeFrom(browser.get());
     editingRowNumber_ = -1;
     editedValues_.clear();
     refusedEdit_.reset();
-    quickFilterValid_ = true;
+    filterAndSort_.setQuickFilterValid(true);
     management_ = false;
     if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
         const BrowserElementPtr element = delegate->resultsetNeedsSelectedElement();
@@ -255,33 +212,13 @@ ExtendedResultsetDescription ResultsetController::extendedResultsetDescription()
     return description;
 }
 
-// The browser's free filter, else the quick-filter conditions as text. A condition without a value adds
-// nothing of its own, but the separator of a later condition is still written.
+// The browser's free filter, else the quick-filter conditions as text.
 QString ResultsetController::filterDescription(const VornBrowserClient &browser) const
 {
     const QString filter = browser.filter();
     if (!filter.isEmpty())
         return filter;
-    if (!browser.quickFilterValues())
-        return QString();
-    const QVariantList columns = quickFilterColumnColumns();
-    const QVariantList operators = quickFilterColumnOperators();
-    const QVariantList values = quickFilterColumnValues();
-    QString description;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            description += QStringLiteral(", ");
-        const QString column = columns[i].toString();
-        const QString op = operators.value(i).toString();
-        const QString value = values.value(i).toString();
-        if (column == customFilterColumn)
-            description += value;
-        else if (op == QLatin1String("IS NULL") || op == QLatin1String("NOT IS NULL"))
-            description += QStringLiteral("%1 %2").arg(column, op);
-        else if (!value.isEmpty())
-            description += QStringLiteral("%1 %2 %3").arg(column, op, value);
-    }
-    return description;
+    return browser.quickFilterValues() ? filterAndSort_.conditions().text() : QString();
 }
 
 bool ResultsetController::wantsMoreRows(qint64 location, qint64 length, qint64 rowCount)
@@ -291,7 +228,7 @@ bool ResultsetController::wantsMoreRows(qint64 location, qint64 length, qint64 r
 
 void ResultsetController::willDisplayRange(qint64 location, qint64 length)
 {
-    if (isPreloading() || isFiltering())
+    if (isPreloading() || filterAndSort_.isFiltering())
         return;
     const VornResultsetPtr resultset = vornResultset();
     if (!resultset || vornRoot()->reserved() || resultset->fullyLoaded())
@@ -494,33 +431,47 @@ bool ResultsetController::canCancel() const
     return vornResultset() && editingRowNumber_ > 0;
 }
 
-QList<VornSort> ResultsetController::quickSortColumns() const
-{
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
-    return browser ? browser->sort() : QList<VornSort>();
-}
-
-QStringList ResultsetController::quickSortColumnCurrentSort() const
-{
-    QStringList names;
-    for (const VornSort &sort : quickSortColumns())
-        names.append(sort.name);
-    return names;
-}
-
 int ResultsetController::quickSortColumnSortDirection(const QString &columnName) const
 {
-    for (const VornSort &sort : quickSortColumns()) {
-        if (sort.name == columnName)
-            return sort.ascending() ? 1 : 2;
-    }
-    return 0;
+    return filterAndSort_.quickSortColumnSortDirection(columnName);
 }
 
-QStringList ResultsetController::quickSortColumnInfo() const
+bool ResultsetController::disableQuickFilter() const
 {
-    const VornResultsetPtr resultset = vornResultset();
-    return resultset ? resultset->searchableColumnNames() : QStringList();
+    if (management_)
+        return managementConfig().value(QStringLiteral("hideFilter")).toBool();
+    const std::shared_ptr<VornBrowserClient> browser =
+        vornRoot()->hasConnection() ? vornRoot()->browser() : nullptr;
+    return !browser || browser->name().isNull();
+}
+
+void ResultsetController::newDocumentFor(const ExtendedFilterPtr &filter, const BrowserElementPtr &element,
+                                         bool newWindow)
+{
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+        delegate->resultSetRequestsNewDocumentForUpdatedFilter(filter, element, newWindow);
+}
+
+void ResultsetController::filterOrSortLoaded(const VornResultsetPtr &resultset)
+{
+    if (resultset)
+        setVornResultset(resultset);
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
+        delegate->resultsetHasBeenUpdated();
+        delegate->resultsetQuickFilterOrSortHasBeenUpdated();
+    }
+}
+
+void ResultsetController::filterAndSortCleared()
+{
+    takeResultAnew();
+}
+
+void ResultsetController::takeResultAnew()
+{
+    resetResultsetFromRoot();
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+        delegate->resultsetHasBeenReset();
 }
 
 QVariantMap ResultsetController::managementConfig() const
@@ -551,10 +502,11 @@ ExtendedFilterPtr ResultsetController::extendedFilter() const
     auto filter = std::make_shared<ExtendedFilter>();
     // The browser's conditions are those in force: a request refused or not sent leaves them as they were.
     const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
-    filter->setQuickFilterColumns(browser ? browser->quickFilterColumns() : quickFilterColumnColumns());
-    filter->setQuickFilterOperators(browser ? browser->quickFilterOperators() : quickFilterColumnOperators());
+    const QuickFilterConditions &shown = filterAndSort_.conditions();
+    filter->setQuickFilterColumns(browser ? browser->quickFilterColumns() : shown.columns());
+    filter->setQuickFilterOperators(browser ? browser->quickFilterOperators() : shown.operators());
     filter->setQuickFilterValues(browser ? browser->quickFilterValues().value_or(QVariantList())
-                                         : quickFilterColumnValues());
-    filter->setQuickFilterSort(quickSortColumns());
+                                         : shown.values());
+    filter->setQuickFilterSort(filterAndSort_.quickSortColumns());
     return filter;
 }

@@ -8,6 +8,7 @@
 #include "resultset/EditorValues.h"
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ExtendedResultsetDescription.h"
+#include "resultset/FilterAndSort.h"
 #include "resultset/LargeObjects.h"
 #include "resultset/QuickFilterRequest.h"
 #include "resultset/StoredFilters.h"
@@ -45,7 +46,7 @@ struct RefusedEdit {
 // come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
 // rows' store lets any thread read while another adds. Public operations belong to the main thread; the
 // delegate must also be a ResultsetControllerDelegate.
-class ResultsetController : public ConnectedController
+class ResultsetController : public ConnectedController, private FilterAndSortHost
 {
 public:
     explicit ResultsetController(VornRootClientPtr vornRoot);
@@ -123,45 +124,14 @@ public:
     LargeObjects &largeObjects() { return largeObjects_; }
     EditorValues &editorValues() { return editorValues_; }
 
-    // Sorting: the current sort of the backend browser. Changes load the rows again on a worker thread
-    // (see ResultsetControllerFilters.cpp); one made while a filter, sort or clear runs is dropped.
-    QStringList quickSortColumnCurrentSort() const;
-    // 0 not sorted, 1 ascending, 2 descending.
+    // The quick filter and sort of a table's rows; each change loads them again.
+    FilterAndSort &filterAndSort() { return filterAndSort_; }
+    const FilterAndSort &filterAndSort() const { return filterAndSort_; }
+    // For the sort indicator of a column: 0 not sorted, 1 ascending, 2 descending.
     int quickSortColumnSortDirection(const QString &columnName) const;
-    QList<VornSort> quickSortColumns() const;
-    QStringList quickSortColumnInfo() const;
-    void clearQuickSort();
-    void setQuickSort(const QString &columnName, int order);
-    void addQuickSort(const QString &columnName, int order);
-    void setQuickSort(const QList<VornSort> &sort);
-    // The sort list that adds the column (order 2 descending, else ascending) as the last key.
-    static QList<VornSort> sortAdding(QList<VornSort> sort, const QString &columnName, int order);
-
-    // Quick filters (see ResultsetControllerFilters.cpp). A request made while another runs, or while the
-    // root or the cell edit is busy, waits; only the latest waiting request is applied.
-    void updateQuickFilterWithColumns(const QVariantList &columns, const QVariantList &operators,
-                                      const QVariantList &values);
-    void updateQuickFilter(const QuickFilterRequest &request);
-    // Applies the waiting request, if any.
-    void checkForFilterUpdate();
-    const std::optional<QuickFilterRequest> &desiredFilter() const { return desiredFilter_; }
-    bool filterValidityCheck() const;
-    bool verifyFilterForColumn(const QString &columnName, const QString &value,
-                               const QString &operatorCode) const;
-    bool verifyFilterForColumn(const QString &columnName, const QString &value, const QString &operatorCode,
-                               const QString &type) const;
     // No quick filter or sort: a management view that hides it, or a statement's result.
     bool disableQuickFilter() const;
-    // The free filter, or the text of the last quick filter: where the filter sheet starts.
-    QString filterAsQuery() const;
-    QString queryPartForColumn(const QString &columnName, const QString &value,
-                               const QString &operatorCode) const;
-    // The condition for the distinct values of the column in the (1-based) rows.
-    QString queryPartForUniqueObjectValuesForColumn(const QString &columnName, const QList<qint64> &rows,
-                                                    bool negative) const;
-    QString customFilterForColumn(const QString &columnName, const QStringList &values, bool negative) const;
     void newDocumentFor(const ExtendedFilterPtr &filter, const BrowserElementPtr &element, bool newWindow);
-    void clearFilterAndSort();
 
     // The stored filters of the loaded object; loading one resets the model.
     StoredFilters &storedFilters() { return storedFilters_; }
@@ -175,18 +145,17 @@ public:
 
     VornResultsetPtr vornResultset() const;
     void setVornResultset(VornResultsetPtr resultset);
-    QVariantList quickFilterColumnInfo() const;
-    QVariantList quickFilterColumnColumns() const;
-    QVariantList quickFilterColumnOperators() const;
-    QVariantList quickFilterColumnValues() const;
-    bool quickFilterValid() const { return quickFilterValid_; }
-    void setQuickFilterValid(bool valid) { quickFilterValid_ = valid; }
     bool management() const { return management_; }
-    void setManagement(bool management) { management_ = management; }
     bool isPreloading() const;
-    bool isFiltering() const;
 
 private:
+    VornResultsetPtr filteredResultset() const override { return vornResultset(); }
+    bool filtersManagementView() const override { return management_; }
+    bool quickFilterDisabled() const override { return disableQuickFilter(); }
+    void filterOrSortLoaded(const VornResultsetPtr &resultset) override;
+    void filterAndSortCleared() override;
+    // Takes the root's result afresh and tells the delegate that the columns may have changed.
+    void takeResultAnew();
     QVariant managementValue(const QString &columnName, const QVariant &cell) const;
     // The result set cells are read from, kept with the row read last (a cell costs no more than the
     // text it copies); null without a result set. Main thread.
@@ -207,28 +176,12 @@ private:
 
     // Runs from the start of a preload until its result was handled.
     std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
-    std::atomic<bool> filtering_{false};
     mutable std::mutex mutex_;
     VornResultsetPtr vornResultset_;
     // Counts the replacements of vornResultset_ (written under mutex_; never 0 after the first).
     std::atomic<quint64> resultsetGeneration_{0};
-    QVariantList quickFilterColumnInfo_;
-    QVariantList quickFilterColumnColumns_;
-    QVariantList quickFilterColumnOperators_;
-    QVariantList quickFilterColumnValues_;
-    bool quickFilterValid_ = false;
     bool management_ = false;
     qint64 editingRowNumber_ = -1;
-    void runFilter(const QuickFilterRequest &request);
-    void runSort(const QList<VornSort> &sort);
-    void runClear();
-    // A request the busy root refused is tried again once the root is free.
-    void retryWhenRootIsFree();
-    // Whether a sort or clear may start now: not switched off, nothing running, focus may move.
-    bool maySortOrClear();
-
-    std::optional<QuickFilterRequest> desiredFilter_;
-    std::unique_ptr<QTimer> filterRetry_;
     // Timers of this model end with it.
     std::unique_ptr<QObject> timerContext_ = std::make_unique<QObject>();
     // The values typed into the row being edited, shown until the row is written or dropped.
@@ -241,6 +194,7 @@ private:
     mutable quint64 readGeneration_ = 0;
     mutable qint64 lastRowNumber_ = 0;
     mutable std::optional<VornRow> lastRow_;
+    FilterAndSort filterAndSort_;
     StoredFilters storedFilters_;
     LargeObjects largeObjects_;
     EditorValues editorValues_;

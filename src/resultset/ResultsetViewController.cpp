@@ -263,9 +263,10 @@ void ResultsetViewController::resetSortDescriptors()
 {
     QHash<QString, QPixmap> images;
     if (resultsetController_) {
-        const QStringList sorted = resultsetController_->quickSortColumnCurrentSort();
+        const QStringList sorted = resultsetController_->filterAndSort().quickSortColumnCurrentSort();
         for (qsizetype i = 0; i < sorted.size(); ++i) {
-            const int direction = resultsetController_->quickSortColumnSortDirection(sorted[i]);
+            const int direction =
+                resultsetController_->filterAndSort().quickSortColumnSortDirection(sorted[i]);
             images.insert(sorted[i], sortImage(direction, sorted.size() == 1 ? 0 : int(i) + 1));
         }
     }
@@ -280,15 +281,16 @@ void ResultsetViewController::headerClicked(int column)
     const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
     const QString name = tableModel_->identifier(column);
     if (column == 0) {
-        resultsetController_->clearQuickSort();
+        resultsetController_->filterAndSort().clearQuickSort();
         return;
     }
     const bool option = modifiers & Qt::AltModifier;
-    const int direction = resultsetController_->quickSortColumnSortDirection(name);
+    const int direction = resultsetController_->filterAndSort().quickSortColumnSortDirection(name);
     if (modifiers & Qt::ControlModifier)
-        resultsetController_->addQuickSort(name, option || direction == 1 ? 2 : 1);
+        resultsetController_->filterAndSort().addQuickSort(name, option || direction == 1 ? 2 : 1);
     else
-        resultsetController_->setQuickSort(name, option || (direction != 0 && direction != 2) ? 2 : 1);
+        resultsetController_->filterAndSort().setQuickSort(
+            name, option || (direction != 0 && direction != 2) ? 2 : 1);
 }
 
 // The row-number column stays first: nothing moves it or moves before it.

@@ -102,7 +102,7 @@ void ResultsetViewController::addValueItems(QMenu *menu, int row, int column)
 {
     ResultsetController *model = resultsetController_;
     const QString name = tableModel_->identifier(column);
-    if (model->tableName().isEmpty() || !model->quickSortColumnInfo().contains(name))
+    if (model->tableName().isEmpty() || !model->filterAndSort().quickSortColumnInfo().contains(name))
         return;
     const QVariant value = model->objectValueForColumn(name, row + 1);
     if (!value.isValid() || value.isNull())
@@ -118,7 +118,7 @@ void ResultsetViewController::addValueItems(QMenu *menu, int row, int column)
         connect(item, &QAction::triggered, this, [this, item] { selectFromContextMenu(item); });
     };
     menu->addSeparator();
-    if (!model->filterAsQuery().trimmed().isEmpty())
+    if (!model->filterAndSort().filterAsQuery().trimmed().isEmpty())
         addItem(text(titleFor(modifiers, QT_TRANSLATE_NOOP("resultset", "Add %1: %2 to filter"),
                               QT_TRANSLATE_NOOP("resultset", "Add %1: %2 to filter (In new Tab)"),
                               QT_TRANSLATE_NOOP("resultset", "Add %1: %2 to filter (In new Window)")))
@@ -156,6 +156,6 @@ void ResultsetViewController::selectFromContextMenu(QObject *sender)
                               modifiers & Qt::AltModifier);
         return;
     }
-    model->updateQuickFilterWithColumns(columns, operators, values);
+    model->filterAndSort().updateQuickFilterWithColumns(columns, operators, values);
     quickFilterController_->loadFromController(model);
 }

@@ -112,8 +112,11 @@ void ResultsetViewController::writePasteboard(QMimeData *data, const Filter &fil
     data->setText(lines(filter.values()));
     data->setData(Filter::filterItemType, filter.archive());
     const QString condition = resultsetController_
-                                  ? resultsetController_->queryPartForUniqueObjectValuesForColumn(
-                                        filter.columnName(), modelRows(filter.rowIndexes()), filter.isNot())
+                                  ? resultsetController_->filterAndSort().queryPartForValues(
+                                        filter.columnName(),
+                                        resultsetController_->uniqueObjectValuesForColumn(
+                                            filter.columnName(), modelRows(filter.rowIndexes())),
+                                        filter.isNot())
                                   : QString();
     if (condition.isNull())
         data->removeFormat(Filter::sqlFilterItemType);

@@ -78,15 +78,15 @@ bool ResultsetViewController::quickFilter(QuickFilterController *, const QString
     if (!resultsetController_)
         return true;
     if (columnName == QuickFilterItem::customFilterColumn)
-        return resultsetController_->quickFilterValid();
-    return resultsetController_->verifyFilterForColumn(columnName, value, operatorCode, type);
+        return resultsetController_->filterAndSort().quickFilterValid();
+    return resultsetController_->filterAndSort().verifyFilterForColumn(columnName, value, operatorCode, type);
 }
 
 void ResultsetViewController::quickFilterWasUpdated(QuickFilterController *controller)
 {
     if (resultsetController_)
-        resultsetController_->updateQuickFilterWithColumns(controller->columns(), controller->operators(),
-                                                           controller->values());
+        resultsetController_->filterAndSort().updateQuickFilterWithColumns(
+            controller->columns(), controller->operators(), controller->values());
 }
 
 void ResultsetViewController::quickFilterRequestsRelayout(QuickFilterController *)
@@ -98,14 +98,15 @@ QString ResultsetViewController::quickFilterNeedsCustomFilterForColumn(const QSt
                                                                        const QStringList &values,
                                                                        bool negative)
 {
-    return resultsetController_ ? resultsetController_->customFilterForColumn(columnName, values, negative)
-                                : QString();
+    return resultsetController_
+               ? resultsetController_->filterAndSort().customFilterForColumn(columnName, values, negative)
+               : QString();
 }
 
 void ResultsetViewController::quickFilterWantsToClearFilterAndSort(QuickFilterController *)
 {
     if (resultsetController_)
-        resultsetController_->clearFilterAndSort();
+        resultsetController_->filterAndSort().clearFilterAndSort();
 }
 
 StoredFilters *ResultsetViewController::quickFilterNeedsStoredFilters()

@@ -29,7 +29,8 @@ public:
         ResultsetController *model = grid_.resultsetController();
         if (status != 1 || !model)
             return;
-        model->updateQuickFilterWithColumns({customFilter}, {customFilter}, {sheet->filter()});
+        model->filterAndSort().updateQuickFilterWithColumns({customFilter}, {customFilter},
+                                                            {sheet->filter()});
         grid_.quickFilterController_->loadFromController(model);
         grid_.fitQuickFilter(true);
     }
@@ -38,14 +39,14 @@ public:
                                             const QString &value, const QString &operatorCode) override
     {
         ResultsetController *model = grid_.resultsetController();
-        return model ? model->queryPartForColumn(columnName, value, operatorCode) : QString();
+        return model ? model->filterAndSort().queryPartForColumn(columnName, value, operatorCode) : QString();
     }
 
     void sortWindowEndedWithStatus(SortWindowController *sheet, int status) override
     {
         ResultsetController *model = grid_.resultsetController();
         if (status == 1 && model)
-            model->setQuickSort(sheet->currentSort());
+            model->filterAndSort().setQuickSort(sheet->currentSort());
     }
 
 private:
@@ -72,8 +73,8 @@ void ResultsetViewController::filter(QObject *)
         filterWindowController_ = new FilterWindowController(this);
         filterWindowController_->setDelegate(sheetDelegate_);
     }
-    filterWindowController_->setFilter(resultsetController_->filterAsQuery(),
-                                       resultsetController_->quickFilterColumnInfo());
+    filterWindowController_->setFilter(resultsetController_->filterAndSort().filterAsQuery(),
+                                       resultsetController_->filterAndSort().conditions().columnInfo());
     filterWindowController_->showOnWindow(view()->window());
 }
 
@@ -87,8 +88,8 @@ void ResultsetViewController::sort(QObject *)
         sortWindowController_ = new SortWindowController(this);
         sortWindowController_->setDelegate(sheetDelegate_);
     }
-    sortWindowController_->setSort(resultsetController_->quickSortColumns(),
-                                   resultsetController_->quickSortColumnInfo());
+    sortWindowController_->setSort(resultsetController_->filterAndSort().quickSortColumns(),
+                                   resultsetController_->filterAndSort().quickSortColumnInfo());
     sortWindowController_->showOnWindow(view()->window());
 }
 

@@ -114,7 +114,7 @@ TEST_P(ResultsetQuickFilterGridTest, AConditionTypedIntoTheBarFiltersTheGrid)
     QTest::keyClicks(row->searchField(), "Oslo");
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Ann", "Cas"}));
-    EXPECT_EQ(model_->quickFilterColumnValues(), QVariantList{"Oslo"});
+    EXPECT_EQ(model_->filterAndSort().conditions().values(), QVariantList{"Oslo"});
 
     // A quote in the value is a value, not SQL.
     choose(row->columnsMenu(), "name");
@@ -127,7 +127,7 @@ TEST_P(ResultsetQuickFilterGridTest, AConditionTypedIntoTheBarFiltersTheGrid)
 
 TEST_P(ResultsetQuickFilterGridTest, ACustomConditionRefusedWhileTypingKeepsTheRowsFilterable)
 {
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Ann", "Cas"}));
     grid_.resultsetReset();
@@ -137,14 +137,14 @@ TEST_P(ResultsetQuickFilterGridTest, ACustomConditionRefusedWhileTypingKeepsTheR
     // Halfway through typing the condition is no SQL the database takes.
     row->textField()->setPlainText("id >");
     ASSERT_TRUE(fixture_->waitForIdle());
-    EXPECT_FALSE(model_->quickFilterValid());
+    EXPECT_FALSE(model_->filterAndSort().quickFilterValid());
     EXPECT_TRUE(model_->canRefresh()) << "the rows shown are still the table's";
     EXPECT_FALSE(model_->disableQuickFilter());
     ASSERT_WAIT_FOR_EQ(grid_.resultsetSplitView()->topPane()->height(), 4 + 72);
     row->textField()->setPlainText("id > 2");
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Cas", "O'Neil"}));
-    EXPECT_TRUE(model_->quickFilterValid());
+    EXPECT_TRUE(model_->filterAndSort().quickFilterValid());
 }
 
 TEST_P(ResultsetQuickFilterGridTest, DraggedCellsCarryTheirValuesAndTheirCondition)
@@ -259,7 +259,7 @@ TEST_P(ResultsetQuickFilterGridTest, TheContextMenuFiltersByTheClickedValue)
     EXPECT_EQ(grid_.dragAndDroppableTableViewNeedsMenuForRow(nullptr, 0, nameColumn, true), nullptr)
         << "a cell being typed into has its own menu";
 
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Ann", "Cas"}));
     menu.reset(grid_.dragAndDroppableTableViewNeedsMenuForRow(nullptr, 1, nameColumn, false));
@@ -297,7 +297,7 @@ TEST_P(ResultsetQuickFilterGridTest, TheOptionsMenuOffersStoredFiltersAndClearin
     EXPECT_FALSE(find(menu.get(), "editStoredFilters")->isEnabled());
     EXPECT_TRUE(find(menu.get(), "clearFilterAndSort")->isEnabled());
 
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_TRUE(model_->storedFilters().store("Oslo people"));
     menu.reset(bar()->generateContextMenu());
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, ResultsetQuickFilterSqliteTest, ::testing::V
 
 TEST_P(ResultsetQuickFilterSqliteTest, AFailedClearLeavesTheBarShowingWhatStillFilters)
 {
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     grid_.resultsetReset();
     ASSERT_EQ(bar()->request(), (QuickFilterRequest{{"city"}, {"="}, {"Oslo"}}));

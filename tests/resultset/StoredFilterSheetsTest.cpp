@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
         fixture_->document.grid = &grid_;
         grid_.setResultsetController(model());
-        model()->updateQuickFilterWithColumns({"id"}, {">"}, {"2"});
+        model()->filterAndSort().updateQuickFilterWithColumns({"id"}, {">"}, {"2"});
         ASSERT_TRUE(fixture_->waitForIdle());
     }
 
@@ -191,5 +191,5 @@ TEST_F(StoredFilterSheetsTest, StoredFiltersAreSeenFromAnotherRoot)
     other.controller->storedFilters().load("kept and renamed");
     ASSERT_TRUE(other.waitForIdle());
     EXPECT_EQ(other.controller->numberOfRowsInResultset(), 2) << "the stored condition applies";
-    EXPECT_EQ(other.controller->quickFilterColumnValues(), QVariantList{"2"});
+    EXPECT_EQ(other.controller->filterAndSort().conditions().values(), QVariantList{"2"});
 }
