@@ -15,6 +15,9 @@ namespace
 {
 // Rows kept in reserve: a preload starts when the visible rows come this close to the end.
 const qint64 preloadMargin = 10;
+// A removal shrinks a thinner result than this: more rows are fetched so the grid fills up again.
+const qint32 refillBelowRows = 50;
+const int refillDelayMilliseconds = 500;
 const QString managementSubtype = QStringLiteral("MANAGEMENT");
 
 QString text(const char *table, const char *key)
@@ -83,7 +86,7 @@ ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
       storedFilters_(*this, [this] { takeResultAnew(); }),
       largeObjects_(
           *this, [this] { return vornResultset(); }, [this] { forgetReadRow(); }),
-      editorValues_(*this, [this] { return vornResultset(); })
+      editorValues_(*this, [this] { return vornResultset(); }), rowEdits_(*this, *this, largeObjects_)
 {
 }
 
@@ -127,9 +130,7 @@ void ResultsetController::resetResultsetFromRoot()
     const std::shared_ptr<VornBrowserClient> browser = resultset ? vornRoot()->browser() : nullptr;
     setVornResultset(resultset);
     filterAndSort_.conditions().takeFrom(browser.get());
-    editingRowNumber_ = -1;
-    editedValues_.clear();
-    refusedEdit_.reset();
+    rowEdits_.reset();
     filterAndSort_.setQuickFilterValid(true);
     management_ = false;
     if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
@@ -287,7 +288,7 @@ void ResultsetController::refresh()
 void ResultsetController::transactionRolledBack()
 {
     // A pending edit was made against what the transaction held; it goes with the transaction.
-    cancel();
+    rowEdits_.cancel();
     if (!canRefresh() || !requestRootReservation(text("activity", "Refreshing resultset")))
         return;
     doRefresh(text("connection", "Successfully rolled back changes from the database"));
@@ -338,11 +339,8 @@ QVariant ResultsetController::objectValueForColumn(const QString &columnName, qi
     const VornResultset *resultset = readResultset();
     if (!resultset)
         return QVariant();
-    if (row == editingRowNumber_) {
-        const auto edited = editedValues_.constFind(columnName);
-        if (edited != editedValues_.constEnd())
-            return edited->isNull() ? QVariant() : QVariant(*edited);
-    }
+    if (const std::optional<QString> typed = rowEdits_.typedValue(columnName, row))
+        return typed->isNull() ? QVariant() : QVariant(*typed);
     const std::optional<VornRow> &fetched = fetchedRow(row);
     const VornCell cell =
         fetched ? fetched->cell(resultset->columnIndex(columnName, columnGuess)) : VornCell{};
@@ -426,9 +424,18 @@ bool ResultsetController::canEditResultSet() const
     return resultset && !resultset->readOnly();
 }
 
-bool ResultsetController::canCancel() const
+void ResultsetController::forgetReadRow() const
 {
-    return vornResultset() && editingRowNumber_ > 0;
+    lastRow_.reset();
+}
+
+void ResultsetController::refillAfterRemoval()
+{
+    QTimer::singleShot(refillDelayMilliseconds, timerContext_.get(), [this] {
+        const VornResultsetPtr resultset = vornResultset();
+        if (resultset && resultset->rowCount() <= refillBelowRows)
+            willDisplayRange(10, std::numeric_limits<qint64>::max());
+    });
 }
 
 int ResultsetController::quickSortColumnSortDirection(const QString &columnName) const

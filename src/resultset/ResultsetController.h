@@ -11,6 +11,7 @@
 #include "resultset/FilterAndSort.h"
 #include "resultset/LargeObjects.h"
 #include "resultset/QuickFilterRequest.h"
+#include "resultset/RowEdits.h"
 #include "resultset/StoredFilters.h"
 
 #include <QHash>
@@ -31,22 +32,13 @@
 class ResultsetControllerDelegate;
 class VornBrowserClient;
 
-// A row write the database refused: the row stays in edit with its typed values until it is written or
-// cancelled. The column is the one whose value was refused (the one typed into last where the database
-// does not say which); the message is the database's own, or why the typed value cannot be taken.
-struct RefusedEdit {
-    qint64 row = -1;
-    QString columnName;
-    QString message;
-};
-
 // The model of the one result set a document shows in its grid, over the backend result set of the
 // document's root. Rows are counted from 1. The rows fetched so far are kept natively by the result set's
 // client, so reading a cell calls no Java. More rows are fetched on a worker thread when the visible rows
 // come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
 // rows' store lets any thread read while another adds. Public operations belong to the main thread; the
 // delegate must also be a ResultsetControllerDelegate.
-class ResultsetController : public ConnectedController, private FilterAndSortHost
+class ResultsetController : public ConnectedController, private FilterAndSortHost, private RowEditsHost
 {
 public:
     explicit ResultsetController(VornRootClientPtr vornRoot);
@@ -96,29 +88,21 @@ public:
     QVariantList uniqueObjectValuesForColumn(const QString &columnName, const QList<qint64> &rows) const;
 
     bool canEditResultSet() const;
-    qint64 editingRowNumber() const { return editingRowNumber_; }
-    bool canCancel() const;
-
-    // Row edits (the backend keeps the edited row's values until the row ends; rows here follow). An
-    // edit may start only while the root is free.
-    bool shouldEditColumn(const QString &columnName, qint64 row) const;
-    bool shouldEditRow(qint64 row) const;
-    // Keeps a value of the row being edited (null: SQL NULL); the cell shows it from now on.
-    void setValueOfColumn(const QString &columnName, qint64 row, const QString &value);
-    // Ends the row edit: unchanged, it is dropped; else written under the root's reservation. False when
-    // the root is busy or the database refused the row, which then stays in edit (refusedEdit()).
-    bool shouldEndEdit();
-    // The refused write of the row in edit, if its last write was refused.
-    const std::optional<RefusedEdit> &refusedEdit() const { return refusedEdit_; }
-    // Drops the row edit (and a new row); whether there was one. The row shows the database's values
-    // again (read anew after a refused write) and no refusal is left.
-    bool cancel();
-    // A new empty row, or a copy of the row (without its large objects and key), before the row; the new
-    // row's number, or -1 when nothing was added.
-    qint64 addRecordAtRow(qint64 row);
-    qint64 duplicateRowAt(qint64 row);
-    // Deletes the rows by primary key on a worker thread (a new row is only dropped).
-    void removeRecordAtRows(const QList<qint64> &rows);
+    // The row in edit and its values, new rows and removals.
+    RowEdits &rowEdits() { return rowEdits_; }
+    const RowEdits &rowEdits() const { return rowEdits_; }
+    // What the document asks of the row edits (see RowEdits).
+    qint64 editingRowNumber() const { return rowEdits_.editingRowNumber(); }
+    bool shouldEditColumn(const QString &columnName, qint64 row) const
+    {
+        return rowEdits_.shouldEditColumn(columnName, row);
+    }
+    void setValueOfColumn(const QString &columnName, qint64 row, const QString &value)
+    {
+        rowEdits_.setValueOfColumn(columnName, row, value);
+    }
+    bool shouldEndEdit() { return rowEdits_.shouldEndEdit(); }
+    const std::optional<RefusedEdit> &refusedEdit() const { return rowEdits_.refusedEdit(); }
 
     // The large objects of the rows, and the values the cell editors insert.
     LargeObjects &largeObjects() { return largeObjects_; }
@@ -156,6 +140,10 @@ private:
     void filterAndSortCleared() override;
     // Takes the root's result afresh and tells the delegate that the columns may have changed.
     void takeResultAnew();
+    VornResultsetPtr editedResultset() const override { return vornResultset(); }
+    void editedRowsChanged() override { forgetReadRow(); }
+    void refillAfterRemoval() override;
+    ResultsetControllerDelegate *editsDelegate() const override { return resultsetDelegate(); }
     QVariant managementValue(const QString &columnName, const QVariant &cell) const;
     // The result set cells are read from, kept with the row read last (a cell costs no more than the
     // text it copies); null without a result set. Main thread.
@@ -169,10 +157,6 @@ private:
     void doRefresh(const QString &doneStatus);
     // The cached row is read again: the rows changed.
     void forgetReadRow() const;
-    // Ends the pending edit's state here once the backend ended it.
-    void endedEdit();
-    void removeRowsInBackground(const VornResultsetPtr &resultset, const QList<qint64> &rows);
-    void touchPreloadAfterRemoval();
 
     // Runs from the start of a preload until its result was handled.
     std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
@@ -181,14 +165,8 @@ private:
     // Counts the replacements of vornResultset_ (written under mutex_; never 0 after the first).
     std::atomic<quint64> resultsetGeneration_{0};
     bool management_ = false;
-    qint64 editingRowNumber_ = -1;
     // Timers of this model end with it.
     std::unique_ptr<QObject> timerContext_ = std::make_unique<QObject>();
-    // The values typed into the row being edited, shown until the row is written or dropped.
-    QHash<QString, QString> editedValues_;
-    std::optional<RefusedEdit> refusedEdit_;
-    // Notes the refusal of the row's write and tells the delegate; the message as the user reads it.
-    void refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage);
     mutable VornResultsetPtr lastRowResultset_;
     // The generation of lastRowResultset_; 0: none taken yet.
     mutable quint64 readGeneration_ = 0;
@@ -198,4 +176,5 @@ private:
     StoredFilters storedFilters_;
     LargeObjects largeObjects_;
     EditorValues editorValues_;
+    RowEdits rowEdits_;
 };

@@ -469,7 +469,8 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return editable && tableView_->selectionModel()->hasSelection();
     if (action == QLatin1String("cancel:") || action == QLatin1String("cancelOperation:")) {
         const auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data());
-        return resultsetController_ && ((grid && grid->isEditingCell()) || resultsetController_->canCancel());
+        return resultsetController_ &&
+               ((grid && grid->isEditingCell()) || resultsetController_->rowEdits().canCancel());
     }
     // The grid's rows, while the grid has the keyboard (else the focused field copies its own text).
     if (action == QLatin1String("copy:"))

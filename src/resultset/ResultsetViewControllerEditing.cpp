@@ -69,7 +69,7 @@ void ResultsetViewController::setUpEditing()
             &ResultsetViewController::currentRowChanged, Qt::UniqueConnection);
     if (auto *rowNumbers = qobject_cast<ResultsetRowNumberDelegate *>(tableView_->itemDelegateForColumn(0))) {
         rowNumbers->setEditedRowTest([this](int row) {
-            return resultsetController_ && resultsetController_->editingRowNumber() == row + 1;
+            return resultsetController_ && resultsetController_->rowEdits().editingRowNumber() == row + 1;
         });
     }
     // A typed value makes its row's number show the unsent change.
@@ -83,7 +83,8 @@ bool ResultsetViewController::mayEditCell(const QModelIndex &index)
         return false;
     if (tableView_->selectionModel()->selectedRows().size() >= 2)
         return false;
-    if (!resultsetController_->shouldEditColumn(tableModel_->identifier(index.column()), index.row() + 1))
+    if (!resultsetController_->rowEdits().shouldEditColumn(tableModel_->identifier(index.column()),
+                                                           index.row() + 1))
         return false;
     QRect cell = tableView_->visualRect(index);
     if (cell.left() < leftMargin)
@@ -107,7 +108,7 @@ void ResultsetViewController::currentRowChanged(const QModelIndex &current, cons
 {
     if (!resultsetController_ || keepingEditedRow_)
         return;
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     if (current.isValid() && current.row() + 1 == edited)
         return;
     if (!endRowEdit() && edited >= 1)
@@ -118,16 +119,16 @@ bool ResultsetViewController::endRowEdit()
 {
     if (!resultsetController_)
         return true;
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     // A busy root is no refusal: the row is written once the root is free (a refusal kept from an earlier
     // write is not this one's).
     const bool busy = resultsetController_->vornRoot()->reserved();
-    if (resultsetController_->shouldEndEdit()) {
+    if (resultsetController_->rowEdits().shouldEndEdit()) {
         tableModel_->editEnded();
         tableModel_->rowChanged(int(edited - 1));
         return true;
     }
-    const std::optional<RefusedEdit> &refused = resultsetController_->refusedEdit();
+    const std::optional<RefusedEdit> &refused = resultsetController_->rowEdits().refusedEdit();
     if (!busy && refused)
         tableModel_->setRefusedEdit(int(refused->row - 1),
                                     tableModel_->columnForIdentifier(refused->columnName), refused->message);
@@ -173,8 +174,8 @@ void ResultsetViewController::addRow(QObject *sender)
     const bool copy = sender && sender->property("duplicate").toBool();
     tableView_->setFocus();
     tableView_->closePersistentEditor(tableView_->currentIndex());
-    const qint64 added = copy ? resultsetController_->duplicateRowAt(position + 1)
-                              : resultsetController_->addRecordAtRow(position + 1);
+    const qint64 added = copy ? resultsetController_->rowEdits().duplicateRowAt(position + 1)
+                              : resultsetController_->rowEdits().addRecordAtRow(position + 1);
     if (added < 0)
         return;
     const QPoint scrolled(tableView_->horizontalScrollBar()->value(),
@@ -276,7 +277,7 @@ void ResultsetViewController::removeRowsNow(const QList<int> &rows)
         modelRows << row + 1;
     }
     rowAfterRemoval_ = rows.first();
-    resultsetController_->removeRecordAtRows(modelRows);
+    resultsetController_->rowEdits().removeRecordAtRows(modelRows);
 }
 
 void ResultsetViewController::selectRowAfterRemoval()
@@ -291,14 +292,14 @@ void ResultsetViewController::cancel(QObject *)
     if (!resultsetController_)
         return;
     const int selected = selectedRow();
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     const bool added =
         resultsetController_->vornResultset() && resultsetController_->vornResultset()->adding();
     // The typed text is dropped with the edit, not handed over.
     if (QWidget *editor = QApplication::focusWidget();
         editor && tableView_->isAncestorOf(editor) && editor != tableView_)
         cellDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    if (!resultsetController_->cancel())
+    if (!resultsetController_->rowEdits().cancel())
         return;
     tableModel_->editEnded();
     if (added && edited > 0)
@@ -383,7 +384,7 @@ void ResultsetViewController::cellEditorClosed(const QString &text)
     const QModelIndex index = tableModel_->index(row, cellEditor_->editingColumn());
     // A cell that may no longer be edited keeps its value.
     if (!resultsetController_ || !index.isValid() ||
-        !resultsetController_->shouldEditColumn(cellEditor_->editingColumnName(), row + 1))
+        !resultsetController_->rowEdits().shouldEditColumn(cellEditor_->editingColumnName(), row + 1))
         return;
     tableModel_->setData(index, text, Qt::EditRole);
     tableView_->setFocus();

@@ -37,7 +37,7 @@ void ResultsetViewController::editRecord(QObject *sender)
             values.insert(column, value.toString());
     }
     // A read-only record is shown for viewing and copying.
-    if (!readOnly && !resultsetController_->shouldEditRow(row + 1))
+    if (!readOnly && !resultsetController_->rowEdits().shouldEditRow(row + 1))
         return;
     recordEditController_->runForColumns(
         columns, tableView_->window(), QVariantMap{{"row", row}},

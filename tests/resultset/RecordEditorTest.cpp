@@ -82,7 +82,7 @@ TEST_F(RecordEditorTest, CancelUndoesAStagedClear)
     EXPECT_FALSE(fields["data"]->custom()[0]->isEnabled());
     panel()->endSheet(0);
     EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 1));
-    model_->cancel();
+    model_->rowEdits().cancel();
 
     fields = open(0);
     press(fields["data"], BlobButton::Clear);

@@ -107,7 +107,7 @@ TEST_F(ResultsetControllerTest, CellsShowWrappersAndDuplicateNamesKeepTheirOwnVa
     EXPECT_EQ(model.uniqueObjectValuesForColumn(names[2], {1, 2}), QVariantList())
         << "binary values have no text";
     EXPECT_FALSE(model.canEditResultSet());
-    EXPECT_FALSE(model.canCancel());
+    EXPECT_FALSE(model.rowEdits().canCancel());
     EXPECT_EQ(model.editingRowNumber(), -1);
 
     const ExtendedResultsetDescription description = model.extendedResultsetDescription();
