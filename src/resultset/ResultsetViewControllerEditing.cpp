@@ -1,10 +1,8 @@
 // The grid's editing: cells typed into in place, rows that are written when the selection leaves them,
-// rows the database refused, new, copied and removed records, and cancelling an edit.
+// rows the database refused, new and copied records, cancelling an edit, and the values and the popup
+// editor a cell is given.
 #include "resultset/ResultsetViewController.h"
 
-#include "connection/ConnectedControllerDelegate.h"
-#include "connection/ConnectionParameters.h"
-#include "kit/DocumentAlertSheet.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "resultset/CellEditorControllerViewController.h"
@@ -28,11 +26,6 @@ namespace
 {
 // Room kept visible left of a cell that starts editing near the grid's left edge.
 const int leftMargin = 46;
-
-QString text(const char *key)
-{
-    return QCoreApplication::translate("resultset", key);
-}
 
 // "Scroll to new rows", on unless the user turned it off.
 bool scrollsToNewRows()
@@ -209,82 +202,12 @@ void ResultsetViewController::duplicate(QObject *)
 
 void ResultsetViewController::deleteRow(QObject *)
 {
-    QList<int> rows;
-    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
-        rows << index.row();
-    removeRows(rows);
+    removal_.removeSelectedRows();
 }
 
 void ResultsetViewController::deleteRowFromContext(int clickedRow)
 {
-    if (clickedRow < 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
-        rows << index.row();
-    if (!rows.contains(clickedRow))
-        rows = {clickedRow};
-    removeRows(rows);
-}
-
-void ResultsetViewController::removeRows(QList<int> rows)
-{
-    if (!resultsetController_ || !resultsetController_->canEditResultSet() || rows.isEmpty())
-        return;
-    // An open cell editor hands its text over first.
-    if (QWidget *editor = QApplication::focusWidget(); editor && tableView_->isAncestorOf(editor))
-        tableView_->setFocus();
-    std::sort(rows.begin(), rows.end());
-    if (!removalIsFinal()) {
-        removeRowsNow(rows);
-        return;
-    }
-    const qsizetype count = rows.size();
-    const QString table = resultsetController_->tableName();
-    const QString question = count == 1 ? text("Remove 1 record from %1?").arg(table)
-                                        : text("Remove %1 records from %2?").arg(count).arg(table);
-    enum { Cancel, Remove };
-    // The rows are those of this result: another one may have come while the question was open.
-    DocumentAlertSheet::begin(tableView_->window(), question, text("This cannot be undone."),
-                              {text("Cancel"), text("Remove")}, Cancel,
-                              [guard = QPointer<ResultsetViewController>(this), rows,
-                               asked = resultsetController_->vornResultset()](int answer) {
-                                  if (answer == Remove && guard && guard->resultsetController_ &&
-                                      guard->resultsetController_->vornResultset() == asked)
-                                      guard->removeRowsNow(rows);
-                              });
-}
-
-bool ResultsetViewController::removalIsFinal() const
-{
-    // A new row not yet written is only dropped.
-    const VornResultsetPtr resultset = resultsetController_->vornResultset();
-    if (!resultset || resultset->adding())
-        return false;
-    // Without a transaction the database keeps no way back; where the mode is not known, neither.
-    ConnectedControllerDelegate *delegate = resultsetController_->delegate();
-    const ConnectionParametersPtr parameters =
-        delegate ? delegate->connectedControllerWantsConnectionParameters(resultsetController_) : nullptr;
-    return !parameters || parameters->autoCommit() != 0;
-}
-
-void ResultsetViewController::removeRowsNow(const QList<int> &rows)
-{
-    QList<qint64> modelRows;
-    for (const int row : rows) {
-        if (row >= tableModel_->rowCount())
-            return;
-        modelRows << row + 1;
-    }
-    rowAfterRemoval_ = rows.first();
-    resultsetController_->rowEdits().removeRecordAtRows(modelRows);
-}
-
-void ResultsetViewController::selectRowAfterRemoval()
-{
-    if (rowAfterRemoval_ < 0 || tableModel_->rowCount() == 0)
-        return;
-    selectRowKeepingColumn(std::min(rowAfterRemoval_, tableModel_->rowCount() - 1));
+    removal_.removeFromContext(clickedRow);
 }
 
 void ResultsetViewController::cancel(QObject *)

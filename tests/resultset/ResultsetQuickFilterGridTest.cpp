@@ -219,9 +219,9 @@ TEST_P(ResultsetQuickFilterGridTest, DragsAreAnnouncedWithTheirFilter)
             columns << qvariant_cast<FilterPtr>(notification.userInfo.value("filter"))->columnName();
         });
     };
-    const auto began = observe(ResultsetViewController::beganDragNotification);
-    const auto updated = observe(ResultsetViewController::updatedDragNotification);
-    const auto ended = observe(ResultsetViewController::endedDragNotification);
+    const auto began = observe(GridDrags::beganDragNotification);
+    const auto updated = observe(GridDrags::updatedDragNotification);
+    const auto ended = observe(GridDrags::endedDragNotification);
     std::unique_ptr<QMimeData> data(grid_.tableModel()->mimeData(cells("city", {0})));
     grid_.dragAndDroppableTableViewDragBegan(nullptr);
     grid_.dragAndDroppableTableViewDragMoved(nullptr);
@@ -230,9 +230,8 @@ TEST_P(ResultsetQuickFilterGridTest, DragsAreAnnouncedWithTheirFilter)
     grid_.dragAndDroppableTableViewDragEnded(nullptr);
     for (const auto &observer : {began, updated, ended})
         center.removeObserver(observer);
-    EXPECT_EQ(seen, (QStringList{ResultsetViewController::beganDragNotification,
-                                 ResultsetViewController::updatedDragNotification,
-                                 ResultsetViewController::endedDragNotification}))
+    EXPECT_EQ(seen, (QStringList{GridDrags::beganDragNotification, GridDrags::updatedDragNotification,
+                                 GridDrags::endedDragNotification}))
         << "a move announces only a change of the modifiers";
     EXPECT_EQ(columns, (QList<QString>{"city", "city", "city"}));
 }
@@ -364,12 +363,11 @@ TEST_P(ResultsetQuickFilterGridTest, AStatementsResultHasNoBarButItsValuesDrag)
 
 TEST(ResultsetContextMenuTest, LongValuesLoseTheirMiddleInTitles)
 {
-    EXPECT_EQ(ResultsetViewController::shownMenuValue("Ann"), "\"Ann\"");
+    EXPECT_EQ(GridContextMenu::shownMenuValue("Ann"), "\"Ann\"");
     const QString thirty(28, 'a');
-    EXPECT_EQ(ResultsetViewController::shownMenuValue(thirty), "\"" + thirty + "\"")
-        << "30 characters quoted";
+    EXPECT_EQ(GridContextMenu::shownMenuValue(thirty), "\"" + thirty + "\"") << "30 characters quoted";
     const QString forty = QString(19, 'b') + "cc" + QString(17, 'd');
-    EXPECT_EQ(ResultsetViewController::shownMenuValue(forty),
+    EXPECT_EQ(GridContextMenu::shownMenuValue(forty),
               "\"" + QString(14, 'b') + "..." + QString(14, 'd') + "\"");
 }
 
