@@ -2,6 +2,7 @@
 
 #include "browser/BrowserControllerLoadingElement.h"
 #include "browser/BrowserElementStore.h"
+#include "browser/BrowserHistory.h"
 #include "browser/CompletionAlias.h"
 #include "connection/ConnectedController.h"
 #include "kit/VolatileCache.h"
@@ -74,13 +75,10 @@ public:
                                       const ExtendedFilterPtr &extendedFilter);
     void ensureModePreElementSelection(const BrowserElement &element);
 
-    // History.
-    const QList<BrowserControllerLoadingElementPtr> &browserHistory() const { return browserHistory_; }
-    quint64 browserHistoryPointer() const { return browserHistoryPointer_; }
-    void addItemToHistory(const BrowserControllerLoadingElementPtr &request);
+    // The back/forward history of the loads; moving in it loads an entry again (with its filter).
+    const BrowserHistory &history() const { return history_; }
+    const QList<BrowserControllerLoadingElementPtr> &browserHistory() const { return history_.entries(); }
     std::optional<BrowserElementSectionUpdate> addItemToRecentHistory(const BrowserElementPtr &element);
-    QList<BrowserElementPtr> backHistory() const;
-    QList<BrowserElementPtr> forwardHistory() const;
     bool canNavigateBack() const;
     bool canNavigateForward() const;
     void navigateBack();
@@ -158,8 +156,9 @@ private:
     std::shared_ptr<VornBrowserClient> backendBrowser() const;
     void browserUpdatedForSelection(const BrowserControllerLoadingElementPtr &request);
     void finishLoad(const BrowserControllerLoadingElementPtr &request, const LoadOutcome &outcome);
-    void switchToHistoryEntry(quint64 pointer);
-    void truncateForwardHistory();
+    // Whether the current history entry's element is on screen.
+    bool elementShown() const;
+    void switchToHistoryEntry(const BrowserControllerLoadingElementPtr &entry);
     void runSchemaLoad(const QString &schema);
     void runReload();
     void runTransactionEnd(bool commit);
@@ -173,8 +172,7 @@ private:
     std::unique_ptr<BrowserElementStore> temporaryStore_;
     BrowserElementSectionPtr sharedFavourites_;
     BrowserElementSectionPtr sharedRecentItems_;
-    QList<BrowserControllerLoadingElementPtr> browserHistory_;
-    quint64 browserHistoryPointer_ = 0;
+    BrowserHistory history_;
     bool isLoading_ = false;
     // Counts the resets, so that a load started before one is not taken for the current one.
     quint64 resets_ = 0;

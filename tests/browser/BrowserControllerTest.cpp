@@ -199,29 +199,30 @@ TEST_F(BrowserControllerTest, HistoryMovesLikeABrowsers)
 {
     for (const QString &name : QStringList{"Orders", "Customers", "Items"})
         select(name);
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
-    EXPECT_EQ(elementNames(f.controller->backHistory()), (QStringList{"Customers", "Orders"}));
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
+    EXPECT_EQ(elementNames(f.controller->history().backElements()), (QStringList{"Customers", "Orders"}));
     EXPECT_TRUE(f.controller->canNavigateBack());
     EXPECT_FALSE(f.controller->canNavigateForward());
 
     f.controller->navigateBack();
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Customers");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 2u);
-    EXPECT_EQ(elementNames(f.controller->forwardHistory()), QStringList{"Items"});
+    EXPECT_EQ(f.controller->history().pointer(), 2u);
+    EXPECT_EQ(elementNames(f.controller->history().forwardElements()), QStringList{"Items"});
 
     select("Stock");
     EXPECT_EQ(historyNames(*f.controller), (QStringList{"Orders", "Customers", "Stock"}));
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
 
     // A statement's result: the shown entry joins the back list and back returns to it.
     f.controller->nonBrowserResultWasLoaded();
-    EXPECT_EQ(elementNames(f.controller->backHistory()), (QStringList{"Stock", "Customers", "Orders"}));
-    EXPECT_TRUE(f.controller->forwardHistory().isEmpty());
+    EXPECT_EQ(elementNames(f.controller->history().backElements()),
+              (QStringList{"Stock", "Customers", "Orders"}));
+    EXPECT_TRUE(f.controller->history().forwardElements().isEmpty());
     f.controller->navigateBack();
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Stock");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
     EXPECT_EQ(historyNames(*f.controller), (QStringList{"Orders", "Customers", "Stock"}));
 
     // Clicking the shown element again adds an entry.
@@ -233,24 +234,25 @@ TEST_F(BrowserControllerTest, HistoryMenusChooseEntriesAndIgnoreStaleIndices)
 {
     for (const QString &name : QStringList{"Orders", "Customers", "Items", "Stock"})
         select(name);
-    EXPECT_EQ(elementNames(f.controller->backHistory()), (QStringList{"Items", "Customers", "Orders"}));
+    EXPECT_EQ(elementNames(f.controller->history().backElements()),
+              (QStringList{"Items", "Customers", "Orders"}));
     f.controller->selectItem(1, true);
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Customers");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 2u);
-    EXPECT_EQ(elementNames(f.controller->forwardHistory()), (QStringList{"Items", "Stock"}));
+    EXPECT_EQ(f.controller->history().pointer(), 2u);
+    EXPECT_EQ(elementNames(f.controller->history().forwardElements()), (QStringList{"Items", "Stock"}));
 
     f.controller->selectItem(0, false);
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Items");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
     EXPECT_EQ(historyNames(*f.controller).size(), 4);
 
     // Menus built before the history changed.
     const qsizetype loads = f.browser->loads().size();
     f.controller->selectItem(7, true);
     f.controller->selectItem(2, false);
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
     EXPECT_EQ(f.browser->loads().size(), loads);
 }
 
@@ -336,7 +338,7 @@ TEST_F(BrowserControllerTest, ReloadEmptiesTheStoreOnlyOnceReservedAndRebuildsIt
     ASSERT_WAIT_FOR(f.controller->dataBrowserElementStore());
     EXPECT_EQ(f.root->metadataReloads, 1);
     EXPECT_TRUE(f.controller->browserHistory().isEmpty());
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 0u);
+    EXPECT_EQ(f.controller->history().pointer(), 0u);
     EXPECT_TRUE(f.document.events.contains("browserDidReloadConnectionInfo"));
     EXPECT_EQ(f.status->connectionStatusText(), "Successfully reloaded connection info");
 
