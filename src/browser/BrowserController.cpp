@@ -98,8 +98,23 @@ struct BrowserController::LoadOutcome {
 };
 
 BrowserController::BrowserController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot)),
-      sharedFavourites_(sharedSection(BrowserElementSection::Favourites)),
+    : ConnectedController(std::move(vornRoot)), favourites_(*this),
+      drops_(
+          *this,
+          [this](const BrowserElementPtr &target, const FilterPtr &filter) {
+              if (BrowserControllerDelegate *delegate = browserDelegate())
+                  delegate->browserRequestsNewDocumentFor(target, filter, false);
+          },
+          [this](const FilterPtr &filter, bool later) {
+              if (!later) {
+                  requestExternalLoadOfFilter(filter);
+                  return;
+              }
+              MainThread::post([this, filter, alive = std::weak_ptr<const char>(alive_)] {
+                  if (!alive.expired())
+                      requestExternalLoadOfFilter(filter);
+              });
+          }),
       sharedRecentItems_(sharedSection(BrowserElementSection::Recent)),
       history_([this] { return elementShown(); })
 {
@@ -139,13 +154,13 @@ void BrowserController::resetBrowserFromRoot()
     const std::shared_ptr<VornBrowserClient> browser =
         vornRoot()->hasConnection() ? backendBrowser() : nullptr;
     if (browser) {
-        dataStore_ = BrowserElementStore::browserElementStoreForVornBrowser(*browser, sharedFavourites_,
+        dataStore_ = BrowserElementStore::browserElementStoreForVornBrowser(*browser, favourites_.section(),
                                                                             sharedRecentItems_);
         dataStore_->setSelectedSchema(browser->selectedSchema());
         managementStore_ = BrowserElementStore::managementBrowserElementStoreForVornBrowser(
             resourceFolder_.isNull() ? Bundle::mainBundle().pathForResource(QStringLiteral("resources"))
                                      : resourceFolder_,
-            vornRoot()->connectionType(), sharedFavourites_, sharedRecentItems_);
+            vornRoot()->connectionType(), favourites_.section(), sharedRecentItems_);
     } else {
         dataStore_.reset();
         sharedRecentItems_.reset();
@@ -404,4 +419,29 @@ void BrowserController::nonBrowserResultWillBeLoaded()
 void BrowserController::nonBrowserResultWasLoaded()
 {
     nonBrowserResultWillBeLoaded();
+}
+
+// Favourites.
+
+bool BrowserController::itemIsFavourite(const BrowserElement &element)
+{
+    return dataStore_ && favourites_.contains(element);
+}
+
+void BrowserController::updateFavouriteStatus(bool favourite, const BrowserElement &element)
+{
+    favourites_.setFavourite(favourite, element);
+}
+
+void BrowserController::loadFavouritesIntoElementStore()
+{
+    if (dataStore_)
+        favourites_.showIn(*dataStore_);
+}
+
+void BrowserController::favouritesUpdated()
+{
+    loadFavouritesIntoElementStore();
+    if (BrowserControllerDelegate *delegate = browserDelegate())
+        delegate->browserHasBeenUpdated();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "browser/BrowserControllerLoadingElement.h"
+#include "browser/BrowserDrops.h"
 #include "browser/BrowserElementStore.h"
+#include "browser/BrowserFavourites.h"
 #include "browser/BrowserHistory.h"
 #include "browser/CompletionAlias.h"
 #include "connection/ConnectedController.h"
@@ -49,7 +51,7 @@ public:
     BrowserElementStore *browserElementStore() const;
     // The drop store during a grid drag, else browserElementStore().
     BrowserElementStore *activeElementStore() const;
-    const BrowserElementSectionPtr &sharedFavourites() const { return sharedFavourites_; }
+    const BrowserElementSectionPtr &sharedFavourites() const { return favourites_.section(); }
     const BrowserElementSectionPtr &sharedRecentItems() const { return sharedRecentItems_; }
     bool managementMode() const { return managementMode_; }
     bool updatingMetaDataInBackground() const { return updatingMetaDataInBackground_; }
@@ -109,20 +111,12 @@ public:
     void exportOfElement(const BrowserElementPtr &element);
     void openRecycleBin();
 
-    // Favourites and recent drop targets, kept in the connection's settings.
+    // Favourites, kept in the connection's settings; false without a data store.
     bool itemIsFavourite(const BrowserElement &element);
     void updateFavouriteStatus(bool favourite, const BrowserElement &element);
-    void storeFavouritesIntoElementStore();
     void loadFavouritesIntoElementStore();
-    void favouritesUpdated();
-    bool shouldAcceptDrop(const FilterPtr &filter, const BrowserElementPtr &target, const QString &column,
-                          bool newTab);
-    bool shouldAcceptDrop(const FilterPtr &filter, const BrowserElementPtr &target, bool newTab);
-    QStringList dropColumnsAvailableFor(const Filter &filter, const BrowserElement &target, bool *hasDefault);
-    void storeRecentDrop(const BrowserElement &source, const QString &column, const BrowserElement &target);
-    QList<BrowserElementPtr> recentDropElements(const BrowserElement &source, const QString &column);
-    // The settings key of drops from the column of the source; escaped so that no two sources share one.
-    static QString dropSourceKey(const BrowserElement &source, const QString &column);
+    // Drops of dragged grid values on the browser's objects, and where they went last.
+    BrowserDrops &drops() { return drops_; }
     void setTemporaryStoreConstraintedElement(const BrowserElementPtr &source, const QString &column);
     void clearTemporaryStore();
     void setActiveElementStoreSelection(const BrowserElementPtr &element,
@@ -166,11 +160,16 @@ private:
     QStringList joinConditions(VornBrowserClient &browser, const QString &schema, const QString &table,
                                const QList<CompletionAlias> &aliases) const;
     void clearColumnCache();
+    // The favourites section as the store kept it, after a schema's objects were checked.
+    void storeFavouritesIntoElementStore() { favourites_.storeSection(); }
+    // Another controller of the connection changed the favourites.
+    void favouritesUpdated();
 
     std::unique_ptr<BrowserElementStore> dataStore_;
     std::unique_ptr<BrowserElementStore> managementStore_;
     std::unique_ptr<BrowserElementStore> temporaryStore_;
-    BrowserElementSectionPtr sharedFavourites_;
+    BrowserFavourites favourites_;
+    BrowserDrops drops_;
     BrowserElementSectionPtr sharedRecentItems_;
     BrowserHistory history_;
     bool isLoading_ = false;
