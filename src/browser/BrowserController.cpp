@@ -116,7 +116,8 @@ BrowserController::BrowserController(VornRootClientPtr vornRoot)
               });
           }),
       sharedRecentItems_(sharedSection(BrowserElementSection::Recent)),
-      history_([this] { return elementShown(); })
+      history_([this] { return elementShown(); }),
+      completionNames_(*this, [this] { return browserElementStore(); })
 {
     favouritesObserver_ = NotificationCenter::defaultCenter().addObserver(
         browserFavouritesUpdatedNotification, nullptr, [this](const Notification &) { favouritesUpdated(); });

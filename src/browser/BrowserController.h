@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/BrowserCompletionNames.h"
 #include "browser/BrowserControllerLoadingElement.h"
 #include "browser/BrowserDrops.h"
 #include "browser/BrowserElementStore.h"
@@ -134,16 +135,14 @@ public:
     bool canToggleManagementMode() const;
     void toggleManagementMode();
 
-    // Names for the editor's completion; sorted case-insensitively, without duplicates.
-    QStringList tableAndViewNamesForAutoComplete();
-    // A null schema walks every loaded schema.
-    QStringList tableAndViewNamesForAutoCompleteInSchema(const QString &schema);
-    QStringList objectNamesForAutoCompleteOfType(const QString &type);
+    // Names for the editor's completion (see BrowserCompletionNames), and the two the document asks.
+    BrowserCompletionNames &completionNames() { return completionNames_; }
+    QStringList tableAndViewNamesForAutoComplete() { return completionNames_.tableAndViewNames(); }
     QStringList columnNamesForAutoCompleteInTables(const QStringList &tables, bool restrictedToTables,
-                                                   const std::optional<QList<CompletionAlias>> &usedAliases);
-    static QStringList uniqueAndSorted(const QStringList &names);
-    // Seconds on a steady scale for the column cache; for tests.
-    void setColumnCacheClock(VolatileCache::Clock clock);
+                                                   const std::optional<QList<CompletionAlias>> &usedAliases)
+    {
+        return completionNames_.columnNamesInTables(tables, restrictedToTables, usedAliases);
+    }
 
 private:
     struct LoadOutcome;
@@ -156,10 +155,7 @@ private:
     void runSchemaLoad(const QString &schema);
     void runReload();
     void runTransactionEnd(bool commit);
-    QStringList sequenceNames(VornBrowserClient &browser, const QString &schema) const;
-    QStringList joinConditions(VornBrowserClient &browser, const QString &schema, const QString &table,
-                               const QList<CompletionAlias> &aliases) const;
-    void clearColumnCache();
+    void clearColumnCache() { completionNames_.clearCache(); }
     // The favourites section as the store kept it, after a schema's objects were checked.
     void storeFavouritesIntoElementStore() { favourites_.storeSection(); }
     // Another controller of the connection changed the favourites.
@@ -185,7 +181,5 @@ private:
     NotificationCenter::ObserverId favouritesObserver_ = 0;
     // Lets work posted to the main thread tell whether this controller still exists.
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
-    // Completion may ask from any thread.
-    mutable std::mutex columnCacheMutex_;
-    VolatileCache volatileColumnCache_{50, 300.0};
+    BrowserCompletionNames completionNames_;
 };
