@@ -138,7 +138,9 @@ TEST_F(VornProgramQueryTest, TypedQueryRunsFromTheToolbarAndItsRowsFillTheGrid)
 
     type("select name, price from fruit order by id");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset) << document->simpleTextController()->text().toStdString() << "\n[" << document->sqlContents().toStdString() << "]";
+    ASSERT_EQ(document->activeContent(), ContentPane::Resultset)
+        << document->simpleTextController()->text().toStdString() << "\n["
+        << document->sqlContents().toStdString() << "]";
     QTableView *table = grid->tableView();
     ASSERT_TRUE(table->isVisible());
     const QAbstractItemModel *model = table->model();
