@@ -1,7 +1,8 @@
 // Half a character (a UTF-16 surrogate without its partner) never reaches a table through an import. A
 // workbook's "_xHHHH_" escape of half a pair stands for no character: its cell keeps the text the file
 // holds, rather than losing its row or becoming "?" in the table. Two escapes that make a pair are the
-// character they make, and rare whole characters pass as they are.
+// character they make, and rare whole characters pass as they are. A text file read as UTF-16 can hold
+// half a character: its row is refused with the reason.
 #include "ExportTestSupport.h"
 #include "ImportOwner.h"
 #include "WaitFor.h"
@@ -128,6 +129,36 @@ TEST_P(ImportHalfCharacterTest, AWorkbookEscapeOfHalfAPairKeepsTheFilesText)
     for (const Cell &cell : cells)
         expected << cell.imported;
     EXPECT_EQ(words(), expected);
+}
+
+// Only SQLite writes its rows through the INSERT whose values are checked; the bulk loads of the servers
+// (COPY, LOAD DATA) encode the rows themselves.
+class ImportHalfCharacterTextFileTest : public ImportHalfCharacterTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, ImportHalfCharacterTextFileTest, ::testing::Values("SQLite"),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+TEST_P(ImportHalfCharacterTextFileTest, AHalfCharacterInAUtf16FileRefusesItsRow)
+{
+    const QString content = "id,word\n1,one\n2,t" + QString(QChar(0xD800)) + "wo\n3,th" + emoji + "ree\n";
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(content.utf16()), content.size() * 2);
+    const QString path = output_.filePath("half.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    importFile(path);
+    EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
+    EXPECT_EQ(controller_->rowsImported(), 2);
+    EXPECT_EQ(controller_->rowsNotImported(), 1);
+    EXPECT_TRUE(controller_->importResultErrorLog().contains(
+        "The value holds half a character (an unpaired UTF-16 surrogate) at position 2"))
+        << controller_->importResultErrorLog().toStdString();
+    EXPECT_EQ(words(), (QStringList{"one", "th" + emoji + "ree"}));
 }
 
 } // namespace
