@@ -113,12 +113,11 @@ TEST_P(ImportHalfCharacterTest, AWorkbookEscapeOfHalfAPairKeepsTheFilesText)
         rows += R"(<row r=")" + row + R"("><c r="A)" + row + R"("><v>)" + QByteArray::number(i + 1) +
                 R"(</v></c><c r="B)" + row + R"(" )" + word + "</row>";
     }
-    const QByteArray sheet =
-        R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
-        rows + "</sheetData></worksheet>";
-    const QByteArray sharedStrings =
-        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
-        strings + "</sst>";
+    const QByteArray spreadsheetMl = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")" + spreadsheetMl +
+                             R"("><sheetData>)" + rows + "</sheetData></worksheet>";
+    const QByteArray sharedStrings = R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns=")" + spreadsheetMl +
+                                     R"(">)" + strings + "</sst>";
     const QString path = output_.filePath("half.xlsx");
     ASSERT_TRUE(ZipBuilder::workbook(sheet, -1, sharedStrings).write(path));
 
