@@ -5,6 +5,8 @@
 #include "kit/CommandRouter.h"
 #include "kit/LabelImages.h"
 #include "kit/TabDragWindow.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "tabs/Tab.h"
 #include "tabs/TabbarDelegate.h"
 #include "tabs/TabsLog.h"
@@ -58,7 +60,7 @@ Tabbar::~Tabbar()
 
 // --- Layout arithmetic ----------------------------------------------------------------------------
 
-int Tabbar::tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth)
+int Tabbar::tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth, bool collapseSingle)
 {
     const int n = tabViews + (foreignSlot ? 1 : 0);
     const int available = barWidth - addButtonReserve;
@@ -79,6 +81,8 @@ int Tabbar::tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth)
         if (index == shown - 1)
             width = available - width * index;
     }
+    if (collapseSingle && n == 1)
+        width = std::min(width, int(minimumTabWidth));
     return std::max(width, 0);
 }
 
@@ -91,15 +95,17 @@ int Tabbar::visibleTabCountFor(int tabViews, int barWidth)
     return std::clamp(room / minimumTabWidth, 0, tabViews);
 }
 
-int Tabbar::addTabOriginFor(int tabViews, int barWidth)
+int Tabbar::addTabOriginFor(int tabViews, int barWidth, bool collapseSingle)
 {
     const int available = barWidth - addButtonReserve;
-    return tabViews * fullTabWidth <= available ? tabViews * fullTabWidth : std::max(available, 0);
+    const int origin =
+        tabViews * fullTabWidth <= available ? tabViews * fullTabWidth : std::max(available, 0);
+    return collapseSingle && tabViews == 1 ? std::min(origin, int(minimumTabWidth)) : origin;
 }
 
 int Tabbar::tabWidth(int index) const
 {
-    return tabWidthFor(index, int(allTabs_.size()), receivingForeignDrag_, width());
+    return tabWidthFor(index, int(allTabs_.size()), receivingForeignDrag_, width(), collapseSingleTab_);
 }
 
 int Tabbar::visibleTabCount() const
@@ -109,7 +115,7 @@ int Tabbar::visibleTabCount() const
 
 int Tabbar::addTabOrigin() const
 {
-    return addTabOriginFor(int(allTabs_.size()), width());
+    return addTabOriginFor(int(allTabs_.size()), width(), collapseSingleTab_);
 }
 
 int Tabbar::moreTabsOrigin() const
@@ -134,6 +140,7 @@ void Tabbar::reEvaluateTabs()
 
 void Tabbar::reEvaluateTabs(bool animate)
 {
+    collapseSingleTab_ = UserDefaults::standard().boolForKey(PreferenceKey::collapseSingleTab);
     for (Tab *tab : std::as_const(allTabs_))
         tab->setAnimate(false);
     const int wanted = delegate_ ? delegate_->numberOfTabs() : 0;
