@@ -7,6 +7,7 @@
 #include "kit/TabDragWindow.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
+#include "tabs/MenuTitle.h"
 #include "tabs/Tab.h"
 #include "tabs/TabbarDelegate.h"
 #include "tabs/TabsLog.h"
@@ -307,7 +308,7 @@ QMenu *Tabbar::extendedTabsMenu()
         return menu;
     const int active = delegate_->activeTab();
     for (int index = visibleTabCount(); index < allTabs_.size(); ++index) {
-        QAction *item = menu->addAction(delegate_->titleForTab(index));
+        QAction *item = menu->addAction(menuTitleForName(delegate_->titleForTab(index)));
         if (const unsigned label = delegate_->labelForTab(index))
             item->setIcon(imageForLabel(label));
         item->setCheckable(true);

@@ -136,6 +136,21 @@ TEST_F(TabbarTest, OverflowingTabsGoBehindTheMenuAndTheActiveOneIsKeptInView)
     EXPECT_TRUE(tabbar->allTabs().at(6)->activeTab());
 }
 
+// A name is shown as it is: a '&' in it is no mnemonic of the overflow menu.
+TEST_F(TabbarTest, AnAmpersandInATitleShowsInTheOverflowMenuAsItIs)
+{
+    TestWindowController *controller = windowWith(6);
+    for (const char *name : {"R&D", "T7"}) { // the last opened takes the last shown place
+        documents_.push_back(std::make_unique<TestDocument>(name));
+        documents_.back()->makeWindowControllers(controller, false);
+    }
+    ASSERT_EQ(names(controller).last(), "R&D");
+    std::unique_ptr<QMenu> menu(bar(controller)->extendedTabsMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), "R&&D");
+    EXPECT_TRUE(QKeySequence::mnemonic(menu->actions().at(0)->text()).isEmpty());
+}
+
 // With one tab the bar shows only while it is always to be shown; with more it always shows. A hidden
 // bar leaves its room to the window's content.
 TEST_F(TabbarTest, TheBarHidesForASingleTabOnlyWhenNotAlwaysShown)
