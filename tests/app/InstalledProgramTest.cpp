@@ -4,8 +4,8 @@
 // and backend beside it.
 #include "SqliteConnection.h"
 #include "WaitFor.h"
-#include "document/DocumentHelper.h"
 #include "platform/Bundle.h"
+#include "settings/DocumentHelper.h"
 
 #include <QDir>
 #include <QDirIterator>
