@@ -217,6 +217,11 @@ abstract class Dialect {
         return names;
     }
 
+    // The helpers that know this type's catalogue, DDL and stored code, made anew for each use.
+
+    /** What the info column reads about an object. */
+    abstract InfoQueries infoQueries();
+
     // Names in SQL. Every statement the backend writes from names quotes them here; values are bound as
     // parameters, or quoted as literals only where a text shows a condition to the user.
 
@@ -376,6 +381,11 @@ abstract class Dialect {
             }
         }
         return found;
+    }
+
+    /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
+    String[] exactPlace(String schema) {
+        return new String[] {null, schema};
     }
 
     /** Facts for the connection details that only this type knows, such as the kind of login. */

@@ -150,6 +150,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new MySQLInfoQueries(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }
@@ -174,6 +179,11 @@ final class MySQLDialect extends Dialect {
                 names.add(rows.getString("TABLE_CAT"));
         }
         return names;
+    }
+
+    @Override
+    String[] exactPlace(String schema) {
+        return new String[] {schema, null};
     }
 
     @Override

@@ -60,9 +60,6 @@ final class ObjectDescription {
         default:
             break;
         }
-        InfoQueries queries = InfoQueries.forDialect(dialect);
-        if (queries == null)
-            return null;
-        return queries.ddl(target);
+        return dialect.infoQueries().ddl(target);
     }
 }

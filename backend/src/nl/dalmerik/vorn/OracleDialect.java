@@ -98,6 +98,11 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new OracleInfoQueries(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

@@ -103,6 +103,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new PostgreSQLInfoQueries(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

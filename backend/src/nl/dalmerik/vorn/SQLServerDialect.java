@@ -44,6 +44,11 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new SQLServerInfoQueries(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }

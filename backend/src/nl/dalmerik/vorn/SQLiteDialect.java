@@ -81,6 +81,11 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new SQLiteInfoQueries(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) {
         return "main";
     }
@@ -94,6 +99,11 @@ final class SQLiteDialect extends Dialect {
                 names.add(rows.getString("name"));
         }
         return names;
+    }
+
+    @Override
+    String[] exactPlace(String schema) {
+        return new String[] {null, null}; // the driver's metadata knows the main database only
     }
 
     @Override

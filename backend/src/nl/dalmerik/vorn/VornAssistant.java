@@ -197,7 +197,7 @@ public class VornAssistant {
                     tables.add(table);
                 else
                     tables.addAll(tableNames(session, owner));
-                String[] place = InfoQueries.forDialect(session.dialect).exactPlace(owner);
+                String[] place = session.dialect.exactPlace(owner);
                 DatabaseMetaData metaData = session.connection.getMetaData();
                 for (String name : tables)
                     keys.addAll(primaryKeys(metaData, place, owner, name));
