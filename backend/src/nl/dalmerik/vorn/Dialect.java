@@ -222,6 +222,9 @@ abstract class Dialect {
     /** What the info column reads about an object. */
     abstract InfoQueries infoQueries();
 
+    /** The DDL rules the assistants write their statements by. */
+    abstract AssistantRules assistantRules();
+
     // Names in SQL. Every statement the backend writes from names quotes them here; values are bound as
     // parameters, or quoted as literals only where a text shows a condition to the user.
 

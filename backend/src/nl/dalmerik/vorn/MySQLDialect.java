@@ -155,6 +155,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    AssistantRules assistantRules() {
+        return new MySQLAssistantRules(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

@@ -103,6 +103,11 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    AssistantRules assistantRules() {
+        return new OracleAssistantRules(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

@@ -108,6 +108,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    AssistantRules assistantRules() {
+        return new PostgreSQLAssistantRules(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

@@ -49,6 +49,11 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
+    AssistantRules assistantRules() {
+        return new SQLServerAssistantRules(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }

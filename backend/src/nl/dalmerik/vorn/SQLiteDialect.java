@@ -86,6 +86,11 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    AssistantRules assistantRules() {
+        return new SQLiteAssistantRules(this);
+    }
+
+    @Override
     String defaultSchema(Connection connection) {
         return "main";
     }

@@ -28,7 +28,7 @@ public class VornAssistant {
 
     private AssistantRules rules() {
         Session session = root.session();
-        return session == null ? null : AssistantRules.forDialect(session.dialect);
+        return session == null ? null : session.dialect.assistantRules();
     }
 
     public Vector<String> types() {
@@ -149,7 +149,7 @@ public class VornAssistant {
         Session session = root.session();
         if (session == null || qualifiedTable == null || comment == null)
             return null;
-        return AssistantRules.forDialect(session.dialect).commentSql(qualifiedTable, comment, session.defaultSchema);
+        return session.dialect.assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema);
     }
 
     /** A name as SQL writes it: quoted when it is a reserved word, starts with a digit or needs its case. */
