@@ -225,6 +225,11 @@ abstract class Dialect {
     /** The DDL rules the assistants write their statements by. */
     abstract AssistantRules assistantRules();
 
+    /** How functions, procedures and packages are read, replaced and run; null where this backend cannot. */
+    StoredCode storedCode() {
+        return null;
+    }
+
     // Names in SQL. Every statement the backend writes from names quotes them here; values are bound as
     // parameters, or quoted as literals only where a text shows a condition to the user.
 

@@ -160,6 +160,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    StoredCode storedCode() {
+        return new MySQLStoredCode();
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

@@ -108,6 +108,11 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    StoredCode storedCode() {
+        return new OracleStoredCode();
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

@@ -113,6 +113,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    StoredCode storedCode() {
+        return new PostgreSQLStoredCode();
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }
