@@ -230,6 +230,14 @@ abstract class Dialect {
         return null;
     }
 
+    /**
+     * The definition of an object without rows or editable code, as the content pane shows it: by default
+     * what the info column gives as its DDL. Null when it cannot be read.
+     */
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return infoQueries().ddl(target);
+    }
+
     // Names in SQL. Every statement the backend writes from names quotes them here; values are bound as
     // parameters, or quoted as literals only where a text shows a condition to the user.
 

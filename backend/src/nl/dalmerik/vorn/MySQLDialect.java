@@ -165,6 +165,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return MySQLObjectDescription.read(this, target);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

@@ -113,6 +113,11 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return OracleObjectDescription.read(this, target);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

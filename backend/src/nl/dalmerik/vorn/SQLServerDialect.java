@@ -54,6 +54,11 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return SQLServerObjectDescription.read(this, target);
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }
