@@ -404,6 +404,18 @@ abstract class Dialect {
         return new String[] {null, schema};
     }
 
+    // Execution plans.
+
+    /** How the database explains a statement without running it; null where it cannot. */
+    ExecutionPlans.Explainer planExplainer() {
+        return null;
+    }
+
+    /** The database writes plans to a plan table of its own, which an administrator may have to create. */
+    boolean keepsPlanTable() {
+        return false;
+    }
+
     /** Facts for the connection details that only this type knows, such as the kind of login. */
     void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {}
 

@@ -170,6 +170,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::mariaDB;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

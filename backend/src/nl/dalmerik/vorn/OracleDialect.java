@@ -118,6 +118,16 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::oracle;
+    }
+
+    @Override
+    boolean keepsPlanTable() {
+        return true;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

@@ -118,6 +118,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::postgreSQL;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

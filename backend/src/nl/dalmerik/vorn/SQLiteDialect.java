@@ -91,6 +91,11 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::sqlite;
+    }
+
+    @Override
     String defaultSchema(Connection connection) {
         return "main";
     }
