@@ -519,4 +519,17 @@ abstract class Dialect {
     String nextValueSql(String qualifiedSequence) {
         return null;
     }
+
+    /** The query of a schema's sequence names (the schema bound) an import offers; null where it offers none. */
+    String sequenceListSql() {
+        return null;
+    }
+
+    /**
+     * The expression an import's INSERT takes the next value of a sequence with (its name as written in SQL);
+     * null where imports take none.
+     */
+    String nextValueExpression(String qualifiedSequence) {
+        return null;
+    }
 }

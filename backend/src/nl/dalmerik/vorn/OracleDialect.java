@@ -198,4 +198,14 @@ final class OracleDialect extends Dialect {
             + "AND rcc.POSITION = cc.POSITION WHERE c.OWNER = ? AND c.CONSTRAINT_TYPE = 'R' "
             + "ORDER BY c.TABLE_NAME, c.CONSTRAINT_NAME, cc.POSITION";
     }
+
+    @Override
+    String sequenceListSql() {
+        return "SELECT sequence_name FROM all_sequences WHERE sequence_owner = ? ORDER BY 1";
+    }
+
+    @Override
+    String nextValueExpression(String qualifiedSequence) {
+        return qualifiedSequence + ".nextval";
+    }
 }

@@ -240,4 +240,14 @@ final class PostgreSQLDialect extends Dialect {
     String nextValueSql(String qualifiedSequence) {
         return "SELECT nextval(" + quoteLiteral(qualifiedSequence) + "::regclass)";
     }
+
+    @Override
+    String sequenceListSql() {
+        return "SELECT sequence_name FROM information_schema.sequences WHERE sequence_schema = ? ORDER BY 1";
+    }
+
+    @Override
+    String nextValueExpression(String qualifiedSequence) {
+        return "nextval(" + quoteLiteral(qualifiedSequence) + ")";
+    }
 }

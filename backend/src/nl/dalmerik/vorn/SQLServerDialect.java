@@ -123,4 +123,15 @@ final class SQLServerDialect extends Dialect {
             + "AND rc.column_id = fc.referenced_column_id WHERE s.name = ? "
             + "ORDER BY t.name, k.name, fc.constraint_column_id";
     }
+
+    @Override
+    String sequenceListSql() {
+        return "SELECT s.name FROM sys.sequences s JOIN sys.schemas c ON s.schema_id = c.schema_id "
+            + "WHERE c.name = ? ORDER BY 1";
+    }
+
+    @Override
+    String nextValueExpression(String qualifiedSequence) {
+        return "NEXT VALUE FOR " + qualifiedSequence;
+    }
 }

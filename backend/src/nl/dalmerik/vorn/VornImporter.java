@@ -198,7 +198,7 @@ public class VornImporter {
 
     public boolean supportsSequences() {
         Session current = root.session();
-        return current != null && ImportSequences.supported(current.dialect.typeName());
+        return current != null && ImportSequences.supported(current.dialect);
     }
 
     /** The sequences of the schema (the connection's default schema when none is given). */
@@ -222,8 +222,7 @@ public class VornImporter {
         Session current = root.session();
         if (current == null)
             return null;
-        return ImportSequences.nextValue(current.dialect.typeName(),
-                                         qualified(current, schemaOrDefault(current, schema), sequence));
+        return current.dialect.nextValueExpression(qualified(current, schemaOrDefault(current, schema), sequence));
     }
 
     private ImportTargetColumn targetColumn(Session session, String schema, Hashtable<String, Object> column)
@@ -234,10 +233,10 @@ public class VornImporter {
         Object sequence = column.get("sequenceName");
         String nextValue = null;
         if (sequence instanceof String && !((String) sequence).isEmpty()) {
-            if (!ImportSequences.supported(session.dialect.typeName()))
+            if (!ImportSequences.supported(session.dialect))
                 throw new BackendException("This database has no sequences.");
-            nextValue = ImportSequences.nextValue(
-                session.dialect.typeName(), qualified(session, schemaOrDefault(session, schema), (String) sequence));
+            nextValue = session.dialect.nextValueExpression(
+                qualified(session, schemaOrDefault(session, schema), (String) sequence));
         }
         String quoted = session.dialect.quoteIdentifier((String) name, session.metaData.reservedWordSet());
         return new ImportTargetColumn((String) name, quoted, nextValue);
