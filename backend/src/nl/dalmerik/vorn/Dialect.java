@@ -322,6 +322,11 @@ abstract class Dialect {
 
     /** A text value as an SQL literal, for conditions shown to the user. */
     String quoteLiteral(String value) {
+        return standardLiteral(value);
+    }
+
+    /** A text value as standard SQL writes it: between single quotes, quotes inside doubled. */
+    static String standardLiteral(String value) {
         return "'" + value.replace("'", "''") + "'";
     }
 
@@ -481,6 +486,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * Values carry their own types, whatever their column declares (SQLite): a column's declared type name
+     * says what it holds, and a value is bound as the text or number it is.
+     */
+    boolean typesBelongToValues() {
+        return false;
+    }
+
     /** Character types the database's own type name marks as large objects (MySQL's TEXT family). */
     boolean isCharacterLargeObject(String typeName) {
         return false;
@@ -517,6 +530,25 @@ abstract class Dialect {
 
     /** The query that takes the next value of a sequence (its name as written in SQL); null without sequences. */
     String nextValueSql(String qualifiedSequence) {
+        return null;
+    }
+
+    // Imports.
+
+    /**
+     * Every commit waits for the database file to reach the disk in this process: an import keeps one
+     * transaction for the whole run, with a savepoint per batch, instead of committing each batch.
+     */
+    boolean commitsWaitForDisk() {
+        return false;
+    }
+
+    /**
+     * The database's own bulk path for an import's rows when the connection's driver offers it; null for
+     * batched INSERTs.
+     */
+    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+        throws SQLException {
         return null;
     }
 

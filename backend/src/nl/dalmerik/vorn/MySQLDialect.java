@@ -175,6 +175,13 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
+        return LoadDataImportWriter.available(connection)
+            ? new LoadDataImportWriter(connection, qualifiedTable, columns)
+            : null;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

@@ -123,6 +123,13 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+        throws SQLException {
+        return CopyImportWriter.available(connection) ? new CopyImportWriter(connection, qualifiedTable, columns)
+                                                      : null;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

@@ -96,6 +96,16 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    boolean typesBelongToValues() {
+        return true;
+    }
+
+    @Override
+    boolean commitsWaitForDisk() {
+        return true;
+    }
+
+    @Override
     String defaultSchema(Connection connection) {
         return "main";
     }

@@ -40,11 +40,11 @@ public class VornImporter {
                  ResultSet rows = statement.executeQuery(
                      "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
                 ResultSetMetaData meta = rows.getMetaData();
-                boolean sqlite = session.dialect.typeName().equals("SQLite");
+                boolean typesOfValues = session.dialect.typesBelongToValues();
                 for (int i = 1; i <= meta.getColumnCount(); i++) {
                     Hashtable<String, Object> column = new Hashtable<>();
                     column.put("name", meta.getColumnName(i));
-                    int type = ImportValues.columnType(meta, i, sqlite);
+                    int type = ImportValues.columnType(meta, i, typesOfValues);
                     column.put("type", String.valueOf(ImportValues.typeCode(type)));
                     columns.add(column);
                 }
@@ -192,8 +192,7 @@ public class VornImporter {
         if (number != null)
             return number;
         Session current = root.session();
-        Dialect dialect = current != null ? current.dialect : Dialect.forType("PostgreSQL");
-        return dialect.quoteLiteral(value);
+        return current != null ? current.dialect.quoteLiteral(value) : Dialect.standardLiteral(value);
     }
 
     public boolean supportsSequences() {
