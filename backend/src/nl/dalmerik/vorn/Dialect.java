@@ -533,6 +533,31 @@ abstract class Dialect {
         return null;
     }
 
+    // Writing rows of a table.
+
+    /** A table's only key column, declared with the type name, numbers itself when left empty. */
+    boolean soleKeyNumbersItself(String typeName) {
+        return false;
+    }
+
+    /** What follows INSERT INTO and the table to add a row of nothing but its columns' defaults. */
+    String defaultRowValues() {
+        return "DEFAULT VALUES";
+    }
+
+    /** The driver gives back the inserted row's key columns by their names (INSERT ... RETURNING). */
+    boolean returnsInsertedKeys() {
+        return false;
+    }
+
+    /**
+     * A transaction reads every row as it was at its first read (REPEATABLE READ): a row read again must be
+     * read with a lock to be seen as last committed.
+     */
+    boolean transactionsReadSnapshot() {
+        return false;
+    }
+
     // Imports.
 
     /**

@@ -182,6 +182,17 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    String defaultRowValues() {
+        return "() VALUES ()";
+    }
+
+    /** InnoDB's default isolation, REPEATABLE READ. */
+    @Override
+    boolean transactionsReadSnapshot() {
+        return true;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

@@ -130,6 +130,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    boolean returnsInsertedKeys() {
+        return true;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

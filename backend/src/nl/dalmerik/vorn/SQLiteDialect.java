@@ -105,6 +105,12 @@ final class SQLiteDialect extends Dialect {
         return true;
     }
 
+    /** A column declared INTEGER PRIMARY KEY is the row id. */
+    @Override
+    boolean soleKeyNumbersItself(String typeName) {
+        return typeName.equalsIgnoreCase("INTEGER");
+    }
+
     @Override
     String defaultSchema(Connection connection) {
         return "main";
