@@ -533,6 +533,27 @@ abstract class Dialect {
         return null;
     }
 
+    // Finding a row again by the values it was read with.
+
+    /**
+     * The database's own text of any value, bound back as bindFoundText binds it, finds the value exactly;
+     * otherwise the driver's object for it is bound.
+     */
+    boolean findsRowsByText() {
+        return false;
+    }
+
+    /** Binds the text of a value as read, to find its row again. */
+    void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        statement.setString(index, text);
+    }
+
+    /** A single-precision value as the driver gives it finds its row again. */
+    boolean findsSingleFloats() {
+        return true;
+    }
+
     // Writing rows of a table.
 
     /** A table's only key column, declared with the type name, numbers itself when left empty. */

@@ -1,7 +1,9 @@
 package nl.dalmerik.vorn;
 
+import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
+import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -190,6 +192,34 @@ final class MySQLDialect extends Dialect {
     @Override
     boolean transactionsReadSnapshot() {
         return true;
+    }
+
+    @Override
+    boolean findsRowsByText() {
+        return true;
+    }
+
+    /** MySQL compares a number with a text as doubles: an exact number is bound as one. */
+    @Override
+    void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        switch (column.kind) {
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+            statement.setBigDecimal(index, new BigDecimal(text));
+            return;
+        case BOOLEAN:
+            statement.setBoolean(index, Boolean.parseBoolean(text));
+            return;
+        default:
+            statement.setString(index, text);
+        }
+    }
+
+    /** MySQL writes a single-precision value shortened and compares it as a double: it is not found. */
+    @Override
+    boolean findsSingleFloats() {
+        return false;
     }
 
     @Override

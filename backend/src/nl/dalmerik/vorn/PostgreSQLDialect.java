@@ -134,6 +134,12 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
+    /** Parameters are strings of unspecified type, which the server reads as it would a literal. */
+    @Override
+    boolean findsRowsByText() {
+        return true;
+    }
+
     @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
