@@ -330,6 +330,40 @@ abstract class Dialect {
         return "'" + value.replace("'", "''") + "'";
     }
 
+    // Literals of a script that must read back as the same values (SqlExportLiterals).
+
+    /** A text as a literal that keeps every character it has. */
+    String textLiteral(String text) {
+        return quoteLiteral(text);
+    }
+
+    /**
+     * A text holding carriage returns as one literal that writes them as escapes, so that no raw one is in
+     * the script; null where the database has no such escape.
+     */
+    String literalWithEscapedReturns(String text) {
+        return null;
+    }
+
+    /** The function call that gives a carriage return, for joining to the pieces of a text around it. */
+    String carriageReturnFunction() {
+        return "char(13)";
+    }
+
+    /** The operator that joins two texts, with a blank on either side. */
+    String concatenationOperator() {
+        return " || ";
+    }
+
+    String booleanLiteral(boolean flag) {
+        return flag ? "TRUE" : "FALSE";
+    }
+
+    /** Binary contents from their bytes as hexadecimal digits (upper case, two per byte). */
+    String binaryLiteral(String hex) {
+        return "X'" + hex + "'";
+    }
+
     // The catalogue of one schema. Each query binds the schema's name to every "?" it has.
 
     /**
@@ -515,6 +549,16 @@ abstract class Dialect {
         if (ValueReader.shownLater(column.kind))
             return rows.getString(index);
         return readValue(rows, index, column, format);
+    }
+
+    /** A TIME value's text as the database writes it. */
+    String timeText(ResultSet rows, int index) throws SQLException {
+        return rows.getString(index);
+    }
+
+    /** Booleans are small integers that may hold any number: their text is the value. */
+    boolean booleansAreNumbers() {
+        return false;
     }
 
     /** Runs one statement that answers a single text value, or null. */

@@ -41,6 +41,11 @@ final class MySQLDialect extends Dialect {
         throws SQLException {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readRawValue(rows, index, column, format);
+        return serverText(rows, index);
+    }
+
+    /** The value's text as the server sent it. */
+    private static String serverText(ResultSet rows, int index) throws SQLException {
         byte[] text = rows.getBytes(index);
         return text == null ? null : new String(text, StandardCharsets.US_ASCII);
     }
@@ -220,6 +225,22 @@ final class MySQLDialect extends Dialect {
     @Override
     boolean findsSingleFloats() {
         return false;
+    }
+
+    /** The driver adds a fraction of its own to a time's text: the database's bytes are its text. */
+    @Override
+    String timeText(ResultSet rows, int index) throws SQLException {
+        return serverText(rows, index);
+    }
+
+    @Override
+    boolean booleansAreNumbers() {
+        return true;
+    }
+
+    @Override
+    String literalWithEscapedReturns(String text) {
+        return textLiteral(text).replace("\r", "\\r");
     }
 
     @Override

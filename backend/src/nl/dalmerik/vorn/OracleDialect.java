@@ -128,6 +128,22 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    String carriageReturnFunction() {
+        return "CHR(13)";
+    }
+
+    @Override
+    String booleanLiteral(boolean flag) {
+        return flag ? "1" : "0";
+    }
+
+    /** Oracle reads an empty text as NULL: an empty binary value is an empty large object. */
+    @Override
+    String binaryLiteral(String hex) {
+        return hex.isEmpty() ? "EMPTY_BLOB()" : "hextoraw('" + hex + "')";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

@@ -140,6 +140,17 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
+    /** An escape string, in which a backslash escapes. */
+    @Override
+    String literalWithEscapedReturns(String text) {
+        return "E" + textLiteral(text.replace("\\", "\\\\")).replace("\r", "\\r");
+    }
+
+    @Override
+    String binaryLiteral(String hex) {
+        return "decode('" + hex + "', 'hex')";
+    }
+
     @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");

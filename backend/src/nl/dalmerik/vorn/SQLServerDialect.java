@@ -58,6 +58,32 @@ final class SQLServerDialect extends Dialect {
         return SQLServerObjectDescription.read(this, target);
     }
 
+    /** Characters outside the database's code page are kept only in national literals. */
+    @Override
+    String textLiteral(String text) {
+        return "N" + quoteLiteral(text);
+    }
+
+    @Override
+    String carriageReturnFunction() {
+        return "NCHAR(13)";
+    }
+
+    @Override
+    String concatenationOperator() {
+        return " + ";
+    }
+
+    @Override
+    String booleanLiteral(boolean flag) {
+        return flag ? "1" : "0";
+    }
+
+    @Override
+    String binaryLiteral(String hex) {
+        return "0x" + hex;
+    }
+
     @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
