@@ -320,6 +320,11 @@ abstract class Dialect {
         return escaped.toString();
     }
 
+    /** An expression of any type (numbers and dates too) as text, to be searched as text. */
+    String asText(String expression) {
+        return expression;
+    }
+
     /** A text value as an SQL literal, for conditions shown to the user. */
     String quoteLiteral(String value) {
         return standardLiteral(value);

@@ -244,6 +244,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    String asText(String expression) {
+        return "CAST(" + expression + " AS CHAR)";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }

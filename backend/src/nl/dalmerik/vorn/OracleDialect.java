@@ -144,6 +144,11 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    String asText(String expression) {
+        return "TO_CHAR(" + expression + ")";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }

@@ -152,6 +152,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    String asText(String expression) {
+        return "CAST(" + expression + " AS TEXT)";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

@@ -85,6 +85,11 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
+    String asText(String expression) {
+        return "CAST(" + expression + " AS NVARCHAR(4000))";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }
