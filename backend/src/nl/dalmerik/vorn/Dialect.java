@@ -330,6 +330,19 @@ abstract class Dialect {
         return standardLiteral(value);
     }
 
+    /**
+     * A date and time as a literal a filter condition compares with; the text is ISO 8601 with a blank
+     * between date and time, and a fraction only when there is one.
+     */
+    String timestampLiteral(String text) {
+        return "TIMESTAMP " + quoteLiteral(text);
+    }
+
+    /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
+    boolean textRefusesNul() {
+        return false;
+    }
+
     /** A text value as standard SQL writes it: between single quotes, quotes inside doubled. */
     static String standardLiteral(String value) {
         return "'" + value.replace("'", "''") + "'";

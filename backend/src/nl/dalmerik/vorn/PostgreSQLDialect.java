@@ -157,6 +157,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    boolean textRefusesNul() {
+        return true;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }

@@ -89,6 +89,12 @@ final class SQLServerDialect extends Dialect {
         return "CAST(" + expression + " AS NVARCHAR(4000))";
     }
 
+    /** A text the server reads as a date and time whatever its language setting. */
+    @Override
+    String timestampLiteral(String text) {
+        return quoteLiteral(text.replace(' ', 'T'));
+    }
+
     @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");

@@ -111,6 +111,12 @@ final class SQLiteDialect extends Dialect {
         return typeName.equalsIgnoreCase("INTEGER");
     }
 
+    /** Dates are text to SQLite: compared as the text they are. */
+    @Override
+    String timestampLiteral(String text) {
+        return quoteLiteral(text);
+    }
+
     @Override
     String defaultSchema(Connection connection) {
         return "main";
