@@ -373,6 +373,7 @@ abstract class Dialect {
         return " || ";
     }
 
+    /** A boolean as a literal that a boolean (or bit) column reads back. */
     String booleanLiteral(boolean flag) {
         return flag ? "TRUE" : "FALSE";
     }
