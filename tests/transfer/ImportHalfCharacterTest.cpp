@@ -130,16 +130,8 @@ TEST_P(ImportHalfCharacterTest, AWorkbookEscapeOfHalfAPairKeepsTheFilesText)
     EXPECT_EQ(words(), expected);
 }
 
-// Only SQLite writes its rows through the INSERT whose values are checked; the bulk loads of the servers
-// (COPY, LOAD DATA) encode the rows themselves.
-class ImportHalfCharacterTextFileTest : public ImportHalfCharacterTest
-{
-};
-
-INSTANTIATE_TEST_SUITE_P(Databases, ImportHalfCharacterTextFileTest, ::testing::Values("SQLite"),
-                         [](const auto &info) { return info.param.toStdString(); });
-
-TEST_P(ImportHalfCharacterTextFileTest, AHalfCharacterInAUtf16FileRefusesItsRow)
+// The servers' bulk loads (COPY, LOAD DATA) encode rows themselves: such a batch goes row by row.
+TEST_P(ImportHalfCharacterTest, AHalfCharacterInAUtf16FileRefusesItsRow)
 {
     const QString content = "id,word\n1,one\n2,t" + QString(QChar(0xD800)) + "wo\n3,th" + emoji + "ree\n";
     QByteArray bytes("\xFF\xFE", 2);
