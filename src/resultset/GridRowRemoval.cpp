@@ -1,11 +1,11 @@
 #include "resultset/GridRowRemoval.h"
 
 #include "connection/ConnectedControllerDelegate.h"
-#include "connection/ConnectionParameters.h"
 #include "kit/DocumentAlertSheet.h"
 #include "resultset/GridAccess.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -218,11 +218,7 @@ final class FilterConditions {
         String text = LITERAL_MOMENT.format(moment);
         if (moment.getNano() != 0)
             text += String.format(".%09d", moment.getNano()).replaceAll("0+$", "");
-        if (dialect instanceof SQLServerDialect)
-            return dialect.quoteLiteral(text.replace(' ', 'T'));
-        if (dialect instanceof SQLiteDialect)
-            return dialect.quoteLiteral(text);
-        return "TIMESTAMP " + dialect.quoteLiteral(text);
+        return dialect.timestampLiteral(text);
     }
 
     static BigDecimal number(String value) {
@@ -260,33 +256,18 @@ final class FilterConditions {
     private void requireSendable(String text) throws BackendException {
         requireWholeCharacters(text);
         int nul = text.indexOf('\0');
-        if (nul >= 0 && dialect instanceof PostgreSQLDialect)
+        if (nul >= 0 && dialect.textRefusesNul())
             throw new BackendException("The filter value holds a NUL character (U+0000) at position " + (nul + 1)
-                                       + ", which PostgreSQL text cannot hold. The filter was not applied.");
+                                       + ", which " + dialect.typeName() + " text cannot hold. The filter was not "
+                                       + "applied.");
     }
 
-    /**
-     * A UTF-16 surrogate without its partner is half a character: no encoding can send it and drivers put
-     * "?" in its place, so the condition would ask for other rows than the user's.
-     */
+    /** Half a character would make the condition ask for other rows than the user's (UnpairedSurrogate). */
     static void requireWholeCharacters(String text) throws BackendException {
-        int at = unpairedSurrogateIndex(text);
+        int at = UnpairedSurrogate.indexIn(text);
         if (at >= 0)
-            throw new BackendException("The filter value holds half a character (an unpaired UTF-16 surrogate) at "
-                                       + "position " + (at + 1) + ". The filter was not applied: the database "
-                                       + "would have received \"?\" in its place.");
-    }
-
-    /** The index of the first surrogate without its partner; -1 when there is none. */
-    static int unpairedSurrogateIndex(String text) {
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (Character.isHighSurrogate(c) && i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1)))
-                i++;
-            else if (Character.isSurrogate(c))
-                return i;
-        }
-        return -1;
+            throw new BackendException("The filter value holds " + UnpairedSurrogate.at(at)
+                                       + ". The filter was not applied: " + UnpairedSurrogate.CONSEQUENCE);
     }
 
     /** A ';' outside string literals and quoted names ends the statement. */

@@ -59,9 +59,9 @@ final class ImportValues {
      * driver knows only some of their names (TIME it calls a number, DATETIME a date): there the name the
      * column was declared with says what it holds.
      */
-    static int columnType(ResultSetMetaData meta, int column, boolean sqlite) throws SQLException {
+    static int columnType(ResultSetMetaData meta, int column, boolean typesOfValues) throws SQLException {
         int reported = meta.getColumnType(column);
-        if (!sqlite)
+        if (!typesOfValues)
             return reported;
         String declared = meta.getColumnTypeName(column);
         declared = declared == null ? "" : declared.trim().toUpperCase(Locale.ROOT);
@@ -104,25 +104,31 @@ final class ImportValues {
 
     /**
      * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
-     * their text.
+     * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
      */
-    static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean sqlite)
+    static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean typesOfValues)
         throws SQLException {
         if (text == null) {
-            statement.setNull(index, sqlite ? Types.NULL : sqlType);
+            statement.setNull(index, typesOfValues ? Types.NULL : sqlType);
             return;
         }
-        if (!text.isEmpty() && text.charAt(0) == REFUSED)
+        boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
+        int half = UnpairedSurrogate.indexIn(refused ? text.substring(1) : text);
+        if (half >= 0)
+            throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not written: "
+                                       + UnpairedSurrogate.CONSEQUENCE,
+                                   "22021");
+        if (refused)
             throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
                                        + "guessing: choose the column's date format, or write it as 2024-03-31, "
                                        + "2024-03-31 13:45:30 or 13:45:30.",
                                    "22007");
         switch (typeCode(sqlType)) {
         case 'N':
-            bindNumber(statement, index, text, sqlType, sqlite);
+            bindNumber(statement, index, text, sqlType, typesOfValues);
             return;
         case 'D':
-            if (!sqlite) {
+            if (!typesOfValues) {
                 bindMoment(statement, index, text, sqlType);
                 return;
             }
@@ -135,7 +141,7 @@ final class ImportValues {
                     return;
                 }
             }
-            if (sqlType == Types.OTHER && !sqlite) {
+            if (sqlType == Types.OTHER && !typesOfValues) {
                 statement.setObject(index, text, Types.OTHER);
                 return;
             }
@@ -149,14 +155,14 @@ final class ImportValues {
     }
 
     private static void bindNumber(PreparedStatement statement, int index, String text, int sqlType,
-                                   boolean sqlite) throws SQLException {
+                                   boolean typesOfValues) throws SQLException {
         BigDecimal number;
         try {
             number = new BigDecimal(text.trim());
         } catch (NumberFormatException e) {
             // SQLite's driver calls a column without a declared type, or of a type of the user's own,
             // NUMERIC; SQLite keeps a text that is no number in such a column as text.
-            if (sqlite && sqlType == Types.NUMERIC) {
+            if (typesOfValues && sqlType == Types.NUMERIC) {
                 statement.setString(index, text);
                 return;
             }
@@ -166,7 +172,7 @@ final class ImportValues {
             // A double's text is its shortest exact form: the double it names is the value, beyond the range
             // of any decimal type the driver might send it as.
             statement.setDouble(index, number.doubleValue());
-        } else if (!sqlite) {
+        } else if (!typesOfValues) {
             statement.setBigDecimal(index, number);
         } else if (number.scale() <= 0 && number.compareTo(BigDecimal.valueOf(Long.MIN_VALUE)) >= 0
                    && number.compareTo(BigDecimal.valueOf(Long.MAX_VALUE)) <= 0) {
