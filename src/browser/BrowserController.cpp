@@ -2,6 +2,7 @@
 
 #include "browser/BrowserControllerDelegate.h"
 #include "browser/BrowserElementLoader.h"
+#include "browser/BrowserLoadReport.h"
 #include "browser/BrowserSettingKeys.h"
 #include "client/VornBrowserClient.h"
 #include "connection/ConnectedControllerDelegate.h"
@@ -24,71 +25,6 @@ const QString managementSubtype = QStringLiteral("MANAGEMENT");
 BrowserElementSectionPtr sharedSection(qint64 type)
 {
     return std::make_shared<BrowserElementSection>(type);
-}
-
-// The reservation's reason for loading the element.
-QString loadReason(const BrowserElement &element)
-{
-    const QString type = element.type().toLower();
-    if (type == QLatin1String("procedure") || type == QLatin1String("function") ||
-        type == QLatin1String("package"))
-        return text("activity", "Loading procedure");
-    if (type == QLatin1String("table") || type == QLatin1String("view") ||
-        element.subtype().toLower() == QLatin1String("table"))
-        return text("activity", "Loading results");
-    return text("activity", "Loading object");
-}
-
-// What is being loaded, for the status line.
-QString loadLabel(const BrowserElement &element)
-{
-    const QString type = element.type().toLower();
-    if (type == QLatin1String("table") || type == QLatin1String("view") ||
-        element.subtype().toLower() == QLatin1String("table"))
-        return text("activity", "resultset");
-    for (const char *kind : {"procedure", "function", "package", "index", "constraint"}) {
-        if (type == QLatin1String(kind))
-            return text("activity", kind);
-    }
-    if (element.subtype() == managementSubtype)
-        return text("activity", "management view");
-    return text("activity", "object");
-}
-
-// The final status of a load and, when it failed, the alert. Worker thread.
-void reportLoad(StatusManager &status, const BrowserControllerLoadingElement &request,
-                const BackendOutcome &outcome, const QString &label)
-{
-    const BrowserElementPtr element = request.element();
-    if (outcome) {
-        status.setConnectionStatus(
-            text("activity", "%1, Successfully loaded %2").arg(element->name(), label));
-        return;
-    }
-    const QString &message = outcome.errorMessage;
-    if (BrowserElementLoader::retriesWithoutFilter(request, message)) {
-        status.runErrorWithTitle(text("browser", "Database error"),
-                                 text("browser", "The resultset couldn't be loaded with the given filter, it "
-                                                 "will be reloaded without the additional filter."));
-        status.setConnectionStatus(text("activity", "Error loading %1").arg(label), message);
-    } else if (element->subtype() == managementSubtype) {
-        status.runErrorWithTitle(
-            text("browser", "Management mode error"),
-            QStringLiteral("%1\n\n%2")
-                .arg(text("browser",
-                          "The management view could not be loaded, this could be because you don't "
-                          "have permission to access the required information or your database "
-                          "version doesn't support this information.\n\nContact your database "
-                          "administrator for possible access to this information."),
-                     message));
-        status.setConnectionStatus(text("browser", "Management mode error"), message);
-    } else {
-        status.runErrorWithTitle(
-            text("browser", "Database error"),
-            QStringLiteral("%1\n%2").arg(
-                text("browser", "A database error occurred while trying to load the resultset."), message));
-        status.setConnectionStatus(text("activity", "Error loading %1").arg(label), message);
-    }
 }
 
 } // namespace
@@ -117,7 +53,23 @@ BrowserController::BrowserController(VornRootClientPtr vornRoot)
           }),
       sharedRecentItems_(sharedSection(BrowserElementSection::Recent)),
       history_([this] { return elementShown(); }),
-      completionNames_(*this, [this] { return browserElementStore(); })
+      completionNames_(*this, [this] { return browserElementStore(); }),
+      schemaLoad_(*this, [this](const QString &schema, bool loaded) { schemaLoadEnded(schema, loaded); }),
+      transactions_(*this, [this](bool commit) { transactionEnded(commit); }),
+      connectionInfoReload_(
+          *this,
+          [this] {
+              dataStore_.reset();
+              if (BrowserControllerDelegate *delegate = browserDelegate())
+                  delegate->browserHasBeenUpdated();
+          },
+          [this] {
+              if (BrowserControllerDelegate *delegate = browserDelegate())
+                  delegate->browserDidReloadConnectionInfo();
+              resetBrowserFromRoot();
+          }),
+      panelActions_(
+          *this, [this] { return browserDelegate(); }, [this] { return managementMode_; })
 {
     favouritesObserver_ = NotificationCenter::defaultCenter().addObserver(
         browserFavouritesUpdatedNotification, nullptr, [this](const Notification &) { favouritesUpdated(); });
@@ -145,7 +97,7 @@ BrowserElementStore *BrowserController::browserElementStore() const
 
 BrowserElementStore *BrowserController::activeElementStore() const
 {
-    return temporaryStore_ ? temporaryStore_.get() : browserElementStore();
+    return drops_.targetStore() ? drops_.targetStore() : browserElementStore();
 }
 
 void BrowserController::resetBrowserFromRoot()
@@ -266,7 +218,7 @@ void BrowserController::loadDesiredElement()
     clearRootSelection();
     const BrowserControllerLoadingElementPtr request = std::move(desiredSelection_);
     desiredSelection_.reset();
-    if (!requestRootReservation(loadReason(*request->element()))) {
+    if (!requestRootReservation(BrowserLoadReport::reservationReason(*request->element()))) {
         // The root is busy: the request waits for the reservation to end, unless a newer one came.
         isLoading_ = false;
         if (!desiredSelection_)
@@ -283,17 +235,18 @@ void BrowserController::loadDesiredElement()
     job.lane = loadLane_;
     job.work = [outcome, request, root = vornRoot(), status = statusManager()](const WorkerControl &) {
         const BrowserElementPtr element = request->element();
-        const QString label = loadLabel(*element);
+        const QString label = BrowserLoadReport::label(*element);
         status->setActiveConnectionStatus(text("activity", "Loading %1").arg(label));
         const std::shared_ptr<VornBrowserClient> browser = root->browser();
         outcome->backend = browser
                                ? BrowserElementLoader::load(*browser, *request)
                                : BackendOutcome::failure(text("browser", "The connection has no browser."));
-        reportLoad(*status, *request, outcome->backend, label);
+        BrowserLoadReport::report(*status, *request, outcome->backend, label);
     };
     job.failed = [outcome, request, status = statusManager()](const QString &message) {
         outcome->backend = BackendOutcome::failure(message);
-        reportLoad(*status, *request, outcome->backend, loadLabel(*request->element()));
+        BrowserLoadReport::report(*status, *request, outcome->backend,
+                                  BrowserLoadReport::label(*request->element()));
     };
     job.done = [this, request, outcome, resets = resets_] {
         if (resets == resets_)
@@ -417,11 +370,6 @@ void BrowserController::nonBrowserResultWillBeLoaded()
     history_.truncateForward();
 }
 
-void BrowserController::nonBrowserResultWasLoaded()
-{
-    nonBrowserResultWillBeLoaded();
-}
-
 // Favourites.
 
 bool BrowserController::itemIsFavourite(const BrowserElement &element)
@@ -445,4 +393,17 @@ void BrowserController::favouritesUpdated()
     loadFavouritesIntoElementStore();
     if (BrowserControllerDelegate *delegate = browserDelegate())
         delegate->browserHasBeenUpdated();
+}
+
+void BrowserController::transactionEnded(bool commit)
+{
+    BrowserControllerDelegate *delegate = browserDelegate();
+    if (!delegate)
+        return;
+    if (commit && vornRoot()->needsRefreshAfterCommit())
+        delegate->resultsetHasBeenUpdated();
+    if (!commit && backendBrowser())
+        delegate->browserNeedsARefresh();
+    // Whoever waits for the transaction to end hears of it, even without a browser to refresh.
+    delegate->commitOrRollbackCompleted();
 }

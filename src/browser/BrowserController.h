@@ -6,9 +6,11 @@
 #include "browser/BrowserElementStore.h"
 #include "browser/BrowserFavourites.h"
 #include "browser/BrowserHistory.h"
-#include "browser/CompletionAlias.h"
+#include "browser/BrowserPanelActions.h"
+#include "browser/BrowserTransactions.h"
+#include "browser/ConnectionInfoReload.h"
+#include "browser/SchemaLoad.h"
 #include "connection/ConnectedController.h"
-#include "kit/VolatileCache.h"
 #include "platform/NotificationCenter.h"
 
 #include <QList>
@@ -16,28 +18,22 @@
 #include <QVariantMap>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class BrowserControllerDelegate;
 class DDLController;
 class VornBrowserClient;
 
-// The per-document controller of the schema browser. It owns the element stores the outline shows,
-// turns a selection into one backend load on the runner (only the latest request is loaded), keeps
-// the back/forward history, the shared favourites and recent sections and the recent drop targets,
-// switches schemas, reloads the connection's metadata, commits and rolls back, and answers the
-// editor's completion questions. Main thread unless said otherwise; the delegate must also be a
-// BrowserControllerDelegate.
+// The per-document controller of the schema browser. It owns the element stores the outline shows and
+// turns a selection into one backend load on the runner (only the latest request is loaded); its parts
+// keep the history, the favourites, the drops, schema loads, the metadata reload, transactions, the
+// panel's actions and the completion names. Main thread unless said otherwise; the delegate must also
+// be a BrowserControllerDelegate.
 class BrowserController : public ConnectedController
 {
 public:
     static inline const QString loadThreadName =
         QStringLiteral("BrowserController.updateBrowserForSelection");
-    static inline const QString schemaThreadName = QStringLiteral("BrowserController.loadSchemaThread");
-    static inline const QString reloadThreadName = QStringLiteral("BrowserController.doReloadConnectionInfo");
-    static inline const QString commitThreadName = QStringLiteral("Committing");
-    static inline const QString rollbackThreadName = QStringLiteral("Rolling back");
 
     explicit BrowserController(VornRootClientPtr vornRoot);
     ~BrowserController() override;
@@ -47,7 +43,7 @@ public:
     // Stores.
     BrowserElementStore *dataBrowserElementStore() const { return dataStore_.get(); }
     BrowserElementStore *managementBrowserElementStore() const { return managementStore_.get(); }
-    BrowserElementStore *temporaryBrowserElementStore() const { return temporaryStore_.get(); }
+    BrowserElementStore *temporaryBrowserElementStore() const { return drops_.targetStore(); }
     // The management store in management mode, else the data store; null without a connection.
     BrowserElementStore *browserElementStore() const;
     // The drop store during a grid drag, else browserElementStore().
@@ -90,27 +86,23 @@ public:
     void selectItem(quint64 index, bool back);
     void quickFilterUpdatedForCurrentSelection(const ExtendedFilterPtr &extendedFilter);
     void nonBrowserResultWillBeLoaded();
-    void nonBrowserResultWasLoaded();
+    void nonBrowserResultWasLoaded() { nonBrowserResultWillBeLoaded(); }
 
     // Schemas, metadata, transactions and the panel's actions.
     bool browserShouldChangeSchemaSelection(const QString &schema);
     void browserDidChangeSchemaSelection(const QString &schema);
     void updateAfterSchemaLoadForSchema(const QString &schema);
-    bool canReloadConnectionInfo() const;
-    void reloadConnectionInfo();
-    bool canCommitOrRollback() const;
-    void commit();
-    void rollback();
-    bool canConnect() const;
-    bool canDisconnect() const;
-    bool canImport() const;
-    bool canExport() const;
-    bool canOpenRecycleBin() const;
-    void connect();
-    void disconnect();
-    void importIntoElement(const BrowserElementPtr &element);
-    void exportOfElement(const BrowserElementPtr &element);
-    void openRecycleBin();
+    // Reading the connection's metadata anew; the stores are rebuilt after it.
+    ConnectionInfoReload &connectionInfoReload() { return connectionInfoReload_; }
+    const ConnectionInfoReload &connectionInfoReload() const { return connectionInfoReload_; }
+    // Commit and rollback, and the questions the document asks of them.
+    BrowserTransactions &transactions() { return transactions_; }
+    bool canCommitOrRollback() const { return transactions_.canCommitOrRollback(); }
+    void commit() { transactions_.commit(); }
+    void rollback() { transactions_.rollback(); }
+    // The panel's connection and transfer actions.
+    BrowserPanelActions &panelActions() { return panelActions_; }
+    const BrowserPanelActions &panelActions() const { return panelActions_; }
 
     // Favourites, kept in the connection's settings; false without a data store.
     bool itemIsFavourite(const BrowserElement &element);
@@ -152,9 +144,9 @@ private:
     // Whether the current history entry's element is on screen.
     bool elementShown() const;
     void switchToHistoryEntry(const BrowserControllerLoadingElementPtr &entry);
-    void runSchemaLoad(const QString &schema);
-    void runReload();
-    void runTransactionEnd(bool commit);
+    void schemaLoadEnded(const QString &schema, bool loaded);
+    // A commit or rollback ended: the document hears what changed.
+    void transactionEnded(bool commit);
     void clearColumnCache() { completionNames_.clearCache(); }
     // The favourites section as the store kept it, after a schema's objects were checked.
     void storeFavouritesIntoElementStore() { favourites_.storeSection(); }
@@ -163,7 +155,6 @@ private:
 
     std::unique_ptr<BrowserElementStore> dataStore_;
     std::unique_ptr<BrowserElementStore> managementStore_;
-    std::unique_ptr<BrowserElementStore> temporaryStore_;
     BrowserFavourites favourites_;
     BrowserDrops drops_;
     BrowserElementSectionPtr sharedRecentItems_;
@@ -182,4 +173,8 @@ private:
     // Lets work posted to the main thread tell whether this controller still exists.
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
     BrowserCompletionNames completionNames_;
+    SchemaLoad schemaLoad_;
+    BrowserTransactions transactions_;
+    ConnectionInfoReload connectionInfoReload_;
+    BrowserPanelActions panelActions_;
 };

@@ -25,22 +25,16 @@ QStringList identifiersOf(const QVariant &value)
 void BrowserController::setTemporaryStoreConstraintedElement(const BrowserElementPtr &source,
                                                              const QString &column)
 {
-    const std::shared_ptr<VornBrowserClient> browser = backendBrowser();
-    BrowserElementStore *base = browserElementStore();
-    if (!source || !browser || !base)
+    const BrowserElementStore *base = browserElementStore();
+    if (!source || !base || !drops_.showTargetsFor(*source, column, *base))
         return;
-    const QList<BrowserElementPtr> drops = drops_.recentDropElements(*source, column);
-    const bool statement = source->browserType() == BrowserElement::StatementResult;
-    temporaryStore_ = BrowserElementStore::exportedBrowserElementStoreForVornBrowser(
-        *browser, statement ? base->selectedSchema() : source->schema(),
-        statement ? QString() : source->name(), column, *base, drops);
     if (BrowserControllerDelegate *delegate = browserDelegate())
         delegate->browserHasBeenUpdated();
 }
 
 void BrowserController::clearTemporaryStore()
 {
-    temporaryStore_.reset();
+    drops_.hideTargets();
     if (BrowserControllerDelegate *delegate = browserDelegate())
         delegate->browserHasBeenUpdated();
 }
@@ -48,7 +42,7 @@ void BrowserController::clearTemporaryStore()
 void BrowserController::setActiveElementStoreSelection(const BrowserElementPtr &element,
                                                        const BrowserElementSection *section)
 {
-    if (temporaryStore_)
+    if (drops_.targetStore())
         return;
     BrowserElementStore *active = browserElementStore();
     BrowserElementStore *other = active == managementStore_.get() ? dataStore_.get() : managementStore_.get();

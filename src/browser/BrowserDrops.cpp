@@ -1,5 +1,6 @@
 #include "browser/BrowserDrops.h"
 
+#include "browser/BrowserElementStore.h"
 #include "browser/BrowserSettingKeys.h"
 #include "client/VornBrowserClient.h"
 #include "connection/ConnectedController.h"
@@ -150,4 +151,17 @@ QStringList BrowserDrops::dropColumnsAvailableFor(const Filter &filter, const Br
         columns.append(QString(""));
     }
     return columns + targetColumns;
+}
+
+bool BrowserDrops::showTargetsFor(const BrowserElement &source, const QString &column,
+                                  const BrowserElementStore &base)
+{
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
+    if (!browser)
+        return false;
+    const bool statement = source.browserType() == BrowserElement::StatementResult;
+    targetStore_ = BrowserElementStore::exportedBrowserElementStoreForVornBrowser(
+        *browser, statement ? base.selectedSchema() : source.schema(), statement ? QString() : source.name(),
+        column, base, recentDropElements(source, column));
+    return true;
 }

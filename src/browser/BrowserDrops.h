@@ -8,14 +8,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class BrowserElementStore;
 class ConnectedController;
 
 // Grid values dragged onto the browser's objects: whether an object takes the dragged column (a key
 // between them, or a column of the same name), the columns offered for a drop, and the objects the
 // column of a source was dropped on last, kept in the connection's settings up to the preferred number
 // of recent items (a statement's result counting as one source). An accepted drop loads the target
-// filtered by the dragged values, or opens it in a new tab. Main thread.
+// filtered by the dragged values, or opens it in a new tab. While a column is dragged, the objects that
+// take it are offered in a store of their own. Main thread.
 class BrowserDrops
 {
 public:
@@ -41,6 +44,13 @@ public:
     // The settings key of drops from the column of the source; escaped so that no two sources share one.
     static QString dropSourceKey(const BrowserElement &source, const QString &column);
 
+    // The drop targets shown while a column of the source is dragged: the objects of the base store's
+    // schema that take it, those it was dropped on last first. False without a backend browser.
+    bool showTargetsFor(const BrowserElement &source, const QString &column, const BrowserElementStore &base);
+    void hideTargets() { targetStore_.reset(); }
+    // Null while no drag shows its targets.
+    BrowserElementStore *targetStore() const { return targetStore_.get(); }
+
 private:
     // Takes an accepted drop's filter to its target: a new tab, or a load here.
     bool deliver(const FilterPtr &filter, const BrowserElementPtr &target, bool newTab, bool later);
@@ -48,4 +58,5 @@ private:
     ConnectedController &connection_;
     NewTab newTab_;
     Load load_;
+    std::unique_ptr<BrowserElementStore> targetStore_;
 };

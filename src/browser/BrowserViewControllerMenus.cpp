@@ -91,7 +91,7 @@ void BrowserViewController::navigateForward(QObject *)
 void BrowserViewController::reloadConnectionInfo(QObject *)
 {
     if (browserController_)
-        browserController_->reloadConnectionInfo();
+        browserController_->connectionInfoReload().reload();
 }
 
 void BrowserViewController::commit(QObject *)
@@ -109,31 +109,31 @@ void BrowserViewController::rollback(QObject *)
 void BrowserViewController::connect(QObject *)
 {
     if (browserController_)
-        browserController_->connect();
+        browserController_->panelActions().connect();
 }
 
 void BrowserViewController::disconnect(QObject *)
 {
     if (browserController_)
-        browserController_->disconnect();
+        browserController_->panelActions().disconnect();
 }
 
 void BrowserViewController::importDatafile(QObject *)
 {
     if (browserController_)
-        browserController_->importIntoElement(nullptr);
+        browserController_->panelActions().importIntoElement(nullptr);
 }
 
 void BrowserViewController::exportData(QObject *)
 {
     if (browserController_)
-        browserController_->exportOfElement(nullptr);
+        browserController_->panelActions().exportOfElement(nullptr);
 }
 
 void BrowserViewController::openRecycleBin(QObject *)
 {
     if (browserController_)
-        browserController_->openRecycleBin();
+        browserController_->panelActions().openRecycleBin();
 }
 
 void BrowserViewController::toggleManagementMode(QObject *)
@@ -209,13 +209,13 @@ void BrowserViewController::contextMenuWindow(QObject *sender)
 void BrowserViewController::contextMenuImport(QObject *sender)
 {
     if (browserController_ && representedElement(sender))
-        browserController_->importIntoElement(representedElement(sender));
+        browserController_->panelActions().importIntoElement(representedElement(sender));
 }
 
 void BrowserViewController::contextMenuExport(QObject *sender)
 {
     if (browserController_ && representedElement(sender))
-        browserController_->exportOfElement(representedElement(sender));
+        browserController_->panelActions().exportOfElement(representedElement(sender));
 }
 
 void BrowserViewController::createNewItem(QObject *sender)
@@ -252,16 +252,17 @@ bool BrowserViewController::validateAction(const QString &action) const
     const BrowserElementPtr selected = selectedDataElement();
     const bool elementCommand = selected && !browser->managementMode();
     static const QHash<QString, std::function<bool(const BrowserController &)>> rules = {
-        {"reloadConnectionInfo:", &BrowserController::canReloadConnectionInfo},
+        {"reloadConnectionInfo:",
+         [](const BrowserController &b) { return b.connectionInfoReload().canReload(); }},
         {"navigateBack:", &BrowserController::canNavigateBack},
         {"navigateForward:", &BrowserController::canNavigateForward},
         {"commit:", &BrowserController::canCommitOrRollback},
         {"rollback:", &BrowserController::canCommitOrRollback},
-        {"connect:", &BrowserController::canConnect},
-        {"disconnect:", &BrowserController::canDisconnect},
-        {"importDatafile:", &BrowserController::canImport},
-        {"exportData:", &BrowserController::canExport},
-        {"openRecycleBin:", &BrowserController::canOpenRecycleBin},
+        {"connect:", [](const BrowserController &b) { return b.panelActions().canConnect(); }},
+        {"disconnect:", [](const BrowserController &b) { return b.panelActions().canDisconnect(); }},
+        {"importDatafile:", [](const BrowserController &b) { return b.panelActions().canImport(); }},
+        {"exportData:", [](const BrowserController &b) { return b.panelActions().canExport(); }},
+        {"openRecycleBin:", [](const BrowserController &b) { return b.panelActions().canOpenRecycleBin(); }},
         {"toggleManagementMode:", &BrowserController::canToggleManagementMode},
     };
     if (const auto rule = rules.constFind(action); rule != rules.cend())
@@ -308,7 +309,7 @@ QMenu *BrowserViewController::generateContextMenu(const BrowserElementPtr &eleme
         addContextMenuItems(*menu, element);
         QAction *reload =
             addCommandItem(*menu, browserText("Reload Connection Info"), "reloadConnectionInfo:", nullptr,
-                           browserController_->canReloadConnectionInfo());
+                           browserController_->connectionInfoReload().canReload());
         reload->setShortcut(reloadConnectionInfoKey);
     }
     QAction *panel =

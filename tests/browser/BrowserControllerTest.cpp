@@ -327,12 +327,12 @@ TEST_F(BrowserControllerTest, ReloadEmptiesTheStoreOnlyOnceReservedAndRebuildsIt
 {
     select("Orders");
     f.document.refuseReservations = true;
-    f.controller->reloadConnectionInfo();
+    f.controller->connectionInfoReload().reload();
     EXPECT_TRUE(f.controller->dataBrowserElementStore());
     EXPECT_EQ(f.root->metadataReloads, 0);
 
     f.document.refuseReservations = false;
-    f.controller->reloadConnectionInfo();
+    f.controller->connectionInfoReload().reload();
     EXPECT_FALSE(f.controller->dataBrowserElementStore());
     ASSERT_TRUE(f.waitForIdle());
     ASSERT_WAIT_FOR(f.controller->dataBrowserElementStore());
@@ -344,7 +344,7 @@ TEST_F(BrowserControllerTest, ReloadEmptiesTheStoreOnlyOnceReservedAndRebuildsIt
 
     // A failed reload says so and still leaves a browser to work with.
     f.root->reloadError = "connection reset";
-    f.controller->reloadConnectionInfo();
+    f.controller->connectionInfoReload().reload();
     ASSERT_TRUE(f.waitForIdle());
     ASSERT_WAIT_FOR(f.controller->dataBrowserElementStore());
     EXPECT_EQ(f.alerts().last(), "Database error: Couldn't reload connection info\nconnection reset");
@@ -396,14 +396,14 @@ TEST_F(BrowserControllerTest, ActionChecksFollowTheRoot)
     EXPECT_FALSE(f.controller->canCommitOrRollback());
     f.root->dirtyConnection = true;
     EXPECT_TRUE(f.controller->canCommitOrRollback());
-    EXPECT_TRUE(f.controller->canImport());
+    EXPECT_TRUE(f.controller->panelActions().canImport());
     f.controller->toggleManagementMode();
-    EXPECT_FALSE(f.controller->canImport());
-    EXPECT_TRUE(f.controller->canExport());
+    EXPECT_FALSE(f.controller->panelActions().canImport());
+    EXPECT_TRUE(f.controller->panelActions().canExport());
     f.root->reservedByOther = true;
     EXPECT_FALSE(f.controller->canCommitOrRollback());
     EXPECT_FALSE(f.controller->canToggleManagementMode());
-    EXPECT_FALSE(f.controller->canReloadConnectionInfo());
+    EXPECT_FALSE(f.controller->connectionInfoReload().canReload());
     f.root->reservedByOther = false;
 }
 

@@ -1,0 +1,79 @@
+#include "browser/BrowserTransactions.h"
+
+#include "connection/ConnectedController.h"
+#include "status/StatusManager.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+QString text(const char *table, const char *key)
+{
+    return QCoreApplication::translate(table, key);
+}
+
+// The final status of the transaction's end and, when it failed, the alert. Worker thread.
+void report(StatusManager &status, bool commit, const BackendOutcome &outcome)
+{
+    if (outcome) {
+        status.setConnectionStatus(
+            commit ? text("connection", "Successfully committed changes to the database")
+                   : text("connection", "Successfully rolled back changes from the database"));
+        return;
+    }
+    status.runErrorWithTitle(text("connection", "Database error"),
+                             QStringLiteral("%1\n%2").arg(
+                                 commit
+                                     ? text("connection", "Couldn't commit the changes to the database")
+                                     : text("connection", "Couldn't rollback the changes from the database"),
+                                 outcome.errorMessage));
+    status.setConnectionStatus(commit ? text("connection", "Error committing changes")
+                                      : text("connection", "Error rolling back changes"),
+                               outcome.errorMessage);
+}
+} // namespace
+
+BrowserTransactions::BrowserTransactions(ConnectedController &connection,
+                                         std::function<void(bool commit)> ended)
+    : connection_(connection), ended_(std::move(ended))
+{
+}
+
+bool BrowserTransactions::canCommitOrRollback() const
+{
+    const VornRootClientPtr &root = connection_.vornRoot();
+    return root->hasConnection() && !root->reserved() && root->dirty();
+}
+
+void BrowserTransactions::commit()
+{
+    if (!connection_.requestFocusChange())
+        return;
+    if (!connection_.requestRootReservation(text("activity", "Committing changes")))
+        return;
+    run(true);
+}
+
+void BrowserTransactions::rollback()
+{
+    if (!connection_.requestRootReservation(text("activity", "Rollback changes")))
+        return;
+    run(false);
+}
+
+void BrowserTransactions::run(bool commit)
+{
+    BackgroundJob job;
+    job.threadName = commit ? commitThreadName : rollbackThreadName;
+    job.work = [commit, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
+        status->setActiveConnectionStatus(commit ? text("connection", "Committing changes to the database")
+                                                 : text("connection", "Rollback changes from the database"));
+        report(*status, commit, commit ? root->commit() : root->rollback());
+    };
+    job.failed = [commit, status = connection_.statusManager()](const QString &message) {
+        report(*status, commit, BackendOutcome::failure(message));
+    };
+    job.done = [commit, ended = ended_] { ended(commit); };
+    connection_.runReserved(std::move(job));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ConnectedController;
+
+// Ending the connection's open transaction from the browser: a commit or a rollback on the runner,
+// holding the root, with its final status and, when the database refused, an alert. A commit first
+// ends the cell edit (writing the pending row); a rollback does not, so that a pending write the
+// database refuses never holds it up (the edit goes with the transaction). ended runs on the main
+// thread once the transaction ended, successfully or not. Main thread.
+class BrowserTransactions
+{
+public:
+    static inline const QString commitThreadName = QStringLiteral("Committing");
+    static inline const QString rollbackThreadName = QStringLiteral("Rolling back");
+
+    BrowserTransactions(ConnectedController &connection, std::function<void(bool commit)> ended);
+
+    // Connected, the root free, and the connection holding uncommitted work.
+    bool canCommitOrRollback() const;
+    void commit();
+    void rollback();
+
+private:
+    void run(bool commit);
+
+    ConnectedController &connection_;
+    std::function<void(bool commit)> ended_;
+};
