@@ -80,7 +80,8 @@ public:
     Q_INVOKABLE void selectResultset(QObject *sender);
     Q_INVOKABLE void refresh(QObject *sender);
     // A new record (or a copy of the selected one) at the selected row, which moves down, or at the
-    // top; its first data column opens for typing.
+    // top; the grid shows it and its first data column opens for typing. With "Scroll to new rows" off
+    // the grid stays where it is, and the cell opens only when it is in sight.
     Q_INVOKABLE void addRow(QObject *sender);
     Q_INVOKABLE void duplicate(QObject *sender);
     // Removes the selected rows. Where a removal is final (auto-commit) the user is asked first.

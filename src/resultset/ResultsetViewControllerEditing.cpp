@@ -4,6 +4,8 @@
 
 #include "connection/ConnectedControllerDelegate.h"
 #include "kit/DocumentAlertSheet.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetCellDelegate.h"
 #include "resultset/ResultsetController.h"
@@ -30,6 +32,14 @@ const int leftMargin = 46;
 QString text(const char *key)
 {
     return QCoreApplication::translate("resultset", key);
+}
+
+// "Scroll to new rows", on unless the user turned it off.
+bool scrollsToNewRows()
+{
+    const UserDefaults &defaults = UserDefaults::standard();
+    return !defaults.contains(PreferenceKey::resultSetScroll) ||
+           defaults.boolForKey(PreferenceKey::resultSetScroll);
 }
 } // namespace
 
@@ -167,6 +177,8 @@ void ResultsetViewController::addRow(QObject *sender)
                               : resultsetController_->addRecordAtRow(position + 1);
     if (added < 0)
         return;
+    const QPoint scrolled(tableView_->horizontalScrollBar()->value(),
+                          tableView_->verticalScrollBar()->value());
     tableModel_->rowInserted(position);
     if (added > 0) {
         keepingEditedRow_ = true;
@@ -174,6 +186,13 @@ void ResultsetViewController::addRow(QObject *sender)
         keepingEditedRow_ = false;
         const QModelIndex first = tableModel_->index(position, 1);
         tableView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        if (!scrollsToNewRows()) {
+            // The grid stays where the user scrolled; a cell out of sight is not typed into unseen.
+            tableView_->horizontalScrollBar()->setValue(scrolled.x());
+            tableView_->verticalScrollBar()->setValue(scrolled.y());
+            if (!tableView_->viewport()->rect().contains(tableView_->visualRect(first)))
+                return;
+        }
         tableView_->edit(first);
     }
 }
