@@ -540,9 +540,12 @@ void ResultsetController::selectManagementRow(qint64 row)
 ExtendedFilterPtr ResultsetController::extendedFilter() const
 {
     auto filter = std::make_shared<ExtendedFilter>();
-    filter->setQuickFilterColumns(quickFilterColumnColumns());
-    filter->setQuickFilterOperators(quickFilterColumnOperators());
-    filter->setQuickFilterValues(quickFilterColumnValues());
+    // The browser's conditions are those in force: a request refused or not sent leaves them as they were.
+    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    filter->setQuickFilterColumns(browser ? browser->quickFilterColumns() : quickFilterColumnColumns());
+    filter->setQuickFilterOperators(browser ? browser->quickFilterOperators() : quickFilterColumnOperators());
+    filter->setQuickFilterValues(browser ? browser->quickFilterValues().value_or(QVariantList())
+                                         : quickFilterColumnValues());
     filter->setQuickFilterSort(quickSortColumns());
     return filter;
 }

@@ -189,6 +189,8 @@ public:
     QVariantMap managementConfig() const;
     void selectManagementRow(qint64 row);
 
+    // The quick filter and sort in force, to load the object again with (not a request still waiting,
+    // refused or not sent).
     ExtendedFilterPtr extendedFilter() const;
 
     VornResultsetPtr vornResultset() const;

@@ -34,6 +34,18 @@ void reportLoaded(StatusManager &status, const VornRootClient &root)
                                    : text("resultset", "%1, Resultset loaded successfully").arg(table));
 }
 
+// A filter the backend refused: the status line says why, as the filter may be refused at every key
+// typed into the bar (an alert would take each key). Worker thread.
+void reportRefusedFilter(StatusManager &status, const QString &message)
+{
+    const QString reason = message == QLatin1String("INVALID_INPUT")
+                               ? text("resultset", "You've entered an invalid value.")
+                               : message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    status.setConnectionStatus(reason.isEmpty() ? text("browser", "QuickFilter is invalid")
+                                                : text("browser", "QuickFilter is invalid: %1").arg(reason),
+                               message);
+}
+
 // A failed sort or clear: the alert and the status. Worker thread.
 void reportReadFailure(StatusManager &status, const QString &message)
 {
@@ -143,12 +155,12 @@ void ResultsetController::runFilter(const QuickFilterRequest &request)
         } else {
             // The backend shows the rows of the last accepted filter again, when it could read them.
             filtered->resultset = root->resultset();
-            status->setConnectionStatus(text("browser", "QuickFilter is invalid"), outcome.errorMessage);
+            reportRefusedFilter(*status, outcome.errorMessage);
         }
     };
     job.failed = [filtered, status = statusManager()](const QString &message) {
         filtered->loaded = true;
-        status->setConnectionStatus(text("browser", "QuickFilter is invalid"), message);
+        reportRefusedFilter(*status, message);
     };
     job.done = [this, filtered] {
         if (filtered->loaded) {

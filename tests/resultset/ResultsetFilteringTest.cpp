@@ -107,6 +107,44 @@ TEST_F(ResultsetFilteringTest, AnInvalidConditionStopsBeforeTheBackend)
     EXPECT_EQ(ids(), (QStringList{"3", "4", "5", "6"}));
 }
 
+// A filter the backend refuses leaves the rows of the filter in force; the status line says why, and the
+// filter the model hands on (history, new tabs, restoring) is still the one in force, while the bar keeps
+// what was typed.
+TEST_F(ResultsetFilteringTest, ARefusedFilterSaysWhyAndTheAppliedOneStays)
+{
+    model_->updateQuickFilterWithColumns({"id"}, {">"}, {"4"});
+    ASSERT_TRUE(fixture_->waitForIdle());
+    ASSERT_EQ(ids(), (QStringList{"5", "6"}));
+    struct Case {
+        QVariantList columns;
+        QVariantList operators;
+        QVariantList values;
+        const char *reason;
+    };
+    const QString custom = "__CUSTOM_FILTER__";
+    const Case cases[] = {
+        {{"name"}, {"="}, {QString("n") + QChar(0xD83D)}, "half a character"},
+        {{custom}, {custom}, {"id >"}, "syntax error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        model_->updateQuickFilterWithColumns(c.columns, c.operators, c.values);
+        ASSERT_TRUE(fixture_->waitForIdle());
+        EXPECT_EQ(ids(), (QStringList{"5", "6"})) << "the rows stay";
+        EXPECT_FALSE(model_->quickFilterValid());
+        const QString status = fixture_->status->connectionStatusText();
+        EXPECT_TRUE(status.startsWith("QuickFilter is invalid: ")) << status.toStdString();
+        EXPECT_TRUE(status.contains(c.reason)) << status.toStdString();
+        EXPECT_FALSE(status.contains('\n')) << status.toStdString();
+        EXPECT_EQ(model_->quickFilterColumnValues(), c.values) << "the bar keeps what was typed";
+
+        const ExtendedFilterPtr applied = model_->extendedFilter();
+        EXPECT_EQ(applied->quickFilterColumns(), QVariantList{"id"});
+        EXPECT_EQ(applied->quickFilterOperators(), QVariantList{">"});
+        EXPECT_EQ(applied->quickFilterValues(), QVariantList{"4"});
+    }
+}
+
 TEST_F(ResultsetFilteringTest, SortListsPutTheColumnLast)
 {
     const auto sort = [](std::initializer_list<std::pair<const char *, const char *>> keys) {
