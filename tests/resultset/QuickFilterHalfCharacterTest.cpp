@@ -19,7 +19,7 @@ TEST(QuickFilterHalfCharacterTest, IsRefusedAndTheRowsStay)
     ASSERT_TRUE(fixture.showTable("item"));
     ResultsetController *model = fixture.controller.get();
 
-    model->updateQuickFilterWithColumns({"name"}, {"="}, {QString("a") + QChar(0xD83D)});
+    model->filterAndSort().updateQuickFilterWithColumns({"name"}, {"="}, {QString("a") + QChar(0xD83D)});
     ASSERT_TRUE(fixture.waitForIdle());
     EXPECT_EQ(model->numberOfRowsInResultset(), 2) << "the rows stay";
     const QString status = fixture.status->connectionStatusText();

@@ -1,16 +1,13 @@
+#include "resultset/FilterAndSort.h"
+
 #include "client/VornBrowserClient.h"
-#include "resultset/ResultsetController.h"
-#include "resultset/ResultsetControllerDelegate.h"
+#include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
 
 #include <QCoreApplication>
 
-// Quick filters, sorts and their clearing: each loads the object's rows again through the backend
-// browser on a worker thread, holding the root. One such load runs at a time (filtering_).
-
 namespace
 {
-const QString customFilterColumn = QStringLiteral("__CUSTOM_FILTER__");
 // How soon a request the busy root refused is tried again.
 const int retryMilliseconds = 200;
 
@@ -57,29 +54,30 @@ void reportReadFailure(StatusManager &status, const QString &message)
 }
 } // namespace
 
-void ResultsetController::updateQuickFilterWithColumns(const QVariantList &columns,
-                                                       const QVariantList &operators,
-                                                       const QVariantList &values)
+FilterAndSort::FilterAndSort(ConnectedController &connection, FilterAndSortHost &host)
+    : connection_(connection), host_(host)
+{
+}
+
+void FilterAndSort::updateQuickFilterWithColumns(const QVariantList &columns, const QVariantList &operators,
+                                                 const QVariantList &values)
 {
     updateQuickFilter({columns, operators, values});
 }
 
-void ResultsetController::updateQuickFilter(const QuickFilterRequest &request)
+void FilterAndSort::updateQuickFilter(const QuickFilterRequest &request)
 {
-    const QVariantList currentOperators = quickFilterColumnOperators();
-    const bool sameLayout = request.columns == quickFilterColumnColumns() &&
-                            (request.operators == currentOperators ||
-                             (request.operators.size() == 1 && currentOperators == QVariantList{QString()}));
+    const bool sameLayout = conditions_.haveLayoutOf(request);
     if (filtering_) {
         desiredFilter_ = request;
         return;
     }
     // A change of values alone keeps the cell edit that is typing them.
-    if (!requestFocusChangeEndEditing(management_ ? false : !sameLayout)) {
+    if (!connection_.requestFocusChangeEndEditing(host_.filtersManagementView() ? false : !sameLayout)) {
         desiredFilter_ = request;
         return;
     }
-    if (!requestRootReservation(text("activity", "Filtering resultset"))) {
+    if (!connection_.requestRootReservation(text("activity", "Filtering resultset"))) {
         desiredFilter_ = request;
         retryWhenRootIsFree();
         return;
@@ -88,7 +86,7 @@ void ResultsetController::updateQuickFilter(const QuickFilterRequest &request)
     runFilter(request);
 }
 
-void ResultsetController::checkForFilterUpdate()
+void FilterAndSort::checkForFilterUpdate()
 {
     if (!desiredFilter_)
         return;
@@ -98,7 +96,7 @@ void ResultsetController::checkForFilterUpdate()
     updateQuickFilter(request);
 }
 
-void ResultsetController::retryWhenRootIsFree()
+void FilterAndSort::retryWhenRootIsFree()
 {
     if (!filterRetry_) {
         filterRetry_ = std::make_unique<QTimer>();
@@ -107,7 +105,7 @@ void ResultsetController::retryWhenRootIsFree()
         QObject::connect(filterRetry_.get(), &QTimer::timeout, filterRetry_.get(), [this] {
             if (!desiredFilter_ || filtering_)
                 return;
-            if (vornRoot()->reserved())
+            if (connection_.vornRoot()->reserved())
                 filterRetry_->start();
             else
                 checkForFilterUpdate();
@@ -116,26 +114,21 @@ void ResultsetController::retryWhenRootIsFree()
     filterRetry_->start();
 }
 
-void ResultsetController::runFilter(const QuickFilterRequest &request)
+void FilterAndSort::runFilter(const QuickFilterRequest &request)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A filter needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A filter needs the document's status manager");
     struct Filtered {
         bool loaded = false;
         bool valid = false;
         VornResultsetPtr resultset;
     };
     auto filtered = std::make_shared<Filtered>();
-    {
-        std::lock_guard lock(mutex_);
-        quickFilterColumnColumns_ = request.columns;
-        quickFilterColumnOperators_ = request.operators;
-        quickFilterColumnValues_ = request.values;
-    }
-    const bool checked = management_ || filterValidityCheck();
+    conditions_.set(request);
+    const bool checked = host_.filtersManagementView() || filterValidityCheck();
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultController.updateFilter");
-    job.work = [filtered, request, checked, root = vornRoot(),
-                status = statusManager()](const WorkerControl &) {
+    job.work = [filtered, request, checked, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         if (!checked) {
             status->setConnectionStatus(text("browser", "QuickFilter is invalid"));
             return;
@@ -158,31 +151,26 @@ void ResultsetController::runFilter(const QuickFilterRequest &request)
             reportRefusedFilter(*status, outcome.errorMessage);
         }
     };
-    job.failed = [filtered, status = statusManager()](const QString &message) {
+    job.failed = [filtered, status = connection_.statusManager()](const QString &message) {
         filtered->loaded = true;
         reportRefusedFilter(*status, message);
     };
     job.done = [this, filtered] {
         if (filtered->loaded) {
             quickFilterValid_ = filtered->valid;
-            if (filtered->resultset)
-                setVornResultset(filtered->resultset);
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-                delegate->resultsetHasBeenUpdated();
-                delegate->resultsetQuickFilterOrSortHasBeenUpdated();
-            }
+            host_.filterOrSortLoaded(filtered->resultset);
         }
         filtering_ = false;
         checkForFilterUpdate();
     };
-    runReserved(std::move(job));
+    connection_.runReserved(std::move(job));
 }
 
-bool ResultsetController::filterValidityCheck() const
+bool FilterAndSort::filterValidityCheck() const
 {
-    const QVariantList columns = quickFilterColumnColumns();
-    const QVariantList operators = quickFilterColumnOperators();
-    const QVariantList values = quickFilterColumnValues();
+    const QVariantList columns = conditions_.columns();
+    const QVariantList operators = conditions_.operators();
+    const QVariantList values = conditions_.values();
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (!verifyFilterForColumn(columns[i].toString(), values.value(i).toString(),
                                    operators.value(i).toString()))
@@ -191,66 +179,50 @@ bool ResultsetController::filterValidityCheck() const
     return true;
 }
 
-bool ResultsetController::verifyFilterForColumn(const QString &columnName, const QString &value,
-                                                const QString &operatorCode) const
+bool FilterAndSort::verifyFilterForColumn(const QString &columnName, const QString &value,
+                                          const QString &operatorCode) const
 {
-    for (const QVariant &entry : quickFilterColumnInfo()) {
-        const QVariantMap column = entry.toMap();
-        if (column.value(QStringLiteral("name")).toString() == columnName)
-            return verifyFilterForColumn(columnName, value, operatorCode,
-                                         column.value(QStringLiteral("type")).toString());
-    }
-    return false;
+    const std::optional<QString> type = conditions_.typeOfColumn(columnName);
+    return type && verifyFilterForColumn(columnName, value, operatorCode, *type);
 }
 
-bool ResultsetController::verifyFilterForColumn(const QString &, const QString &value,
-                                                const QString &operatorCode, const QString &type) const
+bool FilterAndSort::verifyFilterForColumn(const QString &, const QString &value, const QString &operatorCode,
+                                          const QString &type) const
 {
     if (isNullTest(operatorCode))
         return true;
     if (type != QLatin1String("N") && type != QLatin1String("D"))
         return true;
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
     if (!browser)
         return true;
     return type == QLatin1String("N") ? browser->isNumberCompleteOrEmpty(value)
                                       : browser->isTimestampCompleteOrEmpty(value);
 }
 
-bool ResultsetController::disableQuickFilter() const
+QString FilterAndSort::filterAsQuery() const
 {
-    if (management_)
-        return managementConfig().value(QStringLiteral("hideFilter")).toBool();
-    const std::shared_ptr<VornBrowserClient> browser =
-        vornRoot()->hasConnection() ? vornRoot()->browser() : nullptr;
-    return !browser || browser->name().isNull();
-}
-
-QString ResultsetController::filterAsQuery() const
-{
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
     if (!browser)
         return QString();
     const QString filter = browser->filter();
     return filter.isNull() ? browser->lastFilterUsedForQuickFilter() : filter;
 }
 
-QString ResultsetController::queryPartForColumn(const QString &columnName, const QString &value,
-                                                const QString &operatorCode) const
+QString FilterAndSort::queryPartForColumn(const QString &columnName, const QString &value,
+                                          const QString &operatorCode) const
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.filteredResultset();
     return resultset ? resultset->queryPartForColumnValueAndOperator(columnName, value, operatorCode)
                      : QString();
 }
 
-QString ResultsetController::queryPartForUniqueObjectValuesForColumn(const QString &columnName,
-                                                                     const QList<qint64> &rows,
-                                                                     bool negative) const
+QString FilterAndSort::queryPartForValues(const QString &columnName, const QVariantList &values,
+                                          bool negative) const
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.filteredResultset();
     if (!resultset)
         return QString();
-    const QVariantList values = uniqueObjectValuesForColumn(columnName, rows);
     if (values.size() > 1) {
         QStringList texts;
         for (const QVariant &value : values)
@@ -261,21 +233,43 @@ QString ResultsetController::queryPartForUniqueObjectValuesForColumn(const QStri
         columnName, values.isEmpty() ? QString() : values[0].toString(), negative);
 }
 
-QString ResultsetController::customFilterForColumn(const QString &columnName, const QStringList &values,
-                                                   bool negative) const
+QString FilterAndSort::customFilterForColumn(const QString &columnName, const QStringList &values,
+                                             bool negative) const
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.filteredResultset();
     return resultset ? resultset->inQueryForColumnAndValues(columnName, values, negative) : QString();
 }
 
-void ResultsetController::newDocumentFor(const ExtendedFilterPtr &filter, const BrowserElementPtr &element,
-                                         bool newWindow)
+QList<VornSort> FilterAndSort::quickSortColumns() const
 {
-    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-        delegate->resultSetRequestsNewDocumentForUpdatedFilter(filter, element, newWindow);
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
+    return browser ? browser->sort() : QList<VornSort>();
 }
 
-QList<VornSort> ResultsetController::sortAdding(QList<VornSort> sort, const QString &columnName, int order)
+QStringList FilterAndSort::quickSortColumnCurrentSort() const
+{
+    QStringList names;
+    for (const VornSort &sort : quickSortColumns())
+        names.append(sort.name);
+    return names;
+}
+
+int FilterAndSort::quickSortColumnSortDirection(const QString &columnName) const
+{
+    for (const VornSort &sort : quickSortColumns()) {
+        if (sort.name == columnName)
+            return sort.ascending() ? 1 : 2;
+    }
+    return 0;
+}
+
+QStringList FilterAndSort::quickSortColumnInfo() const
+{
+    const VornResultsetPtr resultset = host_.filteredResultset();
+    return resultset ? resultset->searchableColumnNames() : QStringList();
+}
+
+QList<VornSort> FilterAndSort::sortAdding(QList<VornSort> sort, const QString &columnName, int order)
 {
     const VornSort added{columnName, order == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC")};
     for (qsizetype i = 0; i < sort.size(); ++i) {
@@ -288,43 +282,44 @@ QList<VornSort> ResultsetController::sortAdding(QList<VornSort> sort, const QStr
     return sort;
 }
 
-bool ResultsetController::maySortOrClear()
+bool FilterAndSort::maySortOrClear()
 {
-    return !disableQuickFilter() && !filtering_ && requestFocusChange();
+    return !host_.quickFilterDisabled() && !filtering_ && connection_.requestFocusChange();
 }
 
-void ResultsetController::addQuickSort(const QString &columnName, int order)
+void FilterAndSort::addQuickSort(const QString &columnName, int order)
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
+    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
         runSort(sortAdding(quickSortColumns(), columnName, order));
 }
 
-void ResultsetController::setQuickSort(const QString &columnName, int order)
+void FilterAndSort::setQuickSort(const QString &columnName, int order)
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
+    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
         runSort(sortAdding({}, columnName, order));
 }
 
-void ResultsetController::setQuickSort(const QList<VornSort> &sort)
+void FilterAndSort::setQuickSort(const QList<VornSort> &sort)
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
+    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
         runSort(sort);
 }
 
-void ResultsetController::clearQuickSort()
+void FilterAndSort::clearQuickSort()
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
+    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
         runSort({});
 }
 
-void ResultsetController::runSort(const QList<VornSort> &sort)
+void FilterAndSort::runSort(const QList<VornSort> &sort)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A sort needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A sort needs the document's status manager");
     filtering_ = true;
     auto sorted = std::make_shared<VornResultsetPtr>();
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultController.updateSort");
-    job.work = [sorted, sort, root = vornRoot(), status = statusManager()](const WorkerControl &) {
+    job.work = [sorted, sort, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         status->setActiveConnectionStatus(text("browser", "Sorting resultset"));
         const std::shared_ptr<VornBrowserClient> browser = root->browser();
         if (browser)
@@ -338,35 +333,33 @@ void ResultsetController::runSort(const QList<VornSort> &sort)
         *sorted = root->resultset();
         reportLoaded(*status, *root);
     };
-    job.failed = [status = statusManager()](const QString &message) { reportReadFailure(*status, message); };
+    job.failed = [status = connection_.statusManager()](const QString &message) {
+        reportReadFailure(*status, message);
+    };
     job.done = [this, sorted] {
-        if (*sorted) {
-            setVornResultset(*sorted);
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-                delegate->resultsetHasBeenUpdated();
-                delegate->resultsetQuickFilterOrSortHasBeenUpdated();
-            }
-        }
+        if (*sorted)
+            host_.filterOrSortLoaded(*sorted);
         filtering_ = false;
         checkForFilterUpdate();
     };
-    runReserved(std::move(job));
+    connection_.runReserved(std::move(job));
 }
 
-void ResultsetController::clearFilterAndSort()
+void FilterAndSort::clearFilterAndSort()
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Clearing filter")))
+    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Clearing filter")))
         runClear();
 }
 
-void ResultsetController::runClear()
+void FilterAndSort::runClear()
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "Clearing needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "Clearing needs the document's status manager");
     filtering_ = true;
     auto cleared = std::make_shared<bool>(false);
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultController._clearFilterAndSort");
-    job.work = [cleared, root = vornRoot(), status = statusManager()](const WorkerControl &) {
+    job.work = [cleared, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         status->setActiveConnectionStatus(text("browser", "Clearing sort and filter"));
         const std::shared_ptr<VornBrowserClient> browser = root->browser();
         if (browser)
@@ -380,17 +373,16 @@ void ResultsetController::runClear()
         *cleared = true;
         reportLoaded(*status, *root);
     };
-    job.failed = [status = statusManager()](const QString &message) { reportReadFailure(*status, message); };
+    job.failed = [status = connection_.statusManager()](const QString &message) {
+        reportReadFailure(*status, message);
+    };
     // The conditions are read back from the backend either way: a failed clear leaves the bar showing
     // what still filters the rows, not an empty bar over filtered rows.
     job.done = [this, cleared] {
         filtering_ = false;
-        if (*cleared) {
-            resetResultsetFromRoot();
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-                delegate->resultsetHasBeenReset();
-        }
+        if (*cleared)
+            host_.filterAndSortCleared();
         checkForFilterUpdate();
     };
-    runReserved(std::move(job));
+    connection_.runReserved(std::move(job));
 }
