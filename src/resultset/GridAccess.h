@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QString>
 
 class QObject;
@@ -33,6 +34,9 @@ public:
     virtual void copy(QObject *sender) = 0;
     virtual void edit(QObject *sender) = 0;
     virtual void editRecord(QObject *sender) = 0;
+    virtual void deleteRow(QObject *sender) = 0;
+    // Whether the cell may be typed into now (scrolling it into sight when it may).
+    virtual bool mayEditCell(const QModelIndex &index) = 0;
     // The model's quick filter was set outside the bar: the bar shows it.
     virtual void reloadQuickFilterBar() = 0;
 };

@@ -2,11 +2,14 @@
 
 #include "resultset/GridAccess.h"
 #include "resultset/ResultsetController.h"
+#include "resultset/ResultsetHeaderView.h"
 #include "resultset/ResultsetRowNumberDelegate.h"
 #include "resultset/ResultsetTableModel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,6 +21,9 @@
 GridColumnLayout::GridColumnLayout(GridAccess &grid, QObject *context) : grid_(grid)
 {
     QHeaderView *header = grid_.tableView()->horizontalHeader();
+    if (auto *clickable = qobject_cast<ResultsetHeaderView *>(header))
+        QObject::connect(clickable, &ResultsetHeaderView::didClickTableColumn, context,
+                         [this](int column) { headerClicked(column); });
     QObject::connect(
         header, &QHeaderView::sectionMoved, context,
         [this](int logical, int oldVisual, int newVisual) { columnMoved(logical, oldVisual, newVisual); });
@@ -185,4 +191,53 @@ void GridColumnLayout::load()
         if (header->visualIndex(logical) != i && i < header->count())
             header->moveSection(header->visualIndex(logical), int(i));
     }
+}
+
+void GridColumnLayout::headerClicked(int column)
+{
+    store();
+    ResultsetController *model = grid_.resultsetController();
+    if (!model)
+        return;
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    const QString name = grid_.tableModel()->identifier(column);
+    if (column == 0) {
+        model->filterAndSort().clearQuickSort();
+        return;
+    }
+    const bool option = modifiers & Qt::AltModifier;
+    const int direction = model->filterAndSort().quickSortColumnSortDirection(name);
+    if (modifiers & Qt::ControlModifier)
+        model->filterAndSort().addQuickSort(name, option || direction == 1 ? 2 : 1);
+    else
+        model->filterAndSort().setQuickSort(name, option || (direction != 0 && direction != 2) ? 2 : 1);
+}
+
+void GridColumnLayout::encodeInterfaceState(QVariantMap &archive)
+{
+    store();
+    const QTableView *table = grid_.tableView();
+    archive.insert("visibleRect",
+                   QRect(QPoint(table->horizontalScrollBar()->value(), table->verticalScrollBar()->value()),
+                         table->viewport()->size()));
+    QVariantList selected;
+    for (const QModelIndex &index : table->selectionModel()->selectedRows())
+        selected.append(index.row());
+    archive.insert("selectedRows", selected);
+}
+
+void GridColumnLayout::decodeInterfaceState(const QVariantMap &archive)
+{
+    QTableView *table = grid_.tableView();
+    const ResultsetTableModel *rows = grid_.tableModel();
+    const QRect visible = archive.value("visibleRect").toRect();
+    QItemSelection selection;
+    for (const QVariant &row : archive.value("selectedRows").toList()) {
+        if (row.toInt() >= 0 && row.toInt() < rows->rowCount())
+            selection.select(rows->index(row.toInt(), 0), rows->index(row.toInt(), rows->columnCount() - 1));
+    }
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    load();
+    table->horizontalScrollBar()->setValue(visible.x());
+    table->verticalScrollBar()->setValue(visible.y());
 }

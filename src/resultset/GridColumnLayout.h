@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QVariantMap>
 
 class GridAccess;
 class QObject;
@@ -14,7 +15,7 @@ class QObject;
 // the last row number; each data column as wide as its title and the values of the first page, within a
 // minimum and a maximum; the sort indicators in the headers. The widths and order the user gives are
 // remembered per result-set description for the life of the grid and restored when that result shows
-// again. Main thread.
+// again. A click on a header sorts by its column. Main thread.
 class GridColumnLayout
 {
 public:
@@ -56,6 +57,10 @@ public:
     void load();
     // The sort indicator of a direction (1 ascending, else descending), numbered when sequence > 0.
     static QPixmap sortImage(int direction, int sequence);
+    // The grid's part of the restorable interface state: the visible part, the selected rows and the
+    // layout.
+    void encodeInterfaceState(QVariantMap &archive);
+    void decodeInterfaceState(const QVariantMap &archive);
 
 private:
     // By logical column; the row-number column's entry is unused.
@@ -64,6 +69,9 @@ private:
     void resetSortDescriptors();
     void columnMoved(int logical, int oldVisual, int newVisual);
     void columnResized(int logical, int oldSize, int newSize);
+    // A click on a data column's header sorts by it alone (Ctrl: as the last key; Alt: descending),
+    // flipping the direction when it is sorted already; on the row-number column's it clears the sort.
+    void headerClicked(int column);
 
     GridAccess &grid_;
     QHash<QString, ResultsetDimension> resultsetDimensions_;

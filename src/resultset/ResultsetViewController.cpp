@@ -48,8 +48,8 @@ QFont cellFont()
 } // namespace
 
 ResultsetViewController::ResultsetViewController(QObject *parent)
-    : PaneViewController(parent), drags_(*this, this), contextMenu_(*this, this), recordEditing_(*this),
-      removal_(*this, this)
+    : PaneViewController(parent), keys_(*this), cellEditors_(*this), drags_(*this, this),
+      contextMenu_(*this, this), recordEditing_(*this), removal_(*this, this)
 {
     auto *gridPane = new QWidget;
     auto *layout = new QVBoxLayout(gridPane);
@@ -95,7 +95,6 @@ ResultsetViewController::ResultsetViewController(QObject *parent)
     header->setHighlightSections(false);
     header->setMinimumSectionSize(GridColumnLayout::rowNumberColumnWidth);
     header->setStretchLastSection(false);
-    connect(header, &ResultsetHeaderView::didClickTableColumn, this, &ResultsetViewController::headerClicked);
     columns_ = std::make_unique<GridColumnLayout>(static_cast<GridAccess &>(*this), this);
     QScrollBar *scrollBar = tableView_->verticalScrollBar();
     connect(scrollBar, &QScrollBar::valueChanged, this, &ResultsetViewController::reportVisibleRange);
@@ -207,26 +206,6 @@ void ResultsetViewController::resultsetWillBeOrderedOut()
     columns_->store();
 }
 
-void ResultsetViewController::headerClicked(int column)
-{
-    columns_->store();
-    if (!resultsetController_)
-        return;
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-    const QString name = tableModel_->identifier(column);
-    if (column == 0) {
-        resultsetController_->filterAndSort().clearQuickSort();
-        return;
-    }
-    const bool option = modifiers & Qt::AltModifier;
-    const int direction = resultsetController_->filterAndSort().quickSortColumnSortDirection(name);
-    if (modifiers & Qt::ControlModifier)
-        resultsetController_->filterAndSort().addQuickSort(name, option || direction == 1 ? 2 : 1);
-    else
-        resultsetController_->filterAndSort().setQuickSort(
-            name, option || (direction != 0 && direction != 2) ? 2 : 1);
-}
-
 void ResultsetViewController::reportVisibleRange()
 {
     if (!resultsetController_ || columns_->arranging())
@@ -245,40 +224,23 @@ bool ResultsetViewController::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Resize)
             reportVisibleRange();
         if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-            !mayPressOutsideEditedRow(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            !keys_.mayPress(static_cast<QMouseEvent *>(event)->position().toPoint()))
             return true;
     }
     if (watched == tableView_ && event->type() == QEvent::KeyPress &&
-        gridKeyPressed(static_cast<QKeyEvent *>(event)))
+        keys_.keyPressed(static_cast<QKeyEvent *>(event)))
         return true;
     return PaneViewController::eventFilter(watched, event);
 }
 
 void ResultsetViewController::encodeInferfaceState(QVariantMap &archive) const
 {
-    columns_->store();
-    archive.insert("visibleRect", QRect(QPoint(tableView_->horizontalScrollBar()->value(),
-                                               tableView_->verticalScrollBar()->value()),
-                                        tableView_->viewport()->size()));
-    QVariantList rows;
-    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
-        rows.append(index.row());
-    archive.insert("selectedRows", rows);
+    columns_->encodeInterfaceState(archive);
 }
 
 void ResultsetViewController::decodeInferfaceState(const QVariantMap &archive)
 {
-    const QRect visible = archive.value("visibleRect").toRect();
-    QItemSelection selection;
-    for (const QVariant &row : archive.value("selectedRows").toList()) {
-        if (row.toInt() >= 0 && row.toInt() < tableModel_->rowCount())
-            selection.select(tableModel_->index(row.toInt(), 0),
-                             tableModel_->index(row.toInt(), tableModel_->columnCount() - 1));
-    }
-    tableView_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    columns_->load();
-    tableView_->horizontalScrollBar()->setValue(visible.x());
-    tableView_->verticalScrollBar()->setValue(visible.y());
+    columns_->decodeInterfaceState(archive);
 }
 
 void ResultsetViewController::setDefaultInterfaceState()
@@ -343,56 +305,6 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
                tableView_->isAncestorOf(QApplication::focusWidget());
     return false;
-}
-
-QuickFilterController *ResultsetViewController::quickFilterController() const
-{
-    return quickFilterBar_->quickFilterController();
-}
-
-ResultsetSplitView *ResultsetViewController::resultsetSplitView() const
-{
-    return quickFilterBar_->resultsetSplitView();
-}
-
-void ResultsetViewController::selectQuickFilter(QObject *)
-{
-    quickFilterBar_->select();
-}
-
-void ResultsetViewController::reloadQuickFilterBar()
-{
-    quickFilterBar_->load();
-}
-
-void ResultsetViewController::filter(QObject *)
-{
-    sheets_->filter();
-}
-
-void ResultsetViewController::sort(QObject *)
-{
-    sheets_->sort();
-}
-
-void ResultsetViewController::storeCurrentQuickFilter()
-{
-    sheets_->storeCurrentQuickFilter();
-}
-
-void ResultsetViewController::editStoredQuickFilters()
-{
-    sheets_->editStoredQuickFilters();
-}
-
-FilterWindowController *ResultsetViewController::filterWindowController() const
-{
-    return sheets_->filterWindowController();
-}
-
-SortWindowController *ResultsetViewController::sortWindowController() const
-{
-    return sheets_->sortWindowController();
 }
 
 QString ResultsetViewController::selectedRowsText() const

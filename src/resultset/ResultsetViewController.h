@@ -6,11 +6,16 @@
 #include "kit/DragAndDroppableTableViewSourceView.h"
 #include "kit/VisualShortcut.h"
 #include "resultset/GridAccess.h"
+#include "resultset/GridCellEditors.h"
+#include "resultset/GridClicks.h"
 #include "resultset/GridColumnLayout.h"
 #include "resultset/GridContextMenu.h"
 #include "resultset/GridDrags.h"
+#include "resultset/GridKeys.h"
+#include "resultset/GridQuickFilterBar.h"
 #include "resultset/GridRecordEditing.h"
 #include "resultset/GridRowRemoval.h"
+#include "resultset/GridSheets.h"
 #include "window/PaneViewController.h"
 
 #include <QLabel>
@@ -19,9 +24,6 @@
 
 #include <memory>
 
-class GridQuickFilterBar;
-class GridSheets;
-class QuickFilterController;
 class RecordEditController;
 class ResultsetController;
 class ResultsetSplitView;
@@ -79,7 +81,7 @@ public:
     Q_INVOKABLE void addRow(QObject *sender);
     Q_INVOKABLE void duplicate(QObject *sender);
     // Removes the selected rows. Where a removal is final (auto-commit) the user is asked first.
-    Q_INVOKABLE void deleteRow(QObject *sender);
+    Q_INVOKABLE void deleteRow(QObject *sender) override;
     // Removes the clicked row (0-based), or the whole selection when the clicked row is part of it.
     void deleteRowFromContext(int clickedRow);
     // Drops the row edit, a refused one too, and shows the row as the database has it.
@@ -97,14 +99,14 @@ public:
     bool hasRefusedEdit() const;
     QString refusedEditMessage() const;
     // The current date, or date and time, replaces the text of the cell being typed into.
-    Q_INVOKABLE void insertDate(QObject *sender);
-    Q_INVOKABLE void insertTime(QObject *sender);
+    Q_INVOKABLE void insertDate(QObject *) { cellEditors_.insertDate(); }
+    Q_INVOKABLE void insertTime(QObject *) { cellEditors_.insertTime(); }
     // The next value of the sequence named by the sender's "representedObject" [sequence, column]
     // replaces the text of the cell being typed into.
-    Q_INVOKABLE void selectSequence(QObject *sender);
+    Q_INVOKABLE void selectSequence(QObject *sender) { cellEditors_.selectSequence(sender); }
     // The popup editor for the current cell (a long value).
     Q_INVOKABLE void edit(QObject *sender) override;
-    class CellEditorControllerViewController *cellEditor() const { return cellEditor_; }
+    CellEditorControllerViewController *cellEditor() const { return cellEditors_.popup(); }
     // All values of the selected record (or of the sender's "row" property) in the record editor.
     Q_INVOKABLE void editRecord(QObject *sender) override { recordEditing_.editRecord(sender); }
     RecordEditController *recordEditController() const { return recordEditing_.recordEditController(); }
@@ -112,19 +114,16 @@ public:
     // Ctrl-Alt-L selects the grid.
     QList<VisualShortcut> visualShortcuts() override;
 
-    // The quick-filter bar and the sheets.
-    QuickFilterController *quickFilterController() const;
-    ResultsetSplitView *resultsetSplitView() const;
-    Q_INVOKABLE void selectQuickFilter(QObject *sender);
-    // The filter sheet over the current filter; Set makes its text the one custom quick-filter row.
-    Q_INVOKABLE void filter(QObject *sender);
-    // The sort sheet over the current sort; Set sorts the rows as the sheet shows.
-    Q_INVOKABLE void sort(QObject *sender);
-    void storeCurrentQuickFilter();
-    void editStoredQuickFilters();
-    // Made on first use, then kept; null before.
-    class FilterWindowController *filterWindowController() const;
-    class SortWindowController *sortWindowController() const;
+    // The quick-filter bar and the sheets (see GridQuickFilterBar and GridSheets).
+    QuickFilterController *quickFilterController() const { return quickFilterBar_->quickFilterController(); }
+    ResultsetSplitView *resultsetSplitView() const { return quickFilterBar_->resultsetSplitView(); }
+    Q_INVOKABLE void selectQuickFilter(QObject *) { quickFilterBar_->select(); }
+    Q_INVOKABLE void filter(QObject *) { sheets_->filter(); }
+    Q_INVOKABLE void sort(QObject *) { sheets_->sort(); }
+    void storeCurrentQuickFilter() { sheets_->storeCurrentQuickFilter(); }
+    void editStoredQuickFilters() { sheets_->editStoredQuickFilters(); }
+    FilterWindowController *filterWindowController() const { return sheets_->filterWindowController(); }
+    SortWindowController *sortWindowController() const { return sheets_->sortWindowController(); }
 
     // The grid's drags of values and its context menu.
     DragAndDropItemSource *dragAndDroppableTableViewItemFromPasteboard(DragAndDroppableTableView *,
@@ -150,40 +149,21 @@ private:
     int selectedRow() const override;
     int currentRow() const override;
     void selectRowKeepingColumn(int row) override;
-    void reloadQuickFilterBar() override;
+    void reloadQuickFilterBar() override { quickFilterBar_->load(); }
     void buildColumns();
-    void headerClicked(int column);
     void reportVisibleRange();
     void showRowLimitNotice();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // In-place editing (see ResultsetViewControllerEditing.cpp).
     void setUpEditing();
-    bool mayEditCell(const QModelIndex &index);
+    bool mayEditCell(const QModelIndex &index) override;
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     void editorClosed();
     // After Return: the row is written, then the next row selected (none after the last).
     void endTableEditingUsingReturn();
-    void replaceEditorText(const QString &text);
-    void startEditOnRow(int row, int column);
-    void cellEditorClosed(const QString &text);
-    // Keys of the grid itself (see ResultsetViewControllerKeys.cpp): the current cell, editing and
-    // removing from the keyboard.
+    // The grid's own keys go to GridKeys.
     void setUpKeys();
-    bool gridKeyPressed(QKeyEvent *event);
-    // The current cell moves to the next or previous data column, from the last one on to the next row;
-    // false at the end of the grid.
-    bool moveCurrentCell(bool forward);
-    // The current cell never rests in the row-number column.
     void currentCellChanged(const QModelIndex &current);
-    // A key or a press that leaves the row in edit first ends that edit; a refused one keeps the
-    // selection where it is (the grid moves it before it tells of the move).
-    bool leavesRow(int key, Qt::KeyboardModifiers modifiers) const;
-    bool mayLeaveEditedRow();
-    bool mayPressOutsideEditedRow(const QPoint &position);
-    // Clicks on cells (see ResultsetViewControllerClicks.cpp).
-    void setUpClicks();
-    void tableClick(const QModelIndex &index);
-    void tableDoubleClick(const QModelIndex &index);
 
     ResultsetController *resultsetController_ = nullptr;
     QPointer<QTableView> tableView_;
@@ -193,12 +173,14 @@ private:
     // Set while the selection is put back on a row whose edit could not be written.
     bool keepingEditedRow_ = false;
     class ResultsetCellDelegate *cellDelegate_ = nullptr;
-    class CellEditorControllerViewController *cellEditor_ = nullptr;
     GridSheets *sheets_ = nullptr;
     GridQuickFilterBar *quickFilterBar_ = nullptr;
     std::unique_ptr<GridColumnLayout> columns_;
+    GridKeys keys_;
+    GridCellEditors cellEditors_;
     GridDrags drags_;
     GridContextMenu contextMenu_;
     GridRecordEditing recordEditing_;
     GridRowRemoval removal_;
+    std::unique_ptr<GridClicks> clicks_;
 };

@@ -47,12 +47,12 @@ void ResultsetViewController::setUpEditing()
     });
     cellDelegate_->setTabbed([this](bool forward) {
         tableView_->setFocus();
-        if (moveCurrentCell(forward))
+        if (keys_.moveCurrentCell(forward))
             tableView_->edit(tableView_->currentIndex());
     });
     // Double clicks start editing through the click rules.
     tableView_->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    setUpClicks();
+    clicks_ = std::make_unique<GridClicks>(static_cast<GridAccess &>(*this), cellEditors_, drags_, this);
     connect(cellDelegate_, &QAbstractItemDelegate::closeEditor, this, &ResultsetViewController::editorClosed);
     connect(tableModel_, &QAbstractItemModel::modelReset, this, [this] {
         connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -247,68 +247,45 @@ bool ResultsetViewController::cancelOperation(DragAndDroppableTableView *)
     return true;
 }
 
-void ResultsetViewController::replaceEditorText(const QString &text)
-{
-    if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        editor && tableView_->isAncestorOf(editor))
-        editor->setText(text);
-}
-
-void ResultsetViewController::insertDate(QObject *)
-{
-    if (resultsetController_)
-        replaceEditorText(resultsetController_->editorValues().dateValueForEditor());
-}
-
-void ResultsetViewController::insertTime(QObject *)
-{
-    if (resultsetController_)
-        replaceEditorText(resultsetController_->editorValues().timeValueForEditor());
-}
-
-void ResultsetViewController::selectSequence(QObject *sender)
-{
-    const QStringList sequenceAndColumn =
-        sender ? sender->property("representedObject").toStringList() : QStringList();
-    if (!resultsetController_ || sequenceAndColumn.size() != 2)
-        return;
-    // No value (the connection is busy or refused): the typed text stays.
-    const QString value = resultsetController_->editorValues().sequenceValueForEditor(sequenceAndColumn[0],
-                                                                                      sequenceAndColumn[1]);
-    if (!value.isNull())
-        replaceEditorText(value);
-}
-
 void ResultsetViewController::edit(QObject *)
 {
     const QModelIndex current = tableView_->currentIndex();
     if (current.isValid() && current.column() > 0)
-        startEditOnRow(current.row(), current.column());
+        cellEditors_.editInPopup(current.row(), current.column());
 }
 
-void ResultsetViewController::startEditOnRow(int row, int column)
+void ResultsetViewController::setUpKeys()
 {
-    const QModelIndex index = tableModel_->index(row, column);
-    if (!mayEditCell(index))
-        return;
-    if (!cellEditor_) {
-        cellEditor_ = new CellEditorControllerViewController(tableView_);
-        cellEditor_->setClosedWithUpdatedText([this](const QString &text) { cellEditorClosed(text); });
-    }
-    // An open cell editor hands its text over first; the popup starts from it.
-    tableView_->setFocus();
-    cellEditor_->setStringValue(index.data(Qt::EditRole).toString());
-    cellEditor_->runForTableView(tableView_, row, column, tableModel_->identifier(column));
+    // Tab moves the current cell while there is a next one, then on to the next control.
+    tableView_->setTabKeyNavigation(false);
+    tableView_->installEventFilter(this);
+    connect(tableModel_, &QAbstractItemModel::modelReset, this, [this] {
+        connect(tableView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &ResultsetViewController::currentCellChanged, Qt::UniqueConnection);
+    });
+    connect(tableView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ResultsetViewController::currentCellChanged, Qt::UniqueConnection);
 }
 
-void ResultsetViewController::cellEditorClosed(const QString &text)
+void ResultsetViewController::currentCellChanged(const QModelIndex &current)
 {
-    const int row = cellEditor_->editingRow();
-    const QModelIndex index = tableModel_->index(row, cellEditor_->editingColumn());
-    // A cell that may no longer be edited keeps its value.
-    if (!resultsetController_ || !index.isValid() ||
-        !resultsetController_->rowEdits().shouldEditColumn(cellEditor_->editingColumnName(), row + 1))
-        return;
-    tableModel_->setData(index, text, Qt::EditRole);
-    tableView_->setFocus();
+    keys_.currentCellChanged(current);
+}
+
+void ResultsetViewController::selectRowKeepingColumn(int row)
+{
+    const int column = std::max(tableView_->currentIndex().column(), 0);
+    keepingEditedRow_ = true;
+    tableView_->selectRow(row);
+    tableView_->selectionModel()->setCurrentIndex(tableModel_->index(row, column),
+                                                  QItemSelectionModel::NoUpdate);
+    keepingEditedRow_ = false;
+}
+
+int ResultsetViewController::currentRow() const
+{
+    const QModelIndex current = tableView_->currentIndex();
+    if (current.isValid() && tableView_->selectionModel()->isRowSelected(current.row()))
+        return current.row();
+    return selectedRow();
 }

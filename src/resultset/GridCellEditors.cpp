@@ -1,0 +1,74 @@
+#include "resultset/GridCellEditors.h"
+
+#include "resultset/CellEditorControllerViewController.h"
+#include "resultset/GridAccess.h"
+#include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+
+GridCellEditors::GridCellEditors(GridAccess &grid) : grid_(grid) {}
+
+void GridCellEditors::replaceEditorText(const QString &text)
+{
+    if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        editor && grid_.tableView()->isAncestorOf(editor))
+        editor->setText(text);
+}
+
+void GridCellEditors::insertDate()
+{
+    if (ResultsetController *model = grid_.resultsetController())
+        replaceEditorText(model->editorValues().dateValueForEditor());
+}
+
+void GridCellEditors::insertTime()
+{
+    if (ResultsetController *model = grid_.resultsetController())
+        replaceEditorText(model->editorValues().timeValueForEditor());
+}
+
+void GridCellEditors::selectSequence(QObject *sender)
+{
+    const QStringList sequenceAndColumn =
+        sender ? sender->property("representedObject").toStringList() : QStringList();
+    ResultsetController *model = grid_.resultsetController();
+    if (!model || sequenceAndColumn.size() != 2)
+        return;
+    const QString value =
+        model->editorValues().sequenceValueForEditor(sequenceAndColumn[0], sequenceAndColumn[1]);
+    if (!value.isNull())
+        replaceEditorText(value);
+}
+
+void GridCellEditors::editInPopup(int row, int column)
+{
+    QTableView *table = grid_.tableView();
+    ResultsetTableModel *rows = grid_.tableModel();
+    const QModelIndex index = rows->index(row, column);
+    if (!grid_.mayEditCell(index))
+        return;
+    if (!popup_) {
+        popup_ = new CellEditorControllerViewController(table);
+        popup_->setClosedWithUpdatedText([this](const QString &text) { popupClosed(text); });
+    }
+    // An open cell editor hands its text over first; the popup starts from it.
+    table->setFocus();
+    popup_->setStringValue(index.data(Qt::EditRole).toString());
+    popup_->runForTableView(table, row, column, rows->identifier(column));
+}
+
+void GridCellEditors::popupClosed(const QString &text)
+{
+    const int row = popup_->editingRow();
+    const QModelIndex index = grid_.tableModel()->index(row, popup_->editingColumn());
+    ResultsetController *model = grid_.resultsetController();
+    // A cell that may no longer be edited keeps its value.
+    if (!model || !index.isValid() ||
+        !model->rowEdits().shouldEditColumn(popup_->editingColumnName(), row + 1))
+        return;
+    grid_.tableModel()->setData(index, text, Qt::EditRole);
+    grid_.tableView()->setFocus();
+}
