@@ -36,8 +36,9 @@ class VornBrowserClient;
 // document's root. Rows are counted from 1. The rows fetched so far are kept natively by the result set's
 // client, so reading a cell calls no Java. More rows are fetched on a worker thread when the visible rows
 // come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
-// rows' store lets any thread read while another adds. Public operations belong to the main thread; the
-// delegate must also be a ResultsetControllerDelegate.
+// rows' store lets any thread read while another adds. Its parts keep the row edits, the quick filter
+// and sort, the stored filters, the large objects and the values the editors insert. Public operations
+// belong to the main thread; the delegate must also be a ResultsetControllerDelegate.
 class ResultsetController : public ConnectedController, private FilterAndSortHost, private RowEditsHost
 {
 public:
@@ -111,7 +112,7 @@ public:
     // The quick filter and sort of a table's rows; each change loads them again.
     FilterAndSort &filterAndSort() { return filterAndSort_; }
     const FilterAndSort &filterAndSort() const { return filterAndSort_; }
-    // For the sort indicator of a column: 0 not sorted, 1 ascending, 2 descending.
+    // What the document asks of the sort (see FilterAndSort): 0 not sorted, 1 ascending, 2 descending.
     int quickSortColumnSortDirection(const QString &columnName) const;
     // No quick filter or sort: a management view that hides it, or a statement's result.
     bool disableQuickFilter() const;
