@@ -250,7 +250,8 @@ void BrowserController::loadDesiredElement()
     clearRootSelection();
     const BrowserControllerLoadingElementPtr request = std::move(desiredSelection_);
     desiredSelection_.reset();
-    if (!requestRootReservation(loadReason(*request->element()))) {
+    RootLease lease = leaseRoot(loadReason(*request->element()));
+    if (!lease) {
         // The root is busy: the request waits for the reservation to end, unless a newer one came.
         isLoading_ = false;
         if (!desiredSelection_)
@@ -283,7 +284,7 @@ void BrowserController::loadDesiredElement()
         if (resets == resets_)
             finishLoad(request, *outcome);
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // Main thread, after the load's reservation was given back.

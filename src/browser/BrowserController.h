@@ -160,9 +160,9 @@ private:
     void finishLoad(const BrowserControllerLoadingElementPtr &request, const LoadOutcome &outcome);
     void switchToHistoryEntry(quint64 pointer);
     void truncateForwardHistory();
-    void runSchemaLoad(const QString &schema);
-    void runReload();
-    void runTransactionEnd(bool commit);
+    void runSchemaLoad(RootLease lease, const QString &schema);
+    void runReload(RootLease lease);
+    void runTransactionEnd(RootLease lease, bool commit);
     QStringList sequenceNames(VornBrowserClient &browser, const QString &schema) const;
     QStringList joinConditions(VornBrowserClient &browser, const QString &schema, const QString &table,
                                const QList<CompletionAlias> &aliases) const;

@@ -44,13 +44,14 @@ bool BrowserController::browserShouldChangeSchemaSelection(const QString &schema
         return false;
     if (browser->hasCachedTypesOfSchema(schema))
         return true;
-    if (!requestRootReservation(text("browser", "Loading schema %1").arg(schema)))
+    RootLease lease = leaseRoot(text("browser", "Loading schema %1").arg(schema));
+    if (!lease)
         return false;
-    runSchemaLoad(schema);
+    runSchemaLoad(std::move(lease), schema);
     return true;
 }
 
-void BrowserController::runSchemaLoad(const QString &schema)
+void BrowserController::runSchemaLoad(RootLease lease, const QString &schema)
 {
     auto loaded = std::make_shared<bool>(false);
     BackgroundJob job;
@@ -84,7 +85,7 @@ void BrowserController::runSchemaLoad(const QString &schema)
         else if (BrowserControllerDelegate *delegate = browserDelegate())
             delegate->browserHasBeenUpdated();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void BrowserController::browserDidChangeSchemaSelection(const QString &schema)
@@ -133,16 +134,17 @@ void BrowserController::reloadConnectionInfo()
 {
     if (!requestFocusChange())
         return;
-    if (!requestRootReservation(text("activity", "Reloading connection information")))
+    RootLease lease = leaseRoot(text("activity", "Reloading connection information"));
+    if (!lease)
         return;
     // The outline empties only once the reload is sure to run.
     dataStore_.reset();
     if (BrowserControllerDelegate *delegate = browserDelegate())
         delegate->browserHasBeenUpdated();
-    runReload();
+    runReload(std::move(lease));
 }
 
-void BrowserController::runReload()
+void BrowserController::runReload(RootLease lease)
 {
     BackgroundJob job;
     job.threadName = reloadThreadName;
@@ -175,7 +177,7 @@ void BrowserController::runReload()
             delegate->browserDidReloadConnectionInfo();
         resetBrowserFromRoot();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // Transactions.
@@ -190,9 +192,8 @@ void BrowserController::commit()
 {
     if (!requestFocusChange())
         return;
-    if (!requestRootReservation(text("activity", "Committing changes")))
-        return;
-    runTransactionEnd(true);
+    if (RootLease lease = leaseRoot(text("activity", "Committing changes")))
+        runTransactionEnd(std::move(lease), true);
 }
 
 void BrowserController::rollback()
@@ -200,12 +201,11 @@ void BrowserController::rollback()
     // No focus change: it would write the grid's pending edit, which the rollback is to drop with the
     // rest of the transaction (the document drops it once the rollback is done), so a write the database
     // refuses never holds the rollback up.
-    if (!requestRootReservation(text("activity", "Rollback changes")))
-        return;
-    runTransactionEnd(false);
+    if (RootLease lease = leaseRoot(text("activity", "Rollback changes")))
+        runTransactionEnd(std::move(lease), false);
 }
 
-void BrowserController::runTransactionEnd(bool commit)
+void BrowserController::runTransactionEnd(RootLease lease, bool commit)
 {
     BackgroundJob job;
     job.threadName = commit ? commitThreadName : rollbackThreadName;
@@ -244,7 +244,7 @@ void BrowserController::runTransactionEnd(bool commit)
         // Whoever waits for the transaction to end hears of it, even without a browser to refresh.
         delegate->commitOrRollbackCompleted();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // The panel's actions.

@@ -328,6 +328,13 @@ bool ConnectionLife::reserveRoot(const QString &description)
     return false;
 }
 
+RootLease ConnectionLife::leaseRoot(const QString &description)
+{
+    if (!reserveRoot(description))
+        return {};
+    return RootLease([this] { endReservation(); });
+}
+
 void ConnectionLife::connectionLost()
 {
     const std::shared_ptr<VornDocumentSession> &session = document_.session();

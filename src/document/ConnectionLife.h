@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/RootLease.h"
+
 #include <QString>
 
 #include <functional>
@@ -45,9 +47,12 @@ public:
     // timer, so the main thread stays free for the worker's own main-thread steps).
     void cancelConnectingWait(bool wait, std::function<void()> done = {});
 
-    // The root, one action at a time; any thread.
+    // The root, one action at a time; any thread. A refusal may reveal a lost connection, and the end
+    // of a reservation one lost meanwhile: the document lets go of it then.
     bool reserveRoot(const QString &description);
     void endReservation();
+    // The same, held by a lease that ends the reservation.
+    RootLease leaseRoot(const QString &description);
     // Whether what the user edits may be left; false reports why.
     bool changeFocus();
     // Drops the root's current result after the focus check.

@@ -1,6 +1,7 @@
 #include "document/DocumentBackgroundSupport.h"
 
 #include "document/BrowserRouting.h"
+#include "document/ConnectionLife.h"
 #include "document/VornDocument.h"
 #include "document/VornDocumentSession.h"
 #include "platform/MainThread.h"
@@ -47,9 +48,9 @@ void DocumentBackgroundSupport::backgroundConnectionCheck()
 {
     if (!document_ || document_->closedDocument())
         return;
-    if (document_->connectedControllerWantsRootReservationFor(
-            nullptr, QCoreApplication::translate("activity", "Connection check")))
-        document_->connectedControllerWantsEndRootReservation(nullptr);
+    // Asking for the root is the check: a lost connection shows itself. Nothing is done under it.
+    const RootLease lease =
+        document_->connectionLife().leaseRoot(QCoreApplication::translate("activity", "Connection check"));
 }
 
 void DocumentBackgroundSupport::metaDataExternalUpdateStart()

@@ -226,7 +226,8 @@ void DocumentPrinting::buildAndPrepare()
 void DocumentPrinting::prepared()
 {
     ResultsetController *controller = document_.resultsetController();
-    if (!view_ || !controller->requestRootReservation(printingText("Printing data"))) {
+    RootLease lease = view_ ? controller->leaseRoot(printingText("Printing data")) : RootLease();
+    if (!lease) {
         dropPrintView();
         return;
     }
@@ -252,7 +253,7 @@ void DocumentPrinting::prepared()
         }
     }
     Q_UNUSED(printed);
-    controller->releaseRootReservation();
+    lease.release(); // the grid reads its rows again below, under a lease of its own
     status->setConnectionStatus(printingText("Printing completed"));
     refreshGrid();
     dropPrintView();

@@ -51,7 +51,7 @@ public:
     // A bridge failure cut the attempt short.
     void failInBridge(const QString &message)
     {
-        releaseReservation();
+        lease_.release();
         finish({false, connectionText("Not connected"), message});
     }
 
@@ -66,8 +66,9 @@ private:
             request_.localFile
                 ? connectionText("Connecting to %1").arg(QFileInfo(parameters.database()).fileName())
                 : connectionText("Connecting as %1").arg(userAtDatabase(parameters)));
-        reserved_ = root().reserveRoot(QCoreApplication::translate("activity", "Connecting to the database"));
-        if (!reserved_)
+        lease_ =
+            session_->leaseRootItself(QCoreApplication::translate("activity", "Connecting to the database"));
+        if (!lease_)
             return {false, connectionText("Not connected"),
                     connectionText("Another action is still using this connection. Try again once it has "
                                    "finished.")};
@@ -78,7 +79,7 @@ private:
                 QString error;
                 database = FileBookmarks::resolveBookmark(bookmark, &error);
                 if (database.isEmpty()) {
-                    releaseReservation();
+                    lease_.release();
                     return {false, connectionText("Not connected"), error};
                 }
             }
@@ -121,7 +122,7 @@ private:
         const QString finalText = localFile
                                       ? connectionText("Connected with %1").arg(fileName)
                                       : connectionText("Connected as %1").arg(userAtDatabase(parameters));
-        releaseReservation();
+        lease_.release();
         // Told once the root is free, so the checker's first pass can use it.
         if (leftToChecker)
             MainThread::post([] { BackgroundController::instance().notifyOfDirtyDocument(); });
@@ -145,7 +146,7 @@ private:
 
     ConnectOutcome failure(QString error)
     {
-        releaseReservation();
+        lease_.release();
         if (error == QLatin1String("TIME_OUT"))
             error = connectionText("A time-out occurred before a connection could be made.");
         else if (error == QLatin1String("CANCEL_CONNECT"))
@@ -153,18 +154,11 @@ private:
         return {false, connectionText("Not connected"), error};
     }
 
-    void releaseReservation()
-    {
-        if (reserved_)
-            root().releaseReservedRoot();
-        reserved_ = false;
-    }
-
     void finish(const ConnectOutcome &outcome)
     {
         if (session_->endConnecting()) {
             // The document closed during the attempt: it left the root to this worker.
-            releaseReservation();
+            lease_.release();
             session_->endRoot();
             return;
         }
@@ -196,7 +190,7 @@ private:
     std::shared_ptr<VornDocumentSession> session_;
     QPointer<VornDocument> document_;
     const ConnectRequest request_;
-    bool reserved_ = false;
+    RootLease lease_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/RootLease.h"
 #include "client/VornRootClient.h"
 
 #include <atomic>
@@ -65,6 +66,15 @@ public:
         std::lock_guard lock(mutex_);
         closedDocument_ = true;
         return !connecting_;
+    }
+
+    // The root for the session's own work (the connect), given back to the root alone; empty while
+    // another action holds it. Any thread.
+    RootLease leaseRootItself(const QString &description) const
+    {
+        if (!vornRoot->reserveRoot(description))
+            return {};
+        return RootLease([root = vornRoot] { root->releaseReservedRoot(); });
     }
 
     // Ends the connection and de-initialises the root; the root does nothing more afterwards.

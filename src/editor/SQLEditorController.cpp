@@ -474,7 +474,8 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
     for (const QString &name : answer->parameterNames)
         sqlParameterCache_.insert(name, values.value(name));
     const bool cleared = clearRootSelection();
-    if (!requestRootReservation(QCoreApplication::translate("activity", "SQL Statement Execution"))) {
+    RootLease lease = leaseRoot(QCoreApplication::translate("activity", "SQL Statement Execution"));
+    if (!lease) {
         if (delegate)
             delegate->sqlEditorControllerDidNotExecute(cleared);
         return;
@@ -497,7 +498,7 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
         execution->markError(*this);
         execution->deliver(sqlEditorDelegate());
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // Stop stays available while the statement runs: a cancel can be lost on its way or go unanswered.

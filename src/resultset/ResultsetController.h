@@ -212,15 +212,16 @@ private:
     // The row of that result set asked for last: the grid asks for a row's cells one after another.
     const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
-    void preload(const VornResultsetPtr &resultset);
-    // Reads the browser's object again under the reservation granted; the final status on success is the
-    // one given, or the usual one.
-    void doRefresh(const QString &doneStatus);
+    void preload(RootLease lease, const VornResultsetPtr &resultset);
+    // Reads the browser's object again under the lease; the final status on success is the one given,
+    // or the usual one.
+    void doRefresh(RootLease lease, const QString &doneStatus);
     // The cached row is read again: the rows changed.
     void forgetReadRow() const;
     // Ends the pending edit's state here once the backend ended it.
     void endedEdit();
-    void removeRowsInBackground(const VornResultsetPtr &resultset, const QList<qint64> &rows);
+    void removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
+                                const QList<qint64> &rows);
     void touchPreloadAfterRemoval();
     // Reports a failed large-object operation in a modal alert; whether it succeeded.
     bool reportBlobOutcome(const char *title, const char *sentence);
@@ -239,13 +240,14 @@ private:
     bool quickFilterValid_ = false;
     bool management_ = false;
     qint64 editingRowNumber_ = -1;
-    void runFilter(const QuickFilterRequest &request);
-    void runSort(const QList<VornSort> &sort);
-    void runClear();
+    void runFilter(RootLease lease, const QuickFilterRequest &request);
+    void runSort(RootLease lease, const QList<VornSort> &sort);
+    void runClear(RootLease lease);
     // A request the busy root refused is tried again once the root is free.
     void retryWhenRootIsFree();
-    // Whether a sort or clear may start now: not switched off, nothing running, focus may move.
-    bool maySortOrClear();
+    // The root for a sort or clear that may start now (not switched off, nothing running, focus may
+    // move); empty otherwise.
+    RootLease leaseToSortOrClear(const QString &activity);
     bool reportStoredFilterOutcome(const BackendOutcome &outcome);
 
     std::optional<QuickFilterRequest> desiredFilter_;

@@ -107,7 +107,8 @@ bool ResultsetController::shouldEndEdit()
         endedEdit();
         return true;
     }
-    if (!requestRootReservation(activity("Updating table")))
+    const RootLease lease = leaseRoot(activity("Updating table"));
+    if (!lease)
         return false;
     StatusManager *status = statusManager().get();
     if (status)
@@ -124,7 +125,6 @@ bool ResultsetController::shouldEndEdit()
         editingRowNumber_ = row;
         refuseEdit(row, *resultset, outcome.errorMessage);
     }
-    releaseRootReservation();
     return outcome.successful;
 }
 
@@ -191,12 +191,12 @@ void ResultsetController::removeRecordAtRows(const QList<qint64> &rows)
     if (!requestFocusChange())
         return;
     endedEdit();
-    if (!requestRootReservation(activity("Removing record(s)")))
-        return;
-    removeRowsInBackground(resultset, rows);
+    if (RootLease lease = leaseRoot(activity("Removing record(s)")))
+        removeRowsInBackground(std::move(lease), resultset, rows);
 }
 
-void ResultsetController::removeRowsInBackground(const VornResultsetPtr &resultset, const QList<qint64> &rows)
+void ResultsetController::removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
+                                                 const QList<qint64> &rows)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A removal needs the document's status manager");
     struct Removal {
@@ -250,7 +250,7 @@ void ResultsetController::removeRowsInBackground(const VornResultsetPtr &results
         }
         touchPreloadAfterRemoval();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void ResultsetController::touchPreloadAfterRemoval()

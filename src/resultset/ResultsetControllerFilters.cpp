@@ -67,13 +67,14 @@ void ResultsetController::updateQuickFilter(const QuickFilterRequest &request)
         desiredFilter_ = request;
         return;
     }
-    if (!requestRootReservation(text("activity", "Filtering resultset"))) {
+    RootLease lease = leaseRoot(text("activity", "Filtering resultset"));
+    if (!lease) {
         desiredFilter_ = request;
         retryWhenRootIsFree();
         return;
     }
     filtering_ = true;
-    runFilter(request);
+    runFilter(std::move(lease), request);
 }
 
 void ResultsetController::checkForFilterUpdate()
@@ -104,7 +105,7 @@ void ResultsetController::retryWhenRootIsFree()
     filterRetry_->start();
 }
 
-void ResultsetController::runFilter(const QuickFilterRequest &request)
+void ResultsetController::runFilter(RootLease lease, const QuickFilterRequest &request)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A filter needs the document's status manager");
     struct Filtered {
@@ -163,7 +164,7 @@ void ResultsetController::runFilter(const QuickFilterRequest &request)
         filtering_ = false;
         checkForFilterUpdate();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 bool ResultsetController::filterValidityCheck() const
@@ -276,36 +277,38 @@ QList<VornSort> ResultsetController::sortAdding(QList<VornSort> sort, const QStr
     return sort;
 }
 
-bool ResultsetController::maySortOrClear()
+RootLease ResultsetController::leaseToSortOrClear(const QString &activity)
 {
-    return !disableQuickFilter() && !filtering_ && requestFocusChange();
+    if (disableQuickFilter() || filtering_ || !requestFocusChange())
+        return {};
+    return leaseRoot(activity);
 }
 
 void ResultsetController::addQuickSort(const QString &columnName, int order)
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
-        runSort(sortAdding(quickSortColumns(), columnName, order));
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), sortAdding(quickSortColumns(), columnName, order));
 }
 
 void ResultsetController::setQuickSort(const QString &columnName, int order)
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
-        runSort(sortAdding({}, columnName, order));
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), sortAdding({}, columnName, order));
 }
 
 void ResultsetController::setQuickSort(const QList<VornSort> &sort)
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
-        runSort(sort);
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), sort);
 }
 
 void ResultsetController::clearQuickSort()
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Sorting results")))
-        runSort({});
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), {});
 }
 
-void ResultsetController::runSort(const QList<VornSort> &sort)
+void ResultsetController::runSort(RootLease lease, const QList<VornSort> &sort)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A sort needs the document's status manager");
     filtering_ = true;
@@ -338,16 +341,16 @@ void ResultsetController::runSort(const QList<VornSort> &sort)
         filtering_ = false;
         checkForFilterUpdate();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void ResultsetController::clearFilterAndSort()
 {
-    if (maySortOrClear() && requestRootReservation(text("activity", "Clearing filter")))
-        runClear();
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Clearing filter")))
+        runClear(std::move(lease));
 }
 
-void ResultsetController::runClear()
+void ResultsetController::runClear(RootLease lease)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "Clearing needs the document's status manager");
     filtering_ = true;
@@ -380,5 +383,5 @@ void ResultsetController::runClear()
         }
         checkForFilterUpdate();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }

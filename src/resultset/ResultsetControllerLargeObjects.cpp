@@ -92,11 +92,15 @@ bool ResultsetController::reportBlobOutcome(const char *title, const char *sente
 bool ResultsetController::loadBlob(const QString &columnName, const QString &path, qint64 row)
 {
     const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || !fitsRow(row) ||
-        !requestRootReservation(QCoreApplication::translate("activity", "Updating table")))
+    if (!resultset || !fitsRow(row))
         return false;
-    resultset->uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
-    releaseRootReservation();
+    {
+        // Given back before the outcome is reported.
+        const RootLease lease = leaseRoot(QCoreApplication::translate("activity", "Updating table"));
+        if (!lease)
+            return false;
+        resultset->uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
+    }
     return reportBlobOutcome("Error importing BLOB",
                              "There was an error importing the file into the database");
 }
@@ -104,11 +108,15 @@ bool ResultsetController::loadBlob(const QString &columnName, const QString &pat
 bool ResultsetController::saveBlob(const QString &columnName, const QString &path, qint64 row)
 {
     const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || !fitsRow(row) ||
-        !requestRootReservation(QCoreApplication::translate("activity", "Reading table")))
+    if (!resultset || !fitsRow(row))
         return false;
-    resultset->downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
-    releaseRootReservation();
+    {
+        // Given back before the outcome is reported.
+        const RootLease lease = leaseRoot(QCoreApplication::translate("activity", "Reading table"));
+        if (!lease)
+            return false;
+        resultset->downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
+    }
     return reportBlobOutcome("Error exporting BLOB",
                              "There was an error exporting the file from the database");
 }
@@ -116,11 +124,15 @@ bool ResultsetController::saveBlob(const QString &columnName, const QString &pat
 bool ResultsetController::clearBlob(const QString &columnName, qint64 row)
 {
     const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || !fitsRow(row) ||
-        !requestRootReservation(QCoreApplication::translate("activity", "Updating table")))
+    if (!resultset || !fitsRow(row))
         return false;
-    resultset->clearBlobForColumnOnRow(columnName, qint32(row));
-    releaseRootReservation();
+    {
+        // Given back before the outcome is reported.
+        const RootLease lease = leaseRoot(QCoreApplication::translate("activity", "Updating table"));
+        if (!lease)
+            return false;
+        resultset->clearBlobForColumnOnRow(columnName, qint32(row));
+    }
     return reportBlobOutcome("Error clearing BLOB", "There was an error clearing the BLOB value");
 }
 

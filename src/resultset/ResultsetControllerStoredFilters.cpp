@@ -75,7 +75,10 @@ bool ResultsetController::updateCurrentStoredFilter()
 
 void ResultsetController::loadStoredFilter(const QString &name)
 {
-    if (!requestFocusChange() || !requestRootReservation(text("activity", "Loading filter")))
+    if (!requestFocusChange())
+        return;
+    RootLease lease = leaseRoot(text("activity", "Loading filter"));
+    if (!lease)
         return;
     Q_ASSERT_X(statusManager(), "ResultsetController",
                "Loading a filter needs the document's status manager");
@@ -114,5 +117,5 @@ void ResultsetController::loadStoredFilter(const QString &name)
         if (ResultsetControllerDelegate *delegate = resultsetDelegate())
             delegate->resultsetHasBeenReset();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
