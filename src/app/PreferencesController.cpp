@@ -216,6 +216,7 @@ void PreferencesController::tabPreferenceUpdate()
     for (TabbedWindowController *controller : TabbedWindowController::allWindowControllers()) {
         if (!controller->isWindowLoaded())
             continue;
+        controller->documentsUpdated(); // the bar's visibility and the tabs' widths
         if (TabbedDocument *document = controller->activeDocument())
             controller->documentStatusUpdated(document);
         controller->synchronizeWindowTitleWithDocumentName();

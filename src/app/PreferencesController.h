@@ -48,7 +48,8 @@ public:
     // Close Tab closes the panel as its close button does.
     Q_INVOKABLE void performCloseTab(QObject *sender);
 
-    // Every tabbed window redraws its tabs and title under the tab settings.
+    // Every tabbed window lays out, shows or hides and redraws its tabs, and retitles itself, under the
+    // tab settings.
     void tabPreferenceUpdate();
     // The SQL panes read their settings again.
     void sqlPreferenceUpdate();

@@ -1,6 +1,7 @@
 #include "app/RecentDocumentsMenu.h"
 
 #include "app/VornDocumentController.h"
+#include "tabs/MenuTitle.h"
 #include "tabs/RecentDocuments.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ void RecentDocumentsMenu::fill(QMenu *menu)
         QString title = file.fileName();
         if (names.count(title) > 1)
             title = QStringLiteral("%1 — %2").arg(title, QDir::toNativeSeparators(file.absolutePath()));
-        QAction *item = menu->addAction(title);
+        QAction *item = menu->addAction(menuTitleForName(title));
         item->setToolTip(QDir::toNativeSeparators(path));
         item->setData(path);
         QObject::connect(item, &QAction::triggered, item, [path] {

@@ -6,6 +6,7 @@
 #include "kit/CommandMenu.h"
 #include "kit/CommandRouter.h"
 #include "kit/ImageUtil.h"
+#include "tabs/MenuTitle.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -282,8 +283,8 @@ bool BrowserViewController::validateMenuItem(QAction *item)
         item->setCheckable(true);
         item->setChecked(browserController_->itemIsFavourite(*selected));
     } else if (action == QLatin1String("menuInfo:")) {
-        item->setText(selected ? browserText("Open Info on %1").arg(selected->name())
-                               : browserText("Open Info on Object"));
+        item->setText(selected ? browserText("&Open Info on %1").arg(menuTitleForName(selected->name()))
+                               : browserText("&Open Info on Object"));
     }
     if (item->property("tag").toInt() == newMenuTag) {
         delete item->menu();
@@ -326,8 +327,9 @@ QMenu *BrowserViewController::generateContextMenu(const BrowserElementPtr &eleme
 void BrowserViewController::addContextMenuItems(QMenu &menu, const BrowserElementPtr &element)
 {
     if (element) {
-        QAction *info = addCommandItem(menu, browserText("Open Info on %1").arg(element->name()),
-                                       "contextMenuInfo:", element);
+        QAction *info =
+            addCommandItem(menu, browserText("Open Info on %1").arg(menuTitleForName(element->name())),
+                           "contextMenuInfo:", element);
         QFont bold = menu.font();
         bold.setBold(true);
         info->setFont(bold);

@@ -163,6 +163,14 @@ void BrowserRouting::startFromRoot(const QVariantMap &info)
     loadPendingElement();
 }
 
+QVariantMap BrowserRouting::withoutBrowserState(QVariantMap initializationInfo)
+{
+    for (const QString &key :
+         {browserStateKey, filterKey, elementKey, extendedFilterKey, lastElementKey, lastElementFilterKey})
+        initializationInfo.remove(key);
+    return initializationInfo;
+}
+
 void BrowserRouting::loadPendingElement()
 {
     const BrowserElementStore *store = browserController_->browserElementStore();

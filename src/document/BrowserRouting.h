@@ -46,6 +46,8 @@ public:
     // The connection is new (or gone): the browser starts from the root, then takes the browser state
     // and the element to show of the tab's initialisation info.
     void startFromRoot(const QVariantMap &initializationInfo);
+    // The initialisation info without what startFromRoot takes from it.
+    static QVariantMap withoutBrowserState(QVariantMap initializationInfo);
     void resetFromRoot();
     // The background checker renewed the connection's cached metadata: the outline, the completion
     // names and the import's targets show it, with the selection and the position kept.

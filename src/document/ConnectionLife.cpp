@@ -166,11 +166,16 @@ void ConnectionLife::startConnectionThread()
 
 void ConnectionLife::initConnection()
 {
-    if (document_.session()->vornRoot->isConnected()) {
+    const bool connected = document_.session()->vornRoot->isConnected();
+    if (connected) {
         document_.sqlEditorController()->resetSqlEditorFromRoot();
         BackgroundController::instance().notifyOfNewDocument();
     }
     document_.browserRouting().startFromRoot(document_.initializationInfo());
+    // A restored or duplicated tab's browser state is taken once: a reconnect comes back to what the
+    // user chose since, which the browser and the backend keep.
+    if (connected)
+        document_.setInitializationInfo(BrowserRouting::withoutBrowserState(document_.initializationInfo()));
     document_.infoColumn().showNothing();
     if (TabbedWindowController *controller = document_.windowController())
         document_.loadDocumentInWindowController(controller);

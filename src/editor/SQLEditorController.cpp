@@ -115,11 +115,13 @@ QString parameterName(const SQLParserComponentPtr &parameter)
     return parameter->string().mid(1).toUpper();
 }
 
+// RENAME (MySQL's RENAME TABLE) changes the schema as ALTER does; TRUNCATE only empties a table.
 bool isDataDefinition(const QString &statementType)
 {
     return statementType.startsWith(QLatin1String("DROP")) ||
            statementType.startsWith(QLatin1String("CREATE")) ||
-           statementType.startsWith(QLatin1String("ALTER"));
+           statementType.startsWith(QLatin1String("ALTER")) ||
+           statementType.startsWith(QLatin1String("RENAME"));
 }
 
 double steadySeconds()

@@ -8,6 +8,8 @@
 #include "editor/SQLTextViewCompletion.h"
 #include "editor/SQLTextViewDelegate.h"
 #include "kit/TextFindBar.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -421,6 +423,9 @@ void SQLTextView::selectionDidChange()
 
 void SQLTextView::matchBraces()
 {
+    // Read each time, so a change in the preferences holds from the next caret move on.
+    if (!UserDefaults::standard().boolForKey(PreferenceKey::syntaxFindBraces))
+        return;
     const QTextCursor cursor = textCursor();
     if (QApplication::mouseButtons() != Qt::NoButton || cursor.hasSelection() || cursor.position() == 0)
         return;

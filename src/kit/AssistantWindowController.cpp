@@ -61,13 +61,13 @@ AssistantWindowController::AssistantWindowController(QWidget *parent) : QDialog(
     buttons->addWidget(cancelButton_);
     buttons->addWidget(previousButton_);
     buttons->addWidget(nextButton_);
-    auto *right = new QVBoxLayout;
-    right->addWidget(title_);
-    right->addWidget(contentBox_, 1);
-    right->addLayout(buttons);
+    pageColumn_ = new QVBoxLayout;
+    pageColumn_->addWidget(title_);
+    pageColumn_->addWidget(contentBox_, 1);
+    pageColumn_->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(index_, 0, Qt::AlignTop);
-    layout->addLayout(right, 1);
+    layout->addLayout(pageColumn_, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -78,12 +78,21 @@ AssistantWindowController::~AssistantWindowController()
         currentView_->setParent(nullptr);
 }
 
+void AssistantWindowController::setResizable(const QSize &pageRoom)
+{
+    pageRoom_ = pageRoom.expandedTo(QSize(0, 0));
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void AssistantWindowController::runAsSheet(QWidget *window)
 {
     current_ = nullptr;
     selectStepOrAutoNext(0);
     setParent(window, windowFlags() | Qt::Sheet);
     setWindowModality(Qt::WindowModal);
+    if (isResizable())
+        resizeToHoldPageRoom();
     open();
 }
 
@@ -92,7 +101,10 @@ void AssistantWindowController::runAsModalWindow()
     current_ = nullptr;
     selectStepOrAutoNext(0);
     setWindowModality(Qt::ApplicationModal);
-    adjustSize();
+    if (isResizable())
+        resizeToHoldPageRoom();
+    else
+        adjustSize();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     exec();
@@ -106,13 +118,39 @@ void AssistantWindowController::showPageView(QWidget *view)
         currentView_->hide();
         currentView_->setParent(nullptr);
     }
-    // The page keeps its own size: the window grows or shrinks around it.
-    const QSize size = view->testAttribute(Qt::WA_Resized) ? view->size() : view->sizeHint();
-    view->setFixedSize(size.expandedTo(view->minimumSize()));
+    if (!isResizable()) {
+        // The page keeps its own size: the window grows or shrinks around it.
+        const QSize size = view->testAttribute(Qt::WA_Resized) ? view->size() : view->sizeHint();
+        view->setFixedSize(size.expandedTo(view->minimumSize()));
+    }
     if (currentView_ != view)
         boxLayout->addWidget(view);
     view->show();
     currentView_ = view;
+    // A page that takes the window's room has it before it is asked to show its contents.
+    if (isResizable())
+        layout()->activate();
+}
+
+void AssistantWindowController::resizeToHoldPageRoom()
+{
+    // The window's size hint while the box asks for the room; the box's own minimum comes back
+    // afterwards, so that the user may make the window smaller again.
+    const QMargins boxMargins = contentBox_->contentsMargins() + contentBox_->layout()->contentsMargins();
+    const QSize boxMinimum = contentBox_->minimumSize();
+    const auto windowHintWithBox = [this](QSize minimum) {
+        contentBox_->setMinimumSize(minimum);
+        // The layouts keep their hints until they are told.
+        pageColumn_->invalidate();
+        layout()->invalidate();
+        return sizeHint();
+    };
+    QSize size = windowHintWithBox(pageRoom_.grownBy(boxMargins).expandedTo(boxMinimum));
+    windowHintWithBox(boxMinimum);
+    const QWidget *placing = parentWidget() ? parentWidget() : this;
+    if (const QScreen *screen = placing->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 void AssistantWindowController::selectStep(qint64 index)
@@ -201,7 +239,11 @@ void AssistantWindowController::setupIndex()
         cell->setChecked(row == currentStep_);
         indexGroup_->addButton(cell, row);
         indexLayout_->addWidget(cell);
+        cell->show();
     }
+    // The window's layout learns the index's width now, not in a later pass: until then it would
+    // hand the page a width that is the index's.
+    index_->updateGeometry();
 }
 
 void AssistantWindowController::endEditing()

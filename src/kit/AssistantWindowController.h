@@ -33,6 +33,12 @@ public:
     qint64 currentStep() const { return currentStep_; }
     void setCurrentStep(qint64 step) { currentStep_ = step; }
 
+    // Lets the user resize the window. The pages then no longer set its size: the window opens with
+    // room for a page of the given size (within the screen), keeps its size from step to step, grows
+    // only when a page needs more than it has, and the page shown takes all the room it gives.
+    void setResizable(const QSize &pageRoom);
+    bool isResizable() const { return pageRoom_.isValid(); }
+
     // Window-modal on the given window; returns at once.
     void runAsSheet(QWidget *window);
     // Application-modal; returns when the wizard has closed.
@@ -70,12 +76,14 @@ private:
     void setupIndex();
     void closeWizard();
     void showPageView(QWidget *view);
+    void resizeToHoldPageRoom();
     void endEditing();
 
     AssistantWindowControllerDelegate *delegate_ = nullptr;
     AssistantWindowSubViewController *current_ = nullptr;
     qint64 currentStep_ = 0;
     QPointer<QWidget> currentView_;
+    QSize pageRoom_;
 
     QPushButton *cancelButton_;
     QPushButton *previousButton_;
@@ -83,6 +91,7 @@ private:
     QWidget *index_;
     QVBoxLayout *indexLayout_;
     QButtonGroup *indexGroup_;
+    QVBoxLayout *pageColumn_;
     QFrame *contentBox_;
     QLabel *title_;
     QCheckBox *autoSkip_;

@@ -5,6 +5,9 @@
 #include "kit/CommandRouter.h"
 #include "kit/LabelImages.h"
 #include "kit/TabDragWindow.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "tabs/MenuTitle.h"
 #include "tabs/Tab.h"
 #include "tabs/TabbarDelegate.h"
 #include "tabs/TabsLog.h"
@@ -58,7 +61,7 @@ Tabbar::~Tabbar()
 
 // --- Layout arithmetic ----------------------------------------------------------------------------
 
-int Tabbar::tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth)
+int Tabbar::tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth, bool collapseSingle)
 {
     const int n = tabViews + (foreignSlot ? 1 : 0);
     const int available = barWidth - addButtonReserve;
@@ -79,6 +82,8 @@ int Tabbar::tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth)
         if (index == shown - 1)
             width = available - width * index;
     }
+    if (collapseSingle && n == 1)
+        width = std::min(width, int(minimumTabWidth));
     return std::max(width, 0);
 }
 
@@ -91,15 +96,17 @@ int Tabbar::visibleTabCountFor(int tabViews, int barWidth)
     return std::clamp(room / minimumTabWidth, 0, tabViews);
 }
 
-int Tabbar::addTabOriginFor(int tabViews, int barWidth)
+int Tabbar::addTabOriginFor(int tabViews, int barWidth, bool collapseSingle)
 {
     const int available = barWidth - addButtonReserve;
-    return tabViews * fullTabWidth <= available ? tabViews * fullTabWidth : std::max(available, 0);
+    const int origin =
+        tabViews * fullTabWidth <= available ? tabViews * fullTabWidth : std::max(available, 0);
+    return collapseSingle && tabViews == 1 ? std::min(origin, int(minimumTabWidth)) : origin;
 }
 
 int Tabbar::tabWidth(int index) const
 {
-    return tabWidthFor(index, int(allTabs_.size()), receivingForeignDrag_, width());
+    return tabWidthFor(index, int(allTabs_.size()), receivingForeignDrag_, width(), collapseSingleTab_);
 }
 
 int Tabbar::visibleTabCount() const
@@ -109,7 +116,7 @@ int Tabbar::visibleTabCount() const
 
 int Tabbar::addTabOrigin() const
 {
-    return addTabOriginFor(int(allTabs_.size()), width());
+    return addTabOriginFor(int(allTabs_.size()), width(), collapseSingleTab_);
 }
 
 int Tabbar::moreTabsOrigin() const
@@ -134,6 +141,7 @@ void Tabbar::reEvaluateTabs()
 
 void Tabbar::reEvaluateTabs(bool animate)
 {
+    collapseSingleTab_ = UserDefaults::standard().boolForKey(PreferenceKey::collapseSingleTab);
     for (Tab *tab : std::as_const(allTabs_))
         tab->setAnimate(false);
     const int wanted = delegate_ ? delegate_->numberOfTabs() : 0;
@@ -300,7 +308,7 @@ QMenu *Tabbar::extendedTabsMenu()
         return menu;
     const int active = delegate_->activeTab();
     for (int index = visibleTabCount(); index < allTabs_.size(); ++index) {
-        QAction *item = menu->addAction(delegate_->titleForTab(index));
+        QAction *item = menu->addAction(menuTitleForName(delegate_->titleForTab(index)));
         if (const unsigned label = delegate_->labelForTab(index))
             item->setIcon(imageForLabel(label));
         item->setCheckable(true);

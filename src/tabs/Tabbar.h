@@ -55,10 +55,11 @@ public:
     static QPixmap imageForLabel(unsigned label);
 
     // The layout arithmetic, for a bar of the given width holding tabViews tabs (plus one slot for a
-    // foreign tab hovering over it).
-    static int tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth);
+    // foreign tab hovering over it). collapseSingle: a lone tab takes the narrowest width, not the full one.
+    static int tabWidthFor(int index, int tabViews, bool foreignSlot, int barWidth,
+                           bool collapseSingle = false);
     static int visibleTabCountFor(int tabViews, int barWidth);
-    static int addTabOriginFor(int tabViews, int barWidth);
+    static int addTabOriginFor(int tabViews, int barWidth, bool collapseSingle = false);
 
     const QList<Tab *> &allTabs() const { return allTabs_; }
     Tab *addTabTab() const { return addTabTab_; }
@@ -108,6 +109,8 @@ private:
 
     std::unique_ptr<TabDragWindow> currentDragWindow_;
     TabbarDelegate *delegate_ = nullptr;
+    // The setting as the last layout pass read it, so clicks and drags measure the tabs as drawn.
+    bool collapseSingleTab_ = false;
     bool receivingForeignDrag_ = false;
     float currentDraggingTabXDelta_ = 0;
     int foreignTabHoverLocation_ = 0;

@@ -5,6 +5,7 @@
 
 #include "kit/UserNotifier.h"
 #include "platform/UserDefaults.h"
+#include "tabs/MenuTitle.h"
 #include "tabs/TabbedDocument.h"
 #include "tabs/TabbedWindowController.h"
 #include "tabs/TabsLog.h"
@@ -358,7 +359,7 @@ void TabbedDocumentController::addWindowController(TabbedWindowController *windo
     const QList<TabbedDocument *> &tabs = windowController->documents();
     if (tabs.size() < 2) {
         if (TabbedDocument *active = windowController->activeDocument()) {
-            QAction *item = entry(nameForDocument(active), active);
+            QAction *item = entry(menuTitleForName(nameForDocument(active)), active);
             item->setCheckable(true);
             item->setChecked(isMain);
         }
@@ -371,8 +372,8 @@ void TabbedDocumentController::addWindowController(TabbedWindowController *windo
         const bool checked = isMain && document == windowController->activeDocument();
         // Indented one level; a tab that wants attention is marked with a dash.
         const bool marked = !checked && document->documentState() != 0;
-        QString title =
-            (marked ? QStringLiteral("  – ") : QStringLiteral("    ")) + nameForDocument(document);
+        QString title = (marked ? QStringLiteral("  – ") : QStringLiteral("    ")) +
+                        menuTitleForName(nameForDocument(document));
         if (isMain) // shown only: Ctrl+digit belongs to the tabs themselves
             title +=
                 QStringLiteral("\t") +

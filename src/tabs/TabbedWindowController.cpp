@@ -2,6 +2,8 @@
 
 #include "kit/Colors.h"
 #include "kit/CommandRouter.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "tabs/Tab.h"
 #include "tabs/Tabbar.h"
 #include "tabs/TabbedDocument.h"
@@ -222,6 +224,7 @@ void TabbedWindowController::removeDocument(TabbedDocument *document)
 
 void TabbedWindowController::documentsUpdated()
 {
+    hideOrShowTabbar();
     if (tabbar_)
         tabbar_->reEvaluateTabs();
     if (TabbedWindowMenu *menu = TabbedWindowMenu::shared())
@@ -730,6 +733,15 @@ void TabbedWindowController::windowDidChangeFullScreen(bool)
 {
     if (tabbar_)
         tabbar_->fullScreenStateUpdate();
+}
+
+void TabbedWindowController::hideOrShowTabbar()
+{
+    if (!tabbar_)
+        return;
+    const bool shown =
+        documents_.size() > 1 || UserDefaults::standard().boolForKey(PreferenceKey::alwaysShowTabbar);
+    tabbar_->widget()->setVisible(shown);
 }
 
 void TabbedWindowController::registerForExternalDragType(const QString &type)

@@ -50,6 +50,8 @@ public:
     void addDocument(TabbedDocument *document, bool nextToActive);
     void addDocumentAtPosition(TabbedDocument *document, int position);
     void removeDocument(TabbedDocument *document);
+    // The tabs changed, or the tab settings did: the bar lays them out again, shows or hides, and the
+    // Window menu follows.
     void documentsUpdated();
     void documentStatusUpdated(TabbedDocument *document);
     void documentUpdated(TabbedDocument *document) { documentStatusUpdated(document); }
@@ -118,7 +120,8 @@ public:
     void windowDidBecomeMain() override;
     void windowDidResignMain() override;
     void windowDidChangeFullScreen(bool isFullScreen) override;
-    virtual void hideOrShowTabbar() {}
+    // The tab bar shows while the window has more than one tab, or always when the preferences say so.
+    void hideOrShowTabbar();
     void registerForExternalDragType(const QString &type);
 
     // Hooks of the subclass.

@@ -2,7 +2,7 @@
 
 #include "transfer/TransferSubViewController.h"
 
-#include <QLayout>
+#include <QWidget>
 
 TransferAssistant::~TransferAssistant()
 {
@@ -11,12 +11,10 @@ TransferAssistant::~TransferAssistant()
 
 void TransferAssistant::runWizard(QWidget *window, const QString &title)
 {
-    pageSize_ = largestPageSize();
     wizard_ = new AssistantWindowController;
     wizard_->setDelegate(this);
     wizard_->setWindowTitle(title);
-    // The window may be resized; it is never smaller than its page needs.
-    wizard_->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    wizard_->setResizable(largestPageSize());
     wizard_->runAsSheet(window);
 }
 
@@ -28,30 +26,6 @@ QSize TransferAssistant::largestPageSize() const
             largest = largest.expandedTo(page->view()->sizeHint());
     }
     return largest;
-}
-
-void TransferAssistant::fitPage(TransferSubViewController *page)
-{
-    QWidget *view = page ? page->view() : nullptr;
-    if (!view || !wizard_)
-        return;
-    // The page on screen has the size the user left the window at.
-    auto *shown = static_cast<TransferSubViewController *>(wizard_->currentViewController());
-    if (shown && shown->view() && shown->view()->isVisible())
-        pageSize_ = shown->view()->size();
-    view->setMinimumSize(0, 0);
-    view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    view->resize(pageSize_.expandedTo(view->minimumSizeHint()));
-    QMetaObject::invokeMethod(
-        this, [this, guarded = QPointer<QWidget>(view)] { releasePage(guarded); }, Qt::QueuedConnection);
-}
-
-void TransferAssistant::releasePage(QWidget *view)
-{
-    if (!view || !wizard_ || !currentPage() || currentPage()->view() != view)
-        return;
-    view->setMinimumSize(0, 0);
-    view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void TransferAssistant::closeWizard()

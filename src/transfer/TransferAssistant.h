@@ -38,9 +38,9 @@ protected:
     // The room the largest page asks for, which the window starts with: by default the largest of the
     // pages' own size hints.
     virtual QSize largestPageSize() const;
-    // Gives the page about to be shown the size the window's pages have (the wizard fixes a page at
-    // the size it is handed with); once shown, the page follows the window again.
-    void fitPage(TransferSubViewController *page);
+    // Nothing to fit any more: the wizard's pages take the room the window gives them. Goes once
+    // the assistants no longer call it.
+    void fitPage(TransferSubViewController *) {}
     // The wizard goes before the pages whose views it shows: subclasses call this first when they go.
     void closeWizard();
     TransferSubViewController *currentPage() const;
@@ -50,9 +50,4 @@ protected:
 
     // A sheet of the document window, which deletes it when it closes first.
     QPointer<AssistantWindowController> wizard_;
-
-private:
-    void releasePage(QWidget *view);
-
-    QSize pageSize_;
 };

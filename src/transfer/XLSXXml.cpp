@@ -12,16 +12,24 @@ bool isHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+constexpr qsizetype escapeLength = 7;
+
 // "_xHHHH_" at the position.
 bool isEscapeAt(QStringView text, qsizetype at)
 {
-    if (at + 7 > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
+    if (at + escapeLength > text.size() || text[at] != u'_' || text[at + 1] != u'x' || text[at + 6] != u'_')
         return false;
     for (qsizetype i = at + 2; i < at + 6; ++i) {
         if (!isHexDigit(text[i]))
             return false;
     }
     return true;
+}
+
+// The UTF-16 unit of the escape at the position.
+QChar escapedAt(QStringView text, qsizetype at)
+{
+    return QChar(char16_t(text.mid(at + 2, 4).toUInt(nullptr, 16)));
 }
 
 bool isXmlCharacter(char32_t c)
@@ -70,11 +78,24 @@ QString decodeText(const QString &text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isEscapeAt(text, i)) {
-            out.append(QChar(char16_t(QStringView(text).mid(i + 2, 4).toUInt(nullptr, 16))));
-            i += 6;
-        } else {
+        if (!isEscapeAt(text, i)) {
             out.append(text[i]);
+            continue;
+        }
+        const QChar escaped = escapedAt(text, i);
+        if (escaped.isHighSurrogate() && isEscapeAt(text, i + escapeLength) &&
+            escapedAt(text, i + escapeLength).isLowSurrogate()) {
+            out.append(escaped);
+            out.append(escapedAt(text, i + escapeLength));
+            i += 2 * escapeLength - 1;
+        } else if (escaped.isSurrogate()) {
+            // Half a character is no character: the text stays as the file holds it, rather than
+            // becoming a "?" on its way to the database or costing the user the row.
+            out.append(QStringView(text).mid(i, escapeLength));
+            i += escapeLength - 1;
+        } else {
+            out.append(escaped);
+            i += escapeLength - 1;
         }
     }
     return out;

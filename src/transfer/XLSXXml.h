@@ -25,7 +25,8 @@ QString relationshipAttribute(const QXmlStreamAttributes &attributes, const char
 // "1" or "true" in any case.
 bool isTrue(QStringView value);
 
-// The text with its "_xHHHH_" escapes turned back into the characters they stand for.
+// The text with its "_xHHHH_" escapes turned back into the characters they stand for; a surrogate pair
+// is two escapes in a row. An escape of half a pair stands for no character and stays as written.
 QString decodeText(const QString &text);
 // The text as a cell may hold it: U+0000 removed, other characters XML cannot carry escaped as
 // "_xHHHH_", and a literal "_x" that would read as an escape protected by escaping its "_".

@@ -440,24 +440,24 @@ bool VornTabbedWindowController::validateMenuItem(QAction *item) const
         const char *hide;
         const char *show;
     };
+    const FeaturedToolbar *bar = toolbarController_->toolbar();
+    // Both titles of a toggle underline one letter, which no other item of the View menu uses.
     const Toggle toggles[] = {
         {"toggleMainLeftView:", mainSplitView()->viewAEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide Browser Panel"), QT_TRANSLATE_NOOP("menu", "Show Browser Panel")},
+         QT_TRANSLATE_NOOP("menu", "Hide &Browser Panel"), QT_TRANSLATE_NOOP("menu", "Show &Browser Panel")},
         {"toggleMainRightView:", mainSplitView()->viewBEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide Inspector Panel"),
-         QT_TRANSLATE_NOOP("menu", "Show Inspector Panel")},
+         QT_TRANSLATE_NOOP("menu", "Hide &Inspector Panel"),
+         QT_TRANSLATE_NOOP("menu", "Show &Inspector Panel")},
         {"toggleContentUpperView:", contentSplitView()->viewAEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide SQL Editor"), QT_TRANSLATE_NOOP("menu", "Show SQL Editor")},
+         QT_TRANSLATE_NOOP("menu", "Hide SQL &Editor"), QT_TRANSLATE_NOOP("menu", "Show SQL &Editor")},
         {"toggleContentLowerView:", contentSplitView()->viewBEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide Execution Log"), QT_TRANSLATE_NOOP("menu", "Show Execution Log")},
+         QT_TRANSLATE_NOOP("menu", "Hide Execution &Log"), QT_TRANSLATE_NOOP("menu", "Show Execution &Log")},
+        {"toggleToolbarShown:", bar && !bar->isHidden(), QT_TRANSLATE_NOOP("menu", "Hide &Toolbar"),
+         QT_TRANSLATE_NOOP("menu", "Show &Toolbar")},
     };
     for (const Toggle &t : toggles) {
         if (action == QLatin1String(t.action))
             item->setText(menuText(t.enabled ? t.hide : t.show));
-    }
-    if (action == QLatin1String("toggleToolbarShown:")) {
-        const FeaturedToolbar *bar = toolbarController_->toolbar();
-        item->setText(bar && !bar->isHidden() ? menuText("Hide Toolbar") : menuText("Show Toolbar"));
     }
     return true;
 }

@@ -25,6 +25,7 @@
 #include "tabs/RecentDocuments.h"
 #include "window/ContentSplitView.h"
 #include "window/FeaturedToolbar.h"
+#include "window/MainSplitView.h"
 #include "window/ToolbarController.h"
 #include "window/ToolbarItem.h"
 #include "window/ToolbarItemAdjustableLayout.h"
@@ -272,28 +273,57 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
 }
 
 // With a menu open, each of its items is reached by its own underlined letter. The View menu's items
-// are retitled as their panes show and hide, and the Window menu lists the windows after its commands.
+// are retitled as their panes show and hide, with the same letter either way; the Window menu lists the
+// windows after its commands.
 TEST_F(ApplicationMenuTest, EveryCommandOfTheFixedMenusHasAMnemonicOfItsOwn)
 {
-    for (QAction *top : bar->actions()) {
-        if (top->text() == "&View")
-            continue;
-        SCOPED_TRACE(top->text().toStdString());
-        QSet<QChar> letters;
-        int separators = 0;
-        for (QAction *item : top->menu()->actions()) {
-            if (item->isSeparator()) {
-                if (++separators == 3 && top->text() == "&Window")
-                    break;
-                continue;
+    const auto checkMenus = [this] {
+        for (QAction *top : bar->actions()) {
+            SCOPED_TRACE(top->text().toStdString());
+            emit top->menu()->aboutToShow(); // titled as the menu opens
+            QSet<QChar> letters;
+            int separators = 0;
+            for (QAction *item : top->menu()->actions()) {
+                if (item->isSeparator()) {
+                    if (++separators == 3 && top->text() == "&Window")
+                        break;
+                    continue;
+                }
+                const QKeySequence mnemonic = QKeySequence::mnemonic(item->text());
+                if (mnemonic.isEmpty()) {
+                    ADD_FAILURE() << item->text().toStdString() << " has no mnemonic";
+                    continue;
+                }
+                const QChar letter = mnemonic.toString().back().toLower();
+                EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString() << " repeats a letter";
+                letters.insert(letter);
             }
-            const qsizetype amp = item->text().indexOf('&');
-            ASSERT_GE(amp, 0) << item->text().toStdString() << " has no mnemonic";
-            const QChar letter = item->text().at(amp + 1).toLower();
-            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString() << " repeats a letter";
-            letters.insert(letter);
         }
-    }
+    };
+    checkMenus();
+    // The other title of each toggle.
+    const QStringList toggles = {"toggleMainLeftView:", "toggleMainRightView:", "toggleContentUpperView:",
+                                 "toggleContentLowerView:", "toggleToolbarShown:"};
+    // A toggle while a pane still moves is ignored.
+    const auto settled = [this] {
+        return !window->mainSplitView()->isAnimating() && !window->contentSplitView()->isAnimating();
+    };
+    const auto toggleAll = [&] {
+        for (const QString &toggle : toggles) {
+            WAIT_FOR(settled());
+            item(toggle)->trigger();
+        }
+        WAIT_FOR(settled());
+    };
+    QStringList before;
+    for (const QString &toggle : toggles)
+        before << item(toggle)->text();
+    toggleAll();
+    checkMenus();
+    for (qsizetype i = 0; i < toggles.size(); ++i)
+        EXPECT_NE(item(toggles.at(i))->text(), before.at(i)) << "retitled";
+    toggleAll();
+    checkMenus();
 }
 
 TEST_F(ApplicationMenuTest, ExecuteAndStopFollowTheConnectionAndTheRunningStatement)
@@ -345,7 +375,7 @@ TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFrom
     enabledInMenu("toggleContentLowerView:");
     QAction *log = item("toggleContentLowerView:");
     const bool shown = window->contentSplitView()->viewBEnabled();
-    EXPECT_EQ(log->text(), shown ? "Hide Execution Log" : "Show Execution Log");
+    EXPECT_EQ(log->text(), shown ? "Hide Execution &Log" : "Show Execution &Log");
     const auto key = [this](int modifiers) {
         QTest::keyClick(editor->sqlTextView(), Qt::Key_Y, Qt::KeyboardModifiers(modifiers));
         WAIT_FOR(!window->contentSplitView()->isAnimating()); // a toggle waits for the last one's end
@@ -353,7 +383,7 @@ TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFrom
     key(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(window->contentSplitView()->viewBEnabled(), shown);
     enabledInMenu("toggleContentLowerView:");
-    EXPECT_EQ(log->text(), shown ? "Show Execution Log" : "Hide Execution Log");
+    EXPECT_EQ(log->text(), shown ? "Show Execution &Log" : "Hide Execution &Log");
     key(Qt::ControlModifier | Qt::ShiftModifier);
 
     // Ctrl+Y belongs to the SQL editor's toggle, also while the editor has the keyboard.
@@ -364,11 +394,11 @@ TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFrom
     ASSERT_TRUE(window->contentSplitView()->viewAEnabled());
 
     enabledInMenu("toggleToolbarShown:");
-    EXPECT_EQ(item("toggleToolbarShown:")->text(), "Hide Toolbar");
+    EXPECT_EQ(item("toggleToolbarShown:")->text(), "Hide &Toolbar");
     item("toggleToolbarShown:")->trigger();
     EXPECT_TRUE(window->toolbarController()->toolbar()->isHidden());
     enabledInMenu("toggleToolbarShown:");
-    EXPECT_EQ(item("toggleToolbarShown:")->text(), "Show Toolbar");
+    EXPECT_EQ(item("toggleToolbarShown:")->text(), "Show &Toolbar");
     item("toggleToolbarShown:")->trigger();
     EXPECT_FALSE(window->toolbarController()->toolbar()->isHidden());
 }

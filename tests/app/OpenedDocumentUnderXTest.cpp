@@ -1,20 +1,17 @@
 // The real program on a private X desktop, driven with real keys only: a saved document opened with
 // File ▸ Open takes the keyboard into its editor once it has its connection, and a tab that is not
 // connected offers Connect. What the program did is read from its document logs and the database.
-#include "SqliteConnection.h"
+#include "ProgramHome.h"
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
 #include "document/DocumentHelper.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -22,42 +19,14 @@ namespace
 
 constexpr int startMs = 90000;
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class OpenedDocumentUnderXTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
-        ASSERT_TRUE(home.isValid());
-        const ConnectionParametersPtr parameters = sqliteConnection(home.filePath("shop.db"), "Shop");
-        ASSERT_NE(parameters, nullptr);
-        parameters->setAutoCommit(2);
-        QString sql = "select 1;\n";
-        ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
-        documentPath = home.filePath("shop.sql");
-        QFile document(documentPath);
-        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-        document.write(sql.toUtf8());
-        document.close();
-        QDir(home.path()).mkpath(".config/Vorn");
-        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
-        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-        preferences.write(R"({"last_auto_releasenotes": 999999})");
-    }
-
-    QString logs() const
-    {
-        QString text;
-        QDirIterator files(home.filePath(".local/share/Vorn/Logs"), {"document-*.log"}, QDir::Files);
-        while (files.hasNext())
-            text += QString::fromUtf8(contents(files.next()));
-        return text;
+        const QString made = home.make("shop", "Shop", {}, {}, ProgramHome::AutoCommit::Ask);
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     }
 
     // Starts the program and waits until start-up has finished behind the welcome window.
@@ -98,12 +67,12 @@ protected:
     {
         if (!desktop.key("ctrl+End") || !desktop.type(statement))
             return false;
-        for (int attempt = 0; attempt < 10 && !logs().contains(statement); ++attempt) {
+        for (int attempt = 0; attempt < 10 && !home.logsHold(statement); ++attempt) {
             if (!desktop.key("ctrl+Return"))
                 return false;
-            VORN_WAIT_UNTIL(logs().contains(statement), 2000);
+            VORN_WAIT_UNTIL(home.logsHold(statement), 2000);
         }
-        return logs().contains(statement);
+        return home.logsHold(statement);
     }
 
     void TearDown() override
@@ -112,34 +81,33 @@ protected:
     }
 
     XvfbDesktop desktop;
-    QTemporaryDir home;
-    QString documentPath;
+    ProgramHome home;
     QProcess *vorn = nullptr;
 };
 
 TEST_F(OpenedDocumentUnderXTest, FileOpenPutsTheKeyboardInTheEditorOnceConnected)
 {
     // A first document is open in its window; the second opens as a tab of it.
-    QFile::copy(documentPath, home.filePath("first.sql"));
+    QFile::copy(home.documentPath(), home.filePath("first.sql"));
     vorn = desktop.startVorn(home.path(), {home.filePath("first.sql")});
     const quint64 first = desktop.waitForWindow("first\\.sql", startMs);
     ASSERT_NE(first, 0u);
     answerAutoCommitQuestion();
-    ASSERT_WAIT_FOR_MS(logs().contains("Connected with shop.db"), startMs);
+    ASSERT_WAIT_FOR_MS(home.logsHold("Connected with shop.db"), startMs);
     ASSERT_TRUE(desktop.focus(first));
     ASSERT_TRUE(desktop.key("ctrl+o"));
     const quint64 dialog = desktop.waitForWindow("^Open$", 10000);
     ASSERT_NE(dialog, 0u) << "no open dialog";
     VORN_WAIT_UNTIL(desktop.focusedWindow() == dialog, 5000);
-    ASSERT_TRUE(desktop.type(documentPath));
+    ASSERT_TRUE(desktop.type(home.documentPath()));
     ASSERT_TRUE(desktop.key("Return"));
     const quint64 window = desktop.waitForWindow("shop\\.sql", startMs);
     ASSERT_NE(window, 0u) << "no document window";
     answerAutoCommitQuestion();
-    ASSERT_WAIT_FOR_MS(logs().count("Connected with shop.db") == 2, startMs);
+    ASSERT_WAIT_FOR_MS(home.logCount("Connected with shop.db") == 2, startMs);
 
     // No click: the keys go to the editor.
-    EXPECT_TRUE(typeAndRun("create table opened (x int)")) << logs().toStdString();
+    EXPECT_TRUE(typeAndRun("create table opened (x int)")) << home.logs().toStdString();
 }
 
 // A document whose connection's password is in no keyring asks for its connection: the saved one is
@@ -204,7 +172,7 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
     }
     ASSERT_WAIT_FOR_MS(connected(), startMs);
 
-    EXPECT_TRUE(typeAndRun("create temporary table panelled (x int)")) << logs().toStdString();
+    EXPECT_TRUE(typeAndRun("create temporary table panelled (x int)")) << home.logs().toStdString();
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "platform/PreferenceDefaults.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
+#include "tabs/Tab.h"
+#include "tabs/Tabbar.h"
+#include "tabs/TabbedDocument.h"
 #include "tabs/TabbedWindowController.h"
 
 #include <QAction>
@@ -469,6 +472,46 @@ TEST_F(PreferencesControllerTest, TabSettingsRedrawEveryTabbedWindowAndCloseTabC
     rows->setFocus();
     QTest::keyClick(rows, Qt::Key_Escape);
     ASSERT_WAIT_FOR(!panel()->isVisible());
+}
+
+// The tab bar settings take effect in the open windows as they are clicked: over the store the windows
+// read, a window of one tab hides its bar and collapses its tab.
+TEST(PreferencesTabBar, SettingsTakeEffectInTheOpenWindowsAtOnce)
+{
+    UserDefaults &store = UserDefaults::standard();
+    PreferenceDefaults::setDefaultPreferences(store);
+    store.setObject(true, PreferenceKey::alwaysShowTabbar);
+    store.setObject(false, PreferenceKey::collapseSingleTab);
+    PreferencesController controller;
+    TabbedWindowController window;
+    window.loadWindow();
+    window.window()->resize(800, 200);
+    window.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    TabbedDocument document;
+    window.addDocument(&document, false);
+    window.activateDocument(&document);
+    auto *bar = qobject_cast<Tabbar *>(window.tabbar()->widget());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->allTabs().size(), 1);
+    ASSERT_FALSE(bar->isHidden());
+
+    controller.openPreferenceViewNamed("tabs");
+    QWidget *pane = controller.paneNamed("tabs");
+    auto *always = pane->findChild<QCheckBox *>(PreferenceKey::alwaysShowTabbar);
+    auto *collapse = pane->findChild<QCheckBox *>(PreferenceKey::collapseSingleTab);
+    ASSERT_TRUE(always && collapse);
+    always->click();
+    EXPECT_TRUE(bar->isHidden());
+    always->click();
+    EXPECT_FALSE(bar->isHidden());
+
+    const int fullWidth = bar->allTabs().at(0)->width();
+    collapse->click();
+    EXPECT_EQ(bar->allTabs().at(0)->width(), Tabbar::minimumTabWidth + 1);
+    collapse->click();
+    EXPECT_EQ(bar->allTabs().at(0)->width(), fullWidth);
+    window.removeDocument(&document);
 }
 
 TEST(PreferencesCommands, TheApplicationOpensOnePreferencesWindowForTheRun)

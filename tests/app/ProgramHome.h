@@ -26,11 +26,14 @@ public:
         return text;
     }
 
+    // How the saved connection commits, as it is stored with the connection.
+    enum class AutoCommit : quint64 { On = 1, Ask = 2 };
+
     // Makes "<stem>.db", filled by the statements through sqlite3, and "<stem>.sql" connected to it
     // under the connection name, with the extra preferences (JSON members, comma-separated). Answers
     // what went wrong, empty when all is in place.
     QString make(const QString &stem, const QString &connectionName, const QString &statements = {},
-                 const QString &extraPreferences = {})
+                 const QString &extraPreferences = {}, AutoCommit autoCommit = AutoCommit::On)
     {
         if (!home_.isValid())
             return "no temporary home";
@@ -38,6 +41,7 @@ public:
         const ConnectionParametersPtr parameters = sqliteConnection(database_, connectionName);
         if (!parameters)
             return "the database file cannot be made";
+        parameters->setAutoCommit(quint64(autoCommit));
         if (!statements.isEmpty() && sqlite(statements).isNull())
             return "sqlite3 refused the statements (is it installed?)";
         QString sql = "select 1;\n";
@@ -77,16 +81,18 @@ public:
         return anyFileHolds(dataFolder() + "/Logs", "document-*.log", text);
     }
     // How often the document logs hold the text, all together.
-    int logCount(const QString &text) const
+    int logCount(const QString &text) const { return logs().count(text); }
+    // What all the document logs hold, one after the other.
+    QString logs() const
     {
-        int count = 0;
+        QString text;
         QDirIterator files(dataFolder() + "/Logs", {"document-*.log"}, QDir::Files);
         while (files.hasNext()) {
             QFile file(files.next());
             if (file.open(QIODevice::ReadOnly))
-                count += QString::fromUtf8(file.readAll()).count(text);
+                text += QString::fromUtf8(file.readAll());
         }
-        return count;
+        return text;
     }
     bool autosaveHolds(const QString &text) const
     {

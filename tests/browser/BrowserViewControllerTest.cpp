@@ -724,12 +724,12 @@ TEST_F(BrowserViewControllerTest, MenusFollowTheSelectionTheModeAndTheDefinition
     QAction info;
     info.setProperty("vornAction", "menuInfo:");
     pane->validateMenuItem(&info);
-    EXPECT_EQ(info.text(), "Open Info on Object");
+    EXPECT_EQ(info.text(), "&Open Info on Object");
     selectByClick(row(BrowserElementSection::TablesAndViews, "Orders"));
     for (const char *action : {"menuInfo:", "menuFavourite:", "menuTruncate:", "menuDrop:"})
         EXPECT_TRUE(pane->validateAction(action)) << action;
     pane->validateMenuItem(&info);
-    EXPECT_EQ(info.text(), "Open Info on Orders");
+    EXPECT_EQ(info.text(), "&Open Info on Orders");
     QAction favourite;
     favourite.setProperty("vornAction", "menuFavourite:");
     pane->menuFavourite(&favourite);

@@ -400,7 +400,11 @@ TEST_P(VornBrowserClientTest, SchemasWithAwkwardNamesAreReadAndLoaded)
     EXPECT_EQ(browser_->typesInSchema(other), QStringList({"TABLE"}));
     EXPECT_EQ(browser_->elementsOfTypeInSchemaLike("TABLE", other, ""), QStringList({"Vbw Inner"}));
     EXPECT_EQ(browser_->allColumnsInTable(other, "Vbw Inner"), QStringList({"Value"}));
-    EXPECT_EQ(browser_->qualifiedTableNameOfElement("TABLE", other, "Vbw Inner"), "\"Vbw Inner\"");
+    // Bare only where the session's unqualified names resolve in that schema: a PostgreSQL session
+    // can be moved there, a SQLite session keeps resolving in its main database.
+    root_->sqlConnection()->setCurrentSchema(other);
+    EXPECT_EQ(browser_->qualifiedTableNameOfElement("TABLE", other, "Vbw Inner"),
+              postgres() ? "\"Vbw Inner\"" : "\"vbw Other \"\"Schema\"\"\".\"Vbw Inner\"");
     EXPECT_EQ(browser_->fullyQualifiedTableNameOfElement("TABLE", other, "Vbw Inner"),
               "\"vbw Other \"\"Schema\"\"\".\"Vbw Inner\"");
     const BackendOutcome loaded = browser_->selectElementWithFilter(other, "TABLE", "Vbw Inner", "Value",

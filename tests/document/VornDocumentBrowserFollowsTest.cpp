@@ -124,11 +124,13 @@ protected:
     }
 
     // Shown in the outline, offered by completion and as an import target; or in none of them.
-    ::testing::AssertionResult everywhere(const QString &table, bool shown) const
+    // completed: the name as completion writes it, when that is not the bare table name.
+    ::testing::AssertionResult everywhere(const QString &table, bool shown,
+                                          const QString &completed = {}) const
     {
         const bool outline = shownNames().contains(table);
-        const bool completion =
-            document->browserController()->tableAndViewNamesForAutoComplete().contains(table);
+        const bool completion = document->browserController()->tableAndViewNamesForAutoComplete().contains(
+            completed.isEmpty() ? table : completed);
         const bool import = importTargets().contains(table);
         if (outline == shown && completion == shown && import == shown)
             return ::testing::AssertionSuccess();
@@ -357,7 +359,8 @@ TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
     cleanups_ << "DROP TABLE " + schema + "." + table;
     ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE TABLE " + schema + "." + table + " (id INTEGER)"));
     ASSERT_NO_FATAL_FAILURE(checkerRuns());
-    EXPECT_TRUE(everywhere(table, true));
+    // SQLite cannot make an attached database the one bare names resolve in: completion qualifies.
+    EXPECT_TRUE(everywhere(table, true, postgres() || mysql() ? QString() : schema + "." + table));
     EXPECT_EQ(document->browserRouting().selectedSchema(), schema);
 }
 

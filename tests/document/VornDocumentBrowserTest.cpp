@@ -89,7 +89,7 @@ TEST_P(VornDocumentBrowserTest, TheContextMenuNamesThePanelToggleAsTheWindowDoes
         return menu->actions().last()->text();
     };
     auto expected = [&] {
-        return window->mainSplitView()->viewAEnabled() ? "Hide Browser Panel" : "Show Browser Panel";
+        return window->mainSplitView()->viewAEnabled() ? "Hide &Browser Panel" : "Show &Browser Panel";
     };
     for (int toggle = 0; toggle < 2; ++toggle) {
         EXPECT_EQ(lastItem(), expected());

@@ -183,6 +183,16 @@ TEST_P(VornDocumentSchemaTest, AReconnectAndARestoredDocumentComeBackToTheChosen
     ASSERT_NO_FATAL_FAILURE(connectTo(target_));
     EXPECT_EQ(document->browserController()->dataBrowserElementStore()->selectedSchema(), second);
     EXPECT_EQ(readFrom(), second);
+
+    // What the restored document brought along does not override a later choice on the next reconnect.
+    ASSERT_NO_FATAL_FAILURE(choose(own()));
+    document->connectionLife().documentShouldDisconnect(true);
+    document->reconnect(nullptr);
+    ASSERT_TRUE(answerMessageBox("Reconnect"));
+    ASSERT_WAIT_FOR_MS(document->connected(), 30000);
+    waitForIdle();
+    EXPECT_EQ(document->browserController()->dataBrowserElementStore()->selectedSchema(), own());
+    EXPECT_EQ(readFrom(), own());
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentSchemaTest);

@@ -251,8 +251,10 @@ TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarke
     }
     const qint64 loaded = model->numberOfRowsInResultset();
     EXPECT_LT(loaded, 2000);
-    ASSERT_WAIT_FOR_EQ(bar->recordsView()->text(),
-                       QString("Loaded %1 records, loading the rest failed").arg(loaded));
+    VORN_WAIT_UNTIL(bar->recordsView()->text() ==
+                        QString("Loaded %1 records, loading the rest failed").arg(loaded),
+                    5000);
+    ASSERT_EQ(bar->recordsView()->text(), QString("Loaded %1 records, loading the rest failed").arg(loaded));
     EXPECT_EQ(document->statusManager()->connectionStatusText(), "Error loading resultset");
 }
 

@@ -590,7 +590,7 @@ TEST_F(SQLEditorControllerTest, DataDefinitionMarksTheSchemaAsChanged)
     const std::pair<QString, bool> cases[] = {
         {"TRUNCATE TABLE a", false},      {"INSERT INTO a VALUES (1)", false},
         {"CREATE TABLE b (x int)", true}, {"ALTER TABLE b ADD y int", true},
-        {"DROP TABLE b", true},
+        {"DROP TABLE b", true},           {"RENAME TABLE b TO c", true},
     };
     for (const auto &[sql, dirty] : cases) {
         SCOPED_TRACE(sql.toStdString());

@@ -2,6 +2,7 @@
 #include "WaitFor.h"
 
 #include "kit/TabDragWindow.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "tabs/Tab.h"
 #include "tabs/Tabbar.h"
@@ -21,6 +22,13 @@ namespace
 class TabbarTest : public ::testing::Test
 {
 protected:
+    // The bar as it is set out of the box: shown with a single tab, which takes the full width.
+    void SetUp() override
+    {
+        UserDefaults::standard().setObject(true, PreferenceKey::alwaysShowTabbar);
+        UserDefaults::standard().setObject(false, PreferenceKey::collapseSingleTab);
+    }
+
     void TearDown() override
     {
         for (TabbedWindowController *controller : TabbedWindowController::allWindowControllers())
@@ -70,6 +78,7 @@ TEST(TabbarLayout, WidthsOverflowAndAddButton)
         QList<int> widths;
         int visible;
         int addOrigin;
+        bool collapse = false; // a single tab takes the narrowest width
     };
     const Case cases[] = {
         {1000, 2, false, {384, 384}, 2, 768},
@@ -81,15 +90,23 @@ TEST(TabbarLayout, WidthsOverflowAndAddButton)
         {100, 1, false, {0}, 0, 68}, // too narrow for one tab: hidden, no division by zero
         {40, 3, false, {0, 0, 0}, 0, 8},
         {20, 2, false, {0, 0}, 0, 0},
+        {1000, 1, false, {128}, 1, 128, true},
+        {200, 1, false, {128}, 1, 128, true},
+        {100, 1, false, {0}, 0, 68, true},
+        {1000, 2, false, {384, 384}, 2, 768, true}, // only a single tab collapses
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QString("%1 wide, %2 tabs").arg(c.barWidth).arg(c.tabs).toStdString());
+        SCOPED_TRACE(QString("%1 wide, %2 tabs%3")
+                         .arg(c.barWidth)
+                         .arg(c.tabs)
+                         .arg(c.collapse ? ", collapsed" : "")
+                         .toStdString());
         QList<int> widths;
         for (int i = 0; i < c.tabs; ++i)
-            widths << Tabbar::tabWidthFor(i, c.tabs, c.foreign, c.barWidth);
+            widths << Tabbar::tabWidthFor(i, c.tabs, c.foreign, c.barWidth, c.collapse);
         EXPECT_EQ(widths, c.widths);
         EXPECT_EQ(Tabbar::visibleTabCountFor(c.tabs, c.barWidth), c.visible);
-        EXPECT_EQ(Tabbar::addTabOriginFor(c.tabs, c.barWidth), c.addOrigin);
+        EXPECT_EQ(Tabbar::addTabOriginFor(c.tabs, c.barWidth, c.collapse), c.addOrigin);
     }
 }
 
@@ -117,6 +134,72 @@ TEST_F(TabbarTest, OverflowingTabsGoBehindTheMenuAndTheActiveOneIsKeptInView)
     EXPECT_EQ(controller->activeTab(), 6);
     EXPECT_EQ(tabbar->allTabs().at(6)->title(), "T6");
     EXPECT_TRUE(tabbar->allTabs().at(6)->activeTab());
+}
+
+// A name is shown as it is: a '&' in it is no mnemonic of the overflow menu.
+TEST_F(TabbarTest, AnAmpersandInATitleShowsInTheOverflowMenuAsItIs)
+{
+    TestWindowController *controller = windowWith(6);
+    for (const char *name : {"R&D", "T7"}) { // the last opened takes the last shown place
+        documents_.push_back(std::make_unique<TestDocument>(name));
+        documents_.back()->makeWindowControllers(controller, false);
+    }
+    ASSERT_EQ(names(controller).last(), "R&D");
+    std::unique_ptr<QMenu> menu(bar(controller)->extendedTabsMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), "R&&D");
+    EXPECT_TRUE(QKeySequence::mnemonic(menu->actions().at(0)->text()).isEmpty());
+}
+
+// With one tab the bar shows only while it is always to be shown; with more it always shows. A hidden
+// bar leaves its room to the window's content.
+TEST_F(TabbarTest, TheBarHidesForASingleTabOnlyWhenNotAlwaysShown)
+{
+    UserDefaults::standard().setObject(false, PreferenceKey::alwaysShowTabbar);
+    TestWindowController *controller = windowWith(1);
+    Tabbar *tabbar = bar(controller);
+    EXPECT_TRUE(tabbar->isHidden());
+    ASSERT_WAIT_FOR(controller->mainContent()->y() == 0);
+
+    documents_.push_back(std::make_unique<TestDocument>("T1"));
+    documents_.back()->makeWindowControllers(controller, false);
+    EXPECT_FALSE(tabbar->isHidden());
+    ASSERT_WAIT_FOR(controller->mainContent()->y() == Tabbar::barHeight);
+    controller->closeTab(1);
+    ASSERT_EQ(controller->documents().size(), 1);
+    EXPECT_TRUE(tabbar->isHidden());
+
+    // Changed while the window is open: it follows when told its tabs changed.
+    UserDefaults::standard().setObject(true, PreferenceKey::alwaysShowTabbar);
+    controller->documentsUpdated();
+    EXPECT_FALSE(tabbar->isHidden());
+    ASSERT_WAIT_FOR(controller->mainContent()->y() == Tabbar::barHeight);
+}
+
+// A single tab collapses to the narrowest tab when the setting says so, and the add button follows it;
+// a second tab brings both back to the usual widths.
+TEST_F(TabbarTest, ASingleTabCollapsesToTheNarrowestWidthWhenSet)
+{
+    const struct {
+        bool collapse;
+        int tabs;
+        int firstWidth; // drawn one wider than the tab's share
+        int addOrigin;
+    } cases[] = {
+        {true, 1, Tabbar::minimumTabWidth + 1, Tabbar::minimumTabWidth},
+        {true, 2, Tabbar::fullTabWidth + 1, 2 * Tabbar::fullTabWidth},
+        {false, 1, Tabbar::fullTabWidth + 1, Tabbar::fullTabWidth},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 tabs, collapse %2").arg(c.tabs).arg(c.collapse).toStdString());
+        UserDefaults::standard().setObject(c.collapse, PreferenceKey::collapseSingleTab);
+        TestWindowController *controller = windowWith(c.tabs);
+        controller->documentsUpdated();
+        Tabbar *tabbar = bar(controller);
+        EXPECT_EQ(tabbar->allTabs().at(0)->geometry(), QRect(0, 0, c.firstWidth, Tabbar::barHeight));
+        EXPECT_EQ(tabbar->addTabTab()->x(), c.addOrigin);
+        delete controller;
+    }
 }
 
 TEST_F(TabbarTest, ClicksAndCtrlDigitsActivateTabs)

@@ -411,6 +411,33 @@ TEST_F(TabbedDocumentControllerTest, WindowMenuListsWindowsAndTheirTabs)
     EXPECT_EQ(pair->activeDocument(), b);
 }
 
+// Names are listed as they are: a '&' in one is shown, and is no mnemonic.
+TEST_F(TabbedDocumentControllerTest, WindowMenuShowsAnAmpersandInANameAsItIs)
+{
+    QMenu menu;
+    for (int i = 0; i < 3; ++i)
+        menu.addSeparator();
+    controller->setWindowMenu(&menu);
+    TextDocument *research = open(nullptr, "R&D");
+    research->setFilePath("/tmp/Q&A.sql");
+    open(windowOf(research), "P&L");
+    open(nullptr, "solo & single");
+    windowOf(research)->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windowOf(research)->window()));
+    windowOf(research)->activateDocument(research);
+    controller->updateWindowMenu();
+
+    QStringList titles;
+    for (QAction *item : menu.actions()) {
+        if (item->isSeparator())
+            continue;
+        titles << item->text();
+        EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+    }
+    EXPECT_EQ(titles, (QStringList{"Window with 2 tabs", "    R&&D (Q&&A.sql)\tCtrl+1",
+                                   "    P&&L (Untitled)\tCtrl+2", "solo && single (Untitled)"}));
+}
+
 TEST_F(TabbedDocumentControllerTest, NoNewTabWhileASheetIsShown)
 {
     TextDocument *a = open(nullptr, "A");

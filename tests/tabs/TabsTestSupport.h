@@ -12,6 +12,13 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <ostream>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &string, std::ostream *out)
+{
+    *out << '"' << string.toStdString() << '"';
+}
 
 struct HookLog {
     QStringList entries;

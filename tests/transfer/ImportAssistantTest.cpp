@@ -1,6 +1,7 @@
 // The import assistant's pages over a real root: the steps and buttons, the waiting page, the options
 // the pages write, the mapping rules, the converted preview, the status texts, and whole runs from the
 // first page into SQLite and PostgreSQL.
+#include "DesktopChild.h"
 #include "ExportTestSupport.h"
 #include "RootLendingDocument.h"
 #include "WaitFor.h"
@@ -40,13 +41,19 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QWindow>
 
 using namespace ExportTestSupport;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QSize &size, std::ostream *out)
+{
+    *out << size.width() << "x" << size.height();
+}
+QT_END_NAMESPACE
 
 namespace
 {
@@ -712,38 +719,54 @@ TEST_F(ImportAssistantTest, TheFileFormatPageTellsWhatTheFileCannotGiveWhole)
     EXPECT_FALSE(wizard().nextButton()->isEnabled());
 }
 
-// The user resizes the assistant through a real window manager, which refuses windows whose size is
-// fixed: the part of the test that runs on the desktop, started by the one below.
-TEST_F(ImportAssistantTest, DISABLED_OnTheDesktopTheWindowManagerResizesTheAssistant)
+// The window's size may change at any moment, also while a page is being put in: every page takes
+// the room the window gains at once, from the first page on.
+TEST_F(ImportAssistantTest, EveryPageTakesTheRoomTheWindowGainsAtOnce)
 {
-    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
-    ASSERT_WAIT_FOR(wizard().isVisible() && wizard().windowHandle() && wizard().windowHandle()->isExposed());
-    const QSize before = wizard().size();
-    const QSize page = current()->view()->size();
-    const QSize asked = before + QSize(200, 150);
-    const int resized =
-        QProcess::execute("xdotool", {"search", "--name", "^Import Assistant$", "windowsize", "%@",
-                                      QString::number(asked.width()), QString::number(asked.height())});
-    ASSERT_EQ(resized, 0);
-    ASSERT_WAIT_FOR(wizard().size() == asked);
-    // The layout follows the window's new size in a later pass: the page grows and is never cut.
-    ASSERT_WAIT_FOR(current()->view()->width() > page.width());
-    EXPECT_GE(current()->view()->height(), page.height());
+    const auto takesTheRoom = [&](const QSize &gained) {
+        const QSize page = current()->view()->size();
+        wizard().resize(wizard().size() + gained);
+        EXPECT_EQ(current()->view()->size(), page + gained);
+    };
+    assistant_.startupImportOnWindow(&window_);
+    takesTheRoom(QSize(120, 90));
+    ImportInitialViewController &initial = *assistant_.importInitialViewController();
+    initial.updatedSelectedFileUrl(writeFile("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n"));
+    initial.selectTable(2);
+    for (int step = 1; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_WAIT_FOR(wizard().nextButton()->isEnabled() && current() != assistant_.importDetectWait());
+        wizard().nextButton()->click();
+        takesTheRoom(QSize(20, 10));
+    }
 }
 
-TEST(ImportAssistantOnDesktopTest, TheWindowManagerResizesTheAssistant)
+// The user resizes the assistant through a real window manager, which refuses windows whose size is
+// fixed. The first page shows whole from the start, and the page takes all the room the window
+// gains.
+TEST_F(ImportAssistantTest, OnTheDesktopThePageTakesTheRoomTheWindowGains)
 {
-    XvfbDesktop desktop;
-    ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
-    QProcess test;
-    test.setProcessEnvironment(desktop.environment());
-    test.setProcessChannelMode(QProcess::MergedChannels);
-    test.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_also_run_disabled_tests",
-         "--gtest_filter=ImportAssistantTest.DISABLED_OnTheDesktopTheWindowManagerResizesTheAssistant"});
-    ASSERT_WAIT_FOR_MS(test.state() == QProcess::NotRunning, 60000);
-    const QString output = QString::fromUtf8(test.readAll());
-    EXPECT_EQ(test.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+    if (!DesktopChild::isChild()) {
+        XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        EXPECT_TRUE(DesktopChild::runCurrentTestOn(desktop));
+        return;
+    }
+    assistant_.startupImportOnWindow(&window_);
+    ASSERT_WAIT_FOR(wizard().isVisible() && wizard().windowHandle() && wizard().windowHandle()->isExposed());
+    const QWidget *first = current()->view();
+    EXPECT_TRUE(first->parentWidget()->contentsRect().contains(first->geometry()))
+        << "the first page lies whole in its box";
+
+    ImportInitialViewController &initial = *assistant_.importInitialViewController();
+    initial.updatedSelectedFileUrl(writeFile("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n"));
+    initial.selectTable(2);
+    wizard().nextButton()->click();
+    ASSERT_WAIT_FOR(current() == assistant_.plainTextPage() && controller_->previewRowCount() > 0);
+    const QSize page = current()->view()->size();
+    const QSize asked = wizard().size() + QSize(200, 150);
+    ASSERT_TRUE(DesktopChild::xdotool({"search", "--name", "^Import Assistant$", "windowsize", "%@",
+                                       QString::number(asked.width()), QString::number(asked.height())}));
+    ASSERT_WAIT_FOR_EQ(wizard().size(), asked);
+    ASSERT_WAIT_FOR_EQ(current()->view()->size(), page + QSize(200, 150));
 }

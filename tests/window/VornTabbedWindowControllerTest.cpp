@@ -219,14 +219,14 @@ TEST_F(VornTabbedWindowControllerTest, PaneTogglesKeepButtonsAndMenuInStep)
     QAction item("View");
     item.setProperty("vornAction", "toggleMainLeftView:");
     EXPECT_TRUE(controller->validateMenuItem(&item));
-    EXPECT_EQ(item.text(), "Hide Browser Panel");
+    EXPECT_EQ(item.text(), "Hide &Browser Panel");
 
     controller->toggleMainLeftView(nullptr);
     ASSERT_WAIT_FOR(!main->isAnimating());
     EXPECT_FALSE(main->viewAEnabled());
     EXPECT_FALSE(toolbar->leftPaneButton()->isChecked()) << "SplitViewUpdates syncs the buttons";
     controller->validateMenuItem(&item);
-    EXPECT_EQ(item.text(), "Show Browser Panel");
+    EXPECT_EQ(item.text(), "Show &Browser Panel");
 
     QAbstractButton *bottom = toolbar->bottomPaneButton();
     bottom->click();

@@ -11,8 +11,8 @@ import java.util.Locale;
 /**
  * Binds a value the user typed to a statement parameter of its column's type: numbers as decimals, dates and
  * times read with the shown pattern, truth values as booleans, the rest as text. A text the column's type
- * cannot take is refused, with the reason, before the database is asked; the edit then fails with
- * "INVALID_INPUT".
+ * cannot take, or that holds half a character (UnpairedSurrogate), is refused, with the reason, before the
+ * database is asked; the edit then fails with "INVALID_INPUT".
  */
 final class EditedValue {
     static final String INVALID_INPUT = "INVALID_INPUT";
@@ -44,6 +44,10 @@ final class EditedValue {
             statement.setNull(index, column.kind == ValueKind.BINARY ? Types.BINARY : Types.VARCHAR);
             return;
         }
+        int half = UnpairedSurrogate.indexIn(text);
+        if (half >= 0)
+            throw new Refused(column.label + ": the value holds " + UnpairedSurrogate.at(half) + ". Nothing was "
+                              + "written: " + UnpairedSurrogate.CONSEQUENCE);
         switch (column.kind) {
         case PLAIN_NUMBER:
         case EXACT_NUMBER:

@@ -265,28 +265,12 @@ final class FilterConditions {
                                        + ", which PostgreSQL text cannot hold. The filter was not applied.");
     }
 
-    /**
-     * A UTF-16 surrogate without its partner is half a character: no encoding can send it and drivers put
-     * "?" in its place, so the condition would ask for other rows than the user's.
-     */
+    /** Half a character would make the condition ask for other rows than the user's (UnpairedSurrogate). */
     static void requireWholeCharacters(String text) throws BackendException {
-        int at = unpairedSurrogateIndex(text);
+        int at = UnpairedSurrogate.indexIn(text);
         if (at >= 0)
-            throw new BackendException("The filter value holds half a character (an unpaired UTF-16 surrogate) at "
-                                       + "position " + (at + 1) + ". The filter was not applied: the database "
-                                       + "would have received \"?\" in its place.");
-    }
-
-    /** The index of the first surrogate without its partner; -1 when there is none. */
-    static int unpairedSurrogateIndex(String text) {
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (Character.isHighSurrogate(c) && i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1)))
-                i++;
-            else if (Character.isSurrogate(c))
-                return i;
-        }
-        return -1;
+            throw new BackendException("The filter value holds " + UnpairedSurrogate.at(at)
+                                       + ". The filter was not applied: " + UnpairedSurrogate.CONSEQUENCE);
     }
 
     /** A ';' outside string literals and quoted names ends the statement. */

@@ -252,14 +252,19 @@ final class ImportRun {
         try {
             Savepoint before = commitsEachBatch ? null : session.connection.setSavepoint();
             int acknowledged = values.size();
-            try {
-                bulk.write(values);
-            } catch (SQLException e) {
-                if (lost(e))
-                    throw e;
-                // Rolling back to a savepoint keeps it: the rows written one by one stay inside it.
-                undoFor(e, before);
+            if (bulk != single && holdsHalfCharacter(values)) {
+                // The bulk loads would send half a character as "?": written one by one, its row is refused.
                 acknowledged = writeOneByOne(values, firstRow);
+            } else {
+                try {
+                    bulk.write(values);
+                } catch (SQLException e) {
+                    if (lost(e))
+                        throw e;
+                    // Rolling back to a savepoint keeps it: the rows written one by one stay inside it.
+                    undoFor(e, before);
+                    acknowledged = writeOneByOne(values, firstRow);
+                }
             }
             if (commitsEachBatch) {
                 session.connection.commit();
@@ -304,6 +309,14 @@ final class ImportRun {
             failure.addSuppressed(undoFailed);
             throw failure;
         }
+    }
+
+    private static boolean holdsHalfCharacter(List<String[]> rows) {
+        for (String[] row : rows)
+            for (String value : row)
+                if (value != null && UnpairedSurrogate.indexIn(value) >= 0)
+                    return true;
+        return false;
     }
 
     /** Writes the rows one at a time, refusing those the database refuses; answers how many it wrote. */

@@ -104,7 +104,7 @@ final class ImportValues {
 
     /**
      * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
-     * their text.
+     * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
      */
     static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean sqlite)
         throws SQLException {
@@ -112,7 +112,13 @@ final class ImportValues {
             statement.setNull(index, sqlite ? Types.NULL : sqlType);
             return;
         }
-        if (!text.isEmpty() && text.charAt(0) == REFUSED)
+        boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
+        int half = UnpairedSurrogate.indexIn(refused ? text.substring(1) : text);
+        if (half >= 0)
+            throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not written: "
+                                       + UnpairedSurrogate.CONSEQUENCE,
+                                   "22021");
+        if (refused)
             throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
                                        + "guessing: choose the column's date format, or write it as 2024-03-31, "
                                        + "2024-03-31 13:45:30 or 13:45:30.",

@@ -185,13 +185,16 @@ public class VornBrowser {
         return entries;
     }
 
-    /** The name as SQL writes it, with its schema unless that is the selected one. */
+    /**
+     * The name as the session's statements write it: bare where the session's unqualified names resolve in
+     * its schema, otherwise qualified. The schema shown in the browser is not enough: a database that
+     * cannot switch schemas (SQLite's attached databases) still resolves bare names elsewhere first.
+     */
     public String qualifiedTableNameOfElement(String type, String schema, String name) {
         if (name == null)
             return null;
-        if (schema == null || schema.isEmpty() || schema.equals(selectedSchema))
-            return session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
-        return session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
+        return session.dialect.nameInSession(schema, name, root.sqlConnection().currentSchema(),
+                                             session.metaData.reservedWordSet());
     }
 
     /** The name as SQL writes it, always with its schema. */

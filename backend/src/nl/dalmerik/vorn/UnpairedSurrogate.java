@@ -1,0 +1,30 @@
+package nl.dalmerik.vorn;
+
+/**
+ * A UTF-16 surrogate without its partner is half a character: no encoding can send it, and the drivers put
+ * "?" in its place, so a database would be given other text than the user's. Text bound for a database is
+ * checked here first, and refused with the place of the half character.
+ */
+final class UnpairedSurrogate {
+    /** Ends a refusal's message: what would have happened without it. */
+    static final String CONSEQUENCE = "the database would have received \"?\" in its place.";
+
+    private UnpairedSurrogate() {}
+
+    /** The index of the first surrogate without its partner; -1 when there is none. */
+    static int indexIn(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (Character.isHighSurrogate(c) && i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1)))
+                i++;
+            else if (Character.isSurrogate(c))
+                return i;
+        }
+        return -1;
+    }
+
+    /** "half a character (an unpaired UTF-16 surrogate) at position" and the 1-based position of index. */
+    static String at(int index) {
+        return "half a character (an unpaired UTF-16 surrogate) at position " + (index + 1);
+    }
+}
