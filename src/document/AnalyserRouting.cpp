@@ -2,6 +2,7 @@
 
 #include "browser/AnalyserController.h"
 #include "browser/AnalyserViewController.h"
+#include "document/DocumentSession.h"
 #include "document/PaneSelection.h"
 #include "document/VornDocument.h"
 #include "window/VornTabbedWindowController.h"
@@ -17,12 +18,13 @@ AnalyserViewController *analyserPane(VornTabbedWindowController *controller)
 }
 } // namespace
 
-AnalyserRouting::AnalyserRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root)
-    : document_(document), panes_(panes), analyserController_(std::make_unique<AnalyserController>(root))
+AnalyserRouting::AnalyserRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes)
+    : document_(document), panes_(panes),
+      analyserController_(std::make_unique<AnalyserController>(session.vornRoot))
 {
-    analyserController_->setDelegate(&document_);
-    analyserController_->setThreadController(document.threadController());
-    analyserController_->setStatusManager(document.statusManager());
+    analyserController_->setDelegate(&session);
+    analyserController_->setThreadController(session.threadController);
+    analyserController_->setStatusManager(session.statusManager);
 }
 
 AnalyserRouting::~AnalyserRouting()

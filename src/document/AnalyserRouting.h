@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnalyserController;
+class DocumentSession;
 class PaneSelection;
 class VornDocument;
 
@@ -15,7 +16,7 @@ class VornDocument;
 class AnalyserRouting
 {
 public:
-    AnalyserRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    AnalyserRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes);
     AnalyserRouting(const AnalyserRouting &) = delete;
     AnalyserRouting &operator=(const AnalyserRouting &) = delete;
     ~AnalyserRouting();

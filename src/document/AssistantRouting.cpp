@@ -1,23 +1,23 @@
 #include "document/AssistantRouting.h"
 
 #include "connection/ConnectedController.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
 #include "window/VornTabbedWindowController.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
-AssistantRouting::AssistantRouting(VornDocument &document)
-    : DocumentConnectionAnswers(document), document_(document)
+AssistantRouting::AssistantRouting(VornDocument &document, DocumentSession &session)
+    : DocumentConnectionAnswers(session), document_(document), session_(session)
 {
 }
 
-void AssistantRouting::adopt(ConnectedController &controller, std::shared_ptr<ThreadController> threads,
-                             std::shared_ptr<StatusManager> status)
+void AssistantRouting::adopt(ConnectedController &controller)
 {
     controller.setDelegate(this);
-    controller.setThreadController(std::move(threads));
-    controller.setStatusManager(std::move(status));
+    controller.setThreadController(session_.threadController);
+    controller.setStatusManager(session_.statusManager);
 }
 
 void AssistantRouting::dropAssistantLater(QObject *assistant,

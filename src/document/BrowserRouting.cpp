@@ -1,5 +1,4 @@
 #include "document/BrowserRouting.h"
-#include "document/BackgroundController.h"
 #include "document/ManagementRefresh.h"
 #include "status/StatusManagerDelegate.h"
 
@@ -8,6 +7,7 @@
 #include "browser/BrowserViewController.h"
 #include "browser/InfoController.h"
 #include "document/DdlRouting.h"
+#include "document/DocumentSession.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/InfoColumnRouting.h"
@@ -63,17 +63,27 @@ private:
     BrowserElementPtr element_;
 };
 
-BrowserRouting::BrowserRouting(VornDocument &document, PaneSelection &panes, StatementRouting &statements,
-                               const VornRootClientPtr &root)
-    : DocumentConnectionAnswers(document), document_(document), panes_(panes), statements_(statements),
-      browserController_(std::make_unique<BrowserController>(root)),
+BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes,
+                               StatementRouting &statements)
+    : DocumentConnectionAnswers(session), document_(document), session_(session), panes_(panes),
+      statements_(statements), browserController_(std::make_unique<BrowserController>(session.vornRoot)),
       statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
     browserController_->setDelegate(static_cast<ConnectedControllerDelegate *>(this));
-    browserController_->setThreadController(document.threadController());
-    browserController_->setStatusManager(document.statusManager());
+    browserController_->setThreadController(session.threadController);
+    browserController_->setStatusManager(session.statusManager);
     completionSource_ = std::make_shared<BrowserCompletionSource>(*browserController_);
     statements.sqlEditorController()->sqlEditorTextStorage()->setAutoCompleteSource(completionSource_);
+
+    subscriptions_.push_back(session.connectedNews.subscribe([this] { startFromNewConnection(); }));
+    subscriptions_.push_back(session.disconnectedNews.subscribe([this] { resetFromRoot(); }));
+    subscriptions_.push_back(
+        session.metadataRenewedNews.subscribe([this] { metaDataWasExternallyUpdated(); }));
+    subscriptions_.push_back(
+        session.metadataCheckNews.subscribe([this](bool running) { metadataCheckRuns(running); }));
+    // A load that found the root busy goes now.
+    subscriptions_.push_back(
+        session.reservationEndedNews.subscribe([this] { browserController_->rootReservationEnded(); }));
 }
 
 BrowserRouting::~BrowserRouting()
@@ -143,6 +153,22 @@ void BrowserRouting::resetFromRoot()
 {
     pendingElement_.clear();
     browserController_->resetBrowserFromRoot();
+}
+
+void BrowserRouting::startFromNewConnection()
+{
+    startFromRoot(document_.initializationInfo());
+    // A restored or duplicated tab's browser state is taken once: a reconnect comes back to what the
+    // user chose since, which the browser and the backend keep.
+    if (session_.vornRoot->isConnected())
+        document_.setInitializationInfo(withoutBrowserState(document_.initializationInfo()));
+}
+
+void BrowserRouting::metadataCheckRuns(bool running)
+{
+    browserController_->setUpdatingMetaDataInBackground(running);
+    if (BrowserViewController *pane = paneShowingBrowser())
+        pane->browserMetaDataCheckUpdated();
 }
 
 void BrowserRouting::startFromRoot(const QVariantMap &info)
@@ -267,7 +293,7 @@ void BrowserRouting::browserControllerLoadedElement(const BrowserElementPtr &ele
 
 bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
 {
-    const VornRootClientPtr root = document_.vornRoot();
+    const VornRootClientPtr &root = session_.vornRoot;
     if (!root->hasContentDescription())
         return false;
     // With its element the text is the object's own, and can be printed as such.
@@ -317,7 +343,7 @@ void BrowserRouting::browserRequestsNewDocumentFor(const BrowserElementPtr &elem
                                                    bool newWindow)
 {
     QVariantMap info{
-        {QStringLiteral("connectionParameters"), QVariant::fromValue(document_.connectionParameters())}};
+        {QStringLiteral("connectionParameters"), QVariant::fromValue(session_.connectionParameters())}};
     if (filter)
         info.insert(filterKey, QVariant::fromValue(filter));
     else
@@ -348,15 +374,14 @@ void BrowserRouting::browserWantsToOpenRecyclebin()
 void BrowserRouting::browserNeedsBackgroundReloadConnectionInfo()
 {
     // The background checker reads the schema's metadata.
-    document_.setDirtyDDL(true);
-    BackgroundController::instance().notifyOfDirtyDocument();
+    session_.markMetadataDirty();
 }
 
 void BrowserRouting::commitOrRollbackCompleted()
 {
     // Definitions changed inside the transaction are read again now that it has ended.
-    if (document_.dirtyDDLWaitingForTransaction())
-        document_.markDDLDirty();
+    if (session_.dirtyDDLWaitingForTransaction())
+        session_.markDDLDirty();
     document_.documentStatusUpdated();
 }
 

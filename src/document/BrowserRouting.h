@@ -3,6 +3,7 @@
 #include "browser/BrowserControllerDelegate.h"
 #include "client/VornRootClient.h"
 #include "document/DocumentConnectionAnswers.h"
+#include "document/SessionAnnouncement.h"
 #include "status/StatusBarElement.h"
 
 #include <QVariantMap>
@@ -12,19 +13,21 @@
 class BrowserCompletionSource;
 class BrowserController;
 class BrowserViewController;
+class DocumentSession;
 class PaneSelection;
 class StatementRouting;
 class VornDocument;
 
 // The document's schema browser: it owns the browser controller, answers it as its delegate, and
-// shows in the content pane what the selected element loaded. What concerns the connection it passes
-// to the document.
+// shows in the content pane what the selected element loaded. What concerns the connection the
+// session answers; the browser starts afresh from each new connection, empties when it has gone,
+// shows the metadata the background checker renewed, and loads what waited for a busy root.
 class BrowserRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>,
                        public BrowserControllerDelegate
 {
 public:
-    BrowserRouting(VornDocument &document, PaneSelection &panes, StatementRouting &statements,
-                   const VornRootClientPtr &root);
+    BrowserRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes,
+                   StatementRouting &statements);
     BrowserRouting(const BrowserRouting &) = delete;
     BrowserRouting &operator=(const BrowserRouting &) = delete;
     ~BrowserRouting() override;
@@ -88,7 +91,13 @@ private:
     void loadPendingElement();
     void infoFollowsManagementMode();
 
+    // The background checker is validating the metadata (true) or has finished (false).
+    void metadataCheckRuns(bool running);
+    // The session has a new connection: the browser starts from it.
+    void startFromNewConnection();
+
     VornDocument &document_;
+    DocumentSession &session_;
     PaneSelection &panes_;
     StatementRouting &statements_;
     std::unique_ptr<BrowserController> browserController_;
@@ -98,4 +107,5 @@ private:
     QVariantMap pendingElement_;
     // The stores are about to be rebuilt after a reload of the connection's metadata.
     bool reloadedConnectionInfo_ = false;
+    std::vector<Subscription> subscriptions_;
 };

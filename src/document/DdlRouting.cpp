@@ -2,6 +2,7 @@
 
 #include "browser/BrowserController.h"
 #include "ddl/DDLController.h"
+#include "document/DocumentSession.h"
 #include "document/InfoColumnRouting.h"
 #include "document/PaneSelection.h"
 #include "document/VornDocument.h"
@@ -12,14 +13,14 @@
 #include "window/SimpleTextViewController.h"
 #include "window/VornTabbedWindowController.h"
 
-DdlRouting::DdlRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root)
-    : DocumentConnectionAnswers(document), document_(document), panes_(panes),
-      ddlController_(std::make_unique<DDLController>(root))
+DdlRouting::DdlRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes)
+    : DocumentConnectionAnswers(session), document_(document), session_(session), panes_(panes),
+      ddlController_(std::make_unique<DDLController>(session.vornRoot))
 {
     ddlController_->setDelegate(this);
     ddlController_->setDdlDelegate(this);
-    ddlController_->setThreadController(document.threadController());
-    ddlController_->setStatusManager(document.statusManager());
+    ddlController_->setThreadController(session.threadController);
+    ddlController_->setStatusManager(session.statusManager);
 }
 
 DdlRouting::~DdlRouting()
@@ -47,7 +48,7 @@ void DdlRouting::DDLControllerDidPerformAction(const QString &text)
 
 void DdlRouting::DDLControllerNeedsBackgroundReloadConnectionInfo()
 {
-    document_.markDDLDirty();
+    session_.markDDLDirty();
 }
 
 void DdlRouting::DDLControllerWantsToInsertCodeIntoEditor(DDLController *, const QString &code)
@@ -65,9 +66,9 @@ void DdlRouting::DDLControllerWantsToInsertCodeIntoEditor(DDLController *, const
 bool DdlRouting::DDLControllerNeedsCommitBeforeObjectIsVisible(DDLController *)
 {
     // Only an open transaction hides a new object: none where DDL commits itself or each statement does.
-    const ConnectionParametersPtr parameters = document_.connectionParameters();
+    const ConnectionParametersPtr parameters = session_.connectionParameters();
     const bool autoCommit = parameters && parameters->autoCommit() != 0;
-    return !autoCommit && !document_.vornRoot()->dataDefinitionCausesTransactionCommit();
+    return !autoCommit && !session_.vornRoot->dataDefinitionCausesTransactionCommit();
 }
 
 bool DdlRouting::canTruncate(const BrowserElementPtr &element) const

@@ -8,19 +8,20 @@
 #include <memory>
 
 class DDLController;
+class DocumentSession;
 class PaneSelection;
 class VornDocument;
 
 // The document's data definition: it owns the DDL controller, which the browser reaches through the
 // document to truncate, drop and create objects, and answers it as its delegate: results are cleared
 // before the object changes, the outcome shows in the text pane, changed metadata is read again, and
-// scripts go to the SQL editor. What concerns the connection it passes to the document.
+// scripts go to the SQL editor. What concerns the connection the session answers.
 class DdlRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>,
                    public DDLControllerDelegate,
                    public BrowserDefinitionActions
 {
 public:
-    DdlRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    DdlRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes);
     DdlRouting(const DdlRouting &) = delete;
     DdlRouting &operator=(const DdlRouting &) = delete;
     ~DdlRouting() override;
@@ -45,6 +46,7 @@ public:
 
 private:
     VornDocument &document_;
+    DocumentSession &session_;
     PaneSelection &panes_;
     std::unique_ptr<DDLController> ddlController_;
 };

@@ -3,17 +3,18 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 #include "transfer/ExportController.h"
 #include "transfer/ExportViewController.h"
 #include "window/VornTabbedWindowController.h"
 
-ExportRouting::ExportRouting(VornDocument &document, const VornRootClientPtr &root,
-                             std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status)
-    : AssistantRouting(document), exportController_(std::make_unique<ExportController>(root))
+ExportRouting::ExportRouting(VornDocument &document, DocumentSession &session)
+    : AssistantRouting(document, session),
+      exportController_(std::make_unique<ExportController>(session.vornRoot))
 {
-    adopt(*exportController_, std::move(threads), std::move(status));
+    adopt(*exportController_);
     exportController_->setExportDelegate(this);
 }
 
@@ -27,7 +28,7 @@ ExportRouting::~ExportRouting()
 
 void ExportRouting::startExport(const BrowserElementPtr &element)
 {
-    if (!document_.connectedControllerWantsToChangeFocus(nullptr, true))
+    if (!session_.changeFocus())
         return;
     VornTabbedWindowController *window = document_.vornWindowController();
     // One export assistant per window: the one open goes on.

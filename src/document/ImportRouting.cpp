@@ -3,6 +3,7 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorViewController.h"
@@ -11,11 +12,11 @@
 #include "transfer/ImportViewController.h"
 #include "window/VornTabbedWindowController.h"
 
-ImportRouting::ImportRouting(VornDocument &document, const VornRootClientPtr &root,
-                             std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status)
-    : AssistantRouting(document), importController_(std::make_unique<ImportController>(root))
+ImportRouting::ImportRouting(VornDocument &document, DocumentSession &session)
+    : AssistantRouting(document, session),
+      importController_(std::make_unique<ImportController>(session.vornRoot))
 {
-    adopt(*importController_, std::move(threads), std::move(status));
+    adopt(*importController_);
     importController_->setImportDelegate(this);
 }
 
@@ -32,7 +33,7 @@ void ImportRouting::startImport(const BrowserElementPtr &element)
 {
     // Edits in the grid are written first; what the grid shows stays while the assistant is open and
     // after it closed (the import reads a cursor still open to its end before it writes).
-    if (!document_.connectedControllerWantsToChangeFocus(nullptr, true))
+    if (!session_.changeFocus())
         return;
     VornTabbedWindowController *window = document_.vornWindowController();
     // One import assistant per window: the one open goes on.

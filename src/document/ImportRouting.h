@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/VornRootClient.h"
 #include "document/AssistantRouting.h"
 #include "elements/BrowserElement.h"
 #include "transfer/ImportControllerDelegate.h"
@@ -9,8 +8,6 @@
 #include <memory>
 
 class ImportController;
-class StatusManager;
-class ThreadController;
 
 // The document's import: it owns the import controller, answers it as its delegate and runs the
 // import assistant on the document window, into a browser table or a table chosen in the assistant.
@@ -19,8 +16,7 @@ class ImportRouting : public AssistantRouting,
                       public ImportViewControllerDelegate
 {
 public:
-    ImportRouting(VornDocument &document, const VornRootClientPtr &root,
-                  std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status);
+    ImportRouting(VornDocument &document, DocumentSession &session);
     ~ImportRouting() override;
 
     ImportController *importController() const { return importController_.get(); }

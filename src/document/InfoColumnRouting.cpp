@@ -3,6 +3,7 @@
 #include "browser/IndependantInfoColumnViewController.h"
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
 #include "window/MainSplitView.h"
 #include "window/VornTabbedWindowController.h"
@@ -15,15 +16,18 @@ constexpr int PanelHeight = 400;
 constexpr int Cascade = 20;
 } // namespace
 
-InfoColumnRouting::InfoColumnRouting(VornDocument &document, const VornRootClientPtr &root,
-                                     const std::shared_ptr<ThreadController> &threads,
-                                     const std::shared_ptr<StatusManager> &status)
-    : document_(document), infoController_(std::make_shared<InfoController>(root))
+InfoColumnRouting::InfoColumnRouting(VornDocument &document, DocumentSession &session)
+    : document_(document), session_(session),
+      infoController_(std::make_shared<InfoController>(session.vornRoot))
 {
-    infoController_->setDelegate(&document);
+    infoController_->setDelegate(&session);
     infoController_->setInfoDelegate(this);
-    infoController_->setThreadController(threads);
-    infoController_->setStatusManager(status);
+    infoController_->setThreadController(session.threadController);
+    infoController_->setStatusManager(session.statusManager);
+    for (SessionAnnouncement<> *news :
+         {&session.connectedNews, &session.disconnectedNews, &session.resultClearedNews})
+        subscriptions_.push_back(news->subscribe([this] { showNothing(); }));
+    subscriptions_.push_back(session.metadataRenewedNews.subscribe([this] { clearCaches(); }));
 }
 
 InfoColumnRouting::~InfoColumnRouting()
@@ -123,7 +127,7 @@ void InfoColumnRouting::requestSeparatedViewOfInfoController(std::shared_ptr<Inf
         const QPoint left = view->mapToGlobal(QPoint(0, 0));
         origin = QPoint(left.x() + Cascade, left.y() + std::max(0, (view->height() - PanelHeight) / 2));
     }
-    IndependantInfoColumnViewController::create(std::move(controller), document_.connectionParameters())
+    IndependantInfoColumnViewController::create(std::move(controller), session_.connectionParameters())
         ->showWithSuggestedOrigin(origin);
 }
 
@@ -134,8 +138,8 @@ qint64 InfoColumnRouting::infoControllerNeedsTabLabel(InfoController *)
 
 QString InfoColumnRouting::infoControllerNeedsActiveConnectionName(InfoController *)
 {
-    if (!document_.vornRoot()->hasConnection())
+    if (!session_.vornRoot->hasConnection())
         return QString();
-    const ConnectionParametersPtr parameters = document_.connectionParameters();
+    const ConnectionParametersPtr parameters = session_.connectionParameters();
     return parameters ? parameters->connectionName() : QString();
 }

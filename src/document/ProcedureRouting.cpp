@@ -2,6 +2,7 @@
 
 #include "ddl/ProcedureEditorController.h"
 #include "ddl/ProcedureEditorViewController.h"
+#include "document/DocumentSession.h"
 #include "document/PaneSelection.h"
 #include "document/VornDocument.h"
 #include "resultset/ParameterInputController.h"
@@ -10,14 +11,18 @@
 
 #include <QCoreApplication>
 
-ProcedureRouting::ProcedureRouting(VornDocument &document, PaneSelection &panes,
-                                   const VornRootClientPtr &root)
-    : document_(document), panes_(panes), controller_(std::make_unique<ProcedureEditorController>(root))
+ProcedureRouting::ProcedureRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes)
+    : document_(document), session_(session), panes_(panes),
+      controller_(std::make_unique<ProcedureEditorController>(session.vornRoot))
 {
-    controller_->setDelegate(&document_);
+    controller_->setDelegate(&session);
     controller_->setProcedureDelegate(this);
-    controller_->setThreadController(document.threadController());
-    controller_->setStatusManager(document.statusManager());
+    controller_->setThreadController(session.threadController);
+    controller_->setStatusManager(session.statusManager);
+    resultCleared_ = session.resultClearedNews.subscribe([this] {
+        resetFromRoot();
+        resetPane();
+    });
 }
 
 ProcedureRouting::~ProcedureRouting()
@@ -69,11 +74,11 @@ void ProcedureRouting::procedureEditorCompiledProcedure(ProcedureEditorControlle
     resetPane();
     if (!itIsStillAvailable) {
         panes_.show(ContentPane::Nothing);
-        document_.statusManager()->runErrorWithTitle(
+        session_.statusManager->runErrorWithTitle(
             QCoreApplication::translate("connection",
                                         "The procedure was updated successfully, but is no longer available"),
             QCoreApplication::translate("connection", "This is usually caused when you rename a function."));
-        document_.markDDLDirty();
+        session_.markDDLDirty();
     }
     document_.documentStatusUpdated();
 }

@@ -2,19 +2,22 @@
 
 #include "client/VornRootClient.h"
 #include "ddl/ProcedureEditorControllerDelegate.h"
+#include "document/SessionAnnouncement.h"
 
 #include <memory>
 
+class DocumentSession;
 class PaneSelection;
 class ProcedureEditorViewController;
 class VornDocument;
 
 // The document's stored-code editor: its model, the pane it shows in, and what the model tells the
-// document (builds, reverts, runs and their parameter form).
+// document (builds, reverts, runs and their parameter form). The model reads the root again when the
+// root's result was cleared.
 class ProcedureRouting : public ProcedureEditorControllerDelegate
 {
 public:
-    ProcedureRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    ProcedureRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes);
     ProcedureRouting(const ProcedureRouting &) = delete;
     ProcedureRouting &operator=(const ProcedureRouting &) = delete;
     ~ProcedureRouting() override;
@@ -38,6 +41,8 @@ public:
 
 private:
     VornDocument &document_;
+    DocumentSession &session_;
     PaneSelection &panes_;
     std::unique_ptr<ProcedureEditorController> controller_;
+    Subscription resultCleared_;
 };

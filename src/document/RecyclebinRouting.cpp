@@ -2,17 +2,18 @@
 
 #include "browser/RecycleBinViewController.h"
 #include "browser/RecyclebinController.h"
-#include "document/BackgroundController.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
 #include "window/VornTabbedWindowController.h"
 
-RecyclebinRouting::RecyclebinRouting(VornDocument &document, const VornRootClientPtr &root)
-    : document_(document), recyclebinController_(std::make_unique<RecyclebinController>(root))
+RecyclebinRouting::RecyclebinRouting(VornDocument &document, DocumentSession &session)
+    : document_(document), session_(session),
+      recyclebinController_(std::make_unique<RecyclebinController>(session.vornRoot))
 {
-    recyclebinController_->setDelegate(&document_);
+    recyclebinController_->setDelegate(&session);
     recyclebinController_->setRecyclebinDelegate(this);
-    recyclebinController_->setThreadController(document.threadController());
-    recyclebinController_->setStatusManager(document.statusManager());
+    recyclebinController_->setThreadController(session.threadController);
+    recyclebinController_->setStatusManager(session.statusManager);
 }
 
 RecyclebinRouting::~RecyclebinRouting()
@@ -45,8 +46,8 @@ void RecyclebinRouting::recyclebinUpdated()
     // The bin's image follows its last listing, not the empty one shown while an action runs.
     if (!recyclebinController_->busy()) {
         const bool full = !recyclebinController_->items().isEmpty();
-        if (full != document_.recyclebinIsFull()) {
-            document_.setRecyclebinIsFull(full);
+        if (full != session_.recyclebinIsFull) {
+            session_.recyclebinIsFull = full;
             document_.documentStatusUpdated(); // the toolbar brings the bin's image up to date
         }
     }
@@ -57,6 +58,5 @@ void RecyclebinRouting::recyclebinUpdated()
 
 void RecyclebinRouting::recycledidPerformRestore()
 {
-    document_.setDirtyDDL(true);
-    BackgroundController::instance().notifyOfDirtyDocument();
+    session_.markMetadataDirty();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DocumentSession;
 class RecyclebinController;
 class RecycleBinViewController;
 class VornDocument;
@@ -14,7 +15,7 @@ class VornDocument;
 class RecyclebinRouting : public RecyclebinControllerDelegate
 {
 public:
-    RecyclebinRouting(VornDocument &document, const VornRootClientPtr &root);
+    RecyclebinRouting(VornDocument &document, DocumentSession &session);
     RecyclebinRouting(const RecyclebinRouting &) = delete;
     RecyclebinRouting &operator=(const RecyclebinRouting &) = delete;
     ~RecyclebinRouting() override;
@@ -32,5 +33,6 @@ private:
     RecycleBinViewController *sheet() const;
 
     VornDocument &document_;
+    DocumentSession &session_;
     std::unique_ptr<RecyclebinController> recyclebinController_;
 };

@@ -5,9 +5,6 @@
 #include "client/BackgroundRunner.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
-#include "document/BackgroundController.h"
-#include "document/VornDocument.h"
-#include "document/VornDocumentSession.h"
 #include "platform/FileBookmarks.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
@@ -39,9 +36,8 @@ struct ConnectOutcome {
 class StartupConnection
 {
 public:
-    StartupConnection(std::shared_ptr<VornDocumentSession> session, QPointer<VornDocument> document,
-                      ConnectRequest request)
-        : session_(std::move(session)), document_(std::move(document)), request_(std::move(request))
+    StartupConnection(std::shared_ptr<DocumentSession> session, ConnectRequest request)
+        : session_(std::move(session)), request_(std::move(request))
     {
     }
 
@@ -86,8 +82,8 @@ private:
         }
         const BackendOutcome connected = root().startNewConnection(
             {parameters.server(), parameters.port(), database, parameters.userName(),
-             parameters.password().value_or(QString()), parameters.databaseType(), VornDocument::clientName(),
-             request_.timeOutSeconds, request_.flags});
+             parameters.password().value_or(QString()), parameters.databaseType(),
+             DocumentSession::clientName(), request_.timeOutSeconds, request_.flags});
         if (session_->closedDocument())
             return {};
         if (!connected)
@@ -125,10 +121,13 @@ private:
         lease_.release();
         // Told once the root is free, so the checker's first pass can use it.
         if (leftToChecker)
-            MainThread::post([] { BackgroundController::instance().notifyOfDirtyDocument(); });
-        MainThread::postAndWait([document = document_] {
-            if (document && !document->closedDocument())
-                document->initConnection();
+            MainThread::post([weak = std::weak_ptr<DocumentSession>(session_)] {
+                if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                    session->metadataDirtyNews.announce();
+            });
+        MainThread::postAndWait([session = session_] {
+            if (!session->closedDocument())
+                session->connectedNews.announce();
         });
         return {true, finalText, QString()};
     }
@@ -166,9 +165,9 @@ private:
         if (!outcome.success) {
             // A new connection replaces the old one from its start: a failure leaves none.
             if (session_->connected.exchange(false))
-                MainThread::post([document = document_] {
-                    if (document)
-                        document->clearConnectionState();
+                MainThread::post([weak = std::weak_ptr<DocumentSession>(session_)] {
+                    if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                        session->clearConnectionState();
                 });
             status.runErrorWithTitle(
                 connectionText("Vorn wasn't able to connect to the database, do you want to retry?"),
@@ -179,28 +178,23 @@ private:
                              "the current settings."),
                          connectionText("Message:"), outcome.errorMessage),
                 connectionText("Retry"), connectionText("Cancel"), connectionText("Change Connection"),
-                [document = document_](int returnCode) {
-                    if (document)
-                        document->connectionStartupFailureResponse(returnCode);
-                });
+                request_.retryAnswered);
         }
         status.setConnectionStatus(outcome.finalText, outcome.success ? QString() : outcome.errorMessage);
     }
 
-    std::shared_ptr<VornDocumentSession> session_;
-    QPointer<VornDocument> document_;
+    std::shared_ptr<DocumentSession> session_;
     const ConnectRequest request_;
     RootLease lease_;
 };
 
 } // namespace
 
-void startConnectionAttempt(std::shared_ptr<VornDocumentSession> session, QPointer<VornDocument> document,
-                            ConnectRequest request)
+void startConnectionAttempt(std::shared_ptr<DocumentSession> session, ConnectRequest request)
 {
-    auto attempt = std::make_shared<StartupConnection>(session, std::move(document), std::move(request));
+    auto attempt = std::make_shared<StartupConnection>(session, std::move(request));
     BackgroundJob job;
-    job.threadName = VornDocument::startupConnectionThreadName;
+    job.threadName = DocumentSession::connectThreadName;
     job.threads = session->threadController;
     job.work = [attempt](const WorkerControl &) { attempt->run(); };
     job.failed = [attempt](const QString &message) { attempt->failInBridge(message); };

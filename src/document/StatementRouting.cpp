@@ -6,6 +6,7 @@
 #include "client/VornBrowserClient.h"
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/InfoColumnRouting.h"
 #include "document/NewDocumentOpening.h"
 #include "document/PaneSelection.h"
@@ -22,6 +23,10 @@
 #include "window/SimpleTextViewController.h"
 #include "window/VornTabbedWindowController.h"
 
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QThread>
 
 using Pane = VornTabbedWindowController::Pane;
@@ -40,22 +45,63 @@ std::optional<ParameterAnswer> answerFromForm(const QVariant &result)
                            form.value(QStringLiteral("userInfo"))};
 }
 
+QString resultsetText(const char *text)
+{
+    return QCoreApplication::translate("resultset", text);
+}
+
+// Asked in a modal sheet: the caller needs the answer before it goes on.
+bool askToDiscardRefusedEdit(QWidget *window, const QString &reason)
+{
+    // One question at a time: a focus change asked for while it is open waits for nothing.
+    static bool asking = false;
+    if (asking)
+        return false;
+    asking = true;
+    QPointer<QMessageBox> box = new QMessageBox(window);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(resultsetText("Discard the change?"));
+    box->setInformativeText(resultsetText("The database refused the edited record:\n%1").arg(reason));
+    QPushButton *discard = box->addButton(resultsetText("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *keep = box->addButton(resultsetText("Keep Editing"), QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->exec();
+    const bool discarding = box && box->clickedButton() == discard;
+    delete box;
+    asking = false;
+    return discarding;
+}
+
 } // namespace
 
-StatementRouting::StatementRouting(VornDocument &document, PaneSelection &panes,
-                                   const VornRootClientPtr &root)
-    : DocumentConnectionAnswers<SQLEditorControllerDelegate>(document),
-      DocumentConnectionAnswers<ResultsetControllerDelegate>(document), document_(document), panes_(panes),
-      resultsetController_(std::make_unique<ResultsetController>(root)),
-      sqlEditorController_(std::make_unique<SQLEditorController>(root)),
+StatementRouting::StatementRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes)
+    : DocumentConnectionAnswers<SQLEditorControllerDelegate>(session),
+      DocumentConnectionAnswers<ResultsetControllerDelegate>(session), document_(document), session_(session),
+      panes_(panes), resultsetController_(std::make_unique<ResultsetController>(session.vornRoot)),
+      sqlEditorController_(std::make_unique<SQLEditorController>(session.vornRoot)),
       parameterInputController_(std::make_unique<ParameterInputController>())
 {
     resultsetController_->setDelegate(static_cast<ResultsetControllerDelegate *>(this));
-    resultsetController_->setThreadController(document.threadController());
-    resultsetController_->setStatusManager(document.statusManager());
+    resultsetController_->setThreadController(session.threadController);
+    resultsetController_->setStatusManager(session.statusManager);
     sqlEditorController_->setDelegate(static_cast<SQLEditorControllerDelegate *>(this));
-    sqlEditorController_->setThreadController(document.threadController());
-    sqlEditorController_->setStatusManager(document.statusManager());
+    sqlEditorController_->setThreadController(session.threadController);
+    sqlEditorController_->setStatusManager(session.statusManager);
+
+    subscriptions_.push_back(session.focusLeaving.subscribe([this](bool &mayLeave) {
+        if (mayLeave)
+            mayLeave = leaveGridEdit();
+    }));
+    subscriptions_.push_back(session.connectedNews.subscribe([this] {
+        if (session_.vornRoot->isConnected())
+            sqlEditorController_->resetSqlEditorFromRoot();
+    }));
+    for (SessionAnnouncement<> *news : {&session.resultClearedNews, &session.disconnectedNews})
+        subscriptions_.push_back(news->subscribe([this] { resultsetClearedFromRoot(); }));
+    subscriptions_.push_back(session.metadataRenewedNews.subscribe(
+        [this] { sqlEditorController_->metaDataWasExternallyUpdated(); }));
 }
 
 StatementRouting::~StatementRouting()
@@ -92,6 +138,22 @@ void StatementRouting::unbindWindowPanes() const
     auto *editor = qobject_cast<SQLEditorViewController *>(controller->pane(Pane::SqlEditor));
     if (editor && editor->sqlEditorController() == sqlEditorController_.get())
         editor->setSqlEditorController(nullptr);
+}
+
+// Once refused, the row is not tried again here: the user is asked whether to drop its change, so
+// that loading another object, closing the tab or quitting never stays refused for good.
+bool StatementRouting::leaveGridEdit()
+{
+    ResultsetController *resultset = resultsetController_.get();
+    ResultsetViewController *grid = resultsetViewController();
+    if (!grid || grid->resultsetController() != resultset)
+        return resultset->shouldEndEdit();
+    if (!grid->hasRefusedEdit())
+        return grid->endRowEdit();
+    if (!askToDiscardRefusedEdit(document_.windowForSheet(), grid->refusedEditMessage()))
+        return false;
+    grid->cancel(nullptr);
+    return grid->endRowEdit();
 }
 
 void StatementRouting::resultsetClearedFromRoot()
@@ -157,8 +219,8 @@ void StatementRouting::markDefinitionsChanged()
 {
     const bool changed = sqlEditorController_->ddlDirtyFlag();
     sqlEditorController_->setDdlDirtyFlag(false);
-    if (changed || (document_.dirtyDDLWaitingForTransaction() && !document_.vornRoot()->dirty()))
-        document_.markDDLDirty();
+    if (changed || (session_.dirtyDDLWaitingForTransaction() && !session_.vornRoot->dirty()))
+        session_.markDDLDirty();
 }
 
 void StatementRouting::sqlEditorControllerExecutionResult(const QString &message)

@@ -1,18 +1,12 @@
-// The connection document's connecting commands and the root's reservation: the connection's life
-// does the work.
-#include "bridge/ThreadController.h"
+// The connection document's connecting commands, which the connection's life carries out, and the
+// connection questions of its closing checks, which the session answers.
 #include "document/ConnectionLife.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
-#include "platform/Bundle.h"
 
 void VornDocument::goStartupConnection()
 {
     connectionLife_->goStartupConnection();
-}
-
-void VornDocument::initConnection()
-{
-    connectionLife_->initConnection();
 }
 
 void VornDocument::connectionStartupFailureResponse(int returnCode)
@@ -42,7 +36,7 @@ void VornDocument::showConnectionDetails(QObject *)
 
 void VornDocument::clearConnectionState()
 {
-    connectionLife_->clearConnectionState();
+    session_->clearConnectionState();
 }
 
 void VornDocument::cancelConnecting()
@@ -61,60 +55,37 @@ void VornDocument::connectionPanelWantsToConnect(ConnectionPanel *, const Connec
     goStartupConnection();
 }
 
-qint32 VornDocument::connectionFlags(quint64 autoCommit, bool keepConnectionAlive, bool indexHints)
-{
-    return (autoCommit == 1 ? 1 : 0) | (keepConnectionAlive ? 2 : 0) | (indexHints ? 4 : 0);
-}
+// The closing checks' connection questions.
 
-QString VornDocument::clientName()
-{
-    QString version = Bundle::mainBundle()
-                          .objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString"))
-                          .toString();
-    const qsizetype cut = version.indexOf(QLatin1String(" ("));
-    if (cut >= 0)
-        version.truncate(cut);
-    return QStringLiteral("Vorn %1").arg(version);
-}
-
-QString VornDocument::uniqueConnectionIdentifier(const ConnectionParameters *parameters)
-{
-    if (!parameters)
-        return QStringLiteral("___");
-    return QStringLiteral("%1_%2_%3_%4")
-        .arg(parameters->server(), parameters->port(), parameters->database(), parameters->userName())
-        .toUpper();
-}
-
-// The root's reservation and the focus: the connection's life decides.
-
-bool VornDocument::connectedControllerWantsRootReservationFor(ConnectedController *,
+bool VornDocument::connectedControllerWantsRootReservationFor(ConnectedController *controller,
                                                               const QString &description)
 {
-    return connectionLife_->reserveRoot(description);
+    return session_->connectedControllerWantsRootReservationFor(controller, description);
 }
 
-void VornDocument::connectedControllerWantsEndRootReservation(ConnectedController *)
+void VornDocument::connectedControllerWantsEndRootReservation(ConnectedController *controller)
 {
-    connectionLife_->endReservation();
+    session_->connectedControllerWantsEndRootReservation(controller);
 }
 
-bool VornDocument::connectedControllerWantsToChangeFocus(ConnectedController *, bool)
+bool VornDocument::connectedControllerWantsToChangeFocus(ConnectedController *controller,
+                                                         bool requiresEditing)
 {
-    return connectionLife_->changeFocus();
+    return session_->connectedControllerWantsToChangeFocus(controller, requiresEditing);
 }
 
-bool VornDocument::connectedControllerWantsClearRootSelection(ConnectedController *)
+bool VornDocument::connectedControllerWantsClearRootSelection(ConnectedController *controller)
 {
-    return connectionLife_->clearRootSelection();
+    return session_->connectedControllerWantsClearRootSelection(controller);
 }
 
-ConnectionParametersPtr VornDocument::connectedControllerWantsConnectionParameters(ConnectedController *)
+ConnectionParametersPtr
+VornDocument::connectedControllerWantsConnectionParameters(ConnectedController *controller)
 {
-    return connectionParameters_;
+    return session_->connectedControllerWantsConnectionParameters(controller);
 }
 
-QString VornDocument::connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *)
+QString VornDocument::connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller)
 {
-    return uniqueConnectionIdentifier(connectionParameters_.get());
+    return session_->connectedControllerWantsUniqueConnectionIdentifier(controller);
 }

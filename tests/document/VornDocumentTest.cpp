@@ -7,6 +7,7 @@
 #include "connection/ConnectionDetails.h"
 #include "connection/ConnectionPanel.h"
 #include "document/ConnectionLife.h"
+#include "document/DocumentSession.h"
 #include "document/LoggerViewController.h"
 #include "document/StatusManagerButtonCell.h"
 #include "document/StatusManagerPaneViewController.h"
@@ -175,7 +176,7 @@ TEST_F(VornDocumentTest, FlagWordCombinesAutoCommitKeepAliveAndIndexHints)
         {2, true, true, 6},   {3, false, false, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VornDocument::connectionFlags(c.autoCommit, c.keepAlive, c.indexHints), c.flags)
+        EXPECT_EQ(DocumentSession::connectionFlags(c.autoCommit, c.keepAlive, c.indexHints), c.flags)
             << c.autoCommit << ' ' << c.keepAlive << ' ' << c.indexHints;
 }
 
@@ -204,12 +205,12 @@ TEST_F(VornDocumentTest, ConnectStartHandsTheBackendItsFlagsTimeOutAndClientName
         ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder), c.autoCommit);
         connectAndWait(document, parameters);
         EXPECT_EQ(document.vornRoot()->object()->call("lastConnect").toString(),
-                  VornDocument::clientName() + '|' + c.expected);
+                  DocumentSession::clientName() + '|' + c.expected);
         EXPECT_EQ(parameters->autoCommit(), c.storedAutoCommit);
         document.close();
     }
-    EXPECT_TRUE(VornDocument::clientName().startsWith("Vorn "));
-    EXPECT_FALSE(VornDocument::clientName().contains('('));
+    EXPECT_TRUE(DocumentSession::clientName().startsWith("Vorn "));
+    EXPECT_FALSE(DocumentSession::clientName().contains('('));
 }
 
 TEST_F(VornDocumentTest, ReservationIsGrantedRefusedWhenBusyAndSilentWhenNeverConnected)
@@ -567,7 +568,7 @@ TEST_F(VornDocumentTest, IdentityAndDisplay)
     parameters.setPort("1521");
     parameters.setDatabase("sales");
     parameters.setUserName("app");
-    EXPECT_EQ(VornDocument::uniqueConnectionIdentifier(&parameters), "DB1_1521_SALES_APP");
+    EXPECT_EQ(DocumentSession::uniqueConnectionIdentifier(&parameters), "DB1_1521_SALES_APP");
 
     VornDocument document;
     EXPECT_EQ(document.contextDisplayName(), "Not connected");
