@@ -144,7 +144,6 @@ ExportViewController::viewControllerForPageIdentifier(const QString &identifier,
         return nullptr;
     }
     shown->updateInterface();
-    fitPage(shown);
     return shown;
 }
 

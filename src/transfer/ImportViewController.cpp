@@ -217,7 +217,6 @@ ImportViewController::viewControllerForPageIdentifier(const QString &identifier,
     if (!shown)
         return nullptr;
     shown->updateInterface();
-    fitPage(shown);
     // Once more when the wizard has placed the page and its controls have their sizes.
     QMetaObject::invokeMethod(
         this,

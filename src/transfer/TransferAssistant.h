@@ -38,9 +38,6 @@ protected:
     // The room the largest page asks for, which the window starts with: by default the largest of the
     // pages' own size hints.
     virtual QSize largestPageSize() const;
-    // Nothing to fit any more: the wizard's pages take the room the window gives them. Goes once
-    // the assistants no longer call it.
-    void fitPage(TransferSubViewController *) {}
     // The wizard goes before the pages whose views it shows: subclasses call this first when they go.
     void closeWizard();
     TransferSubViewController *currentPage() const;

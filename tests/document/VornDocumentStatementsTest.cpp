@@ -218,7 +218,8 @@ TEST_P(VornDocumentServerStatementsTest, AParameterisedSelectFillsTheGrid)
 }
 
 // The network goes while a large result is read page by page: the status bar keeps the count of the
-// rows that came and says that loading failed; it never passes them off as the whole result.
+// rows that came and says that loading failed; it never passes them off as the whole result. Where the
+// driver has already noticed that the connection is gone, the tab says it is disconnected instead.
 TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarkedIncomplete)
 {
     std::optional<DatabaseTarget> target = serverTarget(GetParam());
@@ -226,7 +227,9 @@ TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarke
     TcpProxy proxy(target->server, target->port);
     ASSERT_NE(proxy.port(), "0");
     target->port = proxy.port();
-    connectTo(*target);
+    // In manual-commit mode the cursor stays open between pages: in auto-commit mode an idle second
+    // reads the rest ahead, and on a busy machine that second may pass before the network goes.
+    connectTo(*target, 0);
     // Wide rows, so that the rows on their way cannot all wait in the sockets' buffers.
     runToEnd(GetParam() == "PostgreSQL"
                  ? "SELECT g AS n, repeat('x', 100000) AS filler FROM generate_series(1, 2000) g"
@@ -251,11 +254,19 @@ TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarke
     }
     const qint64 loaded = model->numberOfRowsInResultset();
     EXPECT_LT(loaded, 2000);
-    VORN_WAIT_UNTIL(bar->recordsView()->text() ==
-                        QString("Loaded %1 records, loading the rest failed").arg(loaded),
-                    5000);
-    ASSERT_EQ(bar->recordsView()->text(), QString("Loaded %1 records, loading the rest failed").arg(loaded));
-    EXPECT_EQ(document->statusManager()->connectionStatusText(), "Error loading resultset");
+    const QString failed = QString("Loaded %1 records, loading the rest failed").arg(loaded);
+    const auto disconnected = [&] {
+        return document->statusManager()->connectionStatusText() == "Disconnected from the database";
+    };
+    VORN_WAIT_UNTIL(bar->recordsView()->text() == failed || disconnected(), 5000);
+    if (disconnected()) {
+        EXPECT_FALSE(document->hasConnection());
+        EXPECT_NE(document->activeContent(), ContentPane::Resultset) << "no partial result stays on show";
+    } else {
+        EXPECT_EQ(bar->recordsView()->text(), failed);
+        EXPECT_EQ(document->statusManager()->connectionStatusText(), "Error loading resultset");
+    }
+    EXPECT_NE(bar->recordsView()->text(), QString("%1 records").arg(loaded)) << "not passed off as whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentServerStatementsTest, ::testing::Values("PostgreSQL", "MySQL"),

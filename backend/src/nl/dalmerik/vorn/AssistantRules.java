@@ -31,21 +31,6 @@ abstract class AssistantRules {
         this.dialect = dialect;
     }
 
-    static AssistantRules forDialect(Dialect dialect) {
-        switch (dialect.typeName()) {
-        case "Oracle":
-            return new OracleAssistantRules(dialect);
-        case "PostgreSQL":
-            return new PostgreSQLAssistantRules(dialect);
-        case "MySQL":
-            return new MySQLAssistantRules(dialect);
-        case "SQL Server":
-            return new SQLServerAssistantRules(dialect);
-        default:
-            return new SQLiteAssistantRules(dialect);
-        }
-    }
-
     abstract List<String> types();
 
     abstract String defaultColumnType();

@@ -217,6 +217,27 @@ abstract class Dialect {
         return names;
     }
 
+    // The helpers that know this type's catalogue, DDL and stored code, made anew for each use.
+
+    /** What the info column reads about an object. */
+    abstract InfoQueries infoQueries();
+
+    /** The DDL rules the assistants write their statements by. */
+    abstract AssistantRules assistantRules();
+
+    /** How functions, procedures and packages are read, replaced and run; null where this backend cannot. */
+    StoredCode storedCode() {
+        return null;
+    }
+
+    /**
+     * The definition of an object without rows or editable code, as the content pane shows it: by default
+     * what the info column gives as its DDL. Null when it cannot be read.
+     */
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return infoQueries().ddl(target);
+    }
+
     // Names in SQL. Every statement the backend writes from names quotes them here; values are bound as
     // parameters, or quoted as literals only where a text shows a condition to the user.
 
@@ -299,9 +320,67 @@ abstract class Dialect {
         return escaped.toString();
     }
 
+    /** An expression of any type (numbers and dates too) as text, to be searched as text. */
+    String asText(String expression) {
+        return expression;
+    }
+
     /** A text value as an SQL literal, for conditions shown to the user. */
     String quoteLiteral(String value) {
+        return standardLiteral(value);
+    }
+
+    /**
+     * A date and time as a literal a filter condition compares with; the text is ISO 8601 with a blank
+     * between date and time, and a fraction only when there is one.
+     */
+    String timestampLiteral(String text) {
+        return "TIMESTAMP " + quoteLiteral(text);
+    }
+
+    /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
+    boolean textRefusesNul() {
+        return false;
+    }
+
+    /** A text value as standard SQL writes it: between single quotes, quotes inside doubled. */
+    static String standardLiteral(String value) {
         return "'" + value.replace("'", "''") + "'";
+    }
+
+    // Literals of a script that must read back as the same values (SqlExportLiterals).
+
+    /** A text as a literal that keeps every character it has. */
+    String textLiteral(String text) {
+        return quoteLiteral(text);
+    }
+
+    /**
+     * A text holding carriage returns as one literal that writes them as escapes, so that no raw one is in
+     * the script; null where the database has no such escape.
+     */
+    String literalWithEscapedReturns(String text) {
+        return null;
+    }
+
+    /** The function call that gives a carriage return, for joining to the pieces of a text around it. */
+    String carriageReturnFunction() {
+        return "char(13)";
+    }
+
+    /** The operator that joins two texts, with a blank on either side. */
+    String concatenationOperator() {
+        return " || ";
+    }
+
+    /** A boolean as a literal that a boolean (or bit) column reads back. */
+    String booleanLiteral(boolean flag) {
+        return flag ? "TRUE" : "FALSE";
+    }
+
+    /** Binary contents from their bytes as hexadecimal digits (upper case, two per byte). */
+    String binaryLiteral(String hex) {
+        return "X'" + hex + "'";
     }
 
     // The catalogue of one schema. Each query binds the schema's name to every "?" it has.
@@ -378,6 +457,23 @@ abstract class Dialect {
         return found;
     }
 
+    /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
+    String[] exactPlace(String schema) {
+        return new String[] {null, schema};
+    }
+
+    // Execution plans.
+
+    /** How the database explains a statement without running it; null where it cannot. */
+    ExecutionPlans.Explainer planExplainer() {
+        return null;
+    }
+
+    /** The database writes plans to a plan table of its own, which an administrator may have to create. */
+    boolean keepsPlanTable() {
+        return false;
+    }
+
     /** Facts for the connection details that only this type knows, such as the kind of login. */
     void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {}
 
@@ -443,6 +539,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * Values carry their own types, whatever their column declares (SQLite): a column's declared type name
+     * says what it holds, and a value is bound as the text or number it is.
+     */
+    boolean typesBelongToValues() {
+        return false;
+    }
+
     /** Character types the database's own type name marks as large objects (MySQL's TEXT family). */
     boolean isCharacterLargeObject(String typeName) {
         return false;
@@ -466,6 +570,16 @@ abstract class Dialect {
         return readValue(rows, index, column, format);
     }
 
+    /** A TIME value's text as the database writes it. */
+    String timeText(ResultSet rows, int index) throws SQLException {
+        return rows.getString(index);
+    }
+
+    /** Booleans are small integers that may hold any number: their text is the value. */
+    boolean booleansAreNumbers() {
+        return false;
+    }
+
     /** Runs one statement that answers a single text value, or null. */
     static String queryText(Connection connection, String sql) throws SQLException {
         try (Statement statement = connection.createStatement(); ResultSet rows = statement.executeQuery(sql)) {
@@ -479,6 +593,84 @@ abstract class Dialect {
 
     /** The query that takes the next value of a sequence (its name as written in SQL); null without sequences. */
     String nextValueSql(String qualifiedSequence) {
+        return null;
+    }
+
+    // Finding a row again by the values it was read with.
+
+    /**
+     * The database's own text of any value, bound back as bindFoundText binds it, finds the value exactly;
+     * otherwise the driver's object for it is bound.
+     */
+    boolean findsRowsByText() {
+        return false;
+    }
+
+    /** Binds the text of a value as read, to find its row again. */
+    void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        statement.setString(index, text);
+    }
+
+    /** A single-precision value as the driver gives it finds its row again. */
+    boolean findsSingleFloats() {
+        return true;
+    }
+
+    // Writing rows of a table.
+
+    /** A table's only key column, declared with the type name, numbers itself when left empty. */
+    boolean soleKeyNumbersItself(String typeName) {
+        return false;
+    }
+
+    /** What follows INSERT INTO and the table to add a row of nothing but its columns' defaults. */
+    String defaultRowValues() {
+        return "DEFAULT VALUES";
+    }
+
+    /** The driver gives back the inserted row's key columns by their names (INSERT ... RETURNING). */
+    boolean returnsInsertedKeys() {
+        return false;
+    }
+
+    /**
+     * A transaction reads every row as it was at its first read (REPEATABLE READ): a row read again must be
+     * read with a lock to be seen as last committed.
+     */
+    boolean transactionsReadSnapshot() {
+        return false;
+    }
+
+    // Imports.
+
+    /**
+     * Every commit waits for the database file to reach the disk in this process: an import keeps one
+     * transaction for the whole run, with a savepoint per batch, instead of committing each batch.
+     */
+    boolean commitsWaitForDisk() {
+        return false;
+    }
+
+    /**
+     * The database's own bulk path for an import's rows when the connection's driver offers it; null for
+     * batched INSERTs.
+     */
+    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+        throws SQLException {
+        return null;
+    }
+
+    /** The query of a schema's sequence names (the schema bound) an import offers; null where it offers none. */
+    String sequenceListSql() {
+        return null;
+    }
+
+    /**
+     * The expression an import's INSERT takes the next value of a sequence with (its name as written in SQL);
+     * null where imports take none.
+     */
+    String nextValueExpression(String qualifiedSequence) {
         return null;
     }
 }

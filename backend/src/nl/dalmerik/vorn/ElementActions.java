@@ -11,7 +11,7 @@ final class ElementActions {
                          boolean cascade) throws SQLException, BackendException {
         if (!"TABLE".equals(type))
             throw new BackendException("Only tables can be truncated.");
-        AssistantRules rules = AssistantRules.forDialect(requireSession(session).dialect);
+        AssistantRules rules = requireSession(session).dialect.assistantRules();
         run(root, session, rules.truncateSql(qualified(session, schema, name), cascade));
     }
 

@@ -1,6 +1,5 @@
 package nl.dalmerik.vorn;
 
-import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -20,16 +19,14 @@ final class ExactCells {
     private final Dialect dialect;
     private final ResultColumn[] columns;
     private final TimestampFormat format;
-    // PostgreSQL (strings of unspecified type) and MySQL read the database's own text of any value exactly.
-    private final boolean postgres;
-    private final boolean mysql;
+    /** Exact values are kept as the database's own text, and bound back as the dialect binds that text. */
+    private final boolean byText;
 
     ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format) {
         this.dialect = dialect;
         this.columns = columns;
         this.format = format;
-        this.postgres = dialect.typeName().equals("PostgreSQL");
-        this.mysql = dialect.typeName().equals("MySQL");
+        this.byText = dialect.findsRowsByText();
     }
 
     /** Whether a key column of this type finds its row again from the value the driver gives. */
@@ -38,8 +35,7 @@ final class ExactCells {
         case BINARY:
             return false;
         case SINGLE_FLOAT:
-            // MySQL writes a single-precision value shortened and compares it as a double: it is not found.
-            return !mysql;
+            return dialect.findsSingleFloats();
         default:
             return true;
         }
@@ -93,7 +89,7 @@ final class ExactCells {
             hashes[i] = compared == null ? NULL_HASH : compared.hashCode();
             int slot = kept == null ? i : slotOf(kept, i);
             if (slot >= 0 && column.kind != ValueKind.BINARY)
-                values[slot] = postgres || mysql ? exact : rows.getObject(i + 1);
+                values[slot] = byText ? exact : rows.getObject(i + 1);
         }
         return new RowIdentity(values, hashes);
     }
@@ -103,28 +99,10 @@ final class ExactCells {
         throws SQLException, EditedValue.Refused {
         if (value instanceof EditedValue.Typed) {
             EditedValue.bind(statement, index, column, ((EditedValue.Typed) value).text, format);
-        } else if (postgres) {
-            statement.setString(index, value.toString());
-        } else if (mysql) {
-            bindMySQL(statement, index, column, value.toString());
+        } else if (byText) {
+            dialect.bindFoundText(statement, index, column, value.toString());
         } else {
             statement.setObject(index, value);
-        }
-    }
-
-    /** MySQL compares a number with a text as doubles: an exact number is bound as one. */
-    private static void bindMySQL(PreparedStatement statement, int index, ResultColumn column, String text)
-        throws SQLException {
-        switch (column.kind) {
-        case PLAIN_NUMBER:
-        case EXACT_NUMBER:
-            statement.setBigDecimal(index, new BigDecimal(text));
-            return;
-        case BOOLEAN:
-            statement.setBoolean(index, Boolean.parseBoolean(text));
-            return;
-        default:
-            statement.setString(index, text);
         }
     }
 

@@ -1,6 +1,5 @@
 package nl.dalmerik.vorn;
 
-import java.nio.charset.StandardCharsets;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 
@@ -18,15 +17,14 @@ final class ExactValues {
 
     static Object read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
         throws SQLException {
-        // SQLite's values carry their own types, whatever the column declares.
-        if (dialect instanceof SQLiteDialect)
-            return sqliteValue(rows.getObject(index));
+        if (dialect.typesBelongToValues())
+            return valueByItsType(rows.getObject(index));
         switch (column.kind) {
         case DATE:
         case TIMESTAMP:
             return dialect.readRawValue(rows, index, column, format);
         case TIME:
-            return time(rows, index, dialect);
+            return dialect.timeText(rows, index);
         case ZONED_TIMESTAMP:
             return zoned(rows.getString(index));
         case SINGLE_FLOAT: {
@@ -42,8 +40,7 @@ final class ExactValues {
             return bytes == null ? null : hex(bytes);
         }
         case BOOLEAN: {
-            // MySQL's booleans are small integers that may hold any number: their text is the value.
-            if (dialect instanceof MySQLDialect)
+            if (dialect.booleansAreNumbers())
                 return rows.getString(index);
             boolean flag = rows.getBoolean(index);
             return rows.wasNull() ? null : Boolean.toString(flag);
@@ -53,15 +50,7 @@ final class ExactValues {
         }
     }
 
-    /** MySQL's driver adds a fraction of its own to a time's text: the database's bytes are its text. */
-    static String time(ResultSet rows, int index, Dialect dialect) throws SQLException {
-        if (!(dialect instanceof MySQLDialect))
-            return rows.getString(index);
-        byte[] text = rows.getBytes(index);
-        return text == null ? null : new String(text, StandardCharsets.US_ASCII);
-    }
-
-    private static Object sqliteValue(Object value) {
+    private static Object valueByItsType(Object value) {
         if (value == null)
             return null;
         if (value instanceof byte[])

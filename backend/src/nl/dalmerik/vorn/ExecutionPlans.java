@@ -20,22 +20,19 @@ import java.util.Map;
 final class ExecutionPlans {
     private ExecutionPlans() {}
 
-    /** Whether plans can be asked of this type of database at all. */
-    static boolean supported(Dialect dialect) {
-        switch (dialect.typeName()) {
-        case "PostgreSQL":
-        case "MySQL":
-        case "SQLite":
-        case "Oracle":
-            return true;
-        default:
-            return false;
-        }
+    /** How one database explains a statement: the steps of its plan, under the root step given. */
+    interface Explainer {
+        PlanStep explain(Connection connection, String sql, PlanStep root) throws SQLException, BackendException;
     }
 
-    /** Only Oracle writes plans to a table of its own, which may be missing. */
+    /** Whether plans can be asked of this type of database at all. */
+    static boolean supported(Dialect dialect) {
+        return dialect.planExplainer() != null;
+    }
+
+    /** A database that writes plans to a table of its own may be missing it. */
     static boolean planTableAvailable(Session session) {
-        if (!"Oracle".equals(session.dialect.typeName()))
+        if (!session.dialect.keepsPlanTable())
             return true;
         try (Statement statement = session.connection.createStatement()) {
             statement.executeQuery("SELECT COUNT(*) FROM PLAN_TABLE WHERE 1 = 0").close();
@@ -49,19 +46,11 @@ final class ExecutionPlans {
         String trimmed = sql == null ? "" : sql.trim();
         if (!StatementText.hasContent(trimmed))
             throw new BackendException("There is no SQL statement to analyse.");
-        PlanStep root = new PlanStep(StatementText.type(trimmed) + " STATEMENT");
-        switch (session.dialect.typeName()) {
-        case "PostgreSQL":
-            return postgreSQL(session.connection, trimmed, root);
-        case "MySQL":
-            return mariaDB(session.connection, trimmed, root);
-        case "SQLite":
-            return sqlite(session.connection, trimmed, root);
-        case "Oracle":
-            return oracle(session.connection, trimmed);
-        default:
+        Explainer explainer = session.dialect.planExplainer();
+        if (explainer == null)
             throw new BackendException("Execution plans are not available for this connection.");
-        }
+        return explainer.explain(session.connection, trimmed,
+                                 new PlanStep(StatementText.type(trimmed) + " STATEMENT"));
     }
 
     private static String firstValue(Connection connection, String sql) throws SQLException {
@@ -74,7 +63,7 @@ final class ExecutionPlans {
     }
 
     // PostgreSQL: [{"Plan": {"Node Type": ..., "Plans": [...]}}].
-    private static PlanStep postgreSQL(Connection connection, String sql, PlanStep root)
+    static PlanStep postgreSQL(Connection connection, String sql, PlanStep root)
         throws SQLException, BackendException {
         Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN (FORMAT JSON) " + sql));
         if (answer instanceof List)
@@ -120,7 +109,7 @@ final class ExecutionPlans {
     }
 
     // MariaDB and MySQL: {"query_block": {"table": {...}} or {"nested_loop": [{"table": ...}, ...]} ...}.
-    private static PlanStep mariaDB(Connection connection, String sql, PlanStep root)
+    static PlanStep mariaDB(Connection connection, String sql, PlanStep root)
         throws SQLException, BackendException {
         Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN FORMAT=JSON " + sql));
         if (answer instanceof Map)
@@ -168,7 +157,7 @@ final class ExecutionPlans {
     }
 
     // SQLite: rows of (id, parent, notused, detail); parent 0 is the top.
-    private static PlanStep sqlite(Connection connection, String sql, PlanStep root) throws SQLException {
+    static PlanStep sqlite(Connection connection, String sql, PlanStep root) throws SQLException {
         Map<Integer, PlanStep> steps = new HashMap<>();
         steps.put(0, root);
         try (Statement statement = connection.createStatement();
@@ -209,15 +198,16 @@ final class ExecutionPlans {
         return step;
     }
 
-    // Oracle: EXPLAIN PLAN writes the rows under a statement id of ours; they are read back and removed.
-    private static PlanStep oracle(Connection connection, String sql) throws SQLException {
+    // Oracle: EXPLAIN PLAN writes the rows under a statement id of ours; they are read back and removed. The
+    // plan's own first row stands for the statement.
+    static PlanStep oracle(Connection connection, String sql, PlanStep root) throws SQLException {
         String id = "VORN" + Long.toHexString(System.nanoTime());
         try (Statement statement = connection.createStatement()) {
             statement.execute("EXPLAIN PLAN SET STATEMENT_ID = '" + id + "' FOR " + sql);
         }
         Map<String, PlanStep> steps = new HashMap<>();
         List<String[]> links = new ArrayList<>();
-        PlanStep root = null;
+        PlanStep top = null;
         String query = "SELECT ID, PARENT_ID, OPERATION, OPTIMIZER, OBJECT_NAME, OPTIONS, BYTES, CARDINALITY, "
                        + "COST, OBJECT_TYPE FROM PLAN_TABLE WHERE STATEMENT_ID = ? ORDER BY ID";
         try (PreparedStatement statement = connection.prepareStatement(query)) {
@@ -231,8 +221,8 @@ final class ExecutionPlans {
                     step.put("OBJECT_TYPE", rows.getString(10));
                     steps.put(rows.getString(1), step);
                     links.add(new String[] {rows.getString(1), rows.getString(2)});
-                    if (root == null)
-                        root = step;
+                    if (top == null)
+                        top = step;
                 }
             }
         } finally {
@@ -247,7 +237,7 @@ final class ExecutionPlans {
             if (parent != null)
                 parent.add(steps.get(link[0]));
         }
-        return root == null ? new PlanStep(StatementText.type(sql) + " STATEMENT") : root;
+        return top == null ? root : top;
     }
 
     /**
@@ -255,7 +245,7 @@ final class ExecutionPlans {
      * user writes their own plans to, through a public synonym.
      */
     static void createPlanTable(Dialect dialect, ConnectionTarget administrator) throws SQLException, BackendException {
-        if (!"Oracle".equals(dialect.typeName()))
+        if (!dialect.keepsPlanTable())
             throw new BackendException("This database keeps no plan table.");
         try (Connection connection = dialect.connect(administrator);
              Statement statement = connection.createStatement()) {

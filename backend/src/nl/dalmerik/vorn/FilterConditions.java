@@ -218,11 +218,7 @@ final class FilterConditions {
         String text = LITERAL_MOMENT.format(moment);
         if (moment.getNano() != 0)
             text += String.format(".%09d", moment.getNano()).replaceAll("0+$", "");
-        if (dialect instanceof SQLServerDialect)
-            return dialect.quoteLiteral(text.replace(' ', 'T'));
-        if (dialect instanceof SQLiteDialect)
-            return dialect.quoteLiteral(text);
-        return "TIMESTAMP " + dialect.quoteLiteral(text);
+        return dialect.timestampLiteral(text);
     }
 
     static BigDecimal number(String value) {
@@ -260,9 +256,10 @@ final class FilterConditions {
     private void requireSendable(String text) throws BackendException {
         requireWholeCharacters(text);
         int nul = text.indexOf('\0');
-        if (nul >= 0 && dialect instanceof PostgreSQLDialect)
+        if (nul >= 0 && dialect.textRefusesNul())
             throw new BackendException("The filter value holds a NUL character (U+0000) at position " + (nul + 1)
-                                       + ", which PostgreSQL text cannot hold. The filter was not applied.");
+                                       + ", which " + dialect.typeName() + " text cannot hold. The filter was not "
+                                       + "applied.");
     }
 
     /** Half a character would make the condition ask for other rows than the user's (UnpairedSurrogate). */

@@ -59,7 +59,7 @@ final class ImportRun {
         this.bulk = bulk;
         this.single = single;
         this.ownsTransaction = ownsTransaction;
-        this.commitsEachBatch = ownsTransaction && !session.dialect.typeName().equals("SQLite");
+        this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
@@ -86,11 +86,9 @@ final class ImportRun {
         ImportWriter bulk = single;
         // A sequence's next value is an expression: only the INSERT can take it.
         if (valued.size() == columns.size()) {
-            String type = session.dialect.typeName();
-            if (type.equals("PostgreSQL") && CopyImportWriter.available(connection))
-                bulk = new CopyImportWriter(connection, qualifiedTable, columns);
-            else if (type.equals("MySQL") && LoadDataImportWriter.available(connection))
-                bulk = new LoadDataImportWriter(connection, qualifiedTable, columns);
+            ImportWriter fast = session.dialect.bulkImportWriter(connection, qualifiedTable, columns);
+            if (fast != null)
+                bulk = fast;
         }
         boolean owns = connection.getAutoCommit();
         if (owns)
@@ -100,7 +98,7 @@ final class ImportRun {
 
     private static void learnTypes(Session session, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
-        boolean sqlite = session.dialect.typeName().equals("SQLite");
+        boolean typesOfValues = session.dialect.typesBelongToValues();
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
@@ -108,7 +106,7 @@ final class ImportRun {
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();
             for (int i = 0; i < columns.size(); i++)
-                columns.get(i).sqlType = ImportValues.columnType(meta, i + 1, sqlite);
+                columns.get(i).sqlType = ImportValues.columnType(meta, i + 1, typesOfValues);
         }
     }
 

@@ -59,9 +59,9 @@ final class ImportValues {
      * driver knows only some of their names (TIME it calls a number, DATETIME a date): there the name the
      * column was declared with says what it holds.
      */
-    static int columnType(ResultSetMetaData meta, int column, boolean sqlite) throws SQLException {
+    static int columnType(ResultSetMetaData meta, int column, boolean typesOfValues) throws SQLException {
         int reported = meta.getColumnType(column);
-        if (!sqlite)
+        if (!typesOfValues)
             return reported;
         String declared = meta.getColumnTypeName(column);
         declared = declared == null ? "" : declared.trim().toUpperCase(Locale.ROOT);
@@ -106,10 +106,10 @@ final class ImportValues {
      * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
      * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
      */
-    static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean sqlite)
+    static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean typesOfValues)
         throws SQLException {
         if (text == null) {
-            statement.setNull(index, sqlite ? Types.NULL : sqlType);
+            statement.setNull(index, typesOfValues ? Types.NULL : sqlType);
             return;
         }
         boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
@@ -125,10 +125,10 @@ final class ImportValues {
                                    "22007");
         switch (typeCode(sqlType)) {
         case 'N':
-            bindNumber(statement, index, text, sqlType, sqlite);
+            bindNumber(statement, index, text, sqlType, typesOfValues);
             return;
         case 'D':
-            if (!sqlite) {
+            if (!typesOfValues) {
                 bindMoment(statement, index, text, sqlType);
                 return;
             }
@@ -141,7 +141,7 @@ final class ImportValues {
                     return;
                 }
             }
-            if (sqlType == Types.OTHER && !sqlite) {
+            if (sqlType == Types.OTHER && !typesOfValues) {
                 statement.setObject(index, text, Types.OTHER);
                 return;
             }
@@ -155,14 +155,14 @@ final class ImportValues {
     }
 
     private static void bindNumber(PreparedStatement statement, int index, String text, int sqlType,
-                                   boolean sqlite) throws SQLException {
+                                   boolean typesOfValues) throws SQLException {
         BigDecimal number;
         try {
             number = new BigDecimal(text.trim());
         } catch (NumberFormatException e) {
             // SQLite's driver calls a column without a declared type, or of a type of the user's own,
             // NUMERIC; SQLite keeps a text that is no number in such a column as text.
-            if (sqlite && sqlType == Types.NUMERIC) {
+            if (typesOfValues && sqlType == Types.NUMERIC) {
                 statement.setString(index, text);
                 return;
             }
@@ -172,7 +172,7 @@ final class ImportValues {
             // A double's text is its shortest exact form: the double it names is the value, beyond the range
             // of any decimal type the driver might send it as.
             statement.setDouble(index, number.doubleValue());
-        } else if (!sqlite) {
+        } else if (!typesOfValues) {
             statement.setBigDecimal(index, number);
         } else if (number.scale() <= 0 && number.compareTo(BigDecimal.valueOf(Long.MIN_VALUE)) >= 0
                    && number.compareTo(BigDecimal.valueOf(Long.MAX_VALUE)) <= 0) {

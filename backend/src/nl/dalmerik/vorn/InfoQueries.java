@@ -26,23 +26,6 @@ abstract class InfoQueries {
         this.dialect = dialect;
     }
 
-    static InfoQueries forDialect(Dialect dialect) {
-        switch (dialect.typeName()) {
-        case "SQLite":
-            return new SQLiteInfoQueries(dialect);
-        case "PostgreSQL":
-            return new PostgreSQLInfoQueries(dialect);
-        case "MySQL":
-            return new MySQLInfoQueries(dialect);
-        case "Oracle":
-            return new OracleInfoQueries(dialect);
-        case "SQL Server":
-            return new SQLServerInfoQueries(dialect);
-        default:
-            return null;
-        }
-    }
-
     /**
      * One object being described: where it lives and what it is. The table is known for elements named per
      * table; null otherwise.
@@ -99,7 +82,7 @@ abstract class InfoQueries {
 
     Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = exactPlace(target.schema);
+        String[] place = dialect.exactPlace(target.schema);
         Vector<Hashtable<String, Object>> columns = new Vector<>();
         try (ResultSet rows = metaData.getColumns(place[0], Dialect.escapePattern(metaData, place[1]),
                                                   Dialect.escapePattern(metaData, target.name), "%")) {
@@ -158,6 +141,24 @@ abstract class InfoQueries {
         return columns;
     }
 
+    /**
+     * Parameters from catalogue rows of argument_name, data_type, in_out and position, in order: position 0
+     * is a function's result, named "___RETURN___".
+     */
+    static Vector<Hashtable<String, Object>> routineColumnsOf(List<Hashtable<String, Object>> rows) {
+        Vector<Hashtable<String, Object>> columns = new Vector<>();
+        for (Hashtable<String, Object> row : rows) {
+            Hashtable<String, Object> column = new Hashtable<>();
+            boolean result = "0".equals(text(row, "position"));
+            put(column, "name", result ? "___RETURN___" : text(row, "argument_name"));
+            put(column, "type", text(row, "data_type"));
+            if (!result)
+                put(column, "ptype", text(row, "in_out"));
+            columns.add(column);
+        }
+        return columns;
+    }
+
     /** Parameters from the driver's function or procedure columns; the result becomes "___RETURN___". */
     static Vector<Hashtable<String, Object>> routineColumnsFromMetaData(Target target, boolean function)
         throws SQLException {
@@ -203,7 +204,7 @@ abstract class InfoQueries {
      */
     Hashtable<String, Object> indexes(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = exactPlace(target.schema);
+        String[] place = dialect.exactPlace(target.schema);
         Vector<String> names = new Vector<>();
         Hashtable<String, Vector<String>> columns = new Hashtable<>();
         Hashtable<String, String> unicity = new Hashtable<>();
@@ -243,7 +244,7 @@ abstract class InfoQueries {
     Vector<Hashtable<String, Object>> constraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> own = new Vector<>();
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = exactPlace(target.schema);
+        String[] place = dialect.exactPlace(target.schema);
         Vector<String> keyColumns = new Vector<>();
         String keyName = null;
         try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], target.name)) {
@@ -325,7 +326,7 @@ abstract class InfoQueries {
 
     Vector<String> primaryKeyColumns(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = exactPlace(target.schema);
+        String[] place = dialect.exactPlace(target.schema);
         Map<Integer, String> bySequence = new java.util.TreeMap<>();
         try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], target.name)) {
             while (rows.next())
@@ -340,9 +341,9 @@ abstract class InfoQueries {
 
     abstract String ddl(Target target) throws SQLException;
 
-    /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
-    String[] exactPlace(String schema) {
-        return new String[] {null, schema};
+    /** The object a synonym stands for: its schema, type and name; null when unknown or without synonyms. */
+    String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
+        return null;
     }
 
     // --- Helpers.

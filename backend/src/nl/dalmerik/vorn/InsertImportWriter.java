@@ -11,7 +11,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final String sql;
     private PreparedStatement statement;
     private final List<ImportTargetColumn> columns;
-    private final boolean sqlite;
+    private final boolean typesOfValues;
 
     InsertImportWriter(Session session, String qualifiedTable, List<ImportTargetColumn> columns) throws SQLException {
         StringBuilder names = new StringBuilder();
@@ -28,7 +28,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
         this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES (" + values + ")";
         this.statement = connection.prepareStatement(sql);
         this.columns = columns;
-        this.sqlite = session.dialect.typeName().equals("SQLite");
+        this.typesOfValues = session.dialect.typesBelongToValues();
     }
 
     @Override
@@ -64,7 +64,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
         for (ImportTargetColumn column : columns) {
             if (column.fromSequence())
                 continue;
-            ImportValues.bind(statement, parameter++, row[value++], column.sqlType, sqlite);
+            ImportValues.bind(statement, parameter++, row[value++], column.sqlType, typesOfValues);
         }
     }
 

@@ -42,7 +42,7 @@ final class ManagementQuery {
         String name = column(column);
         String op = operator == null ? "" : operator.trim().toUpperCase(Locale.ROOT);
         if (op.equals("LIKE")) {
-            conditions.add("LOWER(" + asText(name) + ") LIKE ?");
+            conditions.add("LOWER(" + dialect.asText(name) + ") LIKE ?");
             parameters.add(searchPattern(value.toString()));
         } else if (op.equals("=") || op.isEmpty()) {
             conditions.add(name + " = ?");
@@ -95,21 +95,5 @@ final class ManagementQuery {
     private static String searchPattern(String text) {
         String lower = text.toLowerCase(Locale.ROOT);
         return lower.contains("%") ? lower : "%" + lower + "%";
-    }
-
-    /** Any column searched as text: numbers and dates too. */
-    private String asText(String column) {
-        switch (dialect.typeName()) {
-        case "PostgreSQL":
-            return "CAST(" + column + " AS TEXT)";
-        case "MySQL":
-            return "CAST(" + column + " AS CHAR)";
-        case "Oracle":
-            return "TO_CHAR(" + column + ")";
-        case "SQL Server":
-            return "CAST(" + column + " AS NVARCHAR(4000))";
-        default:
-            return column;
-        }
     }
 }

@@ -1,7 +1,9 @@
 package nl.dalmerik.vorn;
 
+import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
+import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -39,6 +41,11 @@ final class MySQLDialect extends Dialect {
         throws SQLException {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readRawValue(rows, index, column, format);
+        return serverText(rows, index);
+    }
+
+    /** The value's text as the server sent it. */
+    private static String serverText(ResultSet rows, int index) throws SQLException {
         byte[] text = rows.getBytes(index);
         return text == null ? null : new String(text, StandardCharsets.US_ASCII);
     }
@@ -150,6 +157,98 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new MySQLInfoQueries(this);
+    }
+
+    @Override
+    AssistantRules assistantRules() {
+        return new MySQLAssistantRules(this);
+    }
+
+    @Override
+    StoredCode storedCode() {
+        return new MySQLStoredCode();
+    }
+
+    @Override
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return MySQLObjectDescription.read(this, target);
+    }
+
+    @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::mariaDB;
+    }
+
+    @Override
+    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
+        return LoadDataImportWriter.available(connection)
+            ? new LoadDataImportWriter(connection, qualifiedTable, columns)
+            : null;
+    }
+
+    @Override
+    String defaultRowValues() {
+        return "() VALUES ()";
+    }
+
+    /** InnoDB's default isolation, REPEATABLE READ. */
+    @Override
+    boolean transactionsReadSnapshot() {
+        return true;
+    }
+
+    @Override
+    boolean findsRowsByText() {
+        return true;
+    }
+
+    /** MySQL compares a number with a text as doubles: an exact number is bound as one. */
+    @Override
+    void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        switch (column.kind) {
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+            statement.setBigDecimal(index, new BigDecimal(text));
+            return;
+        case BOOLEAN:
+            statement.setBoolean(index, Boolean.parseBoolean(text));
+            return;
+        default:
+            statement.setString(index, text);
+        }
+    }
+
+    /** MySQL writes a single-precision value shortened and compares it as a double: it is not found. */
+    @Override
+    boolean findsSingleFloats() {
+        return false;
+    }
+
+    /** The driver adds a fraction of its own to a time's text: the database's bytes are its text. */
+    @Override
+    String timeText(ResultSet rows, int index) throws SQLException {
+        return serverText(rows, index);
+    }
+
+    @Override
+    boolean booleansAreNumbers() {
+        return true;
+    }
+
+    @Override
+    String literalWithEscapedReturns(String text) {
+        return textLiteral(text).replace("\r", "\\r");
+    }
+
+    @Override
+    String asText(String expression) {
+        return "CAST(" + expression + " AS CHAR)";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }
@@ -174,6 +273,11 @@ final class MySQLDialect extends Dialect {
                 names.add(rows.getString("TABLE_CAT"));
         }
         return names;
+    }
+
+    @Override
+    String[] exactPlace(String schema) {
+        return new String[] {schema, null};
     }
 
     @Override

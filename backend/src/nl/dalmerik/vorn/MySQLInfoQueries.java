@@ -24,11 +24,6 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    String[] exactPlace(String schema) {
-        return new String[] {schema, null};
-    }
-
-    @Override
     void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE":
@@ -151,22 +146,12 @@ final class MySQLInfoQueries extends InfoQueries {
 
     @Override
     Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
-        Vector<Hashtable<String, Object>> columns = new Vector<>();
-        for (Hashtable<String, Object> row :
-             rows(target.connection,
-                  "SELECT PARAMETER_NAME AS name, PARAMETER_MODE AS mode, DTD_IDENTIFIER AS type, ORDINAL_POSITION "
-                      + "AS position FROM information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = ? AND SPECIFIC_NAME "
-                      + "= ? ORDER BY ORDINAL_POSITION",
-                  target.schema, target.name)) {
-            Hashtable<String, Object> column = new Hashtable<>();
-            boolean result = "0".equals(text(row, "position"));
-            put(column, "name", result ? "___RETURN___" : text(row, "name"));
-            put(column, "type", text(row, "type"));
-            if (!result)
-                put(column, "ptype", text(row, "mode"));
-            columns.add(column);
-        }
-        return columns;
+        return routineColumnsOf(rows(target.connection,
+                                     "SELECT PARAMETER_NAME AS argument_name, DTD_IDENTIFIER AS data_type, "
+                                         + "PARAMETER_MODE AS in_out, ORDINAL_POSITION AS position FROM "
+                                         + "information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = ? AND "
+                                         + "SPECIFIC_NAME = ? ORDER BY ORDINAL_POSITION",
+                                     target.schema, target.name));
     }
 
     @Override

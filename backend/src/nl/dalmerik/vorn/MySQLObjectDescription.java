@@ -17,7 +17,7 @@ final class MySQLObjectDescription {
     private static final String CONSTRAINT = "CONSTRAINT_SCHEMA = ? AND TABLE_NAME = ? AND CONSTRAINT_NAME = ?";
 
     static String read(Dialect dialect, InfoQueries.Target target) throws SQLException {
-        InfoQueries queries = InfoQueries.forDialect(dialect);
+        InfoQueries queries = dialect.infoQueries();
         if (!target.type.equals("CONSTRAINT"))
             return queries.ddl(target);
         String table = queries.tableOf(target);

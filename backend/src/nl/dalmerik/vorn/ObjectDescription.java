@@ -31,8 +31,8 @@ final class ObjectDescription {
             boolean guard = !connection.getAutoCommit() && session.dialect.failedStatementAbortsTransaction();
             Savepoint savepoint = guard ? connection.setSavepoint() : null;
             try {
-                text = definition(session.dialect,
-                                  new InfoQueries.Target(connection, schema, type, ownName, table));
+                text = session.dialect.objectDefinition(
+                    new InfoQueries.Target(connection, schema, type, ownName, table));
                 if (savepoint != null)
                     connection.releaseSavepoint(savepoint);
             } catch (SQLException | RuntimeException e) {
@@ -47,22 +47,5 @@ final class ObjectDescription {
             throw new BackendException("The definition of the " + type.toLowerCase(Locale.ROOT) + " '" + ownName
                                        + "' could not be read.");
         return text.strip();
-    }
-
-    private static String definition(Dialect dialect, InfoQueries.Target target) throws SQLException {
-        switch (dialect.typeName()) {
-        case "Oracle":
-            return OracleObjectDescription.read(dialect, target);
-        case "SQL Server":
-            return SQLServerObjectDescription.read(dialect, target);
-        case "MySQL":
-            return MySQLObjectDescription.read(dialect, target);
-        default:
-            break;
-        }
-        InfoQueries queries = InfoQueries.forDialect(dialect);
-        if (queries == null)
-            return null;
-        return queries.ddl(target);
     }
 }

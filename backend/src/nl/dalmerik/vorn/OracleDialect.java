@@ -98,6 +98,57 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new OracleInfoQueries(this);
+    }
+
+    @Override
+    AssistantRules assistantRules() {
+        return new OracleAssistantRules(this);
+    }
+
+    @Override
+    StoredCode storedCode() {
+        return new OracleStoredCode();
+    }
+
+    @Override
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return OracleObjectDescription.read(this, target);
+    }
+
+    @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::oracle;
+    }
+
+    @Override
+    boolean keepsPlanTable() {
+        return true;
+    }
+
+    @Override
+    String carriageReturnFunction() {
+        return "CHR(13)";
+    }
+
+    @Override
+    String booleanLiteral(boolean flag) {
+        return flag ? "1" : "0";
+    }
+
+    /** Oracle reads an empty text as NULL: an empty binary value is an empty large object. */
+    @Override
+    String binaryLiteral(String hex) {
+        return hex.isEmpty() ? "EMPTY_BLOB()" : "hextoraw('" + hex + "')";
+    }
+
+    @Override
+    String asText(String expression) {
+        return "TO_CHAR(" + expression + ")";
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }
@@ -167,5 +218,15 @@ final class OracleDialect extends Dialect {
             + "JOIN ALL_CONS_COLUMNS rcc ON rcc.OWNER = rc.OWNER AND rcc.CONSTRAINT_NAME = rc.CONSTRAINT_NAME "
             + "AND rcc.POSITION = cc.POSITION WHERE c.OWNER = ? AND c.CONSTRAINT_TYPE = 'R' "
             + "ORDER BY c.TABLE_NAME, c.CONSTRAINT_NAME, cc.POSITION";
+    }
+
+    @Override
+    String sequenceListSql() {
+        return "SELECT sequence_name FROM all_sequences WHERE sequence_owner = ? ORDER BY 1";
+    }
+
+    @Override
+    String nextValueExpression(String qualifiedSequence) {
+        return qualifiedSequence + ".nextval";
     }
 }

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
@@ -128,21 +129,11 @@ final class OracleInfoQueries extends InfoQueries {
 
     @Override
     Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
-        Vector<Hashtable<String, Object>> columns = new Vector<>();
-        for (Hashtable<String, Object> row :
-             rows(target.connection,
-                  "SELECT argument_name, data_type, in_out, position FROM all_arguments WHERE owner = ? AND "
-                      + "object_name = ? AND package_name IS NULL AND data_level = 0 ORDER BY position",
-                  target.schema, target.name)) {
-            Hashtable<String, Object> column = new Hashtable<>();
-            boolean result = "0".equals(text(row, "position"));
-            put(column, "name", result ? "___RETURN___" : text(row, "argument_name"));
-            put(column, "type", text(row, "data_type"));
-            if (!result)
-                put(column, "ptype", text(row, "in_out"));
-            columns.add(column);
-        }
-        return columns;
+        return routineColumnsOf(rows(target.connection,
+                                     "SELECT argument_name, data_type, in_out, position FROM all_arguments WHERE "
+                                         + "owner = ? AND object_name = ? AND package_name IS NULL AND "
+                                         + "data_level = 0 ORDER BY position",
+                                     target.schema, target.name));
     }
 
     @Override
@@ -211,8 +202,8 @@ final class OracleInfoQueries extends InfoQueries {
         return "R".equals(type) ? "REF_CONSTRAINT" : "CONSTRAINT";
     }
 
-    /** The object a synonym stands for: its owner, type and name; null when unknown. */
-    static String[] synonymTarget(java.sql.Connection connection, String schema, String name) throws SQLException {
+    @Override
+    String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         Hashtable<String, Object> row = firstRow(
             connection,
             "SELECT o.owner, o.object_type, o.object_name FROM all_synonyms s JOIN all_objects o ON o.owner = "

@@ -82,7 +82,7 @@ final class OracleObjectDescription {
             return synonym.isEmpty() ? null : synonym(dialect, owner, name, synonym);
         }
         default:
-            return InfoQueries.forDialect(dialect).ddl(target);
+            return dialect.infoQueries().ddl(target);
         }
     }
 

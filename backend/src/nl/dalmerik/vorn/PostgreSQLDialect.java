@@ -103,6 +103,65 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new PostgreSQLInfoQueries(this);
+    }
+
+    @Override
+    AssistantRules assistantRules() {
+        return new PostgreSQLAssistantRules(this);
+    }
+
+    @Override
+    StoredCode storedCode() {
+        return new PostgreSQLStoredCode();
+    }
+
+    @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::postgreSQL;
+    }
+
+    @Override
+    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+        throws SQLException {
+        return CopyImportWriter.available(connection) ? new CopyImportWriter(connection, qualifiedTable, columns)
+                                                      : null;
+    }
+
+    @Override
+    boolean returnsInsertedKeys() {
+        return true;
+    }
+
+    /** Parameters are strings of unspecified type, which the server reads as it would a literal. */
+    @Override
+    boolean findsRowsByText() {
+        return true;
+    }
+
+    /** An escape string, in which a backslash escapes. */
+    @Override
+    String literalWithEscapedReturns(String text) {
+        return "E" + textLiteral(text.replace("\\", "\\\\")).replace("\r", "\\r");
+    }
+
+    @Override
+    String binaryLiteral(String hex) {
+        return "decode('" + hex + "', 'hex')";
+    }
+
+    @Override
+    String asText(String expression) {
+        return "CAST(" + expression + " AS TEXT)";
+    }
+
+    @Override
+    boolean textRefusesNul() {
+        return true;
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }
@@ -219,5 +278,15 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     String nextValueSql(String qualifiedSequence) {
         return "SELECT nextval(" + quoteLiteral(qualifiedSequence) + "::regclass)";
+    }
+
+    @Override
+    String sequenceListSql() {
+        return "SELECT sequence_name FROM information_schema.sequences WHERE sequence_schema = ? ORDER BY 1";
+    }
+
+    @Override
+    String nextValueExpression(String qualifiedSequence) {
+        return "nextval(" + quoteLiteral(qualifiedSequence) + ")";
     }
 }

@@ -63,10 +63,8 @@ final class RowEditor {
         this.generatedKey = keyColumns.length == 1 && numbersItself(columns[keyColumns[0]]);
     }
 
-    /** SQLite numbers a column declared INTEGER PRIMARY KEY itself: it is the row id. */
     private boolean numbersItself(ResultColumn column) {
-        return column.autoNumber
-            || (session.dialect.typeName().equals("SQLite") && column.typeName.equalsIgnoreCase("INTEGER"));
+        return column.autoNumber || session.dialect.soleKeyNumbersItself(column.typeName);
     }
 
     int[] keyColumns() {
@@ -405,7 +403,7 @@ final class RowEditor {
     private Object[] insert() throws SQLException, EditRefused {
         StringBuilder sql = new StringBuilder("INSERT INTO ").append(table);
         if (changes.isEmpty()) {
-            sql.append(session.dialect.typeName().equals("MySQL") ? " () VALUES ()" : " DEFAULT VALUES");
+            sql.append(' ').append(session.dialect.defaultRowValues());
         } else {
             StringBuilder names = new StringBuilder();
             StringBuilder marks = new StringBuilder();
@@ -420,7 +418,7 @@ final class RowEditor {
             String typed = changes.get(keyColumns[k]);
             key[k] = typed == null ? null : new EditedValue.Typed(typed);
         }
-        boolean returning = session.dialect.typeName().equals("PostgreSQL");
+        boolean returning = session.dialect.returnsInsertedKeys();
         boolean generated = !returning && generatedKey && key[0] == null;
         try (PreparedStatement statement = prepareInsert(sql.toString(), returning, generated)) {
             bindChanges(statement);
@@ -479,14 +477,14 @@ final class RowEditor {
     }
 
     /**
-     * The query of a row by its key. A MySQL transaction reads every row as it was at its first read
-     * (REPEATABLE READ), so in manual-commit mode a change committed since by another session would stay
-     * unseen: a row that changed meanwhile would be refused for good and never shown as it now is. A
-     * locking read gives the row as last committed; its lock is the one the write takes anyway.
+     * The query of a row by its key. Where a transaction reads every row as it was at its first read, in
+     * manual-commit mode a change committed since by another session would stay unseen: a row that changed
+     * meanwhile would be refused for good and never shown as it now is. A locking read gives the row as last
+     * committed; its lock is the one the write takes anyway.
      */
     private String rowByKey() {
         String query = "SELECT * FROM " + table + whereKey();
-        boolean readsSnapshot = !session.autoCommit && session.dialect.typeName().equals("MySQL");
+        boolean readsSnapshot = !session.autoCommit && session.dialect.transactionsReadSnapshot();
         return readsSnapshot ? query + " FOR UPDATE" : query;
     }
 

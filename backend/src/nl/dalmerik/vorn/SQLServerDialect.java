@@ -44,6 +44,58 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new SQLServerInfoQueries(this);
+    }
+
+    @Override
+    AssistantRules assistantRules() {
+        return new SQLServerAssistantRules(this);
+    }
+
+    @Override
+    String objectDefinition(InfoQueries.Target target) throws SQLException {
+        return SQLServerObjectDescription.read(this, target);
+    }
+
+    /** Characters outside the database's code page are kept only in national literals. */
+    @Override
+    String textLiteral(String text) {
+        return "N" + quoteLiteral(text);
+    }
+
+    @Override
+    String carriageReturnFunction() {
+        return "NCHAR(13)";
+    }
+
+    @Override
+    String concatenationOperator() {
+        return " + ";
+    }
+
+    @Override
+    String booleanLiteral(boolean flag) {
+        return flag ? "1" : "0";
+    }
+
+    @Override
+    String binaryLiteral(String hex) {
+        return "0x" + hex;
+    }
+
+    @Override
+    String asText(String expression) {
+        return "CAST(" + expression + " AS NVARCHAR(4000))";
+    }
+
+    /** A text the server reads as a date and time whatever its language setting. */
+    @Override
+    String timestampLiteral(String text) {
+        return quoteLiteral(text.replace(' ', 'T'));
+    }
+
+    @Override
     String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }
@@ -107,5 +159,16 @@ final class SQLServerDialect extends Dialect {
             + "JOIN sys.columns rc ON rc.object_id = fc.referenced_object_id "
             + "AND rc.column_id = fc.referenced_column_id WHERE s.name = ? "
             + "ORDER BY t.name, k.name, fc.constraint_column_id";
+    }
+
+    @Override
+    String sequenceListSql() {
+        return "SELECT s.name FROM sys.sequences s JOIN sys.schemas c ON s.schema_id = c.schema_id "
+            + "WHERE c.name = ? ORDER BY 1";
+    }
+
+    @Override
+    String nextValueExpression(String qualifiedSequence) {
+        return "NEXT VALUE FOR " + qualifiedSequence;
     }
 }

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
@@ -152,8 +153,8 @@ final class SQLServerInfoQueries extends InfoQueries {
             + String.join(",\n", lines) + "\n)";
     }
 
-    /** The object a synonym stands for: its schema, type and name; null when unknown. */
-    static String[] synonymTarget(java.sql.Connection connection, String schema, String name) throws SQLException {
+    @Override
+    String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         Hashtable<String, Object> row = firstRow(
             connection,
             "SELECT OBJECT_SCHEMA_NAME(OBJECT_ID(sy.base_object_name)) AS owner, o.type_desc AS kind, "

@@ -62,7 +62,7 @@ final class SQLServerObjectDescription {
             return synonym.isEmpty() ? null : synonym(dialect, schema, name, synonym);
         }
         default:
-            return InfoQueries.forDialect(dialect).ddl(target);
+            return dialect.infoQueries().ddl(target);
         }
     }
 

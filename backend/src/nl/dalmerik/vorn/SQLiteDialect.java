@@ -81,6 +81,43 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    InfoQueries infoQueries() {
+        return new SQLiteInfoQueries(this);
+    }
+
+    @Override
+    AssistantRules assistantRules() {
+        return new SQLiteAssistantRules(this);
+    }
+
+    @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::sqlite;
+    }
+
+    @Override
+    boolean typesBelongToValues() {
+        return true;
+    }
+
+    @Override
+    boolean commitsWaitForDisk() {
+        return true;
+    }
+
+    /** A column declared INTEGER PRIMARY KEY is the row id. */
+    @Override
+    boolean soleKeyNumbersItself(String typeName) {
+        return typeName.equalsIgnoreCase("INTEGER");
+    }
+
+    /** Dates are text to SQLite: compared as the text they are. */
+    @Override
+    String timestampLiteral(String text) {
+        return quoteLiteral(text);
+    }
+
+    @Override
     String defaultSchema(Connection connection) {
         return "main";
     }
@@ -94,6 +131,11 @@ final class SQLiteDialect extends Dialect {
                 names.add(rows.getString("name"));
         }
         return names;
+    }
+
+    @Override
+    String[] exactPlace(String schema) {
+        return new String[] {null, null}; // the driver's metadata knows the main database only
     }
 
     @Override

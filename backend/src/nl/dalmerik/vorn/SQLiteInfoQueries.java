@@ -16,11 +16,6 @@ final class SQLiteInfoQueries extends InfoQueries {
         return true; // INSTEAD OF triggers
     }
 
-    @Override
-    String[] exactPlace(String schema) {
-        return new String[] {null, null}; // the driver's metadata knows the main database only
-    }
-
     private String master(Target target) {
         return InfoNames.quote(dialect, target.schema) + ".sqlite_master";
     }

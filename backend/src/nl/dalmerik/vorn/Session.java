@@ -119,7 +119,8 @@ final class Session {
         throws SQLException, BackendException {
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
-        try (ConnectionSockets.Scope scope = sockets.collect()) {
+        ConnectionSockets.Scope collecting = sockets.collect();
+        try (collecting) {
             connection = dialect.connect(target);
         }
         try {
@@ -391,7 +392,8 @@ final class Session {
         if (statement == null || running != statement || !cancelRequested)
             return;
         // A cancel goes to the server on a connection of its own, which a drop closes too.
-        try (ConnectionSockets.Scope scope = sockets.collect()) {
+        ConnectionSockets.Scope collecting = sockets.collect();
+        try (collecting) {
             statement.cancel();
         } catch (SQLException | RuntimeException e) {
             // The statement ended meanwhile, or the driver cannot cancel: nothing more to do.

@@ -21,13 +21,12 @@ final class SqlExportLiterals {
     /** The literal of one cell of the current row; null for NULL. */
     static String read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
         throws SQLException {
-        // SQLite's values carry their own types, whatever the column declares.
-        if (dialect instanceof SQLiteDialect)
-            return sqliteValue(dialect, rows.getObject(index));
+        if (dialect.typesBelongToValues())
+            return valueByItsType(dialect, rows.getObject(index));
         switch (column.kind) {
         case BINARY: {
             byte[] bytes = rows.getBytes(index);
-            return bytes == null ? null : binary(dialect, bytes);
+            return bytes == null ? null : dialect.binaryLiteral(hex(bytes));
         }
         case SINGLE_FLOAT: {
             float number = rows.getFloat(index);
@@ -44,14 +43,13 @@ final class SqlExportLiterals {
             return text == null ? null : value(dialect, text.toString(), false);
         }
         case TIME: {
-            String text = ExactValues.time(rows, index, dialect);
+            String text = dialect.timeText(rows, index);
             return text == null ? null : value(dialect, text, false);
         }
         case BOOLEAN:
-            // MySQL's booleans are small integers that may hold any number: their text is the value.
-            if (!(dialect instanceof MySQLDialect)) {
+            if (!dialect.booleansAreNumbers()) {
                 boolean flag = rows.getBoolean(index);
-                return rows.wasNull() ? null : bool(dialect, flag);
+                return rows.wasNull() ? null : dialect.booleanLiteral(flag);
             }
             break;
         default:
@@ -64,11 +62,11 @@ final class SqlExportLiterals {
         return value(dialect, text, number);
     }
 
-    private static String sqliteValue(Dialect dialect, Object value) {
+    private static String valueByItsType(Dialect dialect, Object value) {
         if (value == null)
             return null;
         if (value instanceof byte[])
-            return binary(dialect, (byte[]) value);
+            return dialect.binaryLiteral(hex((byte[]) value));
         if (value instanceof Double || value instanceof Float)
             return number(dialect, ValueReader.exactDouble(((Number) value).doubleValue()));
         if (value instanceof Number)
@@ -85,52 +83,26 @@ final class SqlExportLiterals {
         if (number && NUMBER.matcher(text).matches())
             return text;
         if (text.indexOf('\r') < 0)
-            return text(dialect, text);
-        if (dialect instanceof MySQLDialect)
-            return text(dialect, text).replace("\r", "\\r");
-        if (dialect instanceof PostgreSQLDialect)
-            return "E" + text(dialect, text.replace("\\", "\\\\")).replace("\r", "\\r");
-        // Elsewhere each carriage return is the database's character function, joined to the pieces.
-        String character = dialect instanceof SQLServerDialect ? "NCHAR(13)"
-                           : dialect instanceof OracleDialect  ? "CHR(13)"
-                                                               : "char(13)";
-        String join = dialect instanceof SQLServerDialect ? " + " : " || ";
+            return dialect.textLiteral(text);
+        String escaped = dialect.literalWithEscapedReturns(text);
+        if (escaped != null)
+            return escaped;
+        // Without an escape each carriage return is the database's character function, joined to the pieces.
+        String character = dialect.carriageReturnFunction();
+        String join = dialect.concatenationOperator();
         StringBuilder joined = new StringBuilder();
         int from = 0;
         for (int cr = text.indexOf('\r'); cr >= 0; cr = text.indexOf('\r', from)) {
             if (cr > from)
-                joined.append(text(dialect, text.substring(from, cr))).append(join);
+                joined.append(dialect.textLiteral(text.substring(from, cr))).append(join);
             joined.append(character);
             from = cr + 1;
             if (from < text.length())
                 joined.append(join);
         }
         if (from < text.length())
-            joined.append(text(dialect, text.substring(from)));
+            joined.append(dialect.textLiteral(text.substring(from)));
         return joined.toString();
-    }
-
-    private static String text(Dialect dialect, String text) {
-        String quoted = dialect.quoteLiteral(text);
-        // SQL Server keeps characters outside the database's code page only in national literals.
-        return dialect instanceof SQLServerDialect ? "N" + quoted : quoted;
-    }
-
-    static String bool(Dialect dialect, boolean flag) {
-        if (dialect instanceof SQLServerDialect || dialect instanceof OracleDialect)
-            return flag ? "1" : "0";
-        return flag ? "TRUE" : "FALSE";
-    }
-
-    static String binary(Dialect dialect, byte[] bytes) {
-        String hex = hex(bytes);
-        if (dialect instanceof PostgreSQLDialect)
-            return "decode('" + hex + "', 'hex')";
-        if (dialect instanceof SQLServerDialect)
-            return "0x" + hex;
-        if (dialect instanceof OracleDialect)
-            return bytes.length == 0 ? "EMPTY_BLOB()" : "hextoraw('" + hex + "')";
-        return "X'" + hex + "'";
     }
 
     private static String hex(byte[] bytes) {

@@ -39,17 +39,6 @@ abstract class StoredCode {
         }
     }
 
-    /** The stored code of a database; null where this backend cannot read it. */
-    static StoredCode forDialect(Dialect dialect) {
-        if (dialect instanceof PostgreSQLDialect)
-            return new PostgreSQLStoredCode();
-        if (dialect instanceof MySQLDialect)
-            return new MySQLStoredCode();
-        if (dialect instanceof OracleDialect)
-            return new OracleStoredCode();
-        return null;
-    }
-
     /** Header (or the whole source) and package body; the body is empty for anything but a package. */
     abstract String[] source(Connection connection, String schema, String type, String name)
         throws SQLException, BackendException;

@@ -28,7 +28,7 @@ public class VornAssistant {
 
     private AssistantRules rules() {
         Session session = root.session();
-        return session == null ? null : AssistantRules.forDialect(session.dialect);
+        return session == null ? null : session.dialect.assistantRules();
     }
 
     public Vector<String> types() {
@@ -149,7 +149,7 @@ public class VornAssistant {
         Session session = root.session();
         if (session == null || qualifiedTable == null || comment == null)
             return null;
-        return AssistantRules.forDialect(session.dialect).commentSql(qualifiedTable, comment, session.defaultSchema);
+        return session.dialect.assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema);
     }
 
     /** A name as SQL writes it: quoted when it is a reserved word, starts with a digit or needs its case. */
@@ -197,7 +197,7 @@ public class VornAssistant {
                     tables.add(table);
                 else
                     tables.addAll(tableNames(session, owner));
-                String[] place = InfoQueries.forDialect(session.dialect).exactPlace(owner);
+                String[] place = session.dialect.exactPlace(owner);
                 DatabaseMetaData metaData = session.connection.getMetaData();
                 for (String name : tables)
                     keys.addAll(primaryKeys(metaData, place, owner, name));

@@ -40,11 +40,11 @@ public class VornImporter {
                  ResultSet rows = statement.executeQuery(
                      "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
                 ResultSetMetaData meta = rows.getMetaData();
-                boolean sqlite = session.dialect.typeName().equals("SQLite");
+                boolean typesOfValues = session.dialect.typesBelongToValues();
                 for (int i = 1; i <= meta.getColumnCount(); i++) {
                     Hashtable<String, Object> column = new Hashtable<>();
                     column.put("name", meta.getColumnName(i));
-                    int type = ImportValues.columnType(meta, i, sqlite);
+                    int type = ImportValues.columnType(meta, i, typesOfValues);
                     column.put("type", String.valueOf(ImportValues.typeCode(type)));
                     columns.add(column);
                 }
@@ -192,13 +192,12 @@ public class VornImporter {
         if (number != null)
             return number;
         Session current = root.session();
-        Dialect dialect = current != null ? current.dialect : Dialect.forType("PostgreSQL");
-        return dialect.quoteLiteral(value);
+        return current != null ? current.dialect.quoteLiteral(value) : Dialect.standardLiteral(value);
     }
 
     public boolean supportsSequences() {
         Session current = root.session();
-        return current != null && ImportSequences.supported(current.dialect.typeName());
+        return current != null && ImportSequences.supported(current.dialect);
     }
 
     /** The sequences of the schema (the connection's default schema when none is given). */
@@ -222,8 +221,7 @@ public class VornImporter {
         Session current = root.session();
         if (current == null)
             return null;
-        return ImportSequences.nextValue(current.dialect.typeName(),
-                                         qualified(current, schemaOrDefault(current, schema), sequence));
+        return current.dialect.nextValueExpression(qualified(current, schemaOrDefault(current, schema), sequence));
     }
 
     private ImportTargetColumn targetColumn(Session session, String schema, Hashtable<String, Object> column)
@@ -234,10 +232,10 @@ public class VornImporter {
         Object sequence = column.get("sequenceName");
         String nextValue = null;
         if (sequence instanceof String && !((String) sequence).isEmpty()) {
-            if (!ImportSequences.supported(session.dialect.typeName()))
+            if (!ImportSequences.supported(session.dialect))
                 throw new BackendException("This database has no sequences.");
-            nextValue = ImportSequences.nextValue(
-                session.dialect.typeName(), qualified(session, schemaOrDefault(session, schema), (String) sequence));
+            nextValue = session.dialect.nextValueExpression(
+                qualified(session, schemaOrDefault(session, schema), (String) sequence));
         }
         String quoted = session.dialect.quoteIdentifier((String) name, session.metaData.reservedWordSet());
         return new ImportTargetColumn((String) name, quoted, nextValue);

@@ -58,9 +58,7 @@ public class VornInfo {
         Session session = root.session();
         if (session == null || type == null || name == null)
             return null;
-        InfoQueries queries = InfoQueries.forDialect(session.dialect);
-        if (queries == null)
-            return null;
+        InfoQueries queries = session.dialect.infoQueries();
         String place = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
         return new VornInfo(root, session, queries, place, type, name);
     }
@@ -112,17 +110,7 @@ public class VornInfo {
         String place = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
         String[] target;
         try {
-            switch (session.dialect.typeName()) {
-            case "Oracle":
-                target = OracleInfoQueries.synonymTarget(session.connection, place, name);
-                break;
-            case "SQL Server":
-                target = SQLServerInfoQueries.synonymTarget(session.connection, place, name);
-                break;
-            default:
-                target = null;
-                break;
-            }
+            target = session.dialect.infoQueries().synonymTarget(session.connection, place, name);
         } catch (SQLException | RuntimeException e) {
             target = null;
         } finally {

@@ -44,8 +44,7 @@ public class VornProcedure {
     /** Reads the object's source and parameters; the caller performs this as the root's action. */
     static VornProcedure load(VornRoot root, Session session, String schema, String type, String name)
         throws SQLException, BackendException {
-        VornProcedure procedure =
-            new VornProcedure(root, session, StoredCode.forDialect(session.dialect), schema, type, name);
+        VornProcedure procedure = new VornProcedure(root, session, session.dialect.storedCode(), schema, type, name);
         if (procedure.code == null)
             return procedure;
         session.lock();

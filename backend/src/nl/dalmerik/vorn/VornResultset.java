@@ -607,11 +607,9 @@ public class VornResultset {
         session.lock();
         try {
             DatabaseMetaData metaData = session.connection.getMetaData();
-            String dialect = session.dialect.typeName();
-            String catalog = dialect.equals("MySQL") ? schema : null;
-            String inSchema = dialect.equals("MySQL") || dialect.equals("SQLite") ? null : schema;
+            String[] place = session.dialect.exactPlace(schema);
             java.util.TreeMap<Integer, String> bySequence = new java.util.TreeMap<>();
-            try (ResultSet rows = metaData.getPrimaryKeys(catalog, inSchema, name)) {
+            try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], name)) {
                 while (rows.next())
                     bySequence.put(rows.getInt("KEY_SEQ"), rows.getString("COLUMN_NAME"));
             }
