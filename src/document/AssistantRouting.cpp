@@ -3,13 +3,9 @@
 #include "connection/ConnectedController.h"
 #include "document/DocumentSession.h"
 #include "document/VornDocument.h"
-#include "window/VornTabbedWindowController.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
-AssistantRouting::AssistantRouting(VornDocument &document, DocumentSession &session)
-    : DocumentConnectionAnswers(session), document_(document), session_(session)
+AssistantRouting::AssistantRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
+    : DocumentConnectionAnswers(session), document_(document), session_(session), window_(window)
 {
 }
 
@@ -18,19 +14,4 @@ void AssistantRouting::adopt(ConnectedController &controller)
     controller.setDelegate(this);
     controller.setThreadController(session_.threadController);
     controller.setStatusManager(session_.statusManager);
-}
-
-void AssistantRouting::dropAssistantLater(QObject *assistant,
-                                          QObject *(VornTabbedWindowController::*current)() const,
-                                          void (VornTabbedWindowController::*destroy)())
-{
-    QPointer<VornTabbedWindowController> window = document_.vornWindowController();
-    QPointer<QObject> closed = assistant;
-    QMetaObject::invokeMethod(
-        qApp,
-        [window, closed, current, destroy] {
-            if (window && closed && ((*window).*current)() == closed)
-                ((*window).*destroy)();
-        },
-        Qt::QueuedConnection);
 }

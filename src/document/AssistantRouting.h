@@ -6,9 +6,8 @@
 
 class ConnectedController;
 class DocumentSession;
-class QObject;
+class DocumentWindow;
 class VornDocument;
-class VornTabbedWindowController;
 
 // What the document's import and export share: each owns a connected controller whose connection
 // questions the session answers, and runs an assistant sheet on the document window that goes once
@@ -20,16 +19,12 @@ public:
     AssistantRouting &operator=(const AssistantRouting &) = delete;
 
 protected:
-    AssistantRouting(VornDocument &document, DocumentSession &session);
+    AssistantRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
 
     // The controller asks this part its connection questions and works with the session's workers
     // and status.
     void adopt(ConnectedController &controller);
-    // The assistant reports its end from inside its own wizard's call: it goes once that call has
-    // returned, when the window still shows it.
-    void dropAssistantLater(QObject *assistant, QObject *(VornTabbedWindowController::*current)() const,
-                            void (VornTabbedWindowController::*destroy)());
-
     VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
 };

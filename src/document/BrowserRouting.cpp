@@ -8,6 +8,7 @@
 #include "browser/InfoController.h"
 #include "document/DdlRouting.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/InfoColumnRouting.h"
@@ -24,7 +25,6 @@
 #include "resultset/ResultsetViewController.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <utility>
 
@@ -63,10 +63,11 @@ private:
     BrowserElementPtr element_;
 };
 
-BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes,
-                               StatementRouting &statements)
-    : DocumentConnectionAnswers(session), document_(document), session_(session), panes_(panes),
-      statements_(statements), browserController_(std::make_unique<BrowserController>(session.vornRoot)),
+BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                               PaneSelection &panes, StatementRouting &statements)
+    : DocumentConnectionAnswers(session), document_(document), session_(session), window_(window),
+      panes_(panes), statements_(statements),
+      browserController_(std::make_unique<BrowserController>(session.vornRoot)),
       statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
     browserController_->setDelegate(static_cast<ConnectedControllerDelegate *>(this));
@@ -94,10 +95,7 @@ BrowserRouting::~BrowserRouting()
 
 BrowserViewController *BrowserRouting::browserViewController() const
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (!window || !window->isWindowLoaded())
-        return nullptr;
-    return qobject_cast<BrowserViewController *>(window->pane(VornTabbedWindowController::Pane::Browser));
+    return window_.paneAs<BrowserViewController>(DocumentWindow::Pane::Browser);
 }
 
 void BrowserRouting::bindWindowPane() const
@@ -268,7 +266,7 @@ void BrowserRouting::browserHasBeenUpdated()
         browserController_->dataBrowserElementStore())
         pane->schemaSelectionUpdated(nullptr);
     loadPendingElement();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void BrowserRouting::browserControllerLoadedElement(const BrowserElementPtr &element)
@@ -288,7 +286,7 @@ void BrowserRouting::browserControllerLoadedElement(const BrowserElementPtr &ele
         document_.infoColumn().browserLoadedElement(element, resultset->vornResultset());
     else
         document_.infoColumn().showNothing();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
@@ -300,8 +298,8 @@ bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
     SimpleTextController *text = document_.simpleTextController();
     text->setText(root->contentDescription());
     text->setBrowserElement(element);
-    if (VornTabbedWindowController *controller = document_.vornWindowController())
-        controller->simpleTextViewController()->textUpdated();
+    if (SimpleTextViewController *pane = window_.textPane())
+        pane->textUpdated();
     panes_.show(ContentPane::SimpleText);
     return true;
 }
@@ -319,7 +317,7 @@ void BrowserRouting::browserDidUpdate(const std::optional<BrowserElementSectionU
 {
     if (BrowserViewController *pane = paneShowingBrowser())
         pane->browserDidUpdate(update);
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void BrowserRouting::browserWantsToConnect()
@@ -382,7 +380,7 @@ void BrowserRouting::commitOrRollbackCompleted()
     // Definitions changed inside the transaction are read again now that it has ended.
     if (session_.dirtyDDLWaitingForTransaction())
         session_.markDDLDirty();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void BrowserRouting::browserUpdatedManagementMode()

@@ -14,6 +14,7 @@ class BrowserCompletionSource;
 class BrowserController;
 class BrowserViewController;
 class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
 class StatementRouting;
 class VornDocument;
@@ -26,8 +27,8 @@ class BrowserRouting : public DocumentConnectionAnswers<ConnectedControllerDeleg
                        public BrowserControllerDelegate
 {
 public:
-    BrowserRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes,
-                   StatementRouting &statements);
+    BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                   PaneSelection &panes, StatementRouting &statements);
     BrowserRouting(const BrowserRouting &) = delete;
     BrowserRouting &operator=(const BrowserRouting &) = delete;
     ~BrowserRouting() override;
@@ -98,6 +99,7 @@ private:
 
     VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
     StatementRouting &statements_;
     std::unique_ptr<BrowserController> browserController_;

@@ -7,12 +7,12 @@
 #include "connection/ConnectionPanel.h"
 #include "connection/DatabaseTypeTraits.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/VornDocument.h"
 #include "kit/DocumentAlertSheet.h"
 #include "platform/MainThread.h"
 #include "platform/Preferences.h"
 #include "status/StatusManager.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -33,8 +33,8 @@ QString documentText(const char *text)
 
 } // namespace
 
-ConnectionLife::ConnectionLife(VornDocument &document, DocumentSession &session)
-    : document_(document), session_(session)
+ConnectionLife::ConnectionLife(VornDocument &document, DocumentSession &session, DocumentWindow &window)
+    : document_(document), session_(session), window_(window)
 {
 }
 
@@ -70,7 +70,7 @@ void ConnectionLife::askForAutoCommitThenConnect()
     const QString informative =
         QCoreApplication::translate("connection", key.toUtf8().constData()).arg(parameters->connectionName());
     enum { DontUse, Use, Cancel };
-    DocumentAlertSheet::begin(document_.windowForSheet(), connectionText("Do you wish to use Auto-Commit ?"),
+    DocumentAlertSheet::begin(window_.sheetParent(), connectionText("Do you wish to use Auto-Commit ?"),
                               informative,
                               {connectionText("Don't use Auto-Commit"), connectionText("Use Auto-Commit"),
                                connectionText("Cancel")},
@@ -99,7 +99,7 @@ void ConnectionLife::startConnectionThread()
                                if (guard)
                                    guard->connectionLife().connectionStartupFailureResponse(returnCode);
                            }};
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
     session_.runConnectAttempt(std::move(request));
 }
 
@@ -133,14 +133,14 @@ void ConnectionLife::documentShouldConnect(bool shouldConnect)
         session_.endConnection();
     connectionPanel_ = std::make_unique<ConnectionPanel>();
     connectionPanel_->setDelegate(&document_);
-    connectionPanel_->openPanelOnWindow(document_.windowForSheet());
+    connectionPanel_->openPanelOnWindow(window_.sheetParent());
 }
 
 void ConnectionLife::documentShouldDisconnect(bool shouldDisconnect)
 {
     if (shouldDisconnect)
         session_.endConnection();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 QString ConnectionLife::reconnectName() const
@@ -166,7 +166,7 @@ void ConnectionLife::reconnect()
     }
     enum { Reconnect, OtherConnection, Cancel };
     DocumentAlertSheet::begin(
-        document_.windowForSheet(), connectionText("Do you wish to reconnect to %1").arg(reconnectName()),
+        window_.sheetParent(), connectionText("Do you wish to reconnect to %1").arg(reconnectName()),
         connectionText(
             "Press Reconnect to make the previous connection to %1. Press Other Connection to select a "
             "different connection.")
@@ -187,13 +187,12 @@ void ConnectionLife::reconnect()
 
 void ConnectionLife::showConnectionDetails()
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
     const VornRootClientPtr &root = session_.vornRoot;
-    if (!controller || !root->hasConnection())
+    if (!root->hasConnection())
         return;
     if (auto *details =
-            qobject_cast<ConnectionDetails *>(controller->sharedConnectionDetailsViewController()))
-        details->showInfo(root->connectionInfo(), document_.windowForSheet());
+            qobject_cast<ConnectionDetails *>(window_.sharedSheet(DocumentWindow::Sheet::ConnectionDetails)))
+        details->showInfo(root->connectionInfo(), window_.sheetParent());
 }
 
 void ConnectionLife::cancelConnectingWait(bool wait, std::function<void()> done)

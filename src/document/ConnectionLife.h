@@ -7,6 +7,7 @@
 
 class ConnectionPanel;
 class DocumentSession;
+class DocumentWindow;
 class VornDocument;
 
 // The life of a document's connection as the user steers it: connecting on a worker (with the
@@ -19,7 +20,7 @@ public:
     static constexpr int dirtyWarningSeconds = 300;
     static constexpr int cancelConnectingPollMs = 50;
 
-    ConnectionLife(VornDocument &document, DocumentSession &session);
+    ConnectionLife(VornDocument &document, DocumentSession &session, DocumentWindow &window);
     ConnectionLife(const ConnectionLife &) = delete;
     ConnectionLife &operator=(const ConnectionLife &) = delete;
     ~ConnectionLife();
@@ -58,5 +59,6 @@ private:
 
     VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
     std::unique_ptr<ConnectionPanel> connectionPanel_;
 };

@@ -3,19 +3,18 @@
 #include "browser/BrowserController.h"
 #include "ddl/DDLController.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/InfoColumnRouting.h"
 #include "document/PaneSelection.h"
+#include "document/StatementRouting.h"
 #include "document/VornDocument.h"
-#include "editor/SQLEditorController.h"
-#include "editor/SQLEditorViewController.h"
-#include "editor/SQLTextView.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/VornTabbedWindowController.h"
 
-DdlRouting::DdlRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes)
-    : DocumentConnectionAnswers(session), document_(document), session_(session), panes_(panes),
-      ddlController_(std::make_unique<DDLController>(session.vornRoot))
+DdlRouting::DdlRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                       PaneSelection &panes)
+    : DocumentConnectionAnswers(session), document_(document), session_(session), window_(window),
+      panes_(panes), ddlController_(std::make_unique<DDLController>(session.vornRoot))
 {
     ddlController_->setDelegate(this);
     ddlController_->setDdlDelegate(this);
@@ -41,8 +40,8 @@ void DdlRouting::DDLControllerDidPerformAction(const QString &text)
     SimpleTextController *pane = document_.simpleTextController();
     pane->setText(text);
     pane->setBrowserElement(nullptr);
-    if (VornTabbedWindowController *controller = document_.vornWindowController())
-        controller->simpleTextViewController()->textUpdated();
+    if (SimpleTextViewController *textPane = window_.textPane())
+        textPane->textUpdated();
     panes_.show(ContentPane::SimpleText);
 }
 
@@ -55,12 +54,7 @@ void DdlRouting::DDLControllerWantsToInsertCodeIntoEditor(DDLController *, const
 {
     if (code.isNull())
         return;
-    const TextRange inserted = document_.sqlEditorController()->insertTextAddEnd(code);
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (auto *editor = controller ? qobject_cast<SQLEditorViewController *>(
-                                        controller->pane(VornTabbedWindowController::Pane::SqlEditor))
-                                  : nullptr)
-        editor->setSelectedRange(inserted);
+    document_.statementRouting().insertIntoEditor(code);
 }
 
 bool DdlRouting::DDLControllerNeedsCommitBeforeObjectIsVisible(DDLController *)

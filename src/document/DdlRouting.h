@@ -9,6 +9,7 @@
 
 class DDLController;
 class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
 class VornDocument;
 
@@ -21,7 +22,8 @@ class DdlRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>
                    public BrowserDefinitionActions
 {
 public:
-    DdlRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes);
+    DdlRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+               PaneSelection &panes);
     DdlRouting(const DdlRouting &) = delete;
     DdlRouting &operator=(const DdlRouting &) = delete;
     ~DdlRouting() override;
@@ -47,6 +49,7 @@ public:
 private:
     VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
     std::unique_ptr<DDLController> ddlController_;
 };

@@ -4,14 +4,16 @@
 #include "browser/BrowserElementStore.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 #include "transfer/ExportController.h"
 #include "transfer/ExportViewController.h"
-#include "window/VornTabbedWindowController.h"
 
-ExportRouting::ExportRouting(VornDocument &document, DocumentSession &session)
-    : AssistantRouting(document, session),
+using Sheet = DocumentWindow::Sheet;
+
+ExportRouting::ExportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
+    : AssistantRouting(document, session, window),
       exportController_(std::make_unique<ExportController>(session.vornRoot))
 {
     adopt(*exportController_);
@@ -20,33 +22,28 @@ ExportRouting::ExportRouting(VornDocument &document, DocumentSession &session)
 
 ExportRouting::~ExportRouting()
 {
-    if (VornTabbedWindowController *window = document_.vornWindowController()) {
-        if (auto *assistant = qobject_cast<ExportViewController *>(window->currentExportViewController()))
-            assistant->setDelegate(nullptr);
-    }
+    if (auto *assistant = qobject_cast<ExportViewController *>(window_.assistant(Sheet::Export)))
+        assistant->setDelegate(nullptr);
 }
 
 void ExportRouting::startExport(const BrowserElementPtr &element)
 {
     if (!session_.changeFocus())
         return;
-    VornTabbedWindowController *window = document_.vornWindowController();
     // One export assistant per window: the one open goes on.
-    if (window && window->currentExportViewController())
+    if (window_.assistant(Sheet::Export))
         return;
     exportController_->reset();
     exportController_->setSelectedBrowserElement(element);
     exportController_->setSelectedFileURL(QString());
     if (!element && exportController_->supportsExportCurrentResult())
         exportController_->setSelectCurrentResultset(true);
-    if (!window)
-        return;
-    auto *assistant = qobject_cast<ExportViewController *>(window->createExportViewController());
+    auto *assistant = qobject_cast<ExportViewController *>(window_.createAssistant(Sheet::Export));
     if (!assistant)
         return;
     assistant->setDelegate(this);
     assistant->setExportController(exportController_.get());
-    assistant->startupImportOnWindow(document_.windowForSheet());
+    assistant->startupImportOnWindow(window_.sheetParent());
 }
 
 QList<BrowserElementPtr> ExportRouting::exportControllerNeedsExportableBrowserElements(ExportController *)
@@ -68,14 +65,12 @@ ExtendedResultsetDescription ExportRouting::exportControllerNeedsResultsetDescri
 
 void ExportRouting::exportControllerStatusUpdated(ExportController *)
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (auto *assistant =
-            window ? qobject_cast<ExportViewController *>(window->currentExportViewController()) : nullptr)
+    if (auto *assistant = qobject_cast<ExportViewController *>(window_.assistant(Sheet::Export)))
         assistant->update();
 }
 
 void ExportRouting::exportViewControllerFinishedSuccessful(ExportViewController *assistant, bool)
 {
-    dropAssistantLater(assistant, &VornTabbedWindowController::currentExportViewController,
-                       &VornTabbedWindowController::destroyExportViewController);
+    // The assistant reports its end from inside its own wizard's call.
+    window_.dropAssistantLater(Sheet::Export, assistant);
 }

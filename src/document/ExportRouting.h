@@ -16,7 +16,7 @@ class ExportRouting : public AssistantRouting,
                       public ExportViewControllerDelegate
 {
 public:
-    ExportRouting(VornDocument &document, DocumentSession &session);
+    ExportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
     ~ExportRouting() override;
 
     ExportController *exportController() const { return exportController_.get(); }

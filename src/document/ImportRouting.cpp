@@ -4,16 +4,16 @@
 #include "browser/BrowserElementStore.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
+#include "document/StatementRouting.h"
 #include "document/VornDocument.h"
-#include "editor/SQLEditorController.h"
-#include "editor/SQLEditorViewController.h"
-#include "editor/SQLTextView.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportViewController.h"
-#include "window/VornTabbedWindowController.h"
 
-ImportRouting::ImportRouting(VornDocument &document, DocumentSession &session)
-    : AssistantRouting(document, session),
+using Sheet = DocumentWindow::Sheet;
+
+ImportRouting::ImportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
+    : AssistantRouting(document, session, window),
       importController_(std::make_unique<ImportController>(session.vornRoot))
 {
     adopt(*importController_);
@@ -23,10 +23,8 @@ ImportRouting::ImportRouting(VornDocument &document, DocumentSession &session)
 ImportRouting::~ImportRouting()
 {
     importController_->setImportDelegate(nullptr);
-    if (VornTabbedWindowController *window = document_.vornWindowController()) {
-        if (auto *assistant = qobject_cast<ImportViewController *>(window->currentImportViewController()))
-            assistant->setDelegate(nullptr);
-    }
+    if (auto *assistant = qobject_cast<ImportViewController *>(window_.assistant(Sheet::Import)))
+        assistant->setDelegate(nullptr);
 }
 
 void ImportRouting::startImport(const BrowserElementPtr &element)
@@ -35,27 +33,22 @@ void ImportRouting::startImport(const BrowserElementPtr &element)
     // after it closed (the import reads a cursor still open to its end before it writes).
     if (!session_.changeFocus())
         return;
-    VornTabbedWindowController *window = document_.vornWindowController();
     // One import assistant per window: the one open goes on.
-    if (window && window->currentImportViewController())
+    if (window_.assistant(Sheet::Import))
         return;
     importController_->reset();
     importController_->setSelectedBrowserElement(element);
-    if (!window)
-        return;
-    auto *assistant = qobject_cast<ImportViewController *>(window->createImportViewController());
+    auto *assistant = qobject_cast<ImportViewController *>(window_.createAssistant(Sheet::Import));
     if (!assistant)
         return;
     assistant->setDelegate(this);
     assistant->setImportController(importController_.get());
-    assistant->startupImportOnWindow(document_.windowForSheet());
+    assistant->startupImportOnWindow(window_.sheetParent());
 }
 
 void ImportRouting::updateAssistant()
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (auto *assistant =
-            window ? qobject_cast<ImportViewController *>(window->currentImportViewController()) : nullptr)
+    if (auto *assistant = qobject_cast<ImportViewController *>(window_.assistant(Sheet::Import)))
         assistant->update();
 }
 
@@ -82,16 +75,11 @@ void ImportRouting::importControllerInsertSqlIntoEditor(ImportController *, cons
 {
     if (text.isNull())
         return;
-    const TextRange inserted = document_.sqlEditorController()->insertTextAddEnd(text);
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (auto *editor = window ? qobject_cast<SQLEditorViewController *>(
-                                    window->pane(VornTabbedWindowController::Pane::SqlEditor))
-                              : nullptr)
-        editor->setSelectedRange(inserted);
+    document_.statementRouting().insertIntoEditor(text);
 }
 
 void ImportRouting::importViewControllerFinishedSuccessful(ImportViewController *assistant, bool)
 {
-    dropAssistantLater(assistant, &VornTabbedWindowController::currentImportViewController,
-                       &VornTabbedWindowController::destroyImportViewController);
+    // The assistant reports its end from inside its own wizard's call.
+    window_.dropAssistantLater(Sheet::Import, assistant);
 }

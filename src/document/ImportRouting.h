@@ -16,7 +16,7 @@ class ImportRouting : public AssistantRouting,
                       public ImportViewControllerDelegate
 {
 public:
-    ImportRouting(VornDocument &document, DocumentSession &session);
+    ImportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
     ~ImportRouting() override;
 
     ImportController *importController() const { return importController_.get(); }

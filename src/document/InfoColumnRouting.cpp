@@ -4,9 +4,8 @@
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/VornDocument.h"
-#include "window/MainSplitView.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <QScreen>
 
@@ -16,8 +15,8 @@ constexpr int PanelHeight = 400;
 constexpr int Cascade = 20;
 } // namespace
 
-InfoColumnRouting::InfoColumnRouting(VornDocument &document, DocumentSession &session)
-    : document_(document), session_(session),
+InfoColumnRouting::InfoColumnRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
+    : document_(document), session_(session), window_(window),
       infoController_(std::make_shared<InfoController>(session.vornRoot))
 {
     infoController_->setDelegate(&session);
@@ -39,11 +38,7 @@ InfoColumnRouting::~InfoColumnRouting()
 
 InfoColumnViewController *InfoColumnRouting::infoColumnViewController() const
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (!window || !window->isWindowLoaded())
-        return nullptr;
-    return qobject_cast<InfoColumnViewController *>(
-        window->pane(VornTabbedWindowController::Pane::InfoColumn));
+    return window_.paneAs<InfoColumnViewController>(DocumentWindow::Pane::InfoColumn);
 }
 
 void InfoColumnRouting::bindWindowPane() const
@@ -100,9 +95,7 @@ void InfoColumnRouting::clearCaches()
 
 bool InfoColumnRouting::infoControllerShouldLoadExtendedInfo(InfoController *)
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    return window && window->isWindowLoaded() && window->activeDocument() == &document_ &&
-           window->mainSplitView() && window->mainSplitView()->viewBEnabled();
+    return window_.showsInfoColumn();
 }
 
 void InfoColumnRouting::infoHasBeenUpdated(qint64 sectionType)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DocumentSession;
+class DocumentWindow;
 class InfoColumnViewController;
 class InfoController;
 class VornDocument;
@@ -22,7 +23,7 @@ class VornResultset;
 class InfoColumnRouting : public InfoControllerDelegate
 {
 public:
-    InfoColumnRouting(VornDocument &document, DocumentSession &session);
+    InfoColumnRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
     InfoColumnRouting(const InfoColumnRouting &) = delete;
     InfoColumnRouting &operator=(const InfoColumnRouting &) = delete;
     ~InfoColumnRouting() override;
@@ -57,6 +58,7 @@ public:
 private:
     VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
     std::shared_ptr<InfoController> infoController_;
     std::vector<Subscription> subscriptions_;
 };

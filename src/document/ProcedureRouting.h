@@ -7,9 +7,10 @@
 #include <memory>
 
 class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
+class ParameterInputController;
 class ProcedureEditorViewController;
-class VornDocument;
 
 // The document's stored-code editor: its model, the pane it shows in, and what the model tells the
 // document (builds, reverts, runs and their parameter form). The model reads the root again when the
@@ -17,7 +18,8 @@ class VornDocument;
 class ProcedureRouting : public ProcedureEditorControllerDelegate
 {
 public:
-    ProcedureRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes);
+    ProcedureRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
+                     ParameterInputController &parameterForm);
     ProcedureRouting(const ProcedureRouting &) = delete;
     ProcedureRouting &operator=(const ProcedureRouting &) = delete;
     ~ProcedureRouting() override;
@@ -40,9 +42,11 @@ public:
     void procedureUpdated() override;
 
 private:
-    VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
+    // The document's parameter form, shared with the statements.
+    ParameterInputController &parameterForm_;
     std::unique_ptr<ProcedureEditorController> controller_;
     Subscription resultCleared_;
 };

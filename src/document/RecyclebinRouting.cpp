@@ -3,11 +3,10 @@
 #include "browser/RecycleBinViewController.h"
 #include "browser/RecyclebinController.h"
 #include "document/DocumentSession.h"
-#include "document/VornDocument.h"
-#include "window/VornTabbedWindowController.h"
+#include "document/DocumentWindow.h"
 
-RecyclebinRouting::RecyclebinRouting(VornDocument &document, DocumentSession &session)
-    : document_(document), session_(session),
+RecyclebinRouting::RecyclebinRouting(DocumentSession &session, DocumentWindow &window)
+    : session_(session), window_(window),
       recyclebinController_(std::make_unique<RecyclebinController>(session.vornRoot))
 {
     recyclebinController_->setDelegate(&session);
@@ -28,16 +27,14 @@ RecyclebinRouting::~RecyclebinRouting()
 
 RecycleBinViewController *RecyclebinRouting::sheet() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    return controller ? qobject_cast<RecycleBinViewController *>(controller->sharedRecycleBinViewController())
-                      : nullptr;
+    return qobject_cast<RecycleBinViewController *>(window_.sharedSheet(DocumentWindow::Sheet::RecycleBin));
 }
 
 void RecyclebinRouting::openSheet()
 {
     if (RecycleBinViewController *shared = sheet()) {
         shared->setRecyclebinController(recyclebinController_.get());
-        shared->startupOnWindow(document_.windowForSheet());
+        shared->startupOnWindow(window_.sheetParent());
     }
 }
 
@@ -48,7 +45,7 @@ void RecyclebinRouting::recyclebinUpdated()
         const bool full = !recyclebinController_->items().isEmpty();
         if (full != session_.recyclebinIsFull) {
             session_.recyclebinIsFull = full;
-            document_.documentStatusUpdated(); // the toolbar brings the bin's image up to date
+            window_.statusUpdated(); // the toolbar brings the bin's image up to date
         }
     }
     RecycleBinViewController *shared = sheet();

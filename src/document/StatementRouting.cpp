@@ -7,6 +7,7 @@
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/InfoColumnRouting.h"
 #include "document/NewDocumentOpening.h"
 #include "document/PaneSelection.h"
@@ -21,7 +22,6 @@
 #include "resultset/ResultsetViewController.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QThread>
 
-using Pane = VornTabbedWindowController::Pane;
+using Pane = DocumentWindow::Pane;
 
 namespace
 {
@@ -76,10 +76,12 @@ bool askToDiscardRefusedEdit(QWidget *window, const QString &reason)
 
 } // namespace
 
-StatementRouting::StatementRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes)
+StatementRouting::StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                                   PaneSelection &panes)
     : DocumentConnectionAnswers<SQLEditorControllerDelegate>(session),
       DocumentConnectionAnswers<ResultsetControllerDelegate>(session), document_(document), session_(session),
-      panes_(panes), resultsetController_(std::make_unique<ResultsetController>(session.vornRoot)),
+      window_(window), panes_(panes),
+      resultsetController_(std::make_unique<ResultsetController>(session.vornRoot)),
       sqlEditorController_(std::make_unique<SQLEditorController>(session.vornRoot)),
       parameterInputController_(std::make_unique<ParameterInputController>())
 {
@@ -112,30 +114,23 @@ StatementRouting::~StatementRouting()
 
 ResultsetViewController *StatementRouting::resultsetViewController() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    return controller ? qobject_cast<ResultsetViewController *>(controller->pane(Pane::Resultset)) : nullptr;
+    return window_.paneAs<ResultsetViewController>(Pane::Resultset);
 }
 
 void StatementRouting::bindWindowPanes() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (!controller)
-        return;
     if (ResultsetViewController *grid = resultsetViewController())
         grid->setResultsetController(resultsetController_.get());
-    if (auto *editor = qobject_cast<SQLEditorViewController *>(controller->pane(Pane::SqlEditor)))
+    if (auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor))
         editor->setSqlEditorController(sqlEditorController_.get());
 }
 
 void StatementRouting::unbindWindowPanes() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (!controller || !controller->isWindowLoaded())
-        return;
     if (ResultsetViewController *grid = resultsetViewController();
         grid && grid->resultsetController() == resultsetController_.get())
         grid->setResultsetController(nullptr);
-    auto *editor = qobject_cast<SQLEditorViewController *>(controller->pane(Pane::SqlEditor));
+    auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor);
     if (editor && editor->sqlEditorController() == sqlEditorController_.get())
         editor->setSqlEditorController(nullptr);
 }
@@ -150,7 +145,7 @@ bool StatementRouting::leaveGridEdit()
         return resultset->shouldEndEdit();
     if (!grid->hasRefusedEdit())
         return grid->endRowEdit();
-    if (!askToDiscardRefusedEdit(document_.windowForSheet(), grid->refusedEditMessage()))
+    if (!askToDiscardRefusedEdit(window_.sheetParent(), grid->refusedEditMessage()))
         return false;
     grid->cancel(nullptr);
     return grid->endRowEdit();
@@ -161,6 +156,13 @@ void StatementRouting::resultsetClearedFromRoot()
     resultsetController_->resetResultsetFromRoot();
     if (ResultsetViewController *grid = resultsetViewController())
         grid->resultsetReset();
+}
+
+void StatementRouting::insertIntoEditor(const QString &text)
+{
+    const TextRange inserted = sqlEditorController_->insertTextAddEnd(text);
+    if (auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor))
+        editor->setSelectedRange(inserted);
 }
 
 // SQL editor.
@@ -181,7 +183,7 @@ void StatementRouting::sqlEditorControllerNeedsParameters(const QStringList &par
                                                           const QVariant &userInfo, ParameterAction action,
                                                           const QVariantMap &parameterCache)
 {
-    QWidget *window = document_.windowForSheet();
+    QWidget *window = window_.sheetParent();
     if (!window) {
         // Nothing can ask for the values, so nothing runs.
         action(std::nullopt);
@@ -210,7 +212,7 @@ void StatementRouting::sqlEditorControllerLoadedResultSetWithInfo(const LoadedRe
         panes_.show(ContentPane::NotSupported);
     }
     markDefinitionsChanged();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 // Definitions the run changed are read again, also when a query ended the run with rows; and so are
@@ -228,8 +230,8 @@ void StatementRouting::sqlEditorControllerExecutionResult(const QString &message
     SimpleTextController *text = document_.simpleTextController();
     text->setText(message);
     text->setBrowserElement(nullptr);
-    if (VornTabbedWindowController *controller = document_.vornWindowController())
-        controller->simpleTextViewController()->textUpdated();
+    if (SimpleTextViewController *pane = window_.textPane())
+        pane->textUpdated();
     panes_.show(ContentPane::SimpleText);
     markDefinitionsChanged();
 }

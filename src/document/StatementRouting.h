@@ -9,6 +9,7 @@
 #include <memory>
 
 class DocumentSession;
+class DocumentWindow;
 class ParameterInputController;
 class PaneSelection;
 class ResultsetController;
@@ -25,7 +26,8 @@ class StatementRouting : public DocumentConnectionAnswers<SQLEditorControllerDel
                          public DocumentConnectionAnswers<ResultsetControllerDelegate>
 {
 public:
-    StatementRouting(VornDocument &document, DocumentSession &session, PaneSelection &panes);
+    StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                     PaneSelection &panes);
     StatementRouting(const StatementRouting &) = delete;
     StatementRouting &operator=(const StatementRouting &) = delete;
     ~StatementRouting() override;
@@ -44,6 +46,8 @@ public:
     void unbindWindowPanes() const;
     // The root's result was dropped: the model and the grid forget it.
     void resultsetClearedFromRoot();
+    // Adds the text at the end of the SQL editor's, selected.
+    void insertIntoEditor(const QString &text);
 
     // SQLEditorControllerDelegate.
     void sqlEditorControllerWillExecuteStatement() override;
@@ -81,6 +85,7 @@ private:
 
     VornDocument &document_;
     DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
     std::unique_ptr<ResultsetController> resultsetController_;
     std::unique_ptr<SQLEditorController> sqlEditorController_;

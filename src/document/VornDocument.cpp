@@ -23,6 +23,7 @@
 #include "document/DocumentPrinting.h"
 #include "document/DocumentSaving.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentTabWindow.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/InfoColumnRouting.h"
@@ -49,15 +50,11 @@
 #include "tabs/TabbedWindowController.h"
 #include "transfer/ExportViewController.h"
 #include "transfer/ImportViewController.h"
-#include "window/FeaturedToolbar.h"
 #include "window/PaneViewController.h"
 #include "window/SimpleActionController.h"
 #include "window/SimpleActionViewController.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/ToolbarController.h"
-#include "window/ToolbarItem.h"
-#include "window/ToolbarItemAdjustableLayout.h"
 #include "window/VornTabbedWindowController.h"
 
 #include <QCoreApplication>
@@ -91,7 +88,8 @@ VornDocument::VornDocument(QObject *parent)
 }
 
 VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
-    : MainWindowDocument(parent), session_(DocumentSession::open(backendRootClassName))
+    : MainWindowDocument(parent), session_(DocumentSession::open(backendRootClassName)),
+      window_(std::make_unique<DocumentTabWindow>(*this))
 {
     const VornRootClientPtr &root = session_->vornRoot;
     const std::shared_ptr<ThreadController> &threads = session_->threadController;
@@ -108,19 +106,22 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
         [] { BackgroundController::instance().notifyOfDirtyDocument(); }));
 
     DocumentSession &session = *session_;
-    paneSelection_ = std::make_unique<PaneSelection>([this] { return vornWindowController(); });
-    statementRouting_ = std::make_unique<StatementRouting>(*this, session, *paneSelection_);
-    browserRouting_ = std::make_unique<BrowserRouting>(*this, session, *paneSelection_, *statementRouting_);
-    infoColumn_ = std::make_unique<InfoColumnRouting>(*this, session);
+    DocumentWindow &window = *window_;
+    paneSelection_ = std::make_unique<PaneSelection>(window);
+    statementRouting_ = std::make_unique<StatementRouting>(*this, session, window, *paneSelection_);
+    browserRouting_ =
+        std::make_unique<BrowserRouting>(*this, session, window, *paneSelection_, *statementRouting_);
+    infoColumn_ = std::make_unique<InfoColumnRouting>(*this, session, window);
     printing_ = std::make_unique<DocumentPrinting>(*this);
     managementRefresh_ = std::make_unique<ManagementRefresh>(*this);
-    ddlRouting_ = std::make_unique<DdlRouting>(*this, session, *paneSelection_);
-    exportRouting_ = std::make_unique<ExportRouting>(*this, session);
-    importRouting_ = std::make_unique<ImportRouting>(*this, session);
-    analyserRouting_ = std::make_unique<AnalyserRouting>(*this, session, *paneSelection_);
-    procedureRouting_ = std::make_unique<ProcedureRouting>(*this, session, *paneSelection_);
-    recyclebinRouting_ = std::make_unique<RecyclebinRouting>(*this, session);
-    connectionLife_ = std::make_unique<ConnectionLife>(*this, session);
+    ddlRouting_ = std::make_unique<DdlRouting>(*this, session, window, *paneSelection_);
+    exportRouting_ = std::make_unique<ExportRouting>(*this, session, window);
+    importRouting_ = std::make_unique<ImportRouting>(*this, session, window);
+    analyserRouting_ = std::make_unique<AnalyserRouting>(session, window, *paneSelection_);
+    procedureRouting_ = std::make_unique<ProcedureRouting>(session, window, *paneSelection_,
+                                                           *statementRouting_->parameterInputController());
+    recyclebinRouting_ = std::make_unique<RecyclebinRouting>(session, window);
+    connectionLife_ = std::make_unique<ConnectionLife>(*this, session, window);
     saving_ = std::make_unique<DocumentSaving>(*this);
     subscribeToSession();
     QObject::connect(sqlEditorController()->sqlEditorTextStorage(), &QTextDocument::contentsChanged, this,
@@ -227,11 +228,8 @@ void VornDocument::subscribeToSession()
         paneSelection_->show(ContentPane::Nothing);
         documentUpdated(); // the restoration no longer reconnects it
     }));
-    subscriptions_.push_back(session_->reservationEndedNews.subscribe([this] {
-        VornTabbedWindowController *controller = vornWindowController();
-        if (FeaturedToolbar *toolbar = controller ? controller->toolbarController()->toolbar() : nullptr)
-            toolbar->validateVisibleItems();
-    }));
+    subscriptions_.push_back(
+        session_->reservationEndedNews.subscribe([this] { window_->validateToolbar(); }));
 }
 
 VornRootClientPtr VornDocument::vornRoot() const
@@ -350,8 +348,12 @@ VornTabbedWindowController *VornDocument::vornWindowController() const
 
 QWidget *VornDocument::windowForSheet() const
 {
-    TabbedWindowController *controller = windowController() ? windowController() : sharedWindowController();
-    return controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    return window_->sheetParent();
+}
+
+DocumentWindow &VornDocument::window() const
+{
+    return *window_;
 }
 
 // Tabs.

@@ -47,6 +47,8 @@ class StatementRouting;
 class StatusManager;
 class ThreadController;
 class DocumentSession;
+class DocumentTabWindow;
+class DocumentWindow;
 class VornTabbedWindowController;
 
 // The document of one tab: one database connection, its session (the backend root, the thread
@@ -80,6 +82,8 @@ public:
 
     // State.
     DocumentSession &session() const { return *session_; }
+    // The window the document shows in, as its roles see it.
+    DocumentWindow &window() const;
     VornRootClientPtr vornRoot() const;
     std::shared_ptr<ThreadController> threadController() const;
     std::shared_ptr<StatusManager> statusManager() const;
@@ -281,6 +285,7 @@ private:
     void subscribeToSession();
 
     std::shared_ptr<DocumentSession> session_;
+    std::unique_ptr<DocumentTabWindow> window_;
     std::unique_ptr<PaneSelection> paneSelection_;
     std::unique_ptr<StatementRouting> statementRouting_;
     std::unique_ptr<BrowserRouting> browserRouting_;
