@@ -1,6 +1,6 @@
 #include "PreviewDocument.h"
 
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include <QFile>
 #include <QFileInfo>

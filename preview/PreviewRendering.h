@@ -2,7 +2,7 @@
 
 #include "RichText.h"
 
-#include "connection/ConnectionParameters.h"
+#include "settings/ConnectionParameters.h"
 #include "sql/SQLParserParseProperties.h"
 
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "client/VornAnalyserClient.h"
 #include "connection/ConnectedControllerDelegate.h"
-#include "connection/ConnectionParameters.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
+#include "settings/ConnectionParameters.h"
 #include "status/StatusManager.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "browser/InfoControllerDelegate.h"
 #include "connection/ConnectedControllerDelegate.h"
-#include "connection/ConnectionParameters.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QObject>
 #include <QPointer>

@@ -29,6 +29,11 @@ void VornBrowserClient::stopStoppableStatement()
     JavaCall::send(browser_, QStringLiteral("stopStoppableStatement"));
 }
 
+bool VornBrowserClient::canRefresh() const
+{
+    return JavaCall::send(browser_, QStringLiteral("canRefresh")).toBool();
+}
+
 void VornBrowserClient::refresh()
 {
     JavaCall::takeFailure(); // the outcome is this refresh's alone

@@ -70,6 +70,8 @@ public:
     virtual bool previousStateHadFilterOrSort(const QString &schema, const QString &type,
                                               const QString &name);
 
+    // The shown result can be fetched again: only the result of a statement that changes nothing can.
+    virtual bool canRefresh() const;
     // Reads the current object's contents again; the outcome is the root's lastOutcome().
     virtual void refresh();
     // A statement runs on the connection that the user may stop; stopping it asks the database to

@@ -20,6 +20,11 @@ VornResultset::VornResultset(QoJavaObjectPtr object) : object_(std::move(object)
     Q_ASSERT_X(object_, "VornResultset", "A result set needs its backend object");
 }
 
+QoJavaObjectPtr VornResultset::root() const
+{
+    return JavaCall::object(object_, QStringLiteral("root"));
+}
+
 FetchedRows &VornResultset::rows() const
 {
     std::call_once(columnsRead_, [this] {
@@ -204,9 +209,9 @@ void VornResultset::setValueForColumnOnRow(const QString &columnName, qint32 row
 
 bool VornResultset::succeeded() const
 {
-    const QoJavaObjectPtr root = JavaCall::object(object_, QStringLiteral("root"));
-    return !JavaCall::hasFailure() && root &&
-           JavaCall::send(root, QStringLiteral("lastActionSuccessful")).toBool();
+    const QoJavaObjectPtr holder = root();
+    return !JavaCall::hasFailure() && holder &&
+           JavaCall::send(holder, QStringLiteral("lastActionSuccessful")).toBool();
 }
 
 void VornResultset::takeWrittenRow(qint32 row) const

@@ -26,6 +26,8 @@ public:
     explicit VornResultset(QoJavaObjectPtr object);
 
     QoJavaObjectPtr object() const { return object_; }
+    // The backend root that holds the result set.
+    QoJavaObjectPtr root() const;
 
     // The rows fetched so far; rows the backend fetched meanwhile cross first.
     qint32 rowCount() const;

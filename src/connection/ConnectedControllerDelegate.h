@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/ConnectionParameters.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QString>
 

@@ -5,9 +5,9 @@
 #include "bridge/QoJavaBridgeException.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedController.h"
-#include "connection/ConnectionParameters.h"
 #include "platform/FileBookmarks.h"
 #include "platform/MainThread.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection/ConnectionParameters.h"
 #include "connection/Vorn2UpgradePage.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -4,6 +4,7 @@
 #include "ddl/DDLController.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
+#include "kit/TypedText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ DDLConstraintDetailsViewController::DDLConstraintDetailsViewController()
     QObject::connect(references_, &QComboBox::activated, view_,
                      [this](int index) { chooseReference(index); });
     QObject::connect(condition_, &SQLTextView::textChanged, view_, [this] {
-        setShared("condition", condition_->toPlainText().trimmed());
+        setShared("condition", typedText(*condition_->document()).trimmed());
         tellUpdated();
     });
     view_->resize(560, 380);
@@ -160,7 +161,7 @@ void DDLConstraintDetailsViewController::add()
     if (shared("type").toString() == QLatin1String("CONDITIONAL")) {
         // The column is typed into the condition; it stays available.
         condition_->insertPlainText(QStringLiteral(" %1 ").arg(availableColumns_.at(row)));
-        setShared("condition", condition_->toPlainText().trimmed());
+        setShared("condition", typedText(*condition_->document()).trimmed());
     } else {
         usedColumns_ << availableColumns_.takeAt(row);
         setShared("columns", usedColumns_);

@@ -78,8 +78,8 @@ DDLAssistantViewController::CreateRun DDLProcedureViewController::createRun() co
             .arg(ddlText("Successfully created a new %1.").arg(lower),
                  ddlText("You can edit the code of this new %1 by selecting it in the browser, if it isn't "
                          "available yet, then please wait until the Connection Information is reloaded or "
-                         "reload it with 'Reload Connection Info' in the View menu or the browser's context menu (F5 in "
-                         "the browser).")
+                         "reload it with 'Reload Connection Info' in the View menu or the browser's context "
+                         "menu (F5 in the browser).")
                      .arg(lower)),
         ddlText("There was an error creating the new %1").arg(lower),
         ddlText("Use the navigation on left or below to alter some of the new %1's settings and try again.")

@@ -1,6 +1,7 @@
 #include "ddl/DDLTableIdentifierViewController.h"
 
 #include "ddl/DdlInput.h"
+#include "kit/TypedText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ DDLTableIdentifierViewController::DDLTableIdentifierViewController()
     name_->setPlaceholderText(QCoreApplication::translate("ddl", "Table name"));
     form()->addRow(QCoreApplication::translate("ddl", "Comment:"), comment_);
     QObject::connect(comment_, &QPlainTextEdit::textChanged, view_,
-                     [this] { setShared("comment", comment_->toPlainText()); });
+                     [this] { setShared("comment", typedText(*comment_->document())); });
 }
 
 void DDLTableIdentifierViewController::update()

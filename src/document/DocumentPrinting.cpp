@@ -2,7 +2,6 @@
 
 #include "browser/AnalyserController.h"
 #include "browser/BrowserController.h"
-#include "connection/ConnectionParameters.h"
 #include "ddl/ProcedureEditorController.h"
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
@@ -15,6 +14,7 @@
 #include "kit/DocumentAlertSheet.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetViewController.h"
+#include "settings/ConnectionParameters.h"
 #include "status/StatusManager.h"
 #include "transfer/PrintOptionsTab.h"
 #include "transfer/PrintPreparation.h"

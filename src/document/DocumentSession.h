@@ -3,8 +3,8 @@
 #include "client/RootLease.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
-#include "connection/ConnectionParameters.h"
 #include "document/SessionAnnouncement.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/ConnectionParameters.h"
+#include "settings/ConnectionParameters.h"
 #include "sql/SQLParserComponent.h"
 
 // Where executed statements are recorded for later recall. The application's history store installs

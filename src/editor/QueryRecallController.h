@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection/ConnectionParameters.h"
 #include "editor/QueryHistoryRecorder.h"
+#include "settings/ConnectionParameters.h"
 #include "sql/SQLParserComponent.h"
 
 #include <QDateTime>

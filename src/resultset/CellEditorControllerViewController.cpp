@@ -1,4 +1,5 @@
 #include "resultset/CellEditorControllerViewController.h"
+#include "kit/TypedText.h"
 
 #include <QAbstractItemView>
 #include <QPlainTextEdit>
@@ -37,7 +38,7 @@ void CellEditorControllerViewController::runForTableView(QAbstractItemView *view
 
 QString CellEditorControllerViewController::stringValue() const
 {
-    return textView_->toPlainText();
+    return typedText(*textView_->document());
 }
 
 void CellEditorControllerViewController::setStringValue(const QString &text)

@@ -1,5 +1,6 @@
 #include "resultset/FilterWindowController.h"
 
+#include "kit/TypedText.h"
 #include "resultset/FilterWindowControllerDelegate.h"
 #include "resultset/QuickFilterOperatorTitles.h"
 
@@ -164,7 +165,7 @@ void FilterWindowController::showOnWindow(QWidget *window)
 
 QString FilterWindowController::filter() const
 {
-    return filterText_ ? filterText_->toPlainText() : QString();
+    return filterText_ ? typedText(*filterText_->document()) : QString();
 }
 
 void FilterWindowController::setFilterAction()

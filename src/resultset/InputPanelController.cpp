@@ -1,5 +1,6 @@
 #include "resultset/InputPanelController.h"
 
+#include "kit/TypedText.h"
 #include "resultset/BlobButton.h"
 
 #include <QApplication>
@@ -350,7 +351,7 @@ void InputPanelController::sheetDidEnd(int returnCode)
         if (auto *line = qobject_cast<QLineEdit *>(field->inputField()))
             field->setValue(line->text());
         else if (auto *text = qobject_cast<QPlainTextEdit *>(field->inputField()))
-            field->setValue(text->toPlainText());
+            field->setValue(typedText(*text->document()));
     }
     if (returnCode == 1 && defaultButtonAction_)
         defaultButtonAction_(this);

@@ -1,4 +1,5 @@
 #include "resultset/QuickFilterItem.h"
+#include "kit/TypedText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -218,7 +219,7 @@ QString QuickFilterItem::operatorValue() const
 
 QString QuickFilterItem::value() const
 {
-    return isCustomFilter() ? textField_->toPlainText() : searchField_->text();
+    return isCustomFilter() ? typedText(*textField_->document()) : searchField_->text();
 }
 
 QString QuickFilterItem::columnType() const

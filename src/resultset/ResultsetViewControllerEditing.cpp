@@ -3,7 +3,6 @@
 #include "resultset/ResultsetViewController.h"
 
 #include "connection/ConnectedControllerDelegate.h"
-#include "connection/ConnectionParameters.h"
 #include "kit/DocumentAlertSheet.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetCellDelegate.h"
@@ -11,6 +10,7 @@
 #include "resultset/ResultsetFieldEditorMenu.h"
 #include "resultset/ResultsetRowNumberDelegate.h"
 #include "resultset/ResultsetTableModel.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // What tells the user which program this is: its one web address in every link and mail it
 // offers, window titles in words, and its icon on every window and in About.
 #include "app/VornDocumentController.h"
-#include "document/DocumentHelper.h"
 #include "platform/Bundle.h"
+#include "settings/DocumentHelper.h"
 
 #include <QApplication>
 #include <QDesktopServices>

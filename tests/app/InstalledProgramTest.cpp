@@ -4,8 +4,8 @@
 // and backend beside it.
 #include "SqliteConnection.h"
 #include "WaitFor.h"
-#include "document/DocumentHelper.h"
 #include "platform/Bundle.h"
+#include "settings/DocumentHelper.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -114,7 +114,8 @@ TEST(InstalledDesktopEntryTest, APrefixWithASpaceIsQuotedInTheEntrysCommand)
 {
     QTemporaryDir parent;
     const QString prefix = parent.filePath("My Programs");
-    const Finished install = run("cmake", {"--install", qEnvironmentVariable("VORN_BUILD_DIR"), "--prefix", prefix});
+    const Finished install =
+        run("cmake", {"--install", qEnvironmentVariable("VORN_BUILD_DIR"), "--prefix", prefix});
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     const QString entryPath = prefix + "/share/applications/vorn.desktop";
     const Finished validate = run("desktop-file-validate", {entryPath});

@@ -5,7 +5,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include <QFile>
 #include <QJsonArray>

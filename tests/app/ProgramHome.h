@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SqliteConnection.h"
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include <QDir>
 #include <QDirIterator>

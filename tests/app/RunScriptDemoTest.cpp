@@ -1,7 +1,7 @@
 // The header that scripts/run writes in front of its demo document reads back as Vorn's own, also
 // for a database path with characters the header escapes.
-#include "connection/ConnectionParameters.h"
-#include "document/DocumentHelper.h"
+#include "settings/ConnectionParameters.h"
+#include "settings/DocumentHelper.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

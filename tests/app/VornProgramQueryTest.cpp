@@ -6,7 +6,6 @@
 #include "app/VornDocumentController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
-#include "connection/ConnectionParameters.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorViewController.h"
@@ -16,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "resultset/ResultsetTableModel.h"
 #include "resultset/ResultsetViewController.h"
+#include "settings/ConnectionParameters.h"
 #include "window/ContentSplitView.h"
 #include "window/FeaturedToolbar.h"
 #include "window/SimpleTextController.h"
@@ -138,7 +138,9 @@ TEST_F(VornProgramQueryTest, TypedQueryRunsFromTheToolbarAndItsRowsFillTheGrid)
 
     type("select name, price from fruit order by id");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset) << document->simpleTextController()->text().toStdString() << "\n[" << document->sqlContents().toStdString() << "]";
+    ASSERT_EQ(document->activeContent(), ContentPane::Resultset)
+        << document->simpleTextController()->text().toStdString() << "\n["
+        << document->sqlContents().toStdString() << "]";
     QTableView *table = grid->tableView();
     ASSERT_TRUE(table->isVisible());
     const QAbstractItemModel *model = table->model();

@@ -1,7 +1,7 @@
 // The real program, started as a user starts it: offscreen, with a saved SQL document whose header
 // points at a SQLite file. The document connects in its tab and the program quits on request.
 #include "SqliteConnection.h"
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,7 +8,7 @@
 #include "SqliteConnection.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include <QDateTime>
 #include <QDir>

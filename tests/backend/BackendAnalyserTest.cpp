@@ -1,6 +1,7 @@
 // Execution plans through the bridge: the root's analyser per database, read with its typed client.
 #include "BackendTestSupport.h"
 #include "client/VornAnalyserClient.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        root_ = connected(1);
+        root_ = connectedClient(1);
         root_->execute("DROP TABLE IF EXISTS vba_line");
         root_->execute("DROP TABLE IF EXISTS vba_order");
         for (const QString &sql :
@@ -27,8 +28,7 @@ protected:
               QString("INSERT INTO vba_order VALUES (1, 'a'), (2, 'b')"),
               QString("INSERT INTO vba_line VALUES (1, 1, 5), (2, 1, 6), (3, 2, 7)")})
             ASSERT_TRUE(root_->run(sql)) << sql.toStdString();
-        client_ = std::make_shared<VornRootClient>(root_->object());
-        analyser_ = client_->analyse();
+        analyser_ = root_->analyse();
         ASSERT_TRUE(analyser_);
     }
 
@@ -51,8 +51,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<TestRoot> root_;
-    std::shared_ptr<VornRootClient> client_;
+    std::unique_ptr<TestRootClient> root_;
     std::shared_ptr<VornAnalyserClient> analyser_;
 };
 
@@ -61,14 +60,14 @@ VORN_FOR_EVERY_DATABASE(BackendAnalyserTest);
 
 TEST_P(BackendAnalyserTest, AJoinGivesATreeUnderTheStatementNamingBothTables)
 {
-    EXPECT_TRUE(client_->analysisSupported());
+    EXPECT_TRUE(root_->analysisSupported());
     EXPECT_TRUE(analyser_->planTableAvailable()) << "only Oracle keeps plans in a table";
     // Without aliases: SQLite and MariaDB name a table by its alias where it has one.
     const QString sql =
         "SELECT customer, qty FROM vba_order JOIN vba_line ON vba_line.order_id = vba_order.id "
         "WHERE qty > 5 ORDER BY customer";
     const QVariantMap plan = analyser_->getPlanTable(sql);
-    ASSERT_TRUE(client_->lastActionSuccessful()) << client_->lastErrorMessage().toStdString();
+    ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     EXPECT_EQ(plan.value("info").toMap().value("OPERATION").toString(), "SELECT STATEMENT");
     ASSERT_FALSE(plan.value("children").toList().isEmpty());
     const QStringList names = objectNames(plan);
@@ -86,7 +85,7 @@ TEST_P(BackendAnalyserTest, AJoinGivesATreeUnderTheStatementNamingBothTables)
 TEST_P(BackendAnalyserTest, AFullScanAndItsEstimatesReadAsTheAnalyserShowsThem)
 {
     const QVariantMap plan = analyser_->getPlanTable("SELECT * FROM vba_line");
-    ASSERT_TRUE(client_->lastActionSuccessful()) << client_->lastErrorMessage().toStdString();
+    ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     QVariantMap scan;
     walk(plan, [&](const QVariantMap &step) {
         const QVariantMap info = step.value("info").toMap();
@@ -110,20 +109,20 @@ TEST_P(BackendAnalyserTest, AFullScanAndItsEstimatesReadAsTheAnalyserShowsThem)
 TEST_P(BackendAnalyserTest, ExplainingAChangeLeavesTheDataAlone)
 {
     analyser_->getPlanTable("DELETE FROM vba_line WHERE qty > 5");
-    ASSERT_TRUE(client_->lastActionSuccessful()) << client_->lastErrorMessage().toStdString();
+    ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     ASSERT_TRUE(root_->execute("SELECT COUNT(*) AS n FROM vba_line"));
-    EXPECT_EQ(dictionary(root_->resultset()->call("getRow:", {1})).value("n").toInt(), 3);
+    EXPECT_EQ(root_->resultset()->rowValues(1).value("n").toInt(), 3);
 }
 
 TEST_P(BackendAnalyserTest, AStatementTheDatabaseRefusesFailsWithItsMessage)
 {
     const QVariantMap plan = analyser_->getPlanTable("SELECT amount FROM vba_missing");
     EXPECT_TRUE(plan.isEmpty());
-    EXPECT_FALSE(client_->lastActionSuccessful());
-    EXPECT_TRUE(client_->lastErrorMessage().contains("vba_missing", Qt::CaseInsensitive))
-        << client_->lastErrorMessage().toStdString();
+    EXPECT_FALSE(root_->lastActionSuccessful());
+    EXPECT_TRUE(root_->lastErrorMessage().contains("vba_missing", Qt::CaseInsensitive))
+        << root_->lastErrorMessage().toStdString();
     analyser_->getPlanTable("   ");
-    EXPECT_FALSE(client_->lastActionSuccessful()) << "nothing to analyse is no success";
+    EXPECT_FALSE(root_->lastActionSuccessful()) << "nothing to analyse is no success";
     analyser_->createPlanTable("SYSTEM", "secret", "", "", "");
-    EXPECT_FALSE(client_->lastActionSuccessful()) << "only Oracle keeps a plan table to create";
+    EXPECT_FALSE(root_->lastActionSuccessful()) << "only Oracle keeps a plan table to create";
 }

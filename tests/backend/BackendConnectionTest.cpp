@@ -1,10 +1,13 @@
 // Connecting, failing to connect, time-outs, cancels and the root's reservation, through the bridge.
+#include "../bridge/JavaVm.h"
 #include "BackendTestSupport.h"
 #include "SilentServer.h"
 #include "TestServers.h"
 #include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
-#include "bridge/QoJavaClass.h"
+#include "client/VornBrowserClient.h"
+#include "client/VornResultset.h"
+#include "client/VornSort.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
 
@@ -34,8 +37,7 @@ QList<DatabaseTarget> availableTargets(const QTemporaryDir &folder)
 
 TEST(BackendConnectionTest, DatabaseTypesAnswerTheirStaticQuestions)
 {
-    QoJavaClass *rootClass = startedBackend()->classForName("nl.dalmerik.vorn.VornRoot");
-    ASSERT_NE(rootClass, nullptr);
+    ASSERT_NE(startedBackend(), nullptr);
     struct Case {
         QString type;
         bool localFile;
@@ -46,9 +48,8 @@ TEST(BackendConnectionTest, DatabaseTypesAnswerTheirStaticQuestions)
                                   {"Oracle", false, true}, {"DB2", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type.toStdString());
-        EXPECT_EQ(rootClass->callStatic("databaseTypeHasLocalDatabaseFileConnection:", {c.type}).toBool(),
-                  c.localFile);
-        EXPECT_EQ(rootClass->callStatic("databaseTypeHasDedicatedTransactionSupport:", {c.type}).toBool(),
+        EXPECT_EQ(VornRootClient::databaseTypeHasLocalDatabaseFileConnection(c.type), c.localFile);
+        EXPECT_EQ(VornRootClient::databaseTypeHasDedicatedTransactionSupport(c.type),
                   c.dedicatedTransactions);
     }
 }
@@ -59,8 +60,8 @@ TEST(BackendConnectionTest, StartUpClassesLoadByName)
                                "VornResultsetMetaData", "VornCatalogSchema"})
         EXPECT_NE(startedBackend()->classForName("nl/dalmerik/vorn/" + name), nullptr) << name.toStdString();
     // The start-up warm-up: a root made, initialised and de-initialised without a connection.
-    TestRoot warmUp(2000);
-    warmUp.call("deInitialize");
+    TestRootClient warmUp(2000);
+    warmUp.deInitialize();
     EXPECT_TRUE(warmUp.lastActionSuccessful());
 }
 
@@ -79,9 +80,7 @@ TEST(BackendConnectionTest, TheHeapOfTheVmIsCapped)
     ASSERT_TRUE(cap.hasMatch()) << options.toStdString();
     const int shift = QString("kmg").indexOf(cap.captured(2).toLower()) * 10 + 10;
     const qint64 capBytes = cap.captured(1).toLongLong() << shift;
-    const QoJavaObjectPtr runtime =
-        asObject(bridge->classForName("java/lang/Runtime")->callStatic("getRuntime"));
-    const qint64 maxMemory = runtime->call("maxMemory").toLongLong();
+    const qint64 maxMemory = JavaVm::maxHeapBytes(bridge);
     EXPECT_GT(maxMemory, 0);
     EXPECT_LE(maxMemory, capBytes);
 }
@@ -91,40 +90,39 @@ TEST(BackendConnectionTest, ConnectsAndDescribesTheConnection)
     QTemporaryDir folder;
     for (const DatabaseTarget &target : availableTargets(folder)) {
         SCOPED_TRACE(target.type.toStdString());
-        TestRoot root;
-        EXPECT_FALSE(root.isTrue("hasConnection"));
+        TestRootClient root;
+        EXPECT_FALSE(root.hasConnection());
         ASSERT_TRUE(root.connect(target)) << root.lastErrorMessage().toStdString();
-        EXPECT_TRUE(root.isTrue("hasConnection"));
-        EXPECT_TRUE(root.isTrue("isConnected"));
-        EXPECT_EQ(root.call("connectionType").toString(), target.type);
-        EXPECT_EQ(root.call("database").toString(), target.database);
-        EXPECT_EQ(root.call("server").toString(), target.server);
-        EXPECT_EQ(root.call("username").toString(), target.user);
-        EXPECT_EQ(root.isTrue("localDatabaseFileConnection"), target.type == "SQLite");
+        EXPECT_TRUE(root.hasConnection());
+        EXPECT_TRUE(root.isConnected());
+        EXPECT_EQ(root.connectionType(), target.type);
+        EXPECT_EQ(root.database(), target.database);
+        EXPECT_EQ(root.server(), target.server);
+        EXPECT_EQ(root.userName(), target.user);
+        EXPECT_EQ(root.localDatabaseFileConnection(), target.type == "SQLite");
 
-        const QVariantMap info = dictionary(root.call("connectionInfo"));
+        const QVariantMap info = root.connectionInfo();
         for (const QString key : {"connectedAs", "connectedTo", "connectedSince", "dbDriverName",
                                   "dbDriverVersion", "dbProductName", "dbProductVersion"})
             EXPECT_TRUE(info.contains(key)) << key.toStdString();
         EXPECT_TRUE(info.value("connectedTo").toString().contains(target.database));
 
-        const QoJavaObjectPtr browser = asObject(root.call("browser"));
+        const std::shared_ptr<VornBrowserClient> browser = root.browser();
         ASSERT_TRUE(browser);
-        const QString schema = browser->call("selectedSchema").toString();
+        const QString schema = browser->selectedSchema();
         EXPECT_FALSE(schema.isEmpty());
-        EXPECT_TRUE(stringList(browser->call("schemas")).contains(schema));
+        EXPECT_TRUE(browser->schemas().contains(schema));
 
-        const QoJavaObjectPtr metaData = asObject(root.call("connectionMetaData"));
-        const QStringList reserved = stringList(metaData->call("reservedWords"));
+        const QStringList reserved = root.reservedWords();
         EXPECT_TRUE(reserved.contains("select"));
         for (const QString &word : reserved)
             ASSERT_EQ(word, word.toLower());
-        EXPECT_TRUE(metaData->description().contains(target.database));
+        EXPECT_TRUE(root.connectionMetaDataDescription().contains(target.database));
 
-        root.call("endConnection");
+        root.endConnection();
         EXPECT_TRUE(root.lastActionSuccessful());
-        EXPECT_FALSE(root.isTrue("hasConnection"));
-        EXPECT_FALSE(root.isTrue("isConnected"));
+        EXPECT_FALSE(root.hasConnection());
+        EXPECT_FALSE(root.isConnected());
     }
 }
 
@@ -162,13 +160,13 @@ TEST(BackendConnectionTest, FailedConnectsSayWhyAndLeaveNoConnection)
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        TestRoot root;
+        TestRootClient root;
         EXPECT_FALSE(root.connect(c.target, 5));
         EXPECT_TRUE(root.lastErrorMessage().contains(c.messagePart)) << root.lastErrorMessage().toStdString();
-        EXPECT_FALSE(root.isTrue("hasConnection"));
-        root.call("endConnection");
+        EXPECT_FALSE(root.hasConnection());
+        root.endConnection();
         EXPECT_TRUE(root.lastActionSuccessful());
-        root.call("deInitialize");
+        root.deInitialize();
     }
     EXPECT_FALSE(QFile::exists(missingFile)) << "connecting must never create a database file";
 }
@@ -212,7 +210,7 @@ TEST(BackendConnectionTest, TheServerFieldTakesOneHostAndNothingElse)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.type + " " + c.server).toStdString());
-        TestRoot root;
+        TestRootClient root;
         const QString database = c.type == "Oracle" && c.port == "1521" ? "orcl?x=1" : "db";
         EXPECT_FALSE(root.connect({c.type, c.server, c.port, database, "u", "p"}, 5));
         const QString message = root.lastErrorMessage();
@@ -220,7 +218,7 @@ TEST(BackendConnectionTest, TheServerFieldTakesOneHostAndNothingElse)
             EXPECT_FALSE(message.contains(refused)) << message.toStdString();
         else
             EXPECT_TRUE(message.contains(c.refusal)) << message.toStdString();
-        EXPECT_FALSE(root.isTrue("hasConnection"));
+        EXPECT_FALSE(root.hasConnection());
     }
 
     // The real servers through an IPv6 address that maps their IPv4 one.
@@ -230,7 +228,7 @@ TEST(BackendConnectionTest, TheServerFieldTakesOneHostAndNothingElse)
             continue;
         SCOPED_TRACE(type.toStdString());
         server->server = "[::ffff:" + server->server + "]";
-        TestRoot root;
+        TestRootClient root;
         EXPECT_TRUE(root.connect(*server, 10)) << root.lastErrorMessage().toStdString();
     }
 }
@@ -239,7 +237,7 @@ TEST(BackendConnectionTest, ConnectsToAHangingServerTimeOutOrAreCancelled)
 {
     for (const QString type : {"PostgreSQL", "MySQL", "SQL Server"}) {
         SCOPED_TRACE(type.toStdString());
-        TestRoot timed;
+        TestRootClient timed;
         const SilentServer timingOut;
         EXPECT_FALSE(timed.connect({type, "127.0.0.1", timingOut.port(), "db", "user", "secret"}, 1));
         EXPECT_EQ(timed.lastErrorMessage(), "TIME_OUT");
@@ -247,67 +245,72 @@ TEST(BackendConnectionTest, ConnectsToAHangingServerTimeOutOrAreCancelled)
         // Without a time-out only a cancel from another thread ends the wait.
         const SilentServer listener;
         const DatabaseTarget hanging{type, "127.0.0.1", listener.port(), "db", "user", "secret"};
-        TestRoot cancelled;
+        TestRootClient cancelled;
         QString outcome;
         JavaThread connecting([&] {
             cancelled.connect(hanging, 0);
             outcome = cancelled.lastErrorMessage();
         });
         ASSERT_TRUE(listener.hasPendingConnections(10000));
-        cancelled.call("cancelConnecting");
+        cancelled.cancelConnecting();
         connecting.join();
         EXPECT_EQ(outcome, "CANCEL_CONNECT");
-        EXPECT_FALSE(cancelled.isTrue("hasConnection"));
+        EXPECT_FALSE(cancelled.hasConnection());
     }
 }
 
 TEST(BackendConnectionTest, EndAndDeInitializeDuringAConnectStopIt)
 {
-    for (const QString selector : {"endConnection", "deInitialize"}) {
-        SCOPED_TRACE(selector.toStdString());
+    struct Case {
+        const char *name;
+        void (VornRootClient::*stop)();
+    };
+    for (const Case &c : {Case{"endConnection", &VornRootClient::endConnection},
+                          Case{"deInitialize", &VornRootClient::deInitialize}}) {
+        SCOPED_TRACE(c.name);
         const SilentServer listener;
-        TestRoot root;
+        TestRootClient root;
         QString outcome;
         JavaThread connecting([&] {
             root.connect({"PostgreSQL", "127.0.0.1", listener.port(), "db", "u", "p"}, 0);
             outcome = root.lastErrorMessage();
         });
         ASSERT_TRUE(listener.hasPendingConnections(10000));
-        root.call(selector);
+        (root.*c.stop)();
         connecting.join();
         EXPECT_EQ(outcome, "CANCEL_CONNECT");
-        EXPECT_FALSE(root.isTrue("hasConnection"));
+        EXPECT_FALSE(root.hasConnection());
     }
 }
 
 TEST(BackendConnectionTest, ReservationIsExclusiveAcrossThreadsAndNeverEndsTheConnection)
 {
     QTemporaryDir folder;
-    TestRoot root;
+    TestRootClient root;
     // Granted before a connection exists: the connect itself runs reserved.
-    ASSERT_TRUE(root.call("reserveRoot:", {"Connecting to the database"}).toBool());
+    ASSERT_TRUE(root.reserveRoot("Connecting to the database"));
     ASSERT_TRUE(root.connect(sqliteTarget(folder)));
-    root.call("releaseReservedRoot");
-    EXPECT_FALSE(root.isTrue("reserved"));
+    root.releaseReservedRoot();
+    EXPECT_FALSE(root.reserved());
 
     std::atomic<int> granted{0};
     {
         std::vector<std::unique_ptr<JavaThread>> threads;
         for (int i = 0; i < 8; ++i)
             threads.push_back(std::make_unique<JavaThread>([&] {
-                if (root.call("reserveRoot:", {"SQL Statement Execution"}).toBool())
+                if (root.reserveRoot("SQL Statement Execution"))
                     ++granted;
             }));
     }
     EXPECT_EQ(granted.load(), 1);
-    EXPECT_TRUE(root.isTrue("reserved"));
-    EXPECT_FALSE(root.call("reserveRoot:", {"Loading more results"}).toBool());
-    EXPECT_TRUE(root.isTrue("hasConnection")) << "a busy root is not a lost connection";
-    EXPECT_TRUE(root.isTrue("isConnected"));
+    EXPECT_TRUE(root.reserved());
+    EXPECT_FALSE(root.reserveRoot("Loading more results"));
+    EXPECT_TRUE(root.hasConnection()) << "a busy root is not a lost connection";
+    EXPECT_TRUE(root.isConnected());
 
-    root.call("releaseReservedRoot");
-    EXPECT_TRUE(root.call("reserveRoot:", {"Loading more results"}).toBool());
-    root.call("releaseReservedRoot");
+    root.releaseReservedRoot();
+    EXPECT_TRUE(root.reserveRoot("Loading more results"));
+    root.releaseReservedRoot();
 }
 
 TEST(BackendConnectionTest, EndingTheConnectionDuringAStatementLeaksNoConnection)
@@ -315,15 +318,15 @@ TEST(BackendConnectionTest, EndingTheConnectionDuringAStatementLeaksNoConnection
     auto postgres = serverTarget("PostgreSQL");
     VORN_REQUIRE_SERVER(postgres, "PostgreSQL");
     const QString clientName = "Vorn leak check";
-    TestRoot observer;
+    TestRootClient observer;
     ASSERT_TRUE(observer.connect(*postgres, 10, 1));
     auto connectionsOfClient = [&] {
         EXPECT_TRUE(observer.execute("SELECT count(*) AS n FROM pg_stat_activity WHERE application_name = ?",
                                      {clientName}));
-        return dictionary(observer.resultset()->call("getRow:", {1})).value("n").toInt();
+        return observer.resultset()->rowValues(1).value("n").toInt();
     };
 
-    TestRoot root;
+    TestRootClient root;
     ASSERT_TRUE(root.connect(*postgres, 10, 1, clientName));
     EXPECT_EQ(connectionsOfClient(), 1);
     QString outcome;
@@ -331,10 +334,10 @@ TEST(BackendConnectionTest, EndingTheConnectionDuringAStatementLeaksNoConnection
         root.execute("SELECT pg_sleep(60)");
         outcome = root.lastErrorMessage();
     });
-    const QoJavaObjectPtr browser = asObject(root.call("browser"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->call("canStopStoppableStatement").toBool(); }, 10000));
-    root.call("endConnection");
-    EXPECT_FALSE(root.isTrue("hasConnection"));
+    const std::shared_ptr<VornBrowserClient> browser = root.browser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->canStopStoppableStatement(); }, 10000));
+    root.endConnection();
+    EXPECT_FALSE(root.hasConnection());
     statement.join();
     EXPECT_EQ(outcome, "CANCELLED");
     EXPECT_TRUE(QTest::qWaitFor([&] { return connectionsOfClient() == 0; }, 10000));
@@ -346,25 +349,24 @@ TEST(BackendConnectionTest, SchemaContentsAreCachedUntilReloaded)
     QList<DatabaseTarget> targets = availableTargets(folder);
     for (const DatabaseTarget &target : targets) {
         SCOPED_TRACE(target.type.toStdString());
-        TestRoot root;
+        TestRootClient root;
         ASSERT_TRUE(root.connect(target, 10, 1));
         root.execute("DROP TABLE IF EXISTS vbc_cached");
         ASSERT_TRUE(root.run("CREATE TABLE vbc_cached (vbc_column INTEGER)"));
-        const QString schema = asObject(root.call("browser"))->call("selectedSchema").toString();
-        const QoJavaObjectPtr metaData = asObject(root.call("connectionMetaData"));
+        const QString schema = root.browser()->selectedSchema();
 
-        EXPECT_FALSE(root.call("fullyLoadedForSchema:", {schema}).toBool());
-        root.call("fullyLoadForSchema:", {schema});
+        EXPECT_FALSE(root.fullyLoadedForSchema(schema));
+        root.fullyLoadForSchema(schema);
         ASSERT_TRUE(root.lastActionSuccessful()) << root.lastErrorMessage().toStdString();
-        EXPECT_TRUE(root.call("fullyLoadedForSchema:", {schema}).toBool());
-        const QStringList names = stringList(metaData->call("contextWords"));
+        EXPECT_TRUE(root.fullyLoadedForSchema(schema));
+        const QStringList names = root.contextWords();
         EXPECT_TRUE(names.contains("vbc_cached"));
         EXPECT_TRUE(names.contains("vbc_column"));
 
-        root.call("reloadConnectionMetaDataCache");
+        root.reloadConnectionMetaDataCache();
         EXPECT_TRUE(root.lastActionSuccessful());
-        EXPECT_FALSE(root.call("fullyLoadedForSchema:", {schema}).toBool());
-        EXPECT_TRUE(stringList(metaData->call("contextWords")).isEmpty());
+        EXPECT_FALSE(root.fullyLoadedForSchema(schema));
+        EXPECT_TRUE(root.contextWords().isEmpty());
         root.execute("DROP TABLE vbc_cached");
     }
 }
@@ -375,11 +377,13 @@ TEST(BackendConnectionTest, SortsKeepTheirColumnAndDirection)
         QString direction;
         QString expected;
     };
+    ASSERT_NE(startedBackend(), nullptr);
     for (const Case &c :
-         {Case{"ASC", "ASC"}, Case{"desc", "DESC"}, Case{"sideways", "ASC"}, Case{{}, "ASC"}}) {
-        const QoJavaObjectPtr sort = startedBackend()->instanceOfObject("nl/dalmerik/vorn/VornSort");
-        sort->call("initSort::", {"id_2", c.direction.isNull() ? QVariant() : QVariant(c.direction)});
-        EXPECT_EQ(sort->call("name").toString(), "id_2");
-        EXPECT_EQ(sort->call("direction").toString(), c.expected) << c.direction.toStdString();
+         {Case{"ASC", "ASC"}, Case{"desc", "DESC"}, Case{"sideways", "ASC"}, Case{"", "ASC"}}) {
+        const QoJavaObjectPtr sort = VornSort{"id_2", c.direction}.toJava();
+        ASSERT_TRUE(sort);
+        const QList<VornSort> read =
+            VornSort::fromJavaVector(JavaUtils::vectorFromArray({QVariant::fromValue(sort)}));
+        EXPECT_EQ(read, (QList<VornSort>{{"id_2", c.expected}})) << c.direction.toStdString();
     }
 }

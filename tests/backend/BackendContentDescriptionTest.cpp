@@ -23,15 +23,14 @@ protected:
 
     void setUpWith(int flags)
     {
-        root_ = connected(flags);
+        root_ = connectedClient(flags);
         for (const QString &drop : drops())
             root_->execute(drop);
         for (const QString &sql : creates())
             ASSERT_TRUE(root_->run(sql)) << sql.toStdString();
         if (flags == 0)
-            root_->call("commit");
-        client_ = std::make_shared<VornRootClient>(root_->object());
-        browser_ = client_->browser();
+            root_->commit();
+        browser_ = root_->browser();
         ASSERT_TRUE(browser_);
         schema_ = browser_->selectedSchema();
     }
@@ -84,8 +83,7 @@ protected:
         return QString();
     }
 
-    std::unique_ptr<TestRoot> root_;
-    VornRootClientPtr client_;
+    std::unique_ptr<TestRootClient> root_;
     std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
 };
@@ -116,14 +114,14 @@ TEST_P(BackendContentDescriptionTest, EachKindOfObjectLoadsAsItsDefinition)
         ASSERT_FALSE(name.isEmpty()) << "the browser lists it";
         const BackendOutcome outcome = browser_->selectElement(schema_, c.type, name);
         ASSERT_TRUE(outcome.successful) << outcome.errorMessage.toStdString();
-        EXPECT_TRUE(client_->hasContentDescription());
-        const QString text = client_->contentDescription();
+        EXPECT_TRUE(root_->hasContentDescription());
+        const QString text = root_->contentDescription();
         for (const QString &part : c.parts)
             EXPECT_TRUE(text.contains(part, Qt::CaseInsensitive)) << part.toStdString() << " in\n"
                                                                   << text.toStdString();
         EXPECT_EQ(text, text.trimmed()) << "no stray blank lines around the text";
-        EXPECT_FALSE(client_->resultset()) << "an object's text is no result set";
-        EXPECT_FALSE(client_->procedure());
+        EXPECT_FALSE(root_->resultset()) << "an object's text is no result set";
+        EXPECT_FALSE(root_->procedure());
     }
 }
 
@@ -131,21 +129,21 @@ TEST_P(BackendContentDescriptionTest, RowsAStatementOrClearingTakeTheTextsPlace)
 {
     const QString index = listed("INDEX", "vbd_item_idx");
     ASSERT_TRUE(browser_->selectElement(schema_, "INDEX", index).successful);
-    ASSERT_TRUE(client_->hasContentDescription());
+    ASSERT_TRUE(root_->hasContentDescription());
 
     ASSERT_TRUE(browser_->selectElement(schema_, "TABLE", "vbd_item").successful);
-    EXPECT_FALSE(client_->hasContentDescription());
-    EXPECT_TRUE(client_->contentDescription().isNull());
-    EXPECT_TRUE(client_->resultset());
+    EXPECT_FALSE(root_->hasContentDescription());
+    EXPECT_TRUE(root_->contentDescription().isNull());
+    EXPECT_TRUE(root_->resultset());
 
     ASSERT_TRUE(browser_->selectElement(schema_, "INDEX", index).successful);
-    EXPECT_FALSE(client_->resultset()) << "the text replaces the rows";
-    ASSERT_TRUE(client_->sqlConnection()->executeQuery("SELECT id FROM vbd_item", {}));
-    EXPECT_FALSE(client_->hasContentDescription()) << "a statement's result takes its place";
+    EXPECT_FALSE(root_->resultset()) << "the text replaces the rows";
+    ASSERT_TRUE(root_->sqlConnection()->executeQuery("SELECT id FROM vbd_item", {}));
+    EXPECT_FALSE(root_->hasContentDescription()) << "a statement's result takes its place";
 
     ASSERT_TRUE(browser_->selectElement(schema_, "INDEX", index).successful);
-    client_->clearResultset();
-    EXPECT_FALSE(client_->hasContentDescription());
+    root_->clearResultset();
+    EXPECT_FALSE(root_->hasContentDescription());
 }
 
 TEST_P(BackendContentDescriptionTest, AnObjectThatIsGoneFailsByNameAndLeavesNoText)
@@ -166,11 +164,11 @@ TEST_P(BackendContentDescriptionTest, AFailedReadInsideATransactionKeepsItsChang
     // its insert must outlive that failure.
     const QString refused = QString("vbd_item_idx") + QChar(0) + "x";
     EXPECT_FALSE(browser_->selectElement(schema_, "INDEX", refused).successful);
-    EXPECT_FALSE(client_->hasContentDescription());
+    EXPECT_FALSE(root_->hasContentDescription());
     ASSERT_TRUE(browser_->selectElement(schema_, "INDEX", listed("INDEX", "vbd_item_idx")).successful);
     EXPECT_TRUE(root_->run("INSERT INTO vbd_item (id, parent) VALUES (1, 41)"))
         << "the parent inserted before is still there";
-    root_->call("rollback");
+    root_->rollback();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // manual-commit mode that never lose the transaction's earlier work.
 #include "BackendTestSupport.h"
 #include "TestServers.h"
-#include "bridge/QoJavaObject.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        setup_ = connected(1);
+        setup_ = connectedClient(1);
         const QString type = GetParam();
         const QString blob = type == "PostgreSQL" ? "BYTEA" : type == "MySQL" ? "LONGBLOB" : "BLOB";
         const QString moment = type == "MySQL" ? "DATETIME(3)" : "TIMESTAMP";
@@ -47,9 +47,9 @@ protected:
             sql << "CREATE SEQUENCE vbe_seq START WITH 41";
         for (const QString &statement : sql)
             ASSERT_TRUE(setup_->run(statement)) << statement.toStdString();
-        edited_ = connected(1);
-        browser_ = asObject(edited_->call("browser"));
-        schema_ = browser_->call("selectedSchema").toString();
+        edited_ = connectedClient(1);
+        browser_ = edited_->browser();
+        schema_ = browser_->selectedSchema();
     }
 
     // The edits go through a root of their own from now on, showing dates in the pattern and committing
@@ -57,10 +57,10 @@ protected:
     void editWith(const QString &pattern, int flags)
     {
         rows_.reset();
-        edited_ = std::make_unique<TestRoot>(2000, pattern);
+        edited_ = std::make_unique<TestRootClient>(2000, pattern);
         ASSERT_TRUE(edited_->connect(target_, 10, flags)) << edited_->lastErrorMessage().toStdString();
-        browser_ = asObject(edited_->call("browser"));
-        schema_ = browser_->call("selectedSchema").toString();
+        browser_ = edited_->browser();
+        schema_ = browser_->selectedSchema();
     }
 
     void runAll(const QStringList &statements) const
@@ -95,12 +95,12 @@ protected:
     QStringList stored(const QString &sql) const
     {
         EXPECT_TRUE(setup_->run(sql));
-        VornResultset rows(setup_->resultset());
+        const VornResultsetPtr rows = setup_->resultset();
         QStringList lines;
-        for (int row = 1; row <= rows.rowCount(); ++row) {
+        for (int row = 1; rows && row <= rows->rowCount(); ++row) {
             QStringList cells;
-            const QVariantMap values = rows.rowValues(row);
-            for (const QString &column : rows.columnNames())
+            const QVariantMap values = rows->rowValues(row);
+            for (const QString &column : rows->columnNames())
                 cells << values.value(column, "-").toString();
             lines << cells.join(":");
         }
@@ -117,28 +117,22 @@ protected:
     // Loads the element and takes its rows over natively, as the grid does.
     ::testing::AssertionResult load(const QString &name, const QString &type = "TABLE")
     {
-        browser_->call("selectElement:::", {schema_, type, name});
+        browser_->selectElement(schema_, type, name);
         if (!edited_->lastActionSuccessful())
             return ::testing::AssertionFailure() << edited_->lastErrorMessage().toStdString();
-        rows_ = std::make_unique<VornResultset>(edited_->resultset());
+        rows_ = edited_->resultset();
         rows_->rowCount();
         return ::testing::AssertionSuccess();
-    }
-
-    QoJavaObjectPtr result() const { return rows_->object(); }
-    QVariant send(const QString &selector, const QVariantList &args = {}) const
-    {
-        return result()->call(selector, args);
     }
 
     // The table as "id:name" in key order, read on the other connection.
     QStringList table() const
     {
         EXPECT_TRUE(setup_->run("SELECT id, name FROM vbe_item ORDER BY id"));
-        VornResultset rows(setup_->resultset());
+        const VornResultsetPtr rows = setup_->resultset();
         QStringList lines;
-        for (int row = 1; row <= rows.rowCount(); ++row) {
-            const QVariantMap values = rows.rowValues(row);
+        for (int row = 1; rows && row <= rows->rowCount(); ++row) {
+            const QVariantMap values = rows->rowValues(row);
             lines << values.value("id").toString() + ":" + values.value("name").toString();
         }
         return lines;
@@ -147,14 +141,14 @@ protected:
     QString cell(const QString &column, int id) const
     {
         EXPECT_TRUE(setup_->run(QString("SELECT %1 FROM vbe_item WHERE id = %2").arg(column).arg(id)));
-        return VornResultset(setup_->resultset()).rowValues(1).value(column).toString();
+        return setup_->resultset()->rowValues(1).value(column).toString();
     }
 
-    std::unique_ptr<TestRoot> setup_;
-    std::unique_ptr<TestRoot> edited_;
-    QoJavaObjectPtr browser_;
+    std::unique_ptr<TestRootClient> setup_;
+    std::unique_ptr<TestRootClient> edited_;
+    std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
-    std::unique_ptr<VornResultset> rows_;
+    VornResultsetPtr rows_;
 };
 
 VORN_FOR_EVERY_DATABASE(BackendEditingTest);
@@ -163,51 +157,54 @@ VORN_FOR_EVERY_DATABASE(BackendEditingTest);
 TEST_P(BackendEditingTest, UpdatesInsertsAndDeletesByPrimaryKey)
 {
     ASSERT_TRUE(load("vbe_item"));
-    EXPECT_FALSE(send("readOnly").toBool());
-    EXPECT_TRUE(send("readOnlyReason").isNull());
-    EXPECT_EQ(send("tableName").toString(), "vbe_item");
+    EXPECT_FALSE(rows_->readOnly());
+    EXPECT_TRUE(rows_->readOnlyReason().isNull());
+    EXPECT_EQ(rows_->tableName(), "vbe_item");
 
     // Update: only the row being edited takes values; an edit elsewhere waits for it.
-    ASSERT_TRUE(send("canStartEditing::", {"name", 2}).toBool());
-    EXPECT_FALSE(send("canStartEditing::", {"name", 3}).toBool());
-    EXPECT_FALSE(send("hasADirtyEdit").toBool());
-    send("setValueForColumnOnRow:::", {"name", 2, "two's, changed"});
-    send("setValueForColumnOnRow:::", {"name", 3, "ignored"});
-    EXPECT_TRUE(send("hasADirtyEdit").toBool());
-    EXPECT_EQ(send("editingOnRow").toInt(), 2);
-    send("canEndEditing:", {2});
+    ASSERT_TRUE(rows_->canStartEditing("name", 2));
+    EXPECT_FALSE(rows_->canStartEditing("name", 3));
+    EXPECT_FALSE(rows_->hasADirtyEdit());
+    rows_->setValueForColumnOnRow("name", 2, "two's, changed");
+    rows_->setValueForColumnOnRow("name", 3, "ignored");
+    EXPECT_TRUE(rows_->hasADirtyEdit());
+    EXPECT_EQ(rows_->editingOnRow(), 2);
+    rows_->canEndEditing(2);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    EXPECT_FALSE(send("editing").toBool());
-    EXPECT_FALSE(send("takeWrittenRow").toString().isEmpty());
+    EXPECT_FALSE(rows_->editing());
+    EXPECT_EQ(rows_->rowValues(2).value("name").toString(), "two's, changed") << "the written row shows";
     EXPECT_EQ(table(), (QStringList{"1:one", "2:two's, changed", "3:three"}));
 
     // Insert at the top: the rows below move down, here and in the backend's count.
-    send("addRow:", {1});
+    rows_->addRow(1);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    EXPECT_TRUE(send("adding").toBool());
-    EXPECT_EQ(send("rowCount").toInt(), 4);
-    send("setValueForColumnOnRow:::", {"id", 1, "10"});
-    send("setValueForColumnOnRow:::", {"name", 1, "ten"});
-    send("canEndEditing:", {1});
+    EXPECT_TRUE(rows_->adding());
+    EXPECT_EQ(rows_->rowCount(), 4);
+    EXPECT_EQ(edited_->resultsetState()->rowCount, 4);
+    rows_->setValueForColumnOnRow("id", 1, "10");
+    rows_->setValueForColumnOnRow("name", 1, "ten");
+    rows_->canEndEditing(1);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
     EXPECT_EQ(table(), (QStringList{"1:one", "2:two's, changed", "3:three", "10:ten"}));
 
     // The new row is found by its key from now on; the row of id 1 is now row 2.
-    ASSERT_TRUE(send("canStartEditing::", {"name", 1}).toBool());
-    send("setValueForColumnOnRow:::", {"name", 1, "TEN"});
-    send("canEndEditing:", {1});
+    ASSERT_TRUE(rows_->canStartEditing("name", 1));
+    rows_->setValueForColumnOnRow("name", 1, "TEN");
+    rows_->canEndEditing(1);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    send("removeRow:", {2});
+    rows_->removeRow(2);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    EXPECT_EQ(send("rowCount").toInt(), 3);
+    EXPECT_EQ(rows_->rowCount(), 3);
+    EXPECT_EQ(edited_->resultsetState()->rowCount, 3);
     EXPECT_EQ(table(), (QStringList{"2:two's, changed", "3:three", "10:TEN"}));
 
     // A cancelled new row leaves nothing behind.
-    send("addRow:", {2});
-    send("setValueForColumnOnRow:::", {"id", 2, "20"});
-    EXPECT_TRUE(send("cancel").toBool());
-    EXPECT_EQ(send("rowCount").toInt(), 3);
-    EXPECT_FALSE(send("cancel").toBool());
+    rows_->addRow(2);
+    rows_->setValueForColumnOnRow("id", 2, "20");
+    EXPECT_TRUE(rows_->cancel());
+    EXPECT_EQ(rows_->rowCount(), 3);
+    EXPECT_EQ(edited_->resultsetState()->rowCount, 3);
+    EXPECT_FALSE(rows_->cancel());
     EXPECT_EQ(table(), (QStringList{"2:two's, changed", "3:three", "10:TEN"}));
 }
 
@@ -222,16 +219,16 @@ TEST_P(BackendEditingTest, ResultsWithoutAKeyAreReadOnlyWithTheirReason)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         ASSERT_TRUE(load(c.name, c.type));
-        EXPECT_TRUE(send("readOnly").toBool());
-        EXPECT_EQ(send("readOnlyReason").toString(), c.reason);
-        EXPECT_FALSE(send("canStartEditing::", {"name", 1}).toBool());
-        EXPECT_FALSE(send("canStartEditingRow:", {1}).toBool());
-        send("removeRow:", {1});
+        EXPECT_TRUE(rows_->readOnly());
+        EXPECT_EQ(rows_->readOnlyReason(), c.reason);
+        EXPECT_FALSE(rows_->canStartEditing("name", 1));
+        EXPECT_FALSE(rows_->canStartEditingRow(1));
+        rows_->removeRow(1);
         EXPECT_FALSE(edited_->lastActionSuccessful());
     }
     ASSERT_TRUE(edited_->run("SELECT id, name FROM vbe_item"));
-    EXPECT_TRUE(edited_->resultset()->call("readOnly").toBool());
-    EXPECT_EQ(edited_->resultset()->call("readOnlyReason").toString(), "NOSTATE");
+    EXPECT_TRUE(edited_->resultset()->readOnly());
+    EXPECT_EQ(edited_->resultset()->readOnlyReason(), "NOSTATE");
     EXPECT_EQ(table(), (QStringList{"1:one", "2:two", "3:three"}));
 }
 
@@ -245,9 +242,9 @@ TEST_P(BackendEditingTest, AFloatingPointKeyIsEditedOnlyWhereItsRowIsFoundExactl
             "INSERT INTO vbe_float VALUES (0.1, 'tenth')",
             "INSERT INTO vbe_float VALUES (1.2345678, 'other')"});
     ASSERT_TRUE(load("vbe_float"));
-    EXPECT_EQ(send("readOnly").toBool(), !exact);
+    EXPECT_EQ(rows_->readOnly(), !exact);
     if (!exact) {
-        EXPECT_EQ(send("readOnlyReason").toString(), "UNSUPPORTEDCOLUMNTYPE");
+        EXPECT_EQ(rows_->readOnlyReason(), "UNSUPPORTEDCOLUMNTYPE");
         return;
     }
     for (const QString &name : {QString("tenth"), QString("other")})
@@ -265,31 +262,31 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
     };
     const Case refused[] = {{"id", "abc"}, {"born", "31-02-2026 10:00:00.0"}, {"born", "tomorrow"}};
     // SQLite keeps dates as the text typed.
-    const bool typedDates = send("primaryColumnTypeForColumn:", {"born"}).toString() == "D";
+    const bool typedDates = rows_->primaryColumnTypeForColumn("born") == "D";
     for (const Case &c : refused) {
         if (c.column == "born" && !typedDates)
             continue;
         SCOPED_TRACE((c.column + " " + c.value).toStdString());
-        ASSERT_TRUE(send("canStartEditing::", {c.column, 1}).toBool());
-        send("setValueForColumnOnRow:::", {c.column, 1, c.value});
-        send("canEndEditing:", {1});
+        ASSERT_TRUE(rows_->canStartEditing(c.column, 1));
+        rows_->setValueForColumnOnRow(c.column, 1, c.value);
+        rows_->canEndEditing(1);
         EXPECT_FALSE(edited_->lastActionSuccessful());
         EXPECT_EQ(edited_->lastErrorMessage(), "INVALID_INPUT");
         // Why, naming the column and the value typed.
-        EXPECT_EQ(send("refusedColumnName").toString(), c.column);
-        const QString reason = send("refusalReason").toString();
+        EXPECT_EQ(rows_->refusedColumnName(), c.column);
+        const QString reason = rows_->refusalReason();
         EXPECT_TRUE(reason.startsWith(c.column + ":") && reason.contains(c.value)) << reason.toStdString();
-        EXPECT_TRUE(send("editing").toBool());
-        EXPECT_EQ(send("editingOnRow").toInt(), 1);
-        EXPECT_TRUE(send("cancel").toBool());
+        EXPECT_TRUE(rows_->editing());
+        EXPECT_EQ(rows_->editingOnRow(), 1);
+        EXPECT_TRUE(rows_->cancel());
     }
     // Dates in the shown pattern, with or without their time; a fraction is part of the second.
     const Case accepted[] = {{"born", "05-03-2026 10:11:12.5"}, {"born", "06-03-2026"}};
     const QString expected[] = {"05-03-2026 10:11:12.5", "06-03-2026"};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(send("canStartEditing::", {accepted[i].column, 1}).toBool());
-        send("setValueForColumnOnRow:::", {accepted[i].column, 1, accepted[i].value});
-        send("canEndEditing:", {1});
+        ASSERT_TRUE(rows_->canStartEditing(accepted[i].column, 1));
+        rows_->setValueForColumnOnRow(accepted[i].column, 1, accepted[i].value);
+        rows_->canEndEditing(1);
         ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
         EXPECT_EQ(cell("born", 1), expected[i]);
     }
@@ -299,9 +296,9 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
 TEST_P(BackendEditingTest, BinaryValuesRoundTripAndCharacterObjectsAreKnown)
 {
     ASSERT_TRUE(load("vbe_item"));
-    EXPECT_EQ(send("primaryColumnTypeForColumn:", {"data"}).toString(), "B");
-    EXPECT_FALSE(send("canStartEditing::", {"data", 1}).toBool());
-    const QString noteType = send("primaryColumnTypeForColumn:", {"note"}).toString();
+    EXPECT_EQ(rows_->primaryColumnTypeForColumn("data"), "B");
+    EXPECT_FALSE(rows_->canStartEditing("data", 1));
+    const QString noteType = rows_->primaryColumnTypeForColumn("note");
     EXPECT_TRUE(noteType == "C" || noteType == "S") << noteType.toStdString();
 
     QTemporaryDir files;
@@ -315,45 +312,48 @@ TEST_P(BackendEditingTest, BinaryValuesRoundTripAndCharacterObjectsAreKnown)
     source.write(bytes);
     source.close();
 
-    send("uploadBlobForColumnOnRowFrom:::", {"data", 2, in});
+    rows_->uploadBlobForColumnOnRowFrom("data", 2, in);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    EXPECT_FALSE(send("takeWrittenRow").toString().isEmpty());
-    send("downloadBlobForColumnOnRowTo:::", {"data", 2, out});
+    const std::optional<VornRow> uploaded = rows_->getRow(2);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->cell(rows_->columnIndex("data")).kind, VornCell::Kind::Binary)
+        << "the written row shows";
+    rows_->downloadBlobForColumnOnRowTo("data", 2, out);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), bytes);
     written.close();
 
-    send("clearBlobForColumnOnRow::", {"data", 2});
+    rows_->clearBlobForColumnOnRow("data", 2);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    send("downloadBlobForColumnOnRowTo:::", {"data", 2, out});
+    rows_->downloadBlobForColumnOnRowTo("data", 2, out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().isEmpty());
 
-    send("uploadBlobForColumnOnRowFrom:::", {"data", 2, files.filePath("missing.bin")});
+    rows_->uploadBlobForColumnOnRowFrom("data", 2, files.filePath("missing.bin"));
     EXPECT_FALSE(edited_->lastActionSuccessful());
-    send("clearBlobForColumnOnRow::", {"name", 2});
+    rows_->clearBlobForColumnOnRow("name", 2);
     EXPECT_FALSE(edited_->lastActionSuccessful());
 }
 
 TEST_P(BackendEditingTest, SequencesGiveTheirNextValue)
 {
     ASSERT_TRUE(load("vbe_item"));
-    const QStringList sequences = stringList(browser_->call("sequencesForColumn:", {"id"}));
+    const QStringList sequences = browser_->sequencesForColumn("id");
     if (GetParam() == "SQLite") {
         EXPECT_TRUE(sequences.isEmpty());
-        browser_->call("nextValueForSequence:", {"vbe_seq"});
+        browser_->nextValueForSequence("vbe_seq");
         EXPECT_FALSE(edited_->lastActionSuccessful());
         return;
     }
     EXPECT_TRUE(sequences.contains("vbe_seq")) << sequences.join(", ").toStdString();
-    EXPECT_TRUE(browser_->call("lastSequenceForColumn:", {"id"}).isNull());
-    EXPECT_EQ(browser_->call("nextValueForSequence:", {"vbe_seq"}).toString(), "41");
-    EXPECT_EQ(browser_->call("nextValueForSequence:", {"vbe_seq"}).toString(), "42");
-    browser_->call("storeLastSequenceForColumn::", {"id", "vbe_seq"});
-    EXPECT_EQ(browser_->call("lastSequenceForColumn:", {"id"}).toString(), "vbe_seq");
-    EXPECT_TRUE(browser_->call("lastSequenceForColumn:", {"name"}).isNull());
+    EXPECT_TRUE(browser_->lastSequenceForColumn("id").isNull());
+    EXPECT_EQ(browser_->nextValueForSequence("vbe_seq"), "41");
+    EXPECT_EQ(browser_->nextValueForSequence("vbe_seq"), "42");
+    browser_->storeLastSequenceForColumn("id", "vbe_seq");
+    EXPECT_EQ(browser_->lastSequenceForColumn("id"), "vbe_seq");
+    EXPECT_TRUE(browser_->lastSequenceForColumn("name").isNull());
 }
 
 TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
@@ -398,7 +398,7 @@ TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
         EXPECT_EQ(stored("SELECT name FROM vbe_moment ORDER BY name"),
                   QStringList({"first", "second, moved"}));
 
-        send("removeRow:", {rowNamed("second, moved")});
+        rows_->removeRow(rowNamed("second, moved"));
         ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
         EXPECT_EQ(stored("SELECT name FROM vbe_moment"), QStringList{"first"});
         ASSERT_TRUE(write(rowNamed("first"), "name", "first, edited"));
@@ -422,7 +422,7 @@ TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersIt
 
     ASSERT_TRUE(load("vbe_auto"));
     rows_->addRow(2);
-    send("setValueForColumnOnRow:::", {"name", 2, "two"});
+    rows_->setValueForColumnOnRow("name", 2, "two");
     rows_->canEndEditing(2);
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
     EXPECT_EQ(rows_->rowValues(2).value("id").toString(), "2");
@@ -433,11 +433,11 @@ TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersIt
     // and left alone, never read back by its row id.
     ASSERT_TRUE(load("vbe_code"));
     rows_->addRow(1);
-    send("setValueForColumnOnRow:::", {"name", 1, "new"});
+    rows_->setValueForColumnOnRow("name", 1, "new");
     rows_->canEndEditing(1);
     if (edited_->lastActionSuccessful()) {
         EXPECT_EQ(rows_->rowValues(1), (QVariantMap{{"name", "new"}}));
-        EXPECT_FALSE(send("canStartEditing::", {"name", 1}).toBool());
+        EXPECT_FALSE(rows_->canStartEditing("name", 1));
     } else {
         EXPECT_TRUE(rows_->cancel());
     }
@@ -480,8 +480,8 @@ TEST_P(BackendEditingTest, AnEditNeverOverwritesAChangeItDidNotSee)
         if (c.refused) {
             EXPECT_EQ(edited_->lastErrorMessage(), "The row was changed by someone else since it was read. "
                                                    "Refresh to see the current values.");
-            EXPECT_TRUE(send("hasADirtyEdit").toBool()) << "the typed value is kept";
-            EXPECT_EQ(send("refusedColumnName").toString(), c.column);
+            EXPECT_TRUE(rows_->hasADirtyEdit()) << "the typed value is kept";
+            EXPECT_EQ(rows_->refusedColumnName(), c.column);
             // Abandoned, the row shows what the database holds now, and takes the edit again.
             EXPECT_TRUE(rows_->cancel());
             EXPECT_EQ(rows_->rowValues(row).value("name").toString(), c.shownAfterCancel);
@@ -521,10 +521,10 @@ TEST_P(BackendEditingTest, AFailedWriteInManualCommitKeepsTheTransactionsEarlier
         {"update", [&] { write(rowNamed("two"), "qty", "-1"); }, "vbe_positive"},
         {"insert",
          [&] {
-             if (!send("adding").toBool()) {
-                 send("addRow:", {1});
-                 send("setValueForColumnOnRow:::", {"id", 1, "3"});
-                 send("setValueForColumnOnRow:::", {"qty", 1, "-1"});
+             if (!rows_->adding()) {
+                 rows_->addRow(1);
+                 rows_->setValueForColumnOnRow("id", 1, "3");
+                 rows_->setValueForColumnOnRow("qty", 1, "-1");
              }
              rows_->canEndEditing(1);
          },
@@ -559,9 +559,9 @@ TEST_P(BackendEditingTest, AFailedWriteInManualCommitKeepsTheTransactionsEarlier
             EXPECT_TRUE(edited_->lastErrorMessage().contains(c.constraint))
                 << attempt << ": " << edited_->lastErrorMessage().toStdString();
         }
-        send("cancel");
+        rows_->cancel();
         ASSERT_TRUE(write(rowNamed("one"), "qty", "8"));
-        edited_->call("commit");
+        edited_->commit();
         ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
         EXPECT_EQ(stored("SELECT id, qty FROM vbe_stock ORDER BY id"), QStringList({"1:8", "2:7"}));
     }
@@ -576,19 +576,19 @@ TEST_P(BackendEditingTest, CommittingATransactionTheDatabaseEndedFails)
 
     // PostgreSQL refuses the rest of a transaction once a statement failed, and rolls it back at its end.
     const bool ended = GetParam() == "PostgreSQL";
-    edited_->call("commit");
+    edited_->commit();
     EXPECT_EQ(edited_->lastActionSuccessful(), !ended);
     if (ended) {
         EXPECT_TRUE(edited_->lastErrorMessage().contains("vbe_missing"))
             << edited_->lastErrorMessage().toStdString();
     }
     EXPECT_EQ(stored("SELECT name FROM vbe_item WHERE id = 1"), QStringList{ended ? "one" : "one, edited"});
-    EXPECT_FALSE(edited_->isTrue("dirty"));
+    EXPECT_FALSE(edited_->dirty());
 
     // The connection goes on.
     ASSERT_TRUE(load("vbe_item"));
     ASSERT_TRUE(write(rowNamed(ended ? "one" : "one, edited"), "name", "one, again"));
-    edited_->call("commit");
+    edited_->commit();
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
     EXPECT_EQ(stored("SELECT name FROM vbe_item WHERE id = 1"), QStringList{"one, again"});
 }
@@ -609,10 +609,10 @@ TEST_P(BackendEditingTest, AValueTheDatabaseRefusesCarriesItsOwnMessage)
         EXPECT_FALSE(written) << attempt;
         EXPECT_TRUE(edited_->lastErrorMessage().contains(expected))
             << edited_->lastErrorMessage().toStdString();
-        EXPECT_EQ(send("refusedColumnName").toString(), "doc");
-        EXPECT_TRUE(send("editing").toBool());
+        EXPECT_EQ(rows_->refusedColumnName(), "doc");
+        EXPECT_TRUE(rows_->editing());
     }
     EXPECT_TRUE(rows_->cancel());
-    EXPECT_TRUE(send("refusedColumnName").isNull());
+    EXPECT_TRUE(rows_->refusedColumnName().isNull());
     EXPECT_EQ(stored("SELECT doc FROM vbe_doc"), QStringList{"{}"});
 }

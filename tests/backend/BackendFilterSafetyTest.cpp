@@ -2,6 +2,7 @@
 // database cannot hold are refused with their place, other rare characters pass as they are, and stored
 // filters survive a file that no longer reads.
 #include "BackendTestSupport.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 
 #include <QCryptographicHash>
@@ -24,17 +25,17 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        auto setup = connected(1);
+        auto setup = connectedClient(1);
         const QString text = GetParam() == "MySQL" ? "VARCHAR(40) CHARACTER SET utf8mb4" : "VARCHAR(40)";
         ASSERT_TRUE(setup->run("DROP TABLE IF EXISTS vbs_item"));
         ASSERT_TRUE(setup->run("CREATE TABLE vbs_item (id INTEGER NOT NULL PRIMARY KEY, name " + text + ")"));
         const QStringList names{"apple", "banana", "x" + paragraph + "y", "z" + nonCharacter};
         for (int id = 1; id <= names.size(); ++id)
             ASSERT_TRUE(setup->run("INSERT INTO vbs_item VALUES (?, ?)", {id, names.at(id - 1)}));
-        root_ = connected(1);
-        browser_ = asObject(root_->call("browser"));
-        schema_ = browser_->call("selectedSchema").toString();
-        browser_->call("selectElement:::", {schema_, "TABLE", "vbs_item"});
+        root_ = connectedClient(1);
+        browser_ = root_->browser();
+        schema_ = browser_->selectedSchema();
+        browser_->selectElement(schema_, "TABLE", "vbs_item");
         ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
         // Stored filters outlive the test's roots: start without any, and without a damaged file.
         QFile::remove(storedFiltersFile());
@@ -42,31 +43,30 @@ protected:
 
     QStringList ids() const
     {
-        VornResultset rows(root_->resultset());
+        const VornResultsetPtr rows = root_->resultset();
         QStringList found;
-        for (int row = 1; row <= rows.rowCount(); ++row)
-            found.append(rows.rowValues(row).value("id").toString());
+        for (int row = 1; row <= rows->rowCount(); ++row)
+            found.append(rows->rowValues(row).value("id").toString());
         return found;
     }
 
     void filter(const QString &column, const QString &op, const QString &value)
     {
-        browser_->call("updateQuickFilter:::", {QVariantList{column}, QVariantList{op}, QVariantList{value}});
+        browser_->updateQuickFilter({column}, {op}, {value});
     }
 
     // The file the backend keeps the table's stored filters in.
     QString storedFiltersFile() const
     {
-        const QString connection =
-            root_->call("connectionType").toString() + "\n" + root_->call("server").toString() + "\n" +
-            root_->call("database").toString() + "\n" + root_->call("username").toString();
+        const QString connection = root_->connectionType() + "\n" + root_->server() + "\n" +
+                                   root_->database() + "\n" + root_->userName();
         const QByteArray key = (connection + "\n" + schema_ + "\nvbs_item").toUtf8();
         return QDir::tempPath() + "/StoredFilters/" +
                QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex() + ".filters";
     }
 
-    std::unique_ptr<TestRoot> root_;
-    QoJavaObjectPtr browser_;
+    std::unique_ptr<TestRootClient> root_;
+    std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
 };
 
@@ -94,11 +94,10 @@ TEST_P(BackendFilterSafetyTest, HalfCharactersAreRefusedWithTheirPlaceAndTheRows
         EXPECT_TRUE(root_->lastErrorMessage().contains(
             QString("half a character (an unpaired UTF-16 surrogate) at position %1").arg(c.position)))
             << root_->lastErrorMessage().toStdString();
-        EXPECT_EQ(root_->resultset()->call("rowCount").toInt(), 1) << "the rows shown stay";
+        EXPECT_EQ(root_->resultset()->rowCount(), 1) << "the rows shown stay";
     }
     // A dragged value is refused as well, not shown unfiltered.
-    browser_->call("selectElementWithFilter::::::",
-                   {schema_, "TABLE", "vbs_item", "name", "b" + high, false});
+    browser_->selectElementWithFilter(schema_, "TABLE", "vbs_item", "name", "b" + high, false);
     EXPECT_FALSE(root_->lastActionSuccessful());
     EXPECT_TRUE(root_->lastErrorMessage().contains("half a character"))
         << root_->lastErrorMessage().toStdString();
@@ -124,13 +123,13 @@ TEST_P(BackendFilterSafetyTest, RareWholeCharactersPassAsTheyAre)
         EXPECT_EQ(ids(), c.ids);
     }
     filter("name", "ENDSWITH", nonCharacter);
-    browser_->call("storeFilter:", {"rare " + paragraph});
+    browser_->storeFilter("rare " + paragraph);
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     filter("id", "=", "1");
-    browser_->call("loadStoredFilter:", {"rare " + paragraph});
+    browser_->loadStoredFilter("rare " + paragraph);
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     EXPECT_EQ(ids(), QStringList{"4"});
-    EXPECT_EQ(browser_->call("currentStoredFilter").toString(), "rare " + paragraph);
+    EXPECT_EQ(browser_->currentStoredFilter(), "rare " + paragraph);
 }
 
 // A stored filter whose value the database cannot take fails with the reason, and the stored filter
@@ -138,9 +137,9 @@ TEST_P(BackendFilterSafetyTest, RareWholeCharactersPassAsTheyAre)
 TEST_P(BackendFilterSafetyTest, AStoredFilterTheDatabaseRefusesFailsAndTheAppliedOneStays)
 {
     filter("name", "STARTSWITH", "a");
-    browser_->call("storeFilter:", {"a-rows"});
+    browser_->storeFilter("a-rows");
     filter("name", "STARTSWITH", "b~");
-    browser_->call("storeFilter:", {"b-rows"});
+    browser_->storeFilter("b-rows");
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     // The marker becomes a NUL in the file, as a hand or another program could have left it.
     QFile file(storedFiltersFile());
@@ -153,19 +152,19 @@ TEST_P(BackendFilterSafetyTest, AStoredFilterTheDatabaseRefusesFailsAndTheApplie
     file.write(bytes);
     file.close();
 
-    browser_->call("loadStoredFilter:", {"a-rows"});
+    browser_->loadStoredFilter("a-rows");
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
-    browser_->call("loadStoredFilter:", {"b-rows"});
+    browser_->loadStoredFilter("b-rows");
     if (GetParam() == "PostgreSQL") {
         EXPECT_FALSE(root_->lastActionSuccessful());
         EXPECT_EQ(root_->lastErrorMessage(),
                   "The filter value holds a NUL character (U+0000) at position 2, which "
                   "PostgreSQL text cannot hold. The filter was not applied.");
         EXPECT_EQ(ids(), QStringList{"1"}) << "the applied filter's rows stay";
-        EXPECT_EQ(browser_->call("currentStoredFilter").toString(), "a-rows");
+        EXPECT_EQ(browser_->currentStoredFilter(), "a-rows");
     } else {
         EXPECT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
-        EXPECT_EQ(browser_->call("currentStoredFilter").toString(), "b-rows");
+        EXPECT_EQ(browser_->currentStoredFilter(), "b-rows");
     }
 }
 
@@ -175,7 +174,7 @@ TEST_P(BackendFilterSafetyTest, UnreadableStoredFiltersAreKeptAsideBeforeAChange
 {
     for (const QString name : {"one", "two", "three"}) {
         filter("name", "STARTSWITH", name.left(1));
-        browser_->call("storeFilter:", {name});
+        browser_->storeFilter(name);
         ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     }
     const QString path = storedFiltersFile();
@@ -187,9 +186,9 @@ TEST_P(BackendFilterSafetyTest, UnreadableStoredFiltersAreKeptAsideBeforeAChange
     file.write(torn);
     file.close();
 
-    EXPECT_TRUE(stringList(browser_->call("getCompatibleStoredFiltersNames")).isEmpty());
+    EXPECT_TRUE(browser_->getCompatibleStoredFiltersNames().isEmpty());
     EXPECT_TRUE(QFile::exists(path)) << "looking changes nothing";
-    browser_->call("storeFilter:", {"four"});
+    browser_->storeFilter("four");
     EXPECT_FALSE(root_->lastActionSuccessful());
     const QString message = root_->lastErrorMessage();
     EXPECT_TRUE(message.startsWith("The stored filters of this table could not be read."))
@@ -203,9 +202,9 @@ TEST_P(BackendFilterSafetyTest, UnreadableStoredFiltersAreKeptAsideBeforeAChange
     EXPECT_EQ(kept.readAll(), torn) << "kept as it was";
     EXPECT_FALSE(QFile::exists(path));
 
-    browser_->call("storeFilter:", {"four"});
+    browser_->storeFilter("four");
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
-    EXPECT_EQ(stringList(browser_->call("getCompatibleStoredFiltersNames")), QStringList{"four"});
+    EXPECT_EQ(browser_->getCompatibleStoredFiltersNames(), QStringList{"four"});
     kept.remove();
 }
 

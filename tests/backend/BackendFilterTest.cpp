@@ -1,6 +1,6 @@
 // Quick filters, sorts, condition texts and stored filters of a table's rows, per database.
 #include "BackendTestSupport.h"
-#include "bridge/QoJavaBridge.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 #include "client/VornSort.h"
 
@@ -16,7 +16,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        auto setup = connected(1);
+        auto setup = connectedClient(1);
         const QString moment = GetParam() == "MySQL" ? "DATETIME(3)" : "TIMESTAMP";
         const QStringList sql{
             "DROP TABLE IF EXISTS vbf_item",
@@ -27,41 +27,33 @@ protected:
             "INSERT INTO vbf_item (id, name) VALUES (4, 'axb')"};
         for (const QString &statement : sql)
             ASSERT_TRUE(setup->run(statement)) << statement.toStdString();
-        root_ = connected(1);
-        browser_ = asObject(root_->call("browser"));
-        schema_ = browser_->call("selectedSchema").toString();
-        browser_->call("selectElement:::", {schema_, "TABLE", "vbf_item"});
+        root_ = connectedClient(1);
+        browser_ = root_->browser();
+        schema_ = browser_->selectedSchema();
+        browser_->selectElement(schema_, "TABLE", "vbf_item");
         ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
         // Stored filters outlive the test's roots: start without any.
-        for (const QString &name : stringList(browser_->call("getCompatibleStoredFiltersNames")))
-            browser_->call("removeCompatibleFilter:", {name});
+        for (const QString &name : browser_->getCompatibleStoredFiltersNames())
+            browser_->removeCompatibleFilter(name);
     }
 
     // The ids of the shown rows, in order.
-    QStringList ids(TestRoot &root) const
+    QStringList ids(const TestRootClient &root) const
     {
-        VornResultset rows(root.resultset());
+        const VornResultsetPtr rows = root.resultset();
         QStringList found;
-        for (int row = 1; row <= rows.rowCount(); ++row)
-            found.append(rows.rowValues(row).value("id").toString());
+        for (int row = 1; row <= rows->rowCount(); ++row)
+            found.append(rows->rowValues(row).value("id").toString());
         return found;
     }
 
     void filter(const QVariantList &columns, const QVariantList &operators, const QVariantList &values)
     {
-        browser_->call("updateQuickFilter:::", {columns, operators, values});
+        browser_->updateQuickFilter(columns, operators, values);
     }
 
-    QVariant sorts(const QList<VornSort> &sort) const
-    {
-        QVariantList objects;
-        for (const VornSort &one : sort)
-            objects.append(QVariant::fromValue(one.toJava()));
-        return objects;
-    }
-
-    std::unique_ptr<TestRoot> root_;
-    QoJavaObjectPtr browser_;
+    std::unique_ptr<TestRootClient> root_;
+    std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
 };
 
@@ -124,39 +116,33 @@ TEST_P(BackendFilterTest, UnusableConditionsFailAndKeepTheRows)
         filter({c.column}, {c.op}, {c.value});
         EXPECT_FALSE(root_->lastActionSuccessful());
         EXPECT_TRUE(root_->lastErrorMessage().contains(c.message)) << root_->lastErrorMessage().toStdString();
-        EXPECT_EQ(root_->resultset()->call("rowCount").toInt(), 1) << "the rows shown stay";
+        EXPECT_EQ(root_->resultset()->rowCount(), 1) << "the rows shown stay";
     }
     EXPECT_TRUE(root_->run("SELECT COUNT(*) FROM vbf_item"));
-    EXPECT_TRUE(browser_->call("isNumberCompleteOrEmpty:", {" 12.5"}).toBool());
-    EXPECT_FALSE(browser_->call("isNumberCompleteOrEmpty:", {"12a"}).toBool());
-    EXPECT_TRUE(browser_->call("isTimestampCompleteOrEmpty:", {""}).toBool());
-    EXPECT_TRUE(browser_->call("isTimestampCompleteOrEmpty:", {"02-01-2024"}).toBool());
-    EXPECT_FALSE(browser_->call("isTimestampCompleteOrEmpty:", {"02-01-20"}).toBool());
+    EXPECT_TRUE(browser_->isNumberCompleteOrEmpty(" 12.5"));
+    EXPECT_FALSE(browser_->isNumberCompleteOrEmpty("12a"));
+    EXPECT_TRUE(browser_->isTimestampCompleteOrEmpty(""));
+    EXPECT_TRUE(browser_->isTimestampCompleteOrEmpty("02-01-2024"));
+    EXPECT_FALSE(browser_->isTimestampCompleteOrEmpty("02-01-20"));
 }
 
 TEST_P(BackendFilterTest, SortsKeepTheFilterAndClearingDropsBoth)
 {
     filter({"id"}, {">"}, {"1"});
-    browser_->call("updateSort:", {sorts({{"id", "DESC"}})});
+    browser_->updateSort({{"id", "DESC"}});
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
     EXPECT_EQ(ids(*root_), (QStringList{"4", "3", "2"}));
-    EXPECT_FALSE(
-        browser_
-            ->call("needsUpdateForQuickFilter:::", {QVariantList{"id"}, QVariantList{">"}, QVariantList{"1"}})
-            .toBool());
-    EXPECT_TRUE(
-        browser_
-            ->call("needsUpdateForQuickFilter:::", {QVariantList{"id"}, QVariantList{">"}, QVariantList{"2"}})
-            .toBool());
-    browser_->call("updateFilterAndSort::", {QVariant(), sorts({})});
+    EXPECT_FALSE(browser_->needsUpdateForQuickFilter({"id"}, {">"}, {"1"}));
+    EXPECT_TRUE(browser_->needsUpdateForQuickFilter({"id"}, {">"}, {"2"}));
+    browser_->updateFilterAndSort(QString(), {});
     ASSERT_TRUE(root_->lastActionSuccessful());
     EXPECT_EQ(ids(*root_), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_TRUE(stringList(browser_->call("quickFilterColumns")).isEmpty());
+    EXPECT_TRUE(browser_->quickFilterColumns().isEmpty());
 }
 
 TEST_P(BackendFilterTest, ConditionTextsQuoteNamesAndLiterals)
 {
-    VornResultset rows(root_->resultset());
+    const VornResultset &rows = *root_->resultset();
     const QString moment =
         GetParam() == "SQLite" ? "'02-01-2024 10:00:00.0'" : "TIMESTAMP '2024-01-02 10:00:00'";
     const QString escapedQuote = GetParam() == "MySQL" ? "'50!%\\\\'" : "'50!%\\'";
@@ -184,31 +170,31 @@ TEST_P(BackendFilterTest, ConditionTextsQuoteNamesAndLiterals)
 TEST_P(BackendFilterTest, StoredFiltersPersistAcrossRootsByName)
 {
     filter({"name"}, {"STARTSWITH"}, {"a"});
-    browser_->call("updateSort:", {sorts({{"id", "DESC"}})});
-    browser_->call("storeFilter:", {"starts with a"});
+    browser_->updateSort({{"id", "DESC"}});
+    browser_->storeFilter("starts with a");
     ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
-    EXPECT_EQ(browser_->call("currentStoredFilter").toString(), "starts with a");
-    EXPECT_FALSE(browser_->call("currentFilterContainsChanges").toBool());
+    EXPECT_EQ(browser_->currentStoredFilter(), "starts with a");
+    EXPECT_FALSE(browser_->currentFilterContainsChanges());
     filter({"name"}, {"STARTSWITH"}, {"ax"});
-    EXPECT_TRUE(browser_->call("currentFilterContainsChanges").toBool());
-    browser_->call("storeFilter:", {"  "});
+    EXPECT_TRUE(browser_->currentFilterContainsChanges());
+    browser_->storeFilter("  ");
     EXPECT_FALSE(root_->lastActionSuccessful()) << "a blank name is refused";
 
-    auto other = connected(1);
-    const QoJavaObjectPtr browser = asObject(other->call("browser"));
-    browser->call("selectElement:::", {schema_, "TABLE", "vbf_item"});
+    auto other = connectedClient(1);
+    const std::shared_ptr<VornBrowserClient> browser = other->browser();
+    browser->selectElement(schema_, "TABLE", "vbf_item");
     ASSERT_TRUE(other->lastActionSuccessful());
-    EXPECT_EQ(stringList(browser->call("getCompatibleStoredFiltersNames")), QStringList{"starts with a"});
-    browser->call("loadStoredFilter:", {"starts with a"});
+    EXPECT_EQ(browser->getCompatibleStoredFiltersNames(), QStringList{"starts with a"});
+    browser->loadStoredFilter("starts with a");
     ASSERT_TRUE(other->lastActionSuccessful()) << other->lastErrorMessage().toStdString();
     EXPECT_EQ(ids(*other), (QStringList{"4", "2"}));
-    EXPECT_EQ(browser->call("currentStoredFilter").toString(), "starts with a");
+    EXPECT_EQ(browser->currentStoredFilter(), "starts with a");
 
-    browser->call("updateCompatibleFilterName::", {"starts with a", "a-rows"});
+    browser->updateCompatibleFilterName("starts with a", "a-rows");
     ASSERT_TRUE(other->lastActionSuccessful());
-    EXPECT_EQ(browser->call("currentStoredFilter").toString(), "a-rows");
-    browser->call("removeCompatibleFilter:", {"no such filter"});
+    EXPECT_EQ(browser->currentStoredFilter(), "a-rows");
+    browser->removeCompatibleFilter("no such filter");
     EXPECT_FALSE(other->lastActionSuccessful());
-    browser->call("removeCompatibleFilter:", {"a-rows"});
-    EXPECT_TRUE(stringList(browser_->call("getCompatibleStoredFiltersNames")).isEmpty());
+    browser->removeCompatibleFilter("a-rows");
+    EXPECT_TRUE(browser_->getCompatibleStoredFiltersNames().isEmpty());
 }

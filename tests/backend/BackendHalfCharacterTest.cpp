@@ -4,6 +4,7 @@
 // mode; whole characters that are rare (an emoji's surrogate pair, a paragraph separator, a
 // noncharacter) are written as they are. Stored filters never keep half a character either.
 #include "BackendTestSupport.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        setup_ = connected(1);
+        setup_ = connectedClient(1);
         // A composite key with a text part; MariaDB keeps four-byte characters only in utf8mb4.
         const QString charset = GetParam() == "MySQL" ? " CHARACTER SET utf8mb4" : "";
         for (const QString &sql :
@@ -41,12 +42,12 @@ protected:
     void edit(int flags)
     {
         rows_.reset();
-        edited_ = connected(flags);
-        browser_ = asObject(edited_->call("browser"));
-        schema_ = browser_->call("selectedSchema").toString();
-        browser_->call("selectElement:::", {schema_, "TABLE", "vbh_word"});
+        edited_ = connectedClient(flags);
+        browser_ = edited_->browser();
+        schema_ = browser_->selectedSchema();
+        browser_->selectElement(schema_, "TABLE", "vbh_word");
         ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-        rows_ = std::make_unique<VornResultset>(edited_->resultset());
+        rows_ = edited_->resultset();
         ASSERT_EQ(rows_->rowCount(), 2);
     }
 
@@ -65,10 +66,10 @@ protected:
     QStringList stored() const
     {
         EXPECT_TRUE(setup_->run("SELECT code, n, word FROM vbh_word ORDER BY n, code"));
-        VornResultset rows(setup_->resultset());
+        const VornResultsetPtr rows = setup_->resultset();
         QStringList lines;
-        for (int row = 1; row <= rows.rowCount(); ++row) {
-            const QVariantMap values = rows.rowValues(row);
+        for (int row = 1; rows && row <= rows->rowCount(); ++row) {
+            const QVariantMap values = rows->rowValues(row);
             lines << values.value("code").toString() + ":" + values.value("n").toString() + ":" +
                          values.value("word").toString();
         }
@@ -100,11 +101,11 @@ protected:
         EXPECT_TRUE(rows_->cancel());
     }
 
-    std::unique_ptr<TestRoot> setup_;
-    std::unique_ptr<TestRoot> edited_;
-    QoJavaObjectPtr browser_;
+    std::unique_ptr<TestRootClient> setup_;
+    std::unique_ptr<TestRootClient> edited_;
+    std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
-    std::unique_ptr<VornResultset> rows_;
+    VornResultsetPtr rows_;
 };
 
 VORN_FOR_EVERY_DATABASE(BackendHalfCharacterTest);
@@ -169,7 +170,7 @@ TEST_P(BackendHalfCharacterTest, HalfCharactersAreRefusedAndWholeOnesWrittenAsTh
         ASSERT_TRUE(write(added, {{"word", "three" + emoji}})) << edited_->lastErrorMessage().toStdString();
 
         if (!flags) {
-            edited_->call("commit");
+            edited_->commit();
             ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
         }
         EXPECT_EQ(stored(),
@@ -183,24 +184,21 @@ TEST_P(BackendHalfCharacterTest, HalfCharactersAreRefusedAndWholeOnesWrittenAsTh
 TEST_P(BackendHalfCharacterTest, AStoredFilterKeepsOnlyTheConditionsApplied)
 {
     ASSERT_NO_FATAL_FAILURE(edit(1));
-    const auto filter = [&](const QString &value) {
-        browser_->call("updateQuickFilter:::",
-                       {QVariantList{"word"}, QVariantList{"="}, QVariantList{value}});
-    };
+    const auto filter = [&](const QString &value) { browser_->updateQuickFilter({"word"}, {"="}, {value}); };
     filter("two");
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
     filter("one" + high);
     EXPECT_FALSE(edited_->lastActionSuccessful());
-    browser_->call("storeFilter:", {"kept"});
+    browser_->storeFilter("kept");
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
     filter("");
-    ASSERT_EQ(VornResultset(edited_->resultset()).rowCount(), 2);
-    browser_->call("loadStoredFilter:", {"kept"});
+    ASSERT_EQ(edited_->resultset()->rowCount(), 2);
+    browser_->loadStoredFilter("kept");
     ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    VornResultset shown(edited_->resultset());
-    ASSERT_EQ(shown.rowCount(), 1);
-    EXPECT_EQ(shown.rowValues(1).value("word").toString(), "two");
-    browser_->call("removeCompatibleFilter:", {"kept"});
+    const VornResultsetPtr shown = edited_->resultset();
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->rowValues(1).value("word").toString(), "two");
+    browser_->removeCompatibleFilter("kept");
 }
 
 } // namespace

@@ -16,13 +16,12 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        root_ = connected(1);
+        root_ = connectedClient(1);
         for (const QString &drop : drops())
             root_->execute(drop);
         for (const QString &sql : creates())
             ASSERT_TRUE(root_->run(sql)) << sql.toStdString();
-        client_ = std::make_shared<VornRootClient>(root_->object());
-        browser_ = client_->browser();
+        browser_ = root_->browser();
         ASSERT_TRUE(browser_);
         schema_ = browser_->selectedSchema();
     }
@@ -90,8 +89,7 @@ protected:
         return info;
     }
 
-    std::unique_ptr<TestRoot> root_;
-    VornRootClientPtr client_;
+    std::unique_ptr<TestRootClient> root_;
     std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
 };
@@ -308,7 +306,7 @@ TEST_P(BackendInfoTest, EveryKindHasItsDataDefinition)
 
 TEST_P(BackendInfoTest, AnOwnConnectionReadsWhileTheRootIsBusy)
 {
-    ASSERT_TRUE(client_->reserveRoot("Another action"));
+    ASSERT_TRUE(root_->reserveRoot("Another action"));
     VornInfoClientPtr info = describe("TABLE", "vbi_item");
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->reserveForegroundRoot("Loading element information"));
@@ -316,16 +314,16 @@ TEST_P(BackendInfoTest, AnOwnConnectionReadsWhileTheRootIsBusy)
     info->fillOutGenericInfo();
     EXPECT_EQ(info->columns().size(), 3);
     info->releaseReservedRoot();
-    EXPECT_TRUE(client_->reserved()) << "the other action keeps its reservation";
+    EXPECT_TRUE(root_->reserved()) << "the other action keeps its reservation";
     info->endConnection();
-    client_->releaseReservedRoot();
+    root_->releaseReservedRoot();
     ASSERT_TRUE(info->root());
     EXPECT_TRUE(info->root()->hasConnection());
 }
 
 TEST_P(BackendInfoTest, NoDescriptionWithoutAConnection)
 {
-    client_->endConnection();
+    root_->endConnection();
     EXPECT_FALSE(browser_->elementDescription(schema_, "TABLE", "vbi_item"));
     EXPECT_FALSE(browser_->elementDescriptionForReferringElement(schema_, "SYNONYM", "vbi_item"));
 }

@@ -4,6 +4,8 @@
 #include "TcpProxy.h"
 #include "TestServers.h"
 #include "WaitFor.h"
+#include "client/SqlConnectionClient.h"
+#include "client/VornBrowserClient.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -85,18 +87,18 @@ protected:
     }
 
     // A root connected through the proxy; flags as startNewConnection takes them (1 is auto-commit).
-    std::unique_ptr<TestRoot> connected(int flags = 1, int timeoutSeconds = 10)
+    std::unique_ptr<TestRootClient> connected(int flags = 1, int timeoutSeconds = 10)
     {
-        auto root = std::make_unique<TestRoot>();
+        auto root = std::make_unique<TestRootClient>();
         EXPECT_TRUE(root->connect(target_, timeoutSeconds, flags)) << root->lastErrorMessage().toStdString();
         return root;
     }
 
     // Waits until the root's statement runs on the server.
-    static void waitUntilRunning(const TestRoot &root)
+    static void waitUntilRunning(const TestRootClient &root)
     {
-        const QoJavaObjectPtr browser = asObject(root.call("browser"));
-        ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+        const std::shared_ptr<VornBrowserClient> browser = root.browser();
+        ASSERT_WAIT_FOR_MS(browser->canStopStoppableStatement(), 10000);
     }
 
     std::unique_ptr<TcpProxy> proxy_;
@@ -133,7 +135,7 @@ TEST_P(BackendNetworkTest, ACutConnectionIsReportedAsLostWithTheDriversWords)
         }
         EXPECT_TRUE(outcome.startsWith(lost)) << outcome.toStdString();
         EXPECT_GT(outcome.size(), lost.size()) << "the driver's own text follows";
-        EXPECT_FALSE(root->isTrue("isConnected"));
+        EXPECT_FALSE(root->isConnected());
     }
     // Reconnecting through the same path works.
     auto again = connected();
@@ -147,7 +149,7 @@ TEST_P(BackendNetworkTest, KeepAliveProbesASilentConnectionWithinAMinute)
         SCOPED_TRACE(flags);
         auto root = connected(flags);
         EXPECT_EQ(socketsConnectedTo(proxy_->port()), std::vector<KeepAlive>({{1, 30, 10, 3}}));
-        root->call("endConnection");
+        root->endConnection();
         WAIT_FOR(socketsConnectedTo(proxy_->port()).empty());
     }
 }
@@ -161,7 +163,7 @@ TEST_P(BackendNetworkTest, ASilentNetworkFailsTheBackendsOwnRoundTrips)
     std::atomic<bool> done{false};
     QString outcome;
     JavaThread reading([&] {
-        root->call("fullyLoadForSchema:", {QString()});
+        root->fullyLoadForSchema(QString());
         outcome = root->lastErrorMessage();
         done = true;
     });
@@ -171,7 +173,7 @@ TEST_P(BackendNetworkTest, ASilentNetworkFailsTheBackendsOwnRoundTrips)
     reading.join();
     EXPECT_TRUE(endedByItself) << "the metadata read waited on a silent network";
     EXPECT_TRUE(outcome.startsWith(lost)) << outcome.toStdString();
-    EXPECT_FALSE(root->isTrue("isConnected"));
+    EXPECT_FALSE(root->isConnected());
 }
 
 TEST_P(BackendNetworkTest, AStatementMayBeSilentLongerThanTheLimit)
@@ -179,7 +181,7 @@ TEST_P(BackendNetworkTest, AStatementMayBeSilentLongerThanTheLimit)
     auto root = connected(1, 1);
     const QString sevenSeconds = GetParam() == "PostgreSQL" ? "SELECT pg_sleep(7)" : "SELECT SLEEP(7)";
     EXPECT_TRUE(root->run(sevenSeconds));
-    EXPECT_TRUE(root->isTrue("isConnected"));
+    EXPECT_TRUE(root->isConnected());
 }
 
 TEST_P(BackendNetworkTest, AStatementOnAStalledNetworkEndsAtOnceWhenTheConnectionIsDropped)
@@ -194,17 +196,17 @@ TEST_P(BackendNetworkTest, AStatementOnAStalledNetworkEndsAtOnceWhenTheConnectio
     });
     waitUntilRunning(*root);
     proxy_->stall();
-    root->sqlConnection()->call("cancelQuery"); // its own connection stalls as well
+    root->sqlConnection()->cancelQuery(); // its own connection stalls as well
 
-    root->call("dropConnection");
+    root->dropConnection();
     VORN_WAIT_UNTIL(done, 5000);
     const bool endedAtOnce = done;
     proxy_->cut(); // frees the statement when it would still wait
     statement.join();
     EXPECT_TRUE(endedAtOnce);
     EXPECT_EQ(outcome, "CANCELLED");
-    EXPECT_FALSE(root->isTrue("hasConnection"));
-    EXPECT_FALSE(root->isTrue("isConnected"));
+    EXPECT_FALSE(root->hasConnection());
+    EXPECT_FALSE(root->isConnected());
 
     // Once the network is back, connecting again works.
     proxy_->resume();

@@ -1,11 +1,11 @@
 // Result sets through the bridge: paging, streaming, value shapes and column names.
+#include "../bridge/JavaVm.h"
 #include "BackendTestSupport.h"
 #include "TestServers.h"
 #include "WaitFor.h"
-#include "bridge/JavaUtils.h"
-#include "bridge/QoJavaBridge.h"
-#include "bridge/QoJavaClass.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
+#include "client/VornResultsetMetaData.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,15 +30,15 @@ protected:
 
 VORN_FOR_EVERY_DATABASE(BackendResultsetTest);
 
-QVariantMap row(const QoJavaObjectPtr &rows, int number)
+QVariantMap row(const VornResultsetPtr &rows, int number)
 {
-    return dictionary(rows->call("getRow:", {number}));
+    return rows ? rows->rowValues(number) : QVariantMap();
 }
 
-QString wrapperClass(const QVariant &cell)
+// The cell of a named column in a fetched row.
+VornCell cell(const VornResultset &rows, const VornRow &row, const QString &column)
 {
-    const QoJavaObjectPtr object = asObject(cell);
-    return object ? object->className() : QString();
+    return row.cell(rows.columnIndex(column));
 }
 } // namespace
 
@@ -61,59 +61,58 @@ TEST_P(BackendResultsetTest, RowsArriveInGrowingPortionsUpToTheRowLimit)
                          .arg(c.rowLimit)
                          .arg(c.available)
                          .toStdString());
-        auto root = connected(c.flags, c.rowLimit);
+        auto root = connectedClient(c.flags, c.rowLimit);
         ASSERT_TRUE(root->execute(numbers(c.available))) << root->lastErrorMessage().toStdString();
-        const QoJavaObjectPtr rows = root->resultset();
-        int count = rows->call("rowCount").toInt();
+        const VornResultsetPtr rows = root->resultset();
+        int count = rows->rowCount();
         EXPECT_EQ(count, 100) << "the statement reads only its first portion";
-        EXPECT_FALSE(rows->call("fullyLoaded").toBool());
-        while (!rows->call("fullyLoaded").toBool()) {
-            rows->call("preload");
+        EXPECT_FALSE(rows->fullyLoaded());
+        while (!rows->fullyLoaded()) {
+            rows->preload();
             ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-            const int grown = rows->call("rowCount").toInt();
+            const int grown = rows->rowCount();
             ASSERT_GT(grown, count);
             count = grown;
         }
         EXPECT_EQ(count, c.rows);
-        EXPECT_EQ(rows->call("stoppedAtRowLimit").toBool(), c.stoppedAtLimit);
+        EXPECT_EQ(rows->stoppedAtRowLimit(), c.stoppedAtLimit);
         EXPECT_EQ(row(rows, count).value("n").toString(), QString::number(c.rows));
-        EXPECT_FALSE(rows->call("getRow:", {count + 1}).isValid());
-        rows->call("preload");
+        EXPECT_FALSE(rows->getRow(count + 1));
+        rows->preload();
         EXPECT_TRUE(root->lastActionSuccessful());
-        EXPECT_EQ(rows->call("rowCount").toInt(), c.rows);
+        EXPECT_EQ(rows->rowCount(), c.rows);
         EXPECT_TRUE(root->run("SELECT 1")) << "the connection is free after the limit";
     }
 }
 
 // Rows cross to the native side a portion at a time and leave the backend as they go: what crossed reads
-// as the backend showed it, and the backend answers for it no more.
+// as the database gave it, and the backend answers for it no more.
 TEST_P(BackendResultsetTest, RowsCrossToTheNativeSideOnce)
 {
-    auto root = connected(1, 0);
+    // Manual commit: its commit reads the rest of the result in the backend.
+    auto root = connectedClient(0, 0);
     const QString text = GetParam() == "MySQL" ? "CONCAT('r', n)" : "'r' || n";
     ASSERT_TRUE(root->execute(
         QString(
             "SELECT n, CASE WHEN n % 3 = 0 THEN NULL ELSE %1 END AS t, '' AS e FROM (%2) numbers ORDER BY n")
-            .arg(text, numbers(250))))
+            .arg(text, numbers(1000))))
         << root->lastErrorMessage().toStdString();
-    const QoJavaObjectPtr backendRows = root->resultset();
-    const QVariantMap shownByBackend = row(backendRows, 99);
-    VornResultset rows(backendRows);
+    VornResultset &rows = *root->resultset();
     EXPECT_EQ(rows.rowCount(), 100);
-    EXPECT_FALSE(backendRows->call("getRow:", {99}).isValid())
-        << "a row that crossed is the backend's no more";
-    EXPECT_TRUE(backendRows->call("takeRows").toString().isEmpty()) << "nothing waits";
-    EXPECT_EQ(backendRows->call("rowCount").toInt(), 100);
-    EXPECT_EQ(rows.rowValues(99), shownByBackend);
+    // A second client of the same backend result set finds nothing left to take over.
+    const VornResultset second(rows.object());
+    EXPECT_EQ(second.rowCount(), 0) << "a row that crossed is the backend's no more";
+    EXPECT_FALSE(second.getRow(99));
+    EXPECT_EQ(root->resultsetState()->rowCount, 100) << "the backend still counts the rows it handed over";
 
     rows.preload();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
     EXPECT_EQ(rows.rowCount(), 200);
     // Rows the backend fetched on its own (a commit reads the rest) cross when a row beyond is asked for.
-    backendRows->call("preload");
-    ASSERT_TRUE(rows.getRow(250));
-    EXPECT_EQ(rows.rowCount(), 250);
-    for (const qint32 number : {1, 100, 101, 200, 201, 250}) {
+    ASSERT_TRUE(root->commit());
+    ASSERT_TRUE(rows.getRow(1000));
+    EXPECT_EQ(rows.rowCount(), 1000);
+    for (const qint32 number : {1, 99, 100, 101, 200, 201, 400, 401, 1000}) {
         SCOPED_TRACE(number);
         const std::optional<VornRow> fetched = rows.getRow(number);
         ASSERT_TRUE(fetched);
@@ -126,13 +125,13 @@ TEST_P(BackendResultsetTest, RowsCrossToTheNativeSideOnce)
         EXPECT_FALSE(empty.string().isNull());
         EXPECT_TRUE(empty.string().isEmpty());
     }
-    EXPECT_FALSE(rows.getRow(251));
+    EXPECT_FALSE(rows.getRow(1001));
 }
 
 // Rows cross in slices of bounded size; a row larger than a slice crosses whole.
 TEST_P(BackendResultsetTest, LongRowsCrossInSlices)
 {
-    auto root = connected(1, 0);
+    auto root = connectedClient(1, 0);
     const QString type = GetParam();
     auto repeated = [&](int length) {
         if (type == "SQLite")
@@ -143,7 +142,7 @@ TEST_P(BackendResultsetTest, LongRowsCrossInSlices)
         QString("SELECT n, CASE WHEN n = 150 THEN %1 ELSE %2 END AS t FROM (%3) numbers ORDER BY n")
             .arg(repeated(40000), repeated(1000), numbers(250));
     ASSERT_TRUE(root->execute(sql)) << root->lastErrorMessage().toStdString();
-    VornResultset rows(root->resultset());
+    VornResultset &rows = *root->resultset();
     while (!rows.fullyLoaded())
         rows.preload();
     ASSERT_EQ(rows.rowCount(), 250);
@@ -161,11 +160,11 @@ TEST_P(BackendResultsetTest, AFailureWhileReadingAheadFailsTheNextPreload)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL fails a query in the middle of its rows (division by zero)";
-    auto root = connected(1, 0);
+    auto root = connectedClient(1, 0);
     // Rows 1 to 100 come with the statement, 101 to 200 with the first preload; row 300 lies in the
     // portion read ahead after it.
     ASSERT_TRUE(root->execute(QString("SELECT n, 1 / (n - 300) AS q FROM (%1) numbers").arg(numbers(1000))));
-    VornResultset rows(root->resultset());
+    VornResultset &rows = *root->resultset();
     rows.preload();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
     EXPECT_EQ(rows.rowCount(), 200);
@@ -182,36 +181,36 @@ TEST_P(BackendResultsetTest, AFailureWhileReadingAheadFailsTheNextPreload)
 // Rows read ahead wait in the backend until a preload hands them over; a commit takes them with the rest.
 TEST_P(BackendResultsetTest, RowsReadAheadArriveOnlyWithAPreload)
 {
-    auto root = connected(0, 0);
+    auto root = connectedClient(0, 0);
     ASSERT_TRUE(root->execute(numbers(1000)));
-    const QoJavaObjectPtr rows = root->resultset();
-    rows->call("preload");
+    const VornResultsetPtr rows = root->resultset();
+    rows->preload();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_EQ(rows->call("rowCount").toInt(), 200);
+    EXPECT_EQ(rows->rowCount(), 200);
     EXPECT_EQ(row(rows, 200).value("n").toString(), "200");
-    EXPECT_FALSE(rows->call("getRow:", {201}).isValid());
-    rows->call("preload");
-    EXPECT_EQ(rows->call("rowCount").toInt(), 400);
+    EXPECT_FALSE(rows->getRow(201));
+    rows->preload();
+    EXPECT_EQ(rows->rowCount(), 400);
     EXPECT_EQ(row(rows, 400).value("n").toString(), "400");
-    root->call("commit");
+    root->commit();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_TRUE(rows->call("fullyLoaded").toBool());
-    EXPECT_EQ(rows->call("rowCount").toInt(), 1000);
+    EXPECT_TRUE(rows->fullyLoaded());
+    EXPECT_EQ(rows->rowCount(), 1000);
     for (const int number : {201, 400, 401, 800, 1000})
         EXPECT_EQ(row(rows, number).value("n").toString(), QString::number(number)) << number;
 }
 
 TEST_P(BackendResultsetTest, CommittingReadsTheRestOfAnOpenResultFirst)
 {
-    auto root = connected(0, 0);
+    auto root = connectedClient(0, 0);
     ASSERT_TRUE(root->execute(numbers(1000)));
-    const QoJavaObjectPtr rows = root->resultset();
-    EXPECT_FALSE(rows->call("fullyLoaded").toBool());
-    root->call("commit");
+    const VornResultsetPtr rows = root->resultset();
+    EXPECT_FALSE(rows->fullyLoaded());
+    root->commit();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_TRUE(root->isTrue("needsRefreshAfterCommit"));
-    EXPECT_TRUE(rows->call("fullyLoaded").toBool());
-    EXPECT_EQ(rows->call("rowCount").toInt(), 1000);
+    EXPECT_TRUE(root->needsRefreshAfterCommit());
+    EXPECT_TRUE(rows->fullyLoaded());
+    EXPECT_EQ(rows->rowCount(), 1000);
 }
 
 TEST_P(BackendResultsetTest, ServersStreamWhileTheCursorIsOpen)
@@ -219,8 +218,8 @@ TEST_P(BackendResultsetTest, ServersStreamWhileTheCursorIsOpen)
     if (GetParam() == "SQLite")
         GTEST_SKIP() << "a local file has no server to stream from";
     const QString clientName = "Vorn streaming check";
-    auto root = connected(1, 0, true, clientName);
-    auto observer = connected(1);
+    auto root = connectedClient(1, 0, true, clientName);
+    auto observer = connectedClient(1);
     QString sessionQuery;
     if (GetParam() == "PostgreSQL") {
         // pgjdbc streams only inside a transaction: one is held while the cursor is open.
@@ -241,9 +240,9 @@ TEST_P(BackendResultsetTest, ServersStreamWhileTheCursorIsOpen)
     ASSERT_WAIT_FOR_MS(sessionState() == idle, 10000);
 
     ASSERT_TRUE(root->execute(numbers(5000000)));
-    EXPECT_EQ(root->resultset()->call("rowCount").toInt(), 100);
+    EXPECT_EQ(root->resultset()->rowCount(), 100);
     EXPECT_NE(sessionState(), idle);
-    root->call("clearResultset");
+    root->clearResultset();
     EXPECT_FALSE(root->resultset());
     EXPECT_TRUE(QTest::qWaitFor([&] { return sessionState() == idle; }, 10000));
     EXPECT_TRUE(root->run("SELECT 1")) << "the connection is free again";
@@ -251,7 +250,7 @@ TEST_P(BackendResultsetTest, ServersStreamWhileTheCursorIsOpen)
 
 TEST_P(BackendResultsetTest, ValuesArriveInTheirDisplayShape)
 {
-    auto root = connected(1);
+    auto root = connectedClient(1);
     root->execute("DROP TABLE IF EXISTS vbr_values");
     const QString type = GetParam();
     const QString amountType = type == "SQLite" ? "TEXT" : "DECIMAL(30,10)";
@@ -272,8 +271,10 @@ TEST_P(BackendResultsetTest, ValuesArriveInTheirDisplayShape)
     ASSERT_TRUE(root->run("INSERT INTO vbr_values (id) VALUES (2)"));
 
     ASSERT_TRUE(root->execute("SELECT * FROM vbr_values ORDER BY id"));
-    const QoJavaObjectPtr rows = root->resultset();
+    const VornResultsetPtr rows = root->resultset();
     const QVariantMap values = row(rows, 1);
+    const std::optional<VornRow> first = rows->getRow(1);
+    ASSERT_TRUE(first);
     EXPECT_EQ(values.value("whole").toString(), "9223372036854775807");
     EXPECT_EQ(values.value("amount").toString(), "12345678901234567890.0123456789");
     EXPECT_EQ(values.value("ratio").toString(), "0.00000015");
@@ -284,25 +285,24 @@ TEST_P(BackendResultsetTest, ValuesArriveInTheirDisplayShape)
         EXPECT_EQ(values.value("moment").toString(), "29-02-2024 13:45:30.25");
         EXPECT_EQ(values.value("midnight").toString(), "01-03-2024");
     }
-    if (type == "MySQL") {
-        EXPECT_EQ(wrapperClass(values.value("big")), "nl/dalmerik/vorn/CharacterWrapper");
-        EXPECT_EQ(asObject(values.value("big"))->call("stringValue").toString(), "first line\nsecond line");
-    } else {
-        EXPECT_EQ(values.value("big").toString(), "first line\nsecond line");
-    }
-    ASSERT_EQ(wrapperClass(values.value("data")), "nl/dalmerik/vorn/BinaryWrapper");
-    EXPECT_FALSE(asObject(values.value("data"))->call("isNull").toBool());
-    EXPECT_EQ(rows->call("primaryColumnTypeForColumn:", {"data"}).toString(), "B");
-    EXPECT_FALSE(stringList(rows->call("searchableColumnNames")).contains("data"));
+    const VornCell big = cell(*rows, *first, "big");
+    EXPECT_EQ(big.kind, type == "MySQL" ? VornCell::Kind::CharacterLob : VornCell::Kind::Text);
+    EXPECT_EQ(big.string(), "first line\nsecond line");
+    EXPECT_EQ(cell(*rows, *first, "data").kind, VornCell::Kind::Binary);
+    EXPECT_FALSE(values.contains("data")) << "a binary value has no text";
+    EXPECT_EQ(rows->primaryColumnTypeForColumn("data"), "B");
+    EXPECT_FALSE(rows->searchableColumnNames().contains("data"));
 
     // SQL NULL is an absent key; a binary column still tells its value is null.
     const QVariantMap nulls = row(rows, 2);
     for (const QString column : {"whole", "amount", "ratio", "day", "moment", "note"})
         EXPECT_FALSE(nulls.contains(column)) << column.toStdString();
-    EXPECT_TRUE(asObject(nulls.value("data"))->call("isNull").toBool());
+    const std::optional<VornRow> second = rows->getRow(2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(cell(*rows, *second, "data").kind, VornCell::Kind::BinaryNull);
 
     if (type != "SQLite") {
-        auto exact = connected(1, 2000, false);
+        auto exact = connectedClient(1, 2000, false);
         ASSERT_TRUE(exact->execute("SELECT day, midnight FROM vbr_values WHERE id = 1"));
         EXPECT_EQ(row(exact->resultset(), 1).value("day").toString(), "29-02-2024 00:00:00.0");
         EXPECT_EQ(row(exact->resultset(), 1).value("midnight").toString(), "01-03-2024 00:00:00.0");
@@ -334,14 +334,14 @@ TEST_P(BackendResultsetTest, DoublesShowTheirShortestExactText)
         {"123456789012.345", "123456789012.345"},
         {"1234567890123.4567", "1234567890123.4568"},
     };
-    auto root = connected(1);
+    auto root = connectedClient(1);
     root->execute("DROP TABLE IF EXISTS vbr_doubles");
     ASSERT_TRUE(root->run("CREATE TABLE vbr_doubles (id INTEGER, v DOUBLE PRECISION)"));
     int id = 0;
     for (const auto &c : cases)
         ASSERT_TRUE(root->run(QString("INSERT INTO vbr_doubles VALUES (%1, %2)").arg(++id).arg(c.literal)));
     ASSERT_TRUE(root->execute("SELECT v FROM vbr_doubles ORDER BY id"));
-    const QoJavaObjectPtr rows = root->resultset();
+    const VornResultsetPtr rows = root->resultset();
     id = 0;
     for (const auto &c : cases)
         EXPECT_EQ(row(rows, ++id).value("v").toString(), c.shown) << c.literal;
@@ -349,75 +349,53 @@ TEST_P(BackendResultsetTest, DoublesShowTheirShortestExactText)
 
 TEST_P(BackendResultsetTest, RepeatedColumnLabelsGetUniqueNames)
 {
-    auto root = connected(1);
+    auto root = connectedClient(1);
     root->execute("DROP TABLE IF EXISTS vbr_dup");
     ASSERT_TRUE(root->run("CREATE TABLE vbr_dup (id INTEGER)"));
     ASSERT_TRUE(root->run("INSERT INTO vbr_dup VALUES (1), (2)"));
     const QString sql =
         "SELECT a.id, b.id, a.id + 10 AS id_2 FROM vbr_dup a, vbr_dup b WHERE a.id = 1 AND b.id = 2";
     ASSERT_TRUE(root->execute(sql));
-    const QoJavaObjectPtr rows = root->resultset();
-    const QStringList names = stringList(rows->call("columnNames"));
+    const VornResultsetPtr rows = root->resultset();
+    const QStringList names = rows->columnNames();
     EXPECT_EQ(names, QStringList({"id", "id_3", "id_2"}));
-    EXPECT_EQ(stringList(rows->call("columnLabels")), QStringList({"id", "id", "id_2"}));
+    EXPECT_EQ(rows->columnLabels(), QStringList({"id", "id", "id_2"}));
     const QVariantMap values = row(rows, 1);
     EXPECT_EQ(values.value("id").toString(), "1");
     EXPECT_EQ(values.value("id_3").toString(), "2");
     EXPECT_EQ(values.value("id_2").toString(), "11");
-    EXPECT_EQ(rows->call("primaryColumnTypeForColumn:", {"id_3"}).toString(), "N");
+    EXPECT_EQ(rows->primaryColumnTypeForColumn("id_3"), "N");
 
-    const QoJavaObjectPtr metaData = asObject(rows->call("resultsetMetaData"));
-    const QVariantList columns =
-        JavaUtils::recursiveCollectionsFromVector(asObject(metaData->call("columns")));
+    const QList<QVariantMap> columns = rows->resultsetMetaData().columns();
     ASSERT_EQ(columns.size(), 3);
     for (int i = 0; i < columns.size(); ++i) {
-        EXPECT_EQ(columns[i].toMap().value("name").toString(), names[i]);
-        EXPECT_EQ(columns[i].toMap().value("label").toString(), i == 2 ? "id_2" : "id");
-        EXPECT_FALSE(columns[i].toMap().value("typeName").toString().isEmpty());
+        EXPECT_EQ(columns[i].value("name").toString(), names[i]);
+        EXPECT_EQ(columns[i].value("label").toString(), i == 2 ? "id_2" : "id");
+        EXPECT_FALSE(columns[i].value("typeName").toString().isEmpty());
     }
 
     // A statement's result: no table, read-only, its own text, and it can be run again.
-    EXPECT_FALSE(rows->call("tableName").isValid());
-    EXPECT_TRUE(rows->call("readOnly").toBool());
-    EXPECT_EQ(rows->call("readOnlyReason").toString(), "NOSTATE");
-    EXPECT_EQ(rows->call("selectStatement").toString(), sql);
-    EXPECT_TRUE(asObject(rows->call("root"))->isEqualTo(root->object()));
-    const QoJavaObjectPtr browser = asObject(root->call("browser"));
-    ASSERT_TRUE(browser->call("canRefresh").toBool());
-    browser->call("refresh");
+    EXPECT_TRUE(rows->tableName().isNull());
+    EXPECT_TRUE(rows->readOnly());
+    EXPECT_EQ(rows->readOnlyReason(), "NOSTATE");
+    EXPECT_EQ(rows->selectStatement(), sql);
+    EXPECT_TRUE(rows->root()->isEqualTo(root->object()));
+    const std::shared_ptr<VornBrowserClient> browser = root->browser();
+    ASSERT_TRUE(browser->canRefresh());
+    browser->refresh();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_FALSE(root->resultset()->isEqualTo(rows));
+    EXPECT_FALSE(root->resultset()->object()->isEqualTo(rows->object()));
     EXPECT_EQ(row(root->resultset(), 1).value("id_3").toString(), "2");
     root->execute("DROP TABLE vbr_dup");
 }
-
-namespace
-{
-// The VM's default time zone for the life of a test; Europe/Amsterdam skips 02:00 to 03:00 on 31 March 2024.
-class DefaultTimeZone
-{
-public:
-    explicit DefaultTimeZone(const QString &zone)
-        : timeZone_(startedBackend()->classForName("java.util.TimeZone")),
-          previous_(asObject(timeZone_->callStatic("getDefault")))
-    {
-        const QVariant id = startedBackend()->classForName("java.time.ZoneId")->callStatic("of:", {zone});
-        timeZone_->callStatic("setDefault:", {timeZone_->callStatic("getTimeZone:", {id})});
-    }
-    ~DefaultTimeZone() { timeZone_->callStatic("setDefault:", {QVariant::fromValue(previous_)}); }
-
-private:
-    QoJavaClass *timeZone_;
-    QoJavaObjectPtr previous_;
-};
-} // namespace
 
 TEST_P(BackendResultsetTest, DatesAndTimesShowAsTheDatabaseHoldsThem)
 {
     if (GetParam() == "SQLite")
         GTEST_SKIP() << "SQLite keeps dates as the text it was given";
-    const DefaultTimeZone amsterdam("Europe/Amsterdam");
-    auto root = connected(1, 2000, false);
+    // Europe/Amsterdam skips 02:00 to 03:00 on 31 March 2024.
+    const JavaVm::DefaultTimeZone amsterdam(startedBackend(), "Europe/Amsterdam");
+    auto root = connectedClient(1, 2000, false);
     const bool mysql = GetParam() == "MySQL";
     if (mysql) {
         // A zero date needs a session that allows it.
@@ -452,26 +430,6 @@ TEST_P(BackendResultsetTest, DatesAndTimesShowAsTheDatabaseHoldsThem)
         root->execute("DROP TABLE vbr_zero");
 }
 
-namespace
-{
-// The VM's default locale for the life of a test.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const QString &tag)
-        : locale_(startedBackend()->classForName("java.util.Locale")),
-          previous_(asObject(locale_->callStatic("getDefault")))
-    {
-        locale_->callStatic("setDefault:", {locale_->callStatic("forLanguageTag:", {tag})});
-    }
-    ~DefaultLocale() { locale_->callStatic("setDefault:", {QVariant::fromValue(previous_)}); }
-
-private:
-    QoJavaClass *locale_;
-    QoJavaObjectPtr previous_;
-};
-} // namespace
-
 // The user's pattern is in SimpleDateFormat's letters and writes what SimpleDateFormat writes, but for the
 // fraction of a second, which has every digit the value needs. Values without a zone have none to show;
 // PostgreSQL's instants show in the VM's time zone.
@@ -479,8 +437,8 @@ TEST_P(BackendResultsetTest, DatePatternsWriteTheirFields)
 {
     if (GetParam() == "SQLite")
         GTEST_SKIP() << "SQLite keeps dates as the text it was given";
-    const DefaultLocale english("en-US");
-    const DefaultTimeZone amsterdam("Europe/Amsterdam");
+    const JavaVm::DefaultLocale english(startedBackend(), "en-US");
+    const JavaVm::DefaultTimeZone amsterdam(startedBackend(), "Europe/Amsterdam");
     const QString moment = "SELECT TIMESTAMP '2024-02-29 13:45:30.25' AS v";
     struct Case {
         QString pattern;
@@ -504,7 +462,7 @@ TEST_P(BackendResultsetTest, DatePatternsWriteTheirFields)
                          "01-07-2024 14:00:00.5 +02:00"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern.toStdString());
-        TestRoot root(2000, c.pattern, false);
+        TestRootClient root(2000, c.pattern, false);
         ASSERT_TRUE(root.connect(target_, 10, 1)) << root.lastErrorMessage().toStdString();
         ASSERT_TRUE(root.execute(c.sql)) << root.lastErrorMessage().toStdString();
         EXPECT_EQ(row(root.resultset(), 1).value("v").toString(), c.shown);
@@ -519,7 +477,7 @@ TEST_P(BackendResultsetTest, DatePatternsWriteTheirFields)
         {"HH:mm XXXX", "invalid ISO 8601 format: length=4"},
     };
     for (const auto &r : refused) {
-        TestRoot root(2000, r.pattern, false);
+        TestRootClient root(2000, r.pattern, false);
         EXPECT_FALSE(root.lastActionSuccessful()) << r.pattern.toStdString();
         EXPECT_EQ(root.lastErrorMessage(),
                   QString("The timestamp format '%1' is not valid: %2").arg(r.pattern, r.reason));
@@ -534,8 +492,8 @@ TEST_P(BackendResultsetTest, AResultReadToItsEndClosesWithoutStoppingTheServer)
 {
     if (GetParam() != "MySQL")
         GTEST_SKIP() << "only MariaDB stops a statement to close its cursor early";
-    auto root = connected(1, 0);
-    auto observer = connected(1);
+    auto root = connectedClient(1, 0);
+    auto observer = connectedClient(1);
     auto kills = [&] {
         EXPECT_TRUE(observer->execute("SHOW GLOBAL STATUS LIKE 'Com_kill'"));
         return row(observer->resultset(), 1).value("Value").toInt();
@@ -559,11 +517,11 @@ TEST_P(BackendResultsetTest, AResultReadToItsEndClosesWithoutStoppingTheServer)
         for (int round = 0; round < 3 && !asExpected; round++) {
             const int before = kills();
             ASSERT_TRUE(root->execute(numbers(c.rows))) << root->lastErrorMessage().toStdString();
-            const QoJavaObjectPtr rows = root->resultset();
-            while (rows->call("rowCount").toInt() < c.read)
-                rows->call("preload");
-            ASSERT_EQ(rows->call("rowCount").toInt(), c.read);
-            root->call("clearResultset");
+            const VornResultsetPtr rows = root->resultset();
+            while (rows->rowCount() < c.read)
+                rows->preload();
+            ASSERT_EQ(rows->rowCount(), c.read);
+            root->clearResultset();
             ASSERT_TRUE(root->run("SELECT 1"));
             asExpected = (kills() > before) == c.stopped;
         }
@@ -577,8 +535,8 @@ TEST_P(BackendResultsetTest, TheTransactionHeldForStreamingIsNoUncommittedWork)
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL streams inside a transaction of its own";
     const QString clientName = "Vorn cursor transaction check";
-    auto root = connected(1, 0, true, clientName);
-    auto observer = connected(1);
+    auto root = connectedClient(1, 0, true, clientName);
+    auto observer = connectedClient(1);
     auto inTransaction = [&] {
         EXPECT_TRUE(observer->execute(
             QString("SELECT count(*) AS n FROM pg_stat_activity WHERE application_name = '%1' "
@@ -587,19 +545,19 @@ TEST_P(BackendResultsetTest, TheTransactionHeldForStreamingIsNoUncommittedWork)
         return row(observer->resultset(), 1).value("n").toInt() > 0;
     };
     const std::vector<std::pair<QString, std::function<void()>>> endings{
-        {"read to its end", [&] { root->resultset()->call("preload"); }},
-        {"cleared", [&] { root->call("clearResultset"); }},
+        {"read to its end", [&] { root->resultset()->preload(); }},
+        {"cleared", [&] { root->clearResultset(); }},
         {"the next statement", [&] { ASSERT_TRUE(root->execute("SELECT 1")); }},
     };
     for (const auto &[ending, end] : endings) {
         SCOPED_TRACE(ending.toStdString());
         ASSERT_TRUE(root->execute(numbers(150)));
-        EXPECT_FALSE(root->resultset()->call("fullyLoaded").toBool());
+        EXPECT_FALSE(root->resultset()->fullyLoaded());
         EXPECT_TRUE(inTransaction());
-        EXPECT_FALSE(root->isTrue("dirty"));
-        EXPECT_EQ(root->call("dirtySeconds").toInt(), 0);
+        EXPECT_FALSE(root->dirty());
+        EXPECT_EQ(root->dirtySeconds(), 0);
         end();
         ASSERT_WAIT_FOR(!inTransaction());
-        EXPECT_FALSE(root->isTrue("dirty"));
+        EXPECT_FALSE(root->dirty());
     }
 }

@@ -1,10 +1,12 @@
 // Statements through the root's SQL connection: parameters, counts and types, transactions and cancel.
+#include "../bridge/JavaVm.h"
 #include "BackendTestSupport.h"
 #include "LongStatements.h"
 #include "TestServers.h"
 #include "WaitFor.h"
-#include "bridge/QoJavaBridge.h"
-#include "bridge/QoJavaClass.h"
+#include "client/SqlConnectionClient.h"
+#include "client/VornBrowserClient.h"
+#include "client/VornResultset.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,10 +19,11 @@ namespace
 class BackendStatementTest : public DatabaseTest
 {
 protected:
-    QVariant firstValue(const TestRoot &root, const QString &sql, const QString &column)
+    QVariant firstValue(const TestRootClient &root, const QString &sql, const QString &column)
     {
         EXPECT_TRUE(root.execute(sql)) << root.lastErrorMessage().toStdString();
-        return dictionary(root.resultset()->call("getRow:", {1})).value(column);
+        const VornResultsetPtr rows = root.resultset();
+        return rows ? rows->rowValues(1).value(column) : QVariant();
     }
 
     QString longStatement() const { return longStatementFor(GetParam()); }
@@ -31,7 +34,7 @@ VORN_FOR_EVERY_DATABASE(BackendStatementTest);
 
 TEST_P(BackendStatementTest, CountsAndTypesOfStatementsWithoutRows)
 {
-    auto root = connected(1);
+    auto root = connectedClient(1);
     root->execute("DROP TABLE IF EXISTS vbs_counts");
     struct Case {
         QString sql;
@@ -46,27 +49,26 @@ TEST_P(BackendStatementTest, CountsAndTypesOfStatementsWithoutRows)
         {"DELETE FROM vbs_counts WHERE id = 99", "DELETE", 0},
         {"DROP TABLE vbs_counts", "DROP", -2},
     };
-    const QoJavaObjectPtr sql = root->sqlConnection();
+    const std::shared_ptr<SqlConnectionClient> sql = root->sqlConnection();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         EXPECT_FALSE(root->execute(c.sql));
         ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-        EXPECT_EQ(sql->call("statementType").toString(), c.type);
+        EXPECT_EQ(sql->statementType(), c.type);
         if (c.count != -2) {
-            EXPECT_EQ(sql->call("resultCount").toInt(), c.count);
+            EXPECT_EQ(sql->resultCount(), c.count);
         }
         EXPECT_FALSE(root->resultset()) << "a statement without rows leaves no result set";
     }
-    EXPECT_TRUE(sql->call("executable:", {"SELECT 1"}).toBool());
-    EXPECT_FALSE(sql->call("executable:", {"  -- only a comment\n"}).toBool());
-    EXPECT_FALSE(sql->call("executable:", {"/* only a comment */"}).toBool());
-    EXPECT_TRUE(sql->call("executable:", {"/*!40101 SET @vorn_x = 1 */"}).toBool())
-        << "a MySQL executable comment is sent";
+    EXPECT_EQ(sql->executable("SELECT 1"), true);
+    EXPECT_EQ(sql->executable("  -- only a comment\n"), false);
+    EXPECT_EQ(sql->executable("/* only a comment */"), false);
+    EXPECT_EQ(sql->executable("/*!40101 SET @vorn_x = 1 */"), true) << "a MySQL executable comment is sent";
 }
 
 TEST_P(BackendStatementTest, QuestionMarksTakeOneValuePerOccurrence)
 {
-    auto root = connected(1);
+    auto root = connectedClient(1);
     root->execute("DROP TABLE IF EXISTS vbs_params");
     ASSERT_TRUE(root->run("CREATE TABLE vbs_params (id INTEGER, name VARCHAR(40), note VARCHAR(40))"));
     ASSERT_TRUE(
@@ -75,69 +77,69 @@ TEST_P(BackendStatementTest, QuestionMarksTakeOneValuePerOccurrence)
 
     EXPECT_TRUE(root->execute("SELECT id, name, note FROM vbs_params WHERE id = ? OR name = ? ORDER BY id",
                               {"1", "it's"}));
-    const QoJavaObjectPtr rows = root->resultset();
+    const VornResultsetPtr rows = root->resultset();
     ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->call("rowCount").toInt(), 2);
-    const QVariantMap first = dictionary(rows->call("getRow:", {1}));
+    EXPECT_EQ(rows->rowCount(), 2);
+    const QVariantMap first = rows->rowValues(1);
     EXPECT_EQ(first.value("name").toString(), QString("Zoë ☃ 漢字"));
     EXPECT_FALSE(first.contains("note")) << "NULL is an absent key";
-    EXPECT_EQ(dictionary(rows->call("getRow:", {2})).value("name").toString(), "it's");
+    EXPECT_EQ(rows->rowValues(2).value("name").toString(), "it's");
 
     EXPECT_FALSE(root->execute("SELECT nonexistent_column FROM vbs_params"));
     EXPECT_FALSE(root->lastActionSuccessful());
     EXPECT_TRUE(root->lastErrorMessage().contains("nonexistent_column"))
         << root->lastErrorMessage().toStdString();
-    EXPECT_TRUE(root->isTrue("isConnected")) << "a failed statement is not a broken connection";
+    EXPECT_TRUE(root->isConnected()) << "a failed statement is not a broken connection";
     root->execute("DROP TABLE vbs_params");
 }
 
 TEST_P(BackendStatementTest, CommitRollbackAndUncommittedChanges)
 {
-    auto setup = connected(1);
+    auto setup = connectedClient(1);
     setup->execute("DROP TABLE IF EXISTS vbs_tx");
     ASSERT_TRUE(setup->run("CREATE TABLE vbs_tx (id INTEGER)"));
     setup.reset();
 
-    auto root = connected(0);
-    EXPECT_FALSE(root->isTrue("dirty"));
+    auto root = connectedClient(0);
+    EXPECT_FALSE(root->dirty());
     ASSERT_TRUE(root->run("SELECT id FROM vbs_tx"));
-    EXPECT_FALSE(root->isTrue("dirty")) << "reading changes nothing";
+    EXPECT_FALSE(root->dirty()) << "reading changes nothing";
     ASSERT_TRUE(root->run("INSERT INTO vbs_tx VALUES (1)"));
-    EXPECT_TRUE(root->isTrue("dirty"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root->call("dirtySeconds").toInt() >= 1; }, 5000));
-    root->call("resetDirtySeconds");
-    EXPECT_EQ(root->call("dirtySeconds").toInt(), 0);
-    EXPECT_TRUE(root->isTrue("dirty"));
+    EXPECT_TRUE(root->dirty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->dirtySeconds() >= 1; }, 5000));
+    root->resetDirtySeconds();
+    EXPECT_EQ(root->dirtySeconds(), 0);
+    EXPECT_TRUE(root->dirty());
 
-    root->call("rollback");
+    root->rollback();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_FALSE(root->isTrue("dirty"));
+    EXPECT_FALSE(root->dirty());
     EXPECT_EQ(firstValue(*root, "SELECT count(*) AS n FROM vbs_tx", "n").toString(), "0");
 
     ASSERT_TRUE(root->run("INSERT INTO vbs_tx VALUES (2)"));
-    root->call("commit");
+    root->commit();
     ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_FALSE(root->isTrue("dirty"));
+    EXPECT_FALSE(root->dirty());
     root.reset();
 
-    auto other = connected(1);
+    auto other = connectedClient(1);
     EXPECT_EQ(firstValue(*other, "SELECT count(*) AS n FROM vbs_tx", "n").toString(), "1");
     ASSERT_TRUE(other->run("INSERT INTO vbs_tx VALUES (3)"));
-    EXPECT_FALSE(other->isTrue("dirty")) << "auto-commit leaves nothing to commit";
-    other->call("commit");
+    EXPECT_FALSE(other->dirty()) << "auto-commit leaves nothing to commit";
+    other->commit();
     EXPECT_TRUE(other->lastActionSuccessful());
     other->execute("DROP TABLE vbs_tx");
 }
 
 TEST_P(BackendStatementTest, AFailureThatSpoilsTheTransactionLeavesItToBeEnded)
 {
-    auto root = connected(0);
+    auto root = connectedClient(0);
     EXPECT_FALSE(root->execute("SELECT * FROM vbs_no_such_table"));
     // PostgreSQL refuses everything after a failure until the transaction ends.
-    EXPECT_EQ(root->isTrue("dirty"), GetParam() == "PostgreSQL");
-    root->call("rollback");
+    EXPECT_EQ(root->dirty(), GetParam() == "PostgreSQL");
+    root->rollback();
     EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_FALSE(root->isTrue("dirty"));
+    EXPECT_FALSE(root->dirty());
     EXPECT_TRUE(root->run("SELECT 1"));
 }
 
@@ -145,7 +147,7 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryWhoseCommitFailsIsAFailedStatement
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL defers foreign keys to the commit";
-    auto root = connected(1);
+    auto root = connectedClient(1);
     root->execute("DROP TABLE IF EXISTS vbs_child");
     root->execute("DROP TABLE IF EXISTS vbs_parent");
     ASSERT_TRUE(root->run("CREATE TABLE vbs_parent (id INTEGER PRIMARY KEY)"));
@@ -161,7 +163,7 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryWhoseCommitFailsIsAFailedStatement
             << root->lastErrorMessage().toStdString();
         EXPECT_FALSE(producedRows);
         EXPECT_FALSE(root->resultset()) << "no rows of a statement that did not happen";
-        EXPECT_TRUE(root->isTrue("isConnected"));
+        EXPECT_TRUE(root->isConnected());
     }
     EXPECT_EQ(firstValue(*root, "SELECT count(*) AS n FROM vbs_child", "n").toString(), "0");
 
@@ -169,7 +171,7 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryWhoseCommitFailsIsAFailedStatement
     EXPECT_TRUE(
         root->execute("WITH ins AS (INSERT INTO vbs_parent VALUES (99) RETURNING id) SELECT id FROM ins"));
     EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    auto other = connected(1);
+    auto other = connectedClient(1);
     EXPECT_EQ(firstValue(*other, "SELECT count(*) AS n FROM vbs_parent", "n").toString(), "1");
     root->execute("DROP TABLE vbs_child");
     root->execute("DROP TABLE vbs_parent");
@@ -182,19 +184,19 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryThatWritesThroughAFunctionWritesOn
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL streams a query in a transaction of its own";
-    auto setup = connected(1);
+    auto setup = connectedClient(1);
     setup->execute("DROP TABLE IF EXISTS vbs_log");
     ASSERT_TRUE(setup->run("CREATE TABLE vbs_log (n INTEGER)"));
     ASSERT_TRUE(setup->run("CREATE OR REPLACE FUNCTION vbs_log_from(n int, first int) RETURNS int AS $$ "
                            "BEGIN IF n >= first THEN INSERT INTO vbs_log VALUES (n); END IF; RETURN n; END "
                            "$$ LANGUAGE plpgsql"));
     auto logged = [&] { return firstValue(*setup, "SELECT count(*) AS n FROM vbs_log", "n").toInt(); };
-    auto root = connected(1, 0);
+    auto root = connectedClient(1, 0);
     auto loadAll = [&] {
-        const QoJavaObjectPtr rows = root->resultset();
-        while (root->lastActionSuccessful() && !rows->call("fullyLoaded").toBool())
-            rows->call("preload");
-        return rows->call("rowCount").toInt();
+        const VornResultsetPtr rows = root->resultset();
+        while (root->lastActionSuccessful() && !rows->fullyLoaded())
+            rows->preload();
+        return rows->rowCount();
     };
 
     // A write on the first row is refused before any row shows; the query runs again as a writer.
@@ -234,7 +236,7 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryThatWritesThroughAFunctionWritesOn
 TEST_P(BackendStatementTest, ManualCommitCountsEveryStatementThatMayHaveWritten)
 {
     const QString type = GetParam();
-    auto setup = connected(1);
+    auto setup = connectedClient(1);
     setup->execute("DROP TABLE IF EXISTS vbs_work");
     setup->execute("DROP TABLE IF EXISTS vbs_copy");
     ASSERT_TRUE(setup->run("CREATE TABLE vbs_work (id INTEGER)"));
@@ -269,27 +271,27 @@ TEST_P(BackendStatementTest, ManualCommitCountsEveryStatementThatMayHaveWritten)
         cases.push_back({"SELECT id INTO @vbs_id FROM vbs_work LIMIT 1", false});
         cases.push_back({"UPDATE vbs_work SET id = 4 WHERE 1 = 0", false});
     }
-    auto root = connected(0);
+    auto root = connectedClient(0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         ASSERT_TRUE(root->run(c.sql));
-        EXPECT_EQ(root->isTrue("dirty"), c.dirty);
+        EXPECT_EQ(root->dirty(), c.dirty);
         // A read after a change leaves the change counted.
         ASSERT_TRUE(root->run("SELECT id FROM vbs_work"));
-        EXPECT_EQ(root->isTrue("dirty"), c.dirty);
-        root->call("rollback");
+        EXPECT_EQ(root->dirty(), c.dirty);
+        root->rollback();
         ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-        EXPECT_FALSE(root->isTrue("dirty"));
+        EXPECT_FALSE(root->dirty());
     }
     // Committing leaves nothing counted, for the statements after it too.
     ASSERT_TRUE(root->run("INSERT INTO vbs_work VALUES (5)"));
-    root->call("commit");
+    root->commit();
     ASSERT_TRUE(root->run("SELECT id FROM vbs_work"));
-    EXPECT_FALSE(root->isTrue("dirty"));
+    EXPECT_FALSE(root->dirty());
     ASSERT_TRUE(root->run("INSERT INTO vbs_work VALUES (6)"));
     ASSERT_TRUE(root->run("COMMIT"));
     ASSERT_TRUE(root->run("SELECT id FROM vbs_work"));
-    EXPECT_FALSE(root->isTrue("dirty"));
+    EXPECT_FALSE(root->dirty());
     root.reset();
 
     if (type != "SQLite")
@@ -300,47 +302,47 @@ TEST_P(BackendStatementTest, ManualCommitCountsEveryStatementThatMayHaveWritten)
 
 TEST_P(BackendStatementTest, DataDefinitionCommitsWhereTheDatabaseSaysSo)
 {
-    auto root = connected(0);
+    auto root = connectedClient(0);
     root->execute("DROP TABLE IF EXISTS vbs_ddl");
-    root->call("commit");
+    root->commit();
     ASSERT_TRUE(root->run("CREATE TABLE vbs_ddl (id INTEGER)"));
-    const bool implicitCommit = root->isTrue("dataDefinitionCausesTransactionCommit");
+    const bool implicitCommit = root->dataDefinitionCausesTransactionCommit();
     EXPECT_EQ(implicitCommit, GetParam() == "MySQL");
-    EXPECT_EQ(root->isTrue("dirty"), !implicitCommit);
-    root->call("commit");
+    EXPECT_EQ(root->dirty(), !implicitCommit);
+    root->commit();
     root->execute("DROP TABLE vbs_ddl");
-    root->call("commit");
+    root->commit();
 }
 
 TEST_P(BackendStatementTest, ALongStatementIsCancelledFromAnotherThread)
 {
-    auto root = connected(1);
+    auto root = connectedClient(1);
     bool producedRows = true;
     QString outcome;
     JavaThread statement([&] {
         producedRows = root->execute(longStatement());
         outcome = root->lastErrorMessage();
     });
-    const QoJavaObjectPtr browser = asObject(root->call("browser"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->call("canStopStoppableStatement").toBool(); }, 10000));
+    const std::shared_ptr<VornBrowserClient> browser = root->browser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->canStopStoppableStatement(); }, 10000));
     // Getters answer while the statement holds the connection.
-    EXPECT_TRUE(root->isTrue("hasConnection"));
-    EXPECT_FALSE(root->isTrue("dirty"));
-    root->sqlConnection()->call("cancelQuery");
+    EXPECT_TRUE(root->hasConnection());
+    EXPECT_FALSE(root->dirty());
+    root->sqlConnection()->cancelQuery();
     statement.join();
     EXPECT_FALSE(producedRows);
     EXPECT_EQ(outcome, "CANCELLED");
-    EXPECT_TRUE(root->isTrue("isConnected"));
+    EXPECT_TRUE(root->isConnected());
     EXPECT_TRUE(root->run("SELECT 1")) << "the connection works after a cancel";
 }
 
 TEST_P(BackendStatementTest, AStopBeforeTheStatementReachesTheServerStopsIt)
 {
-    auto root = connected(1);
-    const QoJavaObjectPtr sql = root->sqlConnection();
+    auto root = connectedClient(1);
+    const std::shared_ptr<SqlConnectionClient> sql = root->sqlConnection();
     // The editor reserves the root, starts its worker, and the user stops before the statement is sent.
-    ASSERT_TRUE(root->call("reserveRoot:", {"SQL Statement Execution"}).toBool());
-    sql->call("cancelQuery");
+    ASSERT_TRUE(root->reserveRoot("SQL Statement Execution"));
+    sql->cancelQuery();
     std::atomic<bool> done{false};
     QString outcome;
     JavaThread statement([&] {
@@ -351,17 +353,17 @@ TEST_P(BackendStatementTest, AStopBeforeTheStatementReachesTheServerStopsIt)
     VORN_WAIT_UNTIL(done, 20000);
     const bool stopped = done;
     if (!stopped)
-        sql->call("cancelQuery"); // ends the statement that ran on
+        sql->cancelQuery(); // ends the statement that ran on
     statement.join();
     EXPECT_TRUE(stopped) << "the early Stop was lost";
     EXPECT_EQ(outcome, "CANCELLED");
-    root->call("releaseReservedRoot");
+    root->releaseReservedRoot();
 
     // The Stop belonged to that action: neither the next reserved action nor an unreserved one is stopped.
-    ASSERT_TRUE(root->call("reserveRoot:", {"SQL Statement Execution"}).toBool());
+    ASSERT_TRUE(root->reserveRoot("SQL Statement Execution"));
     EXPECT_TRUE(root->run("SELECT 1"));
-    root->call("releaseReservedRoot");
-    sql->call("cancelQuery"); // nothing runs and nothing is reserved
+    root->releaseReservedRoot();
+    sql->cancelQuery(); // nothing runs and nothing is reserved
     EXPECT_TRUE(root->run("SELECT 1"));
 }
 
@@ -369,26 +371,26 @@ TEST_P(BackendStatementTest, AConnectionKilledByTheServerIsFoundBrokenByTheNextA
 {
     if (GetParam() == "SQLite")
         GTEST_SKIP() << "a local file has no server to end the connection";
-    auto root = connected(1);
-    auto killer = connected(1);
+    auto root = connectedClient(1);
+    auto killer = connectedClient(1);
     const QString ownId =
         GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid() AS id" : "SELECT CONNECTION_ID() AS id";
     const QString id = firstValue(*root, ownId, "id").toString();
     ASSERT_TRUE(
         killer->run(GetParam() == "PostgreSQL" ? "SELECT pg_terminate_backend(" + id + ")" : "KILL " + id));
 
-    EXPECT_TRUE(root->isTrue("isConnected")) << "nothing is known before the next action";
+    EXPECT_TRUE(root->isConnected()) << "nothing is known before the next action";
     EXPECT_FALSE(root->execute("SELECT 1"));
     EXPECT_FALSE(root->lastActionSuccessful());
-    EXPECT_FALSE(root->isTrue("isConnected"));
-    EXPECT_TRUE(root->isTrue("hasConnection")) << "the connection object stays until it is ended";
-    root->call("endConnection");
-    EXPECT_FALSE(root->isTrue("hasConnection"));
+    EXPECT_FALSE(root->isConnected());
+    EXPECT_TRUE(root->hasConnection()) << "the connection object stays until it is ended";
+    root->endConnection();
+    EXPECT_FALSE(root->hasConnection());
 }
 
 TEST_P(BackendStatementTest, EachThreadReadsTheOutcomeOfItsOwnLastAction)
 {
-    auto root = connected(1);
+    auto root = connectedClient(1);
     std::promise<void> executed;
     std::promise<void> focusChecked;
     bool workerSucceeded = true;
@@ -406,7 +408,7 @@ TEST_P(BackendStatementTest, EachThreadReadsTheOutcomeOfItsOwnLastAction)
     JavaThread([&] { readerSucceeded = root->lastActionSuccessful(); }).join();
     EXPECT_FALSE(readerSucceeded);
     // The main thread's focus check in between must not hide the worker's failure from the worker.
-    EXPECT_TRUE(root->call("allowFocusChange").toBool());
+    EXPECT_TRUE(root->allowFocusChange());
     EXPECT_TRUE(root->lastActionSuccessful());
     focusChecked.set_value();
     worker.join();
@@ -419,16 +421,12 @@ TEST(BackendStatementErrorTest, AJavaErrorInsideAnActionIsAFailure)
     // Two lists that hold each other: the SQLite driver binds an unknown value through its text, and
     // writing that text overflows the stack.
     QTemporaryDir folder;
-    TestRoot root;
+    TestRootClient root;
     ASSERT_TRUE(root.connect(sqliteTarget(folder)));
-    QoJavaClass *listClass = startedBackend()->classForName("java.util.ArrayList");
-    ASSERT_NE(listClass, nullptr);
-    const QoJavaObjectPtr first = listClass->newObject();
-    const QoJavaObjectPtr second = listClass->newObject();
-    first->call("add:", {QVariant::fromValue(second)});
-    second->call("add:", {QVariant::fromValue(first)});
+    const QoJavaObjectPtr lists = JavaVm::listsHoldingEachOther(startedBackend());
+    ASSERT_TRUE(lists);
 
-    EXPECT_FALSE(root.execute("SELECT ? AS v", {QVariant::fromValue(first)}));
+    EXPECT_FALSE(root.execute("SELECT ? AS v", {QVariant::fromValue(lists)}));
     EXPECT_FALSE(root.lastActionSuccessful());
     EXPECT_EQ(root.lastErrorMessage(), "StackOverflowError");
     EXPECT_TRUE(root.run("SELECT 1")) << "the connection is free again";

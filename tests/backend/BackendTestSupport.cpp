@@ -4,6 +4,7 @@
 #include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
+#include "client/SqlConnectionClient.h"
 #include "platform/Bundle.h"
 
 #include <QDebug>
@@ -52,6 +53,38 @@ DatabaseTarget sqliteTarget(const QTemporaryDir &folder, const QString &fileName
         file.close();
     }
     return DatabaseTarget{"SQLite", "", "", path, "", ""};
+}
+
+TestRootClient::TestRootClient(int rowLimit, const QString &timestampPattern, bool roundMidnight)
+    : VornRootClient(startedBackend()->instanceOfObject(className))
+{
+    RootSettings settings{QDir::tempPath(), timestampPattern};
+    settings.quickFilterUseLikeMatchOnNumeric = false;
+    settings.timestampRoundMidnight = roundMidnight;
+    settings.resultsetRowLimit = rowLimit;
+    initRoot(settings);
+}
+
+bool TestRootClient::connect(const DatabaseTarget &target, int timeoutSeconds, int flags,
+                             const QString &clientName)
+{
+    return startNewConnection({target.server, target.port, target.database, target.user, target.password,
+                               target.type, clientName, timeoutSeconds, flags})
+        .successful;
+}
+
+bool TestRootClient::execute(const QString &sql, const QVariantList &parameters) const
+{
+    const std::shared_ptr<SqlConnectionClient> connection = sqlConnection();
+    return connection && connection->executeQuery(sql, parameters);
+}
+
+::testing::AssertionResult TestRootClient::run(const QString &sql, const QVariantList &parameters) const
+{
+    execute(sql, parameters);
+    if (lastActionSuccessful())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << sql.toStdString() << ": " << lastErrorMessage().toStdString();
 }
 
 TestRoot::TestRoot(int rowLimit, const QString &timestampPattern, bool roundMidnight)
@@ -106,6 +139,14 @@ void DatabaseTest::SetUp()
     auto server = serverTarget(GetParam());
     VORN_REQUIRE_SERVER(server, GetParam().toStdString());
     target_ = *server;
+}
+
+std::unique_ptr<TestRootClient> DatabaseTest::connectedClient(int flags, int rowLimit, bool roundMidnight,
+                                                              const QString &clientName)
+{
+    auto root = std::make_unique<TestRootClient>(rowLimit, "dd-MM-yyyy HH:mm:ss.S", roundMidnight);
+    EXPECT_TRUE(root->connect(target_, 10, flags, clientName)) << root->lastErrorMessage().toStdString();
+    return root;
 }
 
 std::unique_ptr<TestRoot> DatabaseTest::connected(int flags, int rowLimit, bool roundMidnight,

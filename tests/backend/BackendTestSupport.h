@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/QoJavaObject.h"
+#include "client/VornRootClient.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,25 @@ std::optional<DatabaseTarget> serverTarget(const QString &type);
 // An empty SQLite database file in the folder.
 DatabaseTarget sqliteTarget(const QTemporaryDir &folder, const QString &fileName = "test.db");
 
-// A VornRoot of its own, initialised like a document's root.
+// A VornRoot of its own, initialised like a document's root (with quick filters that compare numbers
+// exactly), through its typed client.
+class TestRootClient : public VornRootClient
+{
+public:
+    explicit TestRootClient(int rowLimit = 2000, const QString &timestampPattern = "dd-MM-yyyy HH:mm:ss.S",
+                            bool roundMidnight = true);
+
+    // startNewConnection; true when connected.
+    bool connect(const DatabaseTarget &target, int timeoutSeconds = 10, int flags = 0,
+                 const QString &clientName = "Vorn test");
+    // The statement on the root's SQL connection; true when it produced rows (check the outcome apart).
+    bool execute(const QString &sql, const QVariantList &parameters = {}) const;
+    // execute() that must succeed; the failure message otherwise.
+    ::testing::AssertionResult run(const QString &sql, const QVariantList &parameters = {}) const;
+};
+
+// The same root through raw selector calls, for the tests outside tests/backend that have not moved
+// onto the typed clients yet.
 class TestRoot
 {
 public:
@@ -83,6 +102,9 @@ class DatabaseTest : public ::testing::TestWithParam<QString>
 protected:
     void SetUp() override;
     // A connected root; flags as startNewConnection takes them (1 is auto-commit).
+    std::unique_ptr<TestRootClient> connectedClient(int flags, int rowLimit = 2000, bool roundMidnight = true,
+                                                    const QString &clientName = "Vorn test");
+    // The same through raw selector calls (see TestRoot).
     std::unique_ptr<TestRoot> connected(int flags, int rowLimit = 2000, bool roundMidnight = true,
                                         const QString &clientName = "Vorn test");
 

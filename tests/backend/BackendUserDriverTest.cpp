@@ -1,6 +1,7 @@
 // Driver jars a user brings join the VM's class path: from the data folder's Drivers folder and
 // from the folders VORN_DRIVERS names. One VM per binary, so the jars are put in place before it
 // starts, and everything here runs in one test.
+#include "../bridge/JavaVm.h"
 #include "BackendTestSupport.h"
 
 #include "bridge/QoJavaBridge.h"
@@ -42,7 +43,7 @@ TEST(BackendUserDriverTest, JarsInTheDriversFoldersAreLoadedByName)
         SCOPED_TRACE(c.className);
         QoJavaClass *loaded = bridge->classForName(QString::fromLatin1(c.className));
         ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(loaded->callStatic("origin", {}).toString(), QString::fromLatin1(c.origin));
+        EXPECT_EQ(JavaVm::driverOrigin(loaded), QString::fromLatin1(c.origin));
     }
     unsetenv("VORN_DRIVERS");
 }

@@ -3,9 +3,9 @@
 
 #include "BackendTestSupport.h"
 #include "TestServers.h"
-#include "connection/ConnectionParameters.h"
 #include "platform/AppFolders.h"
 #include "platform/FileBookmarks.h"
+#include "settings/ConnectionParameters.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "WaitFor.h"
 #include "InMemoryKeychainScope.h"
+#include "WaitFor.h"
 
 #include "connection/ConnectionHelper.h"
 #include "connection/Vorn2UpgradeAssistant.h"

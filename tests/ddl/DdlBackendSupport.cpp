@@ -2,9 +2,9 @@
 
 #include "bridge/ThreadController.h"
 #include "client/VornRootClient.h"
-#include "connection/ConnectionParameters.h"
 #include "kit/UserNotifier.h"
 #include "platform/DesktopNotifier.h"
+#include "settings/ConnectionParameters.h"
 #include "status/StatusManager.h"
 
 #include <QDBusConnection>

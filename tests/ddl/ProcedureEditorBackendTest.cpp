@@ -211,7 +211,8 @@ TEST_P(ProcedureEditorBackendTest, FailedBuildKeepsTheEditsAndRevertRestoresTheS
     EXPECT_GT(editor->warnings().first().toMap().value("position").toString().section(':', 0, 0).toInt(), 1)
         << "the warning points into the text";
     EXPECT_FALSE(editor->canExecute());
-    EXPECT_TRUE(alerts().join("\n").contains("A database error occurred while trying to update the procedure."));
+    EXPECT_TRUE(
+        alerts().join("\n").contains("A database error occurred while trying to update the procedure."));
 
     editor->revert();
     EXPECT_EQ(stored.reverted, 1);

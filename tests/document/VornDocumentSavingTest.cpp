@@ -5,12 +5,12 @@
 #include "DocumentWindowFixture.h"
 #include "FileDialogChoice.h"
 #include "WaitFor.h"
-#include "document/DocumentHelper.h"
 #include "document/DocumentSaving.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLTextView.h"
 #include "kit/CommandRouter.h"
+#include "settings/DocumentHelper.h"
 #include "tabs/RecentDocuments.h"
 #include "window/VornTabbedWindowController.h"
 

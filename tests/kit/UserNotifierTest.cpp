@@ -1,5 +1,5 @@
-#include "WaitFor.h"
 #include "kit/UserNotifier.h"
+#include "WaitFor.h"
 #include "kit/UserNotifierResponseTarget.h"
 #include "platform/DesktopNotifier.h"
 

@@ -1,5 +1,5 @@
-#include "WaitFor.h"
 #include "platform/DesktopNotifier.h"
+#include "WaitFor.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 // text bounded without splitting characters, and files that are not UTF-8 or cannot be read.
 #include "PreviewDocument.h"
 
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include <gtest/gtest.h>
 

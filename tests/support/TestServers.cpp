@@ -1,12 +1,13 @@
 #include "TestServers.h"
 
-namespace {
+namespace
+{
 std::optional<TestServer> fromEnvironment(const char *prefix)
 {
     auto value = [prefix](const char *key) {
         return qEnvironmentVariable((QString(prefix) + key).toLatin1().constData());
     };
-    TestServer server{value("HOST"), value("PORT"), value("DATABASE"),
+    TestServer server{value("HOST"), value("PORT"),     value("DATABASE"),
                       value("USER"), value("PASSWORD"), value("URL")};
     if (server.host.isEmpty() || server.port.isEmpty())
         return std::nullopt;
@@ -14,8 +15,18 @@ std::optional<TestServer> fromEnvironment(const char *prefix)
 }
 } // namespace
 
-namespace TestServers {
-std::optional<TestServer> postgres() { return fromEnvironment("VORN_PG_"); }
-std::optional<TestServer> mariadb() { return fromEnvironment("VORN_MY_"); }
-bool required() { return qEnvironmentVariable("CI") == "true"; }
+namespace TestServers
+{
+std::optional<TestServer> postgres()
+{
+    return fromEnvironment("VORN_PG_");
+}
+std::optional<TestServer> mariadb()
+{
+    return fromEnvironment("VORN_MY_");
+}
+bool required()
+{
+    return qEnvironmentVariable("CI") == "true";
+}
 } // namespace TestServers

@@ -14,7 +14,8 @@ struct TestServer {
     QString jdbcUrl;
 };
 
-namespace TestServers {
+namespace TestServers
+{
 // The server's facts from the environment (VORN_PG_* / VORN_MY_*), or nothing when the
 // servers were not started.
 std::optional<TestServer> postgres();
@@ -24,11 +25,11 @@ bool required();
 } // namespace TestServers
 
 // Skips the current test with a clear message when the server is absent, fails in CI.
-#define VORN_REQUIRE_SERVER(optionalServer, what)                                                  \
-    do {                                                                                            \
-        if (!(optionalServer)) {                                                                    \
-            if (TestServers::required())                                                            \
-                FAIL() << what << " test server missing: run scripts/test-servers start";          \
-            GTEST_SKIP() << what << " test server not started (scripts/test-servers start)";       \
-        }                                                                                           \
+#define VORN_REQUIRE_SERVER(optionalServer, what)                                                            \
+    do {                                                                                                     \
+        if (!(optionalServer)) {                                                                             \
+            if (TestServers::required())                                                                     \
+                FAIL() << what << " test server missing: run scripts/test-servers start";                    \
+            GTEST_SKIP() << what << " test server not started (scripts/test-servers start)";                 \
+        }                                                                                                    \
     } while (false)

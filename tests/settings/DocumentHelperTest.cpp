@@ -1,4 +1,4 @@
-#include "document/DocumentHelper.h"
+#include "settings/DocumentHelper.h"
 
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "connection/ConnectionParameters.h"
+#include "settings/ConnectionParameters.h"
 
 #include "platform/UserDefaults.h"
 
