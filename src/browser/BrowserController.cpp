@@ -111,11 +111,6 @@ BrowserController::~BrowserController()
     NotificationCenter::defaultCenter().removeObserver(favouritesObserver_);
 }
 
-BrowserControllerDelegate *BrowserController::browserDelegate() const
-{
-    return dynamic_cast<BrowserControllerDelegate *>(delegate());
-}
-
 std::shared_ptr<VornBrowserClient> BrowserController::backendBrowser() const
 {
     return vornRoot() ? vornRoot()->browser() : nullptr;

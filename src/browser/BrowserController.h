@@ -23,8 +23,8 @@ class VornBrowserClient;
 // turns a selection into one backend load on the runner (only the latest request is loaded), keeps
 // the back/forward history, the shared favourites and recent sections and the recent drop targets,
 // switches schemas, reloads the connection's metadata, commits and rolls back, and answers the
-// editor's completion questions. Main thread unless said otherwise; the delegate must also be a
-// BrowserControllerDelegate.
+// editor's completion questions. Main thread unless said otherwise. The delegate answers the
+// connection's questions; the browser delegate hears what the browser did.
 class BrowserController : public ConnectedController
 {
 public:
@@ -38,7 +38,8 @@ public:
     explicit BrowserController(VornRootClientPtr vornRoot);
     ~BrowserController() override;
 
-    BrowserControllerDelegate *browserDelegate() const;
+    BrowserControllerDelegate *browserDelegate() const { return browserDelegate_; }
+    void setBrowserDelegate(BrowserControllerDelegate *delegate) { browserDelegate_ = delegate; }
 
     // Stores.
     BrowserElementStore *dataBrowserElementStore() const { return dataStore_.get(); }
@@ -168,6 +169,7 @@ private:
                                const QList<CompletionAlias> &aliases) const;
     void clearColumnCache();
 
+    BrowserControllerDelegate *browserDelegate_ = nullptr;
     std::unique_ptr<BrowserElementStore> dataStore_;
     std::unique_ptr<BrowserElementStore> managementStore_;
     std::unique_ptr<BrowserElementStore> temporaryStore_;

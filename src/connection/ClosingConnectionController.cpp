@@ -39,10 +39,9 @@ ClosingConnectionController::~ClosingConnectionController()
         sheet_->deleteLater();
 }
 
-void ClosingConnectionController::setDelegate(ClosingConnectionControllerDelegate *delegate)
+void ClosingConnectionController::setClosingDelegate(ClosingConnectionControllerDelegate *delegate)
 {
     closingDelegate_ = delegate;
-    ConnectedController::setDelegate(delegate);
 }
 
 QMessageBox *ClosingConnectionController::currentSheet() const

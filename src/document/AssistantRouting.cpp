@@ -5,13 +5,13 @@
 #include "document/VornDocument.h"
 
 AssistantRouting::AssistantRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
-    : DocumentConnectionAnswers(session), document_(document), session_(session), window_(window)
+    : document_(document), session_(session), window_(window)
 {
 }
 
 void AssistantRouting::adopt(ConnectedController &controller)
 {
-    controller.setDelegate(this);
+    controller.setDelegate(&session_);
     controller.setThreadController(session_.threadController);
     controller.setStatusManager(session_.statusManager);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "document/DocumentConnectionAnswers.h"
-
 #include <memory>
 
 class ConnectedController;
@@ -12,7 +10,7 @@ class VornDocument;
 // What the document's import and export share: each owns a connected controller whose connection
 // questions the session answers, and runs an assistant sheet on the document window that goes once
 // it has closed.
-class AssistantRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>
+class AssistantRouting
 {
 public:
     AssistantRouting(const AssistantRouting &) = delete;
@@ -21,9 +19,10 @@ public:
 protected:
     AssistantRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
 
-    // The controller asks this part its connection questions and works with the session's workers
-    // and status.
+    // The controller asks the session its connection questions and works with its workers and
+    // status.
     void adopt(ConnectedController &controller);
+
     VornDocument &document_;
     DocumentSession &session_;
     DocumentWindow &window_;

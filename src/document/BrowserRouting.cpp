@@ -65,12 +65,12 @@ private:
 
 BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
                                PaneSelection &panes, StatementRouting &statements)
-    : DocumentConnectionAnswers(session), document_(document), session_(session), window_(window),
-      panes_(panes), statements_(statements),
+    : document_(document), session_(session), window_(window), panes_(panes), statements_(statements),
       browserController_(std::make_unique<BrowserController>(session.vornRoot)),
       statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
-    browserController_->setDelegate(static_cast<ConnectedControllerDelegate *>(this));
+    browserController_->setDelegate(&session);
+    browserController_->setBrowserDelegate(this);
     browserController_->setThreadController(session.threadController);
     browserController_->setStatusManager(session.statusManager);
     completionSource_ = std::make_shared<BrowserCompletionSource>(*browserController_);
@@ -90,7 +90,7 @@ BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session,
 BrowserRouting::~BrowserRouting()
 {
     unbindWindowPane();
-    browserController_->setDelegate(nullptr);
+    browserController_->setBrowserDelegate(nullptr);
 }
 
 BrowserViewController *BrowserRouting::browserViewController() const

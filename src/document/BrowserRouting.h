@@ -2,7 +2,6 @@
 
 #include "browser/BrowserControllerDelegate.h"
 #include "client/VornRootClient.h"
-#include "document/DocumentConnectionAnswers.h"
 #include "document/SessionAnnouncement.h"
 #include "status/StatusBarElement.h"
 
@@ -23,8 +22,7 @@ class VornDocument;
 // shows in the content pane what the selected element loaded. What concerns the connection the
 // session answers; the browser starts afresh from each new connection, empties when it has gone,
 // shows the metadata the background checker renewed, and loads what waited for a busy root.
-class BrowserRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>,
-                       public BrowserControllerDelegate
+class BrowserRouting : public BrowserControllerDelegate
 {
 public:
     BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,

@@ -13,10 +13,10 @@
 
 DdlRouting::DdlRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
                        PaneSelection &panes)
-    : DocumentConnectionAnswers(session), document_(document), session_(session), window_(window),
-      panes_(panes), ddlController_(std::make_unique<DDLController>(session.vornRoot))
+    : document_(document), session_(session), window_(window), panes_(panes),
+      ddlController_(std::make_unique<DDLController>(session.vornRoot))
 {
-    ddlController_->setDelegate(this);
+    ddlController_->setDelegate(&session);
     ddlController_->setDdlDelegate(this);
     ddlController_->setThreadController(session.threadController);
     ddlController_->setStatusManager(session.statusManager);

@@ -3,7 +3,6 @@
 #include "browser/BrowserDefinitionActions.h"
 #include "client/VornRootClient.h"
 #include "ddl/DDLControllerDelegate.h"
-#include "document/DocumentConnectionAnswers.h"
 
 #include <memory>
 
@@ -17,9 +16,7 @@ class VornDocument;
 // document to truncate, drop and create objects, and answers it as its delegate: results are cleared
 // before the object changes, the outcome shows in the text pane, changed metadata is read again, and
 // scripts go to the SQL editor. What concerns the connection the session answers.
-class DdlRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>,
-                   public DDLControllerDelegate,
-                   public BrowserDefinitionActions
+class DdlRouting : public DDLControllerDelegate, public BrowserDefinitionActions
 {
 public:
     DdlRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,

@@ -78,17 +78,17 @@ bool askToDiscardRefusedEdit(QWidget *window, const QString &reason)
 
 StatementRouting::StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
                                    PaneSelection &panes)
-    : DocumentConnectionAnswers<SQLEditorControllerDelegate>(session),
-      DocumentConnectionAnswers<ResultsetControllerDelegate>(session), document_(document), session_(session),
-      window_(window), panes_(panes),
+    : document_(document), session_(session), window_(window), panes_(panes),
       resultsetController_(std::make_unique<ResultsetController>(session.vornRoot)),
       sqlEditorController_(std::make_unique<SQLEditorController>(session.vornRoot)),
       parameterInputController_(std::make_unique<ParameterInputController>())
 {
-    resultsetController_->setDelegate(static_cast<ResultsetControllerDelegate *>(this));
+    resultsetController_->setDelegate(&session);
+    resultsetController_->setResultsetDelegate(this);
     resultsetController_->setThreadController(session.threadController);
     resultsetController_->setStatusManager(session.statusManager);
-    sqlEditorController_->setDelegate(static_cast<SQLEditorControllerDelegate *>(this));
+    sqlEditorController_->setDelegate(&session);
+    sqlEditorController_->setSqlEditorDelegate(this);
     sqlEditorController_->setThreadController(session.threadController);
     sqlEditorController_->setStatusManager(session.statusManager);
 
@@ -108,8 +108,8 @@ StatementRouting::StatementRouting(VornDocument &document, DocumentSession &sess
 
 StatementRouting::~StatementRouting()
 {
-    resultsetController_->setDelegate(nullptr);
-    sqlEditorController_->setDelegate(nullptr);
+    resultsetController_->setResultsetDelegate(nullptr);
+    sqlEditorController_->setSqlEditorDelegate(nullptr);
 }
 
 ResultsetViewController *StatementRouting::resultsetViewController() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/VornRootClient.h"
-#include "document/DocumentConnectionAnswers.h"
 #include "document/SessionAnnouncement.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "resultset/ResultsetControllerDelegate.h"
@@ -20,10 +19,9 @@ class VornDocument;
 // The document's statement road: it owns the SQL editor model, the result-set model and the
 // parameter form, answers them as their delegate, and decides which content pane a run shows and
 // keeps the grid in step with its model. What concerns the connection (the root's reservation,
-// focus, the connection's identity) the session answers; a row edited in the grid keeps the focus
-// until it is written or dropped.
-class StatementRouting : public DocumentConnectionAnswers<SQLEditorControllerDelegate>,
-                         public DocumentConnectionAnswers<ResultsetControllerDelegate>
+// focus, the connection's identity) the session answers for them; a row edited in the grid keeps
+// the focus until it is written or dropped.
+class StatementRouting : public SQLEditorControllerDelegate, public ResultsetControllerDelegate
 {
 public:
     StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,

@@ -134,9 +134,11 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
                              documentStatusUpdated();
                      });
     closingConnectionController_ = std::make_unique<ClosingConnectionController>(root);
-    closingConnectionController_->setDelegate(this);
+    closingConnectionController_->setDelegate(&session);
+    closingConnectionController_->setClosingDelegate(this);
     closingDocumentController_ = std::make_unique<ClosingDocumentController>(root);
-    closingDocumentController_->setDelegate(this);
+    closingDocumentController_->setDelegate(&session);
+    closingDocumentController_->setClosingDelegate(this);
     const std::initializer_list<ClosingConnectionController *> checkers = {closingConnectionController_.get(),
                                                                            closingDocumentController_.get()};
     for (ClosingConnectionController *checker : checkers) {
@@ -171,8 +173,8 @@ VornDocument::~VornDocument()
     status.endStatusManager();
     status.setDelegate(nullptr);
     status.loggerController()->setDelegate(nullptr);
-    closingConnectionController_->setDelegate(nullptr);
-    closingDocumentController_->setDelegate(nullptr);
+    closingConnectionController_->setClosingDelegate(nullptr);
+    closingDocumentController_->setClosingDelegate(nullptr);
     simpleTextController_->setDelegate(nullptr);
     connectionLife_.reset();
     ddlRouting_.reset();

@@ -241,17 +241,6 @@ public:
     void discardDirtyDocument() override;
     void saveDocumentWithDelegate(std::function<void(bool saved)> didSave) override;
 
-    // ConnectedControllerDelegate, for the closing checks: the session answers.
-    bool connectedControllerWantsRootReservationFor(ConnectedController *controller,
-                                                    const QString &description) override;
-    void connectedControllerWantsEndRootReservation(ConnectedController *controller) override;
-    bool connectedControllerWantsToChangeFocus(ConnectedController *controller,
-                                               bool requiresEditing) override;
-    bool connectedControllerWantsClearRootSelection(ConnectedController *controller) override;
-    ConnectionParametersPtr
-    connectedControllerWantsConnectionParameters(ConnectedController *controller) override;
-    QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller) override;
-
     // StatusManagerDelegate.
     void statusManagerHasStatusUpdate(StatusManager *manager) override;
     void statusManagerHasTextOnlyStatusUpdate(StatusManager *manager) override;

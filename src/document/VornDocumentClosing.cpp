@@ -76,7 +76,7 @@ bool VornDocument::isDocumentEdited()
 
 bool VornDocument::canChangeFocus()
 {
-    return connectedControllerWantsToChangeFocus(nullptr, true);
+    return session_->changeFocus();
 }
 
 bool VornDocument::hasConnection()

@@ -1,5 +1,4 @@
-// The connection document's connecting commands, which the connection's life carries out, and the
-// connection questions of its closing checks, which the session answers.
+// The connection document's connecting commands, which the connection's life carries out.
 #include "document/ConnectionLife.h"
 #include "document/DocumentSession.h"
 #include "document/VornDocument.h"
@@ -53,39 +52,4 @@ void VornDocument::connectionPanelWantsToConnect(ConnectionPanel *, const Connec
 {
     setConnectionParameters(parameters);
     goStartupConnection();
-}
-
-// The closing checks' connection questions.
-
-bool VornDocument::connectedControllerWantsRootReservationFor(ConnectedController *controller,
-                                                              const QString &description)
-{
-    return session_->connectedControllerWantsRootReservationFor(controller, description);
-}
-
-void VornDocument::connectedControllerWantsEndRootReservation(ConnectedController *controller)
-{
-    session_->connectedControllerWantsEndRootReservation(controller);
-}
-
-bool VornDocument::connectedControllerWantsToChangeFocus(ConnectedController *controller,
-                                                         bool requiresEditing)
-{
-    return session_->connectedControllerWantsToChangeFocus(controller, requiresEditing);
-}
-
-bool VornDocument::connectedControllerWantsClearRootSelection(ConnectedController *controller)
-{
-    return session_->connectedControllerWantsClearRootSelection(controller);
-}
-
-ConnectionParametersPtr
-VornDocument::connectedControllerWantsConnectionParameters(ConnectedController *controller)
-{
-    return session_->connectedControllerWantsConnectionParameters(controller);
-}
-
-QString VornDocument::connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller)
-{
-    return session_->connectedControllerWantsUniqueConnectionIdentifier(controller);
 }

@@ -1,6 +1,7 @@
 #include "editor/SQLEditorController.h"
 
 #include "client/SqlConnectionClient.h"
+#include "connection/ConnectedControllerDelegate.h"
 #include "editor/EditorLog.h"
 #include "editor/QueryHistoryRecorder.h"
 #include "editor/SQLEditorControllerDelegate.h"
@@ -345,11 +346,6 @@ SQLEditorController::SQLEditorController(VornRootClientPtr vornRoot)
 SQLEditorController::~SQLEditorController()
 {
     shared_->owner = nullptr;
-}
-
-SQLEditorControllerDelegate *SQLEditorController::sqlEditorDelegate() const
-{
-    return dynamic_cast<SQLEditorControllerDelegate *>(delegate());
 }
 
 void SQLEditorController::applyDialect(bool connected)

@@ -84,11 +84,6 @@ ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
 {
 }
 
-ResultsetControllerDelegate *ResultsetController::resultsetDelegate() const
-{
-    return dynamic_cast<ResultsetControllerDelegate *>(delegate());
-}
-
 VornResultsetPtr ResultsetController::vornResultset() const
 {
     std::lock_guard lock(mutex_);

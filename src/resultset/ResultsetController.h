@@ -40,14 +40,15 @@ struct RefusedEdit {
 // document's root. Rows are counted from 1. The rows fetched so far are kept natively by the result set's
 // client, so reading a cell calls no Java. More rows are fetched on a worker thread when the visible rows
 // come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
-// rows' store lets any thread read while another adds. Public operations belong to the main thread; the
-// delegate must also be a ResultsetControllerDelegate.
+// rows' store lets any thread read while another adds. Public operations belong to the main thread. The
+// delegate answers the connection's questions; the result-set delegate hears of the rows.
 class ResultsetController : public ConnectedController
 {
 public:
     explicit ResultsetController(VornRootClientPtr vornRoot);
 
-    ResultsetControllerDelegate *resultsetDelegate() const;
+    ResultsetControllerDelegate *resultsetDelegate() const { return resultsetDelegate_; }
+    void setResultsetDelegate(ResultsetControllerDelegate *delegate) { resultsetDelegate_ = delegate; }
 
     // Takes over the root's current result set (or none).
     void resetResultsetFromRoot();
@@ -228,6 +229,7 @@ private:
 
     // Runs from the start of a preload until its result was handled.
     std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
+    ResultsetControllerDelegate *resultsetDelegate_ = nullptr;
     std::atomic<bool> filtering_{false};
     mutable std::mutex mutex_;
     VornResultsetPtr vornResultset_;
