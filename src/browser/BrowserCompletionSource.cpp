@@ -28,8 +28,9 @@ bool BrowserCompletionSource::schemaLoaded(const QString &schema) const
 QStringList BrowserCompletionSource::autoCompleteNeedsObjectNamesForAutoCompleteOfType(const QString &kind)
 {
     const BrowserElementStore *store = controller_.browserElementStore();
-    return store && schemaLoaded(store->selectedSchema()) ? controller_.objectNamesForAutoCompleteOfType(kind)
-                                                          : QStringList();
+    return store && schemaLoaded(store->selectedSchema())
+               ? controller_.completionNames().objectNamesOfType(kind)
+               : QStringList();
 }
 
 QStringList BrowserCompletionSource::autoCompleteNeedsTableAndViewNamesForAutoComplete()
@@ -38,7 +39,7 @@ QStringList BrowserCompletionSource::autoCompleteNeedsTableAndViewNamesForAutoCo
     if (!store || store->selectedSchema().isNull())
         return {};
     if (schemaLoaded(store->selectedSchema()))
-        return controller_.tableAndViewNamesForAutoComplete();
+        return controller_.completionNames().tableAndViewNames();
     return tableNamesReadFor(store->selectedSchema(), store->selectedSchema());
 }
 
@@ -47,7 +48,7 @@ BrowserCompletionSource::autoCompleteNeedsTableAndViewNamesForAutoCompleteInSche
 {
     const BrowserElementStore *store = controller_.browserElementStore();
     if (!store || schema.isEmpty() || schemaLoaded(schema))
-        return controller_.tableAndViewNamesForAutoCompleteInSchema(schema);
+        return controller_.completionNames().tableAndViewNamesInSchema(schema);
     // As for a loaded schema, the names come qualified against the selected schema: the user has typed
     // the schema already.
     return tableNamesReadFor(schema, store->selectedSchema());
@@ -65,7 +66,7 @@ QStringList BrowserCompletionSource::tableNamesReadFor(const QString &schema, co
     QStringList names;
     for (const TableName &table : *read)
         names.append(browser->qualifiedTableNameOfElement(table.type, qualifier, table.name));
-    return BrowserController::uniqueAndSorted(names);
+    return BrowserCompletionNames::uniqueAndSorted(names);
 }
 
 void BrowserCompletionSource::readTableNamesInBackground(const QString &schema)
@@ -117,7 +118,7 @@ QStringList BrowserCompletionSource::autoCompleteEditorNeedsColumnNamesForAutoCo
         for (const SQLCompletionAlias &alias : *usedAliases)
             aliases->append({alias.alias, alias.refers});
     }
-    return controller_.columnNamesForAutoCompleteInTables(tables, restrictedToTables, aliases);
+    return controller_.completionNames().columnNamesInTables(tables, restrictedToTables, aliases);
 }
 
 // Reading a schema's columns and keys may take a while; once the backend holds them, questions about them

@@ -98,9 +98,26 @@ struct BrowserController::LoadOutcome {
 };
 
 BrowserController::BrowserController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot)),
-      sharedFavourites_(sharedSection(BrowserElementSection::Favourites)),
-      sharedRecentItems_(sharedSection(BrowserElementSection::Recent))
+    : ConnectedController(std::move(vornRoot)), favourites_(*this),
+      drops_(
+          *this,
+          [this](const BrowserElementPtr &target, const FilterPtr &filter) {
+              if (BrowserControllerDelegate *delegate = browserDelegate())
+                  delegate->browserRequestsNewDocumentFor(target, filter, false);
+          },
+          [this](const FilterPtr &filter, bool later) {
+              if (!later) {
+                  requestExternalLoadOfFilter(filter);
+                  return;
+              }
+              MainThread::post([this, filter, alive = std::weak_ptr<const char>(alive_)] {
+                  if (!alive.expired())
+                      requestExternalLoadOfFilter(filter);
+              });
+          }),
+      sharedRecentItems_(sharedSection(BrowserElementSection::Recent)),
+      history_([this] { return elementShown(); }),
+      completionNames_(*this, [this] { return browserElementStore(); })
 {
     favouritesObserver_ = NotificationCenter::defaultCenter().addObserver(
         browserFavouritesUpdatedNotification, nullptr, [this](const Notification &) { favouritesUpdated(); });
@@ -133,20 +150,19 @@ void BrowserController::resetBrowserFromRoot()
     const std::shared_ptr<VornBrowserClient> browser =
         vornRoot()->hasConnection() ? backendBrowser() : nullptr;
     if (browser) {
-        dataStore_ = BrowserElementStore::browserElementStoreForVornBrowser(*browser, sharedFavourites_,
+        dataStore_ = BrowserElementStore::browserElementStoreForVornBrowser(*browser, favourites_.section(),
                                                                             sharedRecentItems_);
         dataStore_->setSelectedSchema(browser->selectedSchema());
         managementStore_ = BrowserElementStore::managementBrowserElementStoreForVornBrowser(
             resourceFolder_.isNull() ? Bundle::mainBundle().pathForResource(QStringLiteral("resources"))
                                      : resourceFolder_,
-            vornRoot()->connectionType(), sharedFavourites_, sharedRecentItems_);
+            vornRoot()->connectionType(), favourites_.section(), sharedRecentItems_);
     } else {
         dataStore_.reset();
         sharedRecentItems_.reset();
         managementStore_.reset();
     }
-    browserHistoryPointer_ = 0;
-    browserHistory_.clear();
+    history_.clear();
     // A load still running belongs to the connection before: its end changes nothing here.
     ++resets_;
     isLoading_ = false;
@@ -289,7 +305,7 @@ void BrowserController::finishLoad(const BrowserControllerLoadingElementPtr &req
     isLoading_ = false;
     const BackendOutcome &backend = outcome.backend;
     if (backend) {
-        addItemToHistory(request);
+        history_.add(request);
         if (!desiredSelection_)
             browserUpdatedForSelection(request);
     } else if (BrowserElementLoader::retriesWithoutFilter(*request, backend.errorMessage)) {
@@ -328,4 +344,101 @@ BrowserController::addItemToRecentHistory(const BrowserElementPtr &element)
 {
     BrowserElementStore *store = activeElementStore();
     return store ? store->addItemToRecentHistory(element) : std::nullopt;
+}
+
+// History.
+
+bool BrowserController::elementShown() const
+{
+    const BrowserElementStore *store = activeElementStore();
+    return store && store->selectedElement();
+}
+
+bool BrowserController::canNavigateBack() const
+{
+    const VornRootClientPtr &root = vornRoot();
+    return root->hasConnection() && !root->reserved() && history_.canGoBack();
+}
+
+bool BrowserController::canNavigateForward() const
+{
+    const VornRootClientPtr &root = vornRoot();
+    return root->hasConnection() && !root->reserved() && history_.canGoForward();
+}
+
+void BrowserController::navigateBack()
+{
+    if (requestFocusChange())
+        switchToHistoryEntry(history_.goBack());
+}
+
+void BrowserController::navigateForward()
+{
+    if (requestFocusChange())
+        switchToHistoryEntry(history_.goForward());
+}
+
+void BrowserController::selectItem(quint64 index, bool back)
+{
+    switchToHistoryEntry(history_.choose(index, back));
+}
+
+void BrowserController::switchToHistoryEntry(const BrowserControllerLoadingElementPtr &entry)
+{
+    if (!entry)
+        return;
+    ensureModePreElementSelection(*entry->element());
+    if (BrowserElementStore *store = activeElementStore())
+        store->setSelectedElement(entry->element());
+    loadElement(entry);
+}
+
+void BrowserController::quickFilterUpdatedForCurrentSelection(const ExtendedFilterPtr &extendedFilter)
+{
+    const BrowserElementStore *store = activeElementStore();
+    const BrowserElementPtr selected = store ? store->selectedElement() : nullptr;
+    const BrowserControllerLoadingElementPtr entry = history_.current();
+    // Only the entry whose element is on screen learns the grid's filter: after a failed load the
+    // selection names another element than the current entry.
+    if (selected && entry && entry->element()->isSameDatabaseElement(*selected))
+        entry->setExtendedFilter(extendedFilter);
+}
+
+void BrowserController::nonBrowserResultWillBeLoaded()
+{
+    if (BrowserElementStore *store = activeElementStore())
+        store->setSelectedElement(nullptr);
+    if (BrowserControllerDelegate *delegate = browserDelegate())
+        delegate->browserHasBeenUpdated();
+    history_.truncateForward();
+}
+
+void BrowserController::nonBrowserResultWasLoaded()
+{
+    nonBrowserResultWillBeLoaded();
+}
+
+// Favourites.
+
+bool BrowserController::itemIsFavourite(const BrowserElement &element)
+{
+    return dataStore_ && favourites_.contains(element);
+}
+
+void BrowserController::updateFavouriteStatus(bool favourite, const BrowserElement &element)
+{
+    favourites_.setFavourite(favourite, element);
+}
+
+void BrowserController::loadFavouritesIntoElementStore()
+{
+    if (dataStore_)
+        favourites_.showIn(*dataStore_);
+}
+
+void BrowserController::favouritesUpdated()
+{
+    loadFavouritesIntoElementStore();
+    if (BrowserControllerDelegate *delegate = browserDelegate())
+        delegate->browserHasBeenUpdated();
 }

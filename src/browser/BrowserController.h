@@ -1,7 +1,11 @@
 #pragma once
 
+#include "browser/BrowserCompletionNames.h"
 #include "browser/BrowserControllerLoadingElement.h"
+#include "browser/BrowserDrops.h"
 #include "browser/BrowserElementStore.h"
+#include "browser/BrowserFavourites.h"
+#include "browser/BrowserHistory.h"
 #include "browser/CompletionAlias.h"
 #include "connection/ConnectedController.h"
 #include "kit/VolatileCache.h"
@@ -49,7 +53,7 @@ public:
     BrowserElementStore *browserElementStore() const;
     // The drop store during a grid drag, else browserElementStore().
     BrowserElementStore *activeElementStore() const;
-    const BrowserElementSectionPtr &sharedFavourites() const { return sharedFavourites_; }
+    const BrowserElementSectionPtr &sharedFavourites() const { return favourites_.section(); }
     const BrowserElementSectionPtr &sharedRecentItems() const { return sharedRecentItems_; }
     bool managementMode() const { return managementMode_; }
     bool updatingMetaDataInBackground() const { return updatingMetaDataInBackground_; }
@@ -75,13 +79,10 @@ public:
                                       const ExtendedFilterPtr &extendedFilter);
     void ensureModePreElementSelection(const BrowserElement &element);
 
-    // History.
-    const QList<BrowserControllerLoadingElementPtr> &browserHistory() const { return browserHistory_; }
-    quint64 browserHistoryPointer() const { return browserHistoryPointer_; }
-    void addItemToHistory(const BrowserControllerLoadingElementPtr &request);
+    // The back/forward history of the loads; moving in it loads an entry again (with its filter).
+    const BrowserHistory &history() const { return history_; }
+    const QList<BrowserControllerLoadingElementPtr> &browserHistory() const { return history_.entries(); }
     std::optional<BrowserElementSectionUpdate> addItemToRecentHistory(const BrowserElementPtr &element);
-    QList<BrowserElementPtr> backHistory() const;
-    QList<BrowserElementPtr> forwardHistory() const;
     bool canNavigateBack() const;
     bool canNavigateForward() const;
     void navigateBack();
@@ -112,20 +113,12 @@ public:
     void exportOfElement(const BrowserElementPtr &element);
     void openRecycleBin();
 
-    // Favourites and recent drop targets, kept in the connection's settings.
+    // Favourites, kept in the connection's settings; false without a data store.
     bool itemIsFavourite(const BrowserElement &element);
     void updateFavouriteStatus(bool favourite, const BrowserElement &element);
-    void storeFavouritesIntoElementStore();
     void loadFavouritesIntoElementStore();
-    void favouritesUpdated();
-    bool shouldAcceptDrop(const FilterPtr &filter, const BrowserElementPtr &target, const QString &column,
-                          bool newTab);
-    bool shouldAcceptDrop(const FilterPtr &filter, const BrowserElementPtr &target, bool newTab);
-    QStringList dropColumnsAvailableFor(const Filter &filter, const BrowserElement &target, bool *hasDefault);
-    void storeRecentDrop(const BrowserElement &source, const QString &column, const BrowserElement &target);
-    QList<BrowserElementPtr> recentDropElements(const BrowserElement &source, const QString &column);
-    // The settings key of drops from the column of the source; escaped so that no two sources share one.
-    static QString dropSourceKey(const BrowserElement &source, const QString &column);
+    // Drops of dragged grid values on the browser's objects, and where they went last.
+    BrowserDrops &drops() { return drops_; }
     void setTemporaryStoreConstraintedElement(const BrowserElementPtr &source, const QString &column);
     void clearTemporaryStore();
     void setActiveElementStoreSelection(const BrowserElementPtr &element,
@@ -143,40 +136,40 @@ public:
     bool canToggleManagementMode() const;
     void toggleManagementMode();
 
-    // Names for the editor's completion; sorted case-insensitively, without duplicates.
-    QStringList tableAndViewNamesForAutoComplete();
-    // A null schema walks every loaded schema.
-    QStringList tableAndViewNamesForAutoCompleteInSchema(const QString &schema);
-    QStringList objectNamesForAutoCompleteOfType(const QString &type);
+    // Names for the editor's completion (see BrowserCompletionNames), and the two the document asks.
+    BrowserCompletionNames &completionNames() { return completionNames_; }
+    QStringList tableAndViewNamesForAutoComplete() { return completionNames_.tableAndViewNames(); }
     QStringList columnNamesForAutoCompleteInTables(const QStringList &tables, bool restrictedToTables,
-                                                   const std::optional<QList<CompletionAlias>> &usedAliases);
-    static QStringList uniqueAndSorted(const QStringList &names);
-    // Seconds on a steady scale for the column cache; for tests.
-    void setColumnCacheClock(VolatileCache::Clock clock);
+                                                   const std::optional<QList<CompletionAlias>> &usedAliases)
+    {
+        return completionNames_.columnNamesInTables(tables, restrictedToTables, usedAliases);
+    }
 
 private:
     struct LoadOutcome;
     std::shared_ptr<VornBrowserClient> backendBrowser() const;
     void browserUpdatedForSelection(const BrowserControllerLoadingElementPtr &request);
     void finishLoad(const BrowserControllerLoadingElementPtr &request, const LoadOutcome &outcome);
-    void switchToHistoryEntry(quint64 pointer);
-    void truncateForwardHistory();
+    // Whether the current history entry's element is on screen.
+    bool elementShown() const;
+    void switchToHistoryEntry(const BrowserControllerLoadingElementPtr &entry);
     void runSchemaLoad(RootLease lease, const QString &schema);
     void runReload(RootLease lease);
     void runTransactionEnd(RootLease lease, bool commit);
-    QStringList sequenceNames(VornBrowserClient &browser, const QString &schema) const;
-    QStringList joinConditions(VornBrowserClient &browser, const QString &schema, const QString &table,
-                               const QList<CompletionAlias> &aliases) const;
-    void clearColumnCache();
+    void clearColumnCache() { completionNames_.clearCache(); }
+    // The favourites section as the store kept it, after a schema's objects were checked.
+    void storeFavouritesIntoElementStore() { favourites_.storeSection(); }
+    // Another controller of the connection changed the favourites.
+    void favouritesUpdated();
 
     BrowserControllerDelegate *browserDelegate_ = nullptr;
     std::unique_ptr<BrowserElementStore> dataStore_;
     std::unique_ptr<BrowserElementStore> managementStore_;
     std::unique_ptr<BrowserElementStore> temporaryStore_;
-    BrowserElementSectionPtr sharedFavourites_;
+    BrowserFavourites favourites_;
+    BrowserDrops drops_;
     BrowserElementSectionPtr sharedRecentItems_;
-    QList<BrowserControllerLoadingElementPtr> browserHistory_;
-    quint64 browserHistoryPointer_ = 0;
+    BrowserHistory history_;
     bool isLoading_ = false;
     // Counts the resets, so that a load started before one is not taken for the current one.
     quint64 resets_ = 0;
@@ -190,7 +183,5 @@ private:
     NotificationCenter::ObserverId favouritesObserver_ = 0;
     // Lets work posted to the main thread tell whether this controller still exists.
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
-    // Completion may ask from any thread.
-    mutable std::mutex columnCacheMutex_;
-    VolatileCache volatileColumnCache_{50, 300.0};
+    BrowserCompletionNames completionNames_;
 };

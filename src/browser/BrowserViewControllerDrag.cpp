@@ -116,7 +116,8 @@ bool BrowserViewController::outlineAcceptDrop(const QMimeData *data, const QMode
     if (!element || !filter || filter->columnName().isEmpty() || !browserController_)
         return false;
     bool hasDefault = false;
-    const QStringList columns = browserController_->dropColumnsAvailableFor(*filter, *element, &hasDefault);
+    const QStringList columns =
+        browserController_->drops().dropColumnsAvailableFor(*filter, *element, &hasDefault);
 
     QMenu menu;
     menu.setTitle(QStringLiteral("DropMenu"));
@@ -154,8 +155,8 @@ bool BrowserViewController::outlineAcceptDrop(const QMimeData *data, const QMode
     }();
     if (chosen < 0 || chosen >= items.size())
         return false;
-    return browserController_->shouldAcceptDrop(filter, element, items.at(chosen)->data().toString(),
-                                                modifiers & Qt::ControlModifier);
+    return browserController_->drops().shouldAcceptDrop(filter, element, items.at(chosen)->data().toString(),
+                                                        modifiers & Qt::ControlModifier);
 }
 
 void BrowserViewController::observeGridDrags()

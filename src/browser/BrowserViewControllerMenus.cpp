@@ -389,7 +389,7 @@ QMenu *BrowserViewController::historyMenu(bool back)
     if (!browserController_)
         return menu;
     const QList<BrowserElementPtr> entries =
-        back ? browserController_->backHistory() : browserController_->forwardHistory();
+        back ? browserController_->history().backElements() : browserController_->history().forwardElements();
     for (int i = 0; i < entries.size(); ++i) {
         QAction *item = commandItem(*menu, this, entries.at(i)->name(),
                                     back ? "navigateFromMenuBack:" : "navigateFromMenuForward:");

@@ -1,7 +1,7 @@
 #include "resultset/EditedStoredFilters.h"
 
-#include "resultset/ResultsetController.h"
 #include "resultset/StoreQuickFilter.h"
+#include "resultset/StoredFilters.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
@@ -118,9 +118,9 @@ EditedStoredFilters::EditedStoredFilters(QWidget *parent)
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 }
 
-void EditedStoredFilters::runModalOnWindow(QWidget *window, ModelAccess resultsetController)
+void EditedStoredFilters::runModalOnWindow(QWidget *window, FiltersAccess storedFilters)
 {
-    resultsetController_ = std::move(resultsetController);
+    storedFilters_ = std::move(storedFilters);
     if (window && parentWidget() != window) {
         setParent(window, windowFlags());
         setWindowModality(Qt::WindowModal);
@@ -131,16 +131,16 @@ void EditedStoredFilters::runModalOnWindow(QWidget *window, ModelAccess resultse
 
 void EditedStoredFilters::reloadList()
 {
-    ResultsetController *model = resultsetController_ ? resultsetController_() : nullptr;
-    names_ = model ? model->availableStoredFilter() : QStringList();
+    StoredFilters *filters = storedFilters_ ? storedFilters_() : nullptr;
+    names_ = filters ? filters->names() : QStringList();
     namesModel_->reload();
     updateRemoveButton();
 }
 
 bool EditedStoredFilters::rename(int row, const QString &newName)
 {
-    ResultsetController *model = resultsetController_ ? resultsetController_() : nullptr;
-    if (!model || row < 0 || row >= names_.size() || newName == names_[row])
+    StoredFilters *filters = storedFilters_ ? storedFilters_() : nullptr;
+    if (!filters || row < 0 || row >= names_.size() || newName == names_[row])
         return false;
     if (!StoreQuickFilter::isUsableName(newName)) {
         notice_->setText(StoreQuickFilter::unusableNameMessage());
@@ -149,7 +149,7 @@ bool EditedStoredFilters::rename(int row, const QString &newName)
     }
     notice_->hide();
     // The backend says itself why it refused a name (one in use); the list shows what it kept.
-    const bool renamed = model->renameStoredFilter(names_[row], newName);
+    const bool renamed = filters->rename(names_[row], newName);
     if (renamed)
         names_[row] = newName;
     // Read again once the edit has ended: the table is still inside it.
@@ -159,11 +159,11 @@ bool EditedStoredFilters::rename(int row, const QString &newName)
 
 void EditedStoredFilters::deleteAction()
 {
-    ResultsetController *model = resultsetController_ ? resultsetController_() : nullptr;
+    StoredFilters *filters = storedFilters_ ? storedFilters_() : nullptr;
     const int row = selectedRow();
-    if (!model || row < 0 || row >= names_.size())
+    if (!filters || row < 0 || row >= names_.size())
         return;
-    model->removeStoredFilter(names_[row]);
+    filters->remove(names_[row]);
     reloadList();
 }
 

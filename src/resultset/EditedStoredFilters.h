@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 class QTableView;
-class ResultsetController;
+class StoredFilters;
 
 // The sheet that lists the stored filters of the shown table for renaming in place and deleting. Each
 // change goes to the backend at once, by the filter's name; the list is read again after each. An empty
@@ -18,13 +18,13 @@ class EditedStoredFilters : public QDialog
 {
     Q_OBJECT
 public:
-    // The model the sheet works on, asked afresh each time: null once there is none.
-    using ModelAccess = std::function<ResultsetController *()>;
+    // The stored filters the sheet works on, asked afresh each time: null once there is no model.
+    using FiltersAccess = std::function<StoredFilters *()>;
 
     explicit EditedStoredFilters(QWidget *parent = nullptr);
 
     // Runs on the window without blocking.
-    void runModalOnWindow(QWidget *window, ModelAccess resultsetController);
+    void runModalOnWindow(QWidget *window, FiltersAccess storedFilters);
     // The names as last read.
     const QStringList &names() const { return names_; }
     void reloadList();
@@ -44,7 +44,7 @@ private:
     int selectedRow() const;
     void updateRemoveButton();
 
-    ModelAccess resultsetController_;
+    FiltersAccess storedFilters_;
     QStringList names_;
     class NamesModel;
     NamesModel *namesModel_;

@@ -1,6 +1,7 @@
 #include "resultset/QuickFilterController.h"
 
 #include "resultset/ResultsetController.h"
+#include "resultset/StoredFilters.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -91,9 +92,8 @@ void QuickFilterController::loadFromController(ResultsetController *resultsetCon
         load({}, {}, false, {});
         return;
     }
-    load(resultsetController->quickFilterColumnInfo(),
-         {resultsetController->quickFilterColumnColumns(), resultsetController->quickFilterColumnOperators(),
-          resultsetController->quickFilterColumnValues()},
+    const QuickFilterConditions &conditions = resultsetController->filterAndSort().conditions();
+    load(conditions.columnInfo(), {conditions.columns(), conditions.operators(), conditions.values()},
          resultsetController->management(), resultsetController->managementConfig());
 }
 
@@ -176,7 +176,7 @@ void QuickFilterController::addOptionsButton()
 void QuickFilterController::updateFromController(ResultsetController *resultsetController)
 {
     if (resultsetController)
-        columnInfo_ = resultsetController->quickFilterColumnInfo();
+        columnInfo_ = resultsetController->filterAndSort().conditions().columnInfo();
     verifyInput();
 }
 
@@ -458,18 +458,18 @@ void QuickFilterController::quickFilterReceivedFilterItem(const Filter &filter)
     settleAfterChange(fading, true);
 }
 
-ResultsetController *QuickFilterController::storage() const
+StoredFilters *QuickFilterController::storage() const
 {
-    return delegate_ ? delegate_->quickFilterNeedsResultsetControllerForFilterStorage() : nullptr;
+    return delegate_ ? delegate_->quickFilterNeedsStoredFilters() : nullptr;
 }
 
 QMenu *QuickFilterController::generateContextMenu()
 {
-    ResultsetController *model = storage();
+    StoredFilters *filters = storage();
     auto *menu = new QMenu;
     QMenu *stored = menu->addMenu(text("Load Stored Filter"));
     stored->setObjectName(QStringLiteral("storedfiltermenu"));
-    const QStringList names = model ? model->availableStoredFilter() : QStringList();
+    const QStringList names = filters ? filters->names() : QStringList();
     for (const QString &name : names) {
         QAction *entry = stored->addAction(name);
         // Stored filters are addressed by name, not by their place in a list that may change meanwhile.
@@ -478,14 +478,14 @@ QMenu *QuickFilterController::generateContextMenu()
     }
     stored->menuAction()->setEnabled(!names.isEmpty());
     menu->addSeparator();
-    const QString current = model ? model->currentStoredFilter() : QString();
+    const QString current = filters ? filters->current() : QString();
     if (!current.isNull()) {
         QAction *update = menu->addAction(text("Update '%1' Filter").arg(current));
         update->setObjectName(QStringLiteral("updateCurrentFilter"));
-        update->setEnabled(model->canStoreFilterChanges());
+        update->setEnabled(filters->canStoreFilterChanges());
         connect(update, &QAction::triggered, this, &QuickFilterController::updateCurrentFilter);
     }
-    const bool canStore = model && model->canStoreCurrentFilter();
+    const bool canStore = filters && filters->canStoreCurrentFilter();
     QAction *store = menu->addAction(canStore && !current.isNull() ? text("Store Current Filter As ...")
                                                                    : text("Store Current Filter"));
     store->setObjectName(QStringLiteral("storeCurrentFilter"));
@@ -510,14 +510,14 @@ QMenu *QuickFilterController::generateContextMenu()
 
 void QuickFilterController::loadStoredFilter(QAction *item)
 {
-    if (ResultsetController *model = storage())
-        model->loadStoredFilter(item->data().toString());
+    if (StoredFilters *filters = storage())
+        filters->load(item->data().toString());
 }
 
 void QuickFilterController::updateCurrentFilter()
 {
-    if (ResultsetController *model = storage())
-        model->updateCurrentStoredFilter();
+    if (StoredFilters *filters = storage())
+        filters->updateCurrent();
 }
 
 void QuickFilterController::clearFilterAndSort()

@@ -21,6 +21,7 @@ class QParallelAnimationGroup;
 class QScrollArea;
 class QuickFilterController;
 class ResultsetController;
+class StoredFilters;
 
 // What the quick-filter bar asks of the grid's controller.
 class QuickFilterControllerDelegate
@@ -41,8 +42,8 @@ public:
     // The sheets that store the current filter under a name, and rename or delete stored filters.
     virtual void quickFilterWantsToStoreCurrentFilter(QuickFilterController *controller) = 0;
     virtual void quickFilterWantsToEditStoredFilters(QuickFilterController *controller) = 0;
-    // The model whose stored filters the options menu works on.
-    virtual ResultsetController *quickFilterNeedsResultsetControllerForFilterStorage() = 0;
+    // The stored filters the options menu works on; null without a model.
+    virtual StoredFilters *quickFilterNeedsStoredFilters() = 0;
 };
 
 // Runs the quick-filter bar above the result grid: rows of column, operator and value for an ordinary
@@ -115,7 +116,7 @@ private:
     // Lays out, validates, fades the new row in and asks for the split view's re-fit, together.
     void settleAfterChange(QWidget *fadingView, bool animate);
     void fadeIn(QWidget *itemView);
-    ResultsetController *storage() const;
+    StoredFilters *storage() const;
     void loadStoredFilter(QAction *item);
     void updateCurrentFilter();
     void clearFilterAndSort();

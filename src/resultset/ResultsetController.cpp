@@ -15,8 +15,10 @@ namespace
 {
 // Rows kept in reserve: a preload starts when the visible rows come this close to the end.
 const qint64 preloadMargin = 10;
+// A removal shrinks a thinner result than this: more rows are fetched so the grid fills up again.
+const qint32 refillBelowRows = 50;
+const int refillDelayMilliseconds = 500;
 const QString managementSubtype = QStringLiteral("MANAGEMENT");
-const QString customFilterColumn = QStringLiteral("__CUSTOM_FILTER__");
 
 QString text(const char *table, const char *key)
 {
@@ -80,7 +82,11 @@ BackendOutcome refreshBrowser(const VornRootClient &root)
 } // namespace
 
 ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot))
+    : ConnectedController(std::move(vornRoot)), filterAndSort_(*this, *this),
+      storedFilters_(*this, [this] { takeResultAnew(); }),
+      largeObjects_(
+          *this, [this] { return vornResultset(); }, [this] { forgetReadRow(); }),
+      editorValues_(*this, [this] { return vornResultset(); }), rowEdits_(*this, *this, largeObjects_)
 {
 }
 
@@ -97,38 +103,9 @@ void ResultsetController::setVornResultset(VornResultsetPtr resultset)
     ++resultsetGeneration_;
 }
 
-QVariantList ResultsetController::quickFilterColumnInfo() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnInfo_;
-}
-
-QVariantList ResultsetController::quickFilterColumnColumns() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnColumns_;
-}
-
-QVariantList ResultsetController::quickFilterColumnOperators() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnOperators_;
-}
-
-QVariantList ResultsetController::quickFilterColumnValues() const
-{
-    std::lock_guard lock(mutex_);
-    return quickFilterColumnValues_;
-}
-
 bool ResultsetController::isPreloading() const
 {
     return preloadLane_->isRunning();
-}
-
-bool ResultsetController::isFiltering() const
-{
-    return filtering_;
 }
 
 void ResultsetController::resetResultsetFromRoot()
@@ -141,25 +118,15 @@ void ResultsetController::resetResultsetFromRoot()
         statusManager()->setResultsetLoadFailed(false); // another result, or none
     if (!vornRoot()->hasConnection()) {
         setVornResultset(nullptr);
-        quickFilterValid_ = false;
+        filterAndSort_.setQuickFilterValid(false);
         return;
     }
     const VornResultsetPtr resultset = vornRoot()->resultset();
     const std::shared_ptr<VornBrowserClient> browser = resultset ? vornRoot()->browser() : nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        vornResultset_ = resultset;
-        ++resultsetGeneration_;
-        quickFilterColumnInfo_ = browser ? browser->quickFilterColumnInfo() : QVariantList();
-        quickFilterColumnColumns_ = browser ? browser->quickFilterColumns() : QVariantList();
-        quickFilterColumnOperators_ = browser ? browser->quickFilterOperators() : QVariantList();
-        quickFilterColumnValues_ =
-            browser ? browser->quickFilterValues().value_or(QVariantList()) : QVariantList();
-    }
-    editingRowNumber_ = -1;
-    editedValues_.clear();
-    refusedEdit_.reset();
-    quickFilterValid_ = true;
+    setVornResultset(resultset);
+    filterAndSort_.conditions().takeFrom(browser.get());
+    rowEdits_.reset();
+    filterAndSort_.setQuickFilterValid(true);
     management_ = false;
     if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
         const BrowserElementPtr element = delegate->resultsetNeedsSelectedElement();
@@ -241,33 +208,13 @@ ExtendedResultsetDescription ResultsetController::extendedResultsetDescription()
     return description;
 }
 
-// The browser's free filter, else the quick-filter conditions as text. A condition without a value adds
-// nothing of its own, but the separator of a later condition is still written.
+// The browser's free filter, else the quick-filter conditions as text.
 QString ResultsetController::filterDescription(const VornBrowserClient &browser) const
 {
     const QString filter = browser.filter();
     if (!filter.isEmpty())
         return filter;
-    if (!browser.quickFilterValues())
-        return QString();
-    const QVariantList columns = quickFilterColumnColumns();
-    const QVariantList operators = quickFilterColumnOperators();
-    const QVariantList values = quickFilterColumnValues();
-    QString description;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            description += QStringLiteral(", ");
-        const QString column = columns[i].toString();
-        const QString op = operators.value(i).toString();
-        const QString value = values.value(i).toString();
-        if (column == customFilterColumn)
-            description += value;
-        else if (op == QLatin1String("IS NULL") || op == QLatin1String("NOT IS NULL"))
-            description += QStringLiteral("%1 %2").arg(column, op);
-        else if (!value.isEmpty())
-            description += QStringLiteral("%1 %2 %3").arg(column, op, value);
-    }
-    return description;
+    return browser.quickFilterValues() ? filterAndSort_.conditions().text() : QString();
 }
 
 bool ResultsetController::wantsMoreRows(qint64 location, qint64 length, qint64 rowCount)
@@ -277,7 +224,7 @@ bool ResultsetController::wantsMoreRows(qint64 location, qint64 length, qint64 r
 
 void ResultsetController::willDisplayRange(qint64 location, qint64 length)
 {
-    if (isPreloading() || isFiltering())
+    if (isPreloading() || filterAndSort_.isFiltering())
         return;
     const VornResultsetPtr resultset = vornResultset();
     if (!resultset || vornRoot()->reserved() || resultset->fullyLoaded())
@@ -334,7 +281,7 @@ void ResultsetController::refresh()
 void ResultsetController::transactionRolledBack()
 {
     // A pending edit was made against what the transaction held; it goes with the transaction.
-    cancel();
+    rowEdits_.cancel();
     if (!canRefresh())
         return;
     if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
@@ -386,11 +333,8 @@ QVariant ResultsetController::objectValueForColumn(const QString &columnName, qi
     const VornResultset *resultset = readResultset();
     if (!resultset)
         return QVariant();
-    if (row == editingRowNumber_) {
-        const auto edited = editedValues_.constFind(columnName);
-        if (edited != editedValues_.constEnd())
-            return edited->isNull() ? QVariant() : QVariant(*edited);
-    }
+    if (const std::optional<QString> typed = rowEdits_.typedValue(columnName, row))
+        return typed->isNull() ? QVariant() : QVariant(*typed);
     const std::optional<VornRow> &fetched = fetchedRow(row);
     const VornCell cell =
         fetched ? fetched->cell(resultset->columnIndex(columnName, columnGuess)) : VornCell{};
@@ -474,38 +418,61 @@ bool ResultsetController::canEditResultSet() const
     return resultset && !resultset->readOnly();
 }
 
-bool ResultsetController::canCancel() const
+void ResultsetController::forgetReadRow() const
 {
-    return vornResultset() && editingRowNumber_ > 0;
+    lastRow_.reset();
 }
 
-QList<VornSort> ResultsetController::quickSortColumns() const
+void ResultsetController::refillAfterRemoval()
 {
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
-    return browser ? browser->sort() : QList<VornSort>();
-}
-
-QStringList ResultsetController::quickSortColumnCurrentSort() const
-{
-    QStringList names;
-    for (const VornSort &sort : quickSortColumns())
-        names.append(sort.name);
-    return names;
+    QTimer::singleShot(refillDelayMilliseconds, timerContext_.get(), [this] {
+        const VornResultsetPtr resultset = vornResultset();
+        if (resultset && resultset->rowCount() <= refillBelowRows)
+            willDisplayRange(10, std::numeric_limits<qint64>::max());
+    });
 }
 
 int ResultsetController::quickSortColumnSortDirection(const QString &columnName) const
 {
-    for (const VornSort &sort : quickSortColumns()) {
-        if (sort.name == columnName)
-            return sort.ascending() ? 1 : 2;
-    }
-    return 0;
+    return filterAndSort_.quickSortColumnSortDirection(columnName);
 }
 
-QStringList ResultsetController::quickSortColumnInfo() const
+bool ResultsetController::disableQuickFilter() const
 {
-    const VornResultsetPtr resultset = vornResultset();
-    return resultset ? resultset->searchableColumnNames() : QStringList();
+    if (management_)
+        return managementConfig().value(QStringLiteral("hideFilter")).toBool();
+    const std::shared_ptr<VornBrowserClient> browser =
+        vornRoot()->hasConnection() ? vornRoot()->browser() : nullptr;
+    return !browser || browser->name().isNull();
+}
+
+void ResultsetController::newDocumentFor(const ExtendedFilterPtr &filter, const BrowserElementPtr &element,
+                                         bool newWindow)
+{
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+        delegate->resultSetRequestsNewDocumentForUpdatedFilter(filter, element, newWindow);
+}
+
+void ResultsetController::filterOrSortLoaded(const VornResultsetPtr &resultset)
+{
+    if (resultset)
+        setVornResultset(resultset);
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
+        delegate->resultsetHasBeenUpdated();
+        delegate->resultsetQuickFilterOrSortHasBeenUpdated();
+    }
+}
+
+void ResultsetController::filterAndSortCleared()
+{
+    takeResultAnew();
+}
+
+void ResultsetController::takeResultAnew()
+{
+    resetResultsetFromRoot();
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+        delegate->resultsetHasBeenReset();
 }
 
 QVariantMap ResultsetController::managementConfig() const
@@ -534,9 +501,13 @@ void ResultsetController::selectManagementRow(qint64 row)
 ExtendedFilterPtr ResultsetController::extendedFilter() const
 {
     auto filter = std::make_shared<ExtendedFilter>();
-    filter->setQuickFilterColumns(quickFilterColumnColumns());
-    filter->setQuickFilterOperators(quickFilterColumnOperators());
-    filter->setQuickFilterValues(quickFilterColumnValues());
-    filter->setQuickFilterSort(quickSortColumns());
+    // The browser's conditions are those in force: a request refused or not sent leaves them as they were.
+    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    const QuickFilterConditions &shown = filterAndSort_.conditions();
+    filter->setQuickFilterColumns(browser ? browser->quickFilterColumns() : shown.columns());
+    filter->setQuickFilterOperators(browser ? browser->quickFilterOperators() : shown.operators());
+    filter->setQuickFilterValues(browser ? browser->quickFilterValues().value_or(QVariantList())
+                                         : shown.values());
+    filter->setQuickFilterSort(filterAndSort_.quickSortColumns());
     return filter;
 }

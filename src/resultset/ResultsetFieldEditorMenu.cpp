@@ -31,7 +31,8 @@ void ResultsetFieldEditorMenu::addEditModeItems(QMenu *menu, ResultsetController
 {
     menu->addSeparator();
     QString last;
-    const QStringList sequences = model ? model->sequencesForColumn(columnName, &last) : QStringList();
+    const QStringList sequences =
+        model ? model->editorValues().sequencesForColumn(columnName, &last) : QStringList();
     if (!sequences.isEmpty()) {
         if (!last.isEmpty())
             addItem(menu, text("Use Sequence") + QStringLiteral(" \"%1\"").arg(last), "selectSequence",

@@ -122,7 +122,8 @@ bool ResultsetTableModel::setData(const QModelIndex &index, const QVariant &valu
     // The editor hands back the text it showed: an untouched cell (NULL among them) stays as it is.
     if (data(index, Qt::DisplayRole).toString() == value.toString())
         return true;
-    resultsetController_->setValueOfColumn(identifiers_[index.column()], index.row() + 1, value.toString());
+    resultsetController_->rowEdits().setValueOfColumn(identifiers_[index.column()], index.row() + 1,
+                                                      value.toString());
     // A new value is not refused yet.
     clearRefusal();
     emit dataChanged(index, index);
@@ -131,7 +132,7 @@ bool ResultsetTableModel::setData(const QModelIndex &index, const QVariant &valu
 
 int ResultsetTableModel::editedRow() const
 {
-    const qint64 edited = resultsetController_ ? resultsetController_->editingRowNumber() : -1;
+    const qint64 edited = resultsetController_ ? resultsetController_->rowEdits().editingRowNumber() : -1;
     return edited >= 1 && edited <= rowCount_ ? int(edited - 1) : -1;
 }
 
@@ -229,7 +230,7 @@ bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, i
     const QString text = value.toString();
     if (text.isNull())
         return true;
-    return text == binaryText_ && resultsetController_->blobValueIsEmpty(column, row + 1);
+    return text == binaryText_ && resultsetController_->largeObjects().blobValueIsEmpty(column, row + 1);
 }
 
 QVariant ResultsetTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -4,8 +4,10 @@
 #include "kit/DragAndDroppableTableViewOtherView.h"
 #include "kit/DragAndDroppableTableViewSourceView.h"
 #include "kit/ShortcutVisualizer.h"
+#include "resultset/GridQuickFilterBar.h"
+#include "resultset/GridRowsText.h"
+#include "resultset/GridSheets.h"
 #include "resultset/QuickFilterView.h"
-#include "resultset/RecordEditController.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetHeaderView.h"
 #include "resultset/ResultsetRowNumberDelegate.h"
@@ -13,6 +15,7 @@
 #include "resultset/ResultsetTableModel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -44,7 +47,9 @@ QFont cellFont()
 }
 } // namespace
 
-ResultsetViewController::ResultsetViewController(QObject *parent) : PaneViewController(parent)
+ResultsetViewController::ResultsetViewController(QObject *parent)
+    : PaneViewController(parent), drags_(*this, this), contextMenu_(*this, this), recordEditing_(*this),
+      removal_(*this, this)
 {
     auto *gridPane = new QWidget;
     auto *layout = new QVBoxLayout(gridPane);
@@ -58,7 +63,15 @@ ResultsetViewController::ResultsetViewController(QObject *parent) : PaneViewCont
     rowLimitNotice_->setWordWrap(true);
     rowLimitNotice_->hide();
     layout->addWidget(rowLimitNotice_);
-    QWidget *view = setUpQuickFilter(gridPane);
+    sheets_ = new GridSheets(
+        *this,
+        [this] {
+            quickFilterBar_->load();
+            quickFilterBar_->fit(true);
+        },
+        this);
+    quickFilterBar_ = new GridQuickFilterBar(*this, *sheets_, gridPane, this);
+    QWidget *view = quickFilterBar_->view();
     setView(view);
     ShortcutVisualizer::setDelegateForView(view, this);
 
@@ -80,18 +93,20 @@ ResultsetViewController::ResultsetViewController(QObject *parent) : PaneViewCont
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setMinimumSectionSize(rowNumberColumnWidth);
+    header->setMinimumSectionSize(GridColumnLayout::rowNumberColumnWidth);
     header->setStretchLastSection(false);
     connect(header, &ResultsetHeaderView::didClickTableColumn, this, &ResultsetViewController::headerClicked);
-    connect(header, &QHeaderView::sectionMoved, this, &ResultsetViewController::columnMoved);
-    connect(header, &QHeaderView::sectionResized, this, &ResultsetViewController::columnResized);
+    columns_ = std::make_unique<GridColumnLayout>(static_cast<GridAccess &>(*this), this);
     QScrollBar *scrollBar = tableView_->verticalScrollBar();
     connect(scrollBar, &QScrollBar::valueChanged, this, &ResultsetViewController::reportVisibleRange);
     connect(scrollBar, &QScrollBar::rangeChanged, this, &ResultsetViewController::reportVisibleRange);
     tableView_->viewport()->installEventFilter(this);
     setUpEditing();
     setUpKeys();
-    setUpDragging();
+    if (auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data()))
+        grid->setDragDelegate(this);
+    tableModel_->setPasteboardWriter(
+        [this](const QModelIndexList &indexes) { return drags_.pasteboardFor(indexes); });
     buildColumns();
 }
 
@@ -114,79 +129,38 @@ void ResultsetViewController::detachModel()
 
 void ResultsetViewController::resultsetReset()
 {
-    rowAfterRemoval_ = -1;
+    removal_.reset();
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "ResultsetViewController",
                "-(void)resultsetReset; must be called on mainthread");
     buildColumns();
-    quickFilterController_->loadFromController(resultsetController_);
-    fitQuickFilter(false);
+    quickFilterBar_->load();
+    quickFilterBar_->fit(false);
 }
 
 void ResultsetViewController::buildColumns()
 {
-    arranging_ = true;
-    tableModel_->reset(resultsetController_);
-    QHeaderView *header = tableView_->horizontalHeader();
-    header->setSectionResizeMode(0, QHeaderView::Fixed);
-    fitRowNumberColumn();
-    // The sort indicators take room in the headers the widths are measured from.
-    resetSortDescriptors();
-    const QList<int> widths = fittedColumnWidths();
-    for (int column = 1; column < widths.size(); ++column)
-        header->resizeSection(column, widths[column]);
-    loadDimensions();
-    arranging_ = false;
+    {
+        GridColumnLayout::Arranging arranging(*columns_);
+        tableModel_->reset(resultsetController_);
+        columns_->build();
+    }
     showRowLimitNotice();
     reportVisibleRange();
 }
 
-// Each data column as wide as its title and the values of the first page, so that neither is cut,
-// within the minimum width and a width that leaves room for the other columns.
-QList<int> ResultsetViewController::fittedColumnWidths() const
-{
-    const int columns = tableModel_->columnCount();
-    const QHeaderView *header = tableView_->horizontalHeader();
-    QList<int> widths(columns, 0);
-    for (int column = 1; column < columns; ++column)
-        widths[column] = header->sectionSizeHint(column);
-    const int gridLine = tableView_->showGrid() ? 1 : 0;
-    const int rows = std::min(tableModel_->rowCount(), int(firstPageRows));
-    // Row by row: the model reads the cells of one row together.
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 1; column < columns; ++column) {
-            const int width = tableView_->sizeHintForIndex(tableModel_->index(row, column)).width();
-            widths[column] = std::max(widths[column], width + gridLine);
-        }
-    }
-    for (int column = 1; column < columns; ++column)
-        widths[column] = std::clamp(widths[column], int(minimumColumnWidth), int(maximumFittedColumnWidth));
-    return widths;
-}
-
-// Wide enough for every digit of the last row number; grows as more rows arrive.
-void ResultsetViewController::fitRowNumberColumn()
-{
-    const int width = ResultsetRowNumberDelegate::columnWidth(QFontMetrics(tableView_->font()),
-                                                              tableModel_->rowCount(), rowNumberColumnWidth);
-    QHeaderView *header = tableView_->horizontalHeader();
-    if (header->count() > 0 && header->sectionSize(0) != width)
-        header->resizeSection(0, width);
-}
-
 void ResultsetViewController::resultsetUpdated()
 {
-    arranging_ = true;
-    const int horizontal = tableView_->horizontalScrollBar()->value();
-    const int vertical = tableView_->verticalScrollBar()->value();
-    tableModel_->noteNumberOfRowsChanged();
-    quickFilterController_->updateFromController(resultsetController_);
-    fitQuickFilter(false);
-    fitRowNumberColumn();
-    resetSortDescriptors();
-    loadDimensions();
-    tableView_->horizontalScrollBar()->setValue(horizontal);
-    tableView_->verticalScrollBar()->setValue(vertical);
-    arranging_ = false;
+    {
+        GridColumnLayout::Arranging arranging(*columns_);
+        const int horizontal = tableView_->horizontalScrollBar()->value();
+        const int vertical = tableView_->verticalScrollBar()->value();
+        tableModel_->noteNumberOfRowsChanged();
+        quickFilterBar_->update();
+        quickFilterBar_->fit(false);
+        columns_->rowsChanged();
+        tableView_->horizontalScrollBar()->setValue(horizontal);
+        tableView_->verticalScrollBar()->setValue(vertical);
+    }
     showRowLimitNotice();
     reportVisibleRange();
 }
@@ -224,142 +198,38 @@ void ResultsetViewController::cancelTableViewUpdates()
 void ResultsetViewController::resultsetRemovedRowAt(qint64 row)
 {
     tableModel_->rowRemoved(int(row - 1));
-    selectRowAfterRemoval();
+    removal_.rowRemoved();
     reportVisibleRange();
 }
 
 void ResultsetViewController::resultsetWillBeOrderedOut()
 {
-    storeDimension();
-}
-
-QPixmap ResultsetViewController::sortImage(int direction, int sequence)
-{
-    const int height = 12;
-    const int arrowWidth = 10;
-    const int width = sequence > 0 ? 2 * arrowWidth : arrowWidth;
-    const qreal ratio = qApp->devicePixelRatio();
-    QPixmap image(QSize(width, height) * ratio);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QStyleOption option;
-    option.rect = QRect(0, 0, arrowWidth, height);
-    option.palette = QApplication::palette();
-    QApplication::style()->drawPrimitive(
-        direction == 1 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &option, &painter);
-    if (sequence > 0) {
-        QFont font = QApplication::font();
-        font.setPointSize(7);
-        painter.setFont(font);
-        painter.setPen(Qt::darkGray);
-        painter.drawText(QRect(arrowWidth, 0, arrowWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::number(sequence));
-    }
-    return image;
-}
-
-void ResultsetViewController::resetSortDescriptors()
-{
-    QHash<QString, QPixmap> images;
-    if (resultsetController_) {
-        const QStringList sorted = resultsetController_->quickSortColumnCurrentSort();
-        for (qsizetype i = 0; i < sorted.size(); ++i) {
-            const int direction = resultsetController_->quickSortColumnSortDirection(sorted[i]);
-            images.insert(sorted[i], sortImage(direction, sorted.size() == 1 ? 0 : int(i) + 1));
-        }
-    }
-    tableModel_->setSortImages(images);
+    columns_->store();
 }
 
 void ResultsetViewController::headerClicked(int column)
 {
-    storeDimension();
+    columns_->store();
     if (!resultsetController_)
         return;
     const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
     const QString name = tableModel_->identifier(column);
     if (column == 0) {
-        resultsetController_->clearQuickSort();
+        resultsetController_->filterAndSort().clearQuickSort();
         return;
     }
     const bool option = modifiers & Qt::AltModifier;
-    const int direction = resultsetController_->quickSortColumnSortDirection(name);
+    const int direction = resultsetController_->filterAndSort().quickSortColumnSortDirection(name);
     if (modifiers & Qt::ControlModifier)
-        resultsetController_->addQuickSort(name, option || direction == 1 ? 2 : 1);
+        resultsetController_->filterAndSort().addQuickSort(name, option || direction == 1 ? 2 : 1);
     else
-        resultsetController_->setQuickSort(name, option || (direction != 0 && direction != 2) ? 2 : 1);
-}
-
-// The row-number column stays first: nothing moves it or moves before it.
-void ResultsetViewController::columnMoved(int logical, int oldVisual, int newVisual)
-{
-    if (arranging_)
-        return;
-    if (logical == 0 || newVisual == 0 || oldVisual == 0) {
-        arranging_ = true;
-        tableView_->horizontalHeader()->moveSection(newVisual, oldVisual);
-        arranging_ = false;
-        return;
-    }
-    storeDimension();
-}
-
-void ResultsetViewController::columnResized(int logical, int, int newSize)
-{
-    if (arranging_)
-        return;
-    if (logical > 0 && newSize < minimumColumnWidth) {
-        arranging_ = true;
-        tableView_->horizontalHeader()->resizeSection(logical, minimumColumnWidth);
-        arranging_ = false;
-    }
-    storeDimension();
-}
-
-void ResultsetViewController::storeDimension()
-{
-    const QString key = resultsetController_ ? resultsetController_->resultsetDescription() : QString();
-    if (key.isNull())
-        return;
-    const QHeaderView *header = tableView_->horizontalHeader();
-    ResultsetDimension dimension;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        dimension.columnNames.append(tableModel_->identifier(logical));
-        dimension.columnWidths.append(float(header->sectionSize(logical)));
-    }
-    dimension.basedOnWidth = float(tableView_->width());
-    dimension.scrollRect =
-        QRect(QPoint(tableView_->horizontalScrollBar()->value(), tableView_->verticalScrollBar()->value()),
-              tableView_->viewport()->size());
-    resultsetDimensions_.insert(key, dimension);
-}
-
-void ResultsetViewController::loadDimensions()
-{
-    const QString key = resultsetController_ ? resultsetController_->resultsetDescription() : QString();
-    const auto found = resultsetDimensions_.constFind(key);
-    if (key.isNull() || found == resultsetDimensions_.constEnd())
-        return;
-    const bool wasArranging = arranging_;
-    arranging_ = true;
-    QHeaderView *header = tableView_->horizontalHeader();
-    for (qsizetype i = 0; i < found->columnNames.size(); ++i) {
-        const int logical = tableModel_->columnForIdentifier(found->columnNames[i]);
-        if (logical < 0)
-            continue;
-        if (logical > 0)
-            header->resizeSection(logical, int(found->columnWidths.value(i)));
-        if (header->visualIndex(logical) != i && i < header->count())
-            header->moveSection(header->visualIndex(logical), int(i));
-    }
-    arranging_ = wasArranging;
+        resultsetController_->filterAndSort().setQuickSort(
+            name, option || (direction != 0 && direction != 2) ? 2 : 1);
 }
 
 void ResultsetViewController::reportVisibleRange()
 {
-    if (!resultsetController_ || arranging_)
+    if (!resultsetController_ || columns_->arranging())
         return;
     const int rows = tableModel_->rowCount();
     const int first = rows > 0 ? std::max(0, tableView_->rowAt(0)) : 0;
@@ -386,7 +256,7 @@ bool ResultsetViewController::eventFilter(QObject *watched, QEvent *event)
 
 void ResultsetViewController::encodeInferfaceState(QVariantMap &archive) const
 {
-    const_cast<ResultsetViewController *>(this)->storeDimension();
+    columns_->store();
     archive.insert("visibleRect", QRect(QPoint(tableView_->horizontalScrollBar()->value(),
                                                tableView_->verticalScrollBar()->value()),
                                         tableView_->viewport()->size()));
@@ -406,9 +276,7 @@ void ResultsetViewController::decodeInferfaceState(const QVariantMap &archive)
                              tableModel_->index(row.toInt(), tableModel_->columnCount() - 1));
     }
     tableView_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    arranging_ = true;
-    loadDimensions();
-    arranging_ = false;
+    columns_->load();
     tableView_->horizontalScrollBar()->setValue(visible.x());
     tableView_->verticalScrollBar()->setValue(visible.y());
 }
@@ -438,23 +306,20 @@ QList<VisualShortcut> ResultsetViewController::visualShortcuts()
         tableView_, QRect(50, 50, 50, 50), QStringLiteral("l"), Qt::ControlModifier | Qt::AltModifier, true);
     shortcut.subTitle = QCoreApplication::translate("infopanel", "Select the resultset");
     QList<VisualShortcut> shortcuts{shortcut};
-    // The bar's own shortcut while it shows.
-    QuickFilterView *bar = quickFilterController_->view();
-    if (bar && !resultsetSplitView_->quickfilterDisabled() && resultsetSplitView_->topPane()->height() > 0)
-        shortcuts += bar->visualShortcuts();
+    shortcuts += quickFilterBar_->visualShortcuts();
     return shortcuts;
 }
 
 bool ResultsetViewController::validateAction(const QString &action) const
 {
-    if (bool valid = false; validateSheetAction(action, &valid))
+    if (bool valid = false; sheets_->validateAction(action, &valid))
         return valid;
     if (action == QLatin1String("refresh:"))
         return resultsetController_ && resultsetController_->canRefresh();
     if (action == QLatin1String("selectResultset:"))
         return tableView_->window() != nullptr && tableView_->isVisible();
     if (action == QLatin1String("selectQuickFilter:"))
-        return quickFilterController_->canSelectQuickFilter();
+        return quickFilterBar_->quickFilterController()->canSelectQuickFilter();
     const bool editable = resultsetController_ && resultsetController_->canEditResultSet();
     if (action == QLatin1String("addRow:"))
         return editable;
@@ -467,7 +332,8 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return editable && tableView_->selectionModel()->hasSelection();
     if (action == QLatin1String("cancel:") || action == QLatin1String("cancelOperation:")) {
         const auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data());
-        return resultsetController_ && ((grid && grid->isEditingCell()) || resultsetController_->canCancel());
+        return resultsetController_ &&
+               ((grid && grid->isEditingCell()) || resultsetController_->rowEdits().canCancel());
     }
     // The grid's rows, while the grid has the keyboard (else the focused field copies its own text).
     if (action == QLatin1String("copy:"))
@@ -477,4 +343,65 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
                tableView_->isAncestorOf(QApplication::focusWidget());
     return false;
+}
+
+QuickFilterController *ResultsetViewController::quickFilterController() const
+{
+    return quickFilterBar_->quickFilterController();
+}
+
+ResultsetSplitView *ResultsetViewController::resultsetSplitView() const
+{
+    return quickFilterBar_->resultsetSplitView();
+}
+
+void ResultsetViewController::selectQuickFilter(QObject *)
+{
+    quickFilterBar_->select();
+}
+
+void ResultsetViewController::reloadQuickFilterBar()
+{
+    quickFilterBar_->load();
+}
+
+void ResultsetViewController::filter(QObject *)
+{
+    sheets_->filter();
+}
+
+void ResultsetViewController::sort(QObject *)
+{
+    sheets_->sort();
+}
+
+void ResultsetViewController::storeCurrentQuickFilter()
+{
+    sheets_->storeCurrentQuickFilter();
+}
+
+void ResultsetViewController::editStoredQuickFilters()
+{
+    sheets_->editStoredQuickFilters();
+}
+
+FilterWindowController *ResultsetViewController::filterWindowController() const
+{
+    return sheets_->filterWindowController();
+}
+
+SortWindowController *ResultsetViewController::sortWindowController() const
+{
+    return sheets_->sortWindowController();
+}
+
+QString ResultsetViewController::selectedRowsText() const
+{
+    return GridRowsText::selectedRows(*tableView_);
+}
+
+void ResultsetViewController::copy(QObject *)
+{
+    if (tableView_->selectionModel()->hasSelection())
+        QGuiApplication::clipboard()->setText(selectedRowsText());
 }

@@ -17,7 +17,7 @@ void ResultsetViewController::setUpClicks()
     connect(tableView_, &QAbstractItemView::doubleClicked, this, &ResultsetViewController::tableDoubleClick);
     if (auto *header = qobject_cast<ResultsetHeaderView *>(tableView_->horizontalHeader()))
         connect(header, &ResultsetHeaderView::startedVerticalDragForColumn, this,
-                [this](int column) { columnDraggedOut(column); });
+                [this](int column) { drags_.columnDraggedOut(column); });
 }
 
 void ResultsetViewController::tableClick(const QModelIndex &index)
@@ -27,7 +27,7 @@ void ResultsetViewController::tableClick(const QModelIndex &index)
         return;
     if (!(QGuiApplication::keyboardModifiers() & Qt::AltModifier))
         return;
-    if (resultsetController_->columnIsBlob(tableModel_->identifier(index.column()))) {
+    if (resultsetController_->largeObjects().columnIsBlob(tableModel_->identifier(index.column()))) {
         QApplication::beep();
         return;
     }

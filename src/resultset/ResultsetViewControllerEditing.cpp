@@ -1,16 +1,16 @@
 // The grid's editing: cells typed into in place, rows that are written when the selection leaves them,
-// rows the database refused, new, copied and removed records, and cancelling an edit.
+// rows the database refused, new and copied records, cancelling an edit, and the values and the popup
+// editor a cell is given.
 #include "resultset/ResultsetViewController.h"
 
-#include "connection/ConnectedControllerDelegate.h"
-#include "kit/DocumentAlertSheet.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetCellDelegate.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetFieldEditorMenu.h"
 #include "resultset/ResultsetRowNumberDelegate.h"
 #include "resultset/ResultsetTableModel.h"
-#include "settings/ConnectionParameters.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,9 +27,12 @@ namespace
 // Room kept visible left of a cell that starts editing near the grid's left edge.
 const int leftMargin = 46;
 
-QString text(const char *key)
+// "Scroll to new rows", on unless the user turned it off.
+bool scrollsToNewRows()
 {
-    return QCoreApplication::translate("resultset", key);
+    const UserDefaults &defaults = UserDefaults::standard();
+    return !defaults.contains(PreferenceKey::resultSetScroll) ||
+           defaults.boolForKey(PreferenceKey::resultSetScroll);
 }
 } // namespace
 
@@ -59,7 +62,7 @@ void ResultsetViewController::setUpEditing()
             &ResultsetViewController::currentRowChanged, Qt::UniqueConnection);
     if (auto *rowNumbers = qobject_cast<ResultsetRowNumberDelegate *>(tableView_->itemDelegateForColumn(0))) {
         rowNumbers->setEditedRowTest([this](int row) {
-            return resultsetController_ && resultsetController_->editingRowNumber() == row + 1;
+            return resultsetController_ && resultsetController_->rowEdits().editingRowNumber() == row + 1;
         });
     }
     // A typed value makes its row's number show the unsent change.
@@ -73,7 +76,8 @@ bool ResultsetViewController::mayEditCell(const QModelIndex &index)
         return false;
     if (tableView_->selectionModel()->selectedRows().size() >= 2)
         return false;
-    if (!resultsetController_->shouldEditColumn(tableModel_->identifier(index.column()), index.row() + 1))
+    if (!resultsetController_->rowEdits().shouldEditColumn(tableModel_->identifier(index.column()),
+                                                           index.row() + 1))
         return false;
     QRect cell = tableView_->visualRect(index);
     if (cell.left() < leftMargin)
@@ -97,7 +101,7 @@ void ResultsetViewController::currentRowChanged(const QModelIndex &current, cons
 {
     if (!resultsetController_ || keepingEditedRow_)
         return;
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     if (current.isValid() && current.row() + 1 == edited)
         return;
     if (!endRowEdit() && edited >= 1)
@@ -108,16 +112,16 @@ bool ResultsetViewController::endRowEdit()
 {
     if (!resultsetController_)
         return true;
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     // A busy root is no refusal: the row is written once the root is free (a refusal kept from an earlier
     // write is not this one's).
     const bool busy = resultsetController_->vornRoot()->reserved();
-    if (resultsetController_->shouldEndEdit()) {
+    if (resultsetController_->rowEdits().shouldEndEdit()) {
         tableModel_->editEnded();
         tableModel_->rowChanged(int(edited - 1));
         return true;
     }
-    const std::optional<RefusedEdit> &refused = resultsetController_->refusedEdit();
+    const std::optional<RefusedEdit> &refused = resultsetController_->rowEdits().refusedEdit();
     if (!busy && refused)
         tableModel_->setRefusedEdit(int(refused->row - 1),
                                     tableModel_->columnForIdentifier(refused->columnName), refused->message);
@@ -163,10 +167,12 @@ void ResultsetViewController::addRow(QObject *sender)
     const bool copy = sender && sender->property("duplicate").toBool();
     tableView_->setFocus();
     tableView_->closePersistentEditor(tableView_->currentIndex());
-    const qint64 added = copy ? resultsetController_->duplicateRowAt(position + 1)
-                              : resultsetController_->addRecordAtRow(position + 1);
+    const qint64 added = copy ? resultsetController_->rowEdits().duplicateRowAt(position + 1)
+                              : resultsetController_->rowEdits().addRecordAtRow(position + 1);
     if (added < 0)
         return;
+    const QPoint scrolled(tableView_->horizontalScrollBar()->value(),
+                          tableView_->verticalScrollBar()->value());
     tableModel_->rowInserted(position);
     if (added > 0) {
         keepingEditedRow_ = true;
@@ -174,6 +180,13 @@ void ResultsetViewController::addRow(QObject *sender)
         keepingEditedRow_ = false;
         const QModelIndex first = tableModel_->index(position, 1);
         tableView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        if (!scrollsToNewRows()) {
+            // The grid stays where the user scrolled; a cell out of sight is not typed into unseen.
+            tableView_->horizontalScrollBar()->setValue(scrolled.x());
+            tableView_->verticalScrollBar()->setValue(scrolled.y());
+            if (!tableView_->viewport()->rect().contains(tableView_->visualRect(first)))
+                return;
+        }
         tableView_->edit(first);
     }
 }
@@ -189,82 +202,12 @@ void ResultsetViewController::duplicate(QObject *)
 
 void ResultsetViewController::deleteRow(QObject *)
 {
-    QList<int> rows;
-    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
-        rows << index.row();
-    removeRows(rows);
+    removal_.removeSelectedRows();
 }
 
 void ResultsetViewController::deleteRowFromContext(int clickedRow)
 {
-    if (clickedRow < 0)
-        return;
-    QList<int> rows;
-    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
-        rows << index.row();
-    if (!rows.contains(clickedRow))
-        rows = {clickedRow};
-    removeRows(rows);
-}
-
-void ResultsetViewController::removeRows(QList<int> rows)
-{
-    if (!resultsetController_ || !resultsetController_->canEditResultSet() || rows.isEmpty())
-        return;
-    // An open cell editor hands its text over first.
-    if (QWidget *editor = QApplication::focusWidget(); editor && tableView_->isAncestorOf(editor))
-        tableView_->setFocus();
-    std::sort(rows.begin(), rows.end());
-    if (!removalIsFinal()) {
-        removeRowsNow(rows);
-        return;
-    }
-    const qsizetype count = rows.size();
-    const QString table = resultsetController_->tableName();
-    const QString question = count == 1 ? text("Remove 1 record from %1?").arg(table)
-                                        : text("Remove %1 records from %2?").arg(count).arg(table);
-    enum { Cancel, Remove };
-    // The rows are those of this result: another one may have come while the question was open.
-    DocumentAlertSheet::begin(tableView_->window(), question, text("This cannot be undone."),
-                              {text("Cancel"), text("Remove")}, Cancel,
-                              [guard = QPointer<ResultsetViewController>(this), rows,
-                               asked = resultsetController_->vornResultset()](int answer) {
-                                  if (answer == Remove && guard && guard->resultsetController_ &&
-                                      guard->resultsetController_->vornResultset() == asked)
-                                      guard->removeRowsNow(rows);
-                              });
-}
-
-bool ResultsetViewController::removalIsFinal() const
-{
-    // A new row not yet written is only dropped.
-    const VornResultsetPtr resultset = resultsetController_->vornResultset();
-    if (!resultset || resultset->adding())
-        return false;
-    // Without a transaction the database keeps no way back; where the mode is not known, neither.
-    ConnectedControllerDelegate *delegate = resultsetController_->delegate();
-    const ConnectionParametersPtr parameters =
-        delegate ? delegate->connectedControllerWantsConnectionParameters(resultsetController_) : nullptr;
-    return !parameters || parameters->autoCommit() != 0;
-}
-
-void ResultsetViewController::removeRowsNow(const QList<int> &rows)
-{
-    QList<qint64> modelRows;
-    for (const int row : rows) {
-        if (row >= tableModel_->rowCount())
-            return;
-        modelRows << row + 1;
-    }
-    rowAfterRemoval_ = rows.first();
-    resultsetController_->removeRecordAtRows(modelRows);
-}
-
-void ResultsetViewController::selectRowAfterRemoval()
-{
-    if (rowAfterRemoval_ < 0 || tableModel_->rowCount() == 0)
-        return;
-    selectRowKeepingColumn(std::min(rowAfterRemoval_, tableModel_->rowCount() - 1));
+    removal_.removeFromContext(clickedRow);
 }
 
 void ResultsetViewController::cancel(QObject *)
@@ -272,14 +215,14 @@ void ResultsetViewController::cancel(QObject *)
     if (!resultsetController_)
         return;
     const int selected = selectedRow();
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     const bool added =
         resultsetController_->vornResultset() && resultsetController_->vornResultset()->adding();
     // The typed text is dropped with the edit, not handed over.
     if (QWidget *editor = QApplication::focusWidget();
         editor && tableView_->isAncestorOf(editor) && editor != tableView_)
         cellDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    if (!resultsetController_->cancel())
+    if (!resultsetController_->rowEdits().cancel())
         return;
     tableModel_->editEnded();
     if (added && edited > 0)
@@ -314,13 +257,13 @@ void ResultsetViewController::replaceEditorText(const QString &text)
 void ResultsetViewController::insertDate(QObject *)
 {
     if (resultsetController_)
-        replaceEditorText(resultsetController_->dateValueForEditor());
+        replaceEditorText(resultsetController_->editorValues().dateValueForEditor());
 }
 
 void ResultsetViewController::insertTime(QObject *)
 {
     if (resultsetController_)
-        replaceEditorText(resultsetController_->timeValueForEditor());
+        replaceEditorText(resultsetController_->editorValues().timeValueForEditor());
 }
 
 void ResultsetViewController::selectSequence(QObject *sender)
@@ -330,8 +273,8 @@ void ResultsetViewController::selectSequence(QObject *sender)
     if (!resultsetController_ || sequenceAndColumn.size() != 2)
         return;
     // No value (the connection is busy or refused): the typed text stays.
-    const QString value =
-        resultsetController_->sequenceValueForEditor(sequenceAndColumn[0], sequenceAndColumn[1]);
+    const QString value = resultsetController_->editorValues().sequenceValueForEditor(sequenceAndColumn[0],
+                                                                                      sequenceAndColumn[1]);
     if (!value.isNull())
         replaceEditorText(value);
 }
@@ -364,7 +307,7 @@ void ResultsetViewController::cellEditorClosed(const QString &text)
     const QModelIndex index = tableModel_->index(row, cellEditor_->editingColumn());
     // A cell that may no longer be edited keeps its value.
     if (!resultsetController_ || !index.isValid() ||
-        !resultsetController_->shouldEditColumn(cellEditor_->editingColumnName(), row + 1))
+        !resultsetController_->rowEdits().shouldEditColumn(cellEditor_->editingColumnName(), row + 1))
         return;
     tableModel_->setData(index, text, Qt::EditRole);
     tableView_->setFocus();

@@ -152,7 +152,7 @@ bool ResultsetViewController::leavesRow(int key, Qt::KeyboardModifiers modifiers
 
 bool ResultsetViewController::mayLeaveEditedRow()
 {
-    const qint64 edited = resultsetController_ ? resultsetController_->editingRowNumber() : -1;
+    const qint64 edited = resultsetController_ ? resultsetController_->rowEdits().editingRowNumber() : -1;
     if (edited < 1 || endRowEdit())
         return true;
     selectRowKeepingColumn(int(edited - 1));
@@ -169,6 +169,6 @@ bool ResultsetViewController::mayPressOutsideEditedRow(const QPoint &position)
                                                        tableView_->isAncestorOf(editor) &&
                                                        pressed != tableView_->currentIndex().row())
         tableView_->setFocus();
-    const qint64 edited = resultsetController_->editingRowNumber();
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
     return pressed + 1 == edited || mayLeaveEditedRow();
 }

@@ -199,29 +199,30 @@ TEST_F(BrowserControllerTest, HistoryMovesLikeABrowsers)
 {
     for (const QString &name : QStringList{"Orders", "Customers", "Items"})
         select(name);
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
-    EXPECT_EQ(elementNames(f.controller->backHistory()), (QStringList{"Customers", "Orders"}));
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
+    EXPECT_EQ(elementNames(f.controller->history().backElements()), (QStringList{"Customers", "Orders"}));
     EXPECT_TRUE(f.controller->canNavigateBack());
     EXPECT_FALSE(f.controller->canNavigateForward());
 
     f.controller->navigateBack();
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Customers");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 2u);
-    EXPECT_EQ(elementNames(f.controller->forwardHistory()), QStringList{"Items"});
+    EXPECT_EQ(f.controller->history().pointer(), 2u);
+    EXPECT_EQ(elementNames(f.controller->history().forwardElements()), QStringList{"Items"});
 
     select("Stock");
     EXPECT_EQ(historyNames(*f.controller), (QStringList{"Orders", "Customers", "Stock"}));
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
 
     // A statement's result: the shown entry joins the back list and back returns to it.
     f.controller->nonBrowserResultWasLoaded();
-    EXPECT_EQ(elementNames(f.controller->backHistory()), (QStringList{"Stock", "Customers", "Orders"}));
-    EXPECT_TRUE(f.controller->forwardHistory().isEmpty());
+    EXPECT_EQ(elementNames(f.controller->history().backElements()),
+              (QStringList{"Stock", "Customers", "Orders"}));
+    EXPECT_TRUE(f.controller->history().forwardElements().isEmpty());
     f.controller->navigateBack();
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Stock");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
     EXPECT_EQ(historyNames(*f.controller), (QStringList{"Orders", "Customers", "Stock"}));
 
     // Clicking the shown element again adds an entry.
@@ -233,24 +234,25 @@ TEST_F(BrowserControllerTest, HistoryMenusChooseEntriesAndIgnoreStaleIndices)
 {
     for (const QString &name : QStringList{"Orders", "Customers", "Items", "Stock"})
         select(name);
-    EXPECT_EQ(elementNames(f.controller->backHistory()), (QStringList{"Items", "Customers", "Orders"}));
+    EXPECT_EQ(elementNames(f.controller->history().backElements()),
+              (QStringList{"Items", "Customers", "Orders"}));
     f.controller->selectItem(1, true);
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Customers");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 2u);
-    EXPECT_EQ(elementNames(f.controller->forwardHistory()), (QStringList{"Items", "Stock"}));
+    EXPECT_EQ(f.controller->history().pointer(), 2u);
+    EXPECT_EQ(elementNames(f.controller->history().forwardElements()), (QStringList{"Items", "Stock"}));
 
     f.controller->selectItem(0, false);
     ASSERT_TRUE(f.waitForIdle());
     EXPECT_EQ(f.document.loadedElements.last(), "Items");
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
     EXPECT_EQ(historyNames(*f.controller).size(), 4);
 
     // Menus built before the history changed.
     const qsizetype loads = f.browser->loads().size();
     f.controller->selectItem(7, true);
     f.controller->selectItem(2, false);
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 3u);
+    EXPECT_EQ(f.controller->history().pointer(), 3u);
     EXPECT_EQ(f.browser->loads().size(), loads);
 }
 
@@ -336,7 +338,7 @@ TEST_F(BrowserControllerTest, ReloadEmptiesTheStoreOnlyOnceReservedAndRebuildsIt
     ASSERT_WAIT_FOR(f.controller->dataBrowserElementStore());
     EXPECT_EQ(f.root->metadataReloads, 1);
     EXPECT_TRUE(f.controller->browserHistory().isEmpty());
-    EXPECT_EQ(f.controller->browserHistoryPointer(), 0u);
+    EXPECT_EQ(f.controller->history().pointer(), 0u);
     EXPECT_TRUE(f.document.events.contains("browserDidReloadConnectionInfo"));
     EXPECT_EQ(f.status->connectionStatusText(), "Successfully reloaded connection info");
 
@@ -450,80 +452,23 @@ TEST_F(BrowserControllerTest, FavouritesAndRecentsOfNamesEndingInTheSeparatorsHa
     EXPECT_EQ(elementNames(f.controller->sharedRecentItems()->elements()), QStringList{"x^!"});
 }
 
-TEST_F(BrowserControllerTest, RecentDropsKeepTheirLimitUnderUnambiguousKeys)
-{
-    auto orders = std::make_shared<BrowserElement>("ORDERS", "HR", "TABLE", BrowserElement::Table);
-    auto statement = std::make_shared<BrowserElement>("SQL Statement", "HR", "SQL Statement result",
-                                                      BrowserElement::StatementResult);
-    EXPECT_EQ(BrowserController::dropSourceKey(*orders, "CUSTOMER_ID"), "ORDERS-CUSTOMER_ID");
-    EXPECT_EQ(BrowserController::dropSourceKey(*statement, "CUSTOMER_ID"), "[[SQL-CUSTOMER_ID");
-    // Names holding the separator, the escape or posing as a statement never share a key.
-    const BrowserElement a("A-B", "HR", "TABLE", 0);
-    const BrowserElement b("A", "HR", "TABLE", 0);
-    const BrowserElement sql("[[SQL", "HR", "TABLE", 0);
-    EXPECT_NE(BrowserController::dropSourceKey(a, "C"), BrowserController::dropSourceKey(b, "B-C"));
-    EXPECT_NE(BrowserController::dropSourceKey(sql, "C"), BrowserController::dropSourceKey(*statement, "C"));
-
-    QStringList targets;
-    for (int i = 1; i <= 6; ++i) {
-        const BrowserElement target(QStringLiteral("T%1").arg(i), "HR", "TABLE", 0);
-        f.controller->storeRecentDrop(*orders, "CUSTOMER_ID", target);
-    }
-    f.controller->storeRecentDrop(*orders, "CUSTOMER_ID", BrowserElement("T4", "HR", "TABLE", 0));
-    EXPECT_EQ(elementNames(f.controller->recentDropElements(*orders, "CUSTOMER_ID")),
-              (QStringList{"T2", "T3", "T4", "T5", "T6"}));
-
-    UserDefaults::standard().setObject(0, PreferenceKey::browser_recent_count);
-    f.controller->storeRecentDrop(*statement, "ID", BrowserElement("T1", "HR", "TABLE", 0));
-    EXPECT_TRUE(f.controller->recentDropElements(*statement, "ID").isEmpty());
-    const QVariantMap drops = f.controller->connectionSettingsWithName("quickfilterDrops").toMap();
-    EXPECT_TRUE(drops.contains("[[SQL-ID"));
-}
-
-TEST_F(BrowserControllerTest, DropColumnsPutTheKeysAndTheSameNameFirst)
-{
-    f.browser->setColumns("HR", "Customers", {"ID", "NAME", "CUSTOMER_ID"});
-    f.browser->setColumns("HR", "Stock", {"ITEM", "CUSTOMER_ID"});
-    f.browser->setKeys("Orders", {{"ORD_CUST_FK", "CUST", "Customers", "ID"}});
-    Filter filter;
-    filter.setElement(element("Orders"));
-    filter.setColumnName("CUST");
-
-    bool hasDefault = false;
-    EXPECT_EQ(f.controller->dropColumnsAvailableFor(filter, *element("Customers"), &hasDefault),
-              (QStringList{"ID", "", "ID", "NAME", "CUSTOMER_ID"}));
-    EXPECT_TRUE(hasDefault);
-
-    filter.setColumnName("CUSTOMER_ID");
-    hasDefault = false;
-    EXPECT_EQ(f.controller->dropColumnsAvailableFor(filter, *element("Stock"), &hasDefault),
-              (QStringList{"CUSTOMER_ID", "", "ITEM", "CUSTOMER_ID"}));
-    EXPECT_TRUE(hasDefault);
-
-    filter.setColumnName("OTHER");
-    hasDefault = false;
-    EXPECT_EQ(f.controller->dropColumnsAvailableFor(filter, *element("Stock"), &hasDefault),
-              (QStringList{"ITEM", "CUSTOMER_ID"}));
-    EXPECT_FALSE(hasDefault);
-}
-
 TEST_F(BrowserControllerTest, ADropOnAChosenColumnLoadsTheTargetOrOpensATab)
 {
     auto filter = std::make_shared<Filter>();
     filter->setElement(element("Orders"));
     filter->setColumnName("CUSTOMER_ID");
     filter->setValues({"7"});
-    EXPECT_FALSE(f.controller->shouldAcceptDrop(filter, element("Customers"), QString("ID"), true));
+    EXPECT_FALSE(f.controller->drops().shouldAcceptDrop(filter, element("Customers"), QString("ID"), true));
     EXPECT_EQ(f.document.newDocumentElement, element("Customers"));
     EXPECT_EQ(f.document.newDocumentFilter->columnName(), "ID");
-    EXPECT_EQ(elementNames(f.controller->recentDropElements(*element("Orders"), "CUSTOMER_ID")),
+    EXPECT_EQ(elementNames(f.controller->drops().recentDropElements(*element("Orders"), "CUSTOMER_ID")),
               QStringList{"Customers"});
 
     auto again = std::make_shared<Filter>();
     again->setElement(element("Orders"));
     again->setColumnName("CUSTOMER_ID");
     again->setValues({"7"});
-    EXPECT_TRUE(f.controller->shouldAcceptDrop(again, element("Customers"), QString("ID"), false));
+    EXPECT_TRUE(f.controller->drops().shouldAcceptDrop(again, element("Customers"), QString("ID"), false));
     ASSERT_WAIT_FOR(f.document.loadedElements == QStringList{"Customers"});
     const BrowserCall load = f.browser->loads().last();
     EXPECT_EQ(load.selector, "selectElementWithFilter");

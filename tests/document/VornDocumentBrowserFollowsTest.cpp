@@ -316,7 +316,7 @@ TEST_P(VornDocumentBrowserFollowsTest, TheBrowsersCommandsAreReachableFromTheWin
     CommandMenu::validate(&menu, window->window());
     for (QAction *item : std::as_const(items))
         EXPECT_TRUE(item->isEnabled()) << CommandMenu::actionOf(item).toStdString();
-    EXPECT_EQ(items.value("menuInfo:")->text(), "&Open Info on " + table) << "with the menu's mnemonic";
+    EXPECT_EQ(items.value("menuInfo:")->text(), "&Open Info on " + table);
 
     items.value("menuFavourite:")->trigger();
     EXPECT_TRUE(browser->itemIsFavourite(*element));

@@ -73,7 +73,7 @@ public:
     void quickFilterWantsToClearFilterAndSort(QuickFilterController *) override { ++clears; }
     void quickFilterWantsToStoreCurrentFilter(QuickFilterController *) override {}
     void quickFilterWantsToEditStoredFilters(QuickFilterController *) override {}
-    ResultsetController *quickFilterNeedsResultsetControllerForFilterStorage() override { return nullptr; }
+    StoredFilters *quickFilterNeedsStoredFilters() override { return nullptr; }
 
     QStringList verified;
     QList<QuickFilterRequest> requests;

@@ -19,10 +19,12 @@ TEST(QuickFilterHalfCharacterTest, IsRefusedAndTheRowsStay)
     ASSERT_TRUE(fixture.showTable("item"));
     ResultsetController *model = fixture.controller.get();
 
-    model->updateQuickFilterWithColumns({"name"}, {"="}, {QString("a") + QChar(0xD83D)});
+    model->filterAndSort().updateQuickFilterWithColumns({"name"}, {"="}, {QString("a") + QChar(0xD83D)});
     ASSERT_TRUE(fixture.waitForIdle());
     EXPECT_EQ(model->numberOfRowsInResultset(), 2) << "the rows stay";
-    EXPECT_EQ(fixture.status->connectionStatusText(), "QuickFilter is invalid");
+    const QString status = fixture.status->connectionStatusText();
+    EXPECT_TRUE(status.startsWith("QuickFilter is invalid: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("half a character")) << "the status line says why: " << status.toStdString();
     const QString log =
         fixture.status->loggerController()->entriesSince(0).value_or(QStringList()).join('\n');
     EXPECT_TRUE(log.contains("half a character (an unpaired UTF-16 surrogate) at position 2"))

@@ -81,13 +81,13 @@ TEST_F(RecordEditorTest, CancelUndoesAStagedClear)
     press(fields["data"], BlobButton::Clear);
     EXPECT_FALSE(fields["data"]->custom()[0]->isEnabled());
     panel()->endSheet(0);
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 1));
-    model_->cancel();
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 1));
+    model_->rowEdits().cancel();
 
     fields = open(0);
     press(fields["data"], BlobButton::Clear);
     panel()->endSheet(1);
-    EXPECT_TRUE(model_->blobValueIsEmpty("data", 1));
+    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 1));
 }
 
 TEST_F(RecordEditorTest, ImportWaitsForOkAndOnlyChangedValuesAreWritten)
@@ -106,10 +106,10 @@ TEST_F(RecordEditorTest, ImportWaitsForOkAndOnlyChangedValuesAreWritten)
         [&](const QString &, const QString &, bool) { return path; });
     press(fields["data"], BlobButton::Import);
     EXPECT_TRUE(fields["data"]->custom()[0]->isEnabled());
-    EXPECT_TRUE(model_->blobValueIsEmpty("data", 2));
+    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 2));
     qobject_cast<QLineEdit *>(fields["name"]->inputField())->setText("TWO");
     panel()->endSheet(1);
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 2));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 2));
     ASSERT_TRUE(model_->shouldEndEdit());
 
     // Row 1's NULL note shown as empty text and left alone stays NULL; the empty note of row 2 stays empty.
@@ -122,5 +122,5 @@ TEST_F(RecordEditorTest, ImportWaitsForOkAndOnlyChangedValuesAreWritten)
     EXPECT_FALSE(model_->objectValueForColumn("note", 1).isValid());
     EXPECT_EQ(model_->objectValueForColumn("note", 2).toString(), "");
     EXPECT_EQ(model_->objectValueForColumn("name", 2).toString(), "TWO");
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 2));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 2));
 }

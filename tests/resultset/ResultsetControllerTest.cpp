@@ -62,13 +62,13 @@ TEST_F(ResultsetControllerTest, ResetWithoutConnectionOrResult)
     ResultsetFixture fixture(sqliteTarget(folder_), 10000);
     ASSERT_TRUE(fixture.show("SELECT 1 AS a"));
     EXPECT_TRUE(fixture.controller->vornResultset());
-    EXPECT_TRUE(fixture.controller->quickFilterValid());
+    EXPECT_TRUE(fixture.controller->filterAndSort().quickFilterValid());
 
     fixture.root.call("clearResultset");
     fixture.controller->resetResultsetFromRoot();
     EXPECT_FALSE(fixture.controller->vornResultset());
-    EXPECT_TRUE(fixture.controller->quickFilterValid());
-    EXPECT_TRUE(fixture.controller->quickFilterColumnInfo().isEmpty());
+    EXPECT_TRUE(fixture.controller->filterAndSort().quickFilterValid());
+    EXPECT_TRUE(fixture.controller->filterAndSort().conditions().columnInfo().isEmpty());
     EXPECT_EQ(fixture.controller->numberOfRowsInResultset(), 0);
     EXPECT_TRUE(fixture.controller->columnNames().isEmpty());
     EXPECT_TRUE(fixture.controller->resultsetDescription().isNull());
@@ -77,7 +77,7 @@ TEST_F(ResultsetControllerTest, ResetWithoutConnectionOrResult)
     fixture.root.call("endConnection");
     fixture.controller->resetResultsetFromRoot();
     EXPECT_FALSE(fixture.controller->vornResultset());
-    EXPECT_FALSE(fixture.controller->quickFilterValid());
+    EXPECT_FALSE(fixture.controller->filterAndSort().quickFilterValid());
 }
 
 TEST_F(ResultsetControllerTest, CellsShowWrappersAndDuplicateNamesKeepTheirOwnValues)
@@ -107,7 +107,7 @@ TEST_F(ResultsetControllerTest, CellsShowWrappersAndDuplicateNamesKeepTheirOwnVa
     EXPECT_EQ(model.uniqueObjectValuesForColumn(names[2], {1, 2}), QVariantList())
         << "binary values have no text";
     EXPECT_FALSE(model.canEditResultSet());
-    EXPECT_FALSE(model.canCancel());
+    EXPECT_FALSE(model.rowEdits().canCancel());
     EXPECT_EQ(model.editingRowNumber(), -1);
 
     const ExtendedResultsetDescription description = model.extendedResultsetDescription();
@@ -131,10 +131,10 @@ TEST(ResultsetObjectTest, DescriptionAndSortFollowTheBrowser)
     EXPECT_EQ(description.table, "EMP");
     EXPECT_EQ(description.filter, "salary > 1000");
     EXPECT_EQ(description.sort, "name_2 descending, id ascending");
-    EXPECT_EQ(model.quickSortColumnCurrentSort(), QStringList({"name_2", "id"}));
-    EXPECT_EQ(model.quickSortColumnSortDirection("name_2"), 2);
-    EXPECT_EQ(model.quickSortColumnSortDirection("id"), 1);
-    EXPECT_EQ(model.quickSortColumnSortDirection("salary"), 0);
+    EXPECT_EQ(model.filterAndSort().quickSortColumnCurrentSort(), QStringList({"name_2", "id"}));
+    EXPECT_EQ(model.filterAndSort().quickSortColumnSortDirection("name_2"), 2);
+    EXPECT_EQ(model.filterAndSort().quickSortColumnSortDirection("id"), 1);
+    EXPECT_EQ(model.filterAndSort().quickSortColumnSortDirection("salary"), 0);
     EXPECT_EQ(model.extendedFilter()->quickFilterSort(), browser.sorts);
 
     browser.freeFilter.clear();
@@ -142,7 +142,7 @@ TEST(ResultsetObjectTest, DescriptionAndSortFollowTheBrowser)
     ExtendedResultsetDescription tableOnly;
     tableOnly.table = "EMP";
     EXPECT_EQ(model.extendedResultsetDescription(), tableOnly);
-    EXPECT_TRUE(model.quickSortColumnCurrentSort().isEmpty());
+    EXPECT_TRUE(model.filterAndSort().quickSortColumnCurrentSort().isEmpty());
 }
 
 TEST_F(ResultsetControllerTest, DistinctValuesInFirstSeenOrder)

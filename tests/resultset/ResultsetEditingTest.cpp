@@ -1,5 +1,5 @@
 // The edit side of the result-set model over a real SQLite table: ending row edits, removals by key,
-// new and copied rows, and the texts the editors get.
+// new and copied rows.
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
 
@@ -54,17 +54,17 @@ protected:
 TEST_F(ResultsetEditingTest, AnUnchangedEditEndsWithoutTheRoot)
 {
     ASSERT_TRUE(model_->canEditResultSet());
-    ASSERT_TRUE(model_->shouldEditColumn("name", 2));
+    ASSERT_TRUE(model_->rowEdits().shouldEditColumn("name", 2));
     EXPECT_TRUE(model_->shouldEndEdit());
     EXPECT_TRUE(fixture_->document.reservations.isEmpty());
     EXPECT_EQ(model_->editingRowNumber(), -1);
-    EXPECT_FALSE(model_->canCancel());
+    EXPECT_FALSE(model_->rowEdits().canCancel());
 }
 
 TEST_F(ResultsetEditingTest, AChangedRowIsWrittenAndShownUnderTheReservation)
 {
-    ASSERT_TRUE(model_->shouldEditColumn("name", 2));
-    model_->setValueOfColumn("name", 2, "changed");
+    ASSERT_TRUE(model_->rowEdits().shouldEditColumn("name", 2));
+    model_->rowEdits().setValueOfColumn("name", 2, "changed");
     EXPECT_EQ(model_->editingRowNumber(), 2);
     EXPECT_EQ(model_->objectValueForColumn("name", 2).toString(), "changed");
     EXPECT_TRUE(model_->shouldEndEdit());
@@ -77,8 +77,8 @@ TEST_F(ResultsetEditingTest, AChangedRowIsWrittenAndShownUnderTheReservation)
 
 TEST_F(ResultsetEditingTest, AFailedWriteKeepsTheEditUntilCancelled)
 {
-    ASSERT_TRUE(model_->shouldEditColumn("id", 3));
-    model_->setValueOfColumn("id", 3, "1"); // the key of another row
+    ASSERT_TRUE(model_->rowEdits().shouldEditColumn("id", 3));
+    model_->rowEdits().setValueOfColumn("id", 3, "1"); // the key of another row
     EXPECT_FALSE(model_->shouldEndEdit());
     EXPECT_EQ(model_->editingRowNumber(), 3);
     EXPECT_EQ(model_->objectValueForColumn("id", 3).toString(), "1");
@@ -90,8 +90,8 @@ TEST_F(ResultsetEditingTest, AFailedWriteKeepsTheEditUntilCancelled)
     EXPECT_FALSE(model_->shouldEndEdit());
     EXPECT_EQ(model_->editingRowNumber(), 3);
 
-    EXPECT_TRUE(model_->canCancel());
-    EXPECT_TRUE(model_->cancel());
+    EXPECT_TRUE(model_->rowEdits().canCancel());
+    EXPECT_TRUE(model_->rowEdits().cancel());
     EXPECT_EQ(model_->editingRowNumber(), -1);
     EXPECT_EQ(model_->objectValueForColumn("id", 3).toString(), "3");
     EXPECT_EQ(stored(), shown());
@@ -99,7 +99,7 @@ TEST_F(ResultsetEditingTest, AFailedWriteKeepsTheEditUntilCancelled)
 
 TEST_F(ResultsetEditingTest, RemovalsReportEachRowAsItMovesUp)
 {
-    model_->removeRecordAtRows({6, 3, 5});
+    model_->rowEdits().removeRecordAtRows({6, 3, 5});
     ASSERT_TRUE(fixture_->waitForIdle());
     VORN_WAIT_UNTIL(fixture_->document.removedRows.size() == 3, 10000);
     EXPECT_EQ(fixture_->document.removedRows, (QList<qint64>{3, 4, 4}));
@@ -112,10 +112,10 @@ TEST_F(ResultsetEditingTest, RemovalsReportEachRowAsItMovesUp)
 
 TEST_F(ResultsetEditingTest, RemovingWhileAddingDropsOnlyTheNewRow)
 {
-    ASSERT_EQ(model_->addRecordAtRow(2), 2);
+    ASSERT_EQ(model_->rowEdits().addRecordAtRow(2), 2);
     EXPECT_EQ(model_->numberOfRowsInResultset(), 9);
     EXPECT_FALSE(model_->objectValueForColumn("id", 2).isValid());
-    model_->removeRecordAtRows({2, 5});
+    model_->rowEdits().removeRecordAtRows({2, 5});
     EXPECT_EQ(fixture_->document.removedRows, QList<qint64>{2});
     EXPECT_EQ(fixture_->document.willUpdates, 1);
     EXPECT_TRUE(fixture_->document.reservations.isEmpty());
@@ -125,51 +125,18 @@ TEST_F(ResultsetEditingTest, RemovingWhileAddingDropsOnlyTheNewRow)
 
 TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyAndLargeObjectsEmpty)
 {
-    ASSERT_TRUE(model_->loadBlob("data", QCoreApplication::applicationFilePath(), 4));
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 4));
-    EXPECT_TRUE(model_->blobValueIsEmpty("data", 5));
-    EXPECT_TRUE(model_->columnIsBlob("data"));
+    ASSERT_TRUE(model_->largeObjects().loadBlob("data", QCoreApplication::applicationFilePath(), 4));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 4));
+    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 5));
+    EXPECT_TRUE(model_->largeObjects().columnIsBlob("data"));
 
-    ASSERT_EQ(model_->duplicateRowAt(4), 4);
+    ASSERT_EQ(model_->rowEdits().duplicateRowAt(4), 4);
     EXPECT_FALSE(model_->objectValueForColumn("id", 4).isValid());
     EXPECT_EQ(model_->objectValueForColumn("name", 4).toString(), "n4");
-    model_->setValueOfColumn("id", 4, "40");
+    model_->rowEdits().setValueOfColumn("id", 4, "40");
     ASSERT_TRUE(model_->shouldEndEdit());
     EXPECT_EQ(model_->objectValueForColumn("id", 4).toString(), "40");
-    EXPECT_TRUE(model_->blobValueIsEmpty("data", 4));
-    EXPECT_FALSE(model_->blobValueIsEmpty("data", 5));
+    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 4));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 5));
     EXPECT_EQ(stored().last(), "40:n4");
-}
-
-TEST(ResultsetEditorTextTest, LongTextsAreEditedInSeveralLines)
-{
-    struct Case {
-        QString text;
-        bool large;
-    };
-    const Case cases[] = {
-        {QString(1001, 'x'), true},
-        {QString(1000, 'x'), false},
-        {QString(996, 'x') + "\n\n" + "xx", false},
-        {"a\nb\nc\nd", true},
-        {"", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ResultsetController::isLargeString(c.text), c.large) << c.text.left(20).toStdString();
-}
-
-TEST(ResultsetEditorTextTest, TheDateIsTheFormattedMomentUpToItsBlank)
-{
-    struct Case {
-        QString formatted;
-        bool roundMidnight;
-        QString date;
-    };
-    const Case cases[] = {
-        {"09-12-2026 13:14:15.5", true, "09-12-2026"},
-        {"09-12-2026 13:14:15.5", false, "09-12-2026 00:00:00.0"},
-        {"2026-12-09", false, "2026-12-09"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ResultsetController::dateValue(c.formatted, c.roundMidnight), c.date);
 }

@@ -195,13 +195,13 @@ TEST_F(ResultsetGridClicksTest, TheCellEditorsMenuInsertsDatesAndIgnoresMalforme
     EXPECT_GT(titles.indexOf("Insert Current Date"), 2) << "after the standard text commands";
     menu->actions()[titles.indexOf("Insert Current Date")]->trigger();
     menu->close();
-    EXPECT_EQ(editor->text(), g.fixture->controller->dateValueForEditor());
+    EXPECT_EQ(editor->text(), g.fixture->controller->editorValues().dateValueForEditor());
 
     QObject malformed;
     malformed.setProperty("representedObject", QStringList{"only one"});
     g.grid.selectSequence(&malformed);
     g.grid.selectSequence(nullptr);
-    EXPECT_EQ(editor->text(), g.fixture->controller->dateValueForEditor());
+    EXPECT_EQ(editor->text(), g.fixture->controller->editorValues().dateValueForEditor());
 }
 
 TEST_F(ResultsetGridClicksTest, AHeaderDraggedDownDragsItsWholeColumnButNotALargeObject)
@@ -256,7 +256,7 @@ TEST_P(ResultsetSequenceMenuTest, ASequenceItemTypesTheNextValueAndIsOfferedFirs
 {
     GridFixture &g = *grid_;
     QString last;
-    EXPECT_TRUE(g.fixture->controller->sequencesForColumn("id", &last).contains("vgc_seq"));
+    EXPECT_TRUE(g.fixture->controller->editorValues().sequencesForColumn("id", &last).contains("vgc_seq"));
     EXPECT_TRUE(last.isEmpty());
 
     g.doubleClick(0, 1);

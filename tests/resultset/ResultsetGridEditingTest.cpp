@@ -3,6 +3,8 @@
 // and a NULL cell left untouched.
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +130,60 @@ TEST_F(ResultsetGridEditingTest, NewRecordsGoAtTheSelectedRowOrTheTop)
     QTest::keyClick(editor(), Qt::Key_Return);
     ASSERT_WAIT_FOR(fixture_->controller->editingRowNumber() == -1);
     EXPECT_EQ(ids(), (QStringList{"20", "1", "2", "3", "4", "50", "5", "6", "7", "8"}));
+}
+
+// "Scroll to new rows": on (also when never set), the grid moves to the new record at the top and opens
+// it for typing; off, the grid stays where the user scrolled, and nothing out of sight takes the keys.
+TEST_F(ResultsetGridEditingTest, ANewRecordScrollsIntoViewOnlyWhenThePreferenceSaysSo)
+{
+    for (int id = 9; id <= 80; ++id)
+        ASSERT_TRUE(fixture_->root.run(QString("INSERT INTO item VALUES (%1, 'n%1')").arg(id)));
+    struct Case {
+        QVariant preference; // invalid: never set
+        bool scrolls;
+    };
+    const Case cases[] = {{QVariant(), true}, {true, true}, {false, false}};
+    UserDefaults &defaults = UserDefaults::standard();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preference.toString().toStdString());
+        if (c.preference.isValid())
+            defaults.setObject(c.preference, PreferenceKey::resultSetScroll);
+        else
+            defaults.removeObjectForKey(PreferenceKey::resultSetScroll);
+        ASSERT_TRUE(fixture_->showTable("item"));
+        grid_.resultsetReset();
+        table()->clearSelection();
+        ASSERT_WAIT_FOR(table()->verticalScrollBar()->maximum() > 0);
+        table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum() / 2);
+        const int scrolled = table()->verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+
+        grid_.addRow(nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(fixture_->controller->editingRowNumber(), 1);
+        EXPECT_EQ(selectedRows(), QList<int>{0});
+        if (c.scrolls) {
+            EXPECT_EQ(table()->verticalScrollBar()->value(), 0);
+            ASSERT_WAIT_FOR(editor() != nullptr);
+        } else {
+            EXPECT_EQ(table()->verticalScrollBar()->value(), scrolled);
+            EXPECT_EQ(editor(), nullptr) << "no editor out of sight";
+        }
+        grid_.cancel(nullptr);
+        ASSERT_EQ(fixture_->controller->editingRowNumber(), -1);
+    }
+
+    // Off, a record added at a selected row in sight opens for typing where it is.
+    const int scrolled = table()->verticalScrollBar()->value();
+    const int shown = table()->rowAt(table()->viewport()->height() / 2);
+    table()->selectRow(shown);
+    ASSERT_EQ(table()->verticalScrollBar()->value(), scrolled);
+    grid_.addRow(nullptr);
+    ASSERT_WAIT_FOR(editor() != nullptr);
+    EXPECT_EQ(table()->currentIndex().row(), shown);
+    EXPECT_EQ(table()->verticalScrollBar()->value(), scrolled);
+    grid_.cancel(nullptr);
+    defaults.removeObjectForKey(PreferenceKey::resultSetScroll);
 }
 
 TEST_F(ResultsetGridEditingTest, ReturnInTheLastRowLeavesNoSelection)

@@ -168,7 +168,7 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
             ASSERT_NO_FATAL_FAILURE(type(column, value));
         QTest::keyClick(grid(), Qt::Key_Down);
         ASSERT_TRUE(grid_.hasRefusedEdit()) << "the row was written";
-        const std::optional<RefusedEdit> &refused = fixture_->controller->refusedEdit();
+        const std::optional<RefusedEdit> &refused = fixture_->controller->rowEdits().refusedEdit();
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->row, 2);
         EXPECT_EQ(refused->columnName, c.refusedColumn);

@@ -114,7 +114,7 @@ TEST_P(ResultsetQuickFilterGridTest, AConditionTypedIntoTheBarFiltersTheGrid)
     QTest::keyClicks(row->searchField(), "Oslo");
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Ann", "Cas"}));
-    EXPECT_EQ(model_->quickFilterColumnValues(), QVariantList{"Oslo"});
+    EXPECT_EQ(model_->filterAndSort().conditions().values(), QVariantList{"Oslo"});
 
     // A quote in the value is a value, not SQL.
     choose(row->columnsMenu(), "name");
@@ -127,7 +127,7 @@ TEST_P(ResultsetQuickFilterGridTest, AConditionTypedIntoTheBarFiltersTheGrid)
 
 TEST_P(ResultsetQuickFilterGridTest, ACustomConditionRefusedWhileTypingKeepsTheRowsFilterable)
 {
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Ann", "Cas"}));
     grid_.resultsetReset();
@@ -137,14 +137,14 @@ TEST_P(ResultsetQuickFilterGridTest, ACustomConditionRefusedWhileTypingKeepsTheR
     // Halfway through typing the condition is no SQL the database takes.
     row->textField()->setPlainText("id >");
     ASSERT_TRUE(fixture_->waitForIdle());
-    EXPECT_FALSE(model_->quickFilterValid());
+    EXPECT_FALSE(model_->filterAndSort().quickFilterValid());
     EXPECT_TRUE(model_->canRefresh()) << "the rows shown are still the table's";
     EXPECT_FALSE(model_->disableQuickFilter());
     ASSERT_WAIT_FOR_EQ(grid_.resultsetSplitView()->topPane()->height(), 4 + 72);
     row->textField()->setPlainText("id > 2");
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Cas", "O'Neil"}));
-    EXPECT_TRUE(model_->quickFilterValid());
+    EXPECT_TRUE(model_->filterAndSort().quickFilterValid());
 }
 
 TEST_P(ResultsetQuickFilterGridTest, DraggedCellsCarryTheirValuesAndTheirCondition)
@@ -219,9 +219,9 @@ TEST_P(ResultsetQuickFilterGridTest, DragsAreAnnouncedWithTheirFilter)
             columns << qvariant_cast<FilterPtr>(notification.userInfo.value("filter"))->columnName();
         });
     };
-    const auto began = observe(ResultsetViewController::beganDragNotification);
-    const auto updated = observe(ResultsetViewController::updatedDragNotification);
-    const auto ended = observe(ResultsetViewController::endedDragNotification);
+    const auto began = observe(GridDrags::beganDragNotification);
+    const auto updated = observe(GridDrags::updatedDragNotification);
+    const auto ended = observe(GridDrags::endedDragNotification);
     std::unique_ptr<QMimeData> data(grid_.tableModel()->mimeData(cells("city", {0})));
     grid_.dragAndDroppableTableViewDragBegan(nullptr);
     grid_.dragAndDroppableTableViewDragMoved(nullptr);
@@ -230,9 +230,8 @@ TEST_P(ResultsetQuickFilterGridTest, DragsAreAnnouncedWithTheirFilter)
     grid_.dragAndDroppableTableViewDragEnded(nullptr);
     for (const auto &observer : {began, updated, ended})
         center.removeObserver(observer);
-    EXPECT_EQ(seen, (QStringList{ResultsetViewController::beganDragNotification,
-                                 ResultsetViewController::updatedDragNotification,
-                                 ResultsetViewController::endedDragNotification}))
+    EXPECT_EQ(seen, (QStringList{GridDrags::beganDragNotification, GridDrags::updatedDragNotification,
+                                 GridDrags::endedDragNotification}))
         << "a move announces only a change of the modifiers";
     EXPECT_EQ(columns, (QList<QString>{"city", "city", "city"}));
 }
@@ -259,7 +258,7 @@ TEST_P(ResultsetQuickFilterGridTest, TheContextMenuFiltersByTheClickedValue)
     EXPECT_EQ(grid_.dragAndDroppableTableViewNeedsMenuForRow(nullptr, 0, nameColumn, true), nullptr)
         << "a cell being typed into has its own menu";
 
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(names(), (QStringList{"Ann", "Cas"}));
     menu.reset(grid_.dragAndDroppableTableViewNeedsMenuForRow(nullptr, 1, nameColumn, false));
@@ -287,8 +286,8 @@ TEST_P(ResultsetQuickFilterGridTest, TheOptionsMenuOffersStoredFiltersAndClearin
 {
     auto find = [](QMenu *menu, const QString &name) { return menu->findChild<QAction *>(name); };
     // Both databases' tables share the test's connection identifier, and so their stored filters.
-    for (const QString &name : model_->availableStoredFilter())
-        ASSERT_TRUE(model_->removeStoredFilter(name));
+    for (const QString &name : model_->storedFilters().names())
+        ASSERT_TRUE(model_->storedFilters().remove(name));
     std::unique_ptr<QMenu> menu(bar()->generateContextMenu());
     QMenu *stored = menu->findChild<QMenu *>("storedfiltermenu");
     ASSERT_NE(stored, nullptr);
@@ -297,9 +296,9 @@ TEST_P(ResultsetQuickFilterGridTest, TheOptionsMenuOffersStoredFiltersAndClearin
     EXPECT_FALSE(find(menu.get(), "editStoredFilters")->isEnabled());
     EXPECT_TRUE(find(menu.get(), "clearFilterAndSort")->isEnabled());
 
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
-    ASSERT_TRUE(model_->storeFilter("Oslo people"));
+    ASSERT_TRUE(model_->storedFilters().store("Oslo people"));
     menu.reset(bar()->generateContextMenu());
     stored = menu->findChild<QMenu *>("storedfiltermenu");
     ASSERT_EQ(stored->actions().size(), 1);
@@ -333,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, ResultsetQuickFilterSqliteTest, ::testing::V
 
 TEST_P(ResultsetQuickFilterSqliteTest, AFailedClearLeavesTheBarShowingWhatStillFilters)
 {
-    model_->updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
+    model_->filterAndSort().updateQuickFilterWithColumns({"city"}, {"="}, {"Oslo"});
     ASSERT_TRUE(fixture_->waitForIdle());
     grid_.resultsetReset();
     ASSERT_EQ(bar()->request(), (QuickFilterRequest{{"city"}, {"="}, {"Oslo"}}));
@@ -364,12 +363,11 @@ TEST_P(ResultsetQuickFilterGridTest, AStatementsResultHasNoBarButItsValuesDrag)
 
 TEST(ResultsetContextMenuTest, LongValuesLoseTheirMiddleInTitles)
 {
-    EXPECT_EQ(ResultsetViewController::shownMenuValue("Ann"), "\"Ann\"");
+    EXPECT_EQ(GridContextMenu::shownMenuValue("Ann"), "\"Ann\"");
     const QString thirty(28, 'a');
-    EXPECT_EQ(ResultsetViewController::shownMenuValue(thirty), "\"" + thirty + "\"")
-        << "30 characters quoted";
+    EXPECT_EQ(GridContextMenu::shownMenuValue(thirty), "\"" + thirty + "\"") << "30 characters quoted";
     const QString forty = QString(19, 'b') + "cc" + QString(17, 'd');
-    EXPECT_EQ(ResultsetViewController::shownMenuValue(forty),
+    EXPECT_EQ(GridContextMenu::shownMenuValue(forty),
               "\"" + QString(14, 'b') + "..." + QString(14, 'd') + "\"");
 }
 

@@ -44,9 +44,9 @@ protected:
     bool write(const QString &id, const QString &qty)
     {
         const qint64 row = rowOf(id);
-        if (!model_->shouldEditColumn("qty", row))
+        if (!model_->rowEdits().shouldEditColumn("qty", row))
             return false;
-        model_->setValueOfColumn("qty", row, qty);
+        model_->rowEdits().setValueOfColumn("qty", row, qty);
         return model_->shouldEndEdit();
     }
 
@@ -105,20 +105,21 @@ TEST_P(ResultsetRefusedEditTest, ARefusedWriteIsShownEveryTimeUntilCancelled)
             if (attempt > 1) {
                 EXPECT_FALSE(model_->shouldEndEdit());
             }
-            ASSERT_TRUE(model_->refusedEdit());
-            EXPECT_EQ(model_->refusedEdit()->row, row);
-            EXPECT_EQ(model_->refusedEdit()->columnName, "qty");
-            EXPECT_TRUE(model_->refusedEdit()->message.contains(c.reason))
-                << model_->refusedEdit()->message.toStdString();
+            ASSERT_TRUE(model_->rowEdits().refusedEdit());
+            EXPECT_EQ(model_->rowEdits().refusedEdit()->row, row);
+            EXPECT_EQ(model_->rowEdits().refusedEdit()->columnName, "qty");
+            EXPECT_TRUE(model_->rowEdits().refusedEdit()->message.contains(c.reason))
+                << model_->rowEdits().refusedEdit()->message.toStdString();
             ASSERT_EQ(fixture_->document.refusals.size(), attempt);
-            EXPECT_EQ(fixture_->document.refusals.last().message, model_->refusedEdit()->message);
+            EXPECT_EQ(fixture_->document.refusals.last().message, model_->rowEdits().refusedEdit()->message);
             EXPECT_EQ(model_->objectValueForColumn("qty", row).toString(), c.typed);
-            EXPECT_FALSE(model_->shouldEditColumn("qty", rowOf("1"))) << "the refused row keeps the edit";
+            EXPECT_FALSE(model_->rowEdits().shouldEditColumn("qty", rowOf("1")))
+                << "the refused row keeps the edit";
         }
         ASSERT_WAIT_FOR(!fixture_->alerts().isEmpty() && fixture_->alerts().last().contains(c.reason));
 
-        EXPECT_TRUE(model_->cancel());
-        EXPECT_FALSE(model_->refusedEdit());
+        EXPECT_TRUE(model_->rowEdits().cancel());
+        EXPECT_FALSE(model_->rowEdits().refusedEdit());
         EXPECT_EQ(fixture_->document.refusalsEnded, QList<qint64>{row});
         EXPECT_EQ(model_->objectValueForColumn("qty", row).toString(), c.shownAfterCancel);
         fixture_->root.call("commit");
@@ -135,7 +136,7 @@ TEST_P(ResultsetRefusedEditTest, AfterARollbackTheRowsShowTheDatabasesValues)
     ASSERT_TRUE(fixture_->root.lastActionSuccessful()) << fixture_->root.lastErrorMessage().toStdString();
 
     model_->transactionRolledBack();
-    EXPECT_FALSE(model_->refusedEdit());
+    EXPECT_FALSE(model_->rowEdits().refusedEdit());
     EXPECT_EQ(model_->editingRowNumber(), -1);
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR(model_->objectValueForColumn("qty", rowOf("1")).toString() == "5");
@@ -155,12 +156,12 @@ TEST_P(ResultsetRefusedEditTest, AChangeOfAnotherConnectionIsShownOnceRefused)
     ASSERT_TRUE(setup_->run("UPDATE rre_stock SET qty = 9 WHERE id = 2"));
 
     EXPECT_FALSE(write("2", "8"));
-    ASSERT_TRUE(model_->refusedEdit());
-    EXPECT_EQ(model_->refusedEdit()->columnName, "qty");
-    EXPECT_TRUE(model_->refusedEdit()->message.contains("changed by someone else"))
-        << model_->refusedEdit()->message.toStdString();
+    ASSERT_TRUE(model_->rowEdits().refusedEdit());
+    EXPECT_EQ(model_->rowEdits().refusedEdit()->columnName, "qty");
+    EXPECT_TRUE(model_->rowEdits().refusedEdit()->message.contains("changed by someone else"))
+        << model_->rowEdits().refusedEdit()->message.toStdString();
 
-    EXPECT_TRUE(model_->cancel());
+    EXPECT_TRUE(model_->rowEdits().cancel());
     EXPECT_EQ(model_->objectValueForColumn("qty", row).toString(), "9");
     EXPECT_TRUE(write("2", "8")) << "typed again over the value shown";
     fixture_->root.call("commit");

@@ -102,7 +102,8 @@ TEST_F(ResultsetSheetsTest, SortSheetSortsOnlyOnSet)
     sheet->cancel();
     ASSERT_TRUE(fixture_->waitForIdle());
     EXPECT_EQ(sortReservations(), 0);
-    EXPECT_TRUE(fixture_->controller->quickSortColumns().isEmpty()) << "Cancel keeps the grid's sort";
+    EXPECT_TRUE(fixture_->controller->filterAndSort().quickSortColumns().isEmpty())
+        << "Cancel keeps the grid's sort";
     EXPECT_EQ(ids(), (QStringList{"1", "2", "3", "4", "5", "6"}));
 
     grid_.sort(nullptr);
@@ -116,7 +117,8 @@ TEST_F(ResultsetSheetsTest, SortSheetSortsOnlyOnSet)
     ASSERT_WAIT_FOR(sortReservations() == 1);
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(ids(), (QStringList{"2", "5", "1", "4", "3", "6"}));
-    EXPECT_EQ(fixture_->controller->quickSortColumns(), (QList<VornSort>{{"name", "DESC"}, {"id", "ASC"}}));
+    EXPECT_EQ(fixture_->controller->filterAndSort().quickSortColumns(),
+              (QList<VornSort>{{"name", "DESC"}, {"id", "ASC"}}));
 
     grid_.sort(nullptr);
     EXPECT_EQ(sheet->currentSort(), (QList<VornSort>{{"name", "DESC"}, {"id", "ASC"}}))
@@ -149,9 +151,11 @@ TEST_F(ResultsetSheetsTest, FilterSheetSetMakesTheOneCustomRow)
     sheet->setButton()->click();
     ASSERT_TRUE(fixture_->waitForIdle());
     ASSERT_WAIT_FOR_EQ(ids(), (QStringList{"5", "6"}));
-    EXPECT_EQ(fixture_->controller->quickFilterColumnColumns(), QVariantList{"__CUSTOM_FILTER__"});
-    EXPECT_EQ(fixture_->controller->quickFilterColumnOperators(), QVariantList{"__CUSTOM_FILTER__"});
-    EXPECT_EQ(fixture_->controller->quickFilterColumnValues(), QVariantList{condition});
+    EXPECT_EQ(fixture_->controller->filterAndSort().conditions().columns(),
+              QVariantList{"__CUSTOM_FILTER__"});
+    EXPECT_EQ(fixture_->controller->filterAndSort().conditions().operators(),
+              QVariantList{"__CUSTOM_FILTER__"});
+    EXPECT_EQ(fixture_->controller->filterAndSort().conditions().values(), QVariantList{condition});
 
     grid_.filter(nullptr);
     EXPECT_EQ(grid_.filterWindowController(), sheet);

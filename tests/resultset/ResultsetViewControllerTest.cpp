@@ -119,8 +119,7 @@ TEST_F(ResultsetViewControllerTest, ColumnsByUniqueNameTitledByLabel)
     EXPECT_EQ(shown.cell(1, 3), "x");
 
     for (int column = 1; column <= 3; ++column)
-        EXPECT_EQ(shown.width(column), ResultsetViewController::minimumColumnWidth)
-            << "short titles and values";
+        EXPECT_EQ(shown.width(column), GridColumnLayout::minimumColumnWidth) << "short titles and values";
     EXPECT_EQ(shown.width(0), 43);
 
     const QString path = qEnvironmentVariable("VORN_BUILD_DIR") + "/resultset-grid.png";
@@ -151,11 +150,11 @@ TEST_F(ResultsetViewControllerTest, ColumnsFitTitleAndFirstPageNumbersAlignRight
 
     const QFontMetrics cells(shown.grid.tableView()->font());
     const QFontMetrics titles(shown.header()->font());
-    EXPECT_EQ(shown.width(1), ResultsetViewController::minimumColumnWidth);
+    EXPECT_EQ(shown.width(1), GridColumnLayout::minimumColumnWidth);
     EXPECT_GT(shown.width(3), cells.horizontalAdvance(medium)) << "a value on the first page";
-    EXPECT_EQ(shown.width(4), ResultsetViewController::minimumColumnWidth) << "a value past the first page";
+    EXPECT_EQ(shown.width(4), GridColumnLayout::minimumColumnWidth) << "a value past the first page";
     EXPECT_GT(shown.width(5), titles.horizontalAdvance(longTitle)) << "the title";
-    EXPECT_EQ(shown.width(6), ResultsetViewController::maximumFittedColumnWidth) << "a very long value";
+    EXPECT_EQ(shown.width(6), GridColumnLayout::maximumFittedColumnWidth) << "a very long value";
 
     const auto alignment = [&](int column) {
         return Qt::Alignment(model->index(0, column).data(Qt::TextAlignmentRole).toInt()) &
@@ -202,7 +201,7 @@ TEST_F(ResultsetViewControllerTest, RowNumbersShowAllTheirDigits)
     ResultsetFixture fixture(sqliteTarget(folder_), 0);
     ASSERT_TRUE(fixture.show(numbersQuery("SQLite", 10000)));
     shown.bind(fixture);
-    EXPECT_EQ(shown.width(0), ResultsetViewController::rowNumberColumnWidth) << "three digits fit";
+    EXPECT_EQ(shown.width(0), GridColumnLayout::rowNumberColumnWidth) << "three digits fit";
     ASSERT_EQ(scrollToTheEnd(shown, fixture), 10000);
 
     // The last row number as drawn: its first digit is not cut off at the left edge of the column.
@@ -398,7 +397,7 @@ TEST_P(ResultsetGridPagingTest, RowsOnScreenKeepTheirValuesWhileMoreRowsLoad)
     const QImage loading = table->viewport()->grab().toImage();
     EXPECT_EQ(cells(), before);
     const QString copiedWhileLoading = shown.grid.selectedRowsText();
-    EXPECT_TRUE(fixture.controller->columnIsBlob("data"));
+    EXPECT_TRUE(fixture.controller->largeObjects().columnIsBlob("data"));
     const QVariantList dragged = fixture.controller->uniqueObjectValuesForColumn("note", {1, 2, 3, 4, 5});
     ASSERT_TRUE(fixture.controller->isPreloading()) << "all of it read while the rows were loading";
 

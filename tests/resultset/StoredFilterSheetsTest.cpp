@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
         fixture_->document.grid = &grid_;
         grid_.setResultsetController(model());
-        model()->updateQuickFilterWithColumns({"id"}, {">"}, {"2"});
+        model()->filterAndSort().updateQuickFilterWithColumns({"id"}, {">"}, {"2"});
         ASSERT_TRUE(fixture_->waitForIdle());
     }
 
@@ -94,11 +94,11 @@ TEST_F(StoredFilterSheetsTest, TheNameSheetStoresOnlyOnSave)
     EXPECT_EQ(sheet->name(), "New Filter");
     sheet->cancel();
     ASSERT_WAIT_FOR(sheetsGone());
-    EXPECT_TRUE(model()->availableStoredFilter().isEmpty());
+    EXPECT_TRUE(model()->storedFilters().names().isEmpty());
 
     store("above two");
-    EXPECT_EQ(model()->availableStoredFilter(), QStringList{"above two"});
-    EXPECT_EQ(model()->currentStoredFilter(), "above two");
+    EXPECT_EQ(model()->storedFilters().names(), QStringList{"above two"});
+    EXPECT_EQ(model()->storedFilters().current(), "above two");
     EXPECT_TRUE(fixture_->alerts().isEmpty()) << fixture_->alerts().join("\n").toStdString();
 }
 
@@ -114,13 +114,13 @@ TEST_F(StoredFilterSheetsTest, NamesOfWhiteSpaceAloneAreRefusedInTheSheets)
         sheet->save();
         EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
     }
-    EXPECT_TRUE(model()->availableStoredFilter().isEmpty());
+    EXPECT_TRUE(model()->storedFilters().names().isEmpty());
     sheet->textfield()->setText(" spaced ");
     EXPECT_TRUE(sheet->saveButton()->isEnabled());
     EXPECT_FALSE(sheet->notice()->isVisible());
     sheet->save();
     ASSERT_WAIT_FOR(sheetsGone());
-    EXPECT_EQ(model()->availableStoredFilter(), QStringList{" spaced "}) << "kept as typed";
+    EXPECT_EQ(model()->storedFilters().names(), QStringList{" spaced "}) << "kept as typed";
 
     EditedStoredFilters *edit = editSheet();
     ASSERT_NE(edit, nullptr);
@@ -143,7 +143,7 @@ TEST_F(StoredFilterSheetsTest, TheListRenamesAndDeletesByName)
     EXPECT_EQ(sheet->dataview()->model()->rowCount(), 3);
     EXPECT_FALSE(sheet->removeButton()->isEnabled()) << "nothing selected";
     sheet->deleteAction();
-    EXPECT_EQ(model()->availableStoredFilter().size(), 3) << "delete does nothing without a selection";
+    EXPECT_EQ(model()->storedFilters().names().size(), 3) << "delete does nothing without a selection";
 
     // Typed in place; Close hands the name being typed over before the sheet ends.
     QTableView *table = sheet->dataview();
@@ -154,7 +154,7 @@ TEST_F(StoredFilterSheetsTest, TheListRenamesAndDeletesByName)
     ASSERT_NE(editor, nullptr);
     editor->setText("2nd");
     sheet->closeAction();
-    EXPECT_EQ(model()->availableStoredFilter(), (QStringList{"first", "2nd", "third"}));
+    EXPECT_EQ(model()->storedFilters().names(), (QStringList{"first", "2nd", "third"}));
     ASSERT_WAIT_FOR(sheetsGone());
 
     sheet = editSheet();
@@ -162,7 +162,7 @@ TEST_F(StoredFilterSheetsTest, TheListRenamesAndDeletesByName)
     sheet->dataview()->selectRow(0);
     sheet->removeButton()->click();
     EXPECT_EQ(sheet->names(), (QStringList{"2nd", "third"})) << "read again after the change";
-    EXPECT_EQ(model()->availableStoredFilter(), (QStringList{"2nd", "third"}));
+    EXPECT_EQ(model()->storedFilters().names(), (QStringList{"2nd", "third"}));
 
     // A name in use is the backend's to refuse; the list keeps what it kept.
     EXPECT_FALSE(sheet->rename(0, "third"));
@@ -187,9 +187,9 @@ TEST_F(StoredFilterSheetsTest, StoredFiltersAreSeenFromAnotherRoot)
 
     ResultsetFixture other(sqliteTarget(folder_), 2000);
     ASSERT_TRUE(other.showTable("item"));
-    EXPECT_EQ(other.controller->availableStoredFilter(), QStringList{"kept and renamed"});
-    other.controller->loadStoredFilter("kept and renamed");
+    EXPECT_EQ(other.controller->storedFilters().names(), QStringList{"kept and renamed"});
+    other.controller->storedFilters().load("kept and renamed");
     ASSERT_TRUE(other.waitForIdle());
     EXPECT_EQ(other.controller->numberOfRowsInResultset(), 2) << "the stored condition applies";
-    EXPECT_EQ(other.controller->quickFilterColumnValues(), QVariantList{"2"});
+    EXPECT_EQ(other.controller->filterAndSort().conditions().values(), QVariantList{"2"});
 }

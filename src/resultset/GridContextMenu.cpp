@@ -1,11 +1,7 @@
-// The grid's context menu: refresh and the record commands (dropping the row's edit among them), copying
-// the selected rows, and for a value of a table's searchable column the items that filter by it here or
-// in a new tab or window; then the editors.
-#include "resultset/ResultsetViewController.h"
+#include "resultset/GridContextMenu.h"
 
 #include "kit/CommandMenu.h"
-#include "kit/DragAndDroppableTableView.h"
-#include "resultset/QuickFilterController.h"
+#include "resultset/GridAccess.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
 
@@ -31,7 +27,7 @@ const char *titleFor(Qt::KeyboardModifiers modifiers, const char *plain, const c
 }
 } // namespace
 
-QString ResultsetViewController::shownMenuValue(const QString &value)
+QString GridContextMenu::shownMenuValue(const QString &value)
 {
     const QString quoted = QStringLiteral("\"%1\"").arg(value);
     if (quoted.size() < 31)
@@ -39,17 +35,20 @@ QString ResultsetViewController::shownMenuValue(const QString &value)
     return QStringLiteral("%1...%2").arg(quoted.left(15), quoted.right(15));
 }
 
-QMenu *ResultsetViewController::dragAndDroppableTableViewNeedsMenuForRow(DragAndDroppableTableView *, int row,
-                                                                         int column, bool inEditMode)
+GridContextMenu::GridContextMenu(GridAccess &grid, QObject *context) : grid_(grid), context_(context) {}
+
+QMenu *GridContextMenu::menuForCell(int row, int column, bool inEditMode)
 {
+    ResultsetController *model = grid_.resultsetController();
     // The cell being typed into shows its own text menu with the edit items.
-    if (inEditMode || !resultsetController_)
+    if (inEditMode || !model)
         return nullptr;
-    ResultsetController *model = resultsetController_;
-    if (row != selectedRow() && !endRowEdit())
+    if (row != grid_.selectedRow() && !grid_.endRowEdit())
         return nullptr;
+    QTableView *table = grid_.tableView();
+    ResultsetTableModel *rows = grid_.tableModel();
     auto menu = std::make_unique<QMenu>();
-    QWidget *window = tableView_->window();
+    QWidget *window = table->window();
     CommandMenu::addItem(menu.get(), window, text("Refresh"), QStringLiteral("refresh:"),
                          {QKeySequence(Qt::CTRL | Qt::Key_R)});
     if (model->management())
@@ -61,31 +60,30 @@ QMenu *ResultsetViewController::dragAndDroppableTableViewNeedsMenuForRow(DragAnd
     CommandMenu::addItem(menu.get(), window, text("Duplicate record"), QStringLiteral("duplicate:"),
                          {QKeySequence(Qt::CTRL | Qt::Key_D)});
     QAction *cancelEdit = menu->addAction(text("Cancel Edit"));
-    cancelEdit->setEnabled(validateAction(QStringLiteral("cancel:")));
-    connect(cancelEdit, &QAction::triggered, this, [this] { cancel(nullptr); });
+    cancelEdit->setEnabled(grid_.validateAction(QStringLiteral("cancel:")));
+    QObject::connect(cancelEdit, &QAction::triggered, context_, [this] { grid_.cancel(nullptr); });
     if (row < 0 || column < 0 || row >= model->numberOfRowsInResultset() ||
         column > model->columnNames().size())
         return nullptr;
     // A click in the selection keeps it, to copy it whole.
-    if (!tableView_->selectionModel()->isRowSelected(row))
-        selectRowKeepingColumn(row);
+    if (!table->selectionModel()->isRowSelected(row))
+        grid_.selectRowKeepingColumn(row);
     if (column > 0)
-        tableView_->selectionModel()->setCurrentIndex(tableModel_->index(row, column),
-                                                      QItemSelectionModel::NoUpdate);
+        table->selectionModel()->setCurrentIndex(rows->index(row, column), QItemSelectionModel::NoUpdate);
     menu->addSeparator();
     QAction *copyRows = menu->addAction(text("Copy"));
     copyRows->setShortcut(QKeySequence::Copy);
-    connect(copyRows, &QAction::triggered, this, [this] { copy(nullptr); });
+    QObject::connect(copyRows, &QAction::triggered, context_, [this] { grid_.copy(nullptr); });
     addValueItems(menu.get(), row, column);
     menu->addSeparator();
-    const QString name = tableModel_->identifier(column);
+    const QString name = rows->identifier(column);
     QAction *editValue = menu->addAction(text("Edit Value"));
     editValue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     editValue->setProperty("representedObject", column);
-    if (column > 0 && !model->columnIsBlob(name))
-        connect(editValue, &QAction::triggered, this, [this, row, column, editValue] {
-            tableView_->setCurrentIndex(tableModel_->index(row, column));
-            edit(editValue);
+    if (column > 0 && !model->largeObjects().columnIsBlob(name))
+        QObject::connect(editValue, &QAction::triggered, context_, [this, row, column, editValue] {
+            grid_.tableView()->setCurrentIndex(grid_.tableModel()->index(row, column));
+            grid_.edit(editValue);
         });
     else
         editValue->setEnabled(false);
@@ -93,16 +91,16 @@ QMenu *ResultsetViewController::dragAndDroppableTableViewNeedsMenuForRow(DragAnd
     editRecordItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     editRecordItem->setProperty("representedObject", row);
     editRecordItem->setProperty("row", row);
-    connect(editRecordItem, &QAction::triggered, this,
-            [this, editRecordItem] { editRecord(editRecordItem); });
+    QObject::connect(editRecordItem, &QAction::triggered, context_,
+                     [this, editRecordItem] { grid_.editRecord(editRecordItem); });
     return menu.release();
 }
 
-void ResultsetViewController::addValueItems(QMenu *menu, int row, int column)
+void GridContextMenu::addValueItems(QMenu *menu, int row, int column)
 {
-    ResultsetController *model = resultsetController_;
-    const QString name = tableModel_->identifier(column);
-    if (model->tableName().isEmpty() || !model->quickSortColumnInfo().contains(name))
+    ResultsetController *model = grid_.resultsetController();
+    const QString name = grid_.tableModel()->identifier(column);
+    if (model->tableName().isEmpty() || !model->filterAndSort().quickSortColumnInfo().contains(name))
         return;
     const QVariant value = model->objectValueForColumn(name, row + 1);
     if (!value.isValid() || value.isNull())
@@ -115,10 +113,10 @@ void ResultsetViewController::addValueItems(QMenu *menu, int row, int column)
         QAction *item = menu->addAction(title);
         item->setProperty("representedObject", QVariantList{QVariant::fromValue<BrowserElementPtr>(element),
                                                             name, value.toString(), add, int(modifiers)});
-        connect(item, &QAction::triggered, this, [this, item] { selectFromContextMenu(item); });
+        QObject::connect(item, &QAction::triggered, context_, [this, item] { selectFromContextMenu(item); });
     };
     menu->addSeparator();
-    if (!model->filterAsQuery().trimmed().isEmpty())
+    if (!model->filterAndSort().filterAsQuery().trimmed().isEmpty())
         addItem(text(titleFor(modifiers, QT_TRANSLATE_NOOP("resultset", "Add %1: %2 to filter"),
                               QT_TRANSLATE_NOOP("resultset", "Add %1: %2 to filter (In new Tab)"),
                               QT_TRANSLATE_NOOP("resultset", "Add %1: %2 to filter (In new Window)")))
@@ -131,12 +129,12 @@ void ResultsetViewController::addValueItems(QMenu *menu, int row, int column)
             false);
 }
 
-void ResultsetViewController::selectFromContextMenu(QObject *sender)
+void GridContextMenu::selectFromContextMenu(QObject *sender)
 {
     const QVariantList represented = sender ? sender->property("representedObject").toList() : QVariantList();
-    if (represented.size() != 5 || !resultsetController_)
+    ResultsetController *model = grid_.resultsetController();
+    if (represented.size() != 5 || !model)
         return;
-    ResultsetController *model = resultsetController_;
     const ExtendedFilterPtr snapshot = model->extendedFilter();
     const bool add = represented[3].toBool();
     QVariantList columns = add && snapshot ? snapshot->quickFilterColumns() : QVariantList();
@@ -156,6 +154,6 @@ void ResultsetViewController::selectFromContextMenu(QObject *sender)
                               modifiers & Qt::AltModifier);
         return;
     }
-    model->updateQuickFilterWithColumns(columns, operators, values);
-    quickFilterController_->loadFromController(model);
+    model->filterAndSort().updateQuickFilterWithColumns(columns, operators, values);
+    grid_.reloadQuickFilterBar();
 }

@@ -1,13 +1,13 @@
-// The edit side of the result-set model: row edits, new and copied rows, and removals by primary key.
-#include "resultset/ResultsetController.h"
+#include "resultset/RowEdits.h"
 
-#include "platform/MainThread.h"
+#include "connection/ConnectedController.h"
+#include "resultset/LargeObjects.h"
 #include "resultset/ResultsetControllerDelegate.h"
 #include "status/StatusManager.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -28,29 +28,45 @@ bool fitsRow(qint64 row)
 {
     return row >= 1 && row <= std::numeric_limits<qint32>::max();
 }
-
-// A removal shrinks a thinner result than this: more rows are fetched so the grid fills up again.
-const qint32 refillBelowRows = 50;
-const int refillDelayMilliseconds = 500;
 } // namespace
 
-void ResultsetController::forgetReadRow() const
+RowEdits::RowEdits(ConnectedController &connection, RowEditsHost &host, const LargeObjects &largeObjects)
+    : connection_(connection), host_(host), largeObjects_(largeObjects)
 {
-    lastRow_.reset();
 }
 
-void ResultsetController::endedEdit()
+std::optional<QString> RowEdits::typedValue(const QString &columnName, qint64 row) const
+{
+    if (row != editingRowNumber_)
+        return std::nullopt;
+    const auto edited = editedValues_.constFind(columnName);
+    return edited == editedValues_.constEnd() ? std::nullopt : std::optional<QString>(*edited);
+}
+
+bool RowEdits::canCancel() const
+{
+    return host_.editedResultset() && editingRowNumber_ > 0;
+}
+
+void RowEdits::reset()
+{
+    editingRowNumber_ = -1;
+    editedValues_.clear();
+    refusedEdit_.reset();
+}
+
+void RowEdits::endedEdit()
 {
     const std::optional<RefusedEdit> refused = std::exchange(refusedEdit_, std::nullopt);
     editingRowNumber_ = -1;
     editedValues_.clear();
-    forgetReadRow();
-    ResultsetControllerDelegate *delegate = resultsetDelegate();
+    host_.editedRowsChanged();
+    ResultsetControllerDelegate *delegate = host_.editsDelegate();
     if (refused && delegate)
         delegate->resultsetRefusedEditEnded(refused->row);
 }
 
-void ResultsetController::refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage)
+void RowEdits::refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage)
 {
     QString message = errorMessage;
     if (errorMessage == QLatin1String("INVALID_INPUT")) {
@@ -61,35 +77,35 @@ void ResultsetController::refuseEdit(qint64 row, const VornResultset &resultset,
             message = QStringLiteral("%1\n%2").arg(message, reason);
     }
     refusedEdit_ = RefusedEdit{row, resultset.refusedColumnName(), message};
-    if (StatusManager *status = statusManager().get()) {
+    if (StatusManager *status = connection_.statusManager().get()) {
         status->runErrorWithTitle(
             text("Database error"),
             QStringLiteral("%1\n%2").arg(text("Couldn't update the resultset."), message));
         status->setConnectionStatus(text("Error updating resultset"), message);
     }
-    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+    if (ResultsetControllerDelegate *delegate = host_.editsDelegate())
         delegate->resultsetRefusedEdit(row, refusedEdit_->columnName, message);
 }
 
-bool ResultsetController::shouldEditColumn(const QString &columnName, qint64 row) const
+bool RowEdits::shouldEditColumn(const QString &columnName, qint64 row) const
 {
-    const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || vornRoot()->reserved() || !fitsRow(row))
+    const VornResultsetPtr resultset = host_.editedResultset();
+    if (!resultset || connection_.vornRoot()->reserved() || !fitsRow(row))
         return false;
     return resultset->canStartEditing(columnName, qint32(row));
 }
 
-bool ResultsetController::shouldEditRow(qint64 row) const
+bool RowEdits::shouldEditRow(qint64 row) const
 {
-    const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || vornRoot()->reserved() || !fitsRow(row))
+    const VornResultsetPtr resultset = host_.editedResultset();
+    if (!resultset || connection_.vornRoot()->reserved() || !fitsRow(row))
         return false;
     return resultset->canStartEditingRow(qint32(row));
 }
 
-void ResultsetController::setValueOfColumn(const QString &columnName, qint64 row, const QString &value)
+void RowEdits::setValueOfColumn(const QString &columnName, qint64 row, const QString &value)
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset || !fitsRow(row) || !resultset->editing() || resultset->editingOnRow() != row)
         return;
     editingRowNumber_ = row;
@@ -97,9 +113,9 @@ void ResultsetController::setValueOfColumn(const QString &columnName, qint64 row
     resultset->setValueForColumnOnRow(columnName, qint32(row), value);
 }
 
-bool ResultsetController::shouldEndEdit()
+bool RowEdits::shouldEndEdit()
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset || !resultset->editing())
         return true;
     if (!resultset->hasADirtyEdit()) {
@@ -107,15 +123,15 @@ bool ResultsetController::shouldEndEdit()
         endedEdit();
         return true;
     }
-    const RootLease lease = leaseRoot(activity("Updating table"));
+    const RootLease lease = connection_.leaseRoot(activity("Updating table"));
     if (!lease)
         return false;
-    StatusManager *status = statusManager().get();
+    StatusManager *status = connection_.statusManager().get();
     if (status)
         status->setActiveConnectionStatus(text("Updating resultset"));
     const qint64 row = resultset->editingOnRow();
     resultset->canEndEditing(qint32(row));
-    const BackendOutcome outcome = vornRoot()->lastOutcome();
+    const BackendOutcome outcome = connection_.vornRoot()->lastOutcome();
     if (outcome) {
         endedEdit();
         if (status)
@@ -128,9 +144,9 @@ bool ResultsetController::shouldEndEdit()
     return outcome.successful;
 }
 
-bool ResultsetController::cancel()
+bool RowEdits::cancel()
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset)
         return false;
     const bool cancelled = resultset->cancel();
@@ -139,23 +155,24 @@ bool ResultsetController::cancel()
     return cancelled;
 }
 
-qint64 ResultsetController::addRecordAtRow(qint64 row)
+qint64 RowEdits::addRecordAtRow(qint64 row)
 {
-    const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || vornRoot()->reserved() || !fitsRow(row) || !requestFocusChange())
+    const VornResultsetPtr resultset = host_.editedResultset();
+    if (!resultset || connection_.vornRoot()->reserved() || !fitsRow(row) ||
+        !connection_.requestFocusChange())
         return -1;
     resultset->addRow(qint32(row));
-    if (!vornRoot()->lastActionSuccessful())
+    if (!connection_.vornRoot()->lastActionSuccessful())
         return -1;
     editingRowNumber_ = resultset->editingOnRow();
     editedValues_.clear();
-    forgetReadRow();
+    host_.editedRowsChanged();
     return editingRowNumber_;
 }
 
-qint64 ResultsetController::duplicateRowAt(qint64 row)
+qint64 RowEdits::duplicateRowAt(qint64 row)
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset || !fitsRow(row))
         return -1;
     const QVariantMap source = resultset->rowValues(qint32(row));
@@ -165,18 +182,18 @@ qint64 ResultsetController::duplicateRowAt(qint64 row)
     // duplicate, and a large object is not copied by its cell's text.
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {
-        if (source.contains(name) && !columnIsBlob(name) && !key.contains(name))
+        if (source.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name))
             setValueOfColumn(name, editingRowNumber_, source.value(name).toString());
     }
     return editingRowNumber_;
 }
 
-void ResultsetController::removeRecordAtRows(const QList<qint64> &rows)
+void RowEdits::removeRecordAtRows(const QList<qint64> &rows)
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset || rows.isEmpty())
         return;
-    ResultsetControllerDelegate *delegate = resultsetDelegate();
+    ResultsetControllerDelegate *delegate = host_.editsDelegate();
     if (resultset->adding()) {
         // A new row is not in the database yet: dropping it is the whole removal.
         const qint64 added = resultset->editingOnRow();
@@ -188,17 +205,17 @@ void ResultsetController::removeRecordAtRows(const QList<qint64> &rows)
             delegate->resultSetRemovedRowAt(added);
         return;
     }
-    if (!requestFocusChange())
+    if (!connection_.requestFocusChange())
         return;
     endedEdit();
-    if (RootLease lease = leaseRoot(activity("Removing record(s)")))
+    if (RootLease lease = connection_.leaseRoot(activity("Removing record(s)")))
         removeRowsInBackground(std::move(lease), resultset, rows);
 }
 
-void ResultsetController::removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
-                                                 const QList<qint64> &rows)
+void RowEdits::removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
+                                      const QList<qint64> &rows)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A removal needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "RowEdits", "A removal needs the document's status manager");
     struct Removal {
         QList<qint64> removed;
         bool failed = false;
@@ -209,8 +226,8 @@ void ResultsetController::removeRowsInBackground(RootLease lease, const VornResu
     ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultsetController._removeRecordAtRows");
-    job.work = [removal, resultset, ordered, root = vornRoot(),
-                status = statusManager()](const WorkerControl &) {
+    job.work = [removal, resultset, ordered, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         status->setActiveConnectionStatus(text("Removing record(s)"));
         // Each removal moves the later rows up by one.
         for (qsizetype k = 0; k < ordered.size(); ++k) {
@@ -234,13 +251,13 @@ void ResultsetController::removeRowsInBackground(RootLease lease, const VornResu
         if (!removal->failed)
             status->setConnectionStatus(text("Records removed successfully"));
     };
-    job.failed = [removal, status = statusManager()](const QString &message) {
+    job.failed = [removal, status = connection_.statusManager()](const QString &message) {
         removal->failed = true;
         status->setConnectionStatus(text("Error removing record"), message);
     };
     job.done = [this, removal] {
-        forgetReadRow();
-        if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
+        host_.editedRowsChanged();
+        if (ResultsetControllerDelegate *delegate = host_.editsDelegate()) {
             for (const qint64 row : removal->removed) {
                 delegate->resultsetWillUpdate();
                 delegate->resultSetRemovedRowAt(row);
@@ -248,16 +265,7 @@ void ResultsetController::removeRowsInBackground(RootLease lease, const VornResu
             if (removal->failed)
                 delegate->resultsetCancelledUpdate();
         }
-        touchPreloadAfterRemoval();
+        host_.refillAfterRemoval();
     };
-    runReserved(std::move(lease), std::move(job));
-}
-
-void ResultsetController::touchPreloadAfterRemoval()
-{
-    QTimer::singleShot(refillDelayMilliseconds, timerContext_.get(), [this] {
-        const VornResultsetPtr resultset = vornResultset();
-        if (resultset && resultset->rowCount() <= refillBelowRows)
-            willDisplayRange(10, std::numeric_limits<qint64>::max());
-    });
+    connection_.runReserved(std::move(lease), std::move(job));
 }

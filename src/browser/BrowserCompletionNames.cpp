@@ -1,7 +1,8 @@
-// Object and column names for the SQL editor's completion, from the loaded store and the backend.
-#include "browser/BrowserController.h"
+#include "browser/BrowserCompletionNames.h"
 
+#include "browser/BrowserElementStore.h"
 #include "client/VornBrowserClient.h"
+#include "connection/ConnectedController.h"
 
 #include <QCollator>
 
@@ -33,7 +34,18 @@ QString columnCacheKey(const QStringList &tables, bool restricted,
 
 } // namespace
 
-QStringList BrowserController::uniqueAndSorted(const QStringList &names)
+BrowserCompletionNames::BrowserCompletionNames(ConnectedController &connection,
+                                               std::function<const BrowserElementStore *()> store)
+    : connection_(connection), store_(std::move(store))
+{
+}
+
+std::shared_ptr<VornBrowserClient> BrowserCompletionNames::backendBrowser() const
+{
+    return connection_.vornRoot() ? connection_.vornRoot()->browser() : nullptr;
+}
+
+QStringList BrowserCompletionNames::uniqueAndSorted(const QStringList &names)
 {
     QStringList unique = names;
     unique.removeDuplicates();
@@ -44,14 +56,14 @@ QStringList BrowserController::uniqueAndSorted(const QStringList &names)
     return unique;
 }
 
-QStringList BrowserController::tableAndViewNamesForAutoComplete()
+QStringList BrowserCompletionNames::tableAndViewNames()
 {
-    return tableAndViewNamesForAutoCompleteInSchema(QString());
+    return tableAndViewNamesInSchema(QString());
 }
 
-QStringList BrowserController::tableAndViewNamesForAutoCompleteInSchema(const QString &schema)
+QStringList BrowserCompletionNames::tableAndViewNamesInSchema(const QString &schema)
 {
-    const BrowserElementStore *store = browserElementStore();
+    const BrowserElementStore *store = store_();
     const std::shared_ptr<VornBrowserClient> browser = backendBrowser();
     if (!store || !browser || store->sectionsPerSchema().isEmpty())
         return {};
@@ -78,9 +90,9 @@ QStringList BrowserController::tableAndViewNamesForAutoCompleteInSchema(const QS
     return uniqueAndSorted(names);
 }
 
-QStringList BrowserController::objectNamesForAutoCompleteOfType(const QString &type)
+QStringList BrowserCompletionNames::objectNamesOfType(const QString &type)
 {
-    const BrowserElementStore *store = browserElementStore();
+    const BrowserElementStore *store = store_();
     const std::shared_ptr<VornBrowserClient> browser = backendBrowser();
     if (!store || !browser || store->selectedSchema().isNull())
         return {};
@@ -95,23 +107,23 @@ QStringList BrowserController::objectNamesForAutoCompleteOfType(const QString &t
     return uniqueAndSorted(names);
 }
 
-QStringList BrowserController::sequenceNames(VornBrowserClient &browser, const QString &schema) const
+QStringList BrowserCompletionNames::sequenceNames(VornBrowserClient &browser, const QString &schema) const
 {
     return browser.elementsOfTypeInSchemaLike(QStringLiteral("SEQUENCE"), schema, QString(""));
 }
 
-QStringList BrowserController::columnNamesForAutoCompleteInTables(
-    const QStringList &tables, bool restrictedToTables,
-    const std::optional<QList<CompletionAlias>> &usedAliases)
+QStringList
+BrowserCompletionNames::columnNamesInTables(const QStringList &tables, bool restrictedToTables,
+                                            const std::optional<QList<CompletionAlias>> &usedAliases)
 {
-    const BrowserElementStore *store = browserElementStore();
+    const BrowserElementStore *store = store_();
     const std::shared_ptr<VornBrowserClient> browser = backendBrowser();
     if (!store || !browser)
         return {};
     const QString key = columnCacheKey(tables, restrictedToTables, usedAliases);
     {
-        std::lock_guard lock(columnCacheMutex_);
-        const QVariant cached = volatileColumnCache_.objectForKey(key);
+        std::lock_guard lock(cacheMutex_);
+        const QVariant cached = columnCache_.objectForKey(key);
         if (cached.isValid())
             return cached.toStringList();
     }
@@ -134,15 +146,15 @@ QStringList BrowserController::columnNamesForAutoCompleteInTables(
     if (!tables.isEmpty() && usedAliases && tables.size() == 1)
         names += joinConditions(*browser, schema, tables.first(), *usedAliases);
     names = uniqueAndSorted(names);
-    std::lock_guard lock(columnCacheMutex_);
-    volatileColumnCache_.setObject(names, key);
+    std::lock_guard lock(cacheMutex_);
+    columnCache_.setObject(names, key);
     return names;
 }
 
 // "column = alias.column" for each key or equal column name between the table and an aliased table.
-QStringList BrowserController::joinConditions(VornBrowserClient &browser, const QString &schema,
-                                              const QString &table,
-                                              const QList<CompletionAlias> &aliases) const
+QStringList BrowserCompletionNames::joinConditions(VornBrowserClient &browser, const QString &schema,
+                                                   const QString &table,
+                                                   const QList<CompletionAlias> &aliases) const
 {
     const QStringList columns = browser.allColumnsInTable(schema, table);
     QStringList conditions;
@@ -164,14 +176,14 @@ QStringList BrowserController::joinConditions(VornBrowserClient &browser, const 
     return conditions;
 }
 
-void BrowserController::clearColumnCache()
+void BrowserCompletionNames::clearCache()
 {
-    std::lock_guard lock(columnCacheMutex_);
-    volatileColumnCache_.clear();
+    std::lock_guard lock(cacheMutex_);
+    columnCache_.clear();
 }
 
-void BrowserController::setColumnCacheClock(VolatileCache::Clock clock)
+void BrowserCompletionNames::setCacheClock(VolatileCache::Clock clock)
 {
-    std::lock_guard lock(columnCacheMutex_);
-    volatileColumnCache_ = VolatileCache(50, 300.0, std::move(clock));
+    std::lock_guard lock(cacheMutex_);
+    columnCache_ = VolatileCache(50, 300.0, std::move(clock));
 }

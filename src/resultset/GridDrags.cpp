@@ -1,12 +1,13 @@
-// Grid values dragged out as a filter item: the distinct values of the column under the pointer in the
-// dragged rows, as text, as a filter item and as the SQL condition the model words for them. While the
-// drag lasts the grid announces it, so the schema browser can offer its drop targets.
-#include "resultset/ResultsetViewController.h"
+#include "resultset/GridDrags.h"
 
 #include "kit/CommandRouter.h"
+// The kit header needs its two overlay views complete.
 #include "kit/DragAndDroppableTableView.h"
+#include "kit/DragAndDroppableTableViewOtherView.h"
+#include "kit/DragAndDroppableTableViewSourceView.h"
 #include "platform/NotificationCenter.h"
 #include "resultset/FilterDragSource.h"
+#include "resultset/GridAccess.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
 #include "tabs/TabbedDocument.h"
@@ -15,6 +16,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -50,15 +52,9 @@ FilterPtr filterOf(const QMimeData *data)
 }
 } // namespace
 
-void ResultsetViewController::setUpDragging()
-{
-    if (auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data()))
-        grid->setDragDelegate(this);
-    tableModel_->setPasteboardWriter(
-        [this](const QModelIndexList &indexes) { return pasteboardFor(indexes); });
-}
+GridDrags::GridDrags(GridAccess &grid, const void *sender) : grid_(grid), sender_(sender) {}
 
-int ResultsetViewController::draggedColumn(const QModelIndexList &indexes) const
+int GridDrags::draggedColumn(const QModelIndexList &indexes) const
 {
     // A column dragged out by its header gives its own cells; a drag of rows takes the column under the
     // pointer (over the header, the column below it).
@@ -66,19 +62,20 @@ int ResultsetViewController::draggedColumn(const QModelIndexList &indexes) const
     if (std::all_of(indexes.cbegin(), indexes.cend(),
                     [first](const QModelIndex &i) { return i.column() == first; }))
         return first;
-    return tableView_->columnAt(tableView_->viewport()->mapFromGlobal(QCursor::pos()).x());
+    const QTableView *table = grid_.tableView();
+    return table->columnAt(table->viewport()->mapFromGlobal(QCursor::pos()).x());
 }
 
-QMimeData *ResultsetViewController::pasteboardFor(const QModelIndexList &indexes)
+QMimeData *GridDrags::pasteboardFor(const QModelIndexList &indexes)
 {
-    ResultsetController *model = resultsetController_;
+    ResultsetController *model = grid_.resultsetController();
     if (!model || model->management() || !model->canRefresh() || indexes.isEmpty())
         return nullptr;
     const int column = draggedColumn(indexes);
     if (column <= 0)
         return nullptr;
-    const QString name = tableModel_->identifier(column);
-    if (model->columnIsBlob(name))
+    const QString name = grid_.tableModel()->identifier(column);
+    if (model->largeObjects().columnIsBlob(name))
         return nullptr;
     QList<qint64> rows;
     for (const QModelIndex &index : indexes) {
@@ -99,7 +96,7 @@ QMimeData *ResultsetViewController::pasteboardFor(const QModelIndexList &indexes
                                                         table.isNull() ? BrowserElement::StatementResult
                                                                        : BrowserElement::Table));
     if (auto *window = qobject_cast<TabbedWindowController *>(
-            CommandRouter::shared().windowResponder(tableView_->window())))
+            CommandRouter::shared().windowResponder(grid_.tableView()->window())))
         filter->setSourceDocument(window->activeDocument());
     auto *data = new QMimeData;
     writePasteboard(data, *filter);
@@ -107,31 +104,30 @@ QMimeData *ResultsetViewController::pasteboardFor(const QModelIndexList &indexes
     return data;
 }
 
-void ResultsetViewController::writePasteboard(QMimeData *data, const Filter &filter) const
+void GridDrags::writePasteboard(QMimeData *data, const Filter &filter) const
 {
     data->setText(lines(filter.values()));
     data->setData(Filter::filterItemType, filter.archive());
-    const QString condition = resultsetController_
-                                  ? resultsetController_->queryPartForUniqueObjectValuesForColumn(
-                                        filter.columnName(), modelRows(filter.rowIndexes()), filter.isNot())
-                                  : QString();
+    ResultsetController *model = grid_.resultsetController();
+    const QString condition =
+        model ? model->filterAndSort().queryPartForValues(
+                    filter.columnName(),
+                    model->uniqueObjectValuesForColumn(filter.columnName(), modelRows(filter.rowIndexes())),
+                    filter.isNot())
+              : QString();
     if (condition.isNull())
         data->removeFormat(Filter::sqlFilterItemType);
     else
         data->setData(Filter::sqlFilterItemType, condition.toUtf8());
 }
 
-DragAndDropItemSource *
-ResultsetViewController::dragAndDroppableTableViewItemFromPasteboard(DragAndDroppableTableView *,
-                                                                     const QMimeData *pasteboard)
+DragAndDropItemSource *GridDrags::itemFromPasteboard(const QMimeData *pasteboard) const
 {
     const FilterPtr filter = filterOf(pasteboard);
     return filter ? new FilterDragSource(filter) : nullptr;
 }
 
-void ResultsetViewController::dragAndDroppableTableViewNeedsUpdatedPasteboard(DragAndDroppableTableView *,
-                                                                              QMimeData *pasteboard,
-                                                                              Qt::KeyboardModifiers modifiers)
+void GridDrags::modifiersChanged(QMimeData *pasteboard, Qt::KeyboardModifiers modifiers)
 {
     const FilterPtr filter = filterOf(pasteboard);
     if (!filter)
@@ -141,19 +137,19 @@ void ResultsetViewController::dragAndDroppableTableViewNeedsUpdatedPasteboard(Dr
     modifiersChangedInDrag_ = true;
 }
 
-void ResultsetViewController::postDragNotification(const QString &name)
+void GridDrags::postDragNotification(const QString &name)
 {
     const FilterPtr filter = filterOf(dragPasteboard_);
     NotificationCenter::defaultCenter().postNotification(
-        name, this, {{QStringLiteral("filter"), filter ? QVariant::fromValue(filter) : QVariant()}});
+        name, sender_, {{QStringLiteral("filter"), filter ? QVariant::fromValue(filter) : QVariant()}});
 }
 
-void ResultsetViewController::dragAndDroppableTableViewDragBegan(DragAndDroppableTableView *)
+void GridDrags::dragBegan()
 {
     postDragNotification(beganDragNotification);
 }
 
-void ResultsetViewController::dragAndDroppableTableViewDragMoved(DragAndDroppableTableView *)
+void GridDrags::dragMoved()
 {
     if (!modifiersChangedInDrag_)
         return;
@@ -161,7 +157,19 @@ void ResultsetViewController::dragAndDroppableTableViewDragMoved(DragAndDroppabl
     postDragNotification(updatedDragNotification);
 }
 
-void ResultsetViewController::dragAndDroppableTableViewDragEnded(DragAndDroppableTableView *)
+void GridDrags::dragEnded()
 {
     postDragNotification(endedDragNotification);
+}
+
+bool GridDrags::columnDraggedOut(int column)
+{
+    // Management views, results that cannot be read again, the row-number column and large objects
+    // give nothing to drag.
+    ResultsetController *model = grid_.resultsetController();
+    if (!model || model->management() || !model->canRefresh() || column <= 0 ||
+        model->largeObjects().columnIsBlob(grid_.tableModel()->identifier(column)))
+        return false;
+    auto *table = qobject_cast<DragAndDroppableTableView *>(grid_.tableView());
+    return table && table->dragColumn(column);
 }

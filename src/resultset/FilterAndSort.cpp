@@ -1,16 +1,13 @@
+#include "resultset/FilterAndSort.h"
+
 #include "client/VornBrowserClient.h"
-#include "resultset/ResultsetController.h"
-#include "resultset/ResultsetControllerDelegate.h"
+#include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
 
 #include <QCoreApplication>
 
-// Quick filters, sorts and their clearing: each loads the object's rows again through the backend
-// browser on a worker thread, holding the root. One such load runs at a time (filtering_).
-
 namespace
 {
-const QString customFilterColumn = QStringLiteral("__CUSTOM_FILTER__");
 // How soon a request the busy root refused is tried again.
 const int retryMilliseconds = 200;
 
@@ -34,6 +31,18 @@ void reportLoaded(StatusManager &status, const VornRootClient &root)
                                    : text("resultset", "%1, Resultset loaded successfully").arg(table));
 }
 
+// A filter the backend refused: the status line says why, as the filter may be refused at every key
+// typed into the bar (an alert would take each key). Worker thread.
+void reportRefusedFilter(StatusManager &status, const QString &message)
+{
+    const QString reason = message == QLatin1String("INVALID_INPUT")
+                               ? text("resultset", "You've entered an invalid value.")
+                               : message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    status.setConnectionStatus(reason.isEmpty() ? text("browser", "QuickFilter is invalid")
+                                                : text("browser", "QuickFilter is invalid: %1").arg(reason),
+                               message);
+}
+
 // A failed sort or clear: the alert and the status. Worker thread.
 void reportReadFailure(StatusManager &status, const QString &message)
 {
@@ -45,29 +54,30 @@ void reportReadFailure(StatusManager &status, const QString &message)
 }
 } // namespace
 
-void ResultsetController::updateQuickFilterWithColumns(const QVariantList &columns,
-                                                       const QVariantList &operators,
-                                                       const QVariantList &values)
+FilterAndSort::FilterAndSort(ConnectedController &connection, FilterAndSortHost &host)
+    : connection_(connection), host_(host)
+{
+}
+
+void FilterAndSort::updateQuickFilterWithColumns(const QVariantList &columns, const QVariantList &operators,
+                                                 const QVariantList &values)
 {
     updateQuickFilter({columns, operators, values});
 }
 
-void ResultsetController::updateQuickFilter(const QuickFilterRequest &request)
+void FilterAndSort::updateQuickFilter(const QuickFilterRequest &request)
 {
-    const QVariantList currentOperators = quickFilterColumnOperators();
-    const bool sameLayout = request.columns == quickFilterColumnColumns() &&
-                            (request.operators == currentOperators ||
-                             (request.operators.size() == 1 && currentOperators == QVariantList{QString()}));
+    const bool sameLayout = conditions_.haveLayoutOf(request);
     if (filtering_) {
         desiredFilter_ = request;
         return;
     }
     // A change of values alone keeps the cell edit that is typing them.
-    if (!requestFocusChangeEndEditing(management_ ? false : !sameLayout)) {
+    if (!connection_.requestFocusChangeEndEditing(host_.filtersManagementView() ? false : !sameLayout)) {
         desiredFilter_ = request;
         return;
     }
-    RootLease lease = leaseRoot(text("activity", "Filtering resultset"));
+    RootLease lease = connection_.leaseRoot(text("activity", "Filtering resultset"));
     if (!lease) {
         desiredFilter_ = request;
         retryWhenRootIsFree();
@@ -77,7 +87,7 @@ void ResultsetController::updateQuickFilter(const QuickFilterRequest &request)
     runFilter(std::move(lease), request);
 }
 
-void ResultsetController::checkForFilterUpdate()
+void FilterAndSort::checkForFilterUpdate()
 {
     if (!desiredFilter_)
         return;
@@ -87,7 +97,7 @@ void ResultsetController::checkForFilterUpdate()
     updateQuickFilter(request);
 }
 
-void ResultsetController::retryWhenRootIsFree()
+void FilterAndSort::retryWhenRootIsFree()
 {
     if (!filterRetry_) {
         filterRetry_ = std::make_unique<QTimer>();
@@ -96,7 +106,7 @@ void ResultsetController::retryWhenRootIsFree()
         QObject::connect(filterRetry_.get(), &QTimer::timeout, filterRetry_.get(), [this] {
             if (!desiredFilter_ || filtering_)
                 return;
-            if (vornRoot()->reserved())
+            if (connection_.vornRoot()->reserved())
                 filterRetry_->start();
             else
                 checkForFilterUpdate();
@@ -105,26 +115,21 @@ void ResultsetController::retryWhenRootIsFree()
     filterRetry_->start();
 }
 
-void ResultsetController::runFilter(RootLease lease, const QuickFilterRequest &request)
+void FilterAndSort::runFilter(RootLease lease, const QuickFilterRequest &request)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A filter needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A filter needs the document's status manager");
     struct Filtered {
         bool loaded = false;
         bool valid = false;
         VornResultsetPtr resultset;
     };
     auto filtered = std::make_shared<Filtered>();
-    {
-        std::lock_guard lock(mutex_);
-        quickFilterColumnColumns_ = request.columns;
-        quickFilterColumnOperators_ = request.operators;
-        quickFilterColumnValues_ = request.values;
-    }
-    const bool checked = management_ || filterValidityCheck();
+    conditions_.set(request);
+    const bool checked = host_.filtersManagementView() || filterValidityCheck();
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultController.updateFilter");
-    job.work = [filtered, request, checked, root = vornRoot(),
-                status = statusManager()](const WorkerControl &) {
+    job.work = [filtered, request, checked, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         if (!checked) {
             status->setConnectionStatus(text("browser", "QuickFilter is invalid"));
             return;
@@ -144,34 +149,29 @@ void ResultsetController::runFilter(RootLease lease, const QuickFilterRequest &r
         } else {
             // The backend shows the rows of the last accepted filter again, when it could read them.
             filtered->resultset = root->resultset();
-            status->setConnectionStatus(text("browser", "QuickFilter is invalid"), outcome.errorMessage);
+            reportRefusedFilter(*status, outcome.errorMessage);
         }
     };
-    job.failed = [filtered, status = statusManager()](const QString &message) {
+    job.failed = [filtered, status = connection_.statusManager()](const QString &message) {
         filtered->loaded = true;
-        status->setConnectionStatus(text("browser", "QuickFilter is invalid"), message);
+        reportRefusedFilter(*status, message);
     };
     job.done = [this, filtered] {
         if (filtered->loaded) {
             quickFilterValid_ = filtered->valid;
-            if (filtered->resultset)
-                setVornResultset(filtered->resultset);
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-                delegate->resultsetHasBeenUpdated();
-                delegate->resultsetQuickFilterOrSortHasBeenUpdated();
-            }
+            host_.filterOrSortLoaded(filtered->resultset);
         }
         filtering_ = false;
         checkForFilterUpdate();
     };
-    runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }
 
-bool ResultsetController::filterValidityCheck() const
+bool FilterAndSort::filterValidityCheck() const
 {
-    const QVariantList columns = quickFilterColumnColumns();
-    const QVariantList operators = quickFilterColumnOperators();
-    const QVariantList values = quickFilterColumnValues();
+    const QVariantList columns = conditions_.columns();
+    const QVariantList operators = conditions_.operators();
+    const QVariantList values = conditions_.values();
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (!verifyFilterForColumn(columns[i].toString(), values.value(i).toString(),
                                    operators.value(i).toString()))
@@ -180,66 +180,50 @@ bool ResultsetController::filterValidityCheck() const
     return true;
 }
 
-bool ResultsetController::verifyFilterForColumn(const QString &columnName, const QString &value,
-                                                const QString &operatorCode) const
+bool FilterAndSort::verifyFilterForColumn(const QString &columnName, const QString &value,
+                                          const QString &operatorCode) const
 {
-    for (const QVariant &entry : quickFilterColumnInfo()) {
-        const QVariantMap column = entry.toMap();
-        if (column.value(QStringLiteral("name")).toString() == columnName)
-            return verifyFilterForColumn(columnName, value, operatorCode,
-                                         column.value(QStringLiteral("type")).toString());
-    }
-    return false;
+    const std::optional<QString> type = conditions_.typeOfColumn(columnName);
+    return type && verifyFilterForColumn(columnName, value, operatorCode, *type);
 }
 
-bool ResultsetController::verifyFilterForColumn(const QString &, const QString &value,
-                                                const QString &operatorCode, const QString &type) const
+bool FilterAndSort::verifyFilterForColumn(const QString &, const QString &value, const QString &operatorCode,
+                                          const QString &type) const
 {
     if (isNullTest(operatorCode))
         return true;
     if (type != QLatin1String("N") && type != QLatin1String("D"))
         return true;
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
     if (!browser)
         return true;
     return type == QLatin1String("N") ? browser->isNumberCompleteOrEmpty(value)
                                       : browser->isTimestampCompleteOrEmpty(value);
 }
 
-bool ResultsetController::disableQuickFilter() const
+QString FilterAndSort::filterAsQuery() const
 {
-    if (management_)
-        return managementConfig().value(QStringLiteral("hideFilter")).toBool();
-    const std::shared_ptr<VornBrowserClient> browser =
-        vornRoot()->hasConnection() ? vornRoot()->browser() : nullptr;
-    return !browser || browser->name().isNull();
-}
-
-QString ResultsetController::filterAsQuery() const
-{
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
     if (!browser)
         return QString();
     const QString filter = browser->filter();
     return filter.isNull() ? browser->lastFilterUsedForQuickFilter() : filter;
 }
 
-QString ResultsetController::queryPartForColumn(const QString &columnName, const QString &value,
-                                                const QString &operatorCode) const
+QString FilterAndSort::queryPartForColumn(const QString &columnName, const QString &value,
+                                          const QString &operatorCode) const
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.filteredResultset();
     return resultset ? resultset->queryPartForColumnValueAndOperator(columnName, value, operatorCode)
                      : QString();
 }
 
-QString ResultsetController::queryPartForUniqueObjectValuesForColumn(const QString &columnName,
-                                                                     const QList<qint64> &rows,
-                                                                     bool negative) const
+QString FilterAndSort::queryPartForValues(const QString &columnName, const QVariantList &values,
+                                          bool negative) const
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.filteredResultset();
     if (!resultset)
         return QString();
-    const QVariantList values = uniqueObjectValuesForColumn(columnName, rows);
     if (values.size() > 1) {
         QStringList texts;
         for (const QVariant &value : values)
@@ -250,21 +234,43 @@ QString ResultsetController::queryPartForUniqueObjectValuesForColumn(const QStri
         columnName, values.isEmpty() ? QString() : values[0].toString(), negative);
 }
 
-QString ResultsetController::customFilterForColumn(const QString &columnName, const QStringList &values,
-                                                   bool negative) const
+QString FilterAndSort::customFilterForColumn(const QString &columnName, const QStringList &values,
+                                             bool negative) const
 {
-    const VornResultsetPtr resultset = vornResultset();
+    const VornResultsetPtr resultset = host_.filteredResultset();
     return resultset ? resultset->inQueryForColumnAndValues(columnName, values, negative) : QString();
 }
 
-void ResultsetController::newDocumentFor(const ExtendedFilterPtr &filter, const BrowserElementPtr &element,
-                                         bool newWindow)
+QList<VornSort> FilterAndSort::quickSortColumns() const
 {
-    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-        delegate->resultSetRequestsNewDocumentForUpdatedFilter(filter, element, newWindow);
+    const std::shared_ptr<VornBrowserClient> browser = connection_.vornRoot()->browser();
+    return browser ? browser->sort() : QList<VornSort>();
 }
 
-QList<VornSort> ResultsetController::sortAdding(QList<VornSort> sort, const QString &columnName, int order)
+QStringList FilterAndSort::quickSortColumnCurrentSort() const
+{
+    QStringList names;
+    for (const VornSort &sort : quickSortColumns())
+        names.append(sort.name);
+    return names;
+}
+
+int FilterAndSort::quickSortColumnSortDirection(const QString &columnName) const
+{
+    for (const VornSort &sort : quickSortColumns()) {
+        if (sort.name == columnName)
+            return sort.ascending() ? 1 : 2;
+    }
+    return 0;
+}
+
+QStringList FilterAndSort::quickSortColumnInfo() const
+{
+    const VornResultsetPtr resultset = host_.filteredResultset();
+    return resultset ? resultset->searchableColumnNames() : QStringList();
+}
+
+QList<VornSort> FilterAndSort::sortAdding(QList<VornSort> sort, const QString &columnName, int order)
 {
     const VornSort added{columnName, order == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC")};
     for (qsizetype i = 0; i < sort.size(); ++i) {
@@ -277,45 +283,46 @@ QList<VornSort> ResultsetController::sortAdding(QList<VornSort> sort, const QStr
     return sort;
 }
 
-RootLease ResultsetController::leaseToSortOrClear(const QString &activity)
+RootLease FilterAndSort::leaseToSortOrClear(const QString &activity)
 {
-    if (disableQuickFilter() || filtering_ || !requestFocusChange())
+    if (host_.quickFilterDisabled() || filtering_ || !connection_.requestFocusChange())
         return {};
-    return leaseRoot(activity);
+    return connection_.leaseRoot(activity);
 }
 
-void ResultsetController::addQuickSort(const QString &columnName, int order)
+void FilterAndSort::addQuickSort(const QString &columnName, int order)
 {
     if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
         runSort(std::move(lease), sortAdding(quickSortColumns(), columnName, order));
 }
 
-void ResultsetController::setQuickSort(const QString &columnName, int order)
+void FilterAndSort::setQuickSort(const QString &columnName, int order)
 {
     if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
         runSort(std::move(lease), sortAdding({}, columnName, order));
 }
 
-void ResultsetController::setQuickSort(const QList<VornSort> &sort)
+void FilterAndSort::setQuickSort(const QList<VornSort> &sort)
 {
     if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
         runSort(std::move(lease), sort);
 }
 
-void ResultsetController::clearQuickSort()
+void FilterAndSort::clearQuickSort()
 {
     if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
         runSort(std::move(lease), {});
 }
 
-void ResultsetController::runSort(RootLease lease, const QList<VornSort> &sort)
+void FilterAndSort::runSort(RootLease lease, const QList<VornSort> &sort)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A sort needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A sort needs the document's status manager");
     filtering_ = true;
     auto sorted = std::make_shared<VornResultsetPtr>();
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultController.updateSort");
-    job.work = [sorted, sort, root = vornRoot(), status = statusManager()](const WorkerControl &) {
+    job.work = [sorted, sort, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         status->setActiveConnectionStatus(text("browser", "Sorting resultset"));
         const std::shared_ptr<VornBrowserClient> browser = root->browser();
         if (browser)
@@ -329,35 +336,33 @@ void ResultsetController::runSort(RootLease lease, const QList<VornSort> &sort)
         *sorted = root->resultset();
         reportLoaded(*status, *root);
     };
-    job.failed = [status = statusManager()](const QString &message) { reportReadFailure(*status, message); };
+    job.failed = [status = connection_.statusManager()](const QString &message) {
+        reportReadFailure(*status, message);
+    };
     job.done = [this, sorted] {
-        if (*sorted) {
-            setVornResultset(*sorted);
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-                delegate->resultsetHasBeenUpdated();
-                delegate->resultsetQuickFilterOrSortHasBeenUpdated();
-            }
-        }
+        if (*sorted)
+            host_.filterOrSortLoaded(*sorted);
         filtering_ = false;
         checkForFilterUpdate();
     };
-    runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }
 
-void ResultsetController::clearFilterAndSort()
+void FilterAndSort::clearFilterAndSort()
 {
     if (RootLease lease = leaseToSortOrClear(text("activity", "Clearing filter")))
         runClear(std::move(lease));
 }
 
-void ResultsetController::runClear(RootLease lease)
+void FilterAndSort::runClear(RootLease lease)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "Clearing needs the document's status manager");
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "Clearing needs the document's status manager");
     filtering_ = true;
     auto cleared = std::make_shared<bool>(false);
     BackgroundJob job;
     job.threadName = QStringLiteral("ResultController._clearFilterAndSort");
-    job.work = [cleared, root = vornRoot(), status = statusManager()](const WorkerControl &) {
+    job.work = [cleared, root = connection_.vornRoot(),
+                status = connection_.statusManager()](const WorkerControl &) {
         status->setActiveConnectionStatus(text("browser", "Clearing sort and filter"));
         const std::shared_ptr<VornBrowserClient> browser = root->browser();
         if (browser)
@@ -371,17 +376,16 @@ void ResultsetController::runClear(RootLease lease)
         *cleared = true;
         reportLoaded(*status, *root);
     };
-    job.failed = [status = statusManager()](const QString &message) { reportReadFailure(*status, message); };
+    job.failed = [status = connection_.statusManager()](const QString &message) {
+        reportReadFailure(*status, message);
+    };
     // The conditions are read back from the backend either way: a failed clear leaves the bar showing
     // what still filters the rows, not an empty bar over filtered rows.
     job.done = [this, cleared] {
         filtering_ = false;
-        if (*cleared) {
-            resetResultsetFromRoot();
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-                delegate->resultsetHasBeenReset();
-        }
+        if (*cleared)
+            host_.filterAndSortCleared();
         checkForFilterUpdate();
     };
-    runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

@@ -1,10 +1,5 @@
-// Copying the grid's selected rows as tab-separated text.
-#include "resultset/ResultsetViewController.h"
+#include "resultset/GridRowsText.h"
 
-#include "resultset/ResultsetTableModel.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -25,13 +20,13 @@ QString field(const QVariant &value)
 }
 } // namespace
 
-QString ResultsetViewController::selectedRowsText() const
+QString GridRowsText::selectedRows(const QTableView &table)
 {
     QList<int> rows;
-    for (const QModelIndex &index : tableView_->selectionModel()->selectedRows())
+    for (const QModelIndex &index : table.selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
-    const QHeaderView *header = tableView_->horizontalHeader();
+    const QHeaderView *header = table.horizontalHeader();
     QList<int> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
@@ -42,14 +37,8 @@ QString ResultsetViewController::selectedRowsText() const
     for (const int row : rows) {
         QStringList fields;
         for (const int column : columns)
-            fields << field(tableModel_->index(row, column).data(Qt::DisplayRole));
+            fields << field(table.model()->index(row, column).data(Qt::DisplayRole));
         lines << fields.join(QLatin1Char('\t'));
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-void ResultsetViewController::copy(QObject *)
-{
-    if (tableView_->selectionModel()->hasSelection())
-        QGuiApplication::clipboard()->setText(selectedRowsText());
 }

@@ -1,3 +1,5 @@
+// The names the SQL editor's completion offers, from a browser controller's store over the fake backend:
+// tables and views, objects of a type, columns with sequences and join conditions, and the column cache.
 #include "BrowserTestSupport.h"
 
 #include "platform/Preferences.h"
@@ -9,7 +11,7 @@
 namespace
 {
 
-class BrowserCompletionTest : public ::testing::Test
+class BrowserCompletionNamesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -25,7 +27,7 @@ protected:
         f.browser->setColumns("HR", "DEPT", {"DEPTNO", "dname"});
         f.browser->setKeys("EMP", {{"EMP_DEPT_FK", "DEPTNO", "DEPT", "DEPTNO"}});
         f.controller->setResourceFolder(resources.path());
-        f.controller->setColumnCacheClock([this] { return now; });
+        f.controller->completionNames().setCacheClock([this] { return now; });
         f.controller->resetBrowserFromRoot();
     }
 
@@ -34,32 +36,32 @@ protected:
     double now = 1000.0;
 };
 
-TEST_F(BrowserCompletionTest, UniqueAndSortedIgnoresCase)
+TEST_F(BrowserCompletionNamesTest, UniqueAndSortedIgnoresCase)
 {
-    EXPECT_EQ(BrowserController::uniqueAndSorted({"b", "A", "a", "B", "A"}),
+    EXPECT_EQ(BrowserCompletionNames::uniqueAndSorted({"b", "A", "a", "B", "A"}),
               (QStringList{"A", "a", "b", "B"}));
 }
 
-TEST_F(BrowserCompletionTest, TableAndViewNamesComeFromTheLoadedSchemas)
+TEST_F(BrowserCompletionNamesTest, TableAndViewNamesComeFromTheLoadedSchemas)
 {
-    EXPECT_EQ(f.controller->tableAndViewNamesForAutoComplete(),
+    EXPECT_EQ(f.controller->completionNames().tableAndViewNames(),
               (QStringList{"DEPT", "EMP", "emp_view", "SALES.ORDERS"}));
-    EXPECT_EQ(f.controller->tableAndViewNamesForAutoCompleteInSchema("HR"),
+    EXPECT_EQ(f.controller->completionNames().tableAndViewNamesInSchema("HR"),
               (QStringList{"DEPT", "EMP", "emp_view"}));
-    EXPECT_TRUE(f.controller->tableAndViewNamesForAutoCompleteInSchema("NOWHERE").isEmpty());
+    EXPECT_TRUE(f.controller->completionNames().tableAndViewNamesInSchema("NOWHERE").isEmpty());
 }
 
-TEST_F(BrowserCompletionTest, ObjectNamesWalkTheFavouritesToo)
+TEST_F(BrowserCompletionNamesTest, ObjectNamesWalkTheFavouritesToo)
 {
     auto orders = std::make_shared<BrowserElement>("ORDERS", "SALES", "TABLE", BrowserElement::Table);
     f.controller->updateFavouriteStatus(true, *orders);
-    EXPECT_EQ(f.controller->objectNamesForAutoCompleteOfType("TABLE"),
+    EXPECT_EQ(f.controller->completionNames().objectNamesOfType("TABLE"),
               (QStringList{"DEPT", "EMP", "SALES.ORDERS"}));
-    EXPECT_EQ(f.controller->objectNamesForAutoCompleteOfType("SEQUENCE"), QStringList{"EMP_SEQ"});
-    EXPECT_TRUE(f.controller->objectNamesForAutoCompleteOfType("table").isEmpty());
+    EXPECT_EQ(f.controller->completionNames().objectNamesOfType("SEQUENCE"), QStringList{"EMP_SEQ"});
+    EXPECT_TRUE(f.controller->completionNames().objectNamesOfType("table").isEmpty());
 }
 
-TEST_F(BrowserCompletionTest, ColumnsOfTheSchemaOrTheTablesWithSequences)
+TEST_F(BrowserCompletionNamesTest, ColumnsOfTheSchemaOrTheTablesWithSequences)
 {
     struct Case {
         const char *what;
@@ -75,24 +77,25 @@ TEST_F(BrowserCompletionTest, ColumnsOfTheSchemaOrTheTablesWithSequences)
         {"a schema prefix matches nothing", {"HR.EMP"}, true, {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(f.controller->columnNamesForAutoCompleteInTables(c.tables, c.restricted, std::nullopt),
+        EXPECT_EQ(f.controller->completionNames().columnNamesInTables(c.tables, c.restricted, std::nullopt),
                   c.expected)
             << c.what;
 }
 
-TEST_F(BrowserCompletionTest, JoinConditionsForOneTableAndItsAliases)
+TEST_F(BrowserCompletionNamesTest, JoinConditionsForOneTableAndItsAliases)
 {
     const QList<CompletionAlias> aliases{{"d", "DEPT"}, {"e", "EMP"}};
-    const QStringList names = f.controller->columnNamesForAutoCompleteInTables({"EMP"}, true, aliases);
+    const QStringList names = f.controller->completionNames().columnNamesInTables({"EMP"}, true, aliases);
     EXPECT_EQ(names, (QStringList{"DEPTNO", "DEPTNO = d.DEPTNO", "EMPNO", "ENAME"}));
-    const QStringList two = f.controller->columnNamesForAutoCompleteInTables({"EMP", "DEPT"}, true, aliases);
+    const QStringList two =
+        f.controller->completionNames().columnNamesInTables({"EMP", "DEPT"}, true, aliases);
     EXPECT_FALSE(two.join(',').contains('='));
 }
 
-TEST_F(BrowserCompletionTest, ColumnAnswersAreCachedUntilTheyAgeOrTheSchemaChanges)
+TEST_F(BrowserCompletionNamesTest, ColumnAnswersAreCachedUntilTheyAgeOrTheSchemaChanges)
 {
     const auto ask = [this] {
-        return f.controller->columnNamesForAutoCompleteInTables({"EMP"}, true, std::nullopt);
+        return f.controller->completionNames().columnNamesInTables({"EMP"}, true, std::nullopt);
     };
     const QStringList first = ask();
     const int calls = f.browser->callCount("allColumnsInTable");
@@ -109,9 +112,9 @@ TEST_F(BrowserCompletionTest, ColumnAnswersAreCachedUntilTheyAgeOrTheSchemaChang
     EXPECT_EQ(f.browser->callCount("allColumnsInTable"), calls + 2);
 
     // Sequences answer at once and are not kept.
-    f.controller->columnNamesForAutoCompleteInTables({"EMP_SEQ"}, true, std::nullopt);
-    f.controller->columnNamesForAutoCompleteInTables({"EMP_SEQ"}, true, std::nullopt);
-    EXPECT_EQ(f.controller->columnNamesForAutoCompleteInTables({"EMP_SEQ"}, true, std::nullopt),
+    f.controller->completionNames().columnNamesInTables({"EMP_SEQ"}, true, std::nullopt);
+    f.controller->completionNames().columnNamesInTables({"EMP_SEQ"}, true, std::nullopt);
+    EXPECT_EQ(f.controller->completionNames().columnNamesInTables({"EMP_SEQ"}, true, std::nullopt),
               (QStringList{"nextval", "currval"}));
 }
 

@@ -1,0 +1,188 @@
+#include "resultset/GridColumnLayout.h"
+
+#include "resultset/GridAccess.h"
+#include "resultset/ResultsetController.h"
+#include "resultset/ResultsetRowNumberDelegate.h"
+#include "resultset/ResultsetTableModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
+
+#include <algorithm>
+
+GridColumnLayout::GridColumnLayout(GridAccess &grid, QObject *context) : grid_(grid)
+{
+    QHeaderView *header = grid_.tableView()->horizontalHeader();
+    QObject::connect(
+        header, &QHeaderView::sectionMoved, context,
+        [this](int logical, int oldVisual, int newVisual) { columnMoved(logical, oldVisual, newVisual); });
+    QObject::connect(
+        header, &QHeaderView::sectionResized, context,
+        [this](int logical, int oldSize, int newSize) { columnResized(logical, oldSize, newSize); });
+}
+
+void GridColumnLayout::build()
+{
+    Arranging arranging(*this);
+    QHeaderView *header = grid_.tableView()->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    fitRowNumberColumn();
+    // The sort indicators take room in the headers the widths are measured from.
+    resetSortDescriptors();
+    const QList<int> widths = fittedColumnWidths();
+    for (int column = 1; column < widths.size(); ++column)
+        header->resizeSection(column, widths[column]);
+    load();
+}
+
+void GridColumnLayout::rowsChanged()
+{
+    fitRowNumberColumn();
+    resetSortDescriptors();
+    load();
+}
+
+// Each data column as wide as its title and the values of the first page, so that neither is cut,
+// within the minimum width and a width that leaves room for the other columns.
+QList<int> GridColumnLayout::fittedColumnWidths() const
+{
+    const QTableView *table = grid_.tableView();
+    const ResultsetTableModel *rows = grid_.tableModel();
+    const int columns = rows->columnCount();
+    const QHeaderView *header = table->horizontalHeader();
+    QList<int> widths(columns, 0);
+    for (int column = 1; column < columns; ++column)
+        widths[column] = header->sectionSizeHint(column);
+    const int gridLine = table->showGrid() ? 1 : 0;
+    const int shownRows = std::min(rows->rowCount(), int(firstPageRows));
+    // Row by row: the model reads the cells of one row together.
+    for (int row = 0; row < shownRows; ++row) {
+        for (int column = 1; column < columns; ++column) {
+            const int width = table->sizeHintForIndex(rows->index(row, column)).width();
+            widths[column] = std::max(widths[column], width + gridLine);
+        }
+    }
+    for (int column = 1; column < columns; ++column)
+        widths[column] = std::clamp(widths[column], int(minimumColumnWidth), int(maximumFittedColumnWidth));
+    return widths;
+}
+
+// Wide enough for every digit of the last row number; grows as more rows arrive.
+void GridColumnLayout::fitRowNumberColumn()
+{
+    const QTableView *table = grid_.tableView();
+    const int width = ResultsetRowNumberDelegate::columnWidth(
+        QFontMetrics(table->font()), grid_.tableModel()->rowCount(), rowNumberColumnWidth);
+    QHeaderView *header = table->horizontalHeader();
+    if (header->count() > 0 && header->sectionSize(0) != width)
+        header->resizeSection(0, width);
+}
+
+QPixmap GridColumnLayout::sortImage(int direction, int sequence)
+{
+    const int height = 12;
+    const int arrowWidth = 10;
+    const int width = sequence > 0 ? 2 * arrowWidth : arrowWidth;
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap image(QSize(width, height) * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOption option;
+    option.rect = QRect(0, 0, arrowWidth, height);
+    option.palette = QApplication::palette();
+    QApplication::style()->drawPrimitive(
+        direction == 1 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &option, &painter);
+    if (sequence > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(7);
+        painter.setFont(font);
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRect(arrowWidth, 0, arrowWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::number(sequence));
+    }
+    return image;
+}
+
+void GridColumnLayout::resetSortDescriptors()
+{
+    QHash<QString, QPixmap> images;
+    if (const ResultsetController *model = grid_.resultsetController()) {
+        const QStringList sorted = model->filterAndSort().quickSortColumnCurrentSort();
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            const int direction = model->filterAndSort().quickSortColumnSortDirection(sorted[i]);
+            images.insert(sorted[i], sortImage(direction, sorted.size() == 1 ? 0 : int(i) + 1));
+        }
+    }
+    grid_.tableModel()->setSortImages(images);
+}
+
+// The row-number column stays first: nothing moves it or moves before it.
+void GridColumnLayout::columnMoved(int logical, int oldVisual, int newVisual)
+{
+    if (arranging_)
+        return;
+    if (logical == 0 || newVisual == 0 || oldVisual == 0) {
+        Arranging arranging(*this);
+        grid_.tableView()->horizontalHeader()->moveSection(newVisual, oldVisual);
+        return;
+    }
+    store();
+}
+
+void GridColumnLayout::columnResized(int logical, int, int newSize)
+{
+    if (arranging_)
+        return;
+    if (logical > 0 && newSize < minimumColumnWidth) {
+        Arranging arranging(*this);
+        grid_.tableView()->horizontalHeader()->resizeSection(logical, minimumColumnWidth);
+    }
+    store();
+}
+
+void GridColumnLayout::store()
+{
+    const ResultsetController *model = grid_.resultsetController();
+    const QString key = model ? model->resultsetDescription() : QString();
+    if (key.isNull())
+        return;
+    const QTableView *table = grid_.tableView();
+    const QHeaderView *header = table->horizontalHeader();
+    ResultsetDimension dimension;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        dimension.columnNames.append(grid_.tableModel()->identifier(logical));
+        dimension.columnWidths.append(float(header->sectionSize(logical)));
+    }
+    dimension.basedOnWidth = float(table->width());
+    dimension.scrollRect =
+        QRect(QPoint(table->horizontalScrollBar()->value(), table->verticalScrollBar()->value()),
+              table->viewport()->size());
+    resultsetDimensions_.insert(key, dimension);
+}
+
+void GridColumnLayout::load()
+{
+    const ResultsetController *model = grid_.resultsetController();
+    const QString key = model ? model->resultsetDescription() : QString();
+    const auto found = resultsetDimensions_.constFind(key);
+    if (key.isNull() || found == resultsetDimensions_.constEnd())
+        return;
+    Arranging arranging(*this);
+    QHeaderView *header = grid_.tableView()->horizontalHeader();
+    for (qsizetype i = 0; i < found->columnNames.size(); ++i) {
+        const int logical = grid_.tableModel()->columnForIdentifier(found->columnNames[i]);
+        if (logical < 0)
+            continue;
+        if (logical > 0)
+            header->resizeSection(logical, int(found->columnWidths.value(i)));
+        if (header->visualIndex(logical) != i && i < header->count())
+            header->moveSection(header->visualIndex(logical), int(i));
+    }
+}

@@ -1,0 +1,117 @@
+#include "resultset/GridRecordEditing.h"
+
+#include "resultset/GridAccess.h"
+#include "resultset/RecordEditController.h"
+#include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
+
+#include <QTableView>
+
+GridRecordEditing::GridRecordEditing(GridAccess &grid) : grid_(grid) {}
+
+GridRecordEditing::~GridRecordEditing() = default;
+
+void GridRecordEditing::editRecord(QObject *sender)
+{
+    ResultsetController *model = grid_.resultsetController();
+    if (!model)
+        return;
+    QTableView *table = grid_.tableView();
+    const QVariant represented = sender ? sender->property("row") : QVariant();
+    const int row = represented.isValid() ? represented.toInt() : grid_.currentRow();
+    if (row < 0 || row >= grid_.tableModel()->rowCount())
+        return;
+    if (!recordEditController_)
+        recordEditController_ = std::make_unique<RecordEditController>();
+    recordEditController_->setDelegate(this);
+    const bool readOnly = !model->canEditResultSet();
+    recordEditController_->setReadOnly(readOnly);
+    table->setFocus(); // an open cell editor hands its text over
+    if (row != grid_.selectedRow() && !grid_.endRowEdit())
+        return;
+    grid_.selectRowKeepingColumn(row);
+    if (model->management()) {
+        model->selectManagementRow(row);
+        return;
+    }
+    QVariantMap values;
+    const QStringList columns = model->columnNames();
+    for (const QString &column : columns) {
+        const QVariant value = model->objectValueForColumn(column, row + 1);
+        if (value.isValid())
+            values.insert(column, value.toString());
+    }
+    // A read-only record is shown for viewing and copying.
+    if (!readOnly && !model->rowEdits().shouldEditRow(row + 1))
+        return;
+    recordEditController_->runForColumns(
+        columns, table->window(), QVariantMap{{"row", row}},
+        [this, values](const QVariantMap &result) { recordEditResult(result, values); }, values);
+}
+
+void GridRecordEditing::recordEditResult(const QVariantMap &result, const QVariantMap &shownValues)
+{
+    grid_.tableView()->setFocus();
+    ResultsetController *model = grid_.resultsetController();
+    if (result.isEmpty() || !model || !model->canEditResultSet())
+        return;
+    ResultsetTableModel *rows = grid_.tableModel();
+    const int row = result.value("userInfo").toMap().value("row").toInt();
+    const QVariantMap values = result.value("values").toMap();
+    for (const QString &column : result.value("columns").toStringList()) {
+        // Large objects changed through their buttons, not through the result.
+        if (model->largeObjects().columnIsBlob(column))
+            continue;
+        const QString value = values.value(column).toString();
+        const bool wasNull = !shownValues.contains(column);
+        if ((wasNull && value.isEmpty()) || (!wasNull && shownValues.value(column).toString() == value))
+            continue;
+        // Through the grid's model, which marks what was typed.
+        rows->setData(rows->index(row, rows->columnForIdentifier(column)), value);
+    }
+    rows->rowChanged(row);
+}
+
+bool GridRecordEditing::recordEditorColumnIsClobOrLargeString(const QString &column)
+{
+    ResultsetController *model = grid_.resultsetController();
+    return model && model->largeObjects().columnIsClobOrLargeString(column);
+}
+
+bool GridRecordEditing::recordEditorColumnIsBlob(const QString &column)
+{
+    ResultsetController *model = grid_.resultsetController();
+    return model && model->largeObjects().columnIsBlob(column);
+}
+
+bool GridRecordEditing::recordEditorColumnIsBlobEmpty(const QString &column)
+{
+    ResultsetController *model = grid_.resultsetController();
+    const int row = grid_.selectedRow();
+    return model && row >= 0 && model->largeObjects().blobValueIsEmpty(column, row + 1);
+}
+
+bool GridRecordEditing::recordEditorLoadBlobFor(const QString &column, const QString &path)
+{
+    ResultsetController *model = grid_.resultsetController();
+    const int row = grid_.selectedRow();
+    const bool loaded = model && row >= 0 && model->largeObjects().loadBlob(column, path, row + 1);
+    grid_.tableModel()->rowChanged(row);
+    return loaded;
+}
+
+bool GridRecordEditing::recordEditorSaveBlobFor(const QString &column, const QString &path)
+{
+    ResultsetController *model = grid_.resultsetController();
+    const int row = grid_.selectedRow();
+    return model && row >= 0 && model->largeObjects().saveBlob(column, path, row + 1);
+}
+
+bool GridRecordEditing::recordEditorClearBlobFor(const QString &column)
+{
+    ResultsetController *model = grid_.resultsetController();
+    const int row = grid_.selectedRow();
+    const bool cleared = model && row >= 0 && model->largeObjects().clearBlob(column, row + 1);
+    grid_.tableModel()->rowChanged(row);
+    return cleared;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "client/VornResultset.h"
+
+#include <QString>
+
+#include <functional>
+
+class ConnectedController;
+
+// The large objects of the rows a result-set model shows: which columns hold binary values or
+// character large objects (or texts long enough to be shown like them), and binary values loaded from a
+// file, saved to one and cleared. A transfer holds the root's reservation of the model's connection and
+// runs on the main thread; a failure is shown in an alert. Rows are counted from 1. Main thread.
+class LargeObjects
+{
+public:
+    // resultset gives the model's current result set (null without one); rowChanged runs after every
+    // transfer, whose row may have changed.
+    LargeObjects(ConnectedController &connection, std::function<VornResultsetPtr()> resultset,
+                 std::function<void()> rowChanged);
+
+    bool columnIsBlob(const QString &columnName) const;
+    // A binary column's value in the row is NULL.
+    bool blobValueIsEmpty(const QString &columnName, qint64 row) const;
+    // A character large object, or else a text of the row in edit that is large.
+    bool columnIsClobOrLargeString(const QString &columnName) const;
+    // Whether a text is shown in several lines: more than 1000 characters or at least three line feeds.
+    static bool isLargeString(const QString &text);
+    // Each false when the root is busy or the backend failed.
+    bool loadBlob(const QString &columnName, const QString &path, qint64 row);
+    bool saveBlob(const QString &columnName, const QString &path, qint64 row);
+    bool clearBlob(const QString &columnName, qint64 row);
+
+private:
+    // Reports a failed transfer in a modal alert; whether it succeeded.
+    bool reportOutcome(const char *title, const char *sentence);
+
+    ConnectedController &connection_;
+    std::function<VornResultsetPtr()> resultset_;
+    std::function<void()> rowChanged_;
+};

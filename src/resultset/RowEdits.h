@@ -1,0 +1,91 @@
+#pragma once
+
+#include "client/RootLease.h"
+#include "client/VornResultset.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class ConnectedController;
+class LargeObjects;
+class ResultsetControllerDelegate;
+
+// A row write the database refused: the row stays in edit with its typed values until it is written or
+// cancelled. The column is the one whose value was refused (the one typed into last where the database
+// does not say which); the message is the database's own, or why the typed value cannot be taken.
+struct RefusedEdit {
+    qint64 row = -1;
+    QString columnName;
+    QString message;
+};
+
+// What the row edits need of the result-set model whose rows they change. Main thread.
+class RowEditsHost
+{
+public:
+    virtual ~RowEditsHost() = default;
+    // The model's current result set; null without one.
+    virtual VornResultsetPtr editedResultset() const = 0;
+    // The rows changed: cells read before are read again.
+    virtual void editedRowsChanged() = 0;
+    // Rows were removed: a result left thin fetches more rows so that the grid fills up again.
+    virtual void refillAfterRemoval() = 0;
+    // Who hears of refused writes and removed rows; null when nobody listens.
+    virtual ResultsetControllerDelegate *editsDelegate() const = 0;
+};
+
+// The edit side of a result-set model: the one row in edit and the values typed into it, its write
+// (refused writes kept with the database's reason), new and copied rows, and removals by primary key on
+// a worker thread. The backend keeps the edited row's values until the row ends; rows here follow.
+// Writes hold the root's reservation of the model's connection; an edit starts only while the root is
+// free. Rows are counted from 1. Main thread.
+class RowEdits
+{
+public:
+    RowEdits(ConnectedController &connection, RowEditsHost &host, const LargeObjects &largeObjects);
+
+    // The row in edit; -1 for none.
+    qint64 editingRowNumber() const { return editingRowNumber_; }
+    // The value typed into the column of the row, when there is one (null: SQL NULL).
+    std::optional<QString> typedValue(const QString &columnName, qint64 row) const;
+    bool canCancel() const;
+    bool shouldEditColumn(const QString &columnName, qint64 row) const;
+    bool shouldEditRow(qint64 row) const;
+    // Keeps a value of the row being edited (null: SQL NULL); the cell shows it from now on.
+    void setValueOfColumn(const QString &columnName, qint64 row, const QString &value);
+    // Ends the row edit: unchanged, it is dropped; else written under the root's reservation. False when
+    // the root is busy or the database refused the row, which then stays in edit (refusedEdit()).
+    bool shouldEndEdit();
+    // The refused write of the row in edit, if its last write was refused.
+    const std::optional<RefusedEdit> &refusedEdit() const { return refusedEdit_; }
+    // Drops the row edit (and a new row); whether there was one. The row shows the database's values
+    // again (read anew after a refused write) and no refusal is left.
+    bool cancel();
+    // A new empty row, or a copy of the row (without its large objects and key), before the row; the new
+    // row's number, or -1 when nothing was added.
+    qint64 addRecordAtRow(qint64 row);
+    qint64 duplicateRowAt(qint64 row);
+    // Deletes the rows by primary key on a worker thread (a new row is only dropped).
+    void removeRecordAtRows(const QList<qint64> &rows);
+    // Forgets the edit of a result the model no longer shows.
+    void reset();
+
+private:
+    // Ends the pending edit's state here once the backend ended it.
+    void endedEdit();
+    // Notes the refusal of the row's write and tells the delegate; the message as the user reads it.
+    void refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage);
+    void removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
+                                const QList<qint64> &rows);
+
+    ConnectedController &connection_;
+    RowEditsHost &host_;
+    const LargeObjects &largeObjects_;
+    qint64 editingRowNumber_ = -1;
+    // The values typed into the row being edited, shown until the row is written or dropped.
+    QHash<QString, QString> editedValues_;
+    std::optional<RefusedEdit> refusedEdit_;
+};
