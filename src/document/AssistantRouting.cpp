@@ -2,10 +2,9 @@
 
 #include "connection/ConnectedController.h"
 #include "document/DocumentSession.h"
-#include "document/VornDocument.h"
 
-AssistantRouting::AssistantRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
-    : document_(document), session_(session), window_(window)
+AssistantRouting::AssistantRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser)
+    : session_(session), window_(window), browser_(browser)
 {
 }
 

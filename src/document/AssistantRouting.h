@@ -2,14 +2,14 @@
 
 #include <memory>
 
+class BrowserRouting;
 class ConnectedController;
 class DocumentSession;
 class DocumentWindow;
-class VornDocument;
 
 // What the document's import and export share: each owns a connected controller whose connection
-// questions the session answers, and runs an assistant sheet on the document window that goes once
-// it has closed.
+// questions the session answers, offers the tables of the browser's schema, and runs an assistant
+// sheet on the document window that goes once it has closed.
 class AssistantRouting
 {
 public:
@@ -17,13 +17,13 @@ public:
     AssistantRouting &operator=(const AssistantRouting &) = delete;
 
 protected:
-    AssistantRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
+    AssistantRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser);
 
     // The controller asks the session its connection questions and works with its workers and
     // status.
     void adopt(ConnectedController &controller);
 
-    VornDocument &document_;
     DocumentSession &session_;
     DocumentWindow &window_;
+    BrowserRouting &browser_;
 };

@@ -5,15 +5,15 @@
 #include "document/BrowserRouting.h"
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
-#include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 #include "transfer/ExportController.h"
 #include "transfer/ExportViewController.h"
 
 using Sheet = DocumentWindow::Sheet;
 
-ExportRouting::ExportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
-    : AssistantRouting(document, session, window),
+ExportRouting::ExportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                             ResultsetController &resultset)
+    : AssistantRouting(session, window, browser), resultset_(resultset),
       exportController_(std::make_unique<ExportController>(session.vornRoot))
 {
     adopt(*exportController_);
@@ -48,19 +48,18 @@ void ExportRouting::startExport(const BrowserElementPtr &element)
 
 QList<BrowserElementPtr> ExportRouting::exportControllerNeedsExportableBrowserElements(ExportController *)
 {
-    BrowserController *browser = document_.browserController();
+    BrowserController *browser = browser_.browserController();
     BrowserElementStore *store = browser ? browser->dataBrowserElementStore() : nullptr;
     if (!store)
         return {};
-    const QString schema = document_.browserRouting().selectedSchema();
+    const QString schema = browser_.selectedSchema();
     return store->browserElementsOfType(BrowserElement::Table, schema) +
            store->browserElementsOfType(BrowserElement::View, schema);
 }
 
 ExtendedResultsetDescription ExportRouting::exportControllerNeedsResultsetDescription(ExportController *)
 {
-    ResultsetController *resultset = document_.resultsetController();
-    return resultset ? resultset->extendedResultsetDescription() : ExtendedResultsetDescription{};
+    return resultset_.extendedResultsetDescription();
 }
 
 void ExportRouting::exportControllerStatusUpdated(ExportController *)

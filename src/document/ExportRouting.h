@@ -8,6 +8,7 @@
 #include <memory>
 
 class ExportController;
+class ResultsetController;
 
 // The document's export: it owns the export controller, answers it as its delegate and runs the
 // export assistant on the document window for a browser element or the current result set.
@@ -16,7 +17,8 @@ class ExportRouting : public AssistantRouting,
                       public ExportViewControllerDelegate
 {
 public:
-    ExportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
+    ExportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                  ResultsetController &resultset);
     ~ExportRouting() override;
 
     ExportController *exportController() const { return exportController_.get(); }
@@ -29,5 +31,7 @@ public:
     void exportViewControllerFinishedSuccessful(ExportViewController *assistant, bool successful) override;
 
 private:
+    // The result set the current result's export writes.
+    ResultsetController &resultset_;
     std::unique_ptr<ExportController> exportController_;
 };

@@ -6,14 +6,14 @@
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
 #include "document/StatementRouting.h"
-#include "document/VornDocument.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportViewController.h"
 
 using Sheet = DocumentWindow::Sheet;
 
-ImportRouting::ImportRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
-    : AssistantRouting(document, session, window),
+ImportRouting::ImportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                             StatementRouting &statements)
+    : AssistantRouting(session, window, browser), statements_(statements),
       importController_(std::make_unique<ImportController>(session.vornRoot))
 {
     adopt(*importController_);
@@ -64,18 +64,18 @@ void ImportRouting::importControllerStatusUpdated(ImportController *)
 
 QList<BrowserElementPtr> ImportRouting::importControllerNeedsImportableBrowserElements(ImportController *)
 {
-    BrowserController *browser = document_.browserController();
+    BrowserController *browser = browser_.browserController();
     BrowserElementStore *store = browser ? browser->dataBrowserElementStore() : nullptr;
     if (!store)
         return {};
-    return store->browserElementsOfType(BrowserElement::Table, document_.browserRouting().selectedSchema());
+    return store->browserElementsOfType(BrowserElement::Table, browser_.selectedSchema());
 }
 
 void ImportRouting::importControllerInsertSqlIntoEditor(ImportController *, const QString &text)
 {
     if (text.isNull())
         return;
-    document_.statementRouting().insertIntoEditor(text);
+    statements_.insertIntoEditor(text);
 }
 
 void ImportRouting::importViewControllerFinishedSuccessful(ImportViewController *assistant, bool)

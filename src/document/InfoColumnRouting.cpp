@@ -5,7 +5,7 @@
 #include "browser/InfoController.h"
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
-#include "document/VornDocument.h"
+#include "tabs/TabbedDocument.h"
 
 #include <QScreen>
 
@@ -15,8 +15,9 @@ constexpr int PanelHeight = 400;
 constexpr int Cascade = 20;
 } // namespace
 
-InfoColumnRouting::InfoColumnRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window)
-    : document_(document), session_(session), window_(window),
+InfoColumnRouting::InfoColumnRouting(const TabbedDocument &tab, DocumentSession &session,
+                                     DocumentWindow &window)
+    : tab_(tab), session_(session), window_(window),
       infoController_(std::make_shared<InfoController>(session.vornRoot))
 {
     infoController_->setDelegate(&session);
@@ -126,7 +127,7 @@ void InfoColumnRouting::requestSeparatedViewOfInfoController(std::shared_ptr<Inf
 
 qint64 InfoColumnRouting::infoControllerNeedsTabLabel(InfoController *)
 {
-    return qint64(document_.tabLabel());
+    return qint64(tab_.tabLabel());
 }
 
 QString InfoColumnRouting::infoControllerNeedsActiveConnectionName(InfoController *)

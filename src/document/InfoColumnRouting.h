@@ -11,7 +11,7 @@ class DocumentSession;
 class DocumentWindow;
 class InfoColumnViewController;
 class InfoController;
-class VornDocument;
+class TabbedDocument;
 class VornResultset;
 
 // The document's info column: it owns the InfoController (whose connection questions the session
@@ -23,7 +23,8 @@ class VornResultset;
 class InfoColumnRouting : public InfoControllerDelegate
 {
 public:
-    InfoColumnRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window);
+    // The tab's label colours the column.
+    InfoColumnRouting(const TabbedDocument &tab, DocumentSession &session, DocumentWindow &window);
     InfoColumnRouting(const InfoColumnRouting &) = delete;
     InfoColumnRouting &operator=(const InfoColumnRouting &) = delete;
     ~InfoColumnRouting() override;
@@ -56,7 +57,7 @@ public:
     QString infoControllerNeedsActiveConnectionName(InfoController *controller) override;
 
 private:
-    VornDocument &document_;
+    const TabbedDocument &tab_;
     DocumentSession &session_;
     DocumentWindow &window_;
     std::shared_ptr<InfoController> infoController_;

@@ -113,10 +113,12 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
         std::make_unique<BrowserRouting>(*this, session, window, *paneSelection_, *statementRouting_);
     infoColumn_ = std::make_unique<InfoColumnRouting>(*this, session, window);
     printing_ = std::make_unique<DocumentPrinting>(*this);
-    managementRefresh_ = std::make_unique<ManagementRefresh>(*this);
+    managementRefresh_ =
+        std::make_unique<ManagementRefresh>(*browserRouting_, *statementRouting_->resultsetController());
     ddlRouting_ = std::make_unique<DdlRouting>(*this, session, window, *paneSelection_);
-    exportRouting_ = std::make_unique<ExportRouting>(*this, session, window);
-    importRouting_ = std::make_unique<ImportRouting>(*this, session, window);
+    exportRouting_ = std::make_unique<ExportRouting>(session, window, *browserRouting_,
+                                                     *statementRouting_->resultsetController());
+    importRouting_ = std::make_unique<ImportRouting>(session, window, *browserRouting_, *statementRouting_);
     analyserRouting_ = std::make_unique<AnalyserRouting>(session, window, *paneSelection_);
     procedureRouting_ = std::make_unique<ProcedureRouting>(session, window, *paneSelection_,
                                                            *statementRouting_->parameterInputController());
