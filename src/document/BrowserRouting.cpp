@@ -64,9 +64,9 @@ private:
 };
 
 BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                               PaneSelection &panes, StatementRouting &statements)
+                               PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions)
     : document_(document), session_(session), window_(window), panes_(panes), statements_(statements),
-      browserController_(std::make_unique<BrowserController>(session.vornRoot)),
+      definitions_(definitions), browserController_(std::make_unique<BrowserController>(session.vornRoot)),
       statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
     browserController_->setDelegate(&session);
@@ -78,6 +78,8 @@ BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session,
 
     subscriptions_.push_back(session.connectedNews.subscribe([this] { startFromNewConnection(); }));
     subscriptions_.push_back(session.disconnectedNews.subscribe([this] { resetFromRoot(); }));
+    subscriptions_.push_back(session.otherResultComingNews.subscribe(
+        [this] { browserController_->nonBrowserResultWillBeLoaded(); }));
     subscriptions_.push_back(
         session.metadataRenewedNews.subscribe([this] { metaDataWasExternallyUpdated(); }));
     subscriptions_.push_back(
@@ -102,7 +104,7 @@ void BrowserRouting::bindWindowPane() const
 {
     if (BrowserViewController *pane = browserViewController()) {
         pane->setBrowserController(browserController_.get());
-        pane->setDefinitionActions(&document_.ddlRouting());
+        pane->setDefinitionActions(&definitions_);
     }
 }
 
@@ -399,5 +401,5 @@ void BrowserRouting::infoFollowsManagementMode()
 
 DDLController *BrowserRouting::browserWantsDDLController()
 {
-    return document_.ddlRouting().ddlController();
+    return definitions_.ddlController();
 }

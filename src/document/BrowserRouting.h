@@ -12,6 +12,7 @@
 class BrowserCompletionSource;
 class BrowserController;
 class BrowserViewController;
+class DdlRouting;
 class DocumentSession;
 class DocumentWindow;
 class PaneSelection;
@@ -26,7 +27,7 @@ class BrowserRouting : public BrowserControllerDelegate
 {
 public:
     BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                   PaneSelection &panes, StatementRouting &statements);
+                   PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions);
     BrowserRouting(const BrowserRouting &) = delete;
     BrowserRouting &operator=(const BrowserRouting &) = delete;
     ~BrowserRouting() override;
@@ -100,6 +101,7 @@ private:
     DocumentWindow &window_;
     PaneSelection &panes_;
     StatementRouting &statements_;
+    DdlRouting &definitions_;
     std::unique_ptr<BrowserController> browserController_;
     // Names for the SQL editor's completion; the editor's text storage holds it weakly.
     std::shared_ptr<BrowserCompletionSource> completionSource_;

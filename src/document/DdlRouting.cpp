@@ -1,19 +1,16 @@
 #include "document/DdlRouting.h"
 
-#include "browser/BrowserController.h"
 #include "ddl/DDLController.h"
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
-#include "document/InfoColumnRouting.h"
 #include "document/PaneSelection.h"
 #include "document/StatementRouting.h"
-#include "document/VornDocument.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
 
-DdlRouting::DdlRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                       PaneSelection &panes)
-    : document_(document), session_(session), window_(window), panes_(panes),
+DdlRouting::DdlRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
+                       StatementRouting &statements, SimpleTextController &text)
+    : session_(session), window_(window), panes_(panes), statements_(statements), text_(text),
       ddlController_(std::make_unique<DDLController>(session.vornRoot))
 {
     ddlController_->setDelegate(&session);
@@ -30,16 +27,14 @@ DdlRouting::~DdlRouting()
 
 void DdlRouting::DDLControllerNeedsClearResults()
 {
-    document_.browserController()->nonBrowserResultWillBeLoaded();
+    session_.otherResultComingNews.announce();
     panes_.show(ContentPane::Nothing);
-    document_.infoColumn().showNothing();
 }
 
 void DdlRouting::DDLControllerDidPerformAction(const QString &text)
 {
-    SimpleTextController *pane = document_.simpleTextController();
-    pane->setText(text);
-    pane->setBrowserElement(nullptr);
+    text_.setText(text);
+    text_.setBrowserElement(nullptr);
     if (SimpleTextViewController *textPane = window_.textPane())
         textPane->textUpdated();
     panes_.show(ContentPane::SimpleText);
@@ -54,7 +49,7 @@ void DdlRouting::DDLControllerWantsToInsertCodeIntoEditor(DDLController *, const
 {
     if (code.isNull())
         return;
-    document_.statementRouting().insertIntoEditor(code);
+    statements_.insertIntoEditor(code);
 }
 
 bool DdlRouting::DDLControllerNeedsCommitBeforeObjectIsVisible(DDLController *)

@@ -32,7 +32,7 @@ struct ConnectRequest {
 // manager and the connection's state. It lends the root to one action at a time, answers the
 // connected controllers' connection questions, runs the connect, and tells the document's roles what
 // became of the connection: connected, disconnected, the metadata marked dirty or renewed, the root's
-// result cleared, a reservation ended. Its news is told on the main thread.
+// result cleared or another coming, a reservation ended. Its news is told on the main thread.
 //
 // The connect worker and the background checker share the session, so it may outlive the document's
 // tab. Closing while a connect runs leaves the end of the root to the worker; otherwise the document
@@ -135,6 +135,9 @@ public:
     // The background checker starts (true) or ends (false) validating the metadata.
     SessionAnnouncement<bool> metadataCheckNews;
     SessionAnnouncement<> resultClearedNews;
+    // Another result than the browser's selection is about to show: a statement's run, a change of
+    // definitions.
+    SessionAnnouncement<> otherResultComingNews;
     SessionAnnouncement<> reservationEndedNews;
     // Asked before the focus leaves: a listener that keeps it sets the answer to false; a later
     // listener sees the answer so far.

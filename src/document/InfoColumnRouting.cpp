@@ -24,8 +24,8 @@ InfoColumnRouting::InfoColumnRouting(const TabbedDocument &tab, DocumentSession 
     infoController_->setInfoDelegate(this);
     infoController_->setThreadController(session.threadController);
     infoController_->setStatusManager(session.statusManager);
-    for (SessionAnnouncement<> *news :
-         {&session.connectedNews, &session.disconnectedNews, &session.resultClearedNews})
+    for (SessionAnnouncement<> *news : {&session.connectedNews, &session.disconnectedNews,
+                                        &session.resultClearedNews, &session.otherResultComingNews})
         subscriptions_.push_back(news->subscribe([this] { showNothing(); }));
     subscriptions_.push_back(session.metadataRenewedNews.subscribe([this] { clearCaches(); }));
 }

@@ -169,8 +169,7 @@ void StatementRouting::insertIntoEditor(const QString &text)
 
 void StatementRouting::sqlEditorControllerWillExecuteStatement()
 {
-    document_.browserController()->nonBrowserResultWillBeLoaded();
-    document_.infoColumn().showNothing();
+    session_.otherResultComingNews.announce();
     panes_.beginRun();
 }
 

@@ -106,16 +106,21 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
         [] { BackgroundController::instance().notifyOfDirtyDocument(); }));
 
     DocumentSession &session = *session_;
+    simpleTextController_ = std::make_unique<SimpleTextController>(root);
+    simpleTextController_->setDelegate(&session);
+    simpleTextController_->setThreadController(threads);
+    simpleTextController_->setStatusManager(status);
     DocumentWindow &window = *window_;
     paneSelection_ = std::make_unique<PaneSelection>(window);
     statementRouting_ = std::make_unique<StatementRouting>(*this, session, window, *paneSelection_);
-    browserRouting_ =
-        std::make_unique<BrowserRouting>(*this, session, window, *paneSelection_, *statementRouting_);
+    ddlRouting_ = std::make_unique<DdlRouting>(session, window, *paneSelection_, *statementRouting_,
+                                               *simpleTextController_);
+    browserRouting_ = std::make_unique<BrowserRouting>(*this, session, window, *paneSelection_,
+                                                       *statementRouting_, *ddlRouting_);
     infoColumn_ = std::make_unique<InfoColumnRouting>(*this, session, window);
     printing_ = std::make_unique<DocumentPrinting>(*this);
     managementRefresh_ =
         std::make_unique<ManagementRefresh>(*browserRouting_, *statementRouting_->resultsetController());
-    ddlRouting_ = std::make_unique<DdlRouting>(*this, session, window, *paneSelection_);
     exportRouting_ = std::make_unique<ExportRouting>(session, window, *browserRouting_,
                                                      *statementRouting_->resultsetController());
     importRouting_ = std::make_unique<ImportRouting>(session, window, *browserRouting_, *statementRouting_);
@@ -147,10 +152,6 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
         checker->setThreadController(threads);
         checker->setStatusManager(status);
     }
-    simpleTextController_ = std::make_unique<SimpleTextController>(root);
-    simpleTextController_->setDelegate(&session);
-    simpleTextController_->setThreadController(threads);
-    simpleTextController_->setStatusManager(status);
     simpleActionController_ = std::make_unique<SimpleActionController>();
 
     tabTitleFormat_ = int(Preferences().integer(PreferenceKey::defaultTabTitle));
