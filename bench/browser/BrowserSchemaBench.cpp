@@ -171,7 +171,8 @@ int main(int argc, char **argv)
     auto status = std::make_shared<StatusManager>(client, notifier);
     BenchDocument document(client);
     BrowserController browser(client);
-    browser.setDelegate(static_cast<ConnectedControllerDelegate *>(&document));
+    browser.setDelegate(&document);
+    browser.setBrowserDelegate(&document);
     browser.setThreadController(std::make_shared<ThreadController>());
     browser.setStatusManager(status);
 

@@ -40,10 +40,10 @@ namespace
 using namespace RowBench;
 
 // The document around the model: reservations through the root, row updates to whoever waits for them.
-class BenchDocument : public RootLending<ResultsetControllerDelegate>
+class BenchDocument : public RootLendingDocument, public ResultsetControllerDelegate
 {
 public:
-    explicit BenchDocument(VornRootClientPtr root) : RootLending("BENCH", std::move(root)) {}
+    explicit BenchDocument(VornRootClientPtr root) : RootLendingDocument("BENCH", std::move(root)) {}
     void resultsetWillUpdate() override {}
     void resultsetCancelledUpdate() override {}
     void resultSetRemovedRowAt(qint64) override {}
@@ -73,6 +73,7 @@ public:
           status(std::make_shared<StatusManager>(root, notifier)), document(root), model(root)
     {
         model.setDelegate(&document);
+        model.setResultsetDelegate(&document);
         model.setThreadController(std::make_shared<ThreadController>());
         model.setStatusManager(status);
     }

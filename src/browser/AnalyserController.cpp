@@ -190,7 +190,8 @@ QString AnalyserController::serverStringForCreateTablePlan() const
 
 void AnalyserController::createTablePlanUsername(const QString &userName, const QString &password)
 {
-    if (!requestRootReservation(QCoreApplication::translate("activity", "Analysing SQL statement")))
+    RootLease lease = leaseRoot(QCoreApplication::translate("activity", "Analysing SQL statement"));
+    if (!lease)
         return;
     const ConnectionParametersPtr parameters =
         delegate() ? delegate()->connectedControllerWantsConnectionParameters(this) : nullptr;
@@ -205,7 +206,7 @@ void AnalyserController::createTablePlanUsername(const QString &userName, const 
     job.failed = [status = statusManager()](const QString &reason) {
         status->setConnectionStatus(text("Error creating plan table"), reason, StatusManager::SqlEditor);
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 QString AnalyserController::printViewNeedsContentTypeString() const

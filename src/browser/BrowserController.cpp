@@ -80,11 +80,6 @@ BrowserController::~BrowserController()
     NotificationCenter::defaultCenter().removeObserver(favouritesObserver_);
 }
 
-BrowserControllerDelegate *BrowserController::browserDelegate() const
-{
-    return dynamic_cast<BrowserControllerDelegate *>(delegate());
-}
-
 std::shared_ptr<VornBrowserClient> BrowserController::backendBrowser() const
 {
     return vornRoot() ? vornRoot()->browser() : nullptr;
@@ -218,7 +213,8 @@ void BrowserController::loadDesiredElement()
     clearRootSelection();
     const BrowserControllerLoadingElementPtr request = std::move(desiredSelection_);
     desiredSelection_.reset();
-    if (!requestRootReservation(BrowserLoadReport::reservationReason(*request->element()))) {
+    RootLease lease = leaseRoot(BrowserLoadReport::reservationReason(*request->element()));
+    if (!lease) {
         // The root is busy: the request waits for the reservation to end, unless a newer one came.
         isLoading_ = false;
         if (!desiredSelection_)
@@ -252,7 +248,7 @@ void BrowserController::loadDesiredElement()
         if (resets == resets_)
             finishLoad(request, *outcome);
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // Main thread, after the load's reservation was given back.

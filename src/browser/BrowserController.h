@@ -27,8 +27,8 @@ class VornBrowserClient;
 // The per-document controller of the schema browser. It owns the element stores the outline shows and
 // turns a selection into one backend load on the runner (only the latest request is loaded); its parts
 // keep the history, the favourites, the drops, schema loads, the metadata reload, transactions, the
-// panel's actions and the completion names. Main thread unless said otherwise; the delegate must also
-// be a BrowserControllerDelegate.
+// panel's actions and the completion names. Main thread unless said otherwise. The delegate answers
+// the connection's questions; the browser delegate hears what the browser did.
 class BrowserController : public ConnectedController
 {
 public:
@@ -38,7 +38,8 @@ public:
     explicit BrowserController(VornRootClientPtr vornRoot);
     ~BrowserController() override;
 
-    BrowserControllerDelegate *browserDelegate() const;
+    BrowserControllerDelegate *browserDelegate() const { return browserDelegate_; }
+    void setBrowserDelegate(BrowserControllerDelegate *delegate) { browserDelegate_ = delegate; }
 
     // Stores.
     BrowserElementStore *dataBrowserElementStore() const { return dataStore_.get(); }
@@ -153,6 +154,7 @@ private:
     // Another controller of the connection changed the favourites.
     void favouritesUpdated();
 
+    BrowserControllerDelegate *browserDelegate_ = nullptr;
     std::unique_ptr<BrowserElementStore> dataStore_;
     std::unique_ptr<BrowserElementStore> managementStore_;
     BrowserFavourites favourites_;

@@ -49,19 +49,17 @@ void BrowserTransactions::commit()
 {
     if (!connection_.requestFocusChange())
         return;
-    if (!connection_.requestRootReservation(text("activity", "Committing changes")))
-        return;
-    run(true);
+    if (RootLease lease = connection_.leaseRoot(text("activity", "Committing changes")))
+        run(std::move(lease), true);
 }
 
 void BrowserTransactions::rollback()
 {
-    if (!connection_.requestRootReservation(text("activity", "Rollback changes")))
-        return;
-    run(false);
+    if (RootLease lease = connection_.leaseRoot(text("activity", "Rollback changes")))
+        run(std::move(lease), false);
 }
 
-void BrowserTransactions::run(bool commit)
+void BrowserTransactions::run(RootLease lease, bool commit)
 {
     BackgroundJob job;
     job.threadName = commit ? commitThreadName : rollbackThreadName;
@@ -75,5 +73,5 @@ void BrowserTransactions::run(bool commit)
         report(*status, commit, BackendOutcome::failure(message));
     };
     job.done = [commit, ended = ended_] { ended(commit); };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

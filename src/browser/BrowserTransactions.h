@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/RootLease.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,7 +27,7 @@ public:
     void rollback();
 
 private:
-    void run(bool commit);
+    void run(RootLease lease, bool commit);
 
     ConnectedController &connection_;
     std::function<void(bool commit)> ended_;

@@ -38,7 +38,8 @@ void ConnectionInfoReload::reload()
 {
     if (!connection_.requestFocusChange())
         return;
-    if (!connection_.requestRootReservation(text("activity", "Reloading connection information")))
+    RootLease lease = connection_.leaseRoot(text("activity", "Reloading connection information"));
+    if (!lease)
         return;
     starting_();
     BackgroundJob job;
@@ -63,5 +64,5 @@ void ConnectionInfoReload::reload()
         reportFailure(*status, message);
     };
     job.done = [ended = ended_] { ended(); };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

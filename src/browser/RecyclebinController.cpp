@@ -66,7 +66,8 @@ void RecyclebinController::start(Action action, const QString &objectName, const
         {QT_TRANSLATE_NOOP("recyclebin", "Emptying recyclebin"), "Recyclebin purge all",
          QT_TRANSLATE_NOOP("recyclebin", "Error emptying recyclebin")}};
     const Step &step = steps[int(action)];
-    if (!requestRootReservation(text(step.reservation)))
+    RootLease lease = leaseRoot(text(step.reservation));
+    if (!lease)
         return;
     busy_ = true;
     items_.clear();
@@ -110,7 +111,7 @@ void RecyclebinController::start(Action action, const QString &objectName, const
             outcome->failure = RecyclebinFailure{actionTitle, message};
     };
     job.done = [this, action, outcome] { finish(action, outcome->listed, outcome->failure); };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void RecyclebinController::finish(Action action, const QVariantList &listed,

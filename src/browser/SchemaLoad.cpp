@@ -37,13 +37,14 @@ bool SchemaLoad::mayChangeTo(const QString &schema)
         return false;
     if (browser->hasCachedTypesOfSchema(schema))
         return true;
-    if (!connection_.requestRootReservation(text("Loading schema %1").arg(schema)))
+    RootLease lease = connection_.leaseRoot(text("Loading schema %1").arg(schema));
+    if (!lease)
         return false;
-    run(schema);
+    run(std::move(lease), schema);
     return true;
 }
 
-void SchemaLoad::run(const QString &schema)
+void SchemaLoad::run(RootLease lease, const QString &schema)
 {
     auto loaded = std::make_shared<bool>(false);
     BackgroundJob job;
@@ -70,5 +71,5 @@ void SchemaLoad::run(const QString &schema)
         reportFailure(*status, message);
     };
     job.done = [loaded, schema, ended = ended_] { ended(schema, *loaded); };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/RootLease.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,7 +24,7 @@ public:
     bool mayChangeTo(const QString &schema);
 
 private:
-    void run(const QString &schema);
+    void run(RootLease lease, const QString &schema);
 
     ConnectedController &connection_;
     std::function<void(const QString &schema, bool loaded)> ended_;

@@ -49,13 +49,12 @@ void BackgroundRunner::deliver(BackgroundJob &job, quint64 generation)
     const bool alive = !job.ownerAlive || job.ownerAlive();
     if (job.lane)
         --job.lane->running_;
+    job.lease.release();
     if (!alive) {
         if (job.orphanedRelease)
             job.orphanedRelease();
         return;
     }
-    if (job.release)
-        job.release();
     if (current && job.done)
         job.done();
 }

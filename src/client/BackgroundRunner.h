@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/RootLease.h"
+
 #include <QString>
 
 #include <atomic>
@@ -44,9 +46,9 @@ private:
 };
 
 // A job for the one runner. work runs on a new worker thread; a bridge failure it lets through is
-// logged and handed to failed, on the same thread. The rest runs on the main thread afterwards:
-// when the owner is alive, release (giving the root reservation back) and then done; when the owner
-// has gone, orphanedRelease instead, so that the root is never left reserved. Each runs at most once.
+// logged and handed to failed, on the same thread. The rest runs on the main thread afterwards: the
+// lease is given back, whether the owner is alive or not, so that the root is never left reserved;
+// then done when the owner is alive, or orphanedRelease when it has gone. Each runs at most once.
 struct BackgroundJob {
     // The name the worker registers under with the thread controller.
     QString threadName;
@@ -57,7 +59,8 @@ struct BackgroundJob {
     std::function<bool()> ownerAlive;
     std::function<void(const WorkerControl &)> work;
     std::function<void(const QString &message)> failed;
-    std::function<void()> release;
+    // The root the work holds; empty for work that reserves nothing.
+    RootLease lease;
     std::function<void()> orphanedRelease;
     std::function<void()> done;
     std::shared_ptr<BackgroundLane> lane;

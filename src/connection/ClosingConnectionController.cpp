@@ -39,10 +39,9 @@ ClosingConnectionController::~ClosingConnectionController()
         sheet_->deleteLater();
 }
 
-void ClosingConnectionController::setDelegate(ClosingConnectionControllerDelegate *delegate)
+void ClosingConnectionController::setClosingDelegate(ClosingConnectionControllerDelegate *delegate)
 {
     closingDelegate_ = delegate;
-    ConnectedController::setDelegate(delegate);
 }
 
 QMessageBox *ClosingConnectionController::currentSheet() const
@@ -117,7 +116,8 @@ void ClosingConnectionController::startCommitOrRollback(bool commit)
 {
     const QString activity =
         QCoreApplication::translate("activity", commit ? "Committing changes" : "Rollback changes");
-    if (!requestRootReservation(activity)) {
+    RootLease lease = leaseRoot(activity);
+    if (!lease) {
         qCWarning(closingLog) << "Failed to reserve vornRoot";
         runCancelled();
         return;
@@ -136,7 +136,7 @@ void ClosingConnectionController::startCommitOrRollback(bool commit)
         else
             runCancelled();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // Worker thread: commits or rolls back, reporting through the status manager.

@@ -33,8 +33,8 @@ public:
     ~ClosingConnectionController() override;
 
     ClosingConnectionControllerDelegate *closingDelegate() const { return closingDelegate_; }
-    // Also the delegate asked for the root reservation.
-    void setDelegate(ClosingConnectionControllerDelegate *delegate);
+    // The document the checks ask; the connection's questions go to the delegate.
+    void setClosingDelegate(ClosingConnectionControllerDelegate *delegate);
     void setShouldCloseCallback(ShouldCloseCallback callback) { shouldClose_ = std::move(callback); }
     void setShouldCloseContextInfo(void *contextInfo) { contextInfo_ = contextInfo; }
     QWidget *window() const { return window_; }

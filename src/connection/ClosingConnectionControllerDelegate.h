@@ -1,12 +1,12 @@
 #pragma once
 
-#include "connection/ConnectedControllerDelegate.h"
-
 // What the closing checks ask of the connection document before it disconnects or changes its
 // connection. Main thread.
-class ClosingConnectionControllerDelegate : public ConnectedControllerDelegate
+class ClosingConnectionControllerDelegate
 {
 public:
+    virtual ~ClosingConnectionControllerDelegate() = default;
+
     // Whether the focus may leave what the user is editing now; false stops the checks.
     virtual bool canChangeFocus() = 0;
     virtual bool hasConnection() = 0;

@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 
-void ClosingDocumentController::setDelegate(ClosingDocumentControllerDelegate *delegate)
+void ClosingDocumentController::setClosingDelegate(ClosingDocumentControllerDelegate *delegate)
 {
     documentDelegate_ = delegate;
-    ClosingConnectionController::setDelegate(delegate);
+    ClosingConnectionController::setClosingDelegate(delegate);
 }
 
 void ClosingDocumentController::closingConnectionCompleted()

@@ -11,7 +11,7 @@ class ClosingDocumentController : public ClosingConnectionController
 public:
     using ClosingConnectionController::ClosingConnectionController;
 
-    void setDelegate(ClosingDocumentControllerDelegate *delegate);
+    void setClosingDelegate(ClosingDocumentControllerDelegate *delegate);
     void closingConnectionCompleted() override;
     void closingDocumentCompleted();
 

@@ -89,25 +89,26 @@ QVariantMap ConnectedController::settings() const
     return settings_ ? *settings_ : QVariantMap();
 }
 
-bool ConnectedController::requestRootReservation(const QString &description)
+RootLease ConnectedController::leaseRoot(const QString &description)
 {
-    return delegate_ && delegate_->connectedControllerWantsRootReservationFor(this, description);
+    if (!delegate_ || !delegate_->connectedControllerWantsRootReservationFor(this, description))
+        return {};
+    return RootLease([this, lifetime = std::weak_ptr<const char>(lifetime_), root = vornRoot_] {
+        if (lifetime.expired())
+            root->releaseReservedRoot();
+        else if (delegate_)
+            delegate_->connectedControllerWantsEndRootReservation(this);
+    });
 }
 
-void ConnectedController::releaseRootReservation()
-{
-    if (delegate_)
-        delegate_->connectedControllerWantsEndRootReservation(this);
-}
-
-void ConnectedController::runReserved(BackgroundJob job)
+void ConnectedController::runReserved(RootLease lease, BackgroundJob job)
 {
     Q_ASSERT_X(threadController_, "ConnectedController",
                "Reserved work needs the document's thread controller");
+    Q_ASSERT_X(lease, "ConnectedController", "Reserved work needs the root's lease");
     job.threads = threadController_;
     job.ownerAlive = [lifetime = std::weak_ptr<const char>(lifetime_)] { return !lifetime.expired(); };
-    job.release = [this] { releaseRootReservation(); };
-    job.orphanedRelease = [root = vornRoot_] { root->releaseReservedRoot(); };
+    job.lease = std::move(lease);
     BackgroundRunner::run(std::move(job));
 }
 

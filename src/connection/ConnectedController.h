@@ -19,9 +19,10 @@ class ThreadController;
 // settings: one property-list file per connection, shared by all controllers of that connection
 // through a process-wide cache. Settings are read and written on the main thread only.
 //
-// The reservation protocol: on the main thread requestRootReservation(description); when it
-// answers false do nothing; otherwise start the work with runReserved, which gives the reservation
-// back exactly once when the work is done (or frees the root when the controller has gone).
+// The reservation: on the main thread leaseRoot(description); an empty lease means do nothing.
+// Work done in place holds the lease until it ends; work on a worker takes it along to runReserved,
+// which gives it back once the work is done. A lease given back after its controller has gone frees
+// the root alone, as nobody is left to hear of it.
 class ConnectedController
 {
 public:
@@ -42,12 +43,12 @@ public:
     // The loaded settings; empty before the first load.
     QVariantMap settings() const;
 
-    bool requestRootReservation(const QString &description);
-    void releaseRootReservation();
-    // Runs reserved work on the one runner, under this controller's thread controller. The job's
-    // threadName, work, failed, done and lane are the caller's; the reservation's release and the
-    // owner's lifetime are filled in here. Main thread, after requestRootReservation answered true.
-    void runReserved(BackgroundJob job);
+    // The root for the described action, or an empty lease when the delegate refuses it.
+    RootLease leaseRoot(const QString &description);
+    // Runs reserved work on the one runner, under this controller's thread controller, holding the
+    // lease until the work is done. The job's threadName, work, failed, done and lane are the
+    // caller's; the owner's lifetime is filled in here. Main thread.
+    void runReserved(RootLease lease, BackgroundJob job);
     bool requestFocusChangeEndEditing(bool endEditing);
     bool requestFocusChange();
     bool clearRootSelection();

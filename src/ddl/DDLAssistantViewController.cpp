@@ -231,7 +231,8 @@ void DDLAssistantViewController::createAction()
         return;
     const CreateRun run = createRun();
     createPage_->showProgress(true);
-    if (!controller_->requestRootReservation(run.reservation)) {
+    RootLease lease = controller_->leaseRoot(run.reservation);
+    if (!lease) {
         createPage_->showProgress(false);
         createPage_->setText(QStringLiteral("ERROR"));
         state_ = DdlCreateState::Editing;
@@ -261,7 +262,7 @@ void DDLAssistantViewController::createAction()
         else
             endError(outcome->error);
     };
-    controller_->runReserved(std::move(job));
+    controller_->runReserved(std::move(lease), std::move(job));
 }
 
 void DDLAssistantViewController::endSuccess()

@@ -177,7 +177,8 @@ void DDLController::run(const BrowserElementPtr &element, QWidget *window, const
 {
     if (ddlDelegate_)
         ddlDelegate_->DDLControllerNeedsClearResults();
-    if (!requestRootReservation(browserText(action.reservation)))
+    RootLease lease = leaseRoot(browserText(action.reservation));
+    if (!lease)
         return;
     const QString name = element->name();
     endWait();
@@ -219,7 +220,7 @@ void DDLController::run(const BrowserElementPtr &element, QWidget *window, const
             ddlDelegate_->DDLControllerNeedsBackgroundReloadConnectionInfo();
         ddlDelegate_->DDLControllerDidPerformAction(browserText(action.performed).arg(name));
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void DDLController::endWait()

@@ -204,7 +204,10 @@ bool ProcedureEditorController::canRevert() const
 
 void ProcedureEditorController::compileAndCommit()
 {
-    if (!procedure_ || !requestRootReservation(text("activity", "Updating stored procedure")))
+    if (!procedure_)
+        return;
+    RootLease lease = leaseRoot(text("activity", "Updating stored procedure"));
+    if (!lease)
         return;
     auto result = std::make_shared<CompileResult>();
     BackgroundJob job;
@@ -233,7 +236,7 @@ void ProcedureEditorController::compileAndCommit()
         status->setConnectionStatus(procedureText("Error updating procedure"), reason);
     };
     job.done = [this, result] { didCompile(result->failed, result->stillAvailable); };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void ProcedureEditorController::didCompile(bool failed, bool stillAvailable)
@@ -292,7 +295,8 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
         return;
     for (const QString &name : answer->parameterNames)
         parameterCache_.insert(name, answer->parameterValues.value(name));
-    if (!requestRootReservation(text("activity", "Executing stored procedure")))
+    RootLease lease = leaseRoot(text("activity", "Executing stored procedure"));
+    if (!lease)
         return;
     localRunning_->store(true);
     BackgroundJob job;
@@ -347,7 +351,7 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
         if (procedureDelegate_)
             procedureDelegate_->procedureUpdated();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void ProcedureEditorController::cancelExecution()

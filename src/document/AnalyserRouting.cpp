@@ -2,27 +2,22 @@
 
 #include "browser/AnalyserController.h"
 #include "browser/AnalyserViewController.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/PaneSelection.h"
-#include "document/VornDocument.h"
-#include "window/VornTabbedWindowController.h"
 
-namespace
+AnalyserViewController *AnalyserRouting::pane() const
 {
-AnalyserViewController *analyserPane(VornTabbedWindowController *controller)
-{
-    if (!controller || !controller->isWindowLoaded())
-        return nullptr;
-    return dynamic_cast<AnalyserViewController *>(
-        controller->pane(VornTabbedWindowController::Pane::Analyser));
+    return window_.paneAs<AnalyserViewController>(DocumentWindow::Pane::Analyser);
 }
-} // namespace
 
-AnalyserRouting::AnalyserRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root)
-    : document_(document), panes_(panes), analyserController_(std::make_unique<AnalyserController>(root))
+AnalyserRouting::AnalyserRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes)
+    : window_(window), panes_(panes),
+      analyserController_(std::make_unique<AnalyserController>(session.vornRoot))
 {
-    analyserController_->setDelegate(&document_);
-    analyserController_->setThreadController(document.threadController());
-    analyserController_->setStatusManager(document.statusManager());
+    analyserController_->setDelegate(&session);
+    analyserController_->setThreadController(session.threadController);
+    analyserController_->setStatusManager(session.statusManager);
 }
 
 AnalyserRouting::~AnalyserRouting()
@@ -32,31 +27,31 @@ AnalyserRouting::~AnalyserRouting()
 
 void AnalyserRouting::bindWindowPane() const
 {
-    if (AnalyserViewController *pane = analyserPane(document_.vornWindowController()))
-        pane->setAnalyserController(analyserController_.get());
+    if (AnalyserViewController *shown = pane())
+        shown->setAnalyserController(analyserController_.get());
 }
 
 void AnalyserRouting::unbindWindowPane() const
 {
-    AnalyserViewController *pane = analyserPane(document_.vornWindowController());
-    if (pane && pane->analyserController() == analyserController_.get())
-        pane->setAnalyserController(nullptr);
+    AnalyserViewController *shown = pane();
+    if (shown && shown->analyserController() == analyserController_.get())
+        shown->setAnalyserController(nullptr);
 }
 
 void AnalyserRouting::showAnalysis(const QVariantMap &plan)
 {
     analyserController_->resetWithAnalysisInfo(plan);
-    if (AnalyserViewController *pane = analyserPane(document_.vornWindowController())) {
-        pane->setAnalyserController(analyserController_.get());
-        pane->analyserReset();
+    if (AnalyserViewController *shown = pane()) {
+        shown->setAnalyserController(analyserController_.get());
+        shown->analyserReset();
     }
     panes_.show(ContentPane::Analyser);
 }
 
 void AnalyserRouting::offerPlanTable()
 {
-    if (AnalyserViewController *pane = analyserPane(document_.vornWindowController())) {
-        pane->setAnalyserController(analyserController_.get());
-        pane->createPlanTable(document_.windowForSheet());
+    if (AnalyserViewController *shown = pane()) {
+        shown->setAnalyserController(analyserController_.get());
+        shown->createPlanTable(window_.sheetParent());
     }
 }

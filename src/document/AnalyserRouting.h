@@ -1,21 +1,21 @@
 #pragma once
 
-#include "client/VornRootClient.h"
-
 #include <QVariantMap>
 
 #include <memory>
 
 class AnalyserController;
+class AnalyserViewController;
+class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
-class VornDocument;
 
 // The document's execution plans: the model of the analyser pane, shown when an explain brings a plan,
 // and the offer to create the plan table when the database lacks it.
 class AnalyserRouting
 {
 public:
-    AnalyserRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    AnalyserRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes);
     AnalyserRouting(const AnalyserRouting &) = delete;
     AnalyserRouting &operator=(const AnalyserRouting &) = delete;
     ~AnalyserRouting();
@@ -27,7 +27,10 @@ public:
     void offerPlanTable();
 
 private:
-    VornDocument &document_;
+    // The window's analyser pane while the document has a window.
+    AnalyserViewController *pane() const;
+
+    DocumentWindow &window_;
     PaneSelection &panes_;
     std::unique_ptr<AnalyserController> analyserController_;
 };

@@ -1,36 +1,16 @@
 #include "document/AssistantRouting.h"
 
 #include "connection/ConnectedController.h"
-#include "document/VornDocument.h"
-#include "window/VornTabbedWindowController.h"
+#include "document/DocumentSession.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
-AssistantRouting::AssistantRouting(VornDocument &document)
-    : DocumentConnectionAnswers(document), document_(document)
+AssistantRouting::AssistantRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser)
+    : session_(session), window_(window), browser_(browser)
 {
 }
 
-void AssistantRouting::adopt(ConnectedController &controller, std::shared_ptr<ThreadController> threads,
-                             std::shared_ptr<StatusManager> status)
+void AssistantRouting::adopt(ConnectedController &controller)
 {
-    controller.setDelegate(this);
-    controller.setThreadController(std::move(threads));
-    controller.setStatusManager(std::move(status));
-}
-
-void AssistantRouting::dropAssistantLater(QObject *assistant,
-                                          QObject *(VornTabbedWindowController::*current)() const,
-                                          void (VornTabbedWindowController::*destroy)())
-{
-    QPointer<VornTabbedWindowController> window = document_.vornWindowController();
-    QPointer<QObject> closed = assistant;
-    QMetaObject::invokeMethod(
-        qApp,
-        [window, closed, current, destroy] {
-            if (window && closed && ((*window).*current)() == closed)
-                ((*window).*destroy)();
-        },
-        Qt::QueuedConnection);
+    controller.setDelegate(&session_);
+    controller.setThreadController(session_.threadController);
+    controller.setStatusManager(session_.statusManager);
 }

@@ -1,36 +1,29 @@
 #pragma once
 
-#include "document/DocumentConnectionAnswers.h"
-
 #include <memory>
 
+class BrowserRouting;
 class ConnectedController;
-class QObject;
-class StatusManager;
-class ThreadController;
-class VornDocument;
-class VornTabbedWindowController;
+class DocumentSession;
+class DocumentWindow;
 
 // What the document's import and export share: each owns a connected controller whose connection
-// questions the document answers, and runs an assistant sheet on the document window that goes once
-// it has closed.
-class AssistantRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>
+// questions the session answers, offers the tables of the browser's schema, and runs an assistant
+// sheet on the document window that goes once it has closed.
+class AssistantRouting
 {
 public:
     AssistantRouting(const AssistantRouting &) = delete;
     AssistantRouting &operator=(const AssistantRouting &) = delete;
 
 protected:
-    explicit AssistantRouting(VornDocument &document);
+    AssistantRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser);
 
-    // The controller asks this part its connection questions and works with the document's workers
-    // and status.
-    void adopt(ConnectedController &controller, std::shared_ptr<ThreadController> threads,
-               std::shared_ptr<StatusManager> status);
-    // The assistant reports its end from inside its own wizard's call: it goes once that call has
-    // returned, when the window still shows it.
-    void dropAssistantLater(QObject *assistant, QObject *(VornTabbedWindowController::*current)() const,
-                            void (VornTabbedWindowController::*destroy)());
+    // The controller asks the session its connection questions and works with its workers and
+    // status.
+    void adopt(ConnectedController &controller);
 
-    VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
+    BrowserRouting &browser_;
 };

@@ -1,5 +1,4 @@
 #include "document/BrowserRouting.h"
-#include "document/BackgroundController.h"
 #include "document/ManagementRefresh.h"
 #include "status/StatusManagerDelegate.h"
 
@@ -8,6 +7,8 @@
 #include "browser/BrowserViewController.h"
 #include "browser/InfoController.h"
 #include "document/DdlRouting.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/InfoColumnRouting.h"
@@ -24,7 +25,6 @@
 #include "resultset/ResultsetViewController.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <utility>
 
@@ -63,38 +63,48 @@ private:
     BrowserElementPtr element_;
 };
 
-BrowserRouting::BrowserRouting(VornDocument &document, PaneSelection &panes, StatementRouting &statements,
-                               const VornRootClientPtr &root)
-    : DocumentConnectionAnswers(document), document_(document), panes_(panes), statements_(statements),
-      browserController_(std::make_unique<BrowserController>(root)),
+BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                               PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions)
+    : document_(document), session_(session), window_(window), panes_(panes), statements_(statements),
+      definitions_(definitions), browserController_(std::make_unique<BrowserController>(session.vornRoot)),
       statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
-    browserController_->setDelegate(static_cast<ConnectedControllerDelegate *>(this));
-    browserController_->setThreadController(document.threadController());
-    browserController_->setStatusManager(document.statusManager());
+    browserController_->setDelegate(&session);
+    browserController_->setBrowserDelegate(this);
+    browserController_->setThreadController(session.threadController);
+    browserController_->setStatusManager(session.statusManager);
     completionSource_ = std::make_shared<BrowserCompletionSource>(*browserController_);
     statements.sqlEditorController()->sqlEditorTextStorage()->setAutoCompleteSource(completionSource_);
+
+    subscriptions_.push_back(session.connectedNews.subscribe([this] { startFromNewConnection(); }));
+    subscriptions_.push_back(session.disconnectedNews.subscribe([this] { resetFromRoot(); }));
+    subscriptions_.push_back(session.otherResultComingNews.subscribe(
+        [this] { browserController_->nonBrowserResultWillBeLoaded(); }));
+    subscriptions_.push_back(
+        session.metadataRenewedNews.subscribe([this] { metaDataWasExternallyUpdated(); }));
+    subscriptions_.push_back(
+        session.metadataCheckNews.subscribe([this](bool running) { metadataCheckRuns(running); }));
+    // A load that found the root busy goes now.
+    subscriptions_.push_back(
+        session.reservationEndedNews.subscribe([this] { browserController_->rootReservationEnded(); }));
 }
 
 BrowserRouting::~BrowserRouting()
 {
     unbindWindowPane();
-    browserController_->setDelegate(nullptr);
+    browserController_->setBrowserDelegate(nullptr);
 }
 
 BrowserViewController *BrowserRouting::browserViewController() const
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (!window || !window->isWindowLoaded())
-        return nullptr;
-    return qobject_cast<BrowserViewController *>(window->pane(VornTabbedWindowController::Pane::Browser));
+    return window_.paneAs<BrowserViewController>(DocumentWindow::Pane::Browser);
 }
 
 void BrowserRouting::bindWindowPane() const
 {
     if (BrowserViewController *pane = browserViewController()) {
         pane->setBrowserController(browserController_.get());
-        pane->setDefinitionActions(&document_.ddlRouting());
+        pane->setDefinitionActions(&definitions_);
     }
 }
 
@@ -143,6 +153,22 @@ void BrowserRouting::resetFromRoot()
 {
     pendingElement_.clear();
     browserController_->resetBrowserFromRoot();
+}
+
+void BrowserRouting::startFromNewConnection()
+{
+    startFromRoot(document_.initializationInfo());
+    // A restored or duplicated tab's browser state is taken once: a reconnect comes back to what the
+    // user chose since, which the browser and the backend keep.
+    if (session_.vornRoot->isConnected())
+        document_.setInitializationInfo(withoutBrowserState(document_.initializationInfo()));
+}
+
+void BrowserRouting::metadataCheckRuns(bool running)
+{
+    browserController_->setUpdatingMetaDataInBackground(running);
+    if (BrowserViewController *pane = paneShowingBrowser())
+        pane->browserMetaDataCheckUpdated();
 }
 
 void BrowserRouting::startFromRoot(const QVariantMap &info)
@@ -242,7 +268,7 @@ void BrowserRouting::browserHasBeenUpdated()
         browserController_->dataBrowserElementStore())
         pane->schemaSelectionUpdated(nullptr);
     loadPendingElement();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void BrowserRouting::browserControllerLoadedElement(const BrowserElementPtr &element)
@@ -262,20 +288,20 @@ void BrowserRouting::browserControllerLoadedElement(const BrowserElementPtr &ele
         document_.infoColumn().browserLoadedElement(element, resultset->vornResultset());
     else
         document_.infoColumn().showNothing();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
 {
-    const VornRootClientPtr root = document_.vornRoot();
+    const VornRootClientPtr &root = session_.vornRoot;
     if (!root->hasContentDescription())
         return false;
     // With its element the text is the object's own, and can be printed as such.
     SimpleTextController *text = document_.simpleTextController();
     text->setText(root->contentDescription());
     text->setBrowserElement(element);
-    if (VornTabbedWindowController *controller = document_.vornWindowController())
-        controller->simpleTextViewController()->textUpdated();
+    if (SimpleTextViewController *pane = window_.textPane())
+        pane->textUpdated();
     panes_.show(ContentPane::SimpleText);
     return true;
 }
@@ -293,7 +319,7 @@ void BrowserRouting::browserDidUpdate(const std::optional<BrowserElementSectionU
 {
     if (BrowserViewController *pane = paneShowingBrowser())
         pane->browserDidUpdate(update);
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void BrowserRouting::browserWantsToConnect()
@@ -317,7 +343,7 @@ void BrowserRouting::browserRequestsNewDocumentFor(const BrowserElementPtr &elem
                                                    bool newWindow)
 {
     QVariantMap info{
-        {QStringLiteral("connectionParameters"), QVariant::fromValue(document_.connectionParameters())}};
+        {QStringLiteral("connectionParameters"), QVariant::fromValue(session_.connectionParameters())}};
     if (filter)
         info.insert(filterKey, QVariant::fromValue(filter));
     else
@@ -348,16 +374,15 @@ void BrowserRouting::browserWantsToOpenRecyclebin()
 void BrowserRouting::browserNeedsBackgroundReloadConnectionInfo()
 {
     // The background checker reads the schema's metadata.
-    document_.setDirtyDDL(true);
-    BackgroundController::instance().notifyOfDirtyDocument();
+    session_.markMetadataDirty();
 }
 
 void BrowserRouting::commitOrRollbackCompleted()
 {
     // Definitions changed inside the transaction are read again now that it has ended.
-    if (document_.dirtyDDLWaitingForTransaction())
-        document_.markDDLDirty();
-    document_.documentStatusUpdated();
+    if (session_.dirtyDDLWaitingForTransaction())
+        session_.markDDLDirty();
+    window_.statusUpdated();
 }
 
 void BrowserRouting::browserUpdatedManagementMode()
@@ -376,5 +401,5 @@ void BrowserRouting::infoFollowsManagementMode()
 
 DDLController *BrowserRouting::browserWantsDDLController()
 {
-    return document_.ddlRouting().ddlController();
+    return definitions_.ddlController();
 }

@@ -2,7 +2,7 @@
 
 #include "browser/BrowserControllerDelegate.h"
 #include "client/VornRootClient.h"
-#include "document/DocumentConnectionAnswers.h"
+#include "document/SessionAnnouncement.h"
 #include "status/StatusBarElement.h"
 
 #include <QVariantMap>
@@ -12,19 +12,22 @@
 class BrowserCompletionSource;
 class BrowserController;
 class BrowserViewController;
+class DdlRouting;
+class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
 class StatementRouting;
 class VornDocument;
 
 // The document's schema browser: it owns the browser controller, answers it as its delegate, and
-// shows in the content pane what the selected element loaded. What concerns the connection it passes
-// to the document.
-class BrowserRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>,
-                       public BrowserControllerDelegate
+// shows in the content pane what the selected element loaded. What concerns the connection the
+// session answers; the browser starts afresh from each new connection, empties when it has gone,
+// shows the metadata the background checker renewed, and loads what waited for a busy root.
+class BrowserRouting : public BrowserControllerDelegate
 {
 public:
-    BrowserRouting(VornDocument &document, PaneSelection &panes, StatementRouting &statements,
-                   const VornRootClientPtr &root);
+    BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                   PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions);
     BrowserRouting(const BrowserRouting &) = delete;
     BrowserRouting &operator=(const BrowserRouting &) = delete;
     ~BrowserRouting() override;
@@ -88,9 +91,17 @@ private:
     void loadPendingElement();
     void infoFollowsManagementMode();
 
+    // The background checker is validating the metadata (true) or has finished (false).
+    void metadataCheckRuns(bool running);
+    // The session has a new connection: the browser starts from it.
+    void startFromNewConnection();
+
     VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
     StatementRouting &statements_;
+    DdlRouting &definitions_;
     std::unique_ptr<BrowserController> browserController_;
     // Names for the SQL editor's completion; the editor's text storage holds it weakly.
     std::shared_ptr<BrowserCompletionSource> completionSource_;
@@ -98,4 +109,5 @@ private:
     QVariantMap pendingElement_;
     // The stores are about to be rebuilt after a reload of the connection's metadata.
     bool reloadedConnectionInfo_ = false;
+    std::vector<Subscription> subscriptions_;
 };

@@ -6,27 +6,27 @@
 #include <memory>
 
 class ConnectionPanel;
+class DocumentSession;
+class DocumentWindow;
 class VornDocument;
 
-// The life of a document's connection: connecting on a worker (with the auto-commit question and the
-// retry sheet), connecting elsewhere, disconnecting and reconnecting, the root's reservation for one
-// action at a time and the loss of the connection it may reveal, the focus check before the root's
-// selection changes, the open-transaction reminder, and the end of the root when the document closes.
-// Main thread unless said otherwise.
+// The life of a document's connection as the user steers it: connecting on a worker (with the
+// auto-commit question and the retry sheet), connecting elsewhere, disconnecting and reconnecting,
+// the connection's details, the open-transaction reminder, and the end of the root when the document
+// closes. The session does the work; this asks the user. Main thread.
 class ConnectionLife
 {
 public:
     static constexpr int dirtyWarningSeconds = 300;
     static constexpr int cancelConnectingPollMs = 50;
 
-    explicit ConnectionLife(VornDocument &document);
+    ConnectionLife(VornDocument &document, DocumentSession &session, DocumentWindow &window);
     ConnectionLife(const ConnectionLife &) = delete;
     ConnectionLife &operator=(const ConnectionLife &) = delete;
     ~ConnectionLife();
 
     // Connecting.
     void goStartupConnection();
-    void initConnection();
     void connectionStartupFailureResponse(int returnCode);
     // Asks the closing checks first, then opens the connection chooser or disconnects.
     void connect();
@@ -34,7 +34,6 @@ public:
     void reconnect();
     void documentShouldConnect(bool shouldConnect);
     void documentShouldDisconnect(bool shouldDisconnect);
-    void clearConnectionState();
     void showConnectionDetails();
     // "database as user", without " as user" when there is no user, the server when there is no
     // database; null without parameters or either place.
@@ -44,14 +43,6 @@ public:
     // Cancels a connect in progress; with wait, done runs once the attempt has ended (polled by a
     // timer, so the main thread stays free for the worker's own main-thread steps).
     void cancelConnectingWait(bool wait, std::function<void()> done = {});
-
-    // The root, one action at a time; any thread.
-    bool reserveRoot(const QString &description);
-    void endReservation();
-    // Whether what the user edits may be left; false reports why.
-    bool changeFocus();
-    // Drops the root's current result after the focus check.
-    bool clearRootSelection();
 
     // The open-transaction reminder.
     void checkForOutstandingTransaction();
@@ -64,9 +55,10 @@ public:
 private:
     void askForAutoCommitThenConnect();
     void startConnectionThread();
-    void connectionLost();
     void endTransaction(bool commit);
 
     VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     std::unique_ptr<ConnectionPanel> connectionPanel_;
 };

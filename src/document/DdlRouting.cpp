@@ -1,25 +1,22 @@
 #include "document/DdlRouting.h"
 
-#include "browser/BrowserController.h"
 #include "ddl/DDLController.h"
-#include "document/InfoColumnRouting.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/PaneSelection.h"
-#include "document/VornDocument.h"
-#include "editor/SQLEditorController.h"
-#include "editor/SQLEditorViewController.h"
-#include "editor/SQLTextView.h"
+#include "document/StatementRouting.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/VornTabbedWindowController.h"
 
-DdlRouting::DdlRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root)
-    : DocumentConnectionAnswers(document), document_(document), panes_(panes),
-      ddlController_(std::make_unique<DDLController>(root))
+DdlRouting::DdlRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
+                       StatementRouting &statements, SimpleTextController &text)
+    : session_(session), window_(window), panes_(panes), statements_(statements), text_(text),
+      ddlController_(std::make_unique<DDLController>(session.vornRoot))
 {
-    ddlController_->setDelegate(this);
+    ddlController_->setDelegate(&session);
     ddlController_->setDdlDelegate(this);
-    ddlController_->setThreadController(document.threadController());
-    ddlController_->setStatusManager(document.statusManager());
+    ddlController_->setThreadController(session.threadController);
+    ddlController_->setStatusManager(session.statusManager);
 }
 
 DdlRouting::~DdlRouting()
@@ -30,44 +27,37 @@ DdlRouting::~DdlRouting()
 
 void DdlRouting::DDLControllerNeedsClearResults()
 {
-    document_.browserController()->nonBrowserResultWillBeLoaded();
+    session_.otherResultComingNews.announce();
     panes_.show(ContentPane::Nothing);
-    document_.infoColumn().showNothing();
 }
 
 void DdlRouting::DDLControllerDidPerformAction(const QString &text)
 {
-    SimpleTextController *pane = document_.simpleTextController();
-    pane->setText(text);
-    pane->setBrowserElement(nullptr);
-    if (VornTabbedWindowController *controller = document_.vornWindowController())
-        controller->simpleTextViewController()->textUpdated();
+    text_.setText(text);
+    text_.setBrowserElement(nullptr);
+    if (SimpleTextViewController *textPane = window_.textPane())
+        textPane->textUpdated();
     panes_.show(ContentPane::SimpleText);
 }
 
 void DdlRouting::DDLControllerNeedsBackgroundReloadConnectionInfo()
 {
-    document_.markDDLDirty();
+    session_.markDDLDirty();
 }
 
 void DdlRouting::DDLControllerWantsToInsertCodeIntoEditor(DDLController *, const QString &code)
 {
     if (code.isNull())
         return;
-    const TextRange inserted = document_.sqlEditorController()->insertTextAddEnd(code);
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (auto *editor = controller ? qobject_cast<SQLEditorViewController *>(
-                                        controller->pane(VornTabbedWindowController::Pane::SqlEditor))
-                                  : nullptr)
-        editor->setSelectedRange(inserted);
+    statements_.insertIntoEditor(code);
 }
 
 bool DdlRouting::DDLControllerNeedsCommitBeforeObjectIsVisible(DDLController *)
 {
     // Only an open transaction hides a new object: none where DDL commits itself or each statement does.
-    const ConnectionParametersPtr parameters = document_.connectionParameters();
+    const ConnectionParametersPtr parameters = session_.connectionParameters();
     const bool autoCommit = parameters && parameters->autoCommit() != 0;
-    return !autoCommit && !document_.vornRoot()->dataDefinitionCausesTransactionCommit();
+    return !autoCommit && !session_.vornRoot->dataDefinitionCausesTransactionCommit();
 }
 
 bool DdlRouting::canTruncate(const BrowserElementPtr &element) const

@@ -3,24 +3,25 @@
 #include "browser/BrowserDefinitionActions.h"
 #include "client/VornRootClient.h"
 #include "ddl/DDLControllerDelegate.h"
-#include "document/DocumentConnectionAnswers.h"
 
 #include <memory>
 
 class DDLController;
+class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
-class VornDocument;
+class SimpleTextController;
+class StatementRouting;
 
-// The document's data definition: it owns the DDL controller, which the browser reaches through the
-// document to truncate, drop and create objects, and answers it as its delegate: results are cleared
+// The document's data definition: it owns the DDL controller, which the browser uses to truncate,
+// drop and create objects, and answers it as its delegate: results are cleared
 // before the object changes, the outcome shows in the text pane, changed metadata is read again, and
-// scripts go to the SQL editor. What concerns the connection it passes to the document.
-class DdlRouting : public DocumentConnectionAnswers<ConnectedControllerDelegate>,
-                   public DDLControllerDelegate,
-                   public BrowserDefinitionActions
+// scripts go to the SQL editor. What concerns the connection the session answers.
+class DdlRouting : public DDLControllerDelegate, public BrowserDefinitionActions
 {
 public:
-    DdlRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    DdlRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
+               StatementRouting &statements, SimpleTextController &text);
     DdlRouting(const DdlRouting &) = delete;
     DdlRouting &operator=(const DdlRouting &) = delete;
     ~DdlRouting() override;
@@ -44,7 +45,11 @@ public:
     void createNew(const QString &type, QWidget *window) override;
 
 private:
-    VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
+    StatementRouting &statements_;
+    // The text pane's model, where an action's outcome shows.
+    SimpleTextController &text_;
     std::unique_ptr<DDLController> ddlController_;
 };

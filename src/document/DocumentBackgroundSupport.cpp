@@ -1,14 +1,13 @@
 #include "document/DocumentBackgroundSupport.h"
 
-#include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/VornDocument.h"
-#include "document/VornDocumentSession.h"
 #include "platform/MainThread.h"
 
 #include <QCoreApplication>
 
 DocumentBackgroundSupport::DocumentBackgroundSupport(VornDocument &document,
-                                                     std::shared_ptr<VornDocumentSession> session)
+                                                     std::shared_ptr<DocumentSession> session)
     : document_(&document), session_(std::move(session))
 {
 }
@@ -45,29 +44,23 @@ void DocumentBackgroundSupport::backgroundControllerCheckedRecyclebin(bool full)
 
 void DocumentBackgroundSupport::backgroundConnectionCheck()
 {
-    if (!document_ || document_->closedDocument())
+    if (session_->closedDocument())
         return;
-    if (document_->connectedControllerWantsRootReservationFor(
-            nullptr, QCoreApplication::translate("activity", "Connection check")))
-        document_->connectedControllerWantsEndRootReservation(nullptr);
+    // Asking for the root is the check: a lost connection shows itself. Nothing is done under it.
+    const RootLease lease = session_->leaseRoot(QCoreApplication::translate("activity", "Connection check"));
 }
 
 void DocumentBackgroundSupport::metaDataExternalUpdateStart()
 {
-    if (document_)
-        document_->metaDataExternalUpdate(true);
+    session_->metadataCheckNews.announce(true);
 }
 
 void DocumentBackgroundSupport::metaDataExternalUpdateEnd()
 {
-    if (document_)
-        document_->metaDataExternalUpdate(false);
+    session_->metadataCheckNews.announce(false);
 }
 
 void DocumentBackgroundSupport::metaDataWasExternallyUpdated()
 {
-    if (!document_ || !document_->connected() || !session_->vornRoot->hasConnection())
-        return;
-    document_->browserRouting().metaDataWasExternallyUpdated();
-    document_->metaDataWasExternallyUpdated();
+    session_->metadataWasRenewed();
 }

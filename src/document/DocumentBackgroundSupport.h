@@ -5,15 +5,15 @@
 #include <QPointer>
 
 class VornDocument;
-class VornDocumentSession;
+class DocumentSession;
 
-// A connection document as the background checker sees it. The worker's questions go to the
-// document's session, which outlives the tab; the main-thread notices reach the document while it
-// is open.
+// A connection document as the background checker sees it: its session, which outlives the tab.
+// The main-thread notices reach the session's listeners, and the status bar while the document is
+// open.
 class DocumentBackgroundSupport : public BackgroundControllerSupport
 {
 public:
-    DocumentBackgroundSupport(VornDocument &document, std::shared_ptr<VornDocumentSession> session);
+    DocumentBackgroundSupport(VornDocument &document, std::shared_ptr<DocumentSession> session);
 
     VornRootClientPtr backgroundRoot() const override;
     bool backgroundConnected() const override;
@@ -27,5 +27,5 @@ public:
 
 private:
     QPointer<VornDocument> document_;
-    const std::shared_ptr<VornDocumentSession> session_;
+    const std::shared_ptr<DocumentSession> session_;
 };

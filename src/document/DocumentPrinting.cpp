@@ -5,6 +5,7 @@
 #include "ddl/ProcedureEditorController.h"
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentWindow.h"
 #include "document/ProcedureRouting.h"
 #include "document/StatementRouting.h"
 #include "document/VornDocument.h"
@@ -130,7 +131,7 @@ void DocumentPrinting::printDocument()
     };
     if (script && rows) {
         DocumentAlertSheet::begin(
-            document_.windowForSheet(),
+            document_.window().sheetParent(),
             printingText("Do you want to print the Resultset or the SQL Statements?"),
             printingText(
                 "Both the Resultset and the SQL Statements can be printed, please select which one you "
@@ -142,7 +143,7 @@ void DocumentPrinting::printDocument()
     if (script && content) {
         const QString type = contentType();
         DocumentAlertSheet::begin(
-            document_.windowForSheet(),
+            document_.window().sheetParent(),
             printingText("Do you want to print the %1 or the SQL Script?").arg(type),
             printingText(
                 "Both the %1 and the SQL Script can be printed, please select which one you wish to print.")
@@ -208,7 +209,7 @@ void DocumentPrinting::buildAndPrepare()
     else
         view_ = resultsetView();
     ResultsetController *controller = document_.resultsetController();
-    preparation_ = std::make_unique<PrintPreparation>(*controller, view_, document_.windowForSheet());
+    preparation_ = std::make_unique<PrintPreparation>(*controller, view_, document_.window().sheetParent());
     connect(preparation_.get(), &PrintPreparation::prepared, this, &DocumentPrinting::prepared);
     connect(preparation_.get(), &PrintPreparation::cancelled, this, [this] {
         refreshGrid();
@@ -226,7 +227,8 @@ void DocumentPrinting::buildAndPrepare()
 void DocumentPrinting::prepared()
 {
     ResultsetController *controller = document_.resultsetController();
-    if (!view_ || !controller->requestRootReservation(printingText("Printing data"))) {
+    RootLease lease = view_ ? controller->leaseRoot(printingText("Printing data")) : RootLease();
+    if (!lease) {
         dropPrintView();
         return;
     }
@@ -238,7 +240,7 @@ void DocumentPrinting::prepared()
     if (runner_) {
         printed = runner_(paper, *view_);
     } else {
-        QPrintDialog dialog(&paper, document_.windowForSheet());
+        QPrintDialog dialog(&paper, document_.window().sheetParent());
         dialog.setOptionTabs({new PrintOptionsTab});
         // The page range offered is that of the paper chosen so far: every page, from the first to
         // the last, as the dialog's "to" starts at the range's end.
@@ -252,7 +254,7 @@ void DocumentPrinting::prepared()
         }
     }
     Q_UNUSED(printed);
-    controller->releaseRootReservation();
+    lease.release(); // the grid reads its rows again below, under a lease of its own
     status->setConnectionStatus(printingText("Printing completed"));
     refreshGrid();
     dropPrintView();
@@ -266,7 +268,7 @@ void DocumentPrinting::refreshGrid()
 
 void DocumentPrinting::runPageLayout()
 {
-    QPageSetupDialog dialog(&printer(), document_.windowForSheet());
+    QPageSetupDialog dialog(&printer(), document_.window().sheetParent());
     dialog.exec();
 }
 

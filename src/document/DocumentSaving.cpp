@@ -1,5 +1,6 @@
 #include "document/DocumentSaving.h"
 
+#include "document/DocumentWindow.h"
 #include "document/VornDocument.h"
 #include "status/StatusManager.h"
 #include "tabs/RecentDocuments.h"
@@ -48,7 +49,7 @@ void DocumentSaving::saveAs(Done done)
             done(false);
         return;
     }
-    QWidget *window = document_.windowForSheet();
+    QWidget *window = document_.window().sheetParent();
     auto *panel = new QFileDialog(window, documentText("Save"));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setNameFilter(documentText("SQL documents (*.sql)"));
@@ -79,7 +80,7 @@ void DocumentSaving::revertToSaved()
 {
     if (!canRevert() || revertQuestion_)
         return;
-    QWidget *window = document_.windowForSheet();
+    QWidget *window = document_.window().sheetParent();
     auto *question = new QMessageBox(
         QMessageBox::Warning, QStringLiteral("Vorn"),
         documentText("Do you want to revert to the most recently saved version of the document “%1”?")

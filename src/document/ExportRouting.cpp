@@ -3,78 +3,73 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
 #include "document/BrowserRouting.h"
-#include "document/VornDocument.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "resultset/ResultsetController.h"
 #include "transfer/ExportController.h"
 #include "transfer/ExportViewController.h"
-#include "window/VornTabbedWindowController.h"
 
-ExportRouting::ExportRouting(VornDocument &document, const VornRootClientPtr &root,
-                             std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status)
-    : AssistantRouting(document), exportController_(std::make_unique<ExportController>(root))
+using Sheet = DocumentWindow::Sheet;
+
+ExportRouting::ExportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                             ResultsetController &resultset)
+    : AssistantRouting(session, window, browser), resultset_(resultset),
+      exportController_(std::make_unique<ExportController>(session.vornRoot))
 {
-    adopt(*exportController_, std::move(threads), std::move(status));
+    adopt(*exportController_);
     exportController_->setExportDelegate(this);
 }
 
 ExportRouting::~ExportRouting()
 {
-    if (VornTabbedWindowController *window = document_.vornWindowController()) {
-        if (auto *assistant = qobject_cast<ExportViewController *>(window->currentExportViewController()))
-            assistant->setDelegate(nullptr);
-    }
+    if (auto *assistant = qobject_cast<ExportViewController *>(window_.assistant(Sheet::Export)))
+        assistant->setDelegate(nullptr);
 }
 
 void ExportRouting::startExport(const BrowserElementPtr &element)
 {
-    if (!document_.connectedControllerWantsToChangeFocus(nullptr, true))
+    if (!session_.changeFocus())
         return;
-    VornTabbedWindowController *window = document_.vornWindowController();
     // One export assistant per window: the one open goes on.
-    if (window && window->currentExportViewController())
+    if (window_.assistant(Sheet::Export))
         return;
     exportController_->reset();
     exportController_->setSelectedBrowserElement(element);
     exportController_->setSelectedFileURL(QString());
     if (!element && exportController_->supportsExportCurrentResult())
         exportController_->setSelectCurrentResultset(true);
-    if (!window)
-        return;
-    auto *assistant = qobject_cast<ExportViewController *>(window->createExportViewController());
+    auto *assistant = qobject_cast<ExportViewController *>(window_.createAssistant(Sheet::Export));
     if (!assistant)
         return;
     assistant->setDelegate(this);
     assistant->setExportController(exportController_.get());
-    assistant->startupImportOnWindow(document_.windowForSheet());
+    assistant->startupImportOnWindow(window_.sheetParent());
 }
 
 QList<BrowserElementPtr> ExportRouting::exportControllerNeedsExportableBrowserElements(ExportController *)
 {
-    BrowserController *browser = document_.browserController();
+    BrowserController *browser = browser_.browserController();
     BrowserElementStore *store = browser ? browser->dataBrowserElementStore() : nullptr;
     if (!store)
         return {};
-    const QString schema = document_.browserRouting().selectedSchema();
+    const QString schema = browser_.selectedSchema();
     return store->browserElementsOfType(BrowserElement::Table, schema) +
            store->browserElementsOfType(BrowserElement::View, schema);
 }
 
 ExtendedResultsetDescription ExportRouting::exportControllerNeedsResultsetDescription(ExportController *)
 {
-    ResultsetController *resultset = document_.resultsetController();
-    return resultset ? resultset->extendedResultsetDescription() : ExtendedResultsetDescription{};
+    return resultset_.extendedResultsetDescription();
 }
 
 void ExportRouting::exportControllerStatusUpdated(ExportController *)
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (auto *assistant =
-            window ? qobject_cast<ExportViewController *>(window->currentExportViewController()) : nullptr)
+    if (auto *assistant = qobject_cast<ExportViewController *>(window_.assistant(Sheet::Export)))
         assistant->update();
 }
 
 void ExportRouting::exportViewControllerFinishedSuccessful(ExportViewController *assistant, bool)
 {
-    dropAssistantLater(assistant, &VornTabbedWindowController::currentExportViewController,
-                       &VornTabbedWindowController::destroyExportViewController);
+    // The assistant reports its end from inside its own wizard's call.
+    window_.dropAssistantLater(Sheet::Export, assistant);
 }

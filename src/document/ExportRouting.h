@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/VornRootClient.h"
 #include "document/AssistantRouting.h"
 #include "elements/BrowserElement.h"
 #include "transfer/ExportControllerDelegate.h"
@@ -9,8 +8,7 @@
 #include <memory>
 
 class ExportController;
-class StatusManager;
-class ThreadController;
+class ResultsetController;
 
 // The document's export: it owns the export controller, answers it as its delegate and runs the
 // export assistant on the document window for a browser element or the current result set.
@@ -19,8 +17,8 @@ class ExportRouting : public AssistantRouting,
                       public ExportViewControllerDelegate
 {
 public:
-    ExportRouting(VornDocument &document, const VornRootClientPtr &root,
-                  std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status);
+    ExportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                  ResultsetController &resultset);
     ~ExportRouting() override;
 
     ExportController *exportController() const { return exportController_.get(); }
@@ -33,5 +31,7 @@ public:
     void exportViewControllerFinishedSuccessful(ExportViewController *assistant, bool successful) override;
 
 private:
+    // The result set the current result's export writes.
+    ResultsetController &resultset_;
     std::unique_ptr<ExportController> exportController_;
 };

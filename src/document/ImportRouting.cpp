@@ -3,58 +3,52 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
 #include "document/BrowserRouting.h"
-#include "document/VornDocument.h"
-#include "editor/SQLEditorController.h"
-#include "editor/SQLEditorViewController.h"
-#include "editor/SQLTextView.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
+#include "document/StatementRouting.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportViewController.h"
-#include "window/VornTabbedWindowController.h"
 
-ImportRouting::ImportRouting(VornDocument &document, const VornRootClientPtr &root,
-                             std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status)
-    : AssistantRouting(document), importController_(std::make_unique<ImportController>(root))
+using Sheet = DocumentWindow::Sheet;
+
+ImportRouting::ImportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                             StatementRouting &statements)
+    : AssistantRouting(session, window, browser), statements_(statements),
+      importController_(std::make_unique<ImportController>(session.vornRoot))
 {
-    adopt(*importController_, std::move(threads), std::move(status));
+    adopt(*importController_);
     importController_->setImportDelegate(this);
 }
 
 ImportRouting::~ImportRouting()
 {
     importController_->setImportDelegate(nullptr);
-    if (VornTabbedWindowController *window = document_.vornWindowController()) {
-        if (auto *assistant = qobject_cast<ImportViewController *>(window->currentImportViewController()))
-            assistant->setDelegate(nullptr);
-    }
+    if (auto *assistant = qobject_cast<ImportViewController *>(window_.assistant(Sheet::Import)))
+        assistant->setDelegate(nullptr);
 }
 
 void ImportRouting::startImport(const BrowserElementPtr &element)
 {
     // Edits in the grid are written first; what the grid shows stays while the assistant is open and
     // after it closed (the import reads a cursor still open to its end before it writes).
-    if (!document_.connectedControllerWantsToChangeFocus(nullptr, true))
+    if (!session_.changeFocus())
         return;
-    VornTabbedWindowController *window = document_.vornWindowController();
     // One import assistant per window: the one open goes on.
-    if (window && window->currentImportViewController())
+    if (window_.assistant(Sheet::Import))
         return;
     importController_->reset();
     importController_->setSelectedBrowserElement(element);
-    if (!window)
-        return;
-    auto *assistant = qobject_cast<ImportViewController *>(window->createImportViewController());
+    auto *assistant = qobject_cast<ImportViewController *>(window_.createAssistant(Sheet::Import));
     if (!assistant)
         return;
     assistant->setDelegate(this);
     assistant->setImportController(importController_.get());
-    assistant->startupImportOnWindow(document_.windowForSheet());
+    assistant->startupImportOnWindow(window_.sheetParent());
 }
 
 void ImportRouting::updateAssistant()
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (auto *assistant =
-            window ? qobject_cast<ImportViewController *>(window->currentImportViewController()) : nullptr)
+    if (auto *assistant = qobject_cast<ImportViewController *>(window_.assistant(Sheet::Import)))
         assistant->update();
 }
 
@@ -70,27 +64,22 @@ void ImportRouting::importControllerStatusUpdated(ImportController *)
 
 QList<BrowserElementPtr> ImportRouting::importControllerNeedsImportableBrowserElements(ImportController *)
 {
-    BrowserController *browser = document_.browserController();
+    BrowserController *browser = browser_.browserController();
     BrowserElementStore *store = browser ? browser->dataBrowserElementStore() : nullptr;
     if (!store)
         return {};
-    return store->browserElementsOfType(BrowserElement::Table, document_.browserRouting().selectedSchema());
+    return store->browserElementsOfType(BrowserElement::Table, browser_.selectedSchema());
 }
 
 void ImportRouting::importControllerInsertSqlIntoEditor(ImportController *, const QString &text)
 {
     if (text.isNull())
         return;
-    const TextRange inserted = document_.sqlEditorController()->insertTextAddEnd(text);
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (auto *editor = window ? qobject_cast<SQLEditorViewController *>(
-                                    window->pane(VornTabbedWindowController::Pane::SqlEditor))
-                              : nullptr)
-        editor->setSelectedRange(inserted);
+    statements_.insertIntoEditor(text);
 }
 
 void ImportRouting::importViewControllerFinishedSuccessful(ImportViewController *assistant, bool)
 {
-    dropAssistantLater(assistant, &VornTabbedWindowController::currentImportViewController,
-                       &VornTabbedWindowController::destroyImportViewController);
+    // The assistant reports its end from inside its own wizard's call.
+    window_.dropAssistantLater(Sheet::Import, assistant);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/VornRootClient.h"
 #include "document/AssistantRouting.h"
 #include "elements/BrowserElement.h"
 #include "transfer/ImportControllerDelegate.h"
@@ -9,8 +8,7 @@
 #include <memory>
 
 class ImportController;
-class StatusManager;
-class ThreadController;
+class StatementRouting;
 
 // The document's import: it owns the import controller, answers it as its delegate and runs the
 // import assistant on the document window, into a browser table or a table chosen in the assistant.
@@ -19,8 +17,8 @@ class ImportRouting : public AssistantRouting,
                       public ImportViewControllerDelegate
 {
 public:
-    ImportRouting(VornDocument &document, const VornRootClientPtr &root,
-                  std::shared_ptr<ThreadController> threads, std::shared_ptr<StatusManager> status);
+    ImportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
+                  StatementRouting &statements);
     ~ImportRouting() override;
 
     ImportController *importController() const { return importController_.get(); }
@@ -36,5 +34,7 @@ public:
 private:
     void updateAssistant();
 
+    // The SQL editor takes the statements an import writes instead of running them.
+    StatementRouting &statements_;
     std::unique_ptr<ImportController> importController_;
 };

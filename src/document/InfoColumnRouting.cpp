@@ -3,9 +3,9 @@
 #include "browser/IndependantInfoColumnViewController.h"
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
-#include "document/VornDocument.h"
-#include "window/MainSplitView.h"
-#include "window/VornTabbedWindowController.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
+#include "tabs/TabbedDocument.h"
 
 #include <QScreen>
 
@@ -15,15 +15,19 @@ constexpr int PanelHeight = 400;
 constexpr int Cascade = 20;
 } // namespace
 
-InfoColumnRouting::InfoColumnRouting(VornDocument &document, const VornRootClientPtr &root,
-                                     const std::shared_ptr<ThreadController> &threads,
-                                     const std::shared_ptr<StatusManager> &status)
-    : document_(document), infoController_(std::make_shared<InfoController>(root))
+InfoColumnRouting::InfoColumnRouting(const TabbedDocument &tab, DocumentSession &session,
+                                     DocumentWindow &window)
+    : tab_(tab), session_(session), window_(window),
+      infoController_(std::make_shared<InfoController>(session.vornRoot))
 {
-    infoController_->setDelegate(&document);
+    infoController_->setDelegate(&session);
     infoController_->setInfoDelegate(this);
-    infoController_->setThreadController(threads);
-    infoController_->setStatusManager(status);
+    infoController_->setThreadController(session.threadController);
+    infoController_->setStatusManager(session.statusManager);
+    for (SessionAnnouncement<> *news : {&session.connectedNews, &session.disconnectedNews,
+                                        &session.resultClearedNews, &session.otherResultComingNews})
+        subscriptions_.push_back(news->subscribe([this] { showNothing(); }));
+    subscriptions_.push_back(session.metadataRenewedNews.subscribe([this] { clearCaches(); }));
 }
 
 InfoColumnRouting::~InfoColumnRouting()
@@ -35,11 +39,7 @@ InfoColumnRouting::~InfoColumnRouting()
 
 InfoColumnViewController *InfoColumnRouting::infoColumnViewController() const
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    if (!window || !window->isWindowLoaded())
-        return nullptr;
-    return qobject_cast<InfoColumnViewController *>(
-        window->pane(VornTabbedWindowController::Pane::InfoColumn));
+    return window_.paneAs<InfoColumnViewController>(DocumentWindow::Pane::InfoColumn);
 }
 
 void InfoColumnRouting::bindWindowPane() const
@@ -96,9 +96,7 @@ void InfoColumnRouting::clearCaches()
 
 bool InfoColumnRouting::infoControllerShouldLoadExtendedInfo(InfoController *)
 {
-    VornTabbedWindowController *window = document_.vornWindowController();
-    return window && window->isWindowLoaded() && window->activeDocument() == &document_ &&
-           window->mainSplitView() && window->mainSplitView()->viewBEnabled();
+    return window_.showsInfoColumn();
 }
 
 void InfoColumnRouting::infoHasBeenUpdated(qint64 sectionType)
@@ -123,19 +121,19 @@ void InfoColumnRouting::requestSeparatedViewOfInfoController(std::shared_ptr<Inf
         const QPoint left = view->mapToGlobal(QPoint(0, 0));
         origin = QPoint(left.x() + Cascade, left.y() + std::max(0, (view->height() - PanelHeight) / 2));
     }
-    IndependantInfoColumnViewController::create(std::move(controller), document_.connectionParameters())
+    IndependantInfoColumnViewController::create(std::move(controller), session_.connectionParameters())
         ->showWithSuggestedOrigin(origin);
 }
 
 qint64 InfoColumnRouting::infoControllerNeedsTabLabel(InfoController *)
 {
-    return qint64(document_.tabLabel());
+    return qint64(tab_.tabLabel());
 }
 
 QString InfoColumnRouting::infoControllerNeedsActiveConnectionName(InfoController *)
 {
-    if (!document_.vornRoot()->hasConnection())
+    if (!session_.vornRoot->hasConnection())
         return QString();
-    const ConnectionParametersPtr parameters = document_.connectionParameters();
+    const ConnectionParametersPtr parameters = session_.connectionParameters();
     return parameters ? parameters->connectionName() : QString();
 }

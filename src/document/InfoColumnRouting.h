@@ -1,28 +1,30 @@
 #pragma once
 
 #include "browser/InfoControllerDelegate.h"
-#include "client/VornRootClient.h"
+#include "document/SessionAnnouncement.h"
 #include "elements/BrowserElement.h"
 
 #include <memory>
+#include <vector>
 
+class DocumentSession;
+class DocumentWindow;
 class InfoColumnViewController;
 class InfoController;
-class StatusManager;
-class ThreadController;
-class VornDocument;
+class TabbedDocument;
 class VornResultset;
 
-// The document's info column: it owns the InfoController (whose connection questions the document
+// The document's info column: it owns the InfoController (whose connection questions the session
 // answers), is its info delegate, and keeps the window's info column in step with it. The schema
 // browser hands it the element it loaded with browserLoadedElement, and asks for an element's
-// information in a floating panel with showInfoOfElementSeparately. Main thread.
+// information in a floating panel with showInfoOfElementSeparately. It shows nothing once the
+// connection is new or gone or the root's result was cleared, and forgets its cached pages when the
+// metadata was renewed. Main thread.
 class InfoColumnRouting : public InfoControllerDelegate
 {
 public:
-    InfoColumnRouting(VornDocument &document, const VornRootClientPtr &root,
-                      const std::shared_ptr<ThreadController> &threads,
-                      const std::shared_ptr<StatusManager> &status);
+    // The tab's label colours the column.
+    InfoColumnRouting(const TabbedDocument &tab, DocumentSession &session, DocumentWindow &window);
     InfoColumnRouting(const InfoColumnRouting &) = delete;
     InfoColumnRouting &operator=(const InfoColumnRouting &) = delete;
     ~InfoColumnRouting() override;
@@ -55,6 +57,9 @@ public:
     QString infoControllerNeedsActiveConnectionName(InfoController *controller) override;
 
 private:
-    VornDocument &document_;
+    const TabbedDocument &tab_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     std::shared_ptr<InfoController> infoController_;
+    std::vector<Subscription> subscriptions_;
 };

@@ -2,21 +2,21 @@
 
 #include "browser/BrowserController.h"
 #include "document/BrowserRouting.h"
-#include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 
-ManagementRefresh::ManagementRefresh(VornDocument &document) : document_(document)
+ManagementRefresh::ManagementRefresh(BrowserRouting &browser, ResultsetController &resultset)
+    : browser_(browser), resultset_(resultset)
 {
     timer_.setSingleShot(true);
     timer_.setInterval(intervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, &document_, [this] { managementAutoUpdate(); });
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { managementAutoUpdate(); });
 }
 
 void ManagementRefresh::checkManagementTimer()
 {
-    if (!document_.browserController()->managementMode())
+    if (!browser_.browserController()->managementMode())
         return;
-    const BrowserElementPtr element = document_.browserRouting().selectedElement();
+    const BrowserElementPtr element = browser_.selectedElement();
     const bool autorefresh = element && element->options().value(QStringLiteral("autorefresh")).toBool();
     timer_.stop();
     if (autorefresh)
@@ -25,7 +25,6 @@ void ManagementRefresh::checkManagementTimer()
 
 void ManagementRefresh::managementAutoUpdate()
 {
-    ResultsetController *resultset = document_.resultsetController();
-    if (document_.browserController()->managementMode() && resultset->canRefresh())
-        resultset->refresh();
+    if (browser_.browserController()->managementMode() && resultset_.canRefresh())
+        resultset_.refresh();
 }

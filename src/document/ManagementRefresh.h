@@ -2,7 +2,8 @@
 
 #include <QTimer>
 
-class VornDocument;
+class BrowserRouting;
+class ResultsetController;
 
 // The auto-refresh of management views: while the browser shows a management view whose options ask
 // for "autorefresh", its rows are read again 5 seconds after each load or refresh. Main thread.
@@ -11,7 +12,7 @@ class ManagementRefresh
 public:
     static constexpr int intervalMs = 5000;
 
-    explicit ManagementRefresh(VornDocument &document);
+    ManagementRefresh(BrowserRouting &browser, ResultsetController &resultset);
 
     // After a view was loaded or refreshed: arms the timer again, or stops it for a view without
     // auto-refresh. Outside management mode a running timer is left to fire once.
@@ -25,6 +26,7 @@ public:
     void setInterval(int ms) { timer_.setInterval(ms); }
 
 private:
-    VornDocument &document_;
+    BrowserRouting &browser_;
+    ResultsetController &resultset_;
     QTimer timer_;
 };

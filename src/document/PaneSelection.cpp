@@ -1,11 +1,6 @@
 #include "document/PaneSelection.h"
 
-#include "window/VornTabbedWindowController.h"
-
-PaneSelection::PaneSelection(std::function<VornTabbedWindowController *()> windowController)
-    : windowController_(std::move(windowController))
-{
-}
+#include "document/DocumentWindow.h"
 
 void PaneSelection::show(ContentPane pane)
 {
@@ -17,8 +12,7 @@ void PaneSelection::show(ContentPane pane)
 
 void PaneSelection::refresh() const
 {
-    if (VornTabbedWindowController *controller = windowController_())
-        controller->showContent(active_);
+    window_.showContent(active_);
 }
 
 void PaneSelection::beginRun()

@@ -2,9 +2,7 @@
 
 #include "window/ContentPane.h"
 
-#include <functional>
-
-class VornTabbedWindowController;
+class DocumentWindow;
 
 // Which content pane a document shows, kept so that the window can be told again when the document
 // comes back into a window, and the pane to put back when a statement's run showed the busy pane but
@@ -12,8 +10,7 @@ class VornTabbedWindowController;
 class PaneSelection
 {
 public:
-    // Asked each time: the document's window controller, or null while it has none.
-    explicit PaneSelection(std::function<VornTabbedWindowController *()> windowController);
+    explicit PaneSelection(DocumentWindow &window) : window_(window) {}
 
     ContentPane active() const { return active_; }
     // Shows the pane when it is not already the active one.
@@ -28,7 +25,7 @@ public:
     void endRunWithoutExecution(bool resultCleared);
 
 private:
-    std::function<VornTabbedWindowController *()> windowController_;
+    DocumentWindow &window_;
     ContentPane active_ = ContentPane::Nothing;
     ContentPane beforeRun_ = ContentPane::Nothing;
 };

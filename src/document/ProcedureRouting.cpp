@@ -2,22 +2,27 @@
 
 #include "ddl/ProcedureEditorController.h"
 #include "ddl/ProcedureEditorViewController.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/PaneSelection.h"
-#include "document/VornDocument.h"
 #include "resultset/ParameterInputController.h"
 #include "status/StatusManager.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <QCoreApplication>
 
-ProcedureRouting::ProcedureRouting(VornDocument &document, PaneSelection &panes,
-                                   const VornRootClientPtr &root)
-    : document_(document), panes_(panes), controller_(std::make_unique<ProcedureEditorController>(root))
+ProcedureRouting::ProcedureRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
+                                   ParameterInputController &parameterForm)
+    : session_(session), window_(window), panes_(panes), parameterForm_(parameterForm),
+      controller_(std::make_unique<ProcedureEditorController>(session.vornRoot))
 {
-    controller_->setDelegate(&document_);
+    controller_->setDelegate(&session);
     controller_->setProcedureDelegate(this);
-    controller_->setThreadController(document.threadController());
-    controller_->setStatusManager(document.statusManager());
+    controller_->setThreadController(session.threadController);
+    controller_->setStatusManager(session.statusManager);
+    resultCleared_ = session.resultClearedNews.subscribe([this] {
+        resetFromRoot();
+        resetPane();
+    });
 }
 
 ProcedureRouting::~ProcedureRouting()
@@ -29,11 +34,7 @@ ProcedureRouting::~ProcedureRouting()
 
 ProcedureEditorViewController *ProcedureRouting::pane() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (!controller || !controller->isWindowLoaded())
-        return nullptr;
-    return dynamic_cast<ProcedureEditorViewController *>(
-        controller->pane(VornTabbedWindowController::Pane::ProcedureEditor));
+    return window_.paneAs<ProcedureEditorViewController>(DocumentWindow::Pane::ProcedureEditor);
 }
 
 void ProcedureRouting::bindWindowPane() const
@@ -69,19 +70,19 @@ void ProcedureRouting::procedureEditorCompiledProcedure(ProcedureEditorControlle
     resetPane();
     if (!itIsStillAvailable) {
         panes_.show(ContentPane::Nothing);
-        document_.statusManager()->runErrorWithTitle(
+        session_.statusManager->runErrorWithTitle(
             QCoreApplication::translate("connection",
                                         "The procedure was updated successfully, but is no longer available"),
             QCoreApplication::translate("connection", "This is usually caused when you rename a function."));
-        document_.markDDLDirty();
+        session_.markDDLDirty();
     }
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void ProcedureRouting::procedureEditorRevertedProcedure(ProcedureEditorController *)
 {
     resetPane();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 void ProcedureRouting::procedureEditorControllerNeedsParameters(const QStringList &names,
@@ -89,10 +90,10 @@ void ProcedureRouting::procedureEditorControllerNeedsParameters(const QStringLis
                                                                 const QVariantMap &parameterCache)
 {
     // Without a window nothing can ask for the values, so nothing runs.
-    QWidget *window = document_.windowForSheet();
+    QWidget *window = window_.sheetParent();
     if (!window)
         return;
-    document_.parameterInputController()->runForProcedureParameters(
+    parameterForm_.runForProcedureParameters(
         names, window, QVariant(),
         [action](const QVariant &result) {
             if (!result.isValid()) {
@@ -110,5 +111,5 @@ void ProcedureRouting::procedureUpdated()
 {
     if (ProcedureEditorViewController *shown = pane())
         shown->procedureUpdate();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }

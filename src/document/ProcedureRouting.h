@@ -2,19 +2,24 @@
 
 #include "client/VornRootClient.h"
 #include "ddl/ProcedureEditorControllerDelegate.h"
+#include "document/SessionAnnouncement.h"
 
 #include <memory>
 
+class DocumentSession;
+class DocumentWindow;
 class PaneSelection;
+class ParameterInputController;
 class ProcedureEditorViewController;
-class VornDocument;
 
 // The document's stored-code editor: its model, the pane it shows in, and what the model tells the
-// document (builds, reverts, runs and their parameter form).
+// document (builds, reverts, runs and their parameter form). The model reads the root again when the
+// root's result was cleared.
 class ProcedureRouting : public ProcedureEditorControllerDelegate
 {
 public:
-    ProcedureRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    ProcedureRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
+                     ParameterInputController &parameterForm);
     ProcedureRouting(const ProcedureRouting &) = delete;
     ProcedureRouting &operator=(const ProcedureRouting &) = delete;
     ~ProcedureRouting() override;
@@ -37,7 +42,11 @@ public:
     void procedureUpdated() override;
 
 private:
-    VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
+    // The document's parameter form, shared with the statements.
+    ParameterInputController &parameterForm_;
     std::unique_ptr<ProcedureEditorController> controller_;
+    Subscription resultCleared_;
 };

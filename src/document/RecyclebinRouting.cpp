@@ -2,17 +2,17 @@
 
 #include "browser/RecycleBinViewController.h"
 #include "browser/RecyclebinController.h"
-#include "document/BackgroundController.h"
-#include "document/VornDocument.h"
-#include "window/VornTabbedWindowController.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 
-RecyclebinRouting::RecyclebinRouting(VornDocument &document, const VornRootClientPtr &root)
-    : document_(document), recyclebinController_(std::make_unique<RecyclebinController>(root))
+RecyclebinRouting::RecyclebinRouting(DocumentSession &session, DocumentWindow &window)
+    : session_(session), window_(window),
+      recyclebinController_(std::make_unique<RecyclebinController>(session.vornRoot))
 {
-    recyclebinController_->setDelegate(&document_);
+    recyclebinController_->setDelegate(&session);
     recyclebinController_->setRecyclebinDelegate(this);
-    recyclebinController_->setThreadController(document.threadController());
-    recyclebinController_->setStatusManager(document.statusManager());
+    recyclebinController_->setThreadController(session.threadController);
+    recyclebinController_->setStatusManager(session.statusManager);
 }
 
 RecyclebinRouting::~RecyclebinRouting()
@@ -27,16 +27,14 @@ RecyclebinRouting::~RecyclebinRouting()
 
 RecycleBinViewController *RecyclebinRouting::sheet() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    return controller ? qobject_cast<RecycleBinViewController *>(controller->sharedRecycleBinViewController())
-                      : nullptr;
+    return qobject_cast<RecycleBinViewController *>(window_.sharedSheet(DocumentWindow::Sheet::RecycleBin));
 }
 
 void RecyclebinRouting::openSheet()
 {
     if (RecycleBinViewController *shared = sheet()) {
         shared->setRecyclebinController(recyclebinController_.get());
-        shared->startupOnWindow(document_.windowForSheet());
+        shared->startupOnWindow(window_.sheetParent());
     }
 }
 
@@ -45,9 +43,9 @@ void RecyclebinRouting::recyclebinUpdated()
     // The bin's image follows its last listing, not the empty one shown while an action runs.
     if (!recyclebinController_->busy()) {
         const bool full = !recyclebinController_->items().isEmpty();
-        if (full != document_.recyclebinIsFull()) {
-            document_.setRecyclebinIsFull(full);
-            document_.documentStatusUpdated(); // the toolbar brings the bin's image up to date
+        if (full != session_.recyclebinIsFull) {
+            session_.recyclebinIsFull = full;
+            window_.statusUpdated(); // the toolbar brings the bin's image up to date
         }
     }
     RecycleBinViewController *shared = sheet();
@@ -57,6 +55,5 @@ void RecyclebinRouting::recyclebinUpdated()
 
 void RecyclebinRouting::recycledidPerformRestore()
 {
-    document_.setDirtyDDL(true);
-    BackgroundController::instance().notifyOfDirtyDocument();
+    session_.markMetadataDirty();
 }

@@ -5,16 +5,17 @@
 
 #include <memory>
 
+class DocumentSession;
+class DocumentWindow;
 class RecyclebinController;
 class RecycleBinViewController;
-class VornDocument;
 
 // The document's recycle bin: it owns the bin's controller, opens the window's shared sheet on it, and
 // keeps the toolbar's bin image in line with what the bin holds.
 class RecyclebinRouting : public RecyclebinControllerDelegate
 {
 public:
-    RecyclebinRouting(VornDocument &document, const VornRootClientPtr &root);
+    RecyclebinRouting(DocumentSession &session, DocumentWindow &window);
     RecyclebinRouting(const RecyclebinRouting &) = delete;
     RecyclebinRouting &operator=(const RecyclebinRouting &) = delete;
     ~RecyclebinRouting() override;
@@ -31,6 +32,7 @@ private:
     // The window's sheet; null without a window.
     RecycleBinViewController *sheet() const;
 
-    VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     std::unique_ptr<RecyclebinController> recyclebinController_;
 };

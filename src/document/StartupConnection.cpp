@@ -5,9 +5,6 @@
 #include "client/BackgroundRunner.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
-#include "document/BackgroundController.h"
-#include "document/VornDocument.h"
-#include "document/VornDocumentSession.h"
 #include "platform/FileBookmarks.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
@@ -39,9 +36,8 @@ struct ConnectOutcome {
 class StartupConnection
 {
 public:
-    StartupConnection(std::shared_ptr<VornDocumentSession> session, QPointer<VornDocument> document,
-                      ConnectRequest request)
-        : session_(std::move(session)), document_(std::move(document)), request_(std::move(request))
+    StartupConnection(std::shared_ptr<DocumentSession> session, ConnectRequest request)
+        : session_(std::move(session)), request_(std::move(request))
     {
     }
 
@@ -51,7 +47,7 @@ public:
     // A bridge failure cut the attempt short.
     void failInBridge(const QString &message)
     {
-        releaseReservation();
+        lease_.release();
         finish({false, connectionText("Not connected"), message});
     }
 
@@ -66,8 +62,9 @@ private:
             request_.localFile
                 ? connectionText("Connecting to %1").arg(QFileInfo(parameters.database()).fileName())
                 : connectionText("Connecting as %1").arg(userAtDatabase(parameters)));
-        reserved_ = root().reserveRoot(QCoreApplication::translate("activity", "Connecting to the database"));
-        if (!reserved_)
+        lease_ =
+            session_->leaseRootItself(QCoreApplication::translate("activity", "Connecting to the database"));
+        if (!lease_)
             return {false, connectionText("Not connected"),
                     connectionText("Another action is still using this connection. Try again once it has "
                                    "finished.")};
@@ -78,15 +75,15 @@ private:
                 QString error;
                 database = FileBookmarks::resolveBookmark(bookmark, &error);
                 if (database.isEmpty()) {
-                    releaseReservation();
+                    lease_.release();
                     return {false, connectionText("Not connected"), error};
                 }
             }
         }
         const BackendOutcome connected = root().startNewConnection(
             {parameters.server(), parameters.port(), database, parameters.userName(),
-             parameters.password().value_or(QString()), parameters.databaseType(), VornDocument::clientName(),
-             request_.timeOutSeconds, request_.flags});
+             parameters.password().value_or(QString()), parameters.databaseType(),
+             DocumentSession::clientName(), request_.timeOutSeconds, request_.flags});
         if (session_->closedDocument())
             return {};
         if (!connected)
@@ -121,13 +118,16 @@ private:
         const QString finalText = localFile
                                       ? connectionText("Connected with %1").arg(fileName)
                                       : connectionText("Connected as %1").arg(userAtDatabase(parameters));
-        releaseReservation();
+        lease_.release();
         // Told once the root is free, so the checker's first pass can use it.
         if (leftToChecker)
-            MainThread::post([] { BackgroundController::instance().notifyOfDirtyDocument(); });
-        MainThread::postAndWait([document = document_] {
-            if (document && !document->closedDocument())
-                document->initConnection();
+            MainThread::post([weak = std::weak_ptr<DocumentSession>(session_)] {
+                if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                    session->metadataDirtyNews.announce();
+            });
+        MainThread::postAndWait([session = session_] {
+            if (!session->closedDocument())
+                session->connectedNews.announce();
         });
         return {true, finalText, QString()};
     }
@@ -145,7 +145,7 @@ private:
 
     ConnectOutcome failure(QString error)
     {
-        releaseReservation();
+        lease_.release();
         if (error == QLatin1String("TIME_OUT"))
             error = connectionText("A time-out occurred before a connection could be made.");
         else if (error == QLatin1String("CANCEL_CONNECT"))
@@ -153,18 +153,11 @@ private:
         return {false, connectionText("Not connected"), error};
     }
 
-    void releaseReservation()
-    {
-        if (reserved_)
-            root().releaseReservedRoot();
-        reserved_ = false;
-    }
-
     void finish(const ConnectOutcome &outcome)
     {
         if (session_->endConnecting()) {
             // The document closed during the attempt: it left the root to this worker.
-            releaseReservation();
+            lease_.release();
             session_->endRoot();
             return;
         }
@@ -172,9 +165,9 @@ private:
         if (!outcome.success) {
             // A new connection replaces the old one from its start: a failure leaves none.
             if (session_->connected.exchange(false))
-                MainThread::post([document = document_] {
-                    if (document)
-                        document->clearConnectionState();
+                MainThread::post([weak = std::weak_ptr<DocumentSession>(session_)] {
+                    if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                        session->clearConnectionState();
                 });
             status.runErrorWithTitle(
                 connectionText("Vorn wasn't able to connect to the database, do you want to retry?"),
@@ -185,28 +178,23 @@ private:
                              "the current settings."),
                          connectionText("Message:"), outcome.errorMessage),
                 connectionText("Retry"), connectionText("Cancel"), connectionText("Change Connection"),
-                [document = document_](int returnCode) {
-                    if (document)
-                        document->connectionStartupFailureResponse(returnCode);
-                });
+                request_.retryAnswered);
         }
         status.setConnectionStatus(outcome.finalText, outcome.success ? QString() : outcome.errorMessage);
     }
 
-    std::shared_ptr<VornDocumentSession> session_;
-    QPointer<VornDocument> document_;
+    std::shared_ptr<DocumentSession> session_;
     const ConnectRequest request_;
-    bool reserved_ = false;
+    RootLease lease_;
 };
 
 } // namespace
 
-void startConnectionAttempt(std::shared_ptr<VornDocumentSession> session, QPointer<VornDocument> document,
-                            ConnectRequest request)
+void startConnectionAttempt(std::shared_ptr<DocumentSession> session, ConnectRequest request)
 {
-    auto attempt = std::make_shared<StartupConnection>(session, std::move(document), std::move(request));
+    auto attempt = std::make_shared<StartupConnection>(session, std::move(request));
     BackgroundJob job;
-    job.threadName = VornDocument::startupConnectionThreadName;
+    job.threadName = DocumentSession::connectThreadName;
     job.threads = session->threadController;
     job.work = [attempt](const WorkerControl &) { attempt->run(); };
     job.failed = [attempt](const QString &message) { attempt->failInBridge(message); };

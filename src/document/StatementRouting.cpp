@@ -6,6 +6,8 @@
 #include "client/VornBrowserClient.h"
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentWindow.h"
 #include "document/InfoColumnRouting.h"
 #include "document/NewDocumentOpening.h"
 #include "document/PaneSelection.h"
@@ -20,11 +22,14 @@
 #include "resultset/ResultsetViewController.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-#include "window/VornTabbedWindowController.h"
 
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QThread>
 
-using Pane = VornTabbedWindowController::Pane;
+using Pane = DocumentWindow::Pane;
 
 namespace
 {
@@ -40,58 +45,110 @@ std::optional<ParameterAnswer> answerFromForm(const QVariant &result)
                            form.value(QStringLiteral("userInfo"))};
 }
 
+QString resultsetText(const char *text)
+{
+    return QCoreApplication::translate("resultset", text);
+}
+
+// Asked in a modal sheet: the caller needs the answer before it goes on.
+bool askToDiscardRefusedEdit(QWidget *window, const QString &reason)
+{
+    // One question at a time: a focus change asked for while it is open waits for nothing.
+    static bool asking = false;
+    if (asking)
+        return false;
+    asking = true;
+    QPointer<QMessageBox> box = new QMessageBox(window);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(resultsetText("Discard the change?"));
+    box->setInformativeText(resultsetText("The database refused the edited record:\n%1").arg(reason));
+    QPushButton *discard = box->addButton(resultsetText("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *keep = box->addButton(resultsetText("Keep Editing"), QMessageBox::RejectRole);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->exec();
+    const bool discarding = box && box->clickedButton() == discard;
+    delete box;
+    asking = false;
+    return discarding;
+}
+
 } // namespace
 
-StatementRouting::StatementRouting(VornDocument &document, PaneSelection &panes,
-                                   const VornRootClientPtr &root)
-    : DocumentConnectionAnswers<SQLEditorControllerDelegate>(document),
-      DocumentConnectionAnswers<ResultsetControllerDelegate>(document), document_(document), panes_(panes),
-      resultsetController_(std::make_unique<ResultsetController>(root)),
-      sqlEditorController_(std::make_unique<SQLEditorController>(root)),
+StatementRouting::StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                                   PaneSelection &panes)
+    : document_(document), session_(session), window_(window), panes_(panes),
+      resultsetController_(std::make_unique<ResultsetController>(session.vornRoot)),
+      sqlEditorController_(std::make_unique<SQLEditorController>(session.vornRoot)),
       parameterInputController_(std::make_unique<ParameterInputController>())
 {
-    resultsetController_->setDelegate(static_cast<ResultsetControllerDelegate *>(this));
-    resultsetController_->setThreadController(document.threadController());
-    resultsetController_->setStatusManager(document.statusManager());
-    sqlEditorController_->setDelegate(static_cast<SQLEditorControllerDelegate *>(this));
-    sqlEditorController_->setThreadController(document.threadController());
-    sqlEditorController_->setStatusManager(document.statusManager());
+    resultsetController_->setDelegate(&session);
+    resultsetController_->setResultsetDelegate(this);
+    resultsetController_->setThreadController(session.threadController);
+    resultsetController_->setStatusManager(session.statusManager);
+    sqlEditorController_->setDelegate(&session);
+    sqlEditorController_->setSqlEditorDelegate(this);
+    sqlEditorController_->setThreadController(session.threadController);
+    sqlEditorController_->setStatusManager(session.statusManager);
+
+    subscriptions_.push_back(session.focusLeaving.subscribe([this](bool &mayLeave) {
+        if (mayLeave)
+            mayLeave = leaveGridEdit();
+    }));
+    subscriptions_.push_back(session.connectedNews.subscribe([this] {
+        if (session_.vornRoot->isConnected())
+            sqlEditorController_->resetSqlEditorFromRoot();
+    }));
+    for (SessionAnnouncement<> *news : {&session.resultClearedNews, &session.disconnectedNews})
+        subscriptions_.push_back(news->subscribe([this] { resultsetClearedFromRoot(); }));
+    subscriptions_.push_back(session.metadataRenewedNews.subscribe(
+        [this] { sqlEditorController_->metaDataWasExternallyUpdated(); }));
 }
 
 StatementRouting::~StatementRouting()
 {
-    resultsetController_->setDelegate(nullptr);
-    sqlEditorController_->setDelegate(nullptr);
+    resultsetController_->setResultsetDelegate(nullptr);
+    sqlEditorController_->setSqlEditorDelegate(nullptr);
 }
 
 ResultsetViewController *StatementRouting::resultsetViewController() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    return controller ? qobject_cast<ResultsetViewController *>(controller->pane(Pane::Resultset)) : nullptr;
+    return window_.paneAs<ResultsetViewController>(Pane::Resultset);
 }
 
 void StatementRouting::bindWindowPanes() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (!controller)
-        return;
     if (ResultsetViewController *grid = resultsetViewController())
         grid->setResultsetController(resultsetController_.get());
-    if (auto *editor = qobject_cast<SQLEditorViewController *>(controller->pane(Pane::SqlEditor)))
+    if (auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor))
         editor->setSqlEditorController(sqlEditorController_.get());
 }
 
 void StatementRouting::unbindWindowPanes() const
 {
-    VornTabbedWindowController *controller = document_.vornWindowController();
-    if (!controller || !controller->isWindowLoaded())
-        return;
     if (ResultsetViewController *grid = resultsetViewController();
         grid && grid->resultsetController() == resultsetController_.get())
         grid->setResultsetController(nullptr);
-    auto *editor = qobject_cast<SQLEditorViewController *>(controller->pane(Pane::SqlEditor));
+    auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor);
     if (editor && editor->sqlEditorController() == sqlEditorController_.get())
         editor->setSqlEditorController(nullptr);
+}
+
+// Once refused, the row is not tried again here: the user is asked whether to drop its change, so
+// that loading another object, closing the tab or quitting never stays refused for good.
+bool StatementRouting::leaveGridEdit()
+{
+    ResultsetController *resultset = resultsetController_.get();
+    ResultsetViewController *grid = resultsetViewController();
+    if (!grid || grid->resultsetController() != resultset)
+        return resultset->shouldEndEdit();
+    if (!grid->hasRefusedEdit())
+        return grid->endRowEdit();
+    if (!askToDiscardRefusedEdit(window_.sheetParent(), grid->refusedEditMessage()))
+        return false;
+    grid->cancel(nullptr);
+    return grid->endRowEdit();
 }
 
 void StatementRouting::resultsetClearedFromRoot()
@@ -101,12 +158,18 @@ void StatementRouting::resultsetClearedFromRoot()
         grid->resultsetReset();
 }
 
+void StatementRouting::insertIntoEditor(const QString &text)
+{
+    const TextRange inserted = sqlEditorController_->insertTextAddEnd(text);
+    if (auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor))
+        editor->setSelectedRange(inserted);
+}
+
 // SQL editor.
 
 void StatementRouting::sqlEditorControllerWillExecuteStatement()
 {
-    document_.browserController()->nonBrowserResultWillBeLoaded();
-    document_.infoColumn().showNothing();
+    session_.otherResultComingNews.announce();
     panes_.beginRun();
 }
 
@@ -119,7 +182,7 @@ void StatementRouting::sqlEditorControllerNeedsParameters(const QStringList &par
                                                           const QVariant &userInfo, ParameterAction action,
                                                           const QVariantMap &parameterCache)
 {
-    QWidget *window = document_.windowForSheet();
+    QWidget *window = window_.sheetParent();
     if (!window) {
         // Nothing can ask for the values, so nothing runs.
         action(std::nullopt);
@@ -148,7 +211,7 @@ void StatementRouting::sqlEditorControllerLoadedResultSetWithInfo(const LoadedRe
         panes_.show(ContentPane::NotSupported);
     }
     markDefinitionsChanged();
-    document_.documentStatusUpdated();
+    window_.statusUpdated();
 }
 
 // Definitions the run changed are read again, also when a query ended the run with rows; and so are
@@ -157,8 +220,8 @@ void StatementRouting::markDefinitionsChanged()
 {
     const bool changed = sqlEditorController_->ddlDirtyFlag();
     sqlEditorController_->setDdlDirtyFlag(false);
-    if (changed || (document_.dirtyDDLWaitingForTransaction() && !document_.vornRoot()->dirty()))
-        document_.markDDLDirty();
+    if (changed || (session_.dirtyDDLWaitingForTransaction() && !session_.vornRoot->dirty()))
+        session_.markDDLDirty();
 }
 
 void StatementRouting::sqlEditorControllerExecutionResult(const QString &message)
@@ -166,8 +229,8 @@ void StatementRouting::sqlEditorControllerExecutionResult(const QString &message
     SimpleTextController *text = document_.simpleTextController();
     text->setText(message);
     text->setBrowserElement(nullptr);
-    if (VornTabbedWindowController *controller = document_.vornWindowController())
-        controller->simpleTextViewController()->textUpdated();
+    if (SimpleTextViewController *pane = window_.textPane())
+        pane->textUpdated();
     panes_.show(ContentPane::SimpleText);
     markDefinitionsChanged();
 }

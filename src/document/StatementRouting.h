@@ -1,12 +1,14 @@
 #pragma once
 
 #include "client/VornRootClient.h"
-#include "document/DocumentConnectionAnswers.h"
+#include "document/SessionAnnouncement.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "resultset/ResultsetControllerDelegate.h"
 
 #include <memory>
 
+class DocumentSession;
+class DocumentWindow;
 class ParameterInputController;
 class PaneSelection;
 class ResultsetController;
@@ -17,12 +19,13 @@ class VornDocument;
 // The document's statement road: it owns the SQL editor model, the result-set model and the
 // parameter form, answers them as their delegate, and decides which content pane a run shows and
 // keeps the grid in step with its model. What concerns the connection (the root's reservation,
-// focus, the connection's identity) it passes to the document.
-class StatementRouting : public DocumentConnectionAnswers<SQLEditorControllerDelegate>,
-                         public DocumentConnectionAnswers<ResultsetControllerDelegate>
+// focus, the connection's identity) the session answers for them; a row edited in the grid keeps
+// the focus until it is written or dropped.
+class StatementRouting : public SQLEditorControllerDelegate, public ResultsetControllerDelegate
 {
 public:
-    StatementRouting(VornDocument &document, PaneSelection &panes, const VornRootClientPtr &root);
+    StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
+                     PaneSelection &panes);
     StatementRouting(const StatementRouting &) = delete;
     StatementRouting &operator=(const StatementRouting &) = delete;
     ~StatementRouting() override;
@@ -41,6 +44,8 @@ public:
     void unbindWindowPanes() const;
     // The root's result was dropped: the model and the grid forget it.
     void resultsetClearedFromRoot();
+    // Adds the text at the end of the SQL editor's, selected.
+    void insertIntoEditor(const QString &text);
 
     // SQLEditorControllerDelegate.
     void sqlEditorControllerWillExecuteStatement() override;
@@ -70,13 +75,19 @@ public:
                                   const QVariantList &sessionId) override;
 
 private:
-    // The editor's run changed definitions: the document marks its metadata for the checker.
+    // The editor's run changed definitions: the session marks its metadata for the checker.
     void markDefinitionsChanged();
+    // A row edited in the grid is written first; false while the database refuses it and the user
+    // keeps editing.
+    bool leaveGridEdit();
 
     VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
     PaneSelection &panes_;
     std::unique_ptr<ResultsetController> resultsetController_;
     std::unique_ptr<SQLEditorController> sqlEditorController_;
     std::unique_ptr<ParameterInputController> parameterInputController_;
     BrowserElementPtr statementResultElement_;
+    std::vector<Subscription> subscriptions_;
 };

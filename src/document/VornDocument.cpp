@@ -22,6 +22,8 @@
 #include "document/DocumentBackgroundSupport.h"
 #include "document/DocumentPrinting.h"
 #include "document/DocumentSaving.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentTabWindow.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/InfoColumnRouting.h"
@@ -33,7 +35,6 @@
 #include "document/StatementRouting.h"
 #include "document/StatusManagerPaneViewController.h"
 #include "document/StatusManagerViewController.h"
-#include "document/VornDocumentSession.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLEditorViewController.h"
@@ -86,38 +87,50 @@ VornDocument::VornDocument(QObject *parent)
 {
 }
 
-VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent) : MainWindowDocument(parent)
+VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
+    : MainWindowDocument(parent), session_(DocumentSession::open(backendRootClassName)),
+      window_(std::make_unique<DocumentTabWindow>(*this))
 {
-    VornRootClientPtr root = VornRootClient::create(backendRootClassName);
-    Q_ASSERT_X(root, "VornDocument", "The backend root could not be created");
-    const Preferences preferences;
-    root->initRoot({AppFolders::support(), preferences.text(PreferenceKey::timestampDataFormat),
-                    preferences.flag(PreferenceKey::quickFilterUseLike),
-                    preferences.flag(PreferenceKey::quickFilterUseLikeMatchOnNumeric),
-                    preferences.flag(PreferenceKey::timestampRoundMidnight),
-                    int(preferences.integer(PreferenceKey::numberOfResultSetRows))});
-
-    auto threads = std::make_shared<ThreadController>();
-    auto status = std::make_shared<StatusManager>(root);
+    const VornRootClientPtr &root = session_->vornRoot;
+    const std::shared_ptr<ThreadController> &threads = session_->threadController;
+    const std::shared_ptr<StatusManager> &status = session_->statusManager;
     status->setDelegate(this);
     status->loggerController()->setDelegate(this);
-    session_ = std::make_shared<VornDocumentSession>(root, threads, status);
     backgroundSupport_ = std::make_shared<DocumentBackgroundSupport>(*this, session_);
+    // The checker hears of a new connection and of dirty metadata before the roles start from them.
+    subscriptions_.push_back(session_->connectedNews.subscribe([this] {
+        if (session_->vornRoot->isConnected())
+            BackgroundController::instance().notifyOfNewDocument();
+    }));
+    subscriptions_.push_back(session_->metadataDirtyNews.subscribe(
+        [] { BackgroundController::instance().notifyOfDirtyDocument(); }));
 
-    paneSelection_ = std::make_unique<PaneSelection>([this] { return vornWindowController(); });
-    infoColumn_ = std::make_unique<InfoColumnRouting>(*this, root, threads, status);
-    statementRouting_ = std::make_unique<StatementRouting>(*this, *paneSelection_, root);
+    DocumentSession &session = *session_;
+    simpleTextController_ = std::make_unique<SimpleTextController>(root);
+    simpleTextController_->setDelegate(&session);
+    simpleTextController_->setThreadController(threads);
+    simpleTextController_->setStatusManager(status);
+    DocumentWindow &window = *window_;
+    paneSelection_ = std::make_unique<PaneSelection>(window);
+    statementRouting_ = std::make_unique<StatementRouting>(*this, session, window, *paneSelection_);
+    ddlRouting_ = std::make_unique<DdlRouting>(session, window, *paneSelection_, *statementRouting_,
+                                               *simpleTextController_);
+    browserRouting_ = std::make_unique<BrowserRouting>(*this, session, window, *paneSelection_,
+                                                       *statementRouting_, *ddlRouting_);
+    infoColumn_ = std::make_unique<InfoColumnRouting>(*this, session, window);
     printing_ = std::make_unique<DocumentPrinting>(*this);
-    managementRefresh_ = std::make_unique<ManagementRefresh>(*this);
-    browserRouting_ = std::make_unique<BrowserRouting>(*this, *paneSelection_, *statementRouting_, root);
-    ddlRouting_ = std::make_unique<DdlRouting>(*this, *paneSelection_, root);
-    exportRouting_ = std::make_unique<ExportRouting>(*this, root, threads, status);
-    importRouting_ = std::make_unique<ImportRouting>(*this, root, threads, status);
-    analyserRouting_ = std::make_unique<AnalyserRouting>(*this, *paneSelection_, root);
-    procedureRouting_ = std::make_unique<ProcedureRouting>(*this, *paneSelection_, root);
-    recyclebinRouting_ = std::make_unique<RecyclebinRouting>(*this, root);
-    connectionLife_ = std::make_unique<ConnectionLife>(*this);
+    managementRefresh_ =
+        std::make_unique<ManagementRefresh>(*browserRouting_, *statementRouting_->resultsetController());
+    exportRouting_ = std::make_unique<ExportRouting>(session, window, *browserRouting_,
+                                                     *statementRouting_->resultsetController());
+    importRouting_ = std::make_unique<ImportRouting>(session, window, *browserRouting_, *statementRouting_);
+    analyserRouting_ = std::make_unique<AnalyserRouting>(session, window, *paneSelection_);
+    procedureRouting_ = std::make_unique<ProcedureRouting>(session, window, *paneSelection_,
+                                                           *statementRouting_->parameterInputController());
+    recyclebinRouting_ = std::make_unique<RecyclebinRouting>(session, window);
+    connectionLife_ = std::make_unique<ConnectionLife>(*this, session, window);
     saving_ = std::make_unique<DocumentSaving>(*this);
+    subscribeToSession();
     QObject::connect(sqlEditorController()->sqlEditorTextStorage(), &QTextDocument::contentsChanged, this,
                      [this] {
                          if (settingSqlContents_)
@@ -128,22 +141,20 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
                              documentStatusUpdated();
                      });
     closingConnectionController_ = std::make_unique<ClosingConnectionController>(root);
-    closingConnectionController_->setDelegate(this);
+    closingConnectionController_->setDelegate(&session);
+    closingConnectionController_->setClosingDelegate(this);
     closingDocumentController_ = std::make_unique<ClosingDocumentController>(root);
-    closingDocumentController_->setDelegate(this);
+    closingDocumentController_->setDelegate(&session);
+    closingDocumentController_->setClosingDelegate(this);
     const std::initializer_list<ClosingConnectionController *> checkers = {closingConnectionController_.get(),
                                                                            closingDocumentController_.get()};
     for (ClosingConnectionController *checker : checkers) {
         checker->setThreadController(threads);
         checker->setStatusManager(status);
     }
-    simpleTextController_ = std::make_unique<SimpleTextController>(root);
-    simpleTextController_->setDelegate(this);
-    simpleTextController_->setThreadController(threads);
-    simpleTextController_->setStatusManager(status);
     simpleActionController_ = std::make_unique<SimpleActionController>();
 
-    tabTitleFormat_ = int(preferences.integer(PreferenceKey::defaultTabTitle));
+    tabTitleFormat_ = int(Preferences().integer(PreferenceKey::defaultTabTitle));
     dirtyCheckTimer_ = std::make_unique<QTimer>();
     dirtyCheckTimer_->setInterval(dirtyCheckIntervalMs);
     QObject::connect(dirtyCheckTimer_.get(), &QTimer::timeout, this,
@@ -165,8 +176,8 @@ VornDocument::~VornDocument()
     status.endStatusManager();
     status.setDelegate(nullptr);
     status.loggerController()->setDelegate(nullptr);
-    closingConnectionController_->setDelegate(nullptr);
-    closingDocumentController_->setDelegate(nullptr);
+    closingConnectionController_->setClosingDelegate(nullptr);
+    closingDocumentController_->setClosingDelegate(nullptr);
     simpleTextController_->setDelegate(nullptr);
     connectionLife_.reset();
     ddlRouting_.reset();
@@ -208,6 +219,24 @@ void VornDocument::registerWindowPanes()
         [](VornTabbedWindowController *) { return std::make_unique<ConnectionDetails>(); });
 }
 
+// The document's own part of the session's news, after the roles': the window takes the new
+// connection's panes and the browser its schema; a connection gone empties the content pane.
+void VornDocument::subscribeToSession()
+{
+    subscriptions_.push_back(session_->connectedNews.subscribe([this] {
+        if (TabbedWindowController *controller = windowController())
+            loadDocumentInWindowController(controller);
+        browserRouting_->selectDefaultSchema();
+        documentUpdated();
+    }));
+    subscriptions_.push_back(session_->disconnectedNews.subscribe([this] {
+        paneSelection_->show(ContentPane::Nothing);
+        documentUpdated(); // the restoration no longer reconnects it
+    }));
+    subscriptions_.push_back(
+        session_->reservationEndedNews.subscribe([this] { window_->validateToolbar(); }));
+}
+
 VornRootClientPtr VornDocument::vornRoot() const
 {
     return session_->vornRoot;
@@ -231,6 +260,16 @@ bool VornDocument::connecting() const
 bool VornDocument::closedDocument() const
 {
     return session_->closedDocument();
+}
+
+ConnectionParametersPtr VornDocument::connectionParameters() const
+{
+    return session_->connectionParameters();
+}
+
+void VornDocument::setConnectionParameters(ConnectionParametersPtr parameters)
+{
+    session_->setConnectionParameters(std::move(parameters));
 }
 
 bool VornDocument::connected() const
@@ -314,8 +353,12 @@ VornTabbedWindowController *VornDocument::vornWindowController() const
 
 QWidget *VornDocument::windowForSheet() const
 {
-    TabbedWindowController *controller = windowController() ? windowController() : sharedWindowController();
-    return controller && controller->isWindowLoaded() ? controller->window() : nullptr;
+    return window_->sheetParent();
+}
+
+DocumentWindow &VornDocument::window() const
+{
+    return *window_;
 }
 
 // Tabs.
@@ -392,6 +435,7 @@ void VornDocument::setTabTitleFormat(int format)
 QString VornDocument::contextDisplayName() const
 {
     const VornRootClient &root = *session_->vornRoot;
+    const ConnectionParametersPtr parameters = connectionParameters();
     if (connecting())
         return documentText("Connecting...");
     const auto summary = [](const QString &user, const QString &database, const QString &server) {
@@ -410,26 +454,25 @@ QString VornDocument::contextDisplayName() const
                 return QFileInfo(database).fileName();
             return summary(root.userName(), database, root.server());
         }
-        if (connectionParameters_ && !connectionParameters_->connectionName().isEmpty())
-            return connectionParameters_->connectionName();
+        if (parameters && !parameters->connectionName().isEmpty())
+            return parameters->connectionName();
         return documentText("Connected");
     }
-    if (!connectionParameters_)
+    if (!parameters)
         return documentText("Not connected");
     // Without a connection the root cannot tell a file database: its type does.
-    const bool localFile =
-        DatabaseTypeTraits().hasLocalDatabaseFileConnection(connectionParameters_->databaseType());
+    const bool localFile = DatabaseTypeTraits().hasLocalDatabaseFileConnection(parameters->databaseType());
     const QString base = localFile
-                             ? QFileInfo(connectionParameters_->database()).fileName()
-                             : summary(connectionParameters_->userName(), connectionParameters_->database(),
-                                       connectionParameters_->server());
+                             ? QFileInfo(parameters->database()).fileName()
+                             : summary(parameters->userName(), parameters->database(), parameters->server());
     return QStringLiteral("%1 - %2").arg(documentText("Not connected"), base);
 }
 
 qint64 VornDocument::toolbarFeatures() const
 {
     qint64 features = AddRemoveFilterSort | Refresh | Execute | Analyse;
-    if (connectionParameters_ && connectionParameters_->autoCommit() == 0)
+    if (const ConnectionParametersPtr parameters = connectionParameters();
+        parameters && parameters->autoCommit() == 0)
         features |= CommitRollback;
     if (activeContent() == ContentPane::Procedure)
         features |= Compile;
@@ -439,18 +482,6 @@ qint64 VornDocument::toolbarFeatures() const
             features |= FullTrash;
     }
     return features;
-}
-
-void VornDocument::markDDLDirty()
-{
-    const VornRootClient &root = *session_->vornRoot;
-    if (root.dirty() && !root.dataDefinitionCausesTransactionCommit()) {
-        dirtyDDLWaitingForTransaction_ = true;
-        return;
-    }
-    dirtyDDLWaitingForTransaction_ = false;
-    session_->dirtyDDL = true;
-    BackgroundController::instance().notifyOfDirtyDocument();
 }
 
 bool VornDocument::recyclebinIsFull() const
@@ -471,22 +502,4 @@ bool VornDocument::dirtyDDL() const
 void VornDocument::setDirtyDDL(bool dirty)
 {
     session_->dirtyDDL = dirty;
-}
-
-void VornDocument::metaDataExternalUpdate(bool updating)
-{
-    browserController()->setUpdatingMetaDataInBackground(updating);
-    if (BrowserViewController *pane = browserRouting_->browserViewController();
-        pane && pane->browserController() == browserController())
-        pane->browserMetaDataCheckUpdated();
-}
-
-void VornDocument::metaDataWasExternallyUpdated()
-{
-    if (!connected() || !session_->vornRoot->hasConnection())
-        return;
-    // The browser shows the renewed elements, which the backend keeps in its cache, at its next update:
-    // reselecting the schema here would load anew under the user's work (a statement just typed).
-    sqlEditorController()->metaDataWasExternallyUpdated();
-    infoColumn_->clearCaches();
 }

@@ -5,6 +5,7 @@
 #include "connection/ConnectionPanelDelegate.h"
 #include "document/BackgroundControllerSupport.h"
 #include "document/LineEnding.h"
+#include "document/SessionAnnouncement.h"
 #include "elements/BrowserElement.h"
 #include "settings/ConnectionParameters.h"
 #include "status/LoggerControllerDelegate.h"
@@ -45,17 +46,18 @@ class SQLEditorController;
 class StatementRouting;
 class StatusManager;
 class ThreadController;
-class VornDocumentSession;
+class DocumentSession;
+class DocumentTabWindow;
+class DocumentWindow;
 class VornTabbedWindowController;
 
-// The document of one tab: one database connection on one backend root, with the thread registry,
-// status manager (and its log) and the per-document controllers that share them. It keeps the
-// document's state and hands its work to roles of their own: the statement road (StatementRouting:
-// the SQL editor, the result set and the parameter form), the schema browser (BrowserRouting), the
-// connection's life (ConnectionLife:
-// connecting, the root's reservation, the transaction reminder, the end of the root) and the
-// content pane (PaneSelection). Itself it runs the closing checks, answers the status bar and saves
-// its SQL text with the stored-settings header. Main thread unless said otherwise.
+// The document of one tab: one database connection, its session (the backend root, the thread
+// registry, the status manager and its log, the connection's state and news), and the per-document
+// roles that share it: the statement road (StatementRouting: the SQL editor, the result set and the
+// parameter form), the schema browser (BrowserRouting), the connection's life as the user steers it
+// (ConnectionLife) and the content pane (PaneSelection), among others. Itself it runs the closing
+// checks, answers the status bar and saves its SQL text with the stored-settings header. Main thread
+// unless said otherwise.
 class VornDocument : public MainWindowDocument,
                      public ClosingDocumentControllerDelegate,
                      public ConnectionPanelDelegate,
@@ -67,8 +69,6 @@ public:
     // The connection state as the status bar shows it.
     enum ConnectionState : qint64 { NotConnected = 0, Connecting = 1, Connected = 2 };
     static constexpr int dirtyCheckIntervalMs = 30000;
-    static inline const QString startupConnectionThreadName =
-        QStringLiteral("VornDocument.startupConnection");
 
     explicit VornDocument(QObject *parent = nullptr);
     // A root of another backend class: a subclass of the root that tests steer.
@@ -81,14 +81,14 @@ public:
     static void registerWindowPanes();
 
     // State.
+    DocumentSession &session() const { return *session_; }
+    // The window the document shows in, as its roles see it.
+    DocumentWindow &window() const;
     VornRootClientPtr vornRoot() const;
     std::shared_ptr<ThreadController> threadController() const;
     std::shared_ptr<StatusManager> statusManager() const;
-    ConnectionParametersPtr connectionParameters() const { return connectionParameters_; }
-    void setConnectionParameters(ConnectionParametersPtr parameters)
-    {
-        connectionParameters_ = std::move(parameters);
-    }
+    ConnectionParametersPtr connectionParameters() const;
+    void setConnectionParameters(ConnectionParametersPtr parameters);
     // Set while a connect runs; any thread.
     bool connecting() const;
     bool closedDocument() const;
@@ -100,8 +100,6 @@ public:
     // Any thread.
     bool dirtyDDL() const;
     void setDirtyDDL(bool dirty);
-    bool dirtyDDLWaitingForTransaction() const { return dirtyDDLWaitingForTransaction_; }
-    void setDirtyDDLWaitingForTransaction(bool waiting) { dirtyDDLWaitingForTransaction_ = waiting; }
     bool preventConnectionOnShowWindows() const { return preventConnectionOnShowWindows_; }
     void setPreventConnectionOnShowWindows(bool prevent) { preventConnectionOnShowWindows_ = prevent; }
     bool shouldPrintScript() const { return shouldPrintScript_; }
@@ -186,20 +184,12 @@ public:
 
     // Connecting (the connection's life does the work).
     void goStartupConnection();
-    // A connect succeeded: the controllers and the window start from the new connection.
-    void initConnection();
     void connectionStartupFailureResponse(int returnCode);
     Q_INVOKABLE void connect(QObject *sender);
     Q_INVOKABLE void disconnect(QObject *sender);
     Q_INVOKABLE void reconnect(QObject *sender);
     Q_INVOKABLE void showConnectionDetails(QObject *sender);
     void clearConnectionState();
-    // Server, port, database and user name joined by "_", upper case.
-    static QString uniqueConnectionIdentifier(const ConnectionParameters *parameters);
-    // Flags of a connection start: 1 auto-commit, 2 keep alive, 4 index hints.
-    static qint32 connectionFlags(quint64 autoCommit, bool keepConnectionAlive, bool indexHints);
-    // "Vorn 3.1" from the short version "3.1 (build)".
-    static QString clientName();
 
     // Cancels a connect in progress; with wait, done runs once the attempt has ended (polled by a
     // timer, so the main thread stays free for the worker's own main-thread steps).
@@ -251,17 +241,6 @@ public:
     void discardDirtyDocument() override;
     void saveDocumentWithDelegate(std::function<void(bool saved)> didSave) override;
 
-    // ConnectedControllerDelegate: any thread for the reservation and its end.
-    bool connectedControllerWantsRootReservationFor(ConnectedController *controller,
-                                                    const QString &description) override;
-    void connectedControllerWantsEndRootReservation(ConnectedController *controller) override;
-    bool connectedControllerWantsToChangeFocus(ConnectedController *controller,
-                                               bool requiresEditing) override;
-    bool connectedControllerWantsClearRootSelection(ConnectedController *controller) override;
-    ConnectionParametersPtr
-    connectedControllerWantsConnectionParameters(ConnectedController *controller) override;
-    QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller) override;
-
     // StatusManagerDelegate.
     void statusManagerHasStatusUpdate(StatusManager *manager) override;
     void statusManagerHasTextOnlyStatusUpdate(StatusManager *manager) override;
@@ -285,25 +264,17 @@ public:
     // LoggerControllerDelegate.
     void loggerControllerWasUpdated(LoggerController *logger) override;
 
-    // Schema metadata changed through DDL: the background checker re-reads it, or, while a transaction
-    // keeps DDL uncommitted, once the transaction ends.
-    void markDDLDirty();
     // The document as the background checker sees it.
     BackgroundControllerSupportPtr backgroundSupport() const { return backgroundSupport_; }
-    // The background checker is validating the metadata (true) or has finished (false).
-    void metaDataExternalUpdate(bool updating);
-    // The checker renewed the metadata: the browser, the editor's words and the info caches follow.
-    void metaDataWasExternallyUpdated();
 
 private:
-    friend class ConnectionLife;
-    const std::shared_ptr<VornDocumentSession> &session() const { return session_; }
-
     void runClosingCheck(ClosingConnectionController *checker, CloseCallback shouldClose);
     void showEditorPane();
+    // What the document itself does when the session has news.
+    void subscribeToSession();
 
-    std::shared_ptr<VornDocumentSession> session_;
-    ConnectionParametersPtr connectionParameters_;
+    std::shared_ptr<DocumentSession> session_;
+    std::unique_ptr<DocumentTabWindow> window_;
     std::unique_ptr<PaneSelection> paneSelection_;
     std::unique_ptr<StatementRouting> statementRouting_;
     std::unique_ptr<BrowserRouting> browserRouting_;
@@ -331,7 +302,7 @@ private:
     bool windowsShown_ = false;
     int tabTitleFormat_ = SelectedElementName;
     BackgroundControllerSupportPtr backgroundSupport_;
-    bool dirtyDDLWaitingForTransaction_ = false;
+    std::vector<Subscription> subscriptions_;
     bool preventConnectionOnShowWindows_ = false;
     bool shouldPrintScript_ = false;
 };

@@ -5,9 +5,9 @@
 #include "document/BrowserRouting.h"
 #include "document/ConnectionLife.h"
 #include "document/DocumentSaving.h"
+#include "document/DocumentSession.h"
 #include "document/ManagementRefresh.h"
 #include "document/VornDocument.h"
-#include "document/VornDocumentSession.h"
 #include "platform/MainThread.h"
 #include "status/LoggerController.h"
 #include "status/StatusManager.h"
@@ -76,7 +76,7 @@ bool VornDocument::isDocumentEdited()
 
 bool VornDocument::canChangeFocus()
 {
-    return connectedControllerWantsToChangeFocus(nullptr, true);
+    return session_->changeFocus();
 }
 
 bool VornDocument::hasConnection()

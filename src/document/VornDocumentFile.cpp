@@ -5,9 +5,9 @@
 #include "connection/ConnectionHelper.h"
 #include "connection/DatabaseTypeTraits.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/StatusManagerViewController.h"
 #include "document/VornDocument.h"
-#include "document/VornDocumentSession.h"
 #include "platform/MainThread.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -88,7 +88,7 @@ QByteArray VornDocument::dataOfType() const
     options.insert(QStringLiteral("modifier"), DocumentHelper::userFullName());
     documentOptions_ = options;
     QString text = sqlContents();
-    DocumentHelper::createStorageSettingsForSQL(text, connectionParameters_.get(), sqlParameterCache(),
+    DocumentHelper::createStorageSettingsForSQL(text, connectionParameters().get(), sqlParameterCache(),
                                                 options);
     return withLineEnding(text, lineEnding_).toUtf8();
 }
@@ -210,8 +210,8 @@ void VornDocument::showEditorPane()
 QVariantMap VornDocument::restorableDocumentInfo() const
 {
     QVariantMap info;
-    if (connectionParameters_) {
-        info.insert(connectionParametersKey, connectionParameters_->dictionary());
+    if (const ConnectionParametersPtr parameters = connectionParameters()) {
+        info.insert(connectionParametersKey, parameters->dictionary());
         if (connected())
             info.insert(connectedKey, true);
     }
@@ -270,10 +270,10 @@ void VornDocument::documentRestorationComplete()
 
 QVariantMap VornDocument::initializationInfoForTabDuplication() const
 {
-    if (!connectionParameters_)
+    const ConnectionParametersPtr parameters = connectionParameters();
+    if (!parameters)
         return {};
-    QVariantMap info{{connectionParametersKey, QVariant::fromValue(connectionParameters_)},
-                     {connectedKey, connected()}};
+    QVariantMap info{{connectionParametersKey, QVariant::fromValue(parameters)}, {connectedKey, connected()}};
     if (connected()) {
         const QVariantMap browser = browserRouting_->duplicationInfo();
         for (auto it = browser.cbegin(); it != browser.cend(); ++it)

@@ -1,6 +1,7 @@
 #include "editor/SQLEditorController.h"
 
 #include "client/SqlConnectionClient.h"
+#include "connection/ConnectedControllerDelegate.h"
 #include "editor/EditorLog.h"
 #include "editor/QueryHistoryRecorder.h"
 #include "editor/SQLEditorControllerDelegate.h"
@@ -347,11 +348,6 @@ SQLEditorController::~SQLEditorController()
     shared_->owner = nullptr;
 }
 
-SQLEditorControllerDelegate *SQLEditorController::sqlEditorDelegate() const
-{
-    return dynamic_cast<SQLEditorControllerDelegate *>(delegate());
-}
-
 void SQLEditorController::applyDialect(bool connected)
 {
     sqlEditorTextStorage_->setDialectForConnectionType(connected ? vornRoot()->connectionType() : QString());
@@ -476,7 +472,8 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
     for (const QString &name : answer->parameterNames)
         sqlParameterCache_.insert(name, values.value(name));
     const bool cleared = clearRootSelection();
-    if (!requestRootReservation(QCoreApplication::translate("activity", "SQL Statement Execution"))) {
+    RootLease lease = leaseRoot(QCoreApplication::translate("activity", "SQL Statement Execution"));
+    if (!lease) {
         if (delegate)
             delegate->sqlEditorControllerDidNotExecute(cleared);
         return;
@@ -499,7 +496,7 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
         execution->markError(*this);
         execution->deliver(sqlEditorDelegate());
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 // Stop stays available while the statement runs: a cancel can be lost on its way or go unanswered.

@@ -27,8 +27,8 @@ using SQLStatementList = QList<SQLParserComponentList>;
 // running the statements the user points at. A run splits the components at separators, asks the
 // document for `:name` values, takes the root's reservation and sends the statements one after
 // another on the background runner; progress goes to the status manager, the outcome to the
-// delegate on the main thread (a result set for the grid or a message with the timing). Public
-// operations belong to the main thread; the delegate must also be a SQLEditorControllerDelegate.
+// editor delegate on the main thread (a result set for the grid or a message with the timing); the
+// delegate answers the connection's questions. Public operations belong to the main thread.
 class SQLEditorController : public ConnectedController,
                             public SQLEditorControllerInterface,
                             public PrintableController
@@ -47,7 +47,8 @@ public:
     explicit SQLEditorController(VornRootClientPtr vornRoot);
     ~SQLEditorController() override;
 
-    SQLEditorControllerDelegate *sqlEditorDelegate() const;
+    SQLEditorControllerDelegate *sqlEditorDelegate() const { return sqlEditorDelegate_; }
+    void setSqlEditorDelegate(SQLEditorControllerDelegate *delegate) { sqlEditorDelegate_ = delegate; }
 
     // After connecting: dialect and word lists from the connection.
     void resetSqlEditorFromRoot();
@@ -142,6 +143,7 @@ private:
     void applyDialect(bool connected);
     void repeatCancel();
 
+    SQLEditorControllerDelegate *sqlEditorDelegate_ = nullptr;
     std::unique_ptr<SQLEditorTextStorage> sqlEditorTextStorage_;
     // What the last run was given and where it began in the text, to find a failed statement again.
     struct RunText {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "connection/ConnectedControllerDelegate.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,9 +26,11 @@ struct LoadedResultInfo {
 
 // What the SQL editor model tells its document and asks of it. Every method is called on the main
 // thread; results of a run arrive queued, after the worker has moved on.
-class SQLEditorControllerDelegate : public ConnectedControllerDelegate
+class SQLEditorControllerDelegate
 {
 public:
+    virtual ~SQLEditorControllerDelegate() = default;
+
     // Receives the filled-in parameter form; nothing when the user cancelled the form.
     using ParameterAction = std::function<void(const std::optional<ParameterAnswer> &answer)>;
 

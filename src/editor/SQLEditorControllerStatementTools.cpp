@@ -132,7 +132,8 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
                          ? QStringLiteral("?")
                          : component->string();
     const bool cleared = clearRootSelection();
-    if (!requestRootReservation(QCoreApplication::translate("activity", "Analysing SQL statement"))) {
+    RootLease lease = leaseRoot(QCoreApplication::translate("activity", "Analysing SQL statement"));
+    if (!lease) {
         delegate->sqlEditorControllerDidNotExecute(cleared);
         return;
     }
@@ -156,7 +157,7 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
         if (analysis->missingPlanTable)
             owner->sqlEditorControllerRequiresMissingPlanTable();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 bool SQLEditorController::canFormatSQLInRange(TextRange range)

@@ -77,13 +77,14 @@ void FilterAndSort::updateQuickFilter(const QuickFilterRequest &request)
         desiredFilter_ = request;
         return;
     }
-    if (!connection_.requestRootReservation(text("activity", "Filtering resultset"))) {
+    RootLease lease = connection_.leaseRoot(text("activity", "Filtering resultset"));
+    if (!lease) {
         desiredFilter_ = request;
         retryWhenRootIsFree();
         return;
     }
     filtering_ = true;
-    runFilter(request);
+    runFilter(std::move(lease), request);
 }
 
 void FilterAndSort::checkForFilterUpdate()
@@ -114,7 +115,7 @@ void FilterAndSort::retryWhenRootIsFree()
     filterRetry_->start();
 }
 
-void FilterAndSort::runFilter(const QuickFilterRequest &request)
+void FilterAndSort::runFilter(RootLease lease, const QuickFilterRequest &request)
 {
     Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A filter needs the document's status manager");
     struct Filtered {
@@ -163,7 +164,7 @@ void FilterAndSort::runFilter(const QuickFilterRequest &request)
         filtering_ = false;
         checkForFilterUpdate();
     };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }
 
 bool FilterAndSort::filterValidityCheck() const
@@ -282,36 +283,38 @@ QList<VornSort> FilterAndSort::sortAdding(QList<VornSort> sort, const QString &c
     return sort;
 }
 
-bool FilterAndSort::maySortOrClear()
+RootLease FilterAndSort::leaseToSortOrClear(const QString &activity)
 {
-    return !host_.quickFilterDisabled() && !filtering_ && connection_.requestFocusChange();
+    if (host_.quickFilterDisabled() || filtering_ || !connection_.requestFocusChange())
+        return {};
+    return connection_.leaseRoot(activity);
 }
 
 void FilterAndSort::addQuickSort(const QString &columnName, int order)
 {
-    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
-        runSort(sortAdding(quickSortColumns(), columnName, order));
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), sortAdding(quickSortColumns(), columnName, order));
 }
 
 void FilterAndSort::setQuickSort(const QString &columnName, int order)
 {
-    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
-        runSort(sortAdding({}, columnName, order));
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), sortAdding({}, columnName, order));
 }
 
 void FilterAndSort::setQuickSort(const QList<VornSort> &sort)
 {
-    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
-        runSort(sort);
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), sort);
 }
 
 void FilterAndSort::clearQuickSort()
 {
-    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Sorting results")))
-        runSort({});
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Sorting results")))
+        runSort(std::move(lease), {});
 }
 
-void FilterAndSort::runSort(const QList<VornSort> &sort)
+void FilterAndSort::runSort(RootLease lease, const QList<VornSort> &sort)
 {
     Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A sort needs the document's status manager");
     filtering_ = true;
@@ -342,16 +345,16 @@ void FilterAndSort::runSort(const QList<VornSort> &sort)
         filtering_ = false;
         checkForFilterUpdate();
     };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }
 
 void FilterAndSort::clearFilterAndSort()
 {
-    if (maySortOrClear() && connection_.requestRootReservation(text("activity", "Clearing filter")))
-        runClear();
+    if (RootLease lease = leaseToSortOrClear(text("activity", "Clearing filter")))
+        runClear(std::move(lease));
 }
 
-void FilterAndSort::runClear()
+void FilterAndSort::runClear(RootLease lease)
 {
     Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "Clearing needs the document's status manager");
     filtering_ = true;
@@ -384,5 +387,5 @@ void FilterAndSort::runClear()
             host_.filterAndSortCleared();
         checkForFilterUpdate();
     };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/RootLease.h"
 #include "client/VornResultset.h"
 #include "client/VornSort.h"
 #include "resultset/QuickFilterConditions.h"
@@ -95,13 +96,14 @@ public:
     void clearFilterAndSort();
 
 private:
-    void runFilter(const QuickFilterRequest &request);
-    void runSort(const QList<VornSort> &sort);
-    void runClear();
+    void runFilter(RootLease lease, const QuickFilterRequest &request);
+    void runSort(RootLease lease, const QList<VornSort> &sort);
+    void runClear(RootLease lease);
     // A request the busy root refused is tried again once the root is free.
     void retryWhenRootIsFree();
-    // Whether a sort or clear may start now: not switched off, nothing running, focus may move.
-    bool maySortOrClear();
+    // The root for a sort or clear that may start now (not switched off, nothing running, focus may
+    // move); empty otherwise.
+    RootLease leaseToSortOrClear(const QString &activity);
 
     ConnectedController &connection_;
     FilterAndSortHost &host_;

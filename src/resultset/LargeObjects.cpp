@@ -92,32 +92,47 @@ bool LargeObjects::reportOutcome(const char *title, const char *sentence)
 bool LargeObjects::loadBlob(const QString &columnName, const QString &path, qint64 row)
 {
     const VornResultsetPtr resultset = resultset_();
-    if (!resultset || !fitsRow(row) ||
-        !connection_.requestRootReservation(QCoreApplication::translate("activity", "Updating table")))
+    if (!resultset || !fitsRow(row))
         return false;
-    resultset->uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
-    connection_.releaseRootReservation();
+    {
+        // Given back before the outcome is reported.
+        const RootLease lease =
+            connection_.leaseRoot(QCoreApplication::translate("activity", "Updating table"));
+        if (!lease)
+            return false;
+        resultset->uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
+    }
     return reportOutcome("Error importing BLOB", "There was an error importing the file into the database");
 }
 
 bool LargeObjects::saveBlob(const QString &columnName, const QString &path, qint64 row)
 {
     const VornResultsetPtr resultset = resultset_();
-    if (!resultset || !fitsRow(row) ||
-        !connection_.requestRootReservation(QCoreApplication::translate("activity", "Reading table")))
+    if (!resultset || !fitsRow(row))
         return false;
-    resultset->downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
-    connection_.releaseRootReservation();
+    {
+        // Given back before the outcome is reported.
+        const RootLease lease =
+            connection_.leaseRoot(QCoreApplication::translate("activity", "Reading table"));
+        if (!lease)
+            return false;
+        resultset->downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
+    }
     return reportOutcome("Error exporting BLOB", "There was an error exporting the file from the database");
 }
 
 bool LargeObjects::clearBlob(const QString &columnName, qint64 row)
 {
     const VornResultsetPtr resultset = resultset_();
-    if (!resultset || !fitsRow(row) ||
-        !connection_.requestRootReservation(QCoreApplication::translate("activity", "Updating table")))
+    if (!resultset || !fitsRow(row))
         return false;
-    resultset->clearBlobForColumnOnRow(columnName, qint32(row));
-    connection_.releaseRootReservation();
+    {
+        // Given back before the outcome is reported.
+        const RootLease lease =
+            connection_.leaseRoot(QCoreApplication::translate("activity", "Updating table"));
+        if (!lease)
+            return false;
+        resultset->clearBlobForColumnOnRow(columnName, qint32(row));
+    }
     return reportOutcome("Error clearing BLOB", "There was an error clearing the BLOB value");
 }

@@ -90,11 +90,6 @@ ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
 {
 }
 
-ResultsetControllerDelegate *ResultsetController::resultsetDelegate() const
-{
-    return dynamic_cast<ResultsetControllerDelegate *>(delegate());
-}
-
 VornResultsetPtr ResultsetController::vornResultset() const
 {
     std::lock_guard lock(mutex_);
@@ -236,12 +231,11 @@ void ResultsetController::willDisplayRange(qint64 location, qint64 length)
         return;
     if (!wantsMoreRows(location, length, resultset->rowCount()))
         return;
-    if (!requestRootReservation(text("activity", "Loading more results")))
-        return;
-    preload(resultset);
+    if (RootLease lease = leaseRoot(text("activity", "Loading more results")))
+        preload(std::move(lease), resultset);
 }
 
-void ResultsetController::preload(const VornResultsetPtr &resultset)
+void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resultset)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A preload needs the document's status manager");
     auto succeeded = std::make_shared<bool>(false);
@@ -267,7 +261,7 @@ void ResultsetController::preload(const VornResultsetPtr &resultset)
         if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && *succeeded)
             delegate->resultsetHasBeenUpdated();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 bool ResultsetController::canRefresh() const
@@ -280,21 +274,21 @@ void ResultsetController::refresh()
 {
     if (!requestFocusChange())
         return;
-    if (!requestRootReservation(text("activity", "Refreshing resultset")))
-        return;
-    doRefresh(QString());
+    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
+        doRefresh(std::move(lease), QString());
 }
 
 void ResultsetController::transactionRolledBack()
 {
     // A pending edit was made against what the transaction held; it goes with the transaction.
     rowEdits_.cancel();
-    if (!canRefresh() || !requestRootReservation(text("activity", "Refreshing resultset")))
+    if (!canRefresh())
         return;
-    doRefresh(text("connection", "Successfully rolled back changes from the database"));
+    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
+        doRefresh(std::move(lease), text("connection", "Successfully rolled back changes from the database"));
 }
 
-void ResultsetController::doRefresh(const QString &doneStatus)
+void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A refresh needs the document's status manager");
     struct Refreshed {
@@ -324,7 +318,7 @@ void ResultsetController::doRefresh(const QString &doneStatus)
             delegate->resultsetQuickFilterOrSortHasBeenUpdated();
         }
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 QVariant ResultsetController::objectValueForColumn(const QString &columnName, qint64 row) const

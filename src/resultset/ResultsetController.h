@@ -38,13 +38,15 @@ class VornBrowserClient;
 // come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
 // rows' store lets any thread read while another adds. Its parts keep the row edits, the quick filter
 // and sort, the stored filters, the large objects and the values the editors insert. Public operations
-// belong to the main thread; the delegate must also be a ResultsetControllerDelegate.
+// belong to the main thread. The delegate answers the connection's questions; the result-set delegate
+// hears of the rows.
 class ResultsetController : public ConnectedController, private FilterAndSortHost, private RowEditsHost
 {
 public:
     explicit ResultsetController(VornRootClientPtr vornRoot);
 
-    ResultsetControllerDelegate *resultsetDelegate() const;
+    ResultsetControllerDelegate *resultsetDelegate() const { return resultsetDelegate_; }
+    void setResultsetDelegate(ResultsetControllerDelegate *delegate) { resultsetDelegate_ = delegate; }
 
     // Takes over the root's current result set (or none).
     void resetResultsetFromRoot();
@@ -152,16 +154,17 @@ private:
     // The row of that result set asked for last: the grid asks for a row's cells one after another.
     const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
-    void preload(const VornResultsetPtr &resultset);
-    // Reads the browser's object again under the reservation granted; the final status on success is the
-    // one given, or the usual one.
-    void doRefresh(const QString &doneStatus);
+    void preload(RootLease lease, const VornResultsetPtr &resultset);
+    // Reads the browser's object again under the lease; the final status on success is the one given,
+    // or the usual one.
+    void doRefresh(RootLease lease, const QString &doneStatus);
     // The cached row is read again: the rows changed.
     void forgetReadRow() const;
 
     // Runs from the start of a preload until its result was handled.
     std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
     mutable std::mutex mutex_;
+    ResultsetControllerDelegate *resultsetDelegate_ = nullptr;
     VornResultsetPtr vornResultset_;
     // Counts the replacements of vornResultset_ (written under mutex_; never 0 after the first).
     std::atomic<quint64> resultsetGeneration_{0};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "connection/ConnectedControllerDelegate.h"
 #include "elements/BrowserElement.h"
 #include "resultset/ExtendedFilter.h"
 
@@ -10,9 +9,11 @@
 
 // What the result-set model tells its document (which forwards the row changes to the grid). Every
 // method is called on the main thread.
-class ResultsetControllerDelegate : public ConnectedControllerDelegate
+class ResultsetControllerDelegate
 {
 public:
+    virtual ~ResultsetControllerDelegate() = default;
+
     // Before rows are removed.
     virtual void resultsetWillUpdate() = 0;
     // A removal failed at a row: the batched update ends.

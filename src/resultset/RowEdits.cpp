@@ -123,7 +123,8 @@ bool RowEdits::shouldEndEdit()
         endedEdit();
         return true;
     }
-    if (!connection_.requestRootReservation(activity("Updating table")))
+    const RootLease lease = connection_.leaseRoot(activity("Updating table"));
+    if (!lease)
         return false;
     StatusManager *status = connection_.statusManager().get();
     if (status)
@@ -140,7 +141,6 @@ bool RowEdits::shouldEndEdit()
         editingRowNumber_ = row;
         refuseEdit(row, *resultset, outcome.errorMessage);
     }
-    connection_.releaseRootReservation();
     return outcome.successful;
 }
 
@@ -208,12 +208,12 @@ void RowEdits::removeRecordAtRows(const QList<qint64> &rows)
     if (!connection_.requestFocusChange())
         return;
     endedEdit();
-    if (!connection_.requestRootReservation(activity("Removing record(s)")))
-        return;
-    removeRowsInBackground(resultset, rows);
+    if (RootLease lease = connection_.leaseRoot(activity("Removing record(s)")))
+        removeRowsInBackground(std::move(lease), resultset, rows);
 }
 
-void RowEdits::removeRowsInBackground(const VornResultsetPtr &resultset, const QList<qint64> &rows)
+void RowEdits::removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
+                                      const QList<qint64> &rows)
 {
     Q_ASSERT_X(connection_.statusManager(), "RowEdits", "A removal needs the document's status manager");
     struct Removal {
@@ -267,5 +267,5 @@ void RowEdits::removeRowsInBackground(const VornResultsetPtr &resultset, const Q
         }
         host_.refillAfterRemoval();
     };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

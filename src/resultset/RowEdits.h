@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/RootLease.h"
 #include "client/VornResultset.h"
 
 #include <QHash>
@@ -77,7 +78,8 @@ private:
     void endedEdit();
     // Notes the refusal of the row's write and tells the delegate; the message as the user reads it.
     void refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage);
-    void removeRowsInBackground(const VornResultsetPtr &resultset, const QList<qint64> &rows);
+    void removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,
+                                const QList<qint64> &rows);
 
     ConnectedController &connection_;
     RowEditsHost &host_;

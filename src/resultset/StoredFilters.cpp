@@ -79,8 +79,10 @@ bool StoredFilters::updateCurrent()
 
 void StoredFilters::load(const QString &name)
 {
-    if (!connection_.requestFocusChange() ||
-        !connection_.requestRootReservation(text("activity", "Loading filter")))
+    if (!connection_.requestFocusChange())
+        return;
+    RootLease lease = connection_.leaseRoot(text("activity", "Loading filter"));
+    if (!lease)
         return;
     Q_ASSERT_X(connection_.statusManager(), "StoredFilters",
                "Loading a filter needs the document's status manager");
@@ -116,5 +118,5 @@ void StoredFilters::load(const QString &name)
         if (*loaded && done)
             done();
     };
-    connection_.runReserved(std::move(job));
+    connection_.runReserved(std::move(lease), std::move(job));
 }

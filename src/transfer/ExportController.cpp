@@ -347,7 +347,8 @@ void ExportController::beginExport()
         qCWarning(lcTransfer) << "Not supported exporter requested" << selectedFormat_;
         return failBeforeRun(tr("Choose an export format."));
     }
-    if (!requestRootReservation(tr("Exporting")))
+    RootLease lease = leaseRoot(tr("Exporting"));
+    if (!lease)
         return failBeforeRun(tr("Couldn't access the database"));
     run_->state.store(ExportStatePreparing);
     run_->setTemporaryFile(newTemporaryFile());
@@ -412,7 +413,7 @@ void ExportController::beginExport()
     };
     job.failed = [run = run_](const QString &message) { run->fail(message); };
     job.done = [run = run_] { Run::postUpdate(run); };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void ExportController::finishExport()

@@ -117,15 +117,16 @@ void ImportController::baseSourceTargetUpdate(bool resetOptions)
         needAutodetect_ = needAutodetectFormatOptions_ = true;
     }
     options_->targetReset();
-    if (!targetTable_.isEmpty() && requestRootReservation(QString())) {
+    if (!targetTable_.isEmpty()) {
         // A short lookup of the table's columns, as the pages that show them need it at once.
-        if (const std::shared_ptr<VornImporterClient> importer = vornRoot()->importer()) {
+        const RootLease lease = leaseRoot(QString());
+        const std::shared_ptr<VornImporterClient> importer = lease ? vornRoot()->importer() : nullptr;
+        if (importer) {
             for (const ImportTargetColumn &column : importer->columnsOfTable(targetSchema_, targetTable_)) {
                 options_->target_column_names.append(column.name);
                 options_->target_column_types.insert(column.name, column.type);
             }
         }
-        releaseRootReservation();
     }
     updatePreview();
 }
@@ -234,7 +235,8 @@ void ImportController::beginImport()
     importWarnings_.clear();
     awaitsCommit_ = committed_ = false;
     commitError_.clear();
-    if (!requestRootReservation(text("Importing"))) {
+    RootLease lease = leaseRoot(text("Importing"));
+    if (!lease) {
         counters_->state = Failed;
         errorMessage_ = text("Couldn't access the database");
         MainThread::post([this, alive = std::weak_ptr<const char>(alive_)] {
@@ -282,12 +284,15 @@ void ImportController::beginImport()
         awaitsCommit_ = run->awaitsCommit;
         sendStatusUpdate();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 void ImportController::commitImportedRows()
 {
-    if (!awaitsCommit() || !requestRootReservation(text("Committing changes")))
+    if (!awaitsCommit())
+        return;
+    RootLease lease = leaseRoot(text("Committing changes"));
+    if (!lease)
         return;
     committing_ = true;
     commitError_.clear();
@@ -311,7 +316,7 @@ void ImportController::commitImportedRows()
         commitError_ = outcome->errorMessage;
         sendStatusUpdate();
     };
-    runReserved(std::move(job));
+    runReserved(std::move(lease), std::move(job));
 }
 
 namespace

@@ -34,7 +34,8 @@ PrintPreparation::~PrintPreparation()
 
 bool PrintPreparation::start()
 {
-    if (!controller_.requestRootReservation(printingText("Printing data")))
+    RootLease lease = controller_.leaseRoot(printingText("Printing data"));
+    if (!lease)
         return false;
     if (const auto status = controller_.statusManager())
         status->setActiveConnectionStatus(printingText("Preparing print operation"));
@@ -87,7 +88,7 @@ bool PrintPreparation::start()
         else
             emit self->prepared();
     };
-    controller_.runReserved(std::move(job));
+    controller_.runReserved(std::move(lease), std::move(job));
     return true;
 }
 

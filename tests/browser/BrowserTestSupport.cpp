@@ -343,6 +343,7 @@ BrowserFixture::BrowserFixture(const QString &identifier)
     root->browserClient = browser;
     controller = std::make_unique<BrowserController>(root);
     controller->setDelegate(&document);
+    controller->setBrowserDelegate(&document);
     controller->setThreadController(threads);
     controller->setStatusManager(status);
     document.controller = controller.get();

@@ -140,6 +140,7 @@ protected:
         f.root->setFullyLoaded("HR");
         f.controller->setResourceFolder(resources.path());
         f.controller->setDelegate(&document);
+        f.controller->setBrowserDelegate(&document);
         document.controller = f.controller.get();
         f.controller->resetBrowserFromRoot();
 
@@ -163,6 +164,7 @@ protected:
     {
         pane->setBrowserController(nullptr);
         f.controller->setDelegate(&f.document);
+        f.controller->setBrowserDelegate(&f.document);
     }
 
     BrowserElementPtr element(const QString &name) const

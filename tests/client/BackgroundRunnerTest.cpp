@@ -116,7 +116,7 @@ protected:
         job.failed = [journal = journal, label](const QString &message) {
             journal->add(label + "failed: " + message);
         };
-        job.release = [journal = journal, label] { journal->add(label + "release"); };
+        job.lease = RootLease([journal = journal, label] { journal->add(label + "release"); });
         job.orphanedRelease = [journal = journal, label] { journal->add(label + "orphanedRelease"); };
         job.done = [journal = journal, label] { journal->add(label + "done"); };
         return job;
@@ -147,13 +147,14 @@ TEST_F(BackgroundRunnerTest, EachStepRunsOnceOnItsThreadInOrder)
     };
     const Case cases[] = {
         {"owner alive", true, false, "work on worker, owner asked on main, release on main, done on main"},
-        {"owner gone", false, false, "work on worker, owner asked on main, orphanedRelease on main"},
+        {"owner gone", false, false,
+         "work on worker, owner asked on main, release on main, orphanedRelease on main"},
         {"bridge failure", true, true,
          "work on worker, failed: Method noSuchMethod not found on worker, owner asked on main, "
          "release on main, done on main"},
         {"bridge failure, owner gone", false, true,
          "work on worker, failed: Method noSuchMethod not found on worker, owner asked on main, "
-         "orphanedRelease on main"},
+         "release on main, orphanedRelease on main"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -222,14 +223,15 @@ TEST_F(BackgroundRunnerTest, CapturedStateDiesOnTheMainThread)
         if (i % 3 == 2)
             job.ownerAlive = [] { return false; };
         job.done = [witness = std::make_shared<Witness>(deaths)] {};
+        job.lease = RootLease([witness = std::make_shared<Witness>(deaths)] {});
         BackgroundRunner::run(std::move(job));
     }
     // The main thread hands out what the workers post at once, so that a worker still holding a copy
     // of its job after posting it would be the one to let go of the last.
     const QDeadlineTimer deadline(10000);
-    while (deaths->onMain.load() + deaths->elsewhere.load() < 2 * jobs && !deadline.hasExpired())
+    while (deaths->onMain.load() + deaths->elsewhere.load() < 3 * jobs && !deadline.hasExpired())
         QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(deaths->onMain.load(), 2 * jobs);
+    EXPECT_EQ(deaths->onMain.load(), 3 * jobs);
     EXPECT_EQ(deaths->elsewhere.load(), 0);
     finishWorkers(jobs);
 }

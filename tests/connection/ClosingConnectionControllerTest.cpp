@@ -8,6 +8,7 @@
 #include "client/VornRootClient.h"
 #include "connection/ClosingDocumentController.h"
 #include "connection/ClosingDocumentControllerDelegate.h"
+#include "connection/ConnectedControllerDelegate.h"
 #include "platform/Bundle.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
@@ -48,7 +49,7 @@ VornRootClientPtr newRoot()
 }
 
 // The document as the checks see it; every answer is the test's to set.
-class FakeDocument : public ClosingDocumentControllerDelegate
+class FakeDocument : public ConnectedControllerDelegate, public ClosingDocumentControllerDelegate
 {
 public:
     explicit FakeDocument(VornRootClientPtr root) : root_(std::move(root)) {}
@@ -183,6 +184,7 @@ protected:
     template <typename Controller> void run(Controller &controller, FakeDocument &document)
     {
         controller.setDelegate(&document);
+        controller.setClosingDelegate(&document);
         controller.setThreadController(threads);
         controller.setStatusManager(status);
         controller.setShouldCloseCallback(

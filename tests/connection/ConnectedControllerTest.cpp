@@ -211,7 +211,7 @@ TEST_F(ConnectedControllerTest, WithoutADelegateReadsAreEmptyWritesDroppedAndEac
     EXPECT_EQ(capturedWarnings.value(0), "Connected controller must have a delegate at this point");
     EXPECT_TRUE(capturedWarnings.value(1).startsWith("Trace "));
     EXPECT_FALSE(QDir(AppFolders::support()).exists());
-    EXPECT_FALSE(controller.requestRootReservation("Committing changes"));
+    EXPECT_FALSE(controller.leaseRoot("Committing changes"));
     EXPECT_FALSE(controller.requestFocusChange());
     EXPECT_FALSE(controller.clearRootSelection());
 }
@@ -221,17 +221,36 @@ TEST_F(ConnectedControllerTest, ReservationAndFocusQuestionsGoToTheDelegate)
     FakeDelegate delegate("H_1_D_U");
     ConnectedController controller(placeholderRoot());
     controller.setDelegate(&delegate);
-    EXPECT_TRUE(controller.requestRootReservation("Committing changes"));
-    controller.releaseRootReservation();
+    {
+        const RootLease lease = controller.leaseRoot("Committing changes");
+        EXPECT_TRUE(lease);
+        EXPECT_EQ(delegate.releases, 0) << "held while the lease lives";
+    }
     EXPECT_TRUE(controller.requestFocusChange());
     EXPECT_TRUE(controller.requestFocusChangeEndEditing(false));
     delegate.grant = false;
-    EXPECT_FALSE(controller.requestRootReservation("Refreshing"));
+    EXPECT_FALSE(controller.leaseRoot("Refreshing"));
     EXPECT_FALSE(controller.clearRootSelection());
 
     EXPECT_EQ(delegate.reservations, (QStringList{"Committing changes", "Refreshing"}));
-    EXPECT_EQ(delegate.releases, 1);
+    EXPECT_EQ(delegate.releases, 1) << "a refused lease gives nothing back";
     EXPECT_EQ(delegate.focusRequests, (QList<bool>{true, false}));
+}
+
+TEST_F(ConnectedControllerTest, ALeaseOutlivingItsControllerFreesTheRootAlone)
+{
+    auto root = std::make_shared<FakeVornRootClient>();
+    FakeDelegate delegate("H_1_D_U");
+    RootLease lease;
+    {
+        ConnectedController controller(root);
+        controller.setDelegate(&delegate);
+        lease = controller.leaseRoot("Exporting");
+        ASSERT_TRUE(lease);
+    }
+    lease.release();
+    EXPECT_EQ(root->releases.load(), 1);
+    EXPECT_EQ(delegate.releases, 0) << "nobody is left to hear of it";
 }
 
 TEST_F(ConnectedControllerTest, ReservedWorkGivesTheReservationBackOnceEvenWhenTheControllerHasGone)
@@ -245,14 +264,16 @@ TEST_F(ConnectedControllerTest, ReservedWorkGivesTheReservationBackOnceEvenWhenT
         ConnectedController controller(root);
         controller.setDelegate(&delegate);
         controller.setThreadController(threads);
-        ASSERT_TRUE(controller.requestRootReservation("Refreshing"));
+        RootLease lease = controller.leaseRoot("Refreshing");
+        ASSERT_TRUE(lease);
         BackgroundJob job;
         job.threadName = QStringLiteral("Refreshing the browser");
         job.work = [workerName](const WorkerControl &) {
             *workerName = ThreadController::currentThreadName();
         };
         job.done = [&] { steps << QStringLiteral("done after %1 release").arg(delegate.releases); };
-        controller.runReserved(std::move(job));
+        controller.runReserved(std::move(lease), std::move(job));
+        EXPECT_FALSE(lease) << "the work holds it now";
         ASSERT_WAIT_FOR(!steps.isEmpty());
     }
     EXPECT_EQ(steps, QStringList{"done after 1 release"}) << "the delegate takes the reservation back first";
@@ -264,12 +285,13 @@ TEST_F(ConnectedControllerTest, ReservedWorkGivesTheReservationBackOnceEvenWhenT
     auto controller = std::make_unique<ConnectedController>(root);
     controller->setDelegate(&delegate);
     controller->setThreadController(threads);
-    ASSERT_TRUE(controller->requestRootReservation("Refreshing"));
+    RootLease lease = controller->leaseRoot("Refreshing");
+    ASSERT_TRUE(lease);
     BackgroundJob job;
     job.threadName = QStringLiteral("Refreshing the browser");
     job.work = [mayFinish](const WorkerControl &) { mayFinish->wait(false); };
     job.done = [&] { steps << QStringLiteral("done of a controller that has gone"); };
-    controller->runReserved(std::move(job));
+    controller->runReserved(std::move(lease), std::move(job));
     controller.reset();
     *mayFinish = true;
     mayFinish->notify_all();

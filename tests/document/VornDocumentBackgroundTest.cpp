@@ -15,6 +15,7 @@
 #include "client/VornBrowserClient.h"
 #include "document/ActivityViewerController.h"
 #include "document/BackgroundController.h"
+#include "document/DocumentSession.h"
 #include "document/InfoColumnRouting.h"
 #include "document/ManagementRefresh.h"
 #include "document/VornDocument.h"
@@ -228,7 +229,7 @@ TEST_F(VornDocumentBackgroundTest, ChecksLeaveAnOpenPostgreSQLTransactionAlone)
     ASSERT_TRUE(other.lastActionSuccessful());
 
     // Once committed the next check finds the table and the document reloads.
-    document->markDDLDirty(); // what the commit handler does for DDL that waited
+    document->session().markDDLDirty(); // what the commit handler does for DDL that waited
     checks->notifyOfDirtyDocument();
     ASSERT_WAIT_FOR_MS(!checks->isChecking(), 30000);
     ASSERT_WAIT_FOR(root->contextWords().contains(table));

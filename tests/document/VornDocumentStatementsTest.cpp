@@ -9,6 +9,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "document/DocumentSession.h"
 #include "document/StatusManagerViewController.h"
 #include "document/StatusManagerViewPart.h"
 #include "document/VornDocument.h"
@@ -149,14 +150,14 @@ TEST_F(VornDocumentStatementsTest, ABusyPaneIsNotLeftBehindWhenNothingRuns)
 
     // Another action holds the root: the run dropped the result before it was refused, so the grid
     // shows nothing and the empty pane stands instead of the busy one.
-    ASSERT_TRUE(document->connectedControllerWantsRootReservationFor(nullptr, "Other action"));
+    ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Other action"));
     document->sqlEditorController()->setContents("SELECT 2");
     document->sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
     ASSERT_WAIT_FOR_EQ(document->activeContent(), ContentPane::Nothing);
     EXPECT_EQ(contentView(), window->emptyViewController()->view());
     EXPECT_EQ(grid->tableModel()->rowCount(), 0);
     EXPECT_FALSE(document->sqlEditorController()->isExecuting());
-    document->connectedControllerWantsEndRootReservation(nullptr);
+    document->session().connectedControllerWantsEndRootReservation(nullptr);
 }
 
 TEST_F(VornDocumentStatementsTest, TheStatusBarCancelsARunningStatement)

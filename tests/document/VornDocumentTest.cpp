@@ -7,6 +7,7 @@
 #include "connection/ConnectionDetails.h"
 #include "connection/ConnectionPanel.h"
 #include "document/ConnectionLife.h"
+#include "document/DocumentSession.h"
 #include "document/LoggerViewController.h"
 #include "document/StatusManagerButtonCell.h"
 #include "document/StatusManagerPaneViewController.h"
@@ -157,7 +158,7 @@ TEST_F(VornDocumentTest, AFailedConnectOverALiveOneLeavesTheDocumentUnconnected)
     EXPECT_FALSE(document.connected());
     ASSERT_WAIT_FOR_EQ(document.activeContent(), ContentPane::Nothing);
     EXPECT_EQ(alerts(document).size(), 1);
-    EXPECT_FALSE(document.connectedControllerWantsRootReservationFor(nullptr, "Executing"));
+    EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     EXPECT_EQ(alerts(document).size(), 1) << "no lost connection is reported for it";
 }
 
@@ -175,7 +176,7 @@ TEST_F(VornDocumentTest, FlagWordCombinesAutoCommitKeepAliveAndIndexHints)
         {2, true, true, 6},   {3, false, false, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VornDocument::connectionFlags(c.autoCommit, c.keepAlive, c.indexHints), c.flags)
+        EXPECT_EQ(DocumentSession::connectionFlags(c.autoCommit, c.keepAlive, c.indexHints), c.flags)
             << c.autoCommit << ' ' << c.keepAlive << ' ' << c.indexHints;
 }
 
@@ -204,37 +205,37 @@ TEST_F(VornDocumentTest, ConnectStartHandsTheBackendItsFlagsTimeOutAndClientName
         ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder), c.autoCommit);
         connectAndWait(document, parameters);
         EXPECT_EQ(document.vornRoot()->object()->call("lastConnect").toString(),
-                  VornDocument::clientName() + '|' + c.expected);
+                  DocumentSession::clientName() + '|' + c.expected);
         EXPECT_EQ(parameters->autoCommit(), c.storedAutoCommit);
         document.close();
     }
-    EXPECT_TRUE(VornDocument::clientName().startsWith("Vorn "));
-    EXPECT_FALSE(VornDocument::clientName().contains('('));
+    EXPECT_TRUE(DocumentSession::clientName().startsWith("Vorn "));
+    EXPECT_FALSE(DocumentSession::clientName().contains('('));
 }
 
 TEST_F(VornDocumentTest, ReservationIsGrantedRefusedWhenBusyAndSilentWhenNeverConnected)
 {
     VornDocument never;
-    EXPECT_FALSE(never.connectedControllerWantsRootReservationFor(nullptr, "Loading"));
+    EXPECT_FALSE(never.session().connectedControllerWantsRootReservationFor(nullptr, "Loading"));
     EXPECT_TRUE(alerts(never).isEmpty());
     EXPECT_FALSE(logEntries(never).join('\n').contains("Disconnected"));
 
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
     ASSERT_TRUE(document.connected());
-    ASSERT_TRUE(document.connectedControllerWantsRootReservationFor(nullptr, "Executing"));
+    ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     // A second action while the first holds the root is not started, and nothing is disconnected.
-    EXPECT_FALSE(document.connectedControllerWantsRootReservationFor(nullptr, "Refreshing"));
+    EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Refreshing"));
     EXPECT_TRUE(document.connected());
     EXPECT_TRUE(document.hasConnection());
     EXPECT_TRUE(alerts(document).isEmpty());
     EXPECT_EQ(document.statusManager()->connectionStatusText(), "Connected with test.db");
     EXPECT_TRUE(logEntries(document).join('\n').contains("\"Refreshing\" was not started"));
 
-    document.connectedControllerWantsEndRootReservation(nullptr);
+    document.session().connectedControllerWantsEndRootReservation(nullptr);
     EXPECT_TRUE(document.connected());
-    EXPECT_TRUE(document.connectedControllerWantsRootReservationFor(nullptr, "Refreshing"));
-    document.connectedControllerWantsEndRootReservation(nullptr);
+    EXPECT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Refreshing"));
+    document.session().connectedControllerWantsEndRootReservation(nullptr);
 }
 
 TEST_F(VornDocumentTest, ALostConnectionIsReportedOnceAndClearsTheState)
@@ -246,8 +247,8 @@ TEST_F(VornDocumentTest, ALostConnectionIsReportedOnceAndClearsTheState)
     document.vornRoot()->object()->call(
         "endConnection"); // the connection goes away behind the document's back
 
-    EXPECT_FALSE(document.connectedControllerWantsRootReservationFor(nullptr, "Executing"));
-    EXPECT_FALSE(document.connectedControllerWantsRootReservationFor(nullptr, "Executing"));
+    EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
+    EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     const QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued[0]->title, "Database error");
@@ -369,11 +370,11 @@ TEST_F(VornDocumentTest, ReminderCommitEndsTheTransactionOnAWorker)
     connectAndWait(document, parametersFor(sqliteTarget(folder), 0));
     TestRoot check;
     ASSERT_TRUE(check.connect(sqliteTarget(folder)));
-    ASSERT_TRUE(document.connectedControllerWantsRootReservationFor(nullptr, "Setup"));
+    ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Setup"));
     const QoJavaObjectPtr sql = document.vornRoot()->object()->call("sqlConnection").value<QoJavaObjectPtr>();
     sql->call("executeQuery::", {"CREATE TABLE t (v INTEGER)", QVariant()});
     sql->call("executeQuery::", {"INSERT INTO t VALUES (1)", QVariant()});
-    document.connectedControllerWantsEndRootReservation(nullptr);
+    document.session().connectedControllerWantsEndRootReservation(nullptr);
     ASSERT_TRUE(document.hasDirtyConnection());
 
     document.connectionLife().checkForOutstandingTransactionResponse(1);
@@ -404,11 +405,11 @@ TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
     EXPECT_EQ(log->loggerController(), document->statusManager()->loggerController());
 
     connectAndWait(*document, parametersFor(sqliteTarget(folder), 0));
-    ASSERT_TRUE(document->connectedControllerWantsRootReservationFor(nullptr, "Setup"));
+    ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Setup"));
     const QoJavaObjectPtr sql =
         document->vornRoot()->object()->call("sqlConnection").value<QoJavaObjectPtr>();
     sql->call("executeQuery::", {"CREATE TABLE t (v INTEGER)", QVariant()});
-    document->connectedControllerWantsEndRootReservation(nullptr);
+    document->session().connectedControllerWantsEndRootReservation(nullptr);
     document->setDocumentEdited(true);
     ASSERT_TRUE(document->hasDirtyConnection());
     EXPECT_TRUE(document->isDocumentEdited());
@@ -567,7 +568,7 @@ TEST_F(VornDocumentTest, IdentityAndDisplay)
     parameters.setPort("1521");
     parameters.setDatabase("sales");
     parameters.setUserName("app");
-    EXPECT_EQ(VornDocument::uniqueConnectionIdentifier(&parameters), "DB1_1521_SALES_APP");
+    EXPECT_EQ(DocumentSession::uniqueConnectionIdentifier(&parameters), "DB1_1521_SALES_APP");
 
     VornDocument document;
     EXPECT_EQ(document.contextDisplayName(), "Not connected");

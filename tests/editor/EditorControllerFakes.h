@@ -4,6 +4,7 @@
 // records what the model tells it, a model whose beep is counted, and the alerts' titles.
 #include "FakeVornRootClient.h"
 
+#include "connection/ConnectedControllerDelegate.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "platform/MainThread.h"
@@ -17,7 +18,7 @@
 #include <memory>
 
 // Lends the root's reservation as the real document does.
-class FakeEditorDocument : public SQLEditorControllerDelegate
+class FakeEditorDocument : public ConnectedControllerDelegate, public SQLEditorControllerDelegate
 {
 public:
     bool connectedControllerWantsRootReservationFor(ConnectedController *,

@@ -12,6 +12,7 @@
 #include "bridge/ThreadController.h"
 #include "client/VornResultset.h"
 #include "client/VornRootClient.h"
+#include "connection/ConnectedControllerDelegate.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "editor/SQLEditorTextStorage.h"
@@ -39,7 +40,7 @@ VornRootClientPtr newRoot()
 }
 
 // A document that lends the root as the real one does and answers the parameter form at once.
-class Document : public SQLEditorControllerDelegate
+class Document : public ConnectedControllerDelegate, public SQLEditorControllerDelegate
 {
 public:
     bool connectedControllerWantsRootReservationFor(ConnectedController *, const QString &activity) override
@@ -112,7 +113,8 @@ protected:
         document_.root = root_;
         statusManager_ = std::make_shared<StatusManager>(root_, notifier_.notifier);
         controller_ = std::make_unique<SQLEditorController>(root_);
-        controller_->setDelegate(static_cast<SQLEditorControllerDelegate *>(&document_));
+        controller_->setDelegate(&document_);
+        controller_->setSqlEditorDelegate(&document_);
         controller_->setStatusManager(statusManager_);
         controller_->setThreadController(threads_);
         controller_->resetSqlEditorFromRoot();

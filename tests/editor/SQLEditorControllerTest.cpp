@@ -132,7 +132,8 @@ protected:
     {
         document.root = root;
         controller = std::make_unique<BeepCountingController>(root);
-        controller->setDelegate(static_cast<SQLEditorControllerDelegate *>(&document));
+        controller->setDelegate(&document);
+        controller->setSqlEditorDelegate(&document);
         controller->setStatusManager(statusManager);
         controller->setThreadController(threads);
         // The worker's first reading starts the run, every later one is 0.042 s on; a Stop on the main

@@ -36,7 +36,8 @@ protected:
         EditorTestSupport::writeDefaultPreferences();
         statusManager->setDelegate(&statusTexts);
         document.root = root;
-        controller.setDelegate(static_cast<SQLEditorControllerDelegate *>(&document));
+        controller.setDelegate(&document);
+        controller.setSqlEditorDelegate(&document);
         controller.setStatusManager(statusManager);
         controller.setThreadController(threads);
     }

@@ -48,6 +48,7 @@ ResultsetFixture::ResultsetFixture(const DatabaseTarget &target, int rowLimit, i
     EXPECT_TRUE(root.connect(target, 10, connectionFlags)) << root.lastErrorMessage().toStdString();
     controller = std::make_unique<ResultsetController>(client);
     controller->setDelegate(&document);
+    controller->setResultsetDelegate(&document);
     controller->setThreadController(threads);
     controller->setStatusManager(status);
 }

@@ -4,6 +4,7 @@
 
 #include "../backend/BackendTestSupport.h"
 #include "client/VornRootClient.h"
+#include "connection/ConnectedControllerDelegate.h"
 #include "elements/BrowserElement.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetControllerDelegate.h"
@@ -37,7 +38,7 @@ public:
 
 // Stands in for the document: grants reservations through the root's own reservation (so the root
 // reports itself reserved while an action runs), forwards row updates to a grid, counts the rest.
-class FakeResultsetDocument : public ResultsetControllerDelegate
+class FakeResultsetDocument : public ConnectedControllerDelegate, public ResultsetControllerDelegate
 {
 public:
     explicit FakeResultsetDocument(VornRootClientPtr root) : root_(std::move(root)) {}

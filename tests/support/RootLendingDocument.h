@@ -2,8 +2,7 @@
 
 // The connection answers of a document that lends its root as the real one does: the reservation is
 // the root's own, focus changes and clearing the selection are granted, and there are no saved
-// connection parameters. Delegate is the controller's delegate interface that carries those questions.
-// For the tests and the benchmarks alike, so no GoogleTest here.
+// connection parameters. For the tests and the benchmarks alike, so no GoogleTest here.
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
 
@@ -11,11 +10,11 @@
 
 #include <utility>
 
-template <class Delegate> class RootLending : public Delegate
+class RootLendingDocument : public ConnectedControllerDelegate
 {
 public:
     // The identifier names the connection, as the document's would.
-    explicit RootLending(QString identifier, VornRootClientPtr lent = nullptr)
+    explicit RootLendingDocument(QString identifier, VornRootClientPtr lent = nullptr)
         : root(std::move(lent)), identifier_(std::move(identifier))
     {
     }
@@ -45,5 +44,3 @@ public:
 private:
     QString identifier_;
 };
-
-using RootLendingDocument = RootLending<ConnectedControllerDelegate>;
