@@ -1,28 +1,22 @@
 #include "connection/ConnectionViewController.h"
 
 #include "connection/ConnectionHelper.h"
-#include "connection/ConnectionTest.h"
 #include "connection/ConnectionViewControllerDelegate.h"
 #include "connection/GroupRowView.h"
 #include "kit/LabelImages.h"
 #include "kit/ShortcutVisualizer.h"
 #include "platform/FileBookmarks.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
@@ -44,32 +38,6 @@ QPushButton *button(const QString &title, QWidget *parent)
     return pushButton;
 }
 
-// Radio buttons "Off", "On" and "Ask" whose ids are the auto-commit choice.
-QButtonGroup *autocommitChoice(QWidget *parent, QHBoxLayout *row)
-{
-    auto *group = new QButtonGroup(parent);
-    const char *titles[] = {"Off", "On", "Ask"};
-    for (int choice = 0; choice < 3; ++choice) {
-        auto *radio = new QRadioButton(connectionText(titles[choice]), parent);
-        group->addButton(radio, choice);
-        row->addWidget(radio);
-    }
-    row->addStretch();
-    return group;
-}
-
-void setText(QLineEdit *field, const QString &text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
-
-void checkChoice(QButtonGroup *group, quint64 choice)
-{
-    if (QAbstractButton *radio = group->button(int(choice)))
-        radio->setChecked(true);
-}
-
 } // namespace
 
 ConnectionViewController::ConnectionViewController(UserDefaults *defaults,
@@ -78,13 +46,17 @@ ConnectionViewController::ConnectionViewController(UserDefaults *defaults,
     : QObject(parent), model_(defaults),
       traits_(traits ? std::move(traits) : std::make_unique<DatabaseTypeTraits>()), editor_(model_, *traits_)
 {
+    form_ = new ConnectionEditForm(editor_,
+                                   {[this] { cancelCreateConnection(); }, [this] { testConnection(); },
+                                    [this] { createSaveConnection(); }, [this] { browseForLocalDatabase(); },
+                                    [this] { return hasConnections(); }},
+                                   this);
+    testView_ = new ConnectionTestView([this] { continueAfterTest(); }, this);
     container_ = new QStackedWidget;
     connectionListView_ = createListView();
-    creationView_ = createCreationView();
-    testView_ = createTestView();
     container_->addWidget(connectionListView_);
-    container_->addWidget(creationView_);
-    container_->addWidget(testView_);
+    container_->addWidget(form_->view());
+    container_->addWidget(testView_->view());
     container_->setCurrentWidget(connectionListView_);
     ShortcutVisualizer::setDelegateForView(container_, this);
 
@@ -238,169 +210,6 @@ void ConnectionViewController::setUpListShortcuts(QWidget *listView)
         this);
 }
 
-QComboBox *ConnectionViewController::createLabelPopup()
-{
-    auto *popup = new QComboBox;
-    popup->addItem(connectionText("No label"));
-    for (quint64 label = 1; label <= 9; ++label)
-        popup->addItem(LabelImages::markForLabel(unsigned(label)), ConnectionParameters::labelName(label));
-    return popup;
-}
-
-QWidget *ConnectionViewController::createCreationView()
-{
-    auto *creationView = new QWidget;
-    auto *layout = new QVBoxLayout(creationView);
-
-    auto *nameAndType = new QFormLayout;
-    connectionName_ = new QLineEdit(creationView);
-    databaseType_ = new QComboBox(creationView);
-    databaseType_->addItem(connectionText("Choose a database type"));
-    for (const QString &type : ConnectionParameters::databaseTypes())
-        databaseType_->addItem(ConnectionParameters::databaseTypeTitle(type), type);
-    nameAndType->addRow(connectionText("Name:"), connectionName_);
-    nameAndType->addRow(connectionText("Type:"), databaseType_);
-    layout->addLayout(nameAndType);
-    QObject::connect(databaseType_, &QComboBox::activated, this,
-                     &ConnectionViewController::changeDatabaseType);
-
-    connectionNameAndTypeDescriptionInitialView_ = new QLabel(
-        connectionText("Welcome to Vorn. Create your first connection: give it a name and choose the type "
-                       "of database it connects to."),
-        creationView);
-    connectionNameAndTypeDescriptionView_ = new QLabel(
-        connectionText("Give the connection a name and choose the type of database it connects to."),
-        creationView);
-    for (QLabel *explanation :
-         {connectionNameAndTypeDescriptionInitialView_, connectionNameAndTypeDescriptionView_}) {
-        explanation->setWordWrap(true);
-        layout->addWidget(explanation);
-    }
-    regularDatabaseOptions_ = createRegularDatabaseOptions();
-    fileDatabaseOptions_ = createFileDatabaseOptions();
-    layout->addWidget(regularDatabaseOptions_);
-    layout->addWidget(fileDatabaseOptions_);
-    layout->addStretch();
-
-    auto *buttons = new QHBoxLayout;
-    cancelCreationButton_ = button(connectionText("Cancel"), creationView);
-    testConnectionButton_ = button(connectionText("Test"), creationView);
-    createSaveButton_ = button(connectionText("Create"), creationView);
-    buttons->addWidget(cancelCreationButton_);
-    buttons->addStretch();
-    buttons->addWidget(testConnectionButton_);
-    buttons->addWidget(createSaveButton_);
-    layout->addLayout(buttons);
-    QObject::connect(cancelCreationButton_, &QPushButton::clicked, this,
-                     &ConnectionViewController::cancelCreateConnection);
-    QObject::connect(testConnectionButton_, &QPushButton::clicked, this,
-                     &ConnectionViewController::testConnection);
-    QObject::connect(createSaveButton_, &QPushButton::clicked, this,
-                     &ConnectionViewController::createSaveConnection);
-    for (QLineEdit *field :
-         {connectionName_, server_, port_, database_, username_, password_, databaseLocal_})
-        QObject::connect(field, &QLineEdit::textEdited, this, [this] {
-            readForm();
-            validateInterface();
-        });
-    setUpEditShortcuts(creationView);
-    return creationView;
-}
-
-QWidget *ConnectionViewController::createRegularDatabaseOptions()
-{
-    auto *options = new QWidget;
-    auto *form = new QFormLayout(options);
-    form->setContentsMargins(0, 0, 0, 0);
-    server_ = new QLineEdit(options);
-    port_ = new QLineEdit(options);
-    database_ = new QLineEdit(options);
-    username_ = new QLineEdit(options);
-    password_ = new QLineEdit(options);
-    password_->setEchoMode(QLineEdit::Password);
-    form->addRow(connectionText("Server:"), server_);
-    form->addRow(connectionText("Port:"), port_);
-    form->addRow(connectionText("Database:"), database_);
-    form->addRow(connectionText("User name:"), username_);
-    form->addRow(connectionText("Password:"), password_);
-    auto *choices = new QHBoxLayout;
-    autocommit_ = autocommitChoice(options, choices);
-    form->addRow(connectionText("Auto-commit:"), choices);
-    colorLabel_ = createLabelPopup();
-    colorLabel_->setParent(options);
-    form->addRow(connectionText("Label:"), colorLabel_);
-    QObject::connect(autocommit_, &QButtonGroup::idClicked, this, [this] { readForm(); });
-    QObject::connect(colorLabel_, &QComboBox::activated, this, [this] { readForm(); });
-    return options;
-}
-
-QWidget *ConnectionViewController::createFileDatabaseOptions()
-{
-    auto *options = new QWidget;
-    auto *form = new QFormLayout(options);
-    form->setContentsMargins(0, 0, 0, 0);
-    auto *fileRow = new QHBoxLayout;
-    databaseLocal_ = new QLineEdit(options);
-    auto *browse = button(connectionText("Browse…"), options);
-    QObject::connect(browse, &QPushButton::clicked, this, &ConnectionViewController::browseForLocalDatabase);
-    fileRow->addWidget(databaseLocal_, 1);
-    fileRow->addWidget(browse);
-    form->addRow(connectionText("Database file:"), fileRow);
-    auto *choices = new QHBoxLayout;
-    autocommitLocal_ = autocommitChoice(options, choices);
-    form->addRow(connectionText("Auto-commit:"), choices);
-    colorLabelLocal_ = createLabelPopup();
-    colorLabelLocal_->setParent(options);
-    form->addRow(connectionText("Label:"), colorLabelLocal_);
-    QObject::connect(autocommitLocal_, &QButtonGroup::idClicked, this, [this] { readForm(); });
-    QObject::connect(colorLabelLocal_, &QComboBox::activated, this, [this] { readForm(); });
-    return options;
-}
-
-void ConnectionViewController::setUpEditShortcuts(QWidget *creationView)
-{
-    auto *save = new QShortcut(QKeySequence(Qt::Key_Return), creationView);
-    save->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(save, &QShortcut::activated, this, [this] {
-        if (createSaveButton_->isEnabled())
-            createSaveConnection();
-    });
-    auto *test = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), creationView);
-    test->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(test, &QShortcut::activated, this, [this] {
-        if (testConnectionButton_->isEnabled())
-            testConnection();
-    });
-}
-
-QWidget *ConnectionViewController::createTestView()
-{
-    auto *testView = new QWidget;
-    auto *layout = new QVBoxLayout(testView);
-    testTitle_ = new QLabel(testView);
-    QFont titleFont = testTitle_->font();
-    titleFont.setBold(true);
-    testTitle_->setFont(titleFont);
-    testResultView_ = new QLabel(testView);
-    testResultView_->setWordWrap(true);
-    testResultView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    testResultView_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    testProgress_ = new QProgressBar(testView);
-    testProgress_->setRange(0, 0);
-    testProgress_->setTextVisible(false);
-    testContinueButton_ = button(connectionText("Continue"), testView);
-    QObject::connect(testContinueButton_, &QPushButton::clicked, this,
-                     &ConnectionViewController::continueAfterTest);
-    layout->addWidget(testTitle_);
-    layout->addWidget(testResultView_, 1);
-    layout->addWidget(testProgress_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(testContinueButton_);
-    layout->addLayout(buttons);
-    return testView;
-}
-
 void ConnectionViewController::showMode(Mode mode)
 {
     mode_ = mode;
@@ -478,9 +287,7 @@ void ConnectionViewController::validateInterface()
                             static_cast<QWidget *>(editButton_), static_cast<QWidget *>(duplicateButton_),
                             static_cast<QWidget *>(removeButton_)})
         widget->setEnabled(selected);
-    const bool complete = editor_.isComplete();
-    createSaveButton_->setEnabled(complete);
-    testConnectionButton_->setEnabled(complete);
+    form_->validate();
 }
 
 bool ConnectionViewController::eventFilter(QObject *watched, QEvent *event)
@@ -509,7 +316,7 @@ void ConnectionViewController::connect()
     if (!password) {
         // Without a keyring item the user types the password in the edit form, whose save connects.
         openEditForm([this] { editor_.editConnectionToConnect(model_.selectedConnection()); });
-        password_->setFocus();
+        form_->password()->setFocus();
         return;
     }
     connection->setPassword(*password);
@@ -600,10 +407,10 @@ void ConnectionViewController::createNew()
 {
     enterEditMode();
     editor_.createNew();
-    writeForm();
+    form_->write();
     showMode(Mode::Edit);
-    connectionName_->selectAll();
-    connectionName_->setFocus();
+    form_->connectionName()->selectAll();
+    form_->connectionName()->setFocus();
     validateInterface();
 }
 
@@ -618,9 +425,9 @@ void ConnectionViewController::openEditForm(const std::function<void()> &fill)
 {
     enterEditMode();
     fill();
-    writeForm();
+    form_->write();
     showMode(Mode::Edit);
-    connectionName_->setFocus();
+    form_->connectionName()->setFocus();
     validateInterface();
 }
 
@@ -630,77 +437,21 @@ void ConnectionViewController::duplicateConnection()
         return;
     enterEditMode();
     editor_.duplicateConnection(model_.selectedConnection());
-    writeForm();
+    form_->write();
     showMode(Mode::Edit);
-    connectionName_->setFocus();
+    form_->connectionName()->setFocus();
     validateInterface();
 }
 
 void ConnectionViewController::changeDatabaseType(int item)
 {
-    readForm();
-    editor_.changeDatabaseType(item > 0 ? databaseType_->itemData(item).toString() : QString());
-    writeForm();
-    if (editor_.isLocalFileType())
-        databaseLocal_->setFocus();
-    else if (item > 0)
-        server_->setFocus();
+    form_->changeDatabaseType(item);
     validateInterface();
-}
-
-void ConnectionViewController::readForm()
-{
-    if (writingForm_)
-        return;
-    ConnectionForm &form = editor_.form();
-    form.name = connectionName_->text();
-    form.server = server_->text();
-    form.port = port_->text();
-    form.database = database_->text();
-    form.userName = username_->text();
-    form.password = password_->text();
-    form.autoCommit = quint64(std::max(0, autocommit_->checkedId()));
-    form.label = quint64(std::max(0, colorLabel_->currentIndex()));
-    form.localFile = databaseLocal_->text();
-    form.autoCommitLocal = quint64(std::max(0, autocommitLocal_->checkedId()));
-    form.labelLocal = quint64(std::max(0, colorLabelLocal_->currentIndex()));
-}
-
-void ConnectionViewController::writeForm()
-{
-    writingForm_ = true;
-    const ConnectionForm &form = editor_.form();
-    setText(connectionName_, form.name);
-    const int typeItem = form.type.isEmpty() ? 0 : databaseType_->findData(form.type);
-    databaseType_->setCurrentIndex(std::max(0, typeItem));
-    setText(server_, form.server);
-    setText(port_, form.port);
-    setText(database_, form.database);
-    setText(username_, form.userName);
-    setText(password_, form.password);
-    checkChoice(autocommit_, form.autoCommit);
-    colorLabel_->setCurrentIndex(int(std::min<quint64>(form.label, 9)));
-    setText(databaseLocal_, form.localFile);
-    checkChoice(autocommitLocal_, form.autoCommitLocal);
-    colorLabelLocal_->setCurrentIndex(int(std::min<quint64>(form.labelLocal, 9)));
-    createSaveButton_->setText(editor_.saveButtonTitle());
-    showTypeVariant();
-    writingForm_ = false;
-}
-
-void ConnectionViewController::showTypeVariant()
-{
-    const bool typeChosen = !editor_.form().type.isEmpty();
-    const bool local = editor_.isLocalFileType();
-    regularDatabaseOptions_->setVisible(typeChosen && !local);
-    fileDatabaseOptions_->setVisible(typeChosen && local);
-    connectionNameAndTypeDescriptionInitialView_->setVisible(!typeChosen && !hasConnections());
-    connectionNameAndTypeDescriptionView_->setVisible(!typeChosen && hasConnections());
 }
 
 void ConnectionViewController::createSaveConnection()
 {
-    readForm();
+    form_->read();
     if (!editor_.isComplete())
         return;
     if (delegate_)
@@ -755,8 +506,7 @@ void ConnectionViewController::browseForLocalDatabase()
 void ConnectionViewController::chooseLocalDatabaseFile(const QUrl &url)
 {
     const QString file = url.toString(QUrl::FullyEncoded);
-    databaseLocal_->setText(file);
-    readForm();
+    form_->setLocalFile(file);
     // Without a bookmark the file field is still set; a test then asks to choose the file again.
     const QByteArray bookmark = FileBookmarks::bookmarkDataForFile(file);
     if (!bookmark.isEmpty())
@@ -766,18 +516,11 @@ void ConnectionViewController::chooseLocalDatabaseFile(const QUrl &url)
 
 void ConnectionViewController::testConnection()
 {
-    readForm();
+    form_->read();
     if (!editor_.isComplete())
         return;
     editor_.acceptTypedLocalFile();
-    setText(databaseLocal_, editor_.form().localFile);
-    // A test still finishing after a cancel keeps its own root; its result no longer reaches us.
-    if (test_)
-        abandonTest();
-    testTitle_->setText(connectionText("Testing connection"));
-    testResultView_->setText(connectionText("Standby while Vorn is testing the connection to the database."));
-    testContinueButton_->setText(connectionText("Cancel"));
-    testProgress_->show();
+    form_->setLocalFile(editor_.form().localFile);
     showMode(Mode::Test);
 
     const ConnectionForm &form = editor_.form();
@@ -789,32 +532,12 @@ void ConnectionViewController::testConnection()
     target.database = target.localFile ? form.localFile : form.database;
     target.userName = form.userName;
     target.password = form.password;
-    test_ = new ConnectionTest(this);
-    QObject::connect(test_, &ConnectionTest::finished, this, &ConnectionViewController::testCompleted);
-    test_->start(target);
-}
-
-void ConnectionViewController::testCompleted(bool, const QString &resultText)
-{
-    testTitle_->setText(connectionText("Connection test results"));
-    testContinueButton_->setText(connectionText("Continue"));
-    testProgress_->hide();
-    testResultView_->setText(resultText);
-}
-
-void ConnectionViewController::abandonTest()
-{
-    // Its thread goes on to end its own root; its result must not reach the view of a newer test.
-    test_->disconnect(this);
-    test_->cancel();
-    test_->deleteLater();
-    test_ = nullptr;
+    testView_->start(target);
 }
 
 void ConnectionViewController::continueAfterTest()
 {
-    if (test_ && test_->isRunning())
-        abandonTest();
+    testView_->stop();
     showMode(Mode::Edit);
     validateInterface();
 }
@@ -837,10 +560,11 @@ QList<VisualShortcut> ConnectionViewController::visualShortcuts()
         return entries;
     }
     case Mode::Edit:
-        return {entry(createSaveButton_, "\r"), entry(testConnectionButton_, "t", Qt::ControlModifier),
-                entry(cancelCreationButton_, QStringLiteral("⎋"))};
+        return {entry(form_->createSaveButton(), "\r"),
+                entry(form_->testConnectionButton(), "t", Qt::ControlModifier),
+                entry(form_->cancelCreationButton(), QStringLiteral("⎋"))};
     case Mode::Test:
-        return {entry(testContinueButton_, QStringLiteral("⎋"))};
+        return {entry(testView_->continueButton(), QStringLiteral("⎋"))};
     }
     return {};
 }
