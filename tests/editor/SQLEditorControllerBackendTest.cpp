@@ -10,6 +10,7 @@
 #include "WaitFor.h"
 
 #include "bridge/ThreadController.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
@@ -344,9 +345,7 @@ TEST_P(SQLEditorControllerBackendTest, ALongStatementIsStopped)
 {
     const int releases = document_.releases;
     start(longStatement());
-    // The client has no question for it: the test asks the backend's browser itself.
-    const QoJavaObjectPtr browser = asObject(root_->object()->call("browser"));
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
     ASSERT_TRUE(controller_->canCancelExecution());
     EXPECT_FALSE(controller_->canExecuteSQLInRange({0, 0})) << "the root is reserved while it runs";
     controller_->cancelExecution();
@@ -397,8 +396,7 @@ TEST_P(SQLEditorControllerBackendTest, AStopTheServerLeavesUnansweredCanDropTheC
 
     const int releases = document_.releases;
     start(GetParam() == "PostgreSQL" ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60)");
-    const QoJavaObjectPtr browser = asObject(root_->object()->call("browser"));
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
     proxy.stall();
     controller_->cancelExecution();
     EXPECT_TRUE(controller_->canCancelExecution()) << "Stop stays available after a Stop";
