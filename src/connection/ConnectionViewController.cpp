@@ -2,26 +2,15 @@
 
 #include "connection/ConnectionHelper.h"
 #include "connection/ConnectionViewControllerDelegate.h"
-#include "connection/GroupRowView.h"
-#include "kit/LabelImages.h"
 #include "kit/ShortcutVisualizer.h"
 #include "platform/FileBookmarks.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -29,13 +18,6 @@ namespace
 QString connectionText(const char *text)
 {
     return QCoreApplication::translate("connection", text);
-}
-
-QPushButton *button(const QString &title, QWidget *parent)
-{
-    auto *pushButton = new QPushButton(title, parent);
-    pushButton->setAutoDefault(false);
-    return pushButton;
 }
 
 } // namespace
@@ -52,21 +34,19 @@ ConnectionViewController::ConnectionViewController(UserDefaults *defaults,
                                     [this] { return hasConnections(); }},
                                    this);
     testView_ = new ConnectionTestView([this] { continueAfterTest(); }, this);
+    list_ = new ConnectionListView(
+        model_,
+        {[this] { createNew(); }, [this] { editConnection(); }, [this] { duplicateConnection(); },
+         [this] { removeConnection(); }, [this] { cancel(); }, [this] { connect(); },
+         [this](quint64 label) { changeLabel(label); }, [this](int row) { connectionListDoubleClick(row); },
+         [this] { validateInterface(); }},
+        this);
     container_ = new QStackedWidget;
-    connectionListView_ = createListView();
-    container_->addWidget(connectionListView_);
+    container_->addWidget(list_->view());
     container_->addWidget(form_->view());
     container_->addWidget(testView_->view());
-    container_->setCurrentWidget(connectionListView_);
+    container_->setCurrentWidget(list_->view());
     ShortcutVisualizer::setDelegateForView(container_, this);
-
-    QObject::connect(&model_, &ConnectionListModel::modelReset, this, &ConnectionViewController::layOutRows);
-    QObject::connect(&model_, &ConnectionListModel::selectionRequested, this,
-                     &ConnectionViewController::showSelectedRow);
-    QObject::connect(&model_, &ConnectionListModel::groupingRestored, this, [this](int grouping) {
-        const QSignalBlocker blocker(groupBySelection_);
-        groupBySelection_->setCurrentIndex(groupBySelection_->findData(grouping));
-    });
     reloadConnections();
     setCanCancel(false);
 }
@@ -86,130 +66,6 @@ QWidget *ConnectionViewController::view() const
     return container_;
 }
 
-QWidget *ConnectionViewController::createListView()
-{
-    auto *listView = new QWidget;
-    auto *layout = new QVBoxLayout(listView);
-
-    auto *top = new QHBoxLayout;
-    searchField_ = new QLineEdit(listView);
-    searchField_->setPlaceholderText(connectionText("Search"));
-    searchField_->setClearButtonEnabled(true);
-    searchField_->installEventFilter(this);
-    QObject::connect(searchField_, &QLineEdit::textChanged, this,
-                     [this](const QString &text) { model_.searchUpdated(text, false); });
-    groupBySelection_ = new QComboBox(listView);
-    const char *groupings[] = {"No grouping", "Group by server", "Group by database type", "Group by label",
-                               "Group by user name"};
-    for (int tag = 0; tag < 5; ++tag)
-        groupBySelection_->addItem(connectionText(groupings[tag]), tag);
-    QObject::connect(groupBySelection_, &QComboBox::activated, this,
-                     [this](int item) { model_.groupingUpdated(groupBySelection_->itemData(item).toInt()); });
-    top->addWidget(searchField_, 1);
-    top->addWidget(groupBySelection_);
-    layout->addLayout(top);
-
-    connectionList_ = new QTableView(listView);
-    connectionList_->setModel(&model_);
-    connectionList_->setItemDelegate(new GroupRowView(connectionList_));
-    connectionList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connectionList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connectionList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connectionList_->setShowGrid(false);
-    connectionList_->setWordWrap(false);
-    connectionList_->verticalHeader()->hide();
-    connectionList_->verticalHeader()->setMinimumSectionSize(10);
-    connectionList_->setIconSize(QSize(14, 14));
-    auto *header = connectionList_->horizontalHeader();
-    header->setSectionResizeMode(ConnectionListModel::LabelColumn, QHeaderView::Fixed);
-    header->resizeSection(ConnectionListModel::LabelColumn, 24);
-    header->setSectionResizeMode(ConnectionListModel::NameColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(ConnectionListModel::TypeColumn, QHeaderView::Fixed);
-    header->resizeSection(ConnectionListModel::TypeColumn, 110);
-    connectionList_->setDragEnabled(true);
-    connectionList_->setAcceptDrops(true);
-    connectionList_->setDropIndicatorShown(true);
-    connectionList_->setDragDropOverwriteMode(false);
-    connectionList_->setDragDropMode(QAbstractItemView::InternalMove);
-    connectionList_->setDefaultDropAction(Qt::MoveAction);
-    connectionList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(connectionList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                     &ConnectionViewController::tableSelectionChanged);
-    QObject::connect(connectionList_, &QTableView::doubleClicked, this,
-                     [this](const QModelIndex &index) { connectionListDoubleClick(index.row()); });
-    layout->addWidget(connectionList_, 1);
-
-    auto *buttons = new QHBoxLayout;
-    createNewButton_ = button(QStringLiteral("+"), listView);
-    createNewButton_->setToolTip(connectionText("New connection"));
-    editButton_ = button(connectionText("Edit"), listView);
-    duplicateButton_ = button(connectionText("Duplicate"), listView);
-    removeButton_ = button(connectionText("Remove"), listView);
-    optionsButton_ = new QToolButton(listView);
-    optionsButton_->setText(connectionText("Label"));
-    optionsButton_->setPopupMode(QToolButton::InstantPopup);
-    changeLabelMenu_ = new QMenu(listView);
-    fillLabelMenu();
-    optionsButton_->setMenu(changeLabelMenu_);
-    QObject::connect(connectionList_, &QTableView::customContextMenuRequested, this,
-                     [this](const QPoint &at) {
-                         if (model_.selectedConnection())
-                             changeLabelMenu_->popup(connectionList_->viewport()->mapToGlobal(at));
-                     });
-    cancelButton_ = button(connectionText("Cancel"), listView);
-    connectButton_ = button(connectionText("Connect"), listView);
-    for (QWidget *widget : {static_cast<QWidget *>(createNewButton_), static_cast<QWidget *>(editButton_),
-                            static_cast<QWidget *>(duplicateButton_), static_cast<QWidget *>(removeButton_),
-                            static_cast<QWidget *>(optionsButton_)})
-        buttons->addWidget(widget);
-    buttons->addStretch();
-    buttons->addWidget(cancelButton_);
-    buttons->addWidget(connectButton_);
-    layout->addLayout(buttons);
-    QObject::connect(createNewButton_, &QPushButton::clicked, this, &ConnectionViewController::createNew);
-    QObject::connect(editButton_, &QPushButton::clicked, this, &ConnectionViewController::editConnection);
-    QObject::connect(duplicateButton_, &QPushButton::clicked, this,
-                     &ConnectionViewController::duplicateConnection);
-    QObject::connect(removeButton_, &QPushButton::clicked, this, &ConnectionViewController::removeConnection);
-    QObject::connect(cancelButton_, &QPushButton::clicked, this, &ConnectionViewController::cancel);
-    QObject::connect(connectButton_, &QPushButton::clicked, this, &ConnectionViewController::connect);
-    setUpListShortcuts(listView);
-    return listView;
-}
-
-void ConnectionViewController::fillLabelMenu()
-{
-    for (quint64 label = 0; label <= 9; ++label) {
-        const QString title =
-            label == 0 ? connectionText("No label") : ConnectionParameters::labelName(label);
-        QAction *item = changeLabelMenu_->addAction(title);
-        if (label > 0)
-            item->setIcon(LabelImages::markForLabel(unsigned(label)));
-        item->setData(label);
-        QObject::connect(item, &QAction::triggered, this, [this, label] { changeLabel(label); });
-    }
-}
-
-void ConnectionViewController::setUpListShortcuts(QWidget *listView)
-{
-    const auto shortcut = [listView](const QKeySequence &keys, auto slot, QObject *receiver) {
-        auto *key = new QShortcut(keys, listView);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(key, &QShortcut::activated, receiver, slot);
-    };
-    shortcut(
-        QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { createNew(); }, this);
-    shortcut(
-        QKeySequence(Qt::CTRL | Qt::Key_F), [this] { selectSearch(); }, this);
-    shortcut(
-        QKeySequence(Qt::Key_Return),
-        [this] {
-            if (!searchField_->hasFocus() && connectButton_->isEnabled())
-                connect();
-        },
-        this);
-}
-
 void ConnectionViewController::showMode(Mode mode)
 {
     mode_ = mode;
@@ -218,7 +74,7 @@ void ConnectionViewController::showMode(Mode mode)
 
 void ConnectionViewController::setCanCancel(bool canCancel)
 {
-    cancelButton_->setVisible(canCancel);
+    list_->cancelButton()->setVisible(canCancel);
 }
 
 bool ConnectionViewController::hasConnections() const
@@ -234,71 +90,20 @@ void ConnectionViewController::setSelectedConnection(const ConnectionParametersP
 
 void ConnectionViewController::selectSearch()
 {
-    searchField_->setFocus();
+    list_->selectSearch();
 }
 
 void ConnectionViewController::reloadConnections()
 {
-    {
-        const QSignalBlocker blocker(searchField_);
-        searchField_->clear();
-    }
+    list_->clearSearch();
     model_.reloadConnections();
-    validateInterface();
-}
-
-void ConnectionViewController::layOutRows()
-{
-    connectionList_->clearSpans();
-    for (int row = 0; row < model_.rowCount(); ++row) {
-        const bool header = model_.isHeaderRow(row);
-        if (header)
-            connectionList_->setSpan(row, 0, 1, ConnectionListModel::ColumnCount);
-        connectionList_->setRowHeight(row, header ? 19 : 17);
-    }
-    validateInterface();
-}
-
-void ConnectionViewController::showSelectedRow(int row)
-{
-    syncingSelection_ = true;
-    connectionList_->clearSelection();
-    if (row >= 0) {
-        connectionList_->selectRow(row);
-        connectionList_->scrollTo(model_.index(row, ConnectionListModel::NameColumn));
-    }
-    syncingSelection_ = false;
-    validateInterface();
-}
-
-void ConnectionViewController::tableSelectionChanged()
-{
-    if (syncingSelection_)
-        return;
-    const QModelIndexList rows = connectionList_->selectionModel()->selectedRows();
-    model_.selectRow(rows.isEmpty() ? -1 : rows.first().row());
     validateInterface();
 }
 
 void ConnectionViewController::validateInterface()
 {
-    const bool selected = model_.selectedConnection() != nullptr;
-    for (QWidget *widget : {static_cast<QWidget *>(connectButton_), static_cast<QWidget *>(optionsButton_),
-                            static_cast<QWidget *>(editButton_), static_cast<QWidget *>(duplicateButton_),
-                            static_cast<QWidget *>(removeButton_)})
-        widget->setEnabled(selected);
+    list_->validate();
     form_->validate();
-}
-
-bool ConnectionViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    // The down arrow leaves the search field for the list.
-    if (watched == searchField_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-        connectionList_->setFocus();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void ConnectionViewController::connect()
@@ -552,11 +357,11 @@ QList<VisualShortcut> ConnectionViewController::visualShortcuts()
         return {};
     switch (mode_) {
     case Mode::List: {
-        QList<VisualShortcut> entries{entry(createNewButton_, "+", Qt::ControlModifier),
-                                      entry(connectButton_, "\r")};
-        if (!cancelButton_->isHidden())
-            entries.append(entry(cancelButton_, "\033"));
-        entries.append(entry(searchField_, "f", Qt::ControlModifier));
+        QList<VisualShortcut> entries{entry(list_->createNewButton(), "+", Qt::ControlModifier),
+                                      entry(list_->connectButton(), "\r")};
+        if (!list_->cancelButton()->isHidden())
+            entries.append(entry(list_->cancelButton(), "\033"));
+        entries.append(entry(list_->searchField(), "f", Qt::ControlModifier));
         return entries;
     }
     case Mode::Edit:

@@ -3,6 +3,7 @@
 #include "connection/ConnectionEditForm.h"
 #include "connection/ConnectionEditor.h"
 #include "connection/ConnectionListModel.h"
+#include "connection/ConnectionListView.h"
 #include "connection/ConnectionTestView.h"
 #include "connection/DatabaseTypeTraits.h"
 #include "kit/VisualShortcut.h"
@@ -32,8 +33,9 @@ class UserDefaults;
 // The connection chooser of the welcome screen and of a document's connection panel: the saved
 // connections in a searchable, groupable, reorderable list, and the moves between the list, the edit
 // form that takes its place to create, edit or duplicate a connection, and the test view of the
-// form's values. Connecting, removing and saving are decided here; the form and the test view are
-// parts of their own. The host embeds view() and hears back through its delegate. Main thread only.
+// form's values. Connecting, removing and saving are decided here; the list, the form and the test
+// view are parts of their own. The host embeds view() and hears back through its delegate. Main
+// thread only.
 class ConnectionViewController : public QObject, public VisualShortcutAdopter
 {
     Q_OBJECT
@@ -95,17 +97,17 @@ public:
     QList<VisualShortcut> visualShortcuts() override;
 
     // The widgets, for the host's layout and for tests.
-    QTableView *connectionList() const { return connectionList_; }
-    QLineEdit *searchField() const { return searchField_; }
-    QComboBox *groupBySelection() const { return groupBySelection_; }
-    QMenu *changeLabelMenu() const { return changeLabelMenu_; }
-    QPushButton *connectButton() const { return connectButton_; }
-    QPushButton *cancelButton() const { return cancelButton_; }
-    QPushButton *createNewButton() const { return createNewButton_; }
-    QPushButton *editButton() const { return editButton_; }
-    QPushButton *duplicateButton() const { return duplicateButton_; }
-    QPushButton *removeButton() const { return removeButton_; }
-    QToolButton *optionsButton() const { return optionsButton_; }
+    QTableView *connectionList() const { return list_->connectionList(); }
+    QLineEdit *searchField() const { return list_->searchField(); }
+    QComboBox *groupBySelection() const { return list_->groupBySelection(); }
+    QMenu *changeLabelMenu() const { return list_->changeLabelMenu(); }
+    QPushButton *connectButton() const { return list_->connectButton(); }
+    QPushButton *cancelButton() const { return list_->cancelButton(); }
+    QPushButton *createNewButton() const { return list_->createNewButton(); }
+    QPushButton *editButton() const { return list_->editButton(); }
+    QPushButton *duplicateButton() const { return list_->duplicateButton(); }
+    QPushButton *removeButton() const { return list_->removeButton(); }
+    QToolButton *optionsButton() const { return list_->optionsButton(); }
     QLineEdit *connectionNameField() const { return form_->connectionName(); }
     QComboBox *databaseTypePopup() const { return form_->databaseType(); }
     QWidget *regularDatabaseOptions() const { return form_->regularDatabaseOptions(); }
@@ -127,14 +129,8 @@ public:
     QPushButton *testContinueButton() const { return testView_->continueButton(); }
 
 private:
-    QWidget *createListView();
-    void fillLabelMenu();
-    void setUpListShortcuts(QWidget *listView);
     void showMode(Mode mode);
     void enterEditMode();
-    void showSelectedRow(int row);
-    void tableSelectionChanged();
-    void layOutRows();
     void validateInterface();
     // A sheet: the saved connection's password is not in the keyring.
     void showPasswordNotStored(const QString &name);
@@ -142,28 +138,15 @@ private:
     void openEditForm(const std::function<void()> &fill);
     // The host connects with the connection, which is remembered as the last one opened.
     void handOver(const ConnectionParametersPtr &connection);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ConnectionListModel model_;
     std::unique_ptr<DatabaseTypeTraits> traits_;
     ConnectionEditor editor_;
     ConnectionViewControllerDelegate *delegate_ = nullptr;
     Mode mode_ = Mode::List;
-    bool syncingSelection_ = false;
+    ConnectionListView *list_ = nullptr;
     ConnectionEditForm *form_ = nullptr;
     ConnectionTestView *testView_ = nullptr;
 
     QPointer<QStackedWidget> container_;
-    QWidget *connectionListView_ = nullptr;
-    QTableView *connectionList_ = nullptr;
-    QLineEdit *searchField_ = nullptr;
-    QComboBox *groupBySelection_ = nullptr;
-    QMenu *changeLabelMenu_ = nullptr;
-    QPushButton *connectButton_ = nullptr;
-    QPushButton *cancelButton_ = nullptr;
-    QPushButton *createNewButton_ = nullptr;
-    QPushButton *editButton_ = nullptr;
-    QPushButton *duplicateButton_ = nullptr;
-    QPushButton *removeButton_ = nullptr;
-    QToolButton *optionsButton_ = nullptr;
 };
