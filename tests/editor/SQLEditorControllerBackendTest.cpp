@@ -375,6 +375,39 @@ TEST_P(SQLEditorControllerBackendTest, AStopRightAfterTheStartIsNeverLost)
     }
 }
 
+TEST_P(SQLEditorControllerBackendTest, AStopThatOvertakesItsStatementIsSentAgain)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a local file has no network on which a cancel could overtake";
+    const DatabaseTarget server = *serverTarget(GetParam());
+    TcpProxy proxy(server.server, server.port);
+    ConnectRequestFields request{.server = server.server,
+                                 .port = proxy.port(),
+                                 .database = server.database,
+                                 .userName = server.user,
+                                 .password = server.password,
+                                 .databaseType = server.type,
+                                 .clientName = "Vorn test",
+                                 .timeOutSeconds = 10,
+                                 .flags = 1};
+    ASSERT_TRUE(root_->startNewConnection(request));
+
+    // The statement waits in the network while the cancel, on a connection of its own, gets through:
+    // the server has nothing to stop yet and forgets it.
+    proxy.holdOpenConnections();
+    const int accepted = proxy.acceptedConnections();
+    const int releases = document_.releases;
+    start(GetParam() == "PostgreSQL" ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60)");
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
+    controller_->cancelExecution();
+    ASSERT_WAIT_FOR_MS(proxy.acceptedConnections() > accepted && proxy.openConnections() == 1, 10000);
+    proxy.resume();
+
+    ASSERT_WAIT_FOR_MS(document_.releases > releases, 20000); // else the Stop was lost
+    waitForEnd(releases);
+    EXPECT_EQ(lastResult(), "Stopped execution of SQL statement");
+}
+
 TEST_P(SQLEditorControllerBackendTest, AStopTheServerLeavesUnansweredCanDropTheConnection)
 {
     if (GetParam() == "SQLite")
