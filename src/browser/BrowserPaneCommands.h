@@ -31,9 +31,10 @@ public:
     void rollback();
     void connect();
     void disconnect();
-    // Into the element, or without one into what the browser's panel chooses.
+    // Into or of the element; without one, the panel's own choice.
     void importInto(const BrowserElementPtr &element);
     void exportOf(const BrowserElementPtr &element);
+    // A context menu's element; nothing without one.
     void importIntoElement(const BrowserElementPtr &element);
     void exportOfElement(const BrowserElementPtr &element);
     void openRecycleBin();
