@@ -1,5 +1,6 @@
 #include "browser/InfoColumnViewController.h"
 
+#include "browser/BrowserSettingKeys.h"
 #include "browser/InfoColumnDataView.h"
 #include "browser/InfoColumnSectionHeader.h"
 #include "browser/InfoColumnView.h"
@@ -7,6 +8,7 @@
 #include "browser/InfoSectionNotLoadedView.h"
 #include "browser/InfoText.h"
 
+#include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -30,11 +32,26 @@ InfoColumnViewController::InfoColumnViewController(QObject *parent) : PaneViewCo
                                                                       });
     QObject::connect(root->scrollView()->verticalScrollBar(), &QScrollBar::rangeChanged, this,
                      [this] { viewResized(); });
+    // The browser's favourites change the shown object's mark as well.
+    favouritesObserver_ = NotificationCenter::defaultCenter().addObserver(
+        browserFavouritesUpdatedNotification, nullptr,
+        [this](const Notification &) { showFavouriteStatus(); });
 }
 
 InfoColumnViewController::~InfoColumnViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(resizeObserver_);
+    NotificationCenter::defaultCenter().removeObserver(favouritesObserver_);
+}
+
+void InfoColumnViewController::showFavouriteStatus()
+{
+    if (!infoController_ || dataViews_.isEmpty() || !dataViews_.last() ||
+        !dataViews_.last()->favouriteStatus())
+        return;
+    QCheckBox *box = dataViews_.last()->favouriteButton();
+    if (const std::optional<bool> favourite = infoController_->favouriteStatus(); favourite && box)
+        box->setChecked(*favourite);
 }
 
 InfoColumnView *InfoColumnViewController::columnView() const

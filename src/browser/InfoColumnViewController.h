@@ -87,6 +87,8 @@ private:
     void setDocumentView(QWidget *container, bool sectionComplete);
     void placeBar();
     void viewResized();
+    // The favourite mark of the shown object, as the connection's favourites now say.
+    void showFavouriteStatus();
     int contentWidth() const;
     int contentHeight() const;
 
@@ -97,4 +99,5 @@ private:
     QList<QPointer<InfoColumnDataView>> dataViews_;
     bool poppedOut_ = false;
     NotificationCenter::ObserverId resizeObserver_ = 0;
+    NotificationCenter::ObserverId favouritesObserver_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "FakeVornRootClient.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "browser/BrowserSettingKeys.h"
 #include "browser/IndependantInfoColumnViewController.h"
 #include "browser/InfoColumnButtonBar.h"
 #include "browser/InfoColumnButtonBarButton.h"
@@ -14,10 +15,14 @@
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "browser/InfoSectionNotLoadedView.h"
+#include "connection/ConnectedController.h"
+#include "connection/ConnectedControllerDelegate.h"
 #include "kit/ShortcutVisualizer.h"
+#include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -362,6 +367,53 @@ TEST_F(InfoColumnViewControllerTest, ALoadedSectionDropsTheNoticeAndTheFavourite
     QCoreApplication::processEvents();
     for (const InfoColumnDataView *row : column.dataViews())
         EXPECT_EQ(row->width(), column.columnView()->scrollView()->viewport()->width());
+}
+
+// The connection's identity, so that controllers of one connection share its settings.
+class SettingsConnection : public ConnectedControllerDelegate
+{
+public:
+    bool connectedControllerWantsRootReservationFor(ConnectedController *, const QString &) override
+    {
+        return true;
+    }
+    void connectedControllerWantsEndRootReservation(ConnectedController *) override {}
+    bool connectedControllerWantsToChangeFocus(ConnectedController *, bool) override { return true; }
+    bool connectedControllerWantsClearRootSelection(ConnectedController *) override { return true; }
+    ConnectionParametersPtr connectedControllerWantsConnectionParameters(ConnectedController *) override
+    {
+        return nullptr;
+    }
+    QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *) override
+    {
+        return "INFO_COLUMN_FAVOURITES_TEST";
+    }
+};
+
+TEST_F(InfoColumnViewControllerTest, TheFavouriteMarkFollowsTheBrowsersFavourites)
+{
+    SettingsConnection connection;
+    controller->setDelegate(&connection);
+    ConnectedController browser(root);
+    browser.setDelegate(&connection);
+    browser.setConnectionSettingWithName("favourites", QStringList());
+    showTable();
+    for (const InfoItemSectionPtr &section : controller->infoItemSections())
+        section->fullyLoaded = true;
+    column.infoControllerUpdate();
+    QPointer<QCheckBox> mark = column.dataViews().last()->favouriteButton();
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->isChecked());
+
+    const QString table =
+        BrowserElement("EMP", "HR", "TABLE", BrowserElement::Table).serializableIdentifier();
+    for (const bool favourite : {true, false}) {
+        SCOPED_TRACE(favourite);
+        browser.setConnectionSettingWithName("favourites", favourite ? QStringList{table} : QStringList());
+        NotificationCenter::defaultCenter().postNotification(browserFavouritesUpdatedNotification);
+        ASSERT_WAIT_FOR(mark->isChecked() == favourite);
+    }
+    controller->setDelegate(nullptr);
 }
 
 TEST_F(InfoColumnViewControllerTest, ValuesThatFitTheColumnAreShownWhole)
