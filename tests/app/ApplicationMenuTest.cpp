@@ -8,9 +8,9 @@
 #include "app/VornDocumentController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
-#include "bridge/QoJavaObject.h"
 #include "browser/IndependantInfoColumnViewController.h"
 #include "browser/InfoController.h"
+#include "client/VornBrowserClient.h"
 #include "document/InfoColumnRouting.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
@@ -341,10 +341,9 @@ TEST_F(ApplicationMenuTest, ExecuteAndStopFollowTheConnectionAndTheRunningStatem
     EXPECT_FALSE(toolbarExecuteEnabled());
     EXPECT_TRUE(enabledInMenu("cancelExecution:"));
     // Stopped once the statement runs in the database, not before it got there.
-    const QoJavaObjectPtr browser =
-        document->session().vornRoot->object()->call("browser").value<QoJavaObjectPtr>();
+    const std::shared_ptr<VornBrowserClient> browser = document->session().vornRoot->browser();
     ASSERT_NE(browser, nullptr);
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(browser->canStopStoppableStatement(), 10000);
     QTest::keyClick(editor->sqlTextView(), Qt::Key_Period, Qt::ControlModifier);
     ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 30000);
     ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());

@@ -111,10 +111,10 @@ QString DocumentWindowFixture::cell(int row, int column) const
 
 void createTable(const DatabaseTarget &target, const QString &table, const QStringList &statements)
 {
-    TestRoot setup;
+    TestRootClient setup;
     ASSERT_TRUE(setup.connect(target, 10, 1)) << setup.lastErrorMessage().toStdString();
     setup.execute("DROP TABLE " + table);
     for (const QString &statement : statements)
         ASSERT_TRUE(setup.run(statement)) << statement.toStdString();
-    setup.call("endConnection");
+    setup.endConnection();
 }

@@ -143,12 +143,12 @@ protected:
     // b's quantity as another connection reads it.
     QString storedB() const
     {
-        TestRoot reader;
+        TestRootClient reader;
         EXPECT_TRUE(reader.connect(target_, 10, 1));
         reader.execute("SELECT qty FROM " + stockTable + " WHERE code = 'b'");
-        const std::optional<VornRow> row = VornResultset(reader.resultset()).getRow(1);
+        const std::optional<VornRow> row = reader.resultset()->getRow(1);
         const QString value = row ? row->cell(0).string() : QString("no row");
-        reader.call("endConnection");
+        reader.endConnection();
         return value;
     }
 };

@@ -9,6 +9,7 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
 #include "browser/BrowserViewController.h"
+#include "client/VornResultset.h"
 #include "document/BrowserRouting.h"
 #include "document/ConnectionLife.h"
 #include "document/VornDocument.h"
@@ -38,7 +39,7 @@ protected:
         if (GetParam() == "SQLite")
             GTEST_SKIP() << "a SQLite session resolves its names in its main database";
         second = GetParam() == "MySQL" ? QStringLiteral("vorn_test_vdoc") : QStringLiteral("vdoc_second");
-        admin = std::make_unique<TestRoot>();
+        admin = std::make_unique<TestRootClient>();
         ASSERT_TRUE(admin->connect(target_, 10, 1)) << admin->lastErrorMessage().toStdString();
         if (GetParam() == "MySQL") {
             ASSERT_TRUE(grantedMariaDbDatabase(second));
@@ -59,7 +60,7 @@ protected:
         closeDocumentWindow();
         if (admin) {
             cleanUp();
-            admin->call("endConnection");
+            admin->endConnection();
         }
     }
     void cleanUp()
@@ -98,8 +99,9 @@ protected:
     {
         if (!admin->execute(sql))
             return {};
-        const QVariantMap row = dictionary(admin->resultset()->call("getRow:", {1}));
-        return row.isEmpty() ? QString() : row.first().toString();
+        const std::shared_ptr<VornResultset> rows = admin->resultset();
+        const std::optional<VornRow> row = rows ? rows->getRow(1) : std::nullopt;
+        return row ? row->cell(0).string() : QString();
     }
     void commitOrRollback(bool commit)
     {
@@ -110,7 +112,7 @@ protected:
     }
 
     QString second;
-    std::unique_ptr<TestRoot> admin;
+    std::unique_ptr<TestRootClient> admin;
 };
 
 TEST_P(VornDocumentSchemaTest, UnqualifiedNamesFollowTheSchemaChosenInTheBrowser)

@@ -9,6 +9,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/VornBrowserClient.h"
 #include "document/DocumentSession.h"
 #include "document/StatusManagerViewController.h"
 #include "document/StatusManagerViewPart.h"
@@ -169,10 +170,9 @@ TEST_F(VornDocumentStatementsTest, TheStatusBarCancelsARunningStatement)
     type(longStatementFor("SQLite"));
     execute();
     // Cancel once the statement runs in the database, not before it got there.
-    const QoJavaObjectPtr browser =
-        document->session().vornRoot->object()->call("browser").value<QoJavaObjectPtr>();
+    const std::shared_ptr<VornBrowserClient> browser = document->session().vornRoot->browser();
     ASSERT_NE(browser, nullptr);
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(browser->canStopStoppableStatement(), 10000);
     ASSERT_WAIT_FOR_MS(document->statusBar().statusManagerCanCancelAction(status), 10000);
     // The user turns to another window meanwhile: the document ends in the background.
     QWidget elsewhere;

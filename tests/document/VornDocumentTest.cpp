@@ -1,9 +1,11 @@
 #include "document/VornDocument.h"
 #include "BackendTestSupport.h"
+#include "DocumentTestRootClient.h"
 #include "DocumentTestSupport.h"
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/SqlConnectionClient.h"
 #include "connection/ConnectionDetails.h"
 #include "connection/ConnectionPanel.h"
 #include "document/ConnectionLife.h"
@@ -88,8 +90,7 @@ TEST_F(VornDocumentTest, ConnectingToSqliteShowsTheFileInEveryStatus)
     EXPECT_TRUE(log.contains(". Retrieving connection info for shop.db")) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("- Connected with shop.db")) << log.join('\n').toStdString();
     EXPECT_TRUE(alerts(document).isEmpty());
-    EXPECT_FALSE(document.session().vornRoot->object()->call("reserved").toBool())
-        << "the connect gives its reservation back";
+    EXPECT_FALSE(document.session().vornRoot->reserved()) << "the connect gives its reservation back";
     EXPECT_EQ(document.contextDisplayName(), "shop.db");
 }
 
@@ -204,7 +205,7 @@ TEST_F(VornDocumentTest, ConnectStartHandsTheBackendItsFlagsTimeOutAndClientName
         VornDocument document(testRootClass, nullptr);
         ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder), c.autoCommit);
         connectAndWait(document, parameters);
-        EXPECT_EQ(document.session().vornRoot->object()->call("lastConnect").toString(),
+        EXPECT_EQ(DocumentTestRootClient(*document.session().vornRoot).lastConnect(),
                   DocumentSession::clientName() + '|' + c.expected);
         EXPECT_EQ(parameters->autoCommit(), c.storedAutoCommit);
         document.close();
@@ -244,8 +245,7 @@ TEST_F(VornDocumentTest, ALostConnectionIsReportedOnceAndClearsTheState)
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
     ASSERT_TRUE(document.session().connected.load());
     document.roles().paneSelection().show(ContentPane::SimpleText);
-    document.session().vornRoot->object()->call(
-        "endConnection"); // the connection goes away behind the document's back
+    document.session().vornRoot->endConnection(); // the connection goes away behind the document's back
 
     EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
@@ -267,7 +267,7 @@ TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
     auto *document = new VornDocument;
     const std::shared_ptr<ThreadController> threads = document->session().threadController;
     const std::shared_ptr<StatusManager> status = document->session().statusManager;
-    const QoJavaObjectPtr root = document->session().vornRoot->object();
+    const VornRootClientPtr root = document->session().vornRoot;
     document->session().setConnectionParameters(
         parametersFor({"PostgreSQL", "127.0.0.1", QString::number(silent.serverPort()), "db", "user", "pw"}));
     document->roles().connectionLife().goStartupConnection();
@@ -286,17 +286,16 @@ TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(status->messageQueue().isEmpty());
-    EXPECT_FALSE(root->call("hasConnection").toBool());
+    EXPECT_FALSE(root->hasConnection());
     // The root was de-initialised: it refuses to connect again.
-    root->call("startNewConnection:::::::::",
-               {"", "", sqliteTarget(folder).database, "", "", "SQLite", "t", 0, 0});
-    EXPECT_FALSE(root->call("lastActionSuccessful").toBool());
+    root->startNewConnection({"", "", sqliteTarget(folder).database, "", "", "SQLite", "t", 0, 0});
+    EXPECT_FALSE(root->lastActionSuccessful());
 }
 
 TEST_F(VornDocumentTest, ARootHeldByAnotherActionFailsTheConnectAndStaysWithItsHolder)
 {
     VornDocument document;
-    ASSERT_TRUE(document.session().vornRoot->object()->call("reserveRoot:", {"Importing"}).toBool());
+    ASSERT_TRUE(document.session().vornRoot->reserveRoot("Importing"));
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
     EXPECT_FALSE(document.session().connected.load());
     EXPECT_FALSE(document.closing().hasConnection());
@@ -304,8 +303,7 @@ TEST_F(VornDocumentTest, ARootHeldByAnotherActionFailsTheConnectAndStaysWithItsH
     const QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
     ASSERT_EQ(queued.size(), 1);
     EXPECT_TRUE(queued[0]->message.contains("Another action is still using this connection"));
-    EXPECT_TRUE(document.session().vornRoot->object()->call("reserved").toBool())
-        << "the holder keeps its reservation";
+    EXPECT_TRUE(document.session().vornRoot->reserved()) << "the holder keeps its reservation";
 }
 
 TEST_F(VornDocumentTest, CancellingAConnectFromTheStatusBarWaitsWithoutBlocking)
@@ -338,15 +336,15 @@ TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndRes
     VornDocument document(testRootClass, nullptr);
     EXPECT_TRUE(document.roles().connectionLife().dirtyCheckTimer().isActive());
     EXPECT_EQ(document.roles().connectionLife().dirtyCheckTimer().interval(), 30000);
-    const QoJavaObjectPtr root = document.session().vornRoot->object();
+    const DocumentTestRootClient root(*document.session().vornRoot);
 
     document.roles().connectionLife().checkForOutstandingTransaction(); // no transaction at all
-    root->call("setFakeDirtySeconds:", {299});
+    root.setFakeDirtySeconds(299);
     document.roles().connectionLife().checkForOutstandingTransaction();
     EXPECT_TRUE(alerts(document).isEmpty());
-    EXPECT_EQ(root->call("resetCount").toInt(), 0);
+    EXPECT_EQ(root.resetCount(), 0);
 
-    root->call("setFakeDirtySeconds:", {300});
+    root.setFakeDirtySeconds(300);
     document.roles().connectionLife().checkForOutstandingTransaction();
     QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
     ASSERT_EQ(queued.size(), 1);
@@ -354,33 +352,32 @@ TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndRes
     EXPECT_EQ(queued[0]->defaultButton, "Commit");
     EXPECT_EQ(queued[0]->alternateButton, "Cancel");
     EXPECT_EQ(queued[0]->otherButton, "Rollback");
-    EXPECT_EQ(root->call("resetCount").toInt(), 1);
+    EXPECT_EQ(root.resetCount(), 1);
 
     document.roles().connectionLife().checkForOutstandingTransaction(); // the next tick: the count was reset
     EXPECT_EQ(alerts(document).size(), 1);
 
     queued[0]->action(0); // Cancel still restarts the count
-    EXPECT_EQ(root->call("resetCount").toInt(), 2);
-    root->call("setFakeDirtySeconds:", {-1});
+    EXPECT_EQ(root.resetCount(), 2);
+    root.setFakeDirtySeconds(-1);
 }
 
 TEST_F(VornDocumentTest, ReminderCommitEndsTheTransactionOnAWorker)
 {
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder), 0));
-    TestRoot check;
+    TestRootClient check;
     ASSERT_TRUE(check.connect(sqliteTarget(folder)));
     ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Setup"));
-    const QoJavaObjectPtr sql =
-        document.session().vornRoot->object()->call("sqlConnection").value<QoJavaObjectPtr>();
-    sql->call("executeQuery::", {"CREATE TABLE t (v INTEGER)", QVariant()});
-    sql->call("executeQuery::", {"INSERT INTO t VALUES (1)", QVariant()});
+    const std::shared_ptr<SqlConnectionClient> sql = document.session().vornRoot->sqlConnection();
+    sql->executeQuery("CREATE TABLE t (v INTEGER)", {});
+    sql->executeQuery("INSERT INTO t VALUES (1)", {});
     document.session().connectedControllerWantsEndRootReservation(nullptr);
     ASSERT_TRUE(document.closing().hasDirtyConnection());
 
     document.roles().connectionLife().checkForOutstandingTransactionResponse(1);
     ASSERT_WAIT_FOR_MS(!document.closing().hasDirtyConnection(), 10000);
-    ASSERT_WAIT_FOR(!document.session().vornRoot->object()->call("reserved").toBool());
+    ASSERT_WAIT_FOR(!document.session().vornRoot->reserved());
     ASSERT_WAIT_FOR_EQ(document.session().statusManager->connectionStatusText(),
                        "Successfully committed changes to the database");
 }
@@ -408,9 +405,8 @@ TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
 
     connectAndWait(*document, parametersFor(sqliteTarget(folder), 0));
     ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Setup"));
-    const QoJavaObjectPtr sql =
-        document->session().vornRoot->object()->call("sqlConnection").value<QoJavaObjectPtr>();
-    sql->call("executeQuery::", {"CREATE TABLE t (v INTEGER)", QVariant()});
+    const std::shared_ptr<SqlConnectionClient> sql = document->session().vornRoot->sqlConnection();
+    sql->executeQuery("CREATE TABLE t (v INTEGER)", {});
     document->session().connectedControllerWantsEndRootReservation(nullptr);
     document->setDocumentEdited(true);
     ASSERT_TRUE(document->closing().hasDirtyConnection());
@@ -433,7 +429,7 @@ TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
 
     controller->doCloseDoc(document.get(), true);
     EXPECT_TRUE(document->isClosed());
-    EXPECT_FALSE(document->session().vornRoot->object()->call("hasConnection").toBool());
+    EXPECT_FALSE(document->session().vornRoot->hasConnection());
     for (Pane pane : {Pane::Status, Pane::Logger, Pane::SqlEditor})
         VornTabbedWindowController::setPaneMaker(pane, nullptr);
 }
@@ -521,7 +517,7 @@ TEST_F(VornDocumentTest, AutoCommitAskedEveryTimeIsAnsweredBeforeConnecting)
     ASSERT_TRUE(answerMessageBox("Use Auto-Commit"));
     EXPECT_EQ(parameters->autoCommit(), 1u);
     ASSERT_WAIT_FOR_MS(document.session().connected.load(), 30000);
-    EXPECT_TRUE(document.session().vornRoot->object()->call("lastConnect").toString().endsWith("|3"));
+    EXPECT_TRUE(DocumentTestRootClient(*document.session().vornRoot).lastConnect().endsWith("|3"));
     document.close();
 }
 

@@ -140,11 +140,11 @@ TEST_P(VornDocumentTransactionsTest, ATableOpenInTheGridDoesNotHoldItsLocks)
     ASSERT_GT(rows->numberOfRowsInResultset(), 0);
     ASSERT_LT(rows->numberOfRowsInResultset(), rowLimit);
 
-    TestRoot other;
+    TestRootClient other;
     ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
     for (const QString &statement : alterWithShortWait(GetParam()))
         EXPECT_TRUE(other.run(statement));
-    other.call("endConnection");
+    other.endConnection();
 
     // The rows the grid did not show yet still come, up to the row limit.
     const auto scrolledToTheEnd = [rows] {
