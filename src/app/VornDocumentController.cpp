@@ -368,8 +368,8 @@ void VornDocumentController::disconnectAndQuit(TabbedDocument *document, bool co
 bool VornDocumentController::documentNeedsDisconnect(TabbedDocument *document) const
 {
     auto *connection = qobject_cast<VornDocument *>(document);
-    return connection && connection->hasConnection() &&
-           (connection->hasDirtyConnection() || connection->hasRunningQuery());
+    return connection && connection->closing().hasConnection() &&
+           (connection->closing().hasDirtyConnection() || connection->closing().hasRunningQuery());
 }
 
 void VornDocumentController::askDocumentToDisconnect(TabbedDocument *document,
@@ -381,7 +381,7 @@ void VornDocumentController::askDocumentToDisconnect(TabbedDocument *document,
 void VornDocumentController::disconnectDocument(TabbedDocument *document)
 {
     if (auto *connection = qobject_cast<VornDocument *>(document))
-        connection->connectionLife().documentShouldDisconnect(true);
+        connection->roles().connectionLife().documentShouldDisconnect(true);
 }
 
 void VornDocumentController::reviewDocumentsAndQuit()

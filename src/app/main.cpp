@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         QStringLiteral("[files...]"));
     parser.process(app);
 
-    VornDocument::registerWindowPanes();
+    DocumentTabWindow::registerPanes();
     VornDocumentController controller(info);
     QStringList files;
     for (const QString &path : parser.positionalArguments())

@@ -147,7 +147,8 @@ void ActivityViewerController::fillRow(ActivityViewDocumentState &record)
         record.activityView->deleteLater();
         record.activityView = new ActivityView(record.state.value(QStringLiteral("uid")).toLongLong(), false);
     }
-    const bool stopable = record.document && record.document->statusManagerCanCancelAction(nullptr);
+    const bool stopable =
+        record.document && record.document->statusBar().statusManagerCanCancelAction(nullptr);
     const ActivityEntries::RowText text = ActivityEntries::rowText(record.state, stopable);
     record.activityView->setDelegate(this);
     record.activityView->updateStatus(text.status, text.message, text.active, text.stopable, text.progress);
@@ -170,7 +171,7 @@ void ActivityViewerController::activityViewWantsToStopUid(ActivityView *, qint64
 {
     ActivityViewDocumentState *record = documentStateForUid(uid);
     if (record && record->document)
-        record->document->statusManagerCancelAction(nullptr);
+        record->document->statusBar().statusManagerCancelAction(nullptr);
 }
 
 VornDocument *ActivityViewerController::openDocumentForRoot(const QVariant &root)
@@ -187,7 +188,7 @@ VornDocument *ActivityViewerController::documentWithRoot(const QList<TabbedDocum
         return nullptr;
     for (TabbedDocument *document : documents) {
         auto *vorn = qobject_cast<VornDocument *>(document);
-        const VornRootClientPtr vornRoot = vorn ? vorn->vornRoot() : nullptr;
+        const VornRootClientPtr vornRoot = vorn ? vorn->session().vornRoot : nullptr;
         if (vornRoot && vornRoot->object() && vornRoot->object()->isSameObject(*object))
             return vorn;
     }

@@ -6,8 +6,10 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserViewController.h"
 #include "browser/InfoController.h"
+#include "document/ConnectionLife.h"
 #include "document/DdlRouting.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentStartInfo.h"
 #include "document/DocumentWindow.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
@@ -17,12 +19,13 @@
 #include "document/ProcedureRouting.h"
 #include "document/RecyclebinRouting.h"
 #include "document/StatementRouting.h"
-#include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "kit/ImageUtil.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetViewController.h"
+#include "status/StatusManager.h"
+#include "tabs/TabbedDocument.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
 
@@ -63,10 +66,12 @@ private:
     BrowserElementPtr element_;
 };
 
-BrowserRouting::BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                               PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions)
-    : document_(document), session_(session), window_(window), panes_(panes), statements_(statements),
-      definitions_(definitions), browserController_(std::make_unique<BrowserController>(session.vornRoot)),
+BrowserRouting::BrowserRouting(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                               PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions,
+                               SimpleTextController &text)
+    : tab_(tab), session_(session), window_(window), panes_(panes), statements_(statements),
+      definitions_(definitions), text_(text),
+      browserController_(std::make_unique<BrowserController>(session.vornRoot)),
       statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
     browserController_->setDelegate(&session);
@@ -93,6 +98,17 @@ BrowserRouting::~BrowserRouting()
 {
     unbindWindowPane();
     browserController_->setBrowserDelegate(nullptr);
+}
+
+void BrowserRouting::meet(const Neighbours &neighbours)
+{
+    neighbours_.emplace(neighbours);
+}
+
+const BrowserRouting::Neighbours &BrowserRouting::neighbours() const
+{
+    Q_ASSERT_X(neighbours_, "BrowserRouting", "The other roles are met before the browser loads.");
+    return *neighbours_;
 }
 
 BrowserViewController *BrowserRouting::browserViewController() const
@@ -157,11 +173,11 @@ void BrowserRouting::resetFromRoot()
 
 void BrowserRouting::startFromNewConnection()
 {
-    startFromRoot(document_.initializationInfo());
+    startFromRoot(tab_.initializationInfo());
     // A restored or duplicated tab's browser state is taken once: a reconnect comes back to what the
     // user chose since, which the browser and the backend keep.
     if (session_.vornRoot->isConnected())
-        document_.setInitializationInfo(withoutBrowserState(document_.initializationInfo()));
+        tab_.setInitializationInfo(withoutBrowserState(tab_.initializationInfo()));
 }
 
 void BrowserRouting::metadataCheckRuns(bool running)
@@ -234,7 +250,7 @@ QVariantMap BrowserRouting::restorableInfo() const
     QVariantMap info{{browserStateKey, browserController_->restorableDocumentInfo()}};
     if (const BrowserElementPtr element = selectedElement()) {
         info.insert(lastElementKey, element->serializableIdentifier());
-        if (const ExtendedFilterPtr filter = document_.resultsetController()->extendedFilter())
+        if (const ExtendedFilterPtr filter = statements_.resultsetController()->extendedFilter())
             info.insert(lastElementFilterKey, filter->archive());
     }
     return info;
@@ -246,7 +262,7 @@ QVariantMap BrowserRouting::duplicationInfo() const
     if (const BrowserElementPtr element = selectedElement()) {
         info.insert(elementKey, QVariant::fromValue(element));
         info.insert(extendedFilterKey,
-                    QVariant::fromValue(document_.resultsetController()->extendedFilter()));
+                    QVariant::fromValue(statements_.resultsetController()->extendedFilter()));
     }
     return info;
 }
@@ -273,21 +289,21 @@ void BrowserRouting::browserHasBeenUpdated()
 
 void BrowserRouting::browserControllerLoadedElement(const BrowserElementPtr &element)
 {
-    ResultsetController *resultset = document_.resultsetController();
+    ResultsetController *resultset = statements_.resultsetController();
     statements_.resultsetClearedFromRoot();
-    document_.procedureRouting().resetFromRoot();
+    neighbours().procedures.resetFromRoot();
     browserController_->quickFilterUpdatedForCurrentSelection(resultset->extendedFilter());
     if (!element)
         panes_.show(ContentPane::Nothing);
     else if (resultset->vornResultset()) {
         panes_.show(ContentPane::Resultset);
-        document_.managementRefresh().checkManagementTimer();
-    } else if (!document_.procedureRouting().showLoadedProcedure() && !showContentDescription(element))
+        neighbours().managementRefresh.checkManagementTimer();
+    } else if (!neighbours().procedures.showLoadedProcedure() && !showContentDescription(element))
         panes_.show(ContentPane::NotSupported);
     if (element)
-        document_.infoColumn().browserLoadedElement(element, resultset->vornResultset());
+        neighbours().infoColumn.browserLoadedElement(element, resultset->vornResultset());
     else
-        document_.infoColumn().showNothing();
+        neighbours().infoColumn.showNothing();
     window_.statusUpdated();
 }
 
@@ -297,9 +313,8 @@ bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
     if (!root->hasContentDescription())
         return false;
     // With its element the text is the object's own, and can be printed as such.
-    SimpleTextController *text = document_.simpleTextController();
-    text->setText(root->contentDescription());
-    text->setBrowserElement(element);
+    text_.setText(root->contentDescription());
+    text_.setBrowserElement(element);
     if (SimpleTextViewController *pane = window_.textPane())
         pane->textUpdated();
     panes_.show(ContentPane::SimpleText);
@@ -310,7 +325,7 @@ bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
 // showed and says the work was rolled back.
 void BrowserRouting::browserNeedsARefresh()
 {
-    document_.resultsetController()->transactionRolledBack();
+    statements_.resultsetController()->transactionRolledBack();
 }
 
 void BrowserRouting::browserWillUpdate() {}
@@ -324,18 +339,18 @@ void BrowserRouting::browserDidUpdate(const std::optional<BrowserElementSectionU
 
 void BrowserRouting::browserWantsToConnect()
 {
-    document_.connect(nullptr);
+    neighbours().connection.connect();
 }
 
 void BrowserRouting::browserWantsToDisconnect()
 {
-    document_.disconnect(nullptr);
+    neighbours().connection.disconnect();
 }
 
 void BrowserRouting::browserDidReloadConnectionInfo()
 {
     reloadedConnectionInfo_ = true;
-    document_.infoColumn().clearCaches();
+    neighbours().infoColumn.clearCaches();
     completionSource_->forgetNames();
 }
 
@@ -348,27 +363,27 @@ void BrowserRouting::browserRequestsNewDocumentFor(const BrowserElementPtr &elem
         info.insert(filterKey, QVariant::fromValue(filter));
     else
         info.insert(elementKey, QVariant::fromValue(element));
-    openNewDocumentLater(document_, info, newWindow);
+    openNewDocumentLater(tab_, info, newWindow);
 }
 
 void BrowserRouting::browserWantsInfoOfElement(const BrowserElementPtr &element)
 {
-    document_.infoColumn().showInfoOfElementSeparately(element);
+    neighbours().infoColumn.showInfoOfElementSeparately(element);
 }
 
 void BrowserRouting::browserWantsExportOfElement(const BrowserElementPtr &element)
 {
-    document_.exportRouting().startExport(element);
+    neighbours().exports.startExport(element);
 }
 
 void BrowserRouting::browserWantsImportOfDataIntoElement(const BrowserElementPtr &element)
 {
-    document_.importRouting().startImport(element);
+    neighbours().imports.startImport(element);
 }
 
 void BrowserRouting::browserWantsToOpenRecyclebin()
 {
-    document_.recyclebinRouting().openSheet();
+    neighbours().recyclebin.openSheet();
 }
 
 void BrowserRouting::browserNeedsBackgroundReloadConnectionInfo()
@@ -389,14 +404,15 @@ void BrowserRouting::browserUpdatedManagementMode()
 {
     infoFollowsManagementMode();
     // The status bar names the browser's schema, which the mode just changed.
-    static_cast<StatusManagerDelegate &>(document_).statusManagerHasStatusUpdate(
-        document_.statusManager().get());
+    StatusManager &status = *session_.statusManager;
+    if (StatusManagerDelegate *statusBar = status.delegate())
+        statusBar->statusManagerHasStatusUpdate(&status);
 }
 
 void BrowserRouting::infoFollowsManagementMode()
 {
-    document_.infoColumn().infoController()->setManagementMode(browserController_->managementMode());
-    document_.infoColumn().refreshColumn();
+    neighbours().infoColumn.infoController()->setManagementMode(browserController_->managementMode());
+    neighbours().infoColumn.refreshColumn();
 }
 
 DDLController *BrowserRouting::browserWantsDDLController()

@@ -8,29 +8,54 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class BrowserCompletionSource;
 class BrowserController;
 class BrowserViewController;
+class ConnectionLife;
 class DdlRouting;
 class DocumentSession;
 class DocumentWindow;
+class ExportRouting;
+class ImportRouting;
+class InfoColumnRouting;
+class ManagementRefresh;
 class PaneSelection;
+class ProcedureRouting;
+class RecyclebinRouting;
+class SimpleTextController;
 class StatementRouting;
-class VornDocument;
+class TabbedDocument;
 
 // The document's schema browser: it owns the browser controller, answers it as its delegate, and
 // shows in the content pane what the selected element loaded. What concerns the connection the
 // session answers; the browser starts afresh from each new connection, empties when it has gone,
-// shows the metadata the background checker renewed, and loads what waited for a busy root.
+// shows the metadata the background checker renewed, and loads what waited for a busy root. The tab
+// holds the state a restored or duplicated tab starts from and opens new tabs; the roles the browser
+// hands its elements to are met once all are made.
 class BrowserRouting : public BrowserControllerDelegate
 {
 public:
-    BrowserRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                   PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions);
+    // The roles the browser's elements and commands go on to.
+    struct Neighbours {
+        InfoColumnRouting &infoColumn;
+        ProcedureRouting &procedures;
+        ManagementRefresh &managementRefresh;
+        ExportRouting &exports;
+        ImportRouting &imports;
+        RecyclebinRouting &recyclebin;
+        ConnectionLife &connection;
+    };
+
+    BrowserRouting(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                   PaneSelection &panes, StatementRouting &statements, DdlRouting &definitions,
+                   SimpleTextController &text);
     BrowserRouting(const BrowserRouting &) = delete;
     BrowserRouting &operator=(const BrowserRouting &) = delete;
     ~BrowserRouting() override;
+    // Once, before the browser loads.
+    void meet(const Neighbours &neighbours);
 
     BrowserController *browserController() const { return browserController_.get(); }
     // The window's browser pane while the document has a window.
@@ -96,12 +121,17 @@ private:
     // The session has a new connection: the browser starts from it.
     void startFromNewConnection();
 
-    VornDocument &document_;
+    // The neighbours, once met.
+    const Neighbours &neighbours() const;
+
+    TabbedDocument &tab_;
     DocumentSession &session_;
     DocumentWindow &window_;
     PaneSelection &panes_;
     StatementRouting &statements_;
     DdlRouting &definitions_;
+    SimpleTextController &text_;
+    std::optional<Neighbours> neighbours_;
     std::unique_ptr<BrowserController> browserController_;
     // Names for the SQL editor's completion; the editor's text storage holds it weakly.
     std::shared_ptr<BrowserCompletionSource> completionSource_;

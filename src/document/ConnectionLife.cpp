@@ -7,12 +7,13 @@
 #include "connection/ConnectionPanel.h"
 #include "connection/DatabaseTypeTraits.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentStartInfo.h"
 #include "document/DocumentWindow.h"
-#include "document/VornDocument.h"
 #include "kit/DocumentAlertSheet.h"
 #include "platform/MainThread.h"
 #include "platform/Preferences.h"
 #include "status/StatusManager.h"
+#include "tabs/TabbedDocument.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -33,9 +34,14 @@ QString documentText(const char *text)
 
 } // namespace
 
-ConnectionLife::ConnectionLife(VornDocument &document, DocumentSession &session, DocumentWindow &window)
-    : document_(document), session_(session), window_(window)
+ConnectionLife::ConnectionLife(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                               BrowserController &browser, DisconnectChecks disconnectChecks)
+    : tab_(tab), session_(session), window_(window), browser_(browser),
+      disconnectChecks_(std::move(disconnectChecks))
 {
+    dirtyCheckTimer_.setInterval(dirtyCheckIntervalMs);
+    QObject::connect(&dirtyCheckTimer_, &QTimer::timeout, this, [this] { checkForOutstandingTransaction(); });
+    dirtyCheckTimer_.start();
 }
 
 ConnectionLife::~ConnectionLife()
@@ -46,12 +52,33 @@ ConnectionLife::~ConnectionLife()
 
 // Connecting.
 
+void ConnectionLife::startFromInfo(const QVariantMap &info, bool askOtherwise)
+{
+    if (const ConnectionParametersPtr parameters = DocumentStartInfo::connectionParametersFrom(
+            info.value(DocumentStartInfo::connectionParametersKey))) {
+        const bool shouldConnect = info.contains(DocumentStartInfo::restorationKey)
+                                       ? info.value(DocumentStartInfo::connectedKey).toBool()
+                                       : true;
+        session_.setConnectionParameters(parameters);
+        if (!shouldConnect || DocumentStartInfo::findPassword(*parameters)) {
+            if (shouldConnect)
+                goStartupConnection();
+            return;
+        }
+    }
+    if (askOtherwise)
+        MainThread::post([guard = QPointer<ConnectionLife>(this)] {
+            if (guard && !guard->tab_.isClosed())
+                guard->connect();
+        });
+}
+
 void ConnectionLife::goStartupConnection()
 {
     const ConnectionParametersPtr parameters = session_.connectionParameters();
     if (!parameters)
         return;
-    document_.setTabLabel(unsigned(parameters->label()));
+    tab_.setTabLabel(unsigned(parameters->label()));
     if (parameters->autoCommit() == 2) {
         askForAutoCommitThenConnect();
         return;
@@ -70,16 +97,16 @@ void ConnectionLife::askForAutoCommitThenConnect()
     const QString informative =
         QCoreApplication::translate("connection", key.toUtf8().constData()).arg(parameters->connectionName());
     enum { DontUse, Use, Cancel };
-    DocumentAlertSheet::begin(window_.sheetParent(), connectionText("Do you wish to use Auto-Commit ?"),
-                              informative,
-                              {connectionText("Don't use Auto-Commit"), connectionText("Use Auto-Commit"),
-                               connectionText("Cancel")},
-                              Cancel, [guard = QPointer<VornDocument>(&document_)](int answer) {
-                                  if (!guard || answer == Cancel || !guard->connectionParameters())
-                                      return;
-                                  guard->connectionParameters()->setAutoCommit(answer == Use ? 1 : 0);
-                                  guard->connectionLife().startConnectionThread();
-                              });
+    DocumentAlertSheet::begin(
+        window_.sheetParent(), connectionText("Do you wish to use Auto-Commit ?"), informative,
+        {connectionText("Don't use Auto-Commit"), connectionText("Use Auto-Commit"),
+         connectionText("Cancel")},
+        Cancel, [guard = QPointer<ConnectionLife>(this)](int answer) {
+            if (!guard || answer == Cancel || !guard->session_.connectionParameters())
+                return;
+            guard->session_.connectionParameters()->setAutoCommit(answer == Use ? 1 : 0);
+            guard->startConnectionThread();
+        });
 }
 
 void ConnectionLife::startConnectionThread()
@@ -95,9 +122,9 @@ void ConnectionLife::startConnectionThread()
                                parameters.autoCommit(), preferences.flag(PreferenceKey::keepConnectionAlive),
                                preferences.flag(PreferenceKey::oracleIndexHints)),
                            BackgroundController::instance().started(),
-                           [guard = QPointer<VornDocument>(&document_)](int returnCode) {
+                           [guard = QPointer<ConnectionLife>(this)](int returnCode) {
                                if (guard)
-                                   guard->connectionLife().connectionStartupFailureResponse(returnCode);
+                                   guard->connectionStartupFailureResponse(returnCode);
                            }};
     window_.statusUpdated();
     session_.runConnectAttempt(std::move(request));
@@ -113,15 +140,17 @@ void ConnectionLife::connectionStartupFailureResponse(int returnCode)
 
 void ConnectionLife::connect()
 {
-    document_.canDisconnectDocumentWithDelegate([](TabbedDocument *document, bool shouldConnect) {
-        static_cast<VornDocument *>(document)->connectionLife().documentShouldConnect(shouldConnect);
+    disconnectChecks_([guard = QPointer<ConnectionLife>(this)](bool shouldConnect) {
+        if (guard)
+            guard->documentShouldConnect(shouldConnect);
     });
 }
 
 void ConnectionLife::disconnect()
 {
-    document_.canDisconnectDocumentWithDelegate([](TabbedDocument *document, bool shouldDisconnect) {
-        static_cast<VornDocument *>(document)->connectionLife().documentShouldDisconnect(shouldDisconnect);
+    disconnectChecks_([guard = QPointer<ConnectionLife>(this)](bool shouldDisconnect) {
+        if (guard)
+            guard->documentShouldDisconnect(shouldDisconnect);
     });
 }
 
@@ -132,7 +161,7 @@ void ConnectionLife::documentShouldConnect(bool shouldConnect)
     if (session_.vornRoot->hasConnection())
         session_.endConnection();
     connectionPanel_ = std::make_unique<ConnectionPanel>();
-    connectionPanel_->setDelegate(&document_);
+    connectionPanel_->setDelegate(this);
     connectionPanel_->openPanelOnWindow(window_.sheetParent());
 }
 
@@ -172,15 +201,15 @@ void ConnectionLife::reconnect()
             "different connection.")
             .arg(parameters->database()),
         {connectionText("Reconnect"), connectionText("Other Connection"), connectionText("Cancel")}, Cancel,
-        [guard = QPointer<VornDocument>(&document_)](int answer) {
+        [guard = QPointer<ConnectionLife>(this)](int answer) {
             if (!guard)
                 return;
             if (answer == Reconnect)
-                guard->connectionLife().goStartupConnection();
+                guard->goStartupConnection();
             else if (answer == OtherConnection)
                 MainThread::post([guard] {
                     if (guard)
-                        guard->connectionLife().connect();
+                        guard->connect();
                 });
         });
 }
@@ -201,9 +230,9 @@ void ConnectionLife::cancelConnectingWait(bool wait, std::function<void()> done)
     if (!wait)
         return;
     // The worker still hands its last status to the main thread, so the wait must not block it.
-    auto *poll = new QTimer(&document_);
+    auto *poll = new QTimer(this);
     poll->setInterval(cancelConnectingPollMs);
-    QObject::connect(poll, &QTimer::timeout, &document_, [this, poll, done] {
+    QObject::connect(poll, &QTimer::timeout, this, [this, poll, done] {
         if (session_.connecting())
             return;
         poll->deleteLater();
@@ -229,9 +258,9 @@ void ConnectionLife::checkForOutstandingTransaction()
             "automated process might need to process the same records, they will need to wait until the "
             "changes of this connection done."),
         documentText("Commit"), documentText("Cancel"), documentText("Rollback"),
-        [guard = QPointer<VornDocument>(&document_)](int returnCode) {
+        [guard = QPointer<ConnectionLife>(this)](int returnCode) {
             if (guard)
-                guard->connectionLife().checkForOutstandingTransactionResponse(returnCode);
+                guard->checkForOutstandingTransactionResponse(returnCode);
         });
     root.resetDirtySeconds();
 }
@@ -246,18 +275,25 @@ void ConnectionLife::checkForOutstandingTransactionResponse(int returnCode)
 // The browser commits or rolls back: it redraws what the transaction's end changed.
 void ConnectionLife::endTransaction(bool commit)
 {
-    BrowserController *browser = document_.browserController();
     if (commit)
-        browser->commit();
+        browser_.commit();
     else
-        browser->rollback();
+        browser_.rollback();
 }
 
 void ConnectionLife::closeDocument()
 {
+    dirtyCheckTimer_.stop();
     const bool endRootHere = session_.closeDocument();
     // A running connect is asked to stop; it ends the root itself when it has finished.
     cancelConnectingWait(false);
     if (endRootHere)
         session_.endRoot();
+}
+
+void ConnectionLife::connectionPanelWantsToConnect(ConnectionPanel *,
+                                                   const ConnectionParametersPtr &parameters)
+{
+    session_.setConnectionParameters(parameters);
+    goStartupConnection();
 }

@@ -1,12 +1,12 @@
 #include "document/DocumentBackgroundSupport.h"
 
 #include "document/DocumentSession.h"
-#include "document/VornDocument.h"
 #include "platform/MainThread.h"
+#include "tabs/TabbedDocument.h"
 
 #include <QCoreApplication>
 
-DocumentBackgroundSupport::DocumentBackgroundSupport(VornDocument &document,
+DocumentBackgroundSupport::DocumentBackgroundSupport(TabbedDocument &document,
                                                      std::shared_ptr<DocumentSession> session)
     : document_(&document), session_(std::move(session))
 {

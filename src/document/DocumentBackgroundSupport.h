@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class VornDocument;
+class TabbedDocument;
 class DocumentSession;
 
 // A connection document as the background checker sees it: its session, which outlives the tab.
@@ -13,7 +13,7 @@ class DocumentSession;
 class DocumentBackgroundSupport : public BackgroundControllerSupport
 {
 public:
-    DocumentBackgroundSupport(VornDocument &document, std::shared_ptr<DocumentSession> session);
+    DocumentBackgroundSupport(TabbedDocument &document, std::shared_ptr<DocumentSession> session);
 
     VornRootClientPtr backgroundRoot() const override;
     bool backgroundConnected() const override;
@@ -26,6 +26,6 @@ public:
     void metaDataWasExternallyUpdated() override;
 
 private:
-    QPointer<VornDocument> document_;
+    QPointer<TabbedDocument> document_;
     const std::shared_ptr<DocumentSession> session_;
 };

@@ -5,10 +5,11 @@
 #include "ddl/ProcedureEditorController.h"
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
+#include "document/PaneSelection.h"
 #include "document/ProcedureRouting.h"
 #include "document/StatementRouting.h"
-#include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "elements/BrowserElement.h"
 #include "kit/DocumentAlertSheet.h"
@@ -20,9 +21,7 @@
 #include "transfer/PrintPreparation.h"
 #include "transfer/PrintRowSource.h"
 #include "transfer/PrintView.h"
-#include "window/ContentSplitView.h"
 #include "window/SimpleTextController.h"
-#include "window/VornTabbedWindowController.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,7 +43,10 @@ constexpr double marginPoints = 36;
 
 } // namespace
 
-DocumentPrinting::DocumentPrinting(VornDocument &document) : document_(document) {}
+DocumentPrinting::DocumentPrinting(DocumentSession &session, DocumentWindow &window, const Sources &sources)
+    : session_(session), window_(window), sources_(sources)
+{
+}
 
 DocumentPrinting::~DocumentPrinting() = default;
 
@@ -65,36 +67,34 @@ void DocumentPrinting::setPrintRunner(std::function<bool(QPrinter &, PrintView &
 
 bool DocumentPrinting::canPrint() const
 {
-    const VornRootClientPtr root = document_.vornRoot();
+    const VornRootClientPtr &root = session_.vornRoot;
     return !(root && root->reserved());
 }
 
 bool DocumentPrinting::scriptAvailable() const
 {
-    auto *window = dynamic_cast<VornTabbedWindowController *>(document_.windowController());
-    const bool editorShown =
-        window && window->contentSplitView() && window->contentSplitView()->viewAEnabled();
-    return editorShown && !document_.sqlContents().trimmed().isEmpty();
+    return window_.showsEditor() &&
+           !sources_.statements.sqlEditorController()->contents().trimmed().isEmpty();
 }
 
 bool DocumentPrinting::rowsAvailable() const
 {
-    const ResultsetController *resultset = document_.resultsetController();
-    return document_.activeContent() == ContentPane::Resultset && resultset &&
+    const ResultsetController *resultset = sources_.statements.resultsetController();
+    return sources_.panes.active() == ContentPane::Resultset && resultset &&
            resultset->numberOfRowsInResultset() > 0;
 }
 
 const PrintableController *DocumentPrinting::printableContent() const
 {
-    switch (document_.activeContent()) {
+    switch (sources_.panes.active()) {
     case ContentPane::Analyser:
-        return document_.analyserRouting().analyserController();
+        return sources_.analyser.analyserController();
     case ContentPane::Procedure:
-        return document_.procedureRouting().procedureEditorController();
+        return sources_.procedures.procedureEditorController();
     case ContentPane::SimpleText: {
         // Only an object's text prints; a statement's message does not.
-        const SimpleTextController *text = document_.simpleTextController();
-        return text && text->canPrint() ? text : nullptr;
+        const SimpleTextController &text = sources_.text;
+        return text.canPrint() ? &text : nullptr;
     }
     default:
         return nullptr;
@@ -121,18 +121,17 @@ void DocumentPrinting::printDocument()
         QApplication::beep();
         return;
     }
-    document_.setShouldPrintScript(false);
+    printScript_ = false;
     enum { PrintContent, Cancel, PrintScript };
     auto answered = [guard = QPointer<DocumentPrinting>(this)](int answer) {
         if (!guard || answer == Cancel)
             return;
-        guard->document_.setShouldPrintScript(answer == PrintScript);
+        guard->printScript_ = answer == PrintScript;
         guard->buildAndPrepare();
     };
     if (script && rows) {
         DocumentAlertSheet::begin(
-            document_.window().sheetParent(),
-            printingText("Do you want to print the Resultset or the SQL Statements?"),
+            window_.sheetParent(), printingText("Do you want to print the Resultset or the SQL Statements?"),
             printingText(
                 "Both the Resultset and the SQL Statements can be printed, please select which one you "
                 "wish to print."),
@@ -143,8 +142,7 @@ void DocumentPrinting::printDocument()
     if (script && content) {
         const QString type = contentType();
         DocumentAlertSheet::begin(
-            document_.window().sheetParent(),
-            printingText("Do you want to print the %1 or the SQL Script?").arg(type),
+            window_.sheetParent(), printingText("Do you want to print the %1 or the SQL Script?").arg(type),
             printingText(
                 "Both the %1 and the SQL Script can be printed, please select which one you wish to print.")
                 .arg(type),
@@ -174,20 +172,20 @@ std::shared_ptr<PrintView> DocumentPrinting::contentView() const
 
 QString DocumentPrinting::connectionName() const
 {
-    const ConnectionParametersPtr parameters = document_.connectionParameters();
+    const ConnectionParametersPtr parameters = session_.connectionParameters();
     return parameters ? parameters->connectionName() : QString();
 }
 
 std::shared_ptr<PrintView> DocumentPrinting::resultsetView() const
 {
-    const ResultsetController *resultset = document_.resultsetController();
+    const ResultsetController *resultset = sources_.statements.resultsetController();
     const ExtendedResultsetDescription description = resultset->extendedResultsetDescription();
     PrintInfo info;
     info.table = description.table;
     info.query = description.query;
     info.filter = description.filter;
     info.sort = description.sort;
-    if (const BrowserElementPtr element = document_.browserRouting().selectedElement()) {
+    if (const BrowserElementPtr element = sources_.browser.selectedElement()) {
         if (element->type() == QLatin1String("TABLE"))
             info.type = printingText("Table");
         else if (element->type() == QLatin1String("VIEW"))
@@ -202,21 +200,21 @@ std::shared_ptr<PrintView> DocumentPrinting::resultsetView() const
 void DocumentPrinting::buildAndPrepare()
 {
     dropPrintView();
-    if (document_.shouldPrintScript())
-        view_ = printableView(*document_.sqlEditorController());
+    if (printScript_)
+        view_ = printableView(*sources_.statements.sqlEditorController());
     else if (contentAvailable())
         view_ = contentView();
     else
         view_ = resultsetView();
-    ResultsetController *controller = document_.resultsetController();
-    preparation_ = std::make_unique<PrintPreparation>(*controller, view_, document_.window().sheetParent());
+    ResultsetController *controller = sources_.statements.resultsetController();
+    preparation_ = std::make_unique<PrintPreparation>(*controller, view_, window_.sheetParent());
     connect(preparation_.get(), &PrintPreparation::prepared, this, &DocumentPrinting::prepared);
     connect(preparation_.get(), &PrintPreparation::cancelled, this, [this] {
         refreshGrid();
         dropPrintView();
     });
     if (!preparation_->start()) {
-        const std::shared_ptr<StatusManager> status = document_.statusManager();
+        const std::shared_ptr<StatusManager> status = session_.statusManager;
         status->setConnectionStatus(printingText("Print error"));
         status->runErrorWithTitle(printingText("Print error"),
                                   printingText("Vorn was unable to prepare the printjob"));
@@ -226,13 +224,13 @@ void DocumentPrinting::buildAndPrepare()
 
 void DocumentPrinting::prepared()
 {
-    ResultsetController *controller = document_.resultsetController();
+    ResultsetController *controller = sources_.statements.resultsetController();
     RootLease lease = view_ ? controller->leaseRoot(printingText("Printing data")) : RootLease();
     if (!lease) {
         dropPrintView();
         return;
     }
-    const std::shared_ptr<StatusManager> status = document_.statusManager();
+    const std::shared_ptr<StatusManager> status = session_.statusManager;
     status->setActiveConnectionStatus(printingText("Printing"));
     QPrinter &paper = printer();
     paper.setDocName(view_->jobTitle());
@@ -240,7 +238,7 @@ void DocumentPrinting::prepared()
     if (runner_) {
         printed = runner_(paper, *view_);
     } else {
-        QPrintDialog dialog(&paper, document_.window().sheetParent());
+        QPrintDialog dialog(&paper, window_.sheetParent());
         dialog.setOptionTabs({new PrintOptionsTab});
         // The page range offered is that of the paper chosen so far: every page, from the first to
         // the last, as the dialog's "to" starts at the range's end.
@@ -262,13 +260,13 @@ void DocumentPrinting::prepared()
 
 void DocumentPrinting::refreshGrid()
 {
-    if (ResultsetViewController *grid = document_.statementRouting().resultsetViewController())
+    if (ResultsetViewController *grid = sources_.statements.resultsetViewController())
         grid->resultsetUpdated();
 }
 
 void DocumentPrinting::runPageLayout()
 {
-    QPageSetupDialog dialog(&printer(), document_.window().sheetParent());
+    QPageSetupDialog dialog(&printer(), window_.sheetParent());
     dialog.exec();
 }
 

@@ -6,11 +6,18 @@
 #include <functional>
 #include <memory>
 
+class AnalyserRouting;
+class BrowserRouting;
+class DocumentSession;
+class DocumentWindow;
+class PaneSelection;
 class PrintPreparation;
 class PrintableController;
 class PrintView;
+class ProcedureRouting;
 class QPrinter;
-class VornDocument;
+class SimpleTextController;
+class StatementRouting;
 
 // File > Print and Page Setup for one document: chooses between the script, the rows and the pane's
 // content, prepares the print view behind its sheet, then shows the print dialog with the print
@@ -19,7 +26,17 @@ class DocumentPrinting : public QObject
 {
     Q_OBJECT
 public:
-    explicit DocumentPrinting(VornDocument &document);
+    // The panes whose content prints.
+    struct Sources {
+        PaneSelection &panes;
+        StatementRouting &statements;
+        BrowserRouting &browser;
+        AnalyserRouting &analyser;
+        ProcedureRouting &procedures;
+        SimpleTextController &text;
+    };
+
+    DocumentPrinting(DocumentSession &session, DocumentWindow &window, const Sources &sources);
     ~DocumentPrinting() override;
 
     void printDocument();
@@ -49,7 +66,11 @@ private:
     std::shared_ptr<PrintView> contentView() const;
     std::shared_ptr<PrintView> resultsetView() const;
 
-    VornDocument &document_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
+    const Sources sources_;
+    // The user chose the SQL script over the rows or the pane's content.
+    bool printScript_ = false;
     std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<PrintView> view_;
     std::unique_ptr<PrintPreparation> preparation_;

@@ -1,9 +1,10 @@
 #include "document/DocumentSaving.h"
 
+#include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
-#include "document/VornDocument.h"
 #include "status/StatusManager.h"
 #include "tabs/RecentDocuments.h"
+#include "tabs/TabbedDocument.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,11 @@ QString documentText(const char *text)
 
 } // namespace
 
-DocumentSaving::DocumentSaving(VornDocument &document) : document_(document) {}
+DocumentSaving::DocumentSaving(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                               Revert revert)
+    : tab_(tab), session_(session), window_(window), revert_(std::move(revert))
+{
+}
 
 DocumentSaving::~DocumentSaving()
 {
@@ -33,11 +38,11 @@ DocumentSaving::~DocumentSaving()
 
 void DocumentSaving::save(Done done)
 {
-    if (document_.filePath().isEmpty()) {
+    if (tab_.filePath().isEmpty()) {
         saveAs(std::move(done));
         return;
     }
-    const bool saved = writeTo(document_.filePath());
+    const bool saved = writeTo(tab_.filePath());
     if (done)
         done(saved);
 }
@@ -49,13 +54,12 @@ void DocumentSaving::saveAs(Done done)
             done(false);
         return;
     }
-    QWidget *window = document_.window().sheetParent();
+    QWidget *window = window_.sheetParent();
     auto *panel = new QFileDialog(window, documentText("Save"));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setNameFilter(documentText("SQL documents (*.sql)"));
     panel->setDefaultSuffix(QStringLiteral("sql"));
-    const QString suggested =
-        document_.filePath().isEmpty() ? suggestedPathForDocument() : document_.filePath();
+    const QString suggested = tab_.filePath().isEmpty() ? suggestedPathForDocument() : tab_.filePath();
     panel->setDirectory(QFileInfo(suggested).absolutePath());
     panel->selectFile(QFileInfo(suggested).fileName());
     panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
@@ -73,18 +77,18 @@ void DocumentSaving::saveAs(Done done)
 
 bool DocumentSaving::canRevert() const
 {
-    return !document_.filePath().isEmpty() && document_.hasDirtyDocument() && !document_.isClosed();
+    return !tab_.filePath().isEmpty() && tab_.isDocumentEdited() && !tab_.isClosed();
 }
 
 void DocumentSaving::revertToSaved()
 {
     if (!canRevert() || revertQuestion_)
         return;
-    QWidget *window = document_.window().sheetParent();
+    QWidget *window = window_.sheetParent();
     auto *question = new QMessageBox(
         QMessageBox::Warning, QStringLiteral("Vorn"),
         documentText("Do you want to revert to the most recently saved version of the document “%1”?")
-            .arg(document_.displayName()),
+            .arg(tab_.displayName()),
         QMessageBox::NoButton, window);
     question->setInformativeText(documentText("Your current changes will be lost."));
     QPushButton *revert = question->addButton(documentText("Revert"), QMessageBox::DestructiveRole);
@@ -98,13 +102,13 @@ void DocumentSaving::revertToSaved()
         if (question->clickedButton() != revert || !canRevert())
             return;
         QString error;
-        if (!document_.revertToContentsOfURL(document_.filePath(), &error)) {
-            document_.statusManager()->runErrorWithTitle(documentText("The document could not be reverted."),
-                                                         error);
+        if (!revert_(tab_.filePath(), &error)) {
+            session_.statusManager->runErrorWithTitle(documentText("The document could not be reverted."),
+                                                      error);
             return;
         }
-        document_.setDocumentEdited(false);
-        document_.documentUpdated();
+        tab_.setDocumentEdited(false);
+        tab_.documentUpdated();
     });
     question->open();
 }
@@ -112,8 +116,8 @@ void DocumentSaving::revertToSaved()
 bool DocumentSaving::writeTo(const QString &path)
 {
     QString error;
-    if (!document_.saveToFile(path, &error)) {
-        document_.statusManager()->runErrorWithTitle(
+    if (!tab_.saveToFile(path, &error)) {
+        session_.statusManager->runErrorWithTitle(
             documentText("The document could not be saved."),
             QStringLiteral("%1\n\n%2").arg(QDir::toNativeSeparators(path), error));
         return false;
@@ -124,11 +128,11 @@ bool DocumentSaving::writeTo(const QString &path)
 
 QString DocumentSaving::suggestedPathForDocument() const
 {
-    QString base =
-        document_.connectionParameters() ? document_.connectionParameters()->connectionName() : QString();
+    const ConnectionParametersPtr parameters = session_.connectionParameters();
+    QString base = parameters ? parameters->connectionName() : QString();
     base.replace(u'/', u'-');
     if (base.trimmed().isEmpty())
-        base = document_.displayName();
+        base = tab_.displayName();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) // no documents folder: home, not where we run
         folder = QDir::homePath();

@@ -8,19 +8,24 @@
 
 #include <functional>
 
-class VornDocument;
+class DocumentSession;
+class DocumentWindow;
+class TabbedDocument;
 
 // Save, Save As and Revert to Saved of one document: the SQL text behind its stored-settings
 // header. Panels and questions are sheets on the document's window; a failure is shown as the
 // document's alert and leaves the document as it was (still edited, same file). A saved file
-// joins the recent documents. Main thread.
+// joins the recent documents. The tab is the document's file and edited state; reading the file
+// again is the document's. Main thread.
 class DocumentSaving : public QObject
 {
     Q_OBJECT
 public:
     using Done = std::function<void(bool saved)>;
+    // Reads the file at the path into the document again; false with the reason in error.
+    using Revert = std::function<bool(const QString &path, QString *error)>;
 
-    explicit DocumentSaving(VornDocument &document);
+    DocumentSaving(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window, Revert revert);
     ~DocumentSaving() override;
 
     // Writes to the document's file; an untitled document asks for a name first.
@@ -43,7 +48,10 @@ private:
     bool writeTo(const QString &path);
     QString suggestedPathForDocument() const;
 
-    VornDocument &document_;
+    TabbedDocument &tab_;
+    DocumentSession &session_;
+    DocumentWindow &window_;
+    Revert revert_;
     QPointer<QFileDialog> savePanel_;
     QPointer<QMessageBox> revertQuestion_;
 };

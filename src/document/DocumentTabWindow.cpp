@@ -1,5 +1,20 @@
 #include "document/DocumentTabWindow.h"
 
+#include "browser/AnalyserViewController.h"
+#include "browser/BrowserViewController.h"
+#include "browser/InfoColumnViewController.h"
+#include "browser/RecycleBinViewController.h"
+#include "connection/ConnectionDetails.h"
+#include "ddl/ProcedureEditorViewController.h"
+#include "document/LoggerViewController.h"
+#include "document/StatusManagerPaneViewController.h"
+#include "editor/SQLEditorViewController.h"
+#include "editor/SQLTextView.h"
+#include "resultset/ResultsetViewController.h"
+#include "transfer/ExportViewController.h"
+#include "transfer/ImportViewController.h"
+
+#include "window/ContentSplitView.h"
 #include "window/FeaturedToolbar.h"
 #include "window/MainSplitView.h"
 #include "window/MainWindowDocument.h"
@@ -12,6 +27,26 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPointer>
+
+void DocumentTabWindow::registerPanes()
+{
+    using Window = VornTabbedWindowController;
+    Window::setPaneMaker(Pane::Status, [] { return std::make_unique<StatusManagerPaneViewController>(); });
+    Window::setPaneMaker(Pane::Logger, [] { return std::make_unique<LoggerViewController>(); });
+    Window::setPaneMaker(Pane::SqlEditor, [] { return std::make_unique<SQLEditorViewController>(); });
+    Window::setPaneMaker(Pane::Resultset, [] { return std::make_unique<ResultsetViewController>(); });
+    Window::setPaneMaker(Pane::InfoColumn, [] { return std::make_unique<InfoColumnViewController>(); });
+    Window::setPaneMaker(Pane::Analyser, [] { return std::make_unique<AnalyserViewController>(); });
+    Window::setPaneMaker(Pane::ProcedureEditor,
+                         [] { return std::make_unique<ProcedureEditorViewController>(); });
+    Window::setSheetMaker(Sheet::Export, [](Window *) { return std::make_unique<ExportViewController>(); });
+    Window::setSheetMaker(Sheet::Import, [](Window *) { return std::make_unique<ImportViewController>(); });
+    Window::setPaneMaker(Pane::Browser, [] { return std::make_unique<BrowserViewController>(); });
+    Window::setSheetMaker(Sheet::RecycleBin,
+                          [](Window *) { return std::make_unique<RecycleBinViewController>(); });
+    Window::setSheetMaker(Sheet::ConnectionDetails,
+                          [](Window *) { return std::make_unique<ConnectionDetails>(); });
+}
 
 VornTabbedWindowController *DocumentTabWindow::controller() const
 {
@@ -92,6 +127,12 @@ bool DocumentTabWindow::showsInfoColumn() const
     const VornTabbedWindowController *window = controller();
     return window && window->isWindowLoaded() && window->activeDocument() == &document_ &&
            window->mainSplitView() && window->mainSplitView()->viewBEnabled();
+}
+
+bool DocumentTabWindow::showsEditor() const
+{
+    const VornTabbedWindowController *window = controller();
+    return window && window->contentSplitView() && window->contentSplitView()->viewAEnabled();
 }
 
 void DocumentTabWindow::statusUpdated()

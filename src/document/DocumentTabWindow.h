@@ -11,6 +11,11 @@ class DocumentTabWindow : public DocumentWindow
 public:
     explicit DocumentTabWindow(MainWindowDocument &document) : document_(document) {}
 
+    // Tells the main window how to make the panes and sheets the document fills: the status bar, the
+    // execution log, the SQL editor, the result grid, the info column and the others. Called once at
+    // start-up, before the first window.
+    static void registerPanes();
+
     // The tab's window controller; null while the document has no window.
     VornTabbedWindowController *controller() const;
 
@@ -23,6 +28,7 @@ public:
     void dropAssistantLater(Sheet which, QObject *assistant) override;
     QObject *sharedSheet(Sheet which) override;
     bool showsInfoColumn() const override;
+    bool showsEditor() const override;
     void statusUpdated() override;
     void documentUpdated() override;
     void validateToolbar() override;

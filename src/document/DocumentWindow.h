@@ -42,6 +42,8 @@ public:
 
     // The window shows this document's info column, open: it may load what it shows in full.
     virtual bool showsInfoColumn() const = 0;
+    // The window shows the SQL editor above the content.
+    virtual bool showsEditor() const = 0;
     // The document's state changed: the tab, the title and the toolbar show it.
     virtual void statusUpdated() = 0;
     // The document changed as a whole (its name, what a restoration brings back).

@@ -1,13 +1,13 @@
 #include "document/NewDocumentOpening.h"
 
-#include "document/VornDocument.h"
 #include "platform/Preferences.h"
+#include "tabs/TabbedDocument.h"
 #include "tabs/TabbedDocumentController.h"
 #include "tabs/TabbedWindowController.h"
 
 #include <QPointer>
 
-void openNewDocumentLater(VornDocument &document, const QVariantMap &initializationInfo, bool newWindow)
+void openNewDocumentLater(TabbedDocument &document, const QVariantMap &initializationInfo, bool newWindow)
 {
     QPointer<TabbedWindowController> window = newWindow ? nullptr : document.windowController();
     QMetaObject::invokeMethod(

@@ -7,12 +7,12 @@
 #include "document/AnalyserRouting.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentSession.h"
+#include "document/DocumentStartInfo.h"
 #include "document/DocumentWindow.h"
 #include "document/InfoColumnRouting.h"
 #include "document/NewDocumentOpening.h"
 #include "document/PaneSelection.h"
 #include "document/ProcedureRouting.h"
-#include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLTextView.h"
@@ -20,6 +20,7 @@
 #include "resultset/ParameterInputController.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetViewController.h"
+#include "tabs/TabbedDocument.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
 
@@ -76,9 +77,9 @@ bool askToDiscardRefusedEdit(QWidget *window, const QString &reason)
 
 } // namespace
 
-StatementRouting::StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                                   PaneSelection &panes)
-    : document_(document), session_(session), window_(window), panes_(panes),
+StatementRouting::StatementRouting(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                                   PaneSelection &panes, SimpleTextController &text)
+    : tab_(tab), session_(session), window_(window), panes_(panes), text_(text),
       resultsetController_(std::make_unique<ResultsetController>(session.vornRoot)),
       sqlEditorController_(std::make_unique<SQLEditorController>(session.vornRoot)),
       parameterInputController_(std::make_unique<ParameterInputController>())
@@ -110,6 +111,17 @@ StatementRouting::~StatementRouting()
 {
     resultsetController_->setResultsetDelegate(nullptr);
     sqlEditorController_->setSqlEditorDelegate(nullptr);
+}
+
+void StatementRouting::meet(const Neighbours &neighbours)
+{
+    neighbours_.emplace(neighbours);
+}
+
+const StatementRouting::Neighbours &StatementRouting::neighbours() const
+{
+    Q_ASSERT_X(neighbours_, "StatementRouting", "The other roles are met before the first run.");
+    return *neighbours_;
 }
 
 ResultsetViewController *StatementRouting::resultsetViewController() const
@@ -195,14 +207,14 @@ void StatementRouting::sqlEditorControllerNeedsParameters(const QStringList &par
 
 void StatementRouting::sqlEditorControllerLoadedResultSetWithInfo(const LoadedResultInfo &info)
 {
-    Q_ASSERT_X(QThread::currentThread() == document_.thread(), "StatementRouting",
+    Q_ASSERT_X(QThread::currentThread() == tab_.thread(), "StatementRouting",
                "sqlEditorControllerLoadedResultSet should only happen on the mainthread.");
-    document_.browserController()->nonBrowserResultWasLoaded();
+    neighbours().browser.browserController()->nonBrowserResultWasLoaded();
     resultsetController_->resetResultsetFromRoot();
-    const QString schema = document_.browserRouting().selectedSchema();
+    const QString schema = neighbours().browser.selectedSchema();
     statementResultElement_ = std::make_shared<SqlBrowserElement>(schema, info.source, info.timing);
-    document_.infoColumn().showStatementResult(statementResultElement_,
-                                               resultsetController_->vornResultset());
+    neighbours().infoColumn.showStatementResult(statementResultElement_,
+                                                resultsetController_->vornResultset());
     if (resultsetController_->vornResultset()) {
         panes_.show(ContentPane::Resultset);
         if (ResultsetViewController *grid = resultsetViewController())
@@ -226,9 +238,8 @@ void StatementRouting::markDefinitionsChanged()
 
 void StatementRouting::sqlEditorControllerExecutionResult(const QString &message)
 {
-    SimpleTextController *text = document_.simpleTextController();
-    text->setText(message);
-    text->setBrowserElement(nullptr);
+    text_.setText(message);
+    text_.setBrowserElement(nullptr);
     if (SimpleTextViewController *pane = window_.textPane())
         pane->textUpdated();
     panes_.show(ContentPane::SimpleText);
@@ -237,12 +248,12 @@ void StatementRouting::sqlEditorControllerExecutionResult(const QString &message
 
 void StatementRouting::sqlEditorControllerRequiresMissingPlanTable()
 {
-    document_.analyserRouting().offerPlanTable();
+    neighbours().analyser.offerPlanTable();
 }
 
 void StatementRouting::sqlEditorControllerAnalysisResult(const QVariantMap &plan)
 {
-    document_.analyserRouting().showAnalysis(plan);
+    neighbours().analyser.showAnalysis(plan);
 }
 
 // Result set.
@@ -269,14 +280,14 @@ void StatementRouting::resultsetHasBeenUpdated()
 {
     if (ResultsetViewController *grid = resultsetViewController())
         grid->resultsetUpdated();
-    document_.managementRefresh().checkManagementTimer();
-    if (document_.activeContent() == ContentPane::Procedure)
-        document_.procedureRouting().resetFromRoot();
+    neighbours().managementRefresh.checkManagementTimer();
+    if (panes_.active() == ContentPane::Procedure)
+        neighbours().procedures.resetFromRoot();
 }
 
 void StatementRouting::resultsetQuickFilterOrSortHasBeenUpdated()
 {
-    document_.browserController()->quickFilterUpdatedForCurrentSelection(
+    neighbours().browser.browserController()->quickFilterUpdatedForCurrentSelection(
         resultsetController_->extendedFilter());
     if (ResultsetViewController *grid = resultsetViewController())
         grid->resultsetQuickFilterOrSortUpdated();
@@ -288,9 +299,9 @@ void StatementRouting::resultSetRequestsNewDocumentForUpdatedFilter(const Extend
 {
     const QVariantMap info{
         {QStringLiteral("extendedFilter"), QVariant::fromValue(filter)},
-        {QStringLiteral("connectionParameters"), QVariant::fromValue(document_.connectionParameters())},
+        {QStringLiteral("connectionParameters"), QVariant::fromValue(session_.connectionParameters())},
         {QStringLiteral("element"), QVariant::fromValue(element)}};
-    openNewDocumentLater(document_, info, newWindow);
+    openNewDocumentLater(tab_, info, newWindow);
 }
 
 void StatementRouting::resultsetHasBeenReset()
@@ -301,16 +312,16 @@ void StatementRouting::resultsetHasBeenReset()
 
 BrowserElementPtr StatementRouting::resultsetNeedsSelectedElement()
 {
-    return document_.browserRouting().selectedElement();
+    return neighbours().browser.selectedElement();
 }
 
 void StatementRouting::resultsetSelectedSession(const QVariantMap &, const QStringList &,
                                                 const QVariantList &sessionId)
 {
-    document_.infoColumn().infoController()->referToManagement(sessionId);
+    neighbours().infoColumn.infoController()->referToManagement(sessionId);
 }
 
 QString StatementRouting::sqlEditorControllerNeedsFilename()
 {
-    return document_.filePath().isEmpty() ? QString() : document_.filePath();
+    return tab_.filePath().isEmpty() ? QString() : tab_.filePath();
 }

@@ -6,29 +6,48 @@
 #include "resultset/ResultsetControllerDelegate.h"
 
 #include <memory>
+#include <optional>
 
+class AnalyserRouting;
+class BrowserRouting;
 class DocumentSession;
 class DocumentWindow;
+class InfoColumnRouting;
+class ManagementRefresh;
 class ParameterInputController;
 class PaneSelection;
+class ProcedureRouting;
 class ResultsetController;
 class ResultsetViewController;
+class SimpleTextController;
 class SQLEditorController;
-class VornDocument;
+class TabbedDocument;
 
 // The document's statement road: it owns the SQL editor model, the result-set model and the
 // parameter form, answers them as their delegate, and decides which content pane a run shows and
 // keeps the grid in step with its model. What concerns the connection (the root's reservation,
 // focus, the connection's identity) the session answers for them; a row edited in the grid keeps
-// the focus until it is written or dropped.
+// the focus until it is written or dropped. The tab names the file and opens new tabs; the roles a
+// run's outcome goes on to are met once all are made.
 class StatementRouting : public SQLEditorControllerDelegate, public ResultsetControllerDelegate
 {
 public:
-    StatementRouting(VornDocument &document, DocumentSession &session, DocumentWindow &window,
-                     PaneSelection &panes);
+    // The roles a run's outcome reaches besides the panes.
+    struct Neighbours {
+        BrowserRouting &browser;
+        InfoColumnRouting &infoColumn;
+        AnalyserRouting &analyser;
+        ProcedureRouting &procedures;
+        ManagementRefresh &managementRefresh;
+    };
+
+    StatementRouting(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                     PaneSelection &panes, SimpleTextController &text);
     StatementRouting(const StatementRouting &) = delete;
     StatementRouting &operator=(const StatementRouting &) = delete;
     ~StatementRouting() override;
+    // Once, before the first run.
+    void meet(const Neighbours &neighbours);
 
     SQLEditorController *sqlEditorController() const { return sqlEditorController_.get(); }
     ResultsetController *resultsetController() const { return resultsetController_.get(); }
@@ -81,10 +100,15 @@ private:
     // keeps editing.
     bool leaveGridEdit();
 
-    VornDocument &document_;
+    // The neighbours, once met.
+    const Neighbours &neighbours() const;
+
+    TabbedDocument &tab_;
     DocumentSession &session_;
     DocumentWindow &window_;
     PaneSelection &panes_;
+    SimpleTextController &text_;
+    std::optional<Neighbours> neighbours_;
     std::unique_ptr<ResultsetController> resultsetController_;
     std::unique_ptr<SQLEditorController> sqlEditorController_;
     std::unique_ptr<ParameterInputController> parameterInputController_;

@@ -8,9 +8,9 @@
 #include "app/VornDocumentController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
-#include "bridge/QoJavaObject.h"
 #include "browser/IndependantInfoColumnViewController.h"
 #include "browser/InfoController.h"
+#include "client/VornBrowserClient.h"
 #include "document/InfoColumnRouting.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
@@ -70,7 +70,7 @@ protected:
         const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
         QoJavaBridge::setSharedConfiguration(build.infoDictionary(), build.bundlePath());
         UserDefaults::standard().setObject(999999, PreferenceKey::last_auto_releasenotes);
-        VornDocument::registerWindowPanes();
+        DocumentTabWindow::registerPanes();
         folder = new QTemporaryDir;
         controller = new VornDocumentController(build.infoDictionary());
         controller->applicationDidFinishLaunching();
@@ -80,9 +80,9 @@ protected:
             welcome->connectionViewController(), sqliteConnection(folder->filePath("shop.db"), "Shop"));
         ASSERT_EQ(controller->documents().size(), 1);
         document = qobject_cast<VornDocument *>(controller->documents().first());
-        ASSERT_TRUE(QTest::qWaitFor([] { return document->connected(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return document->session().connected.load(); }, 60000));
         // The connect's own hold on the root ends a moment after.
-        ASSERT_TRUE(QTest::qWaitFor([] { return !document->vornRoot()->reserved(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !document->session().vornRoot->reserved(); }, 10000));
     }
 
     static void TearDownTestSuite()
@@ -336,36 +336,37 @@ TEST_F(ApplicationMenuTest, ExecuteAndStopFollowTheConnectionAndTheRunningStatem
     // The key runs the statement; while it runs nothing else can, but it can be stopped.
     type(longStatementFor("SQLite"));
     QTest::keyClick(editor->sqlTextView(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_WAIT_FOR(document->sqlEditorController()->isExecuting());
+    ASSERT_WAIT_FOR(document->roles().sqlEditorController()->isExecuting());
     EXPECT_FALSE(enabledInMenu("executeSql:"));
     EXPECT_FALSE(toolbarExecuteEnabled());
     EXPECT_TRUE(enabledInMenu("cancelExecution:"));
     // Stopped once the statement runs in the database, not before it got there.
-    const QoJavaObjectPtr browser = document->vornRoot()->object()->call("browser").value<QoJavaObjectPtr>();
+    const std::shared_ptr<VornBrowserClient> browser = document->session().vornRoot->browser();
     ASSERT_NE(browser, nullptr);
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(browser->canStopStoppableStatement(), 10000);
     QTest::keyClick(editor->sqlTextView(), Qt::Key_Period, Qt::ControlModifier);
-    ASSERT_WAIT_FOR_MS(!document->sqlEditorController()->isExecuting(), 30000);
-    ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+    ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 30000);
+    ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
     dismissAlert();
     EXPECT_TRUE(enabledInMenu("executeSql:"));
 
     // The keypad's Enter runs it too.
     type("select 2");
     QTest::keyClick(editor->sqlTextView(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-    ASSERT_WAIT_FOR_MS(!document->sqlEditorController()->isExecuting(), 30000);
-    ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+    ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 30000);
+    ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
 
     // Without a connection the command is disabled and its key does nothing.
     document->disconnect(nullptr);
-    ASSERT_WAIT_FOR_MS(!document->vornRoot()->hasConnection(), 30000);
+    ASSERT_WAIT_FOR_MS(!document->session().vornRoot->hasConnection(), 30000);
     EXPECT_FALSE(enabledInMenu("executeSql:"));
     EXPECT_FALSE(toolbarExecuteEnabled());
     QTest::keyClick(editor->sqlTextView(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_FALSE(document->sqlEditorController()->isExecuting());
+    EXPECT_FALSE(document->roles().sqlEditorController()->isExecuting());
     EXPECT_EQ(document->sqlContents(), "select 2") << "the key is not typed into the text either";
-    document->goStartupConnection();
-    ASSERT_WAIT_FOR_MS(document->connected() && !document->vornRoot()->reserved(), 60000);
+    document->roles().connectionLife().goStartupConnection();
+    ASSERT_WAIT_FOR_MS(document->session().connected.load() && !document->session().vornRoot->reserved(),
+                       60000);
 }
 
 TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFromTheEditor)
@@ -405,7 +406,7 @@ TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFrom
 
 TEST_F(ApplicationMenuTest, OpenInfoInOwnWindowOpensAPanelOfTheInspectorsObject)
 {
-    const std::shared_ptr<InfoController> info = document->infoColumn().infoController();
+    const std::shared_ptr<InfoController> info = document->roles().infoColumn().infoController();
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(IndependantInfoColumnViewController::topInfoPanel(), nullptr);
     ASSERT_TRUE(enabledInMenu("openInfoInOwnWindow:"));

@@ -96,7 +96,7 @@ protected:
         const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
         QoJavaBridge::setSharedConfiguration(build.infoDictionary(), build.bundlePath());
         UserDefaults::standard().setObject(999999, "last_auto_releasenotes");
-        VornDocument::registerWindowPanes();
+        DocumentTabWindow::registerPanes();
         // The test process goes on after its windows have closed.
         QApplication::setQuitOnLastWindowClosed(false);
         QFile::remove(AppFolders::restorationFile());
@@ -199,7 +199,7 @@ TEST_F(DocumentRecoveryTest, TypedWorkComesBackInItsOwnConnectedTabAfterACrash)
         }
         ASSERT_EQ(controller->documents().size(), 1);
         VornDocument *before = document(0);
-        ASSERT_WAIT_FOR_MS(before->connected(), 60000);
+        ASSERT_WAIT_FOR_MS(before->session().connected.load(), 60000);
         const QString typed = before->sqlContents() + "select 2 as typed;";
         ASSERT_NO_FATAL_FAILURE(typeAtEnd(before, "select 2 as typed;"));
         ASSERT_EQ(before->sqlContents(), typed);
@@ -220,9 +220,9 @@ TEST_F(DocumentRecoveryTest, TypedWorkComesBackInItsOwnConnectedTabAfterACrash)
         EXPECT_EQ(after->sqlContents(), typed);
         EXPECT_EQ(after->filePath(), saved ? path : QString());
         EXPECT_EQ(after->autosavedContentsFilePath(), copy);
-        EXPECT_TRUE(after->hasDirtyDocument());
-        ASSERT_WAIT_FOR_MS(after->connected(), 60000);
-        EXPECT_EQ(after->connectionParameters()->database(), parameters->database());
+        EXPECT_TRUE(after->closing().hasDirtyDocument());
+        ASSERT_WAIT_FOR_MS(after->session().connected.load(), 60000);
+        EXPECT_EQ(after->session().connectionParameters()->database(), parameters->database());
         // Recovery wrote nothing before the document had its connection: the copy still holds it.
         EXPECT_TRUE(contents(copy).contains("\"databaseType\":\"SQLite\"")) << contents(copy).toStdString();
         EXPECT_EQ(contents(path), onDisk) << "the file waits for the user to save";
@@ -238,7 +238,7 @@ TEST_F(DocumentRecoveryTest, RevertedEditsDoNotComeBackAfterACrash)
     start({path});
     ASSERT_EQ(controller->documents().size(), 1);
     VornDocument *before = document(0);
-    ASSERT_WAIT_FOR_MS(before->connected(), 60000);
+    ASSERT_WAIT_FOR_MS(before->session().connected.load(), 60000);
     const QString saved = before->sqlContents();
     ASSERT_NO_FATAL_FAILURE(typeAtEnd(before, "drop table everything;"));
     ASSERT_WAIT_FOR(!before->autosavedContentsFilePath().isEmpty());
@@ -247,7 +247,7 @@ TEST_F(DocumentRecoveryTest, RevertedEditsDoNotComeBackAfterACrash)
 
     before->revertDocumentToSaved(nullptr);
     EXPECT_TRUE(answer("Revert").contains("revert"));
-    ASSERT_WAIT_FOR(!before->hasDirtyDocument());
+    ASSERT_WAIT_FOR(!before->closing().hasDirtyDocument());
     EXPECT_EQ(before->sqlContents(), saved);
     EXPECT_FALSE(QFile::exists(copy)) << "the reverted edits are not kept for recovery";
     EXPECT_TRUE(before->autosavedContentsFilePath().isEmpty());
@@ -259,7 +259,7 @@ TEST_F(DocumentRecoveryTest, RevertedEditsDoNotComeBackAfterACrash)
     VornDocument *after = document(0);
     EXPECT_EQ(after->filePath(), path);
     EXPECT_EQ(after->sqlContents(), saved);
-    EXPECT_FALSE(after->hasDirtyDocument());
+    EXPECT_FALSE(after->closing().hasDirtyDocument());
 }
 
 TEST_F(DocumentRecoveryTest, ClosingTheLastTabLeavesNothingForTheNextStart)
@@ -267,7 +267,7 @@ TEST_F(DocumentRecoveryTest, ClosingTheLastTabLeavesNothingForTheNextStart)
     start({writeDocument("closed.sql", "select 1;\n")});
     ASSERT_EQ(controller->documents().size(), 1);
     VornDocument *open = document(0);
-    ASSERT_WAIT_FOR_MS(open->connected(), 60000);
+    ASSERT_WAIT_FOR_MS(open->session().connected.load(), 60000);
     ASSERT_WAIT_FOR(restoredDocuments().size() == 1);
     open->vornWindowController()->performCloseTab();
     ASSERT_WAIT_FOR(controller->documents().isEmpty());
@@ -288,7 +288,7 @@ TEST_F(DocumentRecoveryTest, CancelledQuitKeepsEveryEditAndDontSaveDiscardsForGo
     const QList<VornDocument *> edited{untitled, document(0)};
     QStringList copies;
     for (VornDocument *each : edited) {
-        ASSERT_WAIT_FOR_MS(each->connected(), 60000);
+        ASSERT_WAIT_FOR_MS(each->session().connected.load(), 60000);
         ASSERT_NO_FATAL_FAILURE(typeAtEnd(each, "select 3;"));
         ASSERT_WAIT_FOR(!each->autosavedContentsFilePath().isEmpty());
         copies << each->autosavedContentsFilePath();
@@ -300,7 +300,7 @@ TEST_F(DocumentRecoveryTest, CancelledQuitKeepsEveryEditAndDontSaveDiscardsForGo
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->quits, 0);
     for (VornDocument *each : edited)
-        EXPECT_TRUE(each->hasDirtyDocument()) << "still edited, so the next quit asks again";
+        EXPECT_TRUE(each->closing().hasDirtyDocument()) << "still edited, so the next quit asks again";
     for (const QString &copy : copies)
         EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
 

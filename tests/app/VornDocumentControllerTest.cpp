@@ -236,7 +236,7 @@ TEST_F(VornDocumentControllerTest, ConnectionChosenOnTheWelcomeScreenOpensInANew
         << entries.join('|').toStdString();
     EXPECT_TRUE(entries.contains("&Welcome to Vorn"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome->window()->isVisible(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return document->connected(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return document->session().connected.load(); }, 60000));
     controller.newDocument(nullptr);
     EXPECT_TRUE(welcome->isShowingList()) << "New shows the connection list";
     EXPECT_EQ(controller.documents().size(), 1) << "and opens no document by itself";
@@ -252,10 +252,10 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     VornDocumentController controller(buildInfo());
     VornDocument *document = launchAndChoose(controller, parameters);
     ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document->connected(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->session().connected.load(); }, 60000));
     const auto element = std::make_shared<BrowserElement>("orders", "main", "TABLE", BrowserElement::Table);
 
-    static_cast<BrowserControllerDelegate &>(document->browserRouting())
+    static_cast<BrowserControllerDelegate &>(document->roles().browserRouting())
         .browserRequestsNewDocumentFor(element, nullptr, false);
     EXPECT_EQ(controller.documents().size(), 1) << "nothing opens inside the browser's report";
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.documents().size() == 2; }, 10000));
@@ -263,10 +263,10 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     ASSERT_NE(tab, nullptr);
     ASSERT_NE(document->windowController(), nullptr);
     EXPECT_TRUE(document->windowController()->documents().contains(tab)) << "a tab of the asking window";
-    ASSERT_TRUE(tab->connectionParameters());
-    EXPECT_EQ(tab->connectionParameters()->database(), parameters->database());
+    ASSERT_TRUE(tab->session().connectionParameters());
+    EXPECT_EQ(tab->session().connectionParameters()->database(), parameters->database());
 
-    static_cast<ResultsetControllerDelegate &>(document->statementRouting())
+    static_cast<ResultsetControllerDelegate &>(document->roles().statementRouting())
         .resultSetRequestsNewDocumentForUpdatedFilter(std::make_shared<ExtendedFilter>(), element, true);
     EXPECT_EQ(controller.documents().size(), 2) << "nothing opens inside the grid's report";
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.documents().size() == 3; }, 10000));
@@ -274,8 +274,8 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     ASSERT_NE(windowed, nullptr);
     EXPECT_FALSE(document->windowController()->documents().contains(windowed)) << "in a window of its own";
     EXPECT_NE(windowed->windowController(), nullptr);
-    ASSERT_TRUE(windowed->connectionParameters());
-    EXPECT_EQ(windowed->connectionParameters()->database(), parameters->database());
+    ASSERT_TRUE(windowed->session().connectionParameters());
+    EXPECT_EQ(windowed->session().connectionParameters()->database(), parameters->database());
 }
 
 TEST_F(VornDocumentControllerTest, MissingKeyringNoticeShowsOnceItsNotificationArrivesFromAnyThread)
@@ -510,7 +510,7 @@ TEST_F(VornDocumentControllerTest, AutoCommitQuestionIsAskedInWords)
             qobject_cast<VornDocument *>(controller.documents().value(controller.documents().size() - 1));
         ASSERT_NE(document, nullptr);
         QMessageBox *question = nullptr;
-        ASSERT_WAIT_FOR_MS((question = document->windowForSheet()->findChild<QMessageBox *>()) &&
+        ASSERT_WAIT_FOR_MS((question = document->window().sheetParent()->findChild<QMessageBox *>()) &&
                                question->isVisible(),
                            10000);
         EXPECT_EQ(question->text(), "Do you wish to use Auto-Commit ?");
@@ -521,7 +521,7 @@ TEST_F(VornDocumentControllerTest, AutoCommitQuestionIsAskedInWords)
         for (QAbstractButton *button : question->buttons())
             if (button->text() == "Cancel")
                 button->click();
-        EXPECT_FALSE(document->connected());
+        EXPECT_FALSE(document->session().connected.load());
     }
 }
 

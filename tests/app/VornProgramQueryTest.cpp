@@ -6,6 +6,7 @@
 #include "app/VornDocumentController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
+#include "document/PaneSelection.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorViewController.h"
@@ -45,7 +46,7 @@ protected:
         const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
         QoJavaBridge::setSharedConfiguration(build.infoDictionary(), build.bundlePath());
         UserDefaults::standard().setObject(999999, "last_auto_releasenotes");
-        VornDocument::registerWindowPanes();
+        DocumentTabWindow::registerPanes();
         ASSERT_TRUE(folder.isValid());
     }
 
@@ -73,14 +74,14 @@ protected:
         auto *button = qobject_cast<QAbstractButton *>(execute->view());
         ASSERT_NE(button, nullptr);
         // The connect's own hold on the root ends a moment after the document says it is connected.
-        ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+        ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
         window->toolbarController()->toolbar()->validateVisibleItems();
         ASSERT_WAIT_FOR(button->isEnabled());
         button->click();
-        ASSERT_EQ(document->activeContent(), ContentPane::Busy) << "the click started a run";
-        ASSERT_WAIT_FOR_MS(!document->sqlEditorController()->isExecuting(), 30000);
-        ASSERT_WAIT_FOR(document->activeContent() != ContentPane::Busy);
-        ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+        ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Busy) << "the click started a run";
+        ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 30000);
+        ASSERT_WAIT_FOR(document->roles().paneSelection().active() != ContentPane::Busy);
+        ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
     }
 
     QTemporaryDir folder;
@@ -113,7 +114,7 @@ TEST_F(VornProgramQueryTest, TypedQueryRunsFromTheToolbarAndItsRowsFillTheGrid)
     ASSERT_NE(document, nullptr);
     window = document->vornWindowController();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document->connected(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->session().connected.load(); }, 60000));
     editor = qobject_cast<SQLEditorViewController *>(window->pane(Pane::SqlEditor));
     auto *grid = qobject_cast<ResultsetViewController *>(window->pane(Pane::Resultset));
     ASSERT_NE(editor, nullptr);
@@ -128,18 +129,19 @@ TEST_F(VornProgramQueryTest, TypedQueryRunsFromTheToolbarAndItsRowsFillTheGrid)
     type("create table fruit (id integer, name text, price real)");
     EXPECT_EQ(document->sqlContents(), "create table fruit (id integer, name text, price real)");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
-    EXPECT_TRUE(document->simpleTextController()->text().startsWith("CREATE statement executed successfully"))
-        << document->simpleTextController()->text().toStdString();
+    EXPECT_TRUE(
+        document->roles().simpleTextController()->text().startsWith("CREATE statement executed successfully"))
+        << document->roles().simpleTextController()->text().toStdString();
     type("insert into fruit values (1, 'apple', 0.5), (2, 'pear', 0.75), (3, 'fig', 2)");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
-    EXPECT_EQ(document->activeContent(), ContentPane::SimpleText);
-    EXPECT_TRUE(document->simpleTextController()->text().startsWith("Successfully inserted 3 rows"))
-        << document->simpleTextController()->text().toStdString();
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
+    EXPECT_TRUE(document->roles().simpleTextController()->text().startsWith("Successfully inserted 3 rows"))
+        << document->roles().simpleTextController()->text().toStdString();
 
     type("select name, price from fruit order by id");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset)
-        << document->simpleTextController()->text().toStdString() << "\n["
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset)
+        << document->roles().simpleTextController()->text().toStdString() << "\n["
         << document->sqlContents().toStdString() << "]";
     QTableView *table = grid->tableView();
     ASSERT_TRUE(table->isVisible());

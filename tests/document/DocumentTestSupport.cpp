@@ -78,7 +78,7 @@ bool answerMessageBox(const QString &buttonTitle, QString *text)
 QStringList logEntries(const VornDocument &document)
 {
     QStringList entries;
-    for (const QString &entry : document.statusManager()->loggerController()->latestEntries().entries)
+    for (const QString &entry : document.session().statusManager->loggerController()->latestEntries().entries)
         entries << entry.section(' ', 1);
     return entries;
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+// The roles the tests reach through the document's roles().
+#include "document/BrowserRouting.h"
+#include "document/PaneSelection.h"
+#include "document/StatementRouting.h"
+#include "editor/SQLEditorController.h"
 #include "settings/ConnectionParameters.h"
 
 #include <QString>

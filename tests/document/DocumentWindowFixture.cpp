@@ -20,7 +20,7 @@ using Pane = VornTabbedWindowController::Pane;
 
 void DocumentWindowFixture::openDocumentWindow()
 {
-    VornDocument::registerWindowPanes();
+    DocumentTabWindow::registerPanes();
     document = std::make_unique<VornDocument>();
     document->makeWindowControllers();
     document->setPreventConnectionOnShowWindows(true);
@@ -46,23 +46,24 @@ void DocumentWindowFixture::closeDocumentWindow()
 
 void DocumentWindowFixture::connectTo(const DatabaseTarget &target, quint64 autoCommit)
 {
-    document->setConnectionParameters(parametersFor(target, autoCommit));
-    document->goStartupConnection();
-    ASSERT_WAIT_FOR_MS(!document->connecting(), 30000);
-    ASSERT_TRUE(document->vornRoot()->hasConnection());
+    document->session().setConnectionParameters(parametersFor(target, autoCommit));
+    document->roles().connectionLife().goStartupConnection();
+    ASSERT_WAIT_FOR_MS(!document->session().connecting(), 30000);
+    ASSERT_TRUE(document->session().vornRoot->hasConnection());
     waitForIdle();
 }
 
 void DocumentWindowFixture::waitForIdle()
 {
-    ASSERT_WAIT_FOR_MS(document->threadController()->numberOfRegisteredThreads(true) == 0 &&
-                           !document->vornRoot()->reserved() && !document->browserController()->isLoading(),
+    ASSERT_WAIT_FOR_MS(document->session().threadController->numberOfRegisteredThreads(true) == 0 &&
+                           !document->session().vornRoot->reserved() &&
+                           !document->roles().browserController()->isLoading(),
                        30000);
 }
 
 void DocumentWindowFixture::showConnectionSchema()
 {
-    BrowserController *browser = document->browserController();
+    BrowserController *browser = document->roles().browserController();
     const QString schema = browser->dataBrowserElementStore()->selectedSchema();
     ASSERT_FALSE(schema.isEmpty());
     ASSERT_TRUE(browser->browserShouldChangeSchemaSelection(schema));
@@ -73,7 +74,7 @@ void DocumentWindowFixture::showConnectionSchema()
 void DocumentWindowFixture::selectInBrowser(const BrowserElementPtr &element)
 {
     ASSERT_TRUE(element);
-    BrowserController *browser = document->browserController();
+    BrowserController *browser = document->roles().browserController();
     ASSERT_TRUE(browser->browserShouldChangeElementSelection());
     browser->setActiveElementStoreSelection(element, nullptr);
     browser->browserDidChangeElementSelection(element);
@@ -96,10 +97,10 @@ void DocumentWindowFixture::runToEnd(const QString &sql)
 
 void DocumentWindowFixture::waitForRun()
 {
-    ASSERT_WAIT_FOR_MS(!document->sqlEditorController()->isExecuting(), 30000);
-    ASSERT_WAIT_FOR_EQ(document->threadController()->numberOfRegisteredThreads(true), 0);
-    ASSERT_WAIT_FOR(document->activeContent() != ContentPane::Busy);
-    ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+    ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 30000);
+    ASSERT_WAIT_FOR_EQ(document->session().threadController->numberOfRegisteredThreads(true), 0);
+    ASSERT_WAIT_FOR(document->roles().paneSelection().active() != ContentPane::Busy);
+    ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
 }
 
 QString DocumentWindowFixture::cell(int row, int column) const
@@ -110,10 +111,10 @@ QString DocumentWindowFixture::cell(int row, int column) const
 
 void createTable(const DatabaseTarget &target, const QString &table, const QStringList &statements)
 {
-    TestRoot setup;
+    TestRootClient setup;
     ASSERT_TRUE(setup.connect(target, 10, 1)) << setup.lastErrorMessage().toStdString();
     setup.execute("DROP TABLE " + table);
     for (const QString &statement : statements)
         ASSERT_TRUE(setup.run(statement)) << statement.toStdString();
-    setup.call("endConnection");
+    setup.endConnection();
 }

@@ -31,6 +31,7 @@ public:
     void dropAssistantLater(Sheet, QObject *) override {}
     QObject *sharedSheet(Sheet) override { return nullptr; }
     bool showsInfoColumn() const override { return false; }
+    bool showsEditor() const override { return false; }
     void statusUpdated() override { ++statusUpdates; }
     void documentUpdated() override {}
     void validateToolbar() override {}

@@ -67,19 +67,20 @@ protected:
 
     void waitUntilIdle()
     {
-        ASSERT_WAIT_FOR_MS(!document->sqlEditorController()->isExecuting(), 30000);
-        ASSERT_WAIT_FOR_EQ_MS(document->threadController()->numberOfRegisteredThreads(true), 0, 30000);
-        ASSERT_WAIT_FOR_MS(!document->vornRoot()->reserved(), 30000);
+        ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 30000);
+        ASSERT_WAIT_FOR_EQ_MS(document->session().threadController->numberOfRegisteredThreads(true), 0,
+                              30000);
+        ASSERT_WAIT_FOR_MS(!document->session().vornRoot->reserved(), 30000);
     }
 
     // Runs a statement without rows from the editor; its message is in the text pane afterwards.
     void run(const QString &sql)
     {
-        document->simpleTextController()->setText(QString());
+        document->roles().simpleTextController()->setText(QString());
         editor->sqlTextView()->setPlainText(sql);
         editor->sqlTextView()->moveCursor(QTextCursor::End);
         editor->executeSql(nullptr);
-        ASSERT_WAIT_FOR_MS(!document->simpleTextController()->text().isEmpty(), 30000);
+        ASSERT_WAIT_FOR_MS(!document->roles().simpleTextController()->text().isEmpty(), 30000);
         waitUntilIdle();
     }
 
@@ -89,12 +90,13 @@ protected:
         const QVariantList list{
             QVariantMap{{"type", "BrowserElementSectionTypeManagementActivity"}, {"elements", elements}}};
         ASSERT_TRUE(PropertyList::writeFile(list, QString("%1/Management%2.plist").arg(folder.path(), type)));
-        document->browserController()->setResourceFolder(folder.path());
+        document->roles().browserController()->setResourceFolder(folder.path());
     }
 
     BrowserElementPtr managementView(const QString &name) const
     {
-        const BrowserElementStore *store = document->browserController()->managementBrowserElementStore();
+        const BrowserElementStore *store =
+            document->roles().browserController()->managementBrowserElementStore();
         if (!store)
             return nullptr;
         for (const BrowserElementSectionPtr &section : store->sectionsOfSchema(store->selectedSchema())) {
@@ -129,8 +131,8 @@ TEST_F(VornDocumentBackgroundTest, ADocumentSavedInManagementModeOpensInIt)
                        {QVariantMap{{"name", "Still"}, {"type", "STILL"}, {"query", "SELECT 1 AS n"}}});
     document->setInitializationInfo({{"browserController", QVariantMap{{"managementMode", true}}}});
     connectTo(sqliteTarget(folder));
-    EXPECT_TRUE(document->browserController()->managementMode());
-    EXPECT_TRUE(document->infoColumn().infoController()->managementMode());
+    EXPECT_TRUE(document->roles().browserController()->managementMode());
+    EXPECT_TRUE(document->roles().infoColumn().infoController()->managementMode());
 }
 
 // A view that asks for it is read again a moment after each load or refresh; one that does not stays.
@@ -148,19 +150,21 @@ TEST_F(VornDocumentBackgroundTest, ManagementViewsWithAutoRefreshReadTheirRowsAg
     run("CREATE TABLE ticks (id INTEGER)");
     TestRoot writer;
     ASSERT_TRUE(writer.connect(target, 10, 1)); // auto-commit
-    document->managementRefresh().setInterval(200);
+    document->roles().managementRefresh().setInterval(200);
 
-    document->browserController()->requestExternalLoadOfElement(managementView("Ticks"), nullptr);
-    VORN_WAIT_UNTIL(
-        document->activeContent() == ContentPane::Resultset && grid->tableModel()->rowCount() == 1, 5000);
-    ASSERT_TRUE(document->activeContent() == ContentPane::Resultset && grid->tableModel()->rowCount() == 1)
-        << int(document->activeContent()) << " "
-        << (document->statusManager()->messageQueue().isEmpty()
+    document->roles().browserController()->requestExternalLoadOfElement(managementView("Ticks"), nullptr);
+    VORN_WAIT_UNTIL(document->roles().paneSelection().active() == ContentPane::Resultset &&
+                        grid->tableModel()->rowCount() == 1,
+                    5000);
+    ASSERT_TRUE(document->roles().paneSelection().active() == ContentPane::Resultset &&
+                grid->tableModel()->rowCount() == 1)
+        << int(document->roles().paneSelection().active()) << " "
+        << (document->session().statusManager->messageQueue().isEmpty()
                 ? std::string()
-                : document->statusManager()->messageQueue().last()->message.toStdString());
-    EXPECT_TRUE(document->browserController()->managementMode());
+                : document->session().statusManager->messageQueue().last()->message.toStdString());
+    EXPECT_TRUE(document->roles().browserController()->managementMode());
     EXPECT_EQ(cell(0, 1), "0");
-    EXPECT_TRUE(document->managementRefresh().timer().isActive());
+    EXPECT_TRUE(document->roles().managementRefresh().timer().isActive());
 
     ASSERT_TRUE(writer.run("INSERT INTO ticks VALUES (1)"));
     ASSERT_WAIT_FOR_MS(cell(0, 1) == "1", 10000);
@@ -168,8 +172,8 @@ TEST_F(VornDocumentBackgroundTest, ManagementViewsWithAutoRefreshReadTheirRowsAg
     ASSERT_WAIT_FOR_MS(cell(0, 1) == "2", 10000); // it keeps refreshing
 
     // A view without auto-refresh stops it at its load.
-    document->browserController()->requestExternalLoadOfElement(managementView("Still"), nullptr);
-    ASSERT_WAIT_FOR(!document->managementRefresh().timer().isActive());
+    document->roles().browserController()->requestExternalLoadOfElement(managementView("Still"), nullptr);
+    ASSERT_WAIT_FOR(!document->roles().managementRefresh().timer().isActive());
     waitUntilIdle();
     ASSERT_EQ(cell(0, 1), "2");
     ASSERT_TRUE(writer.run("INSERT INTO ticks VALUES (3)"));
@@ -184,14 +188,14 @@ TEST_F(VornDocumentBackgroundTest, StopCancelsABrowserLoad)
     useManagementViews(
         "SQLite", {QVariantMap{{"name", "Slow"}, {"type", "SLOW"}, {"query", longStatementFor("SQLite")}}});
     connectTo(target);
-    EXPECT_FALSE(document->statusManagerCanCancelAction(nullptr));
-    document->browserController()->requestExternalLoadOfElement(managementView("Slow"), nullptr);
-    ASSERT_WAIT_FOR_MS(document->statusManagerCanCancelAction(nullptr), 10000);
-    ASSERT_TRUE(document->vornRoot()->reserved());
-    document->statusManagerCancelAction(nullptr);
+    EXPECT_FALSE(document->statusBar().statusManagerCanCancelAction(nullptr));
+    document->roles().browserController()->requestExternalLoadOfElement(managementView("Slow"), nullptr);
+    ASSERT_WAIT_FOR_MS(document->statusBar().statusManagerCanCancelAction(nullptr), 10000);
+    ASSERT_TRUE(document->session().vornRoot->reserved());
+    document->statusBar().statusManagerCancelAction(nullptr);
     // The minute-long statement ends at once.
-    ASSERT_WAIT_FOR_MS(!document->vornRoot()->reserved(), 10000);
-    EXPECT_FALSE(document->statusManagerCanCancelAction(nullptr));
+    ASSERT_WAIT_FOR_MS(!document->session().vornRoot->reserved(), 10000);
+    EXPECT_FALSE(document->statusBar().statusManagerCanCancelAction(nullptr));
 }
 
 // The checker reads the metadata on a connection of its own: a user's transaction left open on
@@ -202,10 +206,10 @@ TEST_F(VornDocumentBackgroundTest, ChecksLeaveAnOpenPostgreSQLTransactionAlone)
     VORN_REQUIRE_SERVER(target, "PostgreSQL");
     const QString table = QString("bg_open_%1").arg(QCoreApplication::applicationPid());
     connectTo(*target, 0); // manual commit
-    const VornRootClientPtr root = document->vornRoot();
+    const VornRootClientPtr root = document->session().vornRoot;
     run(QString("CREATE TABLE %1 (id integer)").arg(table));
     run(QString("INSERT INTO %1 VALUES (1)").arg(table));
-    ASSERT_TRUE(root->dirty()) << document->simpleTextController()->text().toStdString();
+    ASSERT_TRUE(root->dirty()) << document->roles().simpleTextController()->text().toStdString();
 
     const std::unique_ptr<BackgroundController> checks = checker();
     checks->backgroundUpdateCheck();
@@ -221,7 +225,7 @@ TEST_F(VornDocumentBackgroundTest, ChecksLeaveAnOpenPostgreSQLTransactionAlone)
     // The transaction is open and usable, and its work commits.
     EXPECT_TRUE(root->dirty());
     run(QString("INSERT INTO %1 VALUES (2)").arg(table));
-    EXPECT_EQ(document->activeContent(), ContentPane::SimpleText);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
     ASSERT_TRUE(root->commit());
     TestRoot other;
     ASSERT_TRUE(other.connect(*target));
@@ -233,7 +237,7 @@ TEST_F(VornDocumentBackgroundTest, ChecksLeaveAnOpenPostgreSQLTransactionAlone)
     checks->notifyOfDirtyDocument();
     ASSERT_WAIT_FOR_MS(!checks->isChecking(), 30000);
     ASSERT_WAIT_FOR(root->contextWords().contains(table));
-    EXPECT_FALSE(document->dirtyDDL());
+    EXPECT_FALSE(document->session().dirtyDDL.load());
     ASSERT_TRUE(other.run(QString("DROP TABLE %1").arg(table)));
 }
 
@@ -249,14 +253,14 @@ TEST_F(VornDocumentBackgroundTest, AfterAConnectTheCheckerLoadsTheSchema)
     // The application's checker runs, so the connect leaves the schema to it ...
     BackgroundController::instance().startup();
     connectTo(target);
-    EXPECT_TRUE(document->dirtyDDL());
-    EXPECT_FALSE(document->vornRoot()->contextWords().contains("vessel"));
+    EXPECT_TRUE(document->session().dirtyDDL.load());
+    EXPECT_FALSE(document->session().vornRoot->contextWords().contains("vessel"));
     // ... and a pass over the document reads it.
     const std::unique_ptr<BackgroundController> checks = checker();
     checks->notifyOfDirtyDocument();
     ASSERT_WAIT_FOR_MS(!checks->isChecking(), 30000);
-    EXPECT_FALSE(document->dirtyDDL());
-    EXPECT_TRUE(document->vornRoot()->contextWords().contains("vessel"));
+    EXPECT_FALSE(document->session().dirtyDDL.load());
+    EXPECT_TRUE(document->session().vornRoot->contextWords().contains("vessel"));
 }
 
 // The activity viewer lists the document's connection while it runs a statement, and its stop button

@@ -103,7 +103,7 @@ protected:
         waitForIdle();
     }
 
-    BrowserViewController *pane() const { return document->browserRouting().browserViewController(); }
+    BrowserViewController *pane() const { return document->roles().browserRouting().browserViewController(); }
 
     // The names the outline shows, in every section.
     QStringList shownNames() const
@@ -118,7 +118,7 @@ protected:
     {
         QStringList names;
         for (const BrowserElementPtr &element :
-             document->importRouting().importControllerNeedsImportableBrowserElements(nullptr))
+             document->roles().importRouting().importControllerNeedsImportableBrowserElements(nullptr))
             names << element->name();
         return names;
     }
@@ -129,8 +129,9 @@ protected:
                                           const QString &completed = {}) const
     {
         const bool outline = shownNames().contains(table);
-        const bool completion = document->browserController()->tableAndViewNamesForAutoComplete().contains(
-            completed.isEmpty() ? table : completed);
+        const bool completion =
+            document->roles().browserController()->tableAndViewNamesForAutoComplete().contains(
+                completed.isEmpty() ? table : completed);
         const bool import = importTargets().contains(table);
         if (outline == shown && completion == shown && import == shown)
             return ::testing::AssertionSuccess();
@@ -143,7 +144,7 @@ protected:
     void runInEditor(const QString &sql)
     {
         ASSERT_NO_FATAL_FAILURE(runToEnd(sql));
-        const QString outcome = document->simpleTextController()->text();
+        const QString outcome = document->roles().simpleTextController()->text();
         ASSERT_FALSE(outcome.contains("error occurred")) << outcome.toStdString();
     }
 
@@ -155,7 +156,7 @@ protected:
         schemas->setCurrentIndex(schemas->findText(schema));
         pane()->schemaSelectionUpdated(nullptr);
         waitForIdle();
-        ASSERT_EQ(document->browserRouting().selectedSchema(), schema);
+        ASSERT_EQ(document->roles().browserRouting().selectedSchema(), schema);
     }
 
     // Afterwards, whatever the test left behind.
@@ -209,7 +210,7 @@ TEST_P(VornDocumentBrowserFollowsTest, DefinitionsChangedInTheEditorShowWithoutU
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         ASSERT_NO_FATAL_FAILURE(runInEditor(step.sql));
-        EXPECT_TRUE(document->dirtyDDL()) << "the run marks the definitions for the checker";
+        EXPECT_TRUE(document->session().dirtyDDL.load()) << "the run marks the definitions for the checker";
         ASSERT_NO_FATAL_FAILURE(checkerRuns());
         for (const QString &name : step.shown)
             EXPECT_TRUE(shownNames().contains(name)) << name.toStdString();
@@ -232,8 +233,8 @@ TEST_P(VornDocumentBrowserFollowsTest, ManualCommitShowsDefinitionsOnceTheyAreCo
     const Case cases[] = {
         {"the Commit command",
          [this] {
-             ASSERT_TRUE(document->browserController()->canCommitOrRollback());
-             document->browserController()->commit();
+             ASSERT_TRUE(document->roles().browserController()->canCommitOrRollback());
+             document->roles().browserController()->commit();
              waitForIdle();
          }},
         {"COMMIT in the editor", [this] { runInEditor("COMMIT"); }},
@@ -247,11 +248,12 @@ TEST_P(VornDocumentBrowserFollowsTest, ManualCommitShowsDefinitionsOnceTheyAreCo
         cleanups_ << "DROP TABLE " + table;
         setup.execute("DROP TABLE " + table);
         ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE TABLE " + table + " (id INTEGER)"));
-        const bool definitionsCommit = document->vornRoot()->dataDefinitionCausesTransactionCommit();
-        EXPECT_EQ(document->dirtyDDL(), definitionsCommit);
+        const bool definitionsCommit = document->session().vornRoot->dataDefinitionCausesTransactionCommit();
+        EXPECT_EQ(document->session().dirtyDDL.load(), definitionsCommit);
         if (!definitionsCommit) {
             ASSERT_NO_FATAL_FAILURE(c.commit());
-            EXPECT_TRUE(document->dirtyDDL()) << "the Commit marks the definitions that waited for it";
+            EXPECT_TRUE(document->session().dirtyDDL.load())
+                << "the Commit marks the definitions that waited for it";
         }
         ASSERT_NO_FATAL_FAILURE(checkerRuns());
         EXPECT_TRUE(everywhere(table, true));
@@ -270,24 +272,24 @@ TEST_P(VornDocumentBrowserFollowsTest, TablesTheDdlControllerCreatesAndDropsCome
         setup.execute("DROP TABLE " + table);
     }
     ASSERT_NO_FATAL_FAILURE(connect());
-    DDLController *ddl =
-        static_cast<BrowserControllerDelegate &>(document->browserRouting()).browserWantsDDLController();
+    DDLController *ddl = static_cast<BrowserControllerDelegate &>(document->roles().browserRouting())
+                             .browserWantsDDLController();
     QString error;
     ASSERT_TRUE(ddl->executeCreateSql({"CREATE TABLE " + table + " (id INTEGER)"}, "Table", &error))
         << error.toStdString();
     // What the assistant's create page tells the document after its success.
-    document->ddlRouting().DDLControllerNeedsBackgroundReloadConnectionInfo();
+    document->roles().ddlRouting().DDLControllerNeedsBackgroundReloadConnectionInfo();
     ASSERT_NO_FATAL_FAILURE(checkerRuns());
     ASSERT_TRUE(everywhere(table, true));
 
-    BrowserController *browser = document->browserController();
+    BrowserController *browser = document->roles().browserController();
     const BrowserElementPtr element = browser->dataBrowserElementStore()->findElementInStoreWithName(
-        table, document->browserRouting().selectedSchema());
+        table, document->roles().browserRouting().selectedSchema());
     ASSERT_TRUE(element);
     browser->updateFavouriteStatus(true, *element);
     ddl->drop(element, window->window());
     ASSERT_TRUE(answerMessageBox("Drop"));
-    ASSERT_WAIT_FOR(document->simpleTextController()->text() == "Dropped " + table);
+    ASSERT_WAIT_FOR(document->roles().simpleTextController()->text() == "Dropped " + table);
     waitForIdle();
     ASSERT_NO_FATAL_FAILURE(checkerRuns());
     EXPECT_TRUE(everywhere(table, false));
@@ -302,9 +304,9 @@ TEST_P(VornDocumentBrowserFollowsTest, TheBrowsersCommandsAreReachableFromTheWin
     ASSERT_NO_FATAL_FAILURE(createTable(target_, table, {"CREATE TABLE " + table + " (id INTEGER)"}));
     cleanups_ << "DROP TABLE " + table;
     ASSERT_NO_FATAL_FAILURE(connect());
-    BrowserController *browser = document->browserController();
+    BrowserController *browser = document->roles().browserController();
     const BrowserElementPtr element = browser->dataBrowserElementStore()->findElementInStoreWithName(
-        table, document->browserRouting().selectedSchema());
+        table, document->roles().browserRouting().selectedSchema());
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(element));
     editor->sqlTextView()->setFocus();
 
@@ -361,7 +363,7 @@ TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
     ASSERT_NO_FATAL_FAILURE(checkerRuns());
     // SQLite cannot make an attached database the one bare names resolve in: completion qualifies.
     EXPECT_TRUE(everywhere(table, true, postgres() || mysql() ? QString() : schema + "." + table));
-    EXPECT_EQ(document->browserRouting().selectedSchema(), schema);
+    EXPECT_EQ(document->roles().browserRouting().selectedSchema(), schema);
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentBrowserFollowsTest);

@@ -61,14 +61,14 @@ protected:
 
     BrowserElementPtr fruit() const
     {
-        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
         return store ? store->findElementInStoreWithName(fruitTable, store->selectedSchema()) : nullptr;
     }
 
     // The index as the browser lists it ("table.name" where index names are unique per table).
     BrowserElementPtr fruitByName() const
     {
-        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
         if (!store)
             return nullptr;
         for (const BrowserElementPtr &index :
@@ -82,7 +82,7 @@ protected:
 // The browser's context menu ends in the panel toggle, named as the window's View menu names it.
 TEST_P(VornDocumentBrowserTest, TheContextMenuNamesThePanelToggleAsTheWindowDoes)
 {
-    BrowserViewController *browser = document->browserRouting().browserViewController();
+    BrowserViewController *browser = document->roles().browserRouting().browserViewController();
     ASSERT_NE(browser, nullptr);
     auto lastItem = [&] {
         std::unique_ptr<QMenu> menu(browser->generateContextMenu(nullptr));
@@ -105,20 +105,20 @@ TEST_P(VornDocumentBrowserTest, SelectingATableLoadsItsRowsIntoTheGrid)
     ASSERT_WAIT_FOR_MS(fruit(), 30000);
     const BrowserElementPtr table = fruit();
     EXPECT_EQ(table->browserType(), BrowserElement::Table);
-    EXPECT_EQ(document->statusManager()->selectedSchema(), table->schema());
+    EXPECT_EQ(document->session().statusManager->selectedSchema(), table->schema());
 
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(table));
 
-    EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
-    ASSERT_EQ(document->resultsetController()->numberOfRowsInResultset(), 3);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
+    ASSERT_EQ(document->roles().resultsetController()->numberOfRowsInResultset(), 3);
     ASSERT_EQ(grid->tableModel()->rowCount(), 3);
     QStringList names;
     for (int row = 0; row < 3; ++row)
         names << cell(row, 2);
     names.sort();
     EXPECT_EQ(names, (QStringList{"apple", "fig", "pear"}));
-    EXPECT_EQ(document->statusManager()->selectedElement()->name(), fruitTable);
-    BrowserController *browser = document->browserController();
+    EXPECT_EQ(document->session().statusManager->selectedElement()->name(), fruitTable);
+    BrowserController *browser = document->roles().browserController();
     EXPECT_EQ(browser->browserHistory().size(), 1);
     EXPECT_EQ(browser->sharedRecentItems()->elements().first()->name(), fruitTable);
 
@@ -129,7 +129,7 @@ TEST_P(VornDocumentBrowserTest, SelectingATableLoadsItsRowsIntoTheGrid)
     quick->setQuickFilterValues({"pear"});
     browser->loadElement(BrowserControllerLoadingElement::elementWithElement(table, quick));
     waitForIdle();
-    ASSERT_EQ(document->resultsetController()->numberOfRowsInResultset(), 1);
+    ASSERT_EQ(document->roles().resultsetController()->numberOfRowsInResultset(), 1);
     EXPECT_EQ(cell(0, 2), "pear");
 }
 
@@ -140,21 +140,21 @@ TEST_P(VornDocumentBrowserTest, SelectingAnIndexShowsItsDefinitionAsPrintableTex
     const BrowserElementPtr index = fruitByName();
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(index));
 
-    ASSERT_EQ(document->activeContent(), ContentPane::SimpleText);
-    const SimpleTextController *text = document->simpleTextController();
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
+    const SimpleTextController *text = document->roles().simpleTextController();
     EXPECT_TRUE(text->text().contains(fruitIndex)) << text->text().toStdString();
     EXPECT_TRUE(text->text().contains(fruitTable)) << text->text().toStdString();
     ASSERT_TRUE(text->browserElement());
     EXPECT_EQ(text->browserElement()->name(), index->name());
-    EXPECT_TRUE(document->printing().contentAvailable());
+    EXPECT_TRUE(document->roles().printing().contentAvailable());
     EXPECT_EQ(text->printViewNeedsContentTypeString(), "Index");
     const SimpleTextViewController *pane = window->simpleTextViewController();
     EXPECT_EQ(pane->textView()->toPlainText(), text->text()) << "the pane shows what the model holds";
 
     // Rows of the table replace the text, and the text pane no longer offers anything to print.
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(fruit()));
-    EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
-    EXPECT_FALSE(document->printing().contentAvailable());
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
+    EXPECT_FALSE(document->roles().printing().contentAvailable());
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentBrowserTest);

@@ -43,12 +43,12 @@ protected:
 
     BrowserElementPtr element() const
     {
-        return std::make_shared<BrowserElement>(table, document->vornRoot()->browser()->selectedSchema(),
-                                                "TABLE", BrowserElement::Table);
+        return std::make_shared<BrowserElement>(
+            table, document->session().vornRoot->browser()->selectedSchema(), "TABLE", BrowserElement::Table);
     }
     DDLController *ddl() const
     {
-        return static_cast<BrowserControllerDelegate &>(document->browserRouting())
+        return static_cast<BrowserControllerDelegate &>(document->roles().browserRouting())
             .browserWantsDDLController();
     }
 };
@@ -61,21 +61,21 @@ TEST_P(VornDocumentDdlTest, TruncateAndDropThroughTheBrowsersControllerShowTheir
 
     controller->truncate(element(), window->window());
     ASSERT_TRUE(answerMessageBox("Truncate"));
-    ASSERT_WAIT_FOR(document->simpleTextController()->text() == "Truncated " + table);
-    EXPECT_EQ(document->activeContent(), ContentPane::SimpleText);
-    EXPECT_FALSE(document->dirtyDDL());
+    ASSERT_WAIT_FOR(document->roles().simpleTextController()->text() == "Truncated " + table);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
+    EXPECT_FALSE(document->session().dirtyDDL.load());
     waitForIdle();
 
     controller->drop(element(), window->window());
     ASSERT_TRUE(answerMessageBox("Drop"));
-    ASSERT_WAIT_FOR(document->simpleTextController()->text() == "Dropped " + table);
-    EXPECT_TRUE(document->dirtyDDL()) << "the schema's metadata is read again";
+    ASSERT_WAIT_FOR(document->roles().simpleTextController()->text() == "Dropped " + table);
+    EXPECT_TRUE(document->session().dirtyDDL.load()) << "the schema's metadata is read again";
     waitForIdle();
 }
 
 TEST_P(VornDocumentDdlTest, ScriptForTheEditorIsAppendedAndSelected)
 {
-    SQLEditorController *editor = document->sqlEditorController();
+    SQLEditorController *editor = document->roles().sqlEditorController();
     editor->sqlEditorTextStorage()->replaceContents("SELECT 1;");
     ddl()->assistantWantsToInsertCodeIntoEditor("CREATE TABLE t(\n\ta INT\n);");
     EXPECT_EQ(editor->sqlEditorTextStorage()->toPlainText(), "SELECT 1;\n\nCREATE TABLE t(\n\ta INT\n);");

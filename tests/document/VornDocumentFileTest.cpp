@@ -58,8 +58,8 @@ protected:
 
     static void waitUntilConnectDone(VornDocument &document)
     {
-        ASSERT_WAIT_FOR_MS(!document.connecting(), 30000);
-        ASSERT_WAIT_FOR_EQ(document.threadController()->numberOfRegisteredThreads(true), 0);
+        ASSERT_WAIT_FOR_MS(!document.session().connecting(), 30000);
+        ASSERT_WAIT_FOR_EQ(document.session().threadController->numberOfRegisteredThreads(true), 0);
     }
 
     QTemporaryDir folder;
@@ -70,9 +70,9 @@ TEST_F(VornDocumentFileTest, SavedDocumentOpensWithItsTextParametersAndConnectio
 {
     const QString sql = QStringLiteral("\nSELECT * FROM t WHERE a = :a -- x--y#z\n");
     VornDocument saved;
-    saved.setConnectionParameters(sqliteParameters());
+    saved.session().setConnectionParameters(sqliteParameters());
     saved.setSqlContents(sql);
-    saved.updateSqlParameterCache({{"a", "x--y#z"}});
+    saved.roles().sqlEditorController()->updateSqlParameterCache({{"a", "x--y#z"}});
     const QByteArray first = saved.dataOfType();
     ASSERT_TRUE(first.startsWith("/* Vorn Reconnect: server:"));
     const QVariantMap firstOptions = saved.documentOptions();
@@ -85,24 +85,24 @@ TEST_F(VornDocumentFileTest, SavedDocumentOpensWithItsTextParametersAndConnectio
     ASSERT_TRUE(opened.readFromData(file.readAll(), &error)) << error.toStdString();
     opened.setFilePath(path);
     EXPECT_EQ(opened.sqlContents(), sql) << "the text comes back unchanged, its leading empty line too";
-    EXPECT_EQ(opened.sqlParameterCache().value("a"), "x--y#z");
+    EXPECT_EQ(opened.roles().sqlEditorController()->getSqlParameterCache().value("a"), "x--y#z");
     EXPECT_EQ(opened.documentOptions().value("created"), firstOptions.value("created"));
     EXPECT_EQ(opened.documentOptions().value("creator"), firstOptions.value("creator"));
     ASSERT_TRUE(opened.initializationInfo().contains("connectionParameters"));
 
     opened.showWindows();
-    EXPECT_TRUE(opened.connecting()) << "an opened document reconnects";
+    EXPECT_TRUE(opened.session().connecting()) << "an opened document reconnects";
     waitUntilConnectDone(opened);
-    EXPECT_TRUE(opened.connected());
-    EXPECT_EQ(opened.connectionParameters()->database(), target.database);
-    EXPECT_EQ(opened.connectionParameters()->connectionName(), "Shop");
-    EXPECT_FALSE(opened.hasDirtyDocument()) << "the text is the file's own";
+    EXPECT_TRUE(opened.session().connected.load());
+    EXPECT_EQ(opened.session().connectionParameters()->database(), target.database);
+    EXPECT_EQ(opened.session().connectionParameters()->connectionName(), "Shop");
+    EXPECT_FALSE(opened.closing().hasDirtyDocument()) << "the text is the file's own";
 
     // Opening the file again only brings the tab forward: the text typed meanwhile stays.
     opened.setSqlContents("edited");
     opened.showWindows();
     EXPECT_EQ(opened.sqlContents(), "edited");
-    EXPECT_FALSE(opened.connecting());
+    EXPECT_FALSE(opened.session().connecting());
 
     const qint64 firstSave = QDateTime::currentMSecsSinceEpoch();
     ASSERT_WAIT_FOR(QDateTime::currentMSecsSinceEpoch() > firstSave + 1); // the next save is a later moment
@@ -124,7 +124,7 @@ TEST_F(VornDocumentFileTest, PlainSqlOpensAsTextWithoutConnecting)
     EXPECT_FALSE(document.initializationInfo().contains("connectionParameters"));
     document.setPreventConnectionOnShowWindows(true);
     document.showWindows();
-    EXPECT_FALSE(document.connecting());
+    EXPECT_FALSE(document.session().connecting());
     EXPECT_EQ(document.sqlContents(), "SELECT 1;\n/* Vorn Reconnect: server: later */\n");
 }
 
@@ -218,7 +218,7 @@ TEST_F(VornDocumentFileTest, SavingKeepsTheFilesLineEndingsThroughAutosaveAndRec
 TEST_F(VornDocumentFileTest, RevertReadsTheFileWithoutConnecting)
 {
     VornDocument saved;
-    saved.setConnectionParameters(sqliteParameters());
+    saved.session().setConnectionParameters(sqliteParameters());
     saved.setSqlContents("SELECT 2;");
     const QString path = write(saved.dataOfType());
 
@@ -227,22 +227,22 @@ TEST_F(VornDocumentFileTest, RevertReadsTheFileWithoutConnecting)
     QString error;
     ASSERT_TRUE(document.revertToContentsOfURL(path, &error)) << error.toStdString();
     EXPECT_EQ(document.sqlContents(), "SELECT 2;");
-    ASSERT_TRUE(document.connectionParameters());
-    EXPECT_EQ(document.connectionParameters()->database(), target.database);
-    EXPECT_FALSE(document.connecting());
+    ASSERT_TRUE(document.session().connectionParameters());
+    EXPECT_EQ(document.session().connectionParameters()->database(), target.database);
+    EXPECT_FALSE(document.session().connecting());
 }
 
 TEST_F(VornDocumentFileTest, RestorationReconnectsOnlyWhatWasConnected)
 {
     for (const bool wasConnected : {true, false}) {
         VornDocument before;
-        before.setConnectionParameters(sqliteParameters());
+        before.session().setConnectionParameters(sqliteParameters());
         before.setSqlContents("SELECT 3;");
         before.setTabTitleFormat(VornDocument::ConnectionName);
         if (wasConnected) {
-            before.goStartupConnection();
+            before.roles().connectionLife().goStartupConnection();
             waitUntilConnectDone(before);
-            ASSERT_TRUE(before.connected());
+            ASSERT_TRUE(before.session().connected.load());
         }
         // The tab framework keeps the dictionary as JSON between runs.
         const QVariantMap stored =
@@ -256,15 +256,15 @@ TEST_F(VornDocumentFileTest, RestorationReconnectsOnlyWhatWasConnected)
         after.restoreDocumentWithInfo(stored);
         EXPECT_TRUE(after.preventConnectionOnShowWindows());
         after.showWindows();
-        EXPECT_EQ(after.connecting(), wasConnected);
+        EXPECT_EQ(after.session().connecting(), wasConnected);
         waitUntilConnectDone(after);
-        EXPECT_EQ(after.connected(), wasConnected);
+        EXPECT_EQ(after.session().connected.load(), wasConnected);
         EXPECT_EQ(after.sqlContents(), "SELECT 3;");
         EXPECT_EQ(after.tabTitleFormat(), VornDocument::ConnectionName);
-        EXPECT_FALSE(after.hasDirtyDocument());
+        EXPECT_FALSE(after.closing().hasDirtyDocument());
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(after.closingConnectionController()->currentSheet())
+        EXPECT_FALSE(after.closing().closingConnectionController()->currentSheet())
             << "no connection choice is offered";
         before.close();
         after.close();
@@ -277,7 +277,7 @@ TEST_F(VornDocumentFileTest, SaveFromTheClosingChecksAsksForAFileWhenUntitled)
     document.setSqlContents("SELECT 5;");
     document.setDocumentEdited(true);
     std::optional<bool> saved;
-    document.saveDocumentWithDelegate([&](bool ok) { saved = ok; });
+    document.closing().saveDocumentWithDelegate([&](bool ok) { saved = ok; });
     QFileDialog *panel = nullptr;
     ASSERT_WAIT_FOR((panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
     const QString path = folder.filePath("chosen.sql");
@@ -286,7 +286,7 @@ TEST_F(VornDocumentFileTest, SaveFromTheClosingChecksAsksForAFileWhenUntitled)
     ASSERT_WAIT_FOR(saved.has_value());
     EXPECT_TRUE(*saved);
     EXPECT_EQ(document.filePath(), path);
-    EXPECT_FALSE(document.hasDirtyDocument());
+    EXPECT_FALSE(document.closing().hasDirtyDocument());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith("*/\nSELECT 5;"));
@@ -294,11 +294,11 @@ TEST_F(VornDocumentFileTest, SaveFromTheClosingChecksAsksForAFileWhenUntitled)
     // With a file the save goes there without asking; cancelling the chooser saves nothing.
     document.setSqlContents("SELECT 6;");
     saved.reset();
-    document.saveDocumentWithDelegate([&](bool ok) { saved = ok; });
+    document.closing().saveDocumentWithDelegate([&](bool ok) { saved = ok; });
     EXPECT_EQ(saved, true);
     VornDocument untitled;
     saved.reset();
-    untitled.saveDocumentWithDelegate([&](bool ok) { saved = ok; });
+    untitled.closing().saveDocumentWithDelegate([&](bool ok) { saved = ok; });
     ASSERT_WAIT_FOR((panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
     panel->reject();
     ASSERT_WAIT_FOR(saved.has_value());
@@ -311,12 +311,12 @@ TEST_F(VornDocumentFileTest, DuplicationCarriesTheConnectionAndOptionallyTheText
     EXPECT_TRUE(empty.initializationInfoForTabDuplication().isEmpty());
 
     VornDocument document;
-    document.setConnectionParameters(sqliteParameters());
+    document.session().setConnectionParameters(sqliteParameters());
     document.setSqlContents("SELECT 4;");
     UserDefaults::standard().setObject(false, "tabDuplicateSQL");
     QVariantMap info = document.initializationInfoForTabDuplication();
-    EXPECT_EQ(VornDocument::connectionParametersFromInfo(info.value("connectionParameters")),
-              document.connectionParameters());
+    EXPECT_EQ(DocumentStartInfo::connectionParametersFrom(info.value("connectionParameters")),
+              document.session().connectionParameters());
     EXPECT_FALSE(info.contains("sqlContent"));
     UserDefaults::standard().setObject(true, "tabDuplicateSQL");
     info = document.initializationInfoForTabDuplication();
@@ -326,8 +326,8 @@ TEST_F(VornDocumentFileTest, DuplicationCarriesTheConnectionAndOptionallyTheText
     duplicate.setInitializationInfo(info);
     duplicate.showWindows();
     waitUntilConnectDone(duplicate);
-    EXPECT_TRUE(duplicate.connected());
-    EXPECT_TRUE(duplicate.hasDirtyDocument()) << "copied text is unsaved work";
+    EXPECT_TRUE(duplicate.session().connected.load());
+    EXPECT_TRUE(duplicate.closing().hasDirtyDocument()) << "copied text is unsaved work";
     duplicate.close();
 }
 

@@ -112,7 +112,7 @@ protected:
 
     BrowserElementPtr element(const QString &name) const
     {
-        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
         return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
     }
 
@@ -135,7 +135,7 @@ protected:
         QTest::keyClicks(editor, "-5");
         table()->setFocus();
         QTest::keyClick(table(), Qt::Key_Down);
-        ASSERT_EQ(document->resultsetController()->editingRowNumber(), 2) << "the database took -5";
+        ASSERT_EQ(document->roles().resultsetController()->editingRowNumber(), 2) << "the database took -5";
         ASSERT_TRUE(press(boxSaying("Database error"), "OK"));
         ASSERT_TRUE(grid->hasRefusedEdit());
     }
@@ -143,12 +143,12 @@ protected:
     // b's quantity as another connection reads it.
     QString storedB() const
     {
-        TestRoot reader;
+        TestRootClient reader;
         EXPECT_TRUE(reader.connect(target_, 10, 1));
         reader.execute("SELECT qty FROM " + stockTable + " WHERE code = 'b'");
-        const std::optional<VornRow> row = VornResultset(reader.resultset()).getRow(1);
+        const std::optional<VornRow> row = reader.resultset()->getRow(1);
         const QString value = row ? row->cell(0).string() : QString("no row");
-        reader.call("endConnection");
+        reader.endConnection();
         return value;
     }
 };
@@ -159,7 +159,7 @@ TEST_P(VornDocumentGridEditingTest, LoadingAnotherObjectAsksToDiscardARefusedEdi
 {
     ASSERT_NO_FATAL_FAILURE(showStock(1));
     ASSERT_NO_FATAL_FAILURE(refuseB());
-    BrowserController *browser = document->browserController();
+    BrowserController *browser = document->roles().browserController();
     {
         LaterAnswer keep("Discard the change?", "Keep Editing");
         EXPECT_FALSE(browser->browserShouldChangeElementSelection());
@@ -173,7 +173,7 @@ TEST_P(VornDocumentGridEditingTest, LoadingAnotherObjectAsksToDiscardARefusedEdi
         ASSERT_TRUE(discard.pressed);
     }
     ASSERT_WAIT_FOR_EQ(cell(0, 1), "42");
-    EXPECT_EQ(document->resultsetController()->editingRowNumber(), -1);
+    EXPECT_EQ(document->roles().resultsetController()->editingRowNumber(), -1);
     EXPECT_EQ(storedB(), "2");
 }
 
@@ -213,7 +213,7 @@ TEST_P(VornDocumentGridEditingTest, ClosingAndQuittingAskToDiscardARefusedEdit)
             EXPECT_TRUE(discard.pressed);
             EXPECT_TRUE(*answer);
         }
-        EXPECT_EQ(document->resultsetController()->editingRowNumber(), -1);
+        EXPECT_EQ(document->roles().resultsetController()->editingRowNumber(), -1);
         EXPECT_EQ(cell(1, 2), "2");
     }
     window->doCloseDoc(document.get(), true);
@@ -249,7 +249,7 @@ TEST_P(VornDocumentGridEditingTest, RemovingAsksFirstOnlyWhereTheRemovalIsFinal)
         ASSERT_WAIT_FOR(grid->tableModel()->rowCount() == 2);
         waitForIdle();
         EXPECT_EQ(cell(1, 1), "c");
-        EXPECT_EQ(document->hasDirtyConnection(), !c.autoCommit);
+        EXPECT_EQ(document->closing().hasDirtyConnection(), !c.autoCommit);
         closeDocumentWindow();
         ASSERT_NO_FATAL_FAILURE(createTable(
             target_, stockTable,

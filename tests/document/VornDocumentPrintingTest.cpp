@@ -44,7 +44,7 @@ protected:
         // The editor pane is shown, as the user has it when there is a script to print.
         window->contentSplitView()->setViewAEnabled(true, false);
         ASSERT_NO_FATAL_FAILURE(connectTo(sqliteTarget(folder)));
-        document->printing().setPrintRunner([this](QPrinter &printer, PrintView &view) {
+        document->roles().printing().setPrintRunner([this](QPrinter &printer, PrintView &view) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(folder.filePath("out.pdf"));
             view.print(printer, WorkerControl(nullptr));
@@ -66,7 +66,7 @@ protected:
     void waitForPrint(int count)
     {
         ASSERT_WAIT_FOR_MS(printed == count, 30000);
-        ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+        ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
     }
 
     QTemporaryDir folder;
@@ -76,8 +76,8 @@ protected:
 TEST_F(VornDocumentPrintingTest, NothingToPrintOnlyBeeps)
 {
     type(QString());
-    document->printing().printDocument();
-    EXPECT_EQ(document->printing().activePrintView(), nullptr);
+    document->roles().printing().printDocument();
+    EXPECT_EQ(document->roles().printing().activePrintView(), nullptr);
     EXPECT_EQ(waitForMessageBox(), nullptr);
     EXPECT_EQ(printed, 0);
 }
@@ -87,35 +87,35 @@ TEST_F(VornDocumentPrintingTest, RowsPrintWithoutAQuestionWhenTheScriptIsOnlyWhi
     runToEnd("CREATE TABLE fruit (id INTEGER PRIMARY KEY, name TEXT)");
     runToEnd("INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear')");
     runToEnd("SELECT id, name FROM fruit ORDER BY id");
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset);
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     type("  \n\t ");
-    document->printing().printDocument();
+    document->roles().printing().printDocument();
     waitForPrint(1);
     const QString text = printedText();
     EXPECT_TRUE(text.contains("pear")) << text.toStdString();
     EXPECT_TRUE(text.contains("SQL Statement :"));
     EXPECT_TRUE(text.contains("Page 1 of 1"));
-    EXPECT_EQ(document->printing().activePrintView(), nullptr) << "the view is dropped after the job";
+    EXPECT_EQ(document->roles().printing().activePrintView(), nullptr) << "the view is dropped after the job";
 }
 
 TEST_F(VornDocumentPrintingTest, ScriptAndRowsAskWhichAndAHiddenEditorIsNeverOffered)
 {
     runToEnd("SELECT 'row text' AS t");
     type("SELECT 'row text' AS t -- the script");
-    ASSERT_TRUE(document->printing().scriptAvailable());
-    ASSERT_TRUE(document->printing().rowsAvailable());
-    document->printing().printDocument();
+    ASSERT_TRUE(document->roles().printing().scriptAvailable());
+    ASSERT_TRUE(document->roles().printing().rowsAvailable());
+    document->roles().printing().printDocument();
     ASSERT_TRUE(answerMessageBox("SQL Script"));
     waitForPrint(1);
     EXPECT_TRUE(printedText().contains("-- the script"));
 
-    document->printing().printDocument();
+    document->roles().printing().printDocument();
     ASSERT_TRUE(answerMessageBox("Cancel"));
-    EXPECT_EQ(document->printing().activePrintView(), nullptr);
+    EXPECT_EQ(document->roles().printing().activePrintView(), nullptr);
 
     window->contentSplitView()->setViewAEnabled(false, false);
-    EXPECT_FALSE(document->printing().scriptAvailable());
-    document->printing().printDocument();
+    EXPECT_FALSE(document->roles().printing().scriptAvailable());
+    document->roles().printing().printDocument();
     waitForPrint(2);
     EXPECT_FALSE(printedText().contains("-- the script")) << "the rows, without a question";
 }
@@ -123,19 +123,20 @@ TEST_F(VornDocumentPrintingTest, ScriptAndRowsAskWhichAndAHiddenEditorIsNeverOff
 TEST_F(VornDocumentPrintingTest, AnObjectsTextPrintsAndAStatementsMessageDoesNot)
 {
     runToEnd("CREATE TABLE printed_t (a int)");
-    ASSERT_EQ(document->activeContent(), ContentPane::SimpleText);
-    EXPECT_FALSE(document->printing().contentAvailable()) << "a statement's message is no object's text";
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
+    EXPECT_FALSE(document->roles().printing().contentAvailable())
+        << "a statement's message is no object's text";
     runToEnd("CREATE INDEX printed_i ON printed_t (a)");
 
     // The index loaded through the browser shows its definition, which prints as the index.
-    BrowserController *browser = document->browserController();
+    BrowserController *browser = document->roles().browserController();
     const auto index = std::make_shared<BrowserElement>("printed_i", "main", "INDEX", BrowserElement::Index);
     browser->loadElement(BrowserControllerLoadingElement::elementWithElement(index, FilterPtr()));
-    ASSERT_WAIT_FOR_MS(!document->vornRoot()->reserved() && !browser->isLoading(), 30000);
-    ASSERT_EQ(document->activeContent(), ContentPane::SimpleText);
-    ASSERT_TRUE(document->printing().contentAvailable());
+    ASSERT_WAIT_FOR_MS(!document->session().vornRoot->reserved() && !browser->isLoading(), 30000);
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
+    ASSERT_TRUE(document->roles().printing().contentAvailable());
 
-    document->printing().printDocument();
+    document->roles().printing().printDocument();
     ASSERT_TRUE(answerMessageBox("Index")) << "the script and the index's text can both print";
     waitForPrint(1);
     const QString printout = printedText();
@@ -163,7 +164,7 @@ TEST_F(VornDocumentPrintingTest, ThePrintDialogOffersEveryPageOfTheRows)
              "INSERT INTO pages SELECT i, 'row ' || i FROM n");
     runToEnd("SELECT id, name FROM pages ORDER BY id");
     type(QString());
-    document->printing().setPrintRunner({});
+    document->roles().printing().setPrintRunner({});
     OfferedRange offered;
     QTimer watch;
     watch.setInterval(20);
@@ -180,9 +181,9 @@ TEST_F(VornDocumentPrintingTest, ThePrintDialogOffersEveryPageOfTheRows)
         }
     });
     watch.start();
-    document->printing().printDocument();
-    ASSERT_WAIT_FOR_MS(offered.shown == 1 && !document->printing().activePrintView(), 30000);
-    ASSERT_WAIT_FOR(!document->vornRoot()->reserved());
+    document->roles().printing().printDocument();
+    ASSERT_WAIT_FOR_MS(offered.shown == 1 && !document->roles().printing().activePrintView(), 30000);
+    ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
     EXPECT_GE(offered.maximum, 3) << "150 rows fill more than two pages";
     EXPECT_EQ(offered.from, 1);
     EXPECT_EQ(offered.to, offered.maximum) << "the range reaches the last page";

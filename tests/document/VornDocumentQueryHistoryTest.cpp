@@ -64,7 +64,7 @@ protected:
         history.tableView()->selectRow(0);
     }
 
-    QString editorText() const { return document->sqlEditorController()->contents(); }
+    QString editorText() const { return document->roles().sqlEditorController()->contents(); }
 
     QTemporaryDir folder;
     TabbedDocumentController documents; // knows which document window was in front last

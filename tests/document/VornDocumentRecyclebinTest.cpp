@@ -34,7 +34,7 @@ protected:
     {
         startedDocumentBackend();
         UserDefaults::standard().setObject(true, PreferenceKey::recycleBinSupport);
-        VornDocument::registerWindowPanes();
+        DocumentTabWindow::registerPanes();
         document = std::make_unique<VornDocument>(binRootClass, nullptr);
         document->makeWindowControllers();
         document->setPreventConnectionOnShowWindows(true);
@@ -53,9 +53,9 @@ protected:
 
     void waitForIdle()
     {
-        ASSERT_WAIT_FOR_MS(!document->recyclebinRouting().recyclebinController()->busy() &&
-                               document->threadController()->numberOfRegisteredThreads(true) == 0 &&
-                               !document->vornRoot()->reserved(),
+        ASSERT_WAIT_FOR_MS(!document->roles().recyclebinRouting().recyclebinController()->busy() &&
+                               document->session().threadController->numberOfRegisteredThreads(true) == 0 &&
+                               !document->session().vornRoot->reserved(),
                            20000);
     }
 
@@ -80,15 +80,15 @@ TEST_F(VornDocumentRecyclebinTest, TheBrowserOpensTheBinAndTheToolbarFollowsIt)
     EXPECT_FALSE(document->toolbarFeatures() & trash) << "the preferences turn the bin off";
     UserDefaults::standard().setObject(true, PreferenceKey::recycleBinSupport);
 
-    document->browserRouting().browserWantsToOpenRecyclebin();
+    document->roles().browserRouting().browserWantsToOpenRecyclebin();
     sheet = qobject_cast<RecycleBinViewController *>(window->sharedRecycleBinViewController());
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->recyclebinController(), document->recyclebinRouting().recyclebinController());
+    EXPECT_EQ(sheet->recyclebinController(), document->roles().recyclebinRouting().recyclebinController());
     ASSERT_NO_FATAL_FAILURE(waitForIdle());
     ASSERT_TRUE(sheet->window() && sheet->window()->isVisible());
     ASSERT_EQ(sheet->dataview()->topLevelItemCount(), 2);
     EXPECT_EQ(sheet->dataview()->topLevelItem(0)->childCount(), 1) << "the index came with its table";
-    EXPECT_TRUE(document->recyclebinIsFull());
+    EXPECT_TRUE(document->session().recyclebinIsFull.load());
     EXPECT_TRUE(document->toolbarFeatures() & fullTrash);
 
     // Restoring a table whose name is taken fails with the database's message; nothing was restored.
@@ -98,14 +98,14 @@ TEST_F(VornDocumentRecyclebinTest, TheBrowserOpensTheBinAndTheToolbarFollowsIt)
     ASSERT_WAIT_FOR(sheet->alert() && sheet->alert()->isVisible());
     EXPECT_EQ(sheet->alert()->text(), "Error restoring object from recyclebin");
     EXPECT_EQ(sheet->alert()->informativeText(), "ORA-38312: original name is used by an existing object");
-    EXPECT_FALSE(document->dirtyDDL());
+    EXPECT_FALSE(document->session().dirtyDDL.load());
     EXPECT_EQ(sheet->dataview()->topLevelItemCount(), 2);
     sheet->alert()->accept();
 
     select("ORDERS");
     sheet->restoreButton()->click();
     ASSERT_NO_FATAL_FAILURE(waitForIdle());
-    EXPECT_TRUE(document->dirtyDDL()) << "a restored table changes the schema";
+    EXPECT_TRUE(document->session().dirtyDDL.load()) << "a restored table changes the schema";
     EXPECT_EQ(sheet->dataview()->topLevelItemCount(), 1);
 
     sheet->purgeAllButton()->click();
@@ -115,7 +115,7 @@ TEST_F(VornDocumentRecyclebinTest, TheBrowserOpensTheBinAndTheToolbarFollowsIt)
             button->click();
     ASSERT_NO_FATAL_FAILURE(waitForIdle());
     EXPECT_EQ(sheet->dataview()->topLevelItemCount(), 0);
-    EXPECT_FALSE(document->recyclebinIsFull());
+    EXPECT_FALSE(document->session().recyclebinIsFull.load());
     EXPECT_FALSE(document->toolbarFeatures() & fullTrash);
 }
 

@@ -47,7 +47,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         ASSERT_NO_FATAL_FAILURE(connectTo(target_));
         ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
         BrowserElementPtr element;
         ASSERT_WAIT_FOR_MS(element = store->findElementInStoreWithName(table, store->selectedSchema()),
                            30000);
@@ -80,9 +80,9 @@ TEST_P(VornDocumentResultSheetsTest, TheToolbarsSortOpensTheSheetWhoseSetSortsTh
         ASSERT_NE(item, nullptr) << action;
         EXPECT_TRUE(item->isEnabled()) << action;
     }
-    ASSERT_TRUE(document->vornRoot()->reserveRoot("busy"));
+    ASSERT_TRUE(document->session().vornRoot->reserveRoot("busy"));
     EXPECT_FALSE(toolbarItem("sort:")->isEnabled()) << "not while the root is busy";
-    document->vornRoot()->releaseReservedRoot();
+    document->session().vornRoot->releaseReservedRoot();
 
     auto *button = qobject_cast<QAbstractButton *>(toolbarItem("sort:")->view());
     ASSERT_NE(button, nullptr);
@@ -99,7 +99,7 @@ TEST_P(VornDocumentResultSheetsTest, TheToolbarsSortOpensTheSheetWhoseSetSortsTh
     sheet->setButton()->click();
     waitForIdle();
     ASSERT_WAIT_FOR_EQ(firstId(), QString("3"));
-    EXPECT_EQ(document->resultsetController()->quickSortColumnSortDirection("id"), 2);
+    EXPECT_EQ(document->roles().resultsetController()->quickSortColumnSortDirection("id"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, VornDocumentResultSheetsTest, ::testing::Values("SQLite"),

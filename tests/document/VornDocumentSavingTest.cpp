@@ -38,7 +38,7 @@ protected:
         parameters->setConnectionName("Shop");
         parameters->setDatabaseType("SQLite");
         parameters->setDatabase(folder.filePath("shop.db"));
-        document->setConnectionParameters(parameters);
+        document->session().setConnectionParameters(parameters);
     }
 
     void TearDown() override { closeDocumentWindow(); }
@@ -71,7 +71,7 @@ protected:
     QFileDialog *panel() const
     {
         QFileDialog *shown = nullptr;
-        VORN_WAIT_UNTIL((shown = document->saving().savePanel()) && shown->isVisible(), 5000);
+        VORN_WAIT_UNTIL((shown = document->roles().saving().savePanel()) && shown->isVisible(), 5000);
         return shown;
     }
 
@@ -101,16 +101,17 @@ TEST_F(VornDocumentSavingTest, UntitledSaveAsksForAFreeNameInTheDocumentsFolderT
 
     EXPECT_EQ(document->filePath(), suggested);
     EXPECT_EQ(savedText(suggested), "select 1;");
-    EXPECT_FALSE(document->hasDirtyDocument());
+    EXPECT_FALSE(document->closing().hasDirtyDocument());
     EXPECT_FALSE(windowTitle().startsWith('*')) << windowTitle().toStdString();
     EXPECT_FALSE(window->titleForTab(0).startsWith('*'));
     EXPECT_EQ(RecentDocuments().documents().value(0), suggested);
 
     typeAtEnd("\nselect 2;");
     ASSERT_TRUE(send("saveDocument:"));
-    EXPECT_EQ(document->saving().savePanel(), nullptr) << "a document with a file saves without asking";
+    EXPECT_EQ(document->roles().saving().savePanel(), nullptr)
+        << "a document with a file saves without asking";
     EXPECT_EQ(savedText(suggested), "select 1;\nselect 2;");
-    EXPECT_FALSE(document->hasDirtyDocument());
+    EXPECT_FALSE(document->closing().hasDirtyDocument());
 }
 
 TEST_F(VornDocumentSavingTest, SaveAsStartsFromTheFileAndMovesTheDocumentToTheNewOne)
@@ -137,7 +138,7 @@ TEST_F(VornDocumentSavingTest, SaveAsStartsFromTheFileAndMovesTheDocumentToTheNe
     ASSERT_NE((asked = panel()), nullptr);
     asked->reject();
     EXPECT_EQ(document->filePath(), second);
-    EXPECT_TRUE(document->hasDirtyDocument());
+    EXPECT_TRUE(document->closing().hasDirtyDocument());
 }
 
 TEST_F(VornDocumentSavingTest, ASaveThatCannotBeWrittenIsReportedAndTheDocumentStaysEdited)
@@ -166,7 +167,7 @@ TEST_F(VornDocumentSavingTest, ASaveThatCannotBeWrittenIsReportedAndTheDocumentS
         alert->buttons().first()->click();
         WAIT_FOR(!alert->isVisible());
         EXPECT_FALSE(QFile::exists(target));
-        EXPECT_TRUE(document->hasDirtyDocument());
+        EXPECT_TRUE(document->closing().hasDirtyDocument());
         EXPECT_TRUE(document->filePath().isEmpty());
         EXPECT_TRUE(windowTitle().startsWith('*'));
         EXPECT_EQ(document->sqlContents(), "select 1;");
@@ -192,16 +193,16 @@ TEST_F(VornDocumentSavingTest, RevertAsksAndReadsTheFileAgain)
             question.contains("revert to the most recently saved version of the document “saved.sql”"))
             << question.toStdString();
     }
-    WAIT_FOR(!document->hasDirtyDocument());
+    WAIT_FOR(!document->closing().hasDirtyDocument());
     EXPECT_EQ(document->sqlContents(), "select 1;");
     EXPECT_FALSE(windowTitle().startsWith('*'));
     EXPECT_FALSE(document->validateAction("revertDocumentToSaved:"));
-    EXPECT_FALSE(document->connecting()) << "reverting does not connect";
+    EXPECT_FALSE(document->session().connecting()) << "reverting does not connect";
 }
 
 TEST_F(VornDocumentSavingTest, ADocumentSavedWithoutConnectionOpensAndRevertsWithoutOne)
 {
-    document->setConnectionParameters(nullptr);
+    document->session().setConnectionParameters(nullptr);
     typeAtEnd("select 1;");
     const QString path = folder.filePath("loose.sql");
     ASSERT_TRUE(document->saveToFile(path, nullptr));
@@ -214,7 +215,7 @@ TEST_F(VornDocumentSavingTest, ADocumentSavedWithoutConnectionOpensAndRevertsWit
     ASSERT_TRUE(opened.readFromData(saved, nullptr));
     EXPECT_FALSE(opened.initializationInfo().contains("connectionParameters"));
     EXPECT_TRUE(opened.revertToContentsOfURL(path, nullptr));
-    EXPECT_EQ(opened.connectionParameters(), nullptr);
+    EXPECT_EQ(opened.session().connectionParameters(), nullptr);
     EXPECT_EQ(opened.contextDisplayName(), "Not connected");
 }
 

@@ -9,6 +9,7 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
 #include "browser/BrowserViewController.h"
+#include "client/VornResultset.h"
 #include "document/BrowserRouting.h"
 #include "document/ConnectionLife.h"
 #include "document/VornDocument.h"
@@ -38,7 +39,7 @@ protected:
         if (GetParam() == "SQLite")
             GTEST_SKIP() << "a SQLite session resolves its names in its main database";
         second = GetParam() == "MySQL" ? QStringLiteral("vorn_test_vdoc") : QStringLiteral("vdoc_second");
-        admin = std::make_unique<TestRoot>();
+        admin = std::make_unique<TestRootClient>();
         ASSERT_TRUE(admin->connect(target_, 10, 1)) << admin->lastErrorMessage().toStdString();
         if (GetParam() == "MySQL") {
             ASSERT_TRUE(grantedMariaDbDatabase(second));
@@ -59,7 +60,7 @@ protected:
         closeDocumentWindow();
         if (admin) {
             cleanUp();
-            admin->call("endConnection");
+            admin->endConnection();
         }
     }
     void cleanUp()
@@ -76,20 +77,20 @@ protected:
     // The schema chosen in the browser's pop-up, as the user picks it.
     void choose(const QString &schema)
     {
-        QComboBox *schemas = document->browserRouting().browserViewController()->schemaSelection();
+        QComboBox *schemas = document->roles().browserRouting().browserViewController()->schemaSelection();
         const int index = schemas->findText(schema);
         ASSERT_GE(index, 0) << schema.toStdString();
         schemas->setCurrentIndex(index);
         emit schemas->activated(index);
         waitForIdle();
-        ASSERT_EQ(document->browserController()->dataBrowserElementStore()->selectedSchema(), schema);
+        ASSERT_EQ(document->roles().browserController()->dataBrowserElementStore()->selectedSchema(), schema);
     }
     // The schema whose table the editor's unqualified name reads.
     QString readFrom()
     {
         runToEnd("SELECT label FROM " + items);
-        if (document->activeContent() != ContentPane::Resultset)
-            return document->simpleTextController()->text();
+        if (document->roles().paneSelection().active() != ContentPane::Resultset)
+            return document->roles().simpleTextController()->text();
         // The grid's first column numbers the rows.
         return cell(0, 1);
     }
@@ -98,19 +99,20 @@ protected:
     {
         if (!admin->execute(sql))
             return {};
-        const QVariantMap row = dictionary(admin->resultset()->call("getRow:", {1}));
-        return row.isEmpty() ? QString() : row.first().toString();
+        const std::shared_ptr<VornResultset> rows = admin->resultset();
+        const std::optional<VornRow> row = rows ? rows->getRow(1) : std::nullopt;
+        return row ? row->cell(0).string() : QString();
     }
     void commitOrRollback(bool commit)
     {
-        BrowserController *browser = document->browserController();
+        BrowserController *browser = document->roles().browserController();
         ASSERT_TRUE(browser->canCommitOrRollback());
         commit ? browser->commit() : browser->rollback();
         waitForIdle();
     }
 
     QString second;
-    std::unique_ptr<TestRoot> admin;
+    std::unique_ptr<TestRootClient> admin;
 };
 
 TEST_P(VornDocumentSchemaTest, UnqualifiedNamesFollowTheSchemaChosenInTheBrowser)
@@ -126,7 +128,7 @@ TEST_P(VornDocumentSchemaTest, UnqualifiedNamesFollowTheSchemaChosenInTheBrowser
         ASSERT_NO_FATAL_FAILURE(choose(second));
         EXPECT_EQ(readFrom(), second);
         runToEnd("CREATE TABLE " + made + " (id INTEGER)");
-        if (!autoCommit && document->browserController()->canCommitOrRollback()) {
+        if (!autoCommit && document->roles().browserController()->canCommitOrRollback()) {
             ASSERT_NO_FATAL_FAILURE(commitOrRollback(true));
         }
         EXPECT_TRUE(admin->run("SELECT count(*) FROM " + in(second, made)))
@@ -162,13 +164,14 @@ TEST_P(VornDocumentSchemaTest, AReconnectAndARestoredDocumentComeBackToTheChosen
     ASSERT_NO_FATAL_FAILURE(connectTo(target_));
     ASSERT_NO_FATAL_FAILURE(choose(second));
 
-    document->connectionLife().documentShouldDisconnect(true);
-    ASSERT_FALSE(document->hasConnection());
+    document->roles().connectionLife().documentShouldDisconnect(true);
+    ASSERT_FALSE(document->closing().hasConnection());
     document->reconnect(nullptr);
     ASSERT_TRUE(answerMessageBox("Reconnect"));
-    ASSERT_WAIT_FOR_MS(document->connected(), 30000);
+    ASSERT_WAIT_FOR_MS(document->session().connected.load(), 30000);
     waitForIdle();
-    EXPECT_EQ(document->browserRouting().browserViewController()->schemaSelection()->currentText(), second);
+    EXPECT_EQ(document->roles().browserRouting().browserViewController()->schemaSelection()->currentText(),
+              second);
     EXPECT_EQ(readFrom(), second);
 
     // The tab framework keeps the document's state as JSON between runs.
@@ -181,17 +184,17 @@ TEST_P(VornDocumentSchemaTest, AReconnectAndARestoredDocumentComeBackToTheChosen
     ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
     document->restoreDocumentWithInfo(stored);
     ASSERT_NO_FATAL_FAILURE(connectTo(target_));
-    EXPECT_EQ(document->browserController()->dataBrowserElementStore()->selectedSchema(), second);
+    EXPECT_EQ(document->roles().browserController()->dataBrowserElementStore()->selectedSchema(), second);
     EXPECT_EQ(readFrom(), second);
 
     // What the restored document brought along does not override a later choice on the next reconnect.
     ASSERT_NO_FATAL_FAILURE(choose(own()));
-    document->connectionLife().documentShouldDisconnect(true);
+    document->roles().connectionLife().documentShouldDisconnect(true);
     document->reconnect(nullptr);
     ASSERT_TRUE(answerMessageBox("Reconnect"));
-    ASSERT_WAIT_FOR_MS(document->connected(), 30000);
+    ASSERT_WAIT_FOR_MS(document->session().connected.load(), 30000);
     waitForIdle();
-    EXPECT_EQ(document->browserController()->dataBrowserElementStore()->selectedSchema(), own());
+    EXPECT_EQ(document->roles().browserController()->dataBrowserElementStore()->selectedSchema(), own());
     EXPECT_EQ(readFrom(), own());
 }
 

@@ -9,6 +9,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/VornBrowserClient.h"
 #include "document/DocumentSession.h"
 #include "document/StatusManagerViewController.h"
 #include "document/StatusManagerViewPart.h"
@@ -64,8 +65,8 @@ protected:
 TEST_F(VornDocumentStatementsTest, StatementsWithoutRowsShowTheirMessageAndASelectShowsTheGrid)
 {
     connectTo(sqliteTarget(folder));
-    EXPECT_EQ(editor->sqlEditorController(), document->sqlEditorController());
-    EXPECT_EQ(grid->resultsetController(), document->resultsetController());
+    EXPECT_EQ(editor->sqlEditorController(), document->roles().sqlEditorController());
+    EXPECT_EQ(grid->resultsetController(), document->roles().resultsetController());
 
     const struct {
         const char *sql;
@@ -80,26 +81,27 @@ TEST_F(VornDocumentStatementsTest, StatementsWithoutRowsShowTheirMessageAndASele
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
         runToEnd(c.sql);
-        EXPECT_EQ(document->activeContent(), ContentPane::SimpleText);
+        EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
         EXPECT_EQ(contentView(), window->simpleTextViewController()->view());
-        const QString text = document->simpleTextController()->text();
+        const QString text = document->roles().simpleTextController()->text();
         EXPECT_TRUE(text.startsWith(QString(c.message) + "\n\nTiming: ")) << text.toStdString();
     }
     // A CREATE leaves the schema to be re-read; the run's report of it is taken.
-    EXPECT_TRUE(document->dirtyDDL());
-    EXPECT_FALSE(document->sqlEditorController()->ddlDirtyFlag());
+    EXPECT_TRUE(document->session().dirtyDDL.load());
+    EXPECT_FALSE(document->roles().sqlEditorController()->ddlDirtyFlag());
 
     runToEnd("SELECT id, name AS label, name FROM fruit ORDER BY id");
-    EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     EXPECT_EQ(contentView(), grid->view());
     ASSERT_EQ(grid->tableModel()->rowCount(), 2);
     ASSERT_EQ(grid->tableModel()->columnCount(), 4);
     EXPECT_EQ(cell(0, 1), "1");
     EXPECT_EQ(cell(1, 2), "pear");
     EXPECT_EQ(cell(1, 3), "pear");
-    ASSERT_NE(document->statementResultElement(), nullptr);
-    EXPECT_EQ(document->statementResultElement()->name(), "SQL Statement");
-    EXPECT_EQ(document->statementResultElement()->browserType(), BrowserElement::StatementResult);
+    ASSERT_NE(document->roles().statementRouting().statementResultElement(), nullptr);
+    EXPECT_EQ(document->roles().statementRouting().statementResultElement()->name(), "SQL Statement");
+    EXPECT_EQ(document->roles().statementRouting().statementResultElement()->browserType(),
+              BrowserElement::StatementResult);
 }
 
 TEST_F(VornDocumentStatementsTest, ParametersAreAskedOnASheetAndACancelledFormPutsThePreviousPaneBack)
@@ -107,20 +109,20 @@ TEST_F(VornDocumentStatementsTest, ParametersAreAskedOnASheetAndACancelledFormPu
     connectTo(sqliteTarget(folder));
     runToEnd("CREATE TABLE t (id INTEGER, name TEXT);\nINSERT INTO t VALUES (1, 'one'), (2, 'two')");
     runToEnd("SELECT name FROM t ORDER BY id");
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset);
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
 
-    InputPanelController *form = document->parameterInputController()->inputPanelController();
+    InputPanelController *form = document->roles().parameterInputController()->inputPanelController();
     type("SELECT name FROM t WHERE id = :Id OR id = :ID + 5");
     execute();
     ASSERT_WAIT_FOR(form->window() && form->window()->isVisible());
-    EXPECT_EQ(document->activeContent(), ContentPane::Busy);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Busy);
     ASSERT_EQ(form->getFields().size(), 1);
     EXPECT_EQ(form->getFields()[0]->name(), "ID");
     form->endSheet(0);
-    ASSERT_WAIT_FOR_EQ(document->activeContent(), ContentPane::Resultset);
+    ASSERT_WAIT_FOR_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     EXPECT_EQ(contentView(), grid->view());
     EXPECT_EQ(cell(1, 1), "two") << "the previous result is still the one shown";
-    EXPECT_FALSE(document->vornRoot()->reserved());
+    EXPECT_FALSE(document->session().vornRoot->reserved());
 
     execute();
     ASSERT_WAIT_FOR(form->window() && form->window()->isVisible());
@@ -129,58 +131,58 @@ TEST_F(VornDocumentStatementsTest, ParametersAreAskedOnASheetAndACancelledFormPu
     input->setText("2");
     form->endSheet(1);
     waitForRun();
-    EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     ASSERT_EQ(grid->tableModel()->rowCount(), 1);
     EXPECT_EQ(cell(0, 1), "two");
-    EXPECT_EQ(document->sqlParameterCache().value("ID").toString(), "2");
+    EXPECT_EQ(document->roles().sqlEditorController()->getSqlParameterCache().value("ID").toString(), "2");
 }
 
 TEST_F(VornDocumentStatementsTest, ABusyPaneIsNotLeftBehindWhenNothingRuns)
 {
     connectTo(sqliteTarget(folder));
     runToEnd("SELECT 1 AS one");
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset);
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
 
     // Only a comment: nothing to run, the grid comes back as it was.
-    document->sqlEditorController()->setContents("-- nothing here;");
-    document->sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
-    EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
+    document->roles().sqlEditorController()->setContents("-- nothing here;");
+    document->roles().sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     EXPECT_EQ(contentView(), grid->view());
     ASSERT_EQ(grid->tableModel()->rowCount(), 1);
 
     // Another action holds the root: the run dropped the result before it was refused, so the grid
     // shows nothing and the empty pane stands instead of the busy one.
     ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Other action"));
-    document->sqlEditorController()->setContents("SELECT 2");
-    document->sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
-    ASSERT_WAIT_FOR_EQ(document->activeContent(), ContentPane::Nothing);
+    document->roles().sqlEditorController()->setContents("SELECT 2");
+    document->roles().sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
+    ASSERT_WAIT_FOR_EQ(document->roles().paneSelection().active(), ContentPane::Nothing);
     EXPECT_EQ(contentView(), window->emptyViewController()->view());
     EXPECT_EQ(grid->tableModel()->rowCount(), 0);
-    EXPECT_FALSE(document->sqlEditorController()->isExecuting());
+    EXPECT_FALSE(document->roles().sqlEditorController()->isExecuting());
     document->session().connectedControllerWantsEndRootReservation(nullptr);
 }
 
 TEST_F(VornDocumentStatementsTest, TheStatusBarCancelsARunningStatement)
 {
     connectTo(sqliteTarget(folder));
-    StatusManager *status = document->statusManager().get();
-    EXPECT_FALSE(document->statusManagerCanCancelAction(status));
+    StatusManager *status = document->session().statusManager.get();
+    EXPECT_FALSE(document->statusBar().statusManagerCanCancelAction(status));
     type(longStatementFor("SQLite"));
     execute();
     // Cancel once the statement runs in the database, not before it got there.
-    const QoJavaObjectPtr browser = document->vornRoot()->object()->call("browser").value<QoJavaObjectPtr>();
+    const std::shared_ptr<VornBrowserClient> browser = document->session().vornRoot->browser();
     ASSERT_NE(browser, nullptr);
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
-    ASSERT_WAIT_FOR_MS(document->statusManagerCanCancelAction(status), 10000);
+    ASSERT_WAIT_FOR_MS(browser->canStopStoppableStatement(), 10000);
+    ASSERT_WAIT_FOR_MS(document->statusBar().statusManagerCanCancelAction(status), 10000);
     // The user turns to another window meanwhile: the document ends in the background.
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
-    ASSERT_WAIT_FOR(!document->statusManagerDocumentIsActive(status));
-    document->statusManagerCancelAction(status);
+    ASSERT_WAIT_FOR(!document->statusBar().statusManagerDocumentIsActive(status));
+    document->statusBar().statusManagerCancelAction(status);
     waitForRun();
-    EXPECT_EQ(document->activeContent(), ContentPane::SimpleText);
-    const QString text = document->simpleTextController()->text();
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
+    const QString text = document->roles().simpleTextController()->text();
     EXPECT_TRUE(text.startsWith("Stopped execution of SQL statement\n\nTiming: ")) << text.toStdString();
     EXPECT_EQ(status->connectionStatusText(), "Stopped execution of SQL statement");
     QCoreApplication::processEvents();
@@ -203,15 +205,15 @@ TEST_P(VornDocumentServerStatementsTest, AParameterisedSelectFillsTheGrid)
     runToEnd("DROP TABLE IF EXISTS route_grid");
     runToEnd("CREATE TABLE route_grid (id INTEGER, label VARCHAR(20))");
     runToEnd("INSERT INTO route_grid VALUES (1, 'first'), (2, 'second'), (3, 'third')");
-    EXPECT_TRUE(document->simpleTextController()->text().startsWith("Successfully inserted 3 rows"));
-    document->updateSqlParameterCache({{"LOW", "2"}});
-    InputPanelController *form = document->parameterInputController()->inputPanelController();
+    EXPECT_TRUE(document->roles().simpleTextController()->text().startsWith("Successfully inserted 3 rows"));
+    document->roles().sqlEditorController()->updateSqlParameterCache({{"LOW", "2"}});
+    InputPanelController *form = document->roles().parameterInputController()->inputPanelController();
     type("SELECT label FROM route_grid WHERE id >= :low ORDER BY id");
     execute();
     ASSERT_WAIT_FOR(form->window() && form->window()->isVisible());
     form->endSheet(1);
     waitForRun();
-    EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     ASSERT_EQ(grid->tableModel()->rowCount(), 2);
     EXPECT_EQ(cell(0, 1), "second");
     EXPECT_EQ(cell(1, 1), "third");
@@ -235,11 +237,11 @@ TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarke
     runToEnd(GetParam() == "PostgreSQL"
                  ? "SELECT g AS n, repeat('x', 100000) AS filler FROM generate_series(1, 2000) g"
                  : "SELECT seq AS n, REPEAT('x', 100000) AS filler FROM seq_1_to_2000");
-    ASSERT_EQ(document->activeContent(), ContentPane::Resultset)
-        << document->simpleTextController()->text().toStdString();
+    ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset)
+        << document->roles().simpleTextController()->text().toStdString();
     auto *bar = window->pane(Pane::Status)->findChild<StatusManagerViewController *>();
     ASSERT_NE(bar, nullptr);
-    ResultsetController *model = document->resultsetController();
+    ResultsetController *model = document->roles().resultsetController();
     const qint64 firstPage = model->numberOfRowsInResultset();
     ASSERT_GT(firstPage, 0);
     ASSERT_LT(firstPage, 2000);
@@ -247,25 +249,26 @@ TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarke
 
     proxy.cut();
     // Scrolling to the end asks for the next page until one fails (rows still buffered may come first).
-    for (int page = 0; page < 20 && !document->statusManager()->resultsetLoadFailed(); ++page) {
+    for (int page = 0; page < 20 && !document->session().statusManager->resultsetLoadFailed(); ++page) {
         const qint64 rows = model->numberOfRowsInResultset();
         model->willDisplayRange(rows - 5, 10);
-        ASSERT_WAIT_FOR_MS(!model->isPreloading() && !document->vornRoot()->reserved(), 30000);
-        ASSERT_WAIT_FOR_EQ(document->threadController()->numberOfRegisteredThreads(true), 0);
+        ASSERT_WAIT_FOR_MS(!model->isPreloading() && !document->session().vornRoot->reserved(), 30000);
+        ASSERT_WAIT_FOR_EQ(document->session().threadController->numberOfRegisteredThreads(true), 0);
     }
     const qint64 loaded = model->numberOfRowsInResultset();
     EXPECT_LT(loaded, 2000);
     const QString failed = QString("Loaded %1 records, loading the rest failed").arg(loaded);
     const auto disconnected = [&] {
-        return document->statusManager()->connectionStatusText() == "Disconnected from the database";
+        return document->session().statusManager->connectionStatusText() == "Disconnected from the database";
     };
     VORN_WAIT_UNTIL(bar->recordsView()->text() == failed || disconnected(), 5000);
     if (disconnected()) {
-        EXPECT_FALSE(document->hasConnection());
-        EXPECT_NE(document->activeContent(), ContentPane::Resultset) << "no partial result stays on show";
+        EXPECT_FALSE(document->closing().hasConnection());
+        EXPECT_NE(document->roles().paneSelection().active(), ContentPane::Resultset)
+            << "no partial result stays on show";
     } else {
         EXPECT_EQ(bar->recordsView()->text(), failed);
-        EXPECT_EQ(document->statusManager()->connectionStatusText(), "Error loading resultset");
+        EXPECT_EQ(document->session().statusManager->connectionStatusText(), "Error loading resultset");
     }
     EXPECT_NE(bar->recordsView()->text(), QString("%1 records").arg(loaded)) << "not passed off as whole";
 }

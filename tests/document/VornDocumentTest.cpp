@@ -1,9 +1,11 @@
 #include "document/VornDocument.h"
 #include "BackendTestSupport.h"
+#include "DocumentTestRootClient.h"
 #include "DocumentTestSupport.h"
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/SqlConnectionClient.h"
 #include "connection/ConnectionDetails.h"
 #include "connection/ConnectionPanel.h"
 #include "document/ConnectionLife.h"
@@ -57,11 +59,11 @@ protected:
     // Connects and waits until the attempt has ended, whatever its outcome.
     static void connectAndWait(VornDocument &document, ConnectionParametersPtr parameters)
     {
-        document.setConnectionParameters(std::move(parameters));
-        document.goStartupConnection();
-        ASSERT_TRUE(document.connecting());
-        ASSERT_WAIT_FOR_MS(!document.connecting(), 30000);
-        ASSERT_WAIT_FOR_EQ(document.threadController()->numberOfRegisteredThreads(true), 0);
+        document.session().setConnectionParameters(std::move(parameters));
+        document.roles().connectionLife().goStartupConnection();
+        ASSERT_TRUE(document.session().connecting());
+        ASSERT_WAIT_FOR_MS(!document.session().connecting(), 30000);
+        ASSERT_WAIT_FOR_EQ(document.session().threadController->numberOfRegisteredThreads(true), 0);
         // The worker posted its reports before it unregistered: they apply now.
         QCoreApplication::sendPostedEvents();
     }
@@ -69,7 +71,7 @@ protected:
     static QList<std::shared_ptr<StatusManagerMessage>> alerts(const VornDocument &document)
     {
         QCoreApplication::processEvents();
-        return document.statusManager()->messageQueue();
+        return document.session().statusManager->messageQueue();
     }
 
     QTemporaryDir folder;
@@ -80,16 +82,15 @@ TEST_F(VornDocumentTest, ConnectingToSqliteShowsTheFileInEveryStatus)
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder, "shop.db")));
 
-    EXPECT_TRUE(document.connected());
-    EXPECT_EQ(document.statusManagerConnectionStatus(nullptr), VornDocument::Connected);
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Connected with shop.db");
+    EXPECT_TRUE(document.session().connected.load());
+    EXPECT_EQ(document.statusBar().statusManagerConnectionStatus(nullptr), DocumentStatusBar::Connected);
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Connected with shop.db");
     const QStringList log = logEntries(document);
     EXPECT_TRUE(log.contains("+ Connecting to shop.db")) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains(". Retrieving connection info for shop.db")) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("- Connected with shop.db")) << log.join('\n').toStdString();
     EXPECT_TRUE(alerts(document).isEmpty());
-    EXPECT_FALSE(document.vornRoot()->object()->call("reserved").toBool())
-        << "the connect gives its reservation back";
+    EXPECT_FALSE(document.session().vornRoot->reserved()) << "the connect gives its reservation back";
     EXPECT_EQ(document.contextDisplayName(), "shop.db");
 }
 
@@ -102,7 +103,7 @@ TEST_F(VornDocumentTest, ConnectingToAServerShowsUserAtDatabase)
         connectAndWait(document, parametersFor(*target));
 
         const QString who = target->user + '@' + target->database;
-        EXPECT_TRUE(document.connected()) << type.toStdString();
+        EXPECT_TRUE(document.session().connected.load()) << type.toStdString();
         const QStringList log = logEntries(document);
         EXPECT_TRUE(log.contains("+ Connecting as " + who)) << log.join('\n').toStdString();
         EXPECT_TRUE(log.contains(". Retrieving connection info for " + who)) << log.join('\n').toStdString();
@@ -123,9 +124,9 @@ TEST_F(VornDocumentTest, ABadTargetLeavesTheDocumentUnconnectedWithOneRetryAlert
     VornDocument document;
     connectAndWait(document, parametersFor({"PostgreSQL", "127.0.0.1", port, "nothing", "nobody", "secret"}));
 
-    EXPECT_FALSE(document.connected());
-    EXPECT_EQ(document.statusManagerConnectionStatus(nullptr), VornDocument::NotConnected);
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Not connected");
+    EXPECT_FALSE(document.session().connected.load());
+    EXPECT_EQ(document.statusBar().statusManagerConnectionStatus(nullptr), DocumentStatusBar::NotConnected);
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Not connected");
     const QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued[0]->title, "Vorn wasn't able to connect to the database, do you want to retry?");
@@ -140,10 +141,10 @@ TEST_F(VornDocumentTest, ABadTargetLeavesTheDocumentUnconnectedWithOneRetryAlert
 
     // Cancel in the alert does nothing; Retry starts over with the same parameters.
     queued[0]->action(0);
-    EXPECT_FALSE(document.connecting());
+    EXPECT_FALSE(document.session().connecting());
     queued[0]->action(1);
-    EXPECT_TRUE(document.connecting());
-    ASSERT_WAIT_FOR_MS(!document.connecting(), 30000);
+    EXPECT_TRUE(document.session().connecting());
+    ASSERT_WAIT_FOR_MS(!document.session().connecting(), 30000);
     ASSERT_WAIT_FOR_EQ(alerts(document).size(), 1); // the same alert again is not queued twice
 }
 
@@ -151,12 +152,12 @@ TEST_F(VornDocumentTest, AFailedConnectOverALiveOneLeavesTheDocumentUnconnected)
 {
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
-    ASSERT_TRUE(document.connected());
-    document.setActiveContent(ContentPane::SimpleText);
+    ASSERT_TRUE(document.session().connected.load());
+    document.roles().paneSelection().show(ContentPane::SimpleText);
     connectAndWait(document, parametersFor({"SQLite", "", "", folder.filePath("missing/dir/x.db"), "", ""}));
-    EXPECT_FALSE(document.hasConnection());
-    EXPECT_FALSE(document.connected());
-    ASSERT_WAIT_FOR_EQ(document.activeContent(), ContentPane::Nothing);
+    EXPECT_FALSE(document.closing().hasConnection());
+    EXPECT_FALSE(document.session().connected.load());
+    ASSERT_WAIT_FOR_EQ(document.roles().paneSelection().active(), ContentPane::Nothing);
     EXPECT_EQ(alerts(document).size(), 1);
     EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     EXPECT_EQ(alerts(document).size(), 1) << "no lost connection is reported for it";
@@ -204,7 +205,7 @@ TEST_F(VornDocumentTest, ConnectStartHandsTheBackendItsFlagsTimeOutAndClientName
         VornDocument document(testRootClass, nullptr);
         ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder), c.autoCommit);
         connectAndWait(document, parameters);
-        EXPECT_EQ(document.vornRoot()->object()->call("lastConnect").toString(),
+        EXPECT_EQ(DocumentTestRootClient(*document.session().vornRoot).lastConnect(),
                   DocumentSession::clientName() + '|' + c.expected);
         EXPECT_EQ(parameters->autoCommit(), c.storedAutoCommit);
         document.close();
@@ -222,18 +223,18 @@ TEST_F(VornDocumentTest, ReservationIsGrantedRefusedWhenBusyAndSilentWhenNeverCo
 
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
-    ASSERT_TRUE(document.connected());
+    ASSERT_TRUE(document.session().connected.load());
     ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     // A second action while the first holds the root is not started, and nothing is disconnected.
     EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Refreshing"));
-    EXPECT_TRUE(document.connected());
-    EXPECT_TRUE(document.hasConnection());
+    EXPECT_TRUE(document.session().connected.load());
+    EXPECT_TRUE(document.closing().hasConnection());
     EXPECT_TRUE(alerts(document).isEmpty());
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Connected with test.db");
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Connected with test.db");
     EXPECT_TRUE(logEntries(document).join('\n').contains("\"Refreshing\" was not started"));
 
     document.session().connectedControllerWantsEndRootReservation(nullptr);
-    EXPECT_TRUE(document.connected());
+    EXPECT_TRUE(document.session().connected.load());
     EXPECT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Refreshing"));
     document.session().connectedControllerWantsEndRootReservation(nullptr);
 }
@@ -242,10 +243,9 @@ TEST_F(VornDocumentTest, ALostConnectionIsReportedOnceAndClearsTheState)
 {
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
-    ASSERT_TRUE(document.connected());
-    document.setActiveContent(ContentPane::SimpleText);
-    document.vornRoot()->object()->call(
-        "endConnection"); // the connection goes away behind the document's back
+    ASSERT_TRUE(document.session().connected.load());
+    document.roles().paneSelection().show(ContentPane::SimpleText);
+    document.session().vornRoot->endConnection(); // the connection goes away behind the document's back
 
     EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
     EXPECT_FALSE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
@@ -253,9 +253,9 @@ TEST_F(VornDocumentTest, ALostConnectionIsReportedOnceAndClearsTheState)
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued[0]->title, "Database error");
     EXPECT_EQ(queued[0]->message, "Vorn lost the connection with the database.");
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Disconnected from the database");
-    EXPECT_FALSE(document.connected());
-    ASSERT_WAIT_FOR_EQ(document.activeContent(), ContentPane::Nothing);
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Disconnected from the database");
+    EXPECT_FALSE(document.session().connected.load());
+    ASSERT_WAIT_FOR_EQ(document.roles().paneSelection().active(), ContentPane::Nothing);
 }
 
 TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
@@ -265,16 +265,16 @@ TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     UserDefaults::standard().setObject(false, "timeOutWhileConnecting");
     auto *document = new VornDocument;
-    const std::shared_ptr<ThreadController> threads = document->threadController();
-    const std::shared_ptr<StatusManager> status = document->statusManager();
-    const QoJavaObjectPtr root = document->vornRoot()->object();
-    document->setConnectionParameters(
+    const std::shared_ptr<ThreadController> threads = document->session().threadController;
+    const std::shared_ptr<StatusManager> status = document->session().statusManager;
+    const VornRootClientPtr root = document->session().vornRoot;
+    document->session().setConnectionParameters(
         parametersFor({"PostgreSQL", "127.0.0.1", QString::number(silent.serverPort()), "db", "user", "pw"}));
-    document->goStartupConnection();
+    document->roles().connectionLife().goStartupConnection();
     ASSERT_WAIT_FOR_MS(silent.hasPendingConnections(), 10000);
     QTcpSocket *socket = silent.nextPendingConnection();
     ASSERT_NE(socket, nullptr);
-    ASSERT_TRUE(document->connecting());
+    ASSERT_TRUE(document->session().connecting());
 
     document->destroyResources();
     document->close();
@@ -286,26 +286,24 @@ TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(status->messageQueue().isEmpty());
-    EXPECT_FALSE(root->call("hasConnection").toBool());
+    EXPECT_FALSE(root->hasConnection());
     // The root was de-initialised: it refuses to connect again.
-    root->call("startNewConnection:::::::::",
-               {"", "", sqliteTarget(folder).database, "", "", "SQLite", "t", 0, 0});
-    EXPECT_FALSE(root->call("lastActionSuccessful").toBool());
+    root->startNewConnection({"", "", sqliteTarget(folder).database, "", "", "SQLite", "t", 0, 0});
+    EXPECT_FALSE(root->lastActionSuccessful());
 }
 
 TEST_F(VornDocumentTest, ARootHeldByAnotherActionFailsTheConnectAndStaysWithItsHolder)
 {
     VornDocument document;
-    ASSERT_TRUE(document.vornRoot()->object()->call("reserveRoot:", {"Importing"}).toBool());
+    ASSERT_TRUE(document.session().vornRoot->reserveRoot("Importing"));
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
-    EXPECT_FALSE(document.connected());
-    EXPECT_FALSE(document.hasConnection());
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Not connected");
+    EXPECT_FALSE(document.session().connected.load());
+    EXPECT_FALSE(document.closing().hasConnection());
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Not connected");
     const QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
     ASSERT_EQ(queued.size(), 1);
     EXPECT_TRUE(queued[0]->message.contains("Another action is still using this connection"));
-    EXPECT_TRUE(document.vornRoot()->object()->call("reserved").toBool())
-        << "the holder keeps its reservation";
+    EXPECT_TRUE(document.session().vornRoot->reserved()) << "the holder keeps its reservation";
 }
 
 TEST_F(VornDocumentTest, CancellingAConnectFromTheStatusBarWaitsWithoutBlocking)
@@ -314,80 +312,80 @@ TEST_F(VornDocumentTest, CancellingAConnectFromTheStatusBarWaitsWithoutBlocking)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     UserDefaults::standard().setObject(false, "timeOutWhileConnecting");
     VornDocument document;
-    document.setConnectionParameters(
+    document.session().setConnectionParameters(
         parametersFor({"PostgreSQL", "127.0.0.1", QString::number(silent.serverPort()), "db", "user", "pw"}));
-    document.goStartupConnection();
+    document.roles().connectionLife().goStartupConnection();
     ASSERT_WAIT_FOR_MS(silent.hasPendingConnections(), 10000);
-    EXPECT_EQ(document.statusManagerConnectionStatus(nullptr), VornDocument::Connecting);
+    EXPECT_EQ(document.statusBar().statusManagerConnectionStatus(nullptr), DocumentStatusBar::Connecting);
     EXPECT_EQ(document.contextDisplayName(), "Connecting...");
-    ASSERT_TRUE(document.statusManagerCanCancelAction(nullptr));
+    ASSERT_TRUE(document.statusBar().statusManagerCanCancelAction(nullptr));
 
     bool done = false;
-    document.cancelConnectingWait(true, [&] { done = true; });
+    document.roles().connectionLife().cancelConnectingWait(true, [&] { done = true; });
     EXPECT_FALSE(done) << "the wait runs on a timer";
     ASSERT_WAIT_FOR_MS(done, 10000);
-    EXPECT_FALSE(document.connecting());
+    EXPECT_FALSE(document.session().connecting());
     EXPECT_TRUE(logEntries(document).contains("~ The user cancelled the connection"));
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Not connected");
-    ASSERT_WAIT_FOR_EQ(document.threadController()->numberOfRegisteredThreads(true), 0);
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Not connected");
+    ASSERT_WAIT_FOR_EQ(document.session().threadController->numberOfRegisteredThreads(true), 0);
     delete silent.nextPendingConnection();
 }
 
 TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndResets)
 {
     VornDocument document(testRootClass, nullptr);
-    EXPECT_TRUE(document.dirtyCheckTimer()->isActive());
-    EXPECT_EQ(document.dirtyCheckTimer()->interval(), 30000);
-    const QoJavaObjectPtr root = document.vornRoot()->object();
+    EXPECT_TRUE(document.roles().connectionLife().dirtyCheckTimer().isActive());
+    EXPECT_EQ(document.roles().connectionLife().dirtyCheckTimer().interval(), 30000);
+    const DocumentTestRootClient root(*document.session().vornRoot);
 
-    document.connectionLife().checkForOutstandingTransaction(); // no transaction at all
-    root->call("setFakeDirtySeconds:", {299});
-    document.connectionLife().checkForOutstandingTransaction();
+    document.roles().connectionLife().checkForOutstandingTransaction(); // no transaction at all
+    root.setFakeDirtySeconds(299);
+    document.roles().connectionLife().checkForOutstandingTransaction();
     EXPECT_TRUE(alerts(document).isEmpty());
-    EXPECT_EQ(root->call("resetCount").toInt(), 0);
+    EXPECT_EQ(root.resetCount(), 0);
 
-    root->call("setFakeDirtySeconds:", {300});
-    document.connectionLife().checkForOutstandingTransaction();
+    root.setFakeDirtySeconds(300);
+    document.roles().connectionLife().checkForOutstandingTransaction();
     QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued[0]->title, "This connection has had uncommitted changes for more than 5 minutes.");
     EXPECT_EQ(queued[0]->defaultButton, "Commit");
     EXPECT_EQ(queued[0]->alternateButton, "Cancel");
     EXPECT_EQ(queued[0]->otherButton, "Rollback");
-    EXPECT_EQ(root->call("resetCount").toInt(), 1);
+    EXPECT_EQ(root.resetCount(), 1);
 
-    document.connectionLife().checkForOutstandingTransaction(); // the next tick: the count was reset
+    document.roles().connectionLife().checkForOutstandingTransaction(); // the next tick: the count was reset
     EXPECT_EQ(alerts(document).size(), 1);
 
     queued[0]->action(0); // Cancel still restarts the count
-    EXPECT_EQ(root->call("resetCount").toInt(), 2);
-    root->call("setFakeDirtySeconds:", {-1});
+    EXPECT_EQ(root.resetCount(), 2);
+    root.setFakeDirtySeconds(-1);
 }
 
 TEST_F(VornDocumentTest, ReminderCommitEndsTheTransactionOnAWorker)
 {
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder), 0));
-    TestRoot check;
+    TestRootClient check;
     ASSERT_TRUE(check.connect(sqliteTarget(folder)));
     ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Setup"));
-    const QoJavaObjectPtr sql = document.vornRoot()->object()->call("sqlConnection").value<QoJavaObjectPtr>();
-    sql->call("executeQuery::", {"CREATE TABLE t (v INTEGER)", QVariant()});
-    sql->call("executeQuery::", {"INSERT INTO t VALUES (1)", QVariant()});
+    const std::shared_ptr<SqlConnectionClient> sql = document.session().vornRoot->sqlConnection();
+    sql->executeQuery("CREATE TABLE t (v INTEGER)", {});
+    sql->executeQuery("INSERT INTO t VALUES (1)", {});
     document.session().connectedControllerWantsEndRootReservation(nullptr);
-    ASSERT_TRUE(document.hasDirtyConnection());
+    ASSERT_TRUE(document.closing().hasDirtyConnection());
 
-    document.connectionLife().checkForOutstandingTransactionResponse(1);
-    ASSERT_WAIT_FOR_MS(!document.hasDirtyConnection(), 10000);
-    ASSERT_WAIT_FOR(!document.vornRoot()->object()->call("reserved").toBool());
-    ASSERT_WAIT_FOR_EQ(document.statusManager()->connectionStatusText(),
+    document.roles().connectionLife().checkForOutstandingTransactionResponse(1);
+    ASSERT_WAIT_FOR_MS(!document.closing().hasDirtyConnection(), 10000);
+    ASSERT_WAIT_FOR(!document.session().vornRoot->reserved());
+    ASSERT_WAIT_FOR_EQ(document.session().statusManager->connectionStatusText(),
                        "Successfully committed changes to the database");
 }
 
 TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
 {
     using Pane = VornTabbedWindowController::Pane;
-    VornDocument::registerWindowPanes();
+    DocumentTabWindow::registerPanes();
     auto document = std::make_unique<VornDocument>();
     document->makeWindowControllers();
     document->setPreventConnectionOnShowWindows(true);
@@ -396,22 +394,22 @@ TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
     ASSERT_NE(controller, nullptr);
     auto *status = qobject_cast<StatusManagerPaneViewController *>(controller->pane(Pane::Status));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->statusManagerViewController()->statusManager(), document->statusManager().get());
+    EXPECT_EQ(status->statusManagerViewController()->statusManager(),
+              document->session().statusManager.get());
     auto *editor = qobject_cast<SQLEditorViewController *>(controller->pane(Pane::SqlEditor));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->sqlEditorController(), document->sqlEditorController());
+    EXPECT_EQ(editor->sqlEditorController(), document->roles().sqlEditorController());
     auto *log = qobject_cast<LoggerViewController *>(controller->pane(Pane::Logger));
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->loggerController(), document->statusManager()->loggerController());
+    EXPECT_EQ(log->loggerController(), document->session().statusManager->loggerController());
 
     connectAndWait(*document, parametersFor(sqliteTarget(folder), 0));
     ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Setup"));
-    const QoJavaObjectPtr sql =
-        document->vornRoot()->object()->call("sqlConnection").value<QoJavaObjectPtr>();
-    sql->call("executeQuery::", {"CREATE TABLE t (v INTEGER)", QVariant()});
+    const std::shared_ptr<SqlConnectionClient> sql = document->session().vornRoot->sqlConnection();
+    sql->executeQuery("CREATE TABLE t (v INTEGER)", {});
     document->session().connectedControllerWantsEndRootReservation(nullptr);
     document->setDocumentEdited(true);
-    ASSERT_TRUE(document->hasDirtyConnection());
+    ASSERT_TRUE(document->closing().hasDirtyConnection());
     EXPECT_TRUE(document->isDocumentEdited());
 
     std::optional<bool> answer;
@@ -426,12 +424,12 @@ TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
     EXPECT_TRUE(text.contains("save changes")) << text.toStdString();
     ASSERT_WAIT_FOR(answer.has_value());
     EXPECT_TRUE(*answer);
-    EXPECT_FALSE(document->hasDirtyConnection());
+    EXPECT_FALSE(document->closing().hasDirtyConnection());
     EXPECT_FALSE(document->isDocumentEdited());
 
     controller->doCloseDoc(document.get(), true);
     EXPECT_TRUE(document->isClosed());
-    EXPECT_FALSE(document->vornRoot()->object()->call("hasConnection").toBool());
+    EXPECT_FALSE(document->session().vornRoot->hasConnection());
     for (Pane pane : {Pane::Status, Pane::Logger, Pane::SqlEditor})
         VornTabbedWindowController::setPaneMaker(pane, nullptr);
 }
@@ -439,7 +437,7 @@ TEST_F(VornDocumentTest, ClosingTheTabAsksAboutTheTransactionThenTheText)
 TEST_F(VornDocumentTest, TheStatusBarShowsTheSchemaAndWhereItIsConnected)
 {
     using Pane = VornTabbedWindowController::Pane;
-    VornDocument::registerWindowPanes();
+    DocumentTabWindow::registerPanes();
     auto document = std::make_unique<VornDocument>();
     document->makeWindowControllers();
     document->setPreventConnectionOnShowWindows(true);
@@ -456,7 +454,7 @@ TEST_F(VornDocumentTest, TheStatusBarShowsTheSchemaAndWhereItIsConnected)
     EXPECT_EQ(bar->connectView()->buttonField()->toolTip(),
               QString("Connected to %1, click to disconnect").arg(target.database));
 
-    document->connectionLife().documentShouldDisconnect(true);
+    document->roles().connectionLife().documentShouldDisconnect(true);
     ASSERT_WAIT_FOR_EQ(bar->databaseView()->text(), QString("Not connected"));
     EXPECT_EQ(bar->connectView()->buttonField()->toolTip(),
               QString("Not connected, click to (re)connect to %1").arg(target.database));
@@ -469,11 +467,11 @@ TEST_F(VornDocumentTest, TypingInTheEditorIsAnEditSettingTheTextIsNot)
 {
     VornDocument document;
     document.setSqlContents("SELECT 1;");
-    EXPECT_FALSE(document.hasDirtyDocument());
-    QTextCursor cursor(document.sqlEditorController()->sqlEditorTextStorage());
+    EXPECT_FALSE(document.closing().hasDirtyDocument());
+    QTextCursor cursor(document.roles().sqlEditorController()->sqlEditorTextStorage());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText("\nSELECT 2;");
-    EXPECT_TRUE(document.hasDirtyDocument());
+    EXPECT_TRUE(document.closing().hasDirtyDocument());
     EXPECT_EQ(document.sqlContents(), "SELECT 1;\nSELECT 2;");
 }
 
@@ -481,44 +479,45 @@ TEST_F(VornDocumentTest, ConnectAsksForAConnectionAndConnectsToTheChosenOne)
 {
     VornDocument document;
     document.showWindows(); // without parameters the connection choice opens
-    ASSERT_WAIT_FOR(document.connectionPanel() && document.connectionPanel()->panel()->isVisible());
-    ConnectionPanel *panel = document.connectionPanel();
+    ASSERT_WAIT_FOR(document.roles().connectionLife().connectionPanel() &&
+                    document.roles().connectionLife().connectionPanel()->panel()->isVisible());
+    ConnectionPanel *panel = document.roles().connectionLife().connectionPanel();
     panel->connectionViewControllerWantsToConnect(panel->connectionViewController(),
                                                   parametersFor(sqliteTarget(folder)));
     EXPECT_FALSE(panel->panel()->isVisible());
-    ASSERT_WAIT_FOR_MS(!document.connecting(), 30000);
-    ASSERT_WAIT_FOR_EQ(document.threadController()->numberOfRegisteredThreads(true), 0);
+    ASSERT_WAIT_FOR_MS(!document.session().connecting(), 30000);
+    ASSERT_WAIT_FOR_EQ(document.session().threadController->numberOfRegisteredThreads(true), 0);
     QCoreApplication::sendPostedEvents(); // the connect's own reports
-    EXPECT_TRUE(document.connected());
+    EXPECT_TRUE(document.session().connected.load());
 
     // Choosing another connection ends the live one first.
     document.connect(nullptr);
-    EXPECT_FALSE(document.hasConnection());
-    EXPECT_FALSE(document.connected());
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Disconnected from the database");
-    ASSERT_NE(document.connectionPanel(), panel);
-    ASSERT_WAIT_FOR(document.connectionPanel()->panel()->isVisible());
-    document.connectionPanel()->cancel();
+    EXPECT_FALSE(document.closing().hasConnection());
+    EXPECT_FALSE(document.session().connected.load());
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Disconnected from the database");
+    ASSERT_NE(document.roles().connectionLife().connectionPanel(), panel);
+    ASSERT_WAIT_FOR(document.roles().connectionLife().connectionPanel()->panel()->isVisible());
+    document.roles().connectionLife().connectionPanel()->cancel();
 }
 
 TEST_F(VornDocumentTest, AutoCommitAskedEveryTimeIsAnsweredBeforeConnecting)
 {
     VornDocument document(testRootClass, nullptr);
     ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder), 2);
-    document.setConnectionParameters(parameters);
-    document.goStartupConnection();
+    document.session().setConnectionParameters(parameters);
+    document.roles().connectionLife().goStartupConnection();
     QString text;
     ASSERT_TRUE(answerMessageBox("Cancel", &text));
     EXPECT_TRUE(text.startsWith("Do you wish to use Auto-Commit ?")) << text.toStdString();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(document.connecting()) << "a cancelled question starts no connect";
+    EXPECT_FALSE(document.session().connecting()) << "a cancelled question starts no connect";
     EXPECT_EQ(parameters->autoCommit(), 2u);
 
-    document.goStartupConnection();
+    document.roles().connectionLife().goStartupConnection();
     ASSERT_TRUE(answerMessageBox("Use Auto-Commit"));
     EXPECT_EQ(parameters->autoCommit(), 1u);
-    ASSERT_WAIT_FOR_MS(document.connected(), 30000);
-    EXPECT_TRUE(document.vornRoot()->object()->call("lastConnect").toString().endsWith("|3"));
+    ASSERT_WAIT_FOR_MS(document.session().connected.load(), 30000);
+    EXPECT_TRUE(DocumentTestRootClient(*document.session().vornRoot).lastConnect().endsWith("|3"));
     document.close();
 }
 
@@ -526,14 +525,14 @@ TEST_F(VornDocumentTest, ReconnectOffersThePreviousConnection)
 {
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
-    document.connectionLife().documentShouldDisconnect(true);
-    ASSERT_FALSE(document.hasConnection());
+    document.roles().connectionLife().documentShouldDisconnect(true);
+    ASSERT_FALSE(document.closing().hasConnection());
     document.reconnect(nullptr);
     QString text;
     ASSERT_TRUE(answerMessageBox("Reconnect", &text));
     EXPECT_TRUE(text.startsWith("Do you wish to reconnect to " + sqliteTarget(folder).database + "\n"))
         << text.toStdString();
-    ASSERT_WAIT_FOR_MS(document.connected(), 30000);
+    ASSERT_WAIT_FOR_MS(document.session().connected.load(), 30000);
 }
 
 TEST_F(VornDocumentTest, ASecondCloseWhileTheChecksAskIsRefused)
@@ -554,10 +553,10 @@ TEST_F(VornDocumentTest, DisconnectEndsTheConnection)
 {
     VornDocument document;
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
-    document.connectionLife().documentShouldDisconnect(true);
-    EXPECT_FALSE(document.hasConnection());
-    EXPECT_FALSE(document.connected());
-    EXPECT_EQ(document.statusManager()->connectionStatusText(), "Disconnected from the database");
+    document.roles().connectionLife().documentShouldDisconnect(true);
+    EXPECT_FALSE(document.closing().hasConnection());
+    EXPECT_FALSE(document.session().connected.load());
+    EXPECT_EQ(document.session().statusManager->connectionStatusText(), "Disconnected from the database");
     EXPECT_EQ(document.contextDisplayName(), "Not connected - test.db");
 }
 
@@ -572,9 +571,9 @@ TEST_F(VornDocumentTest, IdentityAndDisplay)
 
     VornDocument document;
     EXPECT_EQ(document.contextDisplayName(), "Not connected");
-    EXPECT_EQ(document.connectionLife().reconnectName(), QString());
-    document.setConnectionParameters(std::make_shared<ConnectionParameters>(parameters));
-    EXPECT_EQ(document.connectionLife().reconnectName(), "sales as app");
+    EXPECT_EQ(document.roles().connectionLife().reconnectName(), QString());
+    document.session().setConnectionParameters(std::make_shared<ConnectionParameters>(parameters));
+    EXPECT_EQ(document.roles().connectionLife().reconnectName(), "sales as app");
     // The name is made of what the parameters hold, never of blanks ("as ,").
     const struct {
         const char *database;
@@ -593,33 +592,34 @@ TEST_F(VornDocumentTest, IdentityAndDisplay)
         named->setServer(n.server);
         named->setUserName(n.user);
         VornDocument unnamed;
-        unnamed.setConnectionParameters(named);
-        EXPECT_EQ(unnamed.connectionLife().reconnectName(), n.name) << n.database << n.server << n.user;
+        unnamed.session().setConnectionParameters(named);
+        EXPECT_EQ(unnamed.roles().connectionLife().reconnectName(), n.name)
+            << n.database << n.server << n.user;
     }
     EXPECT_EQ(document.toolbarFeatures(), 46 + 1) << "auto-commit off offers commit and rollback";
-    document.connectionParameters()->setAutoCommit(1);
-    document.setActiveContent(ContentPane::Procedure);
+    document.session().connectionParameters()->setAutoCommit(1);
+    document.roles().paneSelection().show(ContentPane::Procedure);
     EXPECT_EQ(document.toolbarFeatures(), 46 + 64);
     EXPECT_EQ(document.documentState(), TabbedDocumentStateNone);
     document.setDocumentEdited(true);
     EXPECT_EQ(document.documentState(), TabbedDocumentStateDirty);
     // A waiting alert outranks the unsaved text until the tab is looked at.
-    document.statusManager()->runErrorWithTitle("Database error", "Something");
+    document.session().statusManager->runErrorWithTitle("Database error", "Something");
     ASSERT_WAIT_FOR_EQ(document.documentState(), TabbedDocumentStateAlert);
     document.documentTabDidBecomeMain();
     EXPECT_EQ(document.documentState(), TabbedDocumentStateDirty);
 
     VornDocument other;
-    other.setConnectionParameters(document.connectionParameters());
-    EXPECT_NE(other.vornRoot(), document.vornRoot());
-    EXPECT_FALSE(other.vornRoot()->object()->isEqualTo(document.vornRoot()->object()));
-    EXPECT_NE(other.threadController(), document.threadController());
-    EXPECT_NE(other.statusManager(), document.statusManager());
+    other.session().setConnectionParameters(document.session().connectionParameters());
+    EXPECT_NE(other.session().vornRoot, document.session().vornRoot);
+    EXPECT_FALSE(other.session().vornRoot->object()->isEqualTo(document.session().vornRoot->object()));
+    EXPECT_NE(other.session().threadController, document.session().threadController);
+    EXPECT_NE(other.session().statusManager, document.session().statusManager);
 }
 
 TEST(VornDocumentWindowPanes, EveryWindowCanShowTheConnectionDetailsSheet)
 {
-    VornDocument::registerWindowPanes();
+    DocumentTabWindow::registerPanes();
     VornTabbedWindowController controller;
     EXPECT_TRUE(qobject_cast<ConnectionDetails *>(controller.sharedConnectionDetailsViewController()));
 }

@@ -83,14 +83,14 @@ protected:
 
     BrowserElementPtr tableNamed(const QString &name) const
     {
-        const BrowserElementStore *store = document->browserController()->dataBrowserElementStore();
+        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
         return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
     }
 
     // The grid's row showing the key.
     qint64 rowOf(const QString &code) const
     {
-        ResultsetController *rows = document->resultsetController();
+        ResultsetController *rows = document->roles().resultsetController();
         for (qint64 row = 1; row <= rows->numberOfRowsInResultset(); ++row)
             if (rows->objectValueForColumn("code", row).toString() == code)
                 return row;
@@ -100,7 +100,7 @@ protected:
     // Types the quantity into the row of the key and leaves the row, as the grid does.
     bool write(const QString &code, const QString &qty)
     {
-        ResultsetController *rows = document->resultsetController();
+        ResultsetController *rows = document->roles().resultsetController();
         const qint64 row = rowOf(code);
         if (!rows->shouldEditColumn("qty", row))
             return false;
@@ -110,7 +110,7 @@ protected:
 
     QString shownQty(const QString &code) const
     {
-        return document->resultsetController()->objectValueForColumn("qty", rowOf(code)).toString();
+        return document->roles().resultsetController()->objectValueForColumn("qty", rowOf(code)).toString();
     }
 
     // Whether the window's toolbar offers the action, validated as the window does.
@@ -136,15 +136,15 @@ TEST_P(VornDocumentTransactionsTest, ATableOpenInTheGridDoesNotHoldItsLocks)
     ASSERT_NO_FATAL_FAILURE(connect(1));
     ASSERT_WAIT_FOR_MS(tableNamed(bigTable), 30000);
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(bigTable)));
-    ResultsetController *rows = document->resultsetController();
+    ResultsetController *rows = document->roles().resultsetController();
     ASSERT_GT(rows->numberOfRowsInResultset(), 0);
     ASSERT_LT(rows->numberOfRowsInResultset(), rowLimit);
 
-    TestRoot other;
+    TestRootClient other;
     ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
     for (const QString &statement : alterWithShortWait(GetParam()))
         EXPECT_TRUE(other.run(statement));
-    other.call("endConnection");
+    other.endConnection();
 
     // The rows the grid did not show yet still come, up to the row limit.
     const auto scrolledToTheEnd = [rows] {
@@ -153,7 +153,7 @@ TEST_P(VornDocumentTransactionsTest, ATableOpenInTheGridDoesNotHoldItsLocks)
     };
     ASSERT_WAIT_FOR_MS(scrolledToTheEnd(), 30000);
     EXPECT_TRUE(rows->stoppedAtRowLimit());
-    EXPECT_FALSE(document->statusManager()->resultsetLoadFailed());
+    EXPECT_FALSE(document->session().statusManager->resultsetLoadFailed());
 }
 
 // Rollback is the way out of a write the database refuses: it is never held up by it, drops it with the
@@ -168,8 +168,8 @@ TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabas
     ASSERT_NO_FATAL_FAILURE(connect(0));
     ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
-    ResultsetController *rows = document->resultsetController();
-    BrowserController *browser = document->browserController();
+    ResultsetController *rows = document->roles().resultsetController();
+    BrowserController *browser = document->roles().browserController();
 
     ASSERT_TRUE(write("a", "5"));
     EXPECT_TRUE(browser->canCommitOrRollback());
@@ -179,13 +179,13 @@ TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabas
 
     browser->rollback();
     ASSERT_NO_FATAL_FAILURE(waitForIdle());
-    ASSERT_WAIT_FOR_EQ(document->statusManager()->connectionStatusText(),
+    ASSERT_WAIT_FOR_EQ(document->session().statusManager->connectionStatusText(),
                        QString("Successfully rolled back changes from the database"));
     EXPECT_FALSE(rows->refusedEdit());
     EXPECT_EQ(rows->editingRowNumber(), -1);
     EXPECT_EQ(shownQty("a"), "1");
     EXPECT_EQ(shownQty("b"), "2");
-    EXPECT_FALSE(document->vornRoot()->dirty());
+    EXPECT_FALSE(document->session().vornRoot->dirty());
     EXPECT_FALSE(browser->canCommitOrRollback());
 }
 
@@ -217,18 +217,18 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
         SCOPED_TRACE(c.path);
         EXPECT_FALSE(toolbarOffers("commit:"));
         EXPECT_FALSE(bar->uncommittedView()->isShown());
-        EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+        EXPECT_FALSE(document->session().statusManager->uncommittedChanges());
         ASSERT_NO_FATAL_FAILURE(c.act());
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         EXPECT_TRUE(toolbarOffers("commit:"));
         EXPECT_TRUE(toolbarOffers("rollback:"));
-        EXPECT_TRUE(document->statusManager()->uncommittedChanges());
+        EXPECT_TRUE(document->session().statusManager->uncommittedChanges());
         ASSERT_WAIT_FOR(bar->uncommittedView()->isShown()); // the status bar says work waits
         EXPECT_EQ(bar->uncommittedView()->text(), "Uncommitted changes");
-        document->browserController()->rollback();
+        document->roles().browserController()->rollback();
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         ASSERT_WAIT_FOR(!toolbarOffers("rollback:"));
-        EXPECT_FALSE(document->statusManager()->uncommittedChanges());
+        EXPECT_FALSE(document->session().statusManager->uncommittedChanges());
         ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
     }
 }

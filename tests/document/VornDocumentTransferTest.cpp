@@ -101,7 +101,7 @@ TEST_F(VornDocumentTransferTest, ClosingAnAssistantLeavesTheGridAsItWas)
         ASSERT_NO_FATAL_FAILURE(c.close());
         ASSERT_WAIT_FOR(!c.wizard());
         waitForIdle();
-        EXPECT_EQ(document->activeContent(), ContentPane::Resultset);
+        EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
         EXPECT_EQ(gridColumn(2), shown);
     }
 }

@@ -1,0 +1,128 @@
+#include "document/DocumentClosing.h"
+
+#include "connection/ClosingConnectionController.h"
+#include "connection/ClosingDocumentController.h"
+#include "document/BrowserRouting.h"
+#include "document/DocumentSaving.h"
+#include "document/DocumentSession.h"
+#include "document/DocumentStatusBar.h"
+#include "document/DocumentWindow.h"
+#include "tabs/TabbedDocument.h"
+
+DocumentClosing::DocumentClosing(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
+                                 DocumentStatusBar &statusBar, BrowserRouting &browser,
+                                 DocumentSaving &saving)
+    : tab_(tab), session_(session), window_(window), statusBar_(statusBar), browser_(browser),
+      saving_(saving), connectionChecks_(std::make_unique<ClosingConnectionController>(session.vornRoot)),
+      documentChecks_(std::make_unique<ClosingDocumentController>(session.vornRoot))
+{
+    connectionChecks_->setClosingDelegate(this);
+    documentChecks_->setClosingDelegate(this);
+    const std::initializer_list<ClosingConnectionController *> checkers = {connectionChecks_.get(),
+                                                                           documentChecks_.get()};
+    for (ClosingConnectionController *checker : checkers) {
+        checker->setDelegate(&session);
+        checker->setThreadController(session.threadController);
+        checker->setStatusManager(session.statusManager);
+    }
+}
+
+DocumentClosing::~DocumentClosing()
+{
+    connectionChecks_->setClosingDelegate(nullptr);
+    documentChecks_->setClosingDelegate(nullptr);
+}
+
+void DocumentClosing::canClose(Answer answer)
+{
+    runChecks(documentChecks_.get(), std::move(answer));
+}
+
+void DocumentClosing::canDisconnect(Answer answer)
+{
+    runChecks(connectionChecks_.get(), std::move(answer));
+}
+
+void DocumentClosing::canQuit(QuitAnswer answer)
+{
+    reviewingForQuit_ = true;
+    discardOnQuit_ = false;
+    runChecks(documentChecks_.get(), [this, answer = std::move(answer)](bool agreed) {
+        reviewingForQuit_ = false;
+        answer(agreed, agreed && discardOnQuit_);
+    });
+}
+
+void DocumentClosing::runChecks(ClosingConnectionController *checker, Answer answer)
+{
+    // The checks of an earlier request are still asking: this one waits for nothing and stays.
+    if (checker->isRunning()) {
+        answer(false);
+        return;
+    }
+    checker->setShouldCloseCallback([answer = std::move(answer)](ClosingConnectionControllerDelegate *,
+                                                                 bool agreed, void *) { answer(agreed); });
+    checker->setShouldCloseContextInfo(nullptr);
+    tab_.showThisDocument();
+    checker->runOnWindow(window_.sheetParent());
+}
+
+bool DocumentClosing::isEdited()
+{
+    return hasDirtyConnection() || hasRunningQuery() || hasDirtyDocument();
+}
+
+bool DocumentClosing::canChangeFocus()
+{
+    return session_.changeFocus();
+}
+
+bool DocumentClosing::hasConnection()
+{
+    return session_.vornRoot->hasConnection();
+}
+
+bool DocumentClosing::hasDirtyConnection()
+{
+    return session_.vornRoot->hasConnection() && session_.vornRoot->dirty();
+}
+
+bool DocumentClosing::hasRunningQuery()
+{
+    return session_.vornRoot->hasConnection() && statusBar_.statusManagerCanCancelAction(nullptr);
+}
+
+void DocumentClosing::cancelRunningQuery()
+{
+    statusBar_.statusManagerCancelAction(nullptr);
+}
+
+void DocumentClosing::cancelledClosingConnectionDidRollback()
+{
+    browser_.browserNeedsARefresh();
+}
+
+bool DocumentClosing::hasDirtyDocument()
+{
+    return tab_.isDocumentEdited();
+}
+
+QString DocumentClosing::dirtyDocumentName() const
+{
+    return tab_.displayName();
+}
+
+void DocumentClosing::discardDirtyDocument()
+{
+    if (reviewingForQuit_) {
+        discardOnQuit_ = true; // the quit review discards, once every document has agreed
+        return;
+    }
+    tab_.setDocumentEdited(false);
+    tab_.documentStatusUpdated();
+}
+
+void DocumentClosing::saveDocumentWithDelegate(std::function<void(bool saved)> didSave)
+{
+    saving_.save(std::move(didSave));
+}

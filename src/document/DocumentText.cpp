@@ -1,0 +1,90 @@
+#include "document/DocumentText.h"
+
+#include "document/DocumentSession.h"
+#include "document/DocumentStartInfo.h"
+#include "document/SqlDocumentFile.h"
+#include "editor/SQLEditorController.h"
+#include "editor/SQLEditorTextStorage.h"
+#include "tabs/TabbedDocument.h"
+
+#include <QFile>
+
+using StartInfo = DocumentStartInfo;
+
+DocumentText::DocumentText(TabbedDocument &tab, DocumentSession &session, SQLEditorController &editor)
+    : tab_(tab), session_(session), editor_(editor)
+{
+    connect(editor.sqlEditorTextStorage(), &QTextDocument::contentsChanged, this, [this] {
+        if (settingContents_)
+            return;
+        const bool wasEdited = tab_.isDocumentEdited();
+        tab_.setDocumentEdited(true);
+        if (!wasEdited) // the tab and the title show the mark
+            tab_.documentStatusUpdated();
+    });
+}
+
+QString DocumentText::contents() const
+{
+    return editor_.contents();
+}
+
+void DocumentText::setContents(const QString &contents)
+{
+    settingContents_ = true;
+    editor_.setContents(contents);
+    settingContents_ = false;
+}
+
+QByteArray DocumentText::data() const
+{
+    return SqlDocumentFile::write(contents(), session_.connectionParameters().get(),
+                                  editor_.getSqlParameterCache(), options_, lineEnding_);
+}
+
+bool DocumentText::read(const QByteArray &data, QString *error)
+{
+    const std::optional<SqlDocumentFile> file = SqlDocumentFile::read(data, error);
+    if (!file)
+        return false;
+    lineEnding_ = file->lineEnding;
+    QVariantMap info;
+    if (file->hasSettings) {
+        setContents(file->text);
+        if (file->arguments) {
+            editor_.updateSqlParameterCache(*file->arguments);
+            info.insert(StartInfo::sqlArgumentsKey, *file->arguments);
+        }
+        if (file->options)
+            options_ = *file->options;
+        if (file->parameters)
+            info.insert(StartInfo::connectionParametersKey, QVariant::fromValue(file->parameters));
+    }
+    info.insert(StartInfo::sqlContentKey, file->text);
+    tab_.setInitializationInfo(info);
+    return true;
+}
+
+bool DocumentText::revert(const QString &path, QString *error)
+{
+    QFile stored(path);
+    if (!stored.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = stored.errorString();
+        return false;
+    }
+    const std::optional<SqlDocumentFile> file = SqlDocumentFile::read(stored.readAll(), error);
+    if (!file)
+        return false;
+    lineEnding_ = file->lineEnding;
+    if (file->hasSettings) {
+        if (file->options)
+            options_ = *file->options;
+        if (file->parameters)
+            session_.setConnectionParameters(file->parameters);
+        if (file->arguments)
+            editor_.updateSqlParameterCache(*file->arguments);
+    }
+    setContents(file->text);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "elements/BrowserElement.h"
+#include "window/ContentPane.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class DocumentSession;
+
+// What a document's tab and toolbar show of its connection: the context in the tab's title, in the
+// format the user chose for it, and the toolbar's features.
+class DocumentTitle
+{
+public:
+    // The tab-title formats are MainWindowDocument's; the browser's selected element is asked for only
+    // when the format names it.
+    static QString contextName(const DocumentSession &session,
+                               const std::function<BrowserElementPtr()> &selectedElement, int format);
+    static qint64 toolbarFeatures(const DocumentSession &session, ContentPane activeContent);
+};

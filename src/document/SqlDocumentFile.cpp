@@ -1,0 +1,55 @@
+#include "document/SqlDocumentFile.h"
+
+#include "settings/DocumentHelper.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringDecoder>
+
+namespace
+{
+
+double secondsSinceReferenceDate()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - 978307200.0;
+}
+
+} // namespace
+
+std::optional<SqlDocumentFile> SqlDocumentFile::read(const QByteArray &data, QString *error)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(data);
+    if (decoder.hasError()) {
+        if (error)
+            *error = QCoreApplication::translate("document",
+                                                 "The file is not a text file in UTF-8. Vorn opens SQL "
+                                                 "documents only as UTF-8 text, so that nothing of it "
+                                                 "is lost when it is saved again.");
+        return std::nullopt;
+    }
+    SqlDocumentFile file;
+    file.lineEnding = lineEndingOf(decoded);
+    file.text = withLfLineEndings(decoded);
+    file.hasSettings =
+        DocumentHelper::obtainStoredSettingsFromSql(file.text, file.parameters, file.arguments, file.options);
+    // A header written without a connection holds an empty one, read as a connection to no server and
+    // no database; the document then has none, rather than one it would try to open and show as "@ on".
+    if (file.parameters && file.parameters->server().isEmpty() && file.parameters->database().isEmpty())
+        file.parameters = nullptr;
+    return file;
+}
+
+QByteArray SqlDocumentFile::write(const QString &text, const ConnectionParameters *parameters,
+                                  const QVariantMap &arguments, QVariantMap &options, LineEnding lineEnding)
+{
+    if (!options.contains(QStringLiteral("created")))
+        options.insert(QStringLiteral("created"), secondsSinceReferenceDate());
+    if (!options.contains(QStringLiteral("creator")))
+        options.insert(QStringLiteral("creator"), DocumentHelper::userFullName());
+    options.insert(QStringLiteral("modified"), secondsSinceReferenceDate());
+    options.insert(QStringLiteral("modifier"), DocumentHelper::userFullName());
+    QString stored = text;
+    DocumentHelper::createStorageSettingsForSQL(stored, parameters, arguments, options);
+    return withLineEnding(stored, lineEnding).toUtf8();
+}

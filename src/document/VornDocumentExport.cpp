@@ -1,7 +1,0 @@
-#include "document/ExportRouting.h"
-#include "document/VornDocument.h"
-
-void VornDocument::exportData(QObject *)
-{
-    exportRouting_->startExport(nullptr);
-}

@@ -1,7 +1,0 @@
-#include "document/ImportRouting.h"
-#include "document/VornDocument.h"
-
-void VornDocument::importData(QObject *)
-{
-    importRouting_->startImport(nullptr);
-}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the document tests' own backend roots (tests/document/java) answer besides a root's own
+// methods: how the last connect was asked for, and the transaction age they fake.
+#include "client/JavaCall.h"
+#include "client/VornRootClient.h"
+
+#include <QString>
+
+class DocumentTestRootClient
+{
+public:
+    explicit DocumentTestRootClient(const VornRootClient &root) : root_(root.object()) {}
+
+    // "<client name>|<flags>" of the last startNewConnection.
+    QString lastConnect() const { return JavaCall::send(root_, "lastConnect").toString(); }
+    // The seconds the open transaction claims to be old; -1 for its real age.
+    void setFakeDirtySeconds(int seconds) const { JavaCall::send(root_, "setFakeDirtySeconds:", {seconds}); }
+    // How often the transaction's age was reset.
+    int resetCount() const { return JavaCall::send(root_, "resetCount").toInt(); }
+
+private:
+    QoJavaObjectPtr root_;
+};
