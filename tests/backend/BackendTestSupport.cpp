@@ -1,7 +1,6 @@
 #include "BackendTestSupport.h"
 
 #include "TestServers.h"
-#include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
 #include "client/SqlConnectionClient.h"
@@ -87,49 +86,6 @@ bool TestRootClient::execute(const QString &sql, const QVariantList &parameters)
     return ::testing::AssertionFailure() << sql.toStdString() << ": " << lastErrorMessage().toStdString();
 }
 
-TestRoot::TestRoot(int rowLimit, const QString &timestampPattern, bool roundMidnight)
-    : root_(startedBackend()->instanceOfObject("nl/dalmerik/vorn/VornRoot"))
-{
-    root_->call("initRoot:::::::",
-                {QDir::tempPath(), timestampPattern, 1, 0, roundMidnight ? 1 : 0, rowLimit, 0});
-}
-
-QVariant TestRoot::call(const QString &selector, const QVariantList &args) const
-{
-    return root_->call(selector, args);
-}
-
-bool TestRoot::connect(const DatabaseTarget &target, int timeoutSeconds, int flags, const QString &clientName)
-{
-    call("startNewConnection:::::::::", {target.server, target.port, target.database, target.user,
-                                         target.password, target.type, clientName, timeoutSeconds, flags});
-    return lastActionSuccessful();
-}
-
-bool TestRoot::execute(const QString &sql, const QVariantList &parameters) const
-{
-    const QVariant vector = QVariant::fromValue(JavaUtils::vectorFromArray(parameters));
-    return sqlConnection()->call("executeQuery::", {sql, vector}).toBool();
-}
-
-::testing::AssertionResult TestRoot::run(const QString &sql, const QVariantList &parameters) const
-{
-    execute(sql, parameters);
-    if (lastActionSuccessful())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << sql.toStdString() << ": " << lastErrorMessage().toStdString();
-}
-
-QoJavaObjectPtr TestRoot::sqlConnection() const
-{
-    return asObject(call("sqlConnection"));
-}
-
-QoJavaObjectPtr TestRoot::resultset() const
-{
-    return asObject(call("resultset"));
-}
-
 void DatabaseTest::SetUp()
 {
     if (GetParam() == "SQLite") {
@@ -147,24 +103,6 @@ std::unique_ptr<TestRootClient> DatabaseTest::connectedClient(int flags, int row
     auto root = std::make_unique<TestRootClient>(rowLimit, "dd-MM-yyyy HH:mm:ss.S", roundMidnight);
     EXPECT_TRUE(root->connect(target_, 10, flags, clientName)) << root->lastErrorMessage().toStdString();
     return root;
-}
-
-QoJavaObjectPtr asObject(const QVariant &value)
-{
-    return value.value<QoJavaObjectPtr>();
-}
-
-QStringList stringList(const QVariant &vector)
-{
-    QStringList strings;
-    for (const QVariant &element : JavaUtils::arrayFromVector(asObject(vector)))
-        strings << element.toString();
-    return strings;
-}
-
-QVariantMap dictionary(const QVariant &hashtable)
-{
-    return JavaUtils::dictionaryFromHashtable(asObject(hashtable));
 }
 
 JavaThread::JavaThread(std::function<void()> work)

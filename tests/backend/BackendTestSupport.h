@@ -60,40 +60,6 @@ public:
     ::testing::AssertionResult run(const QString &sql, const QVariantList &parameters = {}) const;
 };
 
-// The same root through raw selector calls, for the tests of tests/document that have not moved onto the
-// typed clients yet.
-class TestRoot
-{
-public:
-    explicit TestRoot(int rowLimit = 2000, const QString &timestampPattern = "dd-MM-yyyy HH:mm:ss.S",
-                      bool roundMidnight = true);
-
-    QVariant call(const QString &selector, const QVariantList &args = {}) const;
-    bool isTrue(const QString &selector) const { return call(selector).toBool(); }
-    bool lastActionSuccessful() const { return isTrue("lastActionSuccessful"); }
-    QString lastErrorMessage() const { return call("lastErrorMessage").toString(); }
-
-    // startNewConnection:::::::::; true when connected.
-    bool connect(const DatabaseTarget &target, int timeoutSeconds = 10, int flags = 0,
-                 const QString &clientName = "Vorn test");
-    // executeQuery:: on the root's SQL connection; true when it produced rows (check the outcome apart).
-    bool execute(const QString &sql, const QVariantList &parameters = {}) const;
-    // execute() that must succeed; the failure message otherwise.
-    ::testing::AssertionResult run(const QString &sql, const QVariantList &parameters = {}) const;
-
-    QoJavaObjectPtr sqlConnection() const;
-    QoJavaObjectPtr resultset() const;
-    QoJavaObjectPtr object() const { return root_; }
-
-private:
-    QoJavaObjectPtr root_;
-};
-
-QoJavaObjectPtr asObject(const QVariant &value);
-// Java Vector of strings / Hashtable as native values.
-QStringList stringList(const QVariant &vector);
-QVariantMap dictionary(const QVariant &hashtable);
-
 // A test run once per database: the SQLite file and each test server (skipped when a server is not
 // running, failed in CI). Tables carry a prefix of their test binary, so binaries running side by side
 // on one server never share one.

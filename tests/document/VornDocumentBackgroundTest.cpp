@@ -148,7 +148,7 @@ TEST_F(VornDocumentBackgroundTest, ManagementViewsWithAutoRefreshReadTheirRowsAg
          QVariantMap{{"name", "Still"}, {"type", "STILL"}, {"query", "SELECT count(*) AS n FROM ticks"}}});
     connectTo(target);
     run("CREATE TABLE ticks (id INTEGER)");
-    TestRoot writer;
+    TestRootClient writer;
     ASSERT_TRUE(writer.connect(target, 10, 1)); // auto-commit
     document->roles().managementRefresh().setInterval(200);
 
@@ -227,7 +227,7 @@ TEST_F(VornDocumentBackgroundTest, ChecksLeaveAnOpenPostgreSQLTransactionAlone)
     run(QString("INSERT INTO %1 VALUES (2)").arg(table));
     EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
     ASSERT_TRUE(root->commit());
-    TestRoot other;
+    TestRootClient other;
     ASSERT_TRUE(other.connect(*target));
     ASSERT_TRUE(other.execute(QString("SELECT count(*) FROM %1").arg(table)));
     ASSERT_TRUE(other.lastActionSuccessful());
@@ -246,7 +246,7 @@ TEST_F(VornDocumentBackgroundTest, AfterAConnectTheCheckerLoadsTheSchema)
 {
     const DatabaseTarget target = sqliteTarget(folder);
     {
-        TestRoot writer;
+        TestRootClient writer;
         ASSERT_TRUE(writer.connect(target, 10, 1));
         ASSERT_TRUE(writer.run("CREATE TABLE harbour (berth INTEGER, vessel TEXT)"));
     }

@@ -67,7 +67,7 @@ protected:
         closeDocumentWindow();
         if (IsSkipped())
             return;
-        TestRoot cleanup;
+        TestRootClient cleanup;
         if (!cleanup.connect(target_, 10, 1))
             return;
         for (const QString &statement : std::as_const(cleanups_))
@@ -186,7 +186,7 @@ TEST_P(VornDocumentBrowserFollowsTest, DefinitionsChangedInTheEditorShowWithoutU
         cleanups_ << "DROP VIEW " + routine;
     }
     for (const QString &statement : std::as_const(cleanups_)) {
-        TestRoot setup;
+        TestRootClient setup;
         ASSERT_TRUE(setup.connect(target_, 10, 1));
         setup.execute(statement);
     }
@@ -239,7 +239,7 @@ TEST_P(VornDocumentBrowserFollowsTest, ManualCommitShowsDefinitionsOnceTheyAreCo
          }},
         {"COMMIT in the editor", [this] { runInEditor("COMMIT"); }},
     };
-    TestRoot setup;
+    TestRootClient setup;
     ASSERT_TRUE(setup.connect(target_, 10, 1));
     ASSERT_NO_FATAL_FAILURE(connect(0));
     for (const Case &c : cases) {
@@ -267,7 +267,7 @@ TEST_P(VornDocumentBrowserFollowsTest, TablesTheDdlControllerCreatesAndDropsCome
     const QString table = unique("bf_assisted");
     cleanups_ << "DROP TABLE " + table;
     {
-        TestRoot setup;
+        TestRootClient setup;
         ASSERT_TRUE(setup.connect(target_, 10, 1));
         setup.execute("DROP TABLE " + table);
     }
@@ -342,7 +342,7 @@ TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
     }
     ASSERT_NO_FATAL_FAILURE(connect());
     if (postgres()) {
-        TestRoot setup;
+        TestRootClient setup;
         ASSERT_TRUE(setup.connect(target_, 10, 1));
         setup.execute("DROP SCHEMA " + schema + " CASCADE");
         ASSERT_TRUE(setup.run("CREATE SCHEMA " + schema));
