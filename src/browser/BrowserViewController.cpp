@@ -1,14 +1,14 @@
 #include "browser/BrowserViewController.h"
 
-#include "browser/BrowserBottomView.h"
-#include "browser/BrowserColumnView.h"
+#include "browser/BrowserCommandRules.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserHeaderView.h"
 #include "browser/BrowserMDUpdateView.h"
 #include "browser/BrowserOutlineModel.h"
+#include "browser/BrowserPaneView.h"
 #include "kit/CommandRouter.h"
 #include "platform/MainThread.h"
 #include "platform/Preferences.h"
+#include "resultset/FilterDragSource.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,10 +17,10 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -33,8 +33,6 @@ QString browserText(const char *text)
     return QCoreApplication::translate("browser", text);
 }
 
-constexpr int headerHeight = 58;
-constexpr int bottomHeight = 24;
 } // namespace
 
 BrowserViewController::BrowserViewController(QObject *parent)
@@ -43,104 +41,70 @@ BrowserViewController::BrowserViewController(QObject *parent)
 }
 
 BrowserViewController::BrowserViewController(TimerFactory timers, QObject *parent)
-    : PaneViewController(parent), model_(std::make_unique<BrowserOutlineModel>()), timers_(std::move(timers)),
-      foldTimer_(timers_()), reloadTimer_(timers_())
+    : PaneViewController(parent), model_(std::make_unique<BrowserOutlineModel>()),
+      elementDrag_([this] { return browserController_; },
+                   [this] { return outline_ ? outline_->window() : nullptr; }),
+      columnDrop_([this] { return browserController_ ? &browserController_->drops() : nullptr; }),
+      gridDragMode_([this] { return browserController_; },
+                    {[this] {
+                         if (searchFold_->pending())
+                             searchFold_->end(false);
+                     },
+                     [this] { outline_->scrollToTop(); },
+                     [this] { outlineSync_->scrollSelectionIntoView(); }}),
+      menus_({*this, [this] { return browserController_; }, [this] { return definitions_; },
+              [this] { return outline_->window(); }}),
+      commands_([this] { return browserController_; }, [this] { return definitions_; },
+                [this] { return outline_->window(); })
 {
     buildView();
+    outlineSync_ = std::make_unique<BrowserOutlineSync>(*model_, *outline_, [this] { return activeStore(); });
+    std::unique_ptr<BrowserFoldTimer> foldTimer = timers();
+    searchFold_ = std::make_unique<BrowserSearchFold>(*outlineSync_, std::move(foldTimer), timers());
     model_->setDragWriter([this](const BrowserElementPtr &element) {
         return pasteboardForElement(element, QGuiApplication::queryKeyboardModifiers());
     });
-    observeGridDrags();
     browserReset();
 }
 
 BrowserViewController::~BrowserViewController()
 {
-    for (NotificationCenter::ObserverId id : std::as_const(observers_))
-        NotificationCenter::defaultCenter().removeObserver(id);
     if (outline_)
         outline_->setModel(nullptr);
 }
 
 void BrowserViewController::buildView()
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("BrowserPane"));
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    header_ = new BrowserHeaderView;
-    header_->setFixedHeight(headerHeight);
-    auto *headerLayout = new QVBoxLayout(header_);
-    headerLayout->setContentsMargins(6, 4, 6, 5);
-    headerLayout->setSpacing(3);
-    schemaSelection_ = new QComboBox;
-    schemaSelection_->setObjectName(QStringLiteral("BrowserSchemaSelection"));
-    searchField_ = new QLineEdit;
-    searchField_->setObjectName(QStringLiteral("BrowserSearchField"));
-    searchField_->setPlaceholderText(browserText("Search"));
-    searchField_->setClearButtonEnabled(true);
-    searchField_->installEventFilter(this);
-    schemaSelection_->installEventFilter(this);
-    headerLayout->addWidget(schemaSelection_);
-    headerLayout->addWidget(searchField_);
-    layout->addWidget(header_);
-
-    auto *column = new BrowserColumnView;
-    outline_ = new BrowserOutlineView;
-    outline_->setObjectName(QStringLiteral("BrowserOutlineView"));
+    auto *view = new BrowserPaneView;
+    schemaSelection_ = view->schemaSelection();
+    searchField_ = view->searchField();
+    outline_ = view->outline();
+    badge_ = view->badge();
+    actionButton_ = view->actionButton();
+    newButton_ = view->newButton();
     outline_->setModel(model_.get());
     outline_->setDragDelegate(this);
     outline_->setOutlineDelegate(this);
-    outline_->installEventFilter(this);
-    column->setOutlineView(outline_);
-    layout->addWidget(column, 1);
-
-    bottom_ = new BrowserBottomView;
-    bottom_->setFixedHeight(bottomHeight);
-    auto *bottomLayout = new QHBoxLayout(bottom_);
-    bottomLayout->setContentsMargins(4, 1, 4, 1);
-    actionButton_ = new QToolButton;
-    actionButton_->setObjectName(QStringLiteral("BrowserActionButton"));
-    actionButton_->setText(QStringLiteral("⚙"));
-    actionButton_->setAutoRaise(true);
-    actionButton_->setToolTip(browserText("Actions"));
-    newButton_ = new QToolButton;
-    newButton_->setObjectName(QStringLiteral("BrowserNewButton"));
-    newButton_->setText(QStringLiteral("+"));
-    newButton_->setAutoRaise(true);
-    newButton_->setToolTip(browserText("Create New"));
-    bottomLayout->addWidget(newButton_);
-    bottomLayout->addWidget(actionButton_);
-    bottomLayout->addStretch(1);
-    layout->addWidget(bottom_);
+    for (QWidget *control : std::initializer_list<QWidget *>{searchField_, schemaSelection_, outline_})
+        control->installEventFilter(this);
 
     // Ctrl+Alt+B searches the browser from anywhere in the window.
     auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), view);
     search->setContext(Qt::WindowShortcut);
     QObject::connect(search, &QShortcut::activated, this, [this] { selectSearchField(nullptr); });
 
-    badge_ = BrowserMDUpdateView::instance(view);
-    badge_->setAlpha(0.0);
-    view->installEventFilter(this);
-    // The pane comes first in the window: a new window's keyboard still starts in the SQL editor.
-    // Clicks, Ctrl+Alt+B and the arrow keys from the search field reach the browser's controls.
-    for (QWidget *control : std::initializer_list<QWidget *>{schemaSelection_, searchField_, outline_})
-        control->setFocusPolicy(Qt::ClickFocus);
-    for (QWidget *button : std::initializer_list<QWidget *>{actionButton_, newButton_})
-        button->setFocusPolicy(Qt::NoFocus);
-
     QObject::connect(schemaSelection_, &QComboBox::activated, this,
                      [this] { schemaSelectionUpdated(nullptr); });
     QObject::connect(searchField_, &QLineEdit::textEdited, this, [this] { searchFieldUpdate(); });
-    QObject::connect(outline_, &QTreeView::expanded, this,
-                     [this](const QModelIndex &index) { sectionExpansionChanged(index, true); });
-    QObject::connect(outline_, &QTreeView::collapsed, this,
-                     [this](const QModelIndex &index) { sectionExpansionChanged(index, false); });
+    QObject::connect(outline_, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        outlineSync_->sectionExpansionChanged(index, true);
+    });
+    QObject::connect(outline_, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        outlineSync_->sectionExpansionChanged(index, false);
+    });
     QObject::connect(outline_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this] { selectionChanged(); });
-    const auto popUp = [this](QToolButton *button, QMenu *menu) {
+    const auto popUp = [](QToolButton *button, QMenu *menu) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
     };
@@ -165,9 +129,6 @@ bool BrowserViewController::eventFilter(QObject *watched, QEvent *event)
             reloadConnectionInfo(nullptr);
         return true;
     }
-    // The badge keeps to the lower-left corner above the bottom bar.
-    if (watched == view() && event->type() == QEvent::Resize && badge_)
-        badge_->move(0, view()->height() - bottomHeight - badge_->height());
     return PaneViewController::eventFilter(watched, event);
 }
 
@@ -176,14 +137,10 @@ BrowserElementStore *BrowserViewController::activeStore() const
     return browserController_ ? browserController_->activeElementStore() : nullptr;
 }
 
-BrowserElementStore *BrowserViewController::dataStore() const
-{
-    return browserController_ ? browserController_->browserElementStore() : nullptr;
-}
-
 BrowserElementPtr BrowserViewController::selectedDataElement() const
 {
-    const BrowserElementStore *store = dataStore();
+    const BrowserElementStore *store =
+        browserController_ ? browserController_->browserElementStore() : nullptr;
     return store ? store->selectedElement() : nullptr;
 }
 
@@ -202,8 +159,7 @@ void BrowserViewController::setBrowserController(BrowserController *controller)
         browserController_->clearTemporaryStore();
     browserController_ = controller;
     browserReset();
-    if (inDragMode_ && browserController_)
-        browserController_->setTemporaryStoreConstraintedElement(dragModeElement_, dragModeColumn_);
+    gridDragMode_.browserChanged();
 }
 
 void BrowserViewController::detachModel()
@@ -244,7 +200,7 @@ void BrowserViewController::browserReset()
     reloadOutlineView();
     searchField_->setEnabled(store && !store->selectedSchema().isEmpty());
     schemaSelection_->setEnabled(store != nullptr);
-    scrollSelectionIntoView();
+    outlineSync_->scrollSelectionIntoView();
     updateBadge(true);
 }
 
@@ -252,53 +208,7 @@ void BrowserViewController::reloadOutlineView()
 {
     Q_ASSERT_X(MainThread::isMainThread(), "BrowserViewController",
                "reloadOutlineView must be called on the main thread");
-    resetting_ = true;
-    model_->setStore(activeStore());
-    const QList<BrowserElementSectionPtr> sections = model_->sections();
-    for (int i = 0; i < sections.size(); ++i)
-        outline_->setExpanded(model_->index(i, 0), sections.at(i)->expanded());
-    const int scroll = outline_->verticalScrollBar()->value();
-    selectStoreSelection();
-    outline_->verticalScrollBar()->setValue(scroll);
-    resetting_ = false;
-}
-
-// The row of the active store's selected element: in the section it was chosen in when that shows it
-// (an element may be listed as a recent item and as an object too), else its first row.
-QModelIndex BrowserViewController::rowOfStoreSelection() const
-{
-    const BrowserElementStore *store = activeStore();
-    const BrowserElementPtr selected = store ? store->selectedElement() : nullptr;
-    if (!selected)
-        return {};
-    for (const BrowserElementSectionPtr &section : model_->sections()) {
-        if (section->type() != store->selectedElementSectionType())
-            continue;
-        if (const QModelIndex row = model_->indexOfElement(*selected, section.get()); row.isValid())
-            return row;
-    }
-    return model_->indexOfElement(*selected);
-}
-
-// Selects the active store's selected element where it has a row; clears the selection otherwise.
-void BrowserViewController::selectStoreSelection()
-{
-    const bool wasResetting = std::exchange(resetting_, true);
-    const QModelIndex row = rowOfStoreSelection();
-    if (row.isValid()) {
-        outline_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
-    } else {
-        outline_->selectionModel()->clearSelection();
-        outline_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
-    }
-    resetting_ = wasResetting;
-}
-
-void BrowserViewController::scrollSelectionIntoView()
-{
-    const QModelIndex current = outline_->currentIndex();
-    if (current.isValid())
-        outline_->scrollTo(current);
+    outlineSync_->reload();
 }
 
 void BrowserViewController::updateBadge(bool animated)
@@ -322,28 +232,7 @@ void BrowserViewController::browserDidUpdate(const std::optional<BrowserElementS
         browserReset();
         return;
     }
-    resetting_ = true;
-    model_->applySectionUpdate(*update);
-    resetting_ = false;
-    selectStoreSelection();
-    const QModelIndex current = outline_->currentIndex();
-    outline_->scrollTo(current.isValid() ? current : model_->index(0, 0));
-}
-
-void BrowserViewController::sectionExpansionChanged(const QModelIndex &index, bool expanded)
-{
-    const BrowserElementSectionPtr section = model_->sectionAt(index);
-    if (!section)
-        return;
-    section->setExpanded(expanded);
-    if (!expanded || resetting_)
-        return;
-    // The selected element comes back into view selected when its section opens again.
-    const BrowserElementStore *store = activeStore();
-    if (const BrowserElementPtr selected = store ? store->selectedElement() : nullptr) {
-        if (model_->indexOfElement(*selected, section.get()).isValid())
-            selectStoreSelection();
-    }
+    outlineSync_->applySectionUpdate(*update);
 }
 
 // Schemas.
@@ -366,7 +255,7 @@ void BrowserViewController::schemaSelectionUpdated(QObject *)
             outline_->verticalScrollBar()->setValue(scroll);
         } else {
             outline_->scrollToTop();
-            scrollSelectionIntoView();
+            outlineSync_->scrollSelectionIntoView();
         }
         searchField_->setEnabled(store && !store->selectedSchema().isEmpty());
     }
@@ -460,7 +349,7 @@ void BrowserViewController::outlineReturnPressed(const QModelIndex &index)
 
 void BrowserViewController::selectionChanged()
 {
-    if (resetting_ || !browserController_)
+    if (outlineSync_->resetting() || !browserController_)
         return;
     const QModelIndex current = outline_->currentIndex();
     const BrowserElementPtr element = model_->elementAt(current);
@@ -471,7 +360,7 @@ void BrowserViewController::selectionChanged()
     const BrowserElementStore *store = activeStore();
     const BrowserElementPtr loaded = store ? store->selectedElement() : nullptr;
     if ((!loaded || !loaded->isSameDatabaseElement(*element)) && !outlineShouldSelect(current)) {
-        selectStoreSelection();
+        outlineSync_->selectStoreSelection();
         return;
     }
     const BrowserElementSectionPtr section = model_->parentSectionAt(current);
@@ -483,79 +372,8 @@ void BrowserViewController::selectionChanged()
 
 void BrowserViewController::searchFieldUpdate()
 {
-    BrowserElementStore *store = activeStore();
-    if (!store)
-        return;
-    const QString text = searchField_->text();
-    store->setFilter(text);
-    if (text.isEmpty() || !temporaryHideFavouritesAndRecents()) {
-        reloadOutlineView();
-        return;
-    }
-    reloadTimer_->start(searchReloadMs, [this] {
-        reloadOutlineView();
-        scrollSelectionIntoView();
-    });
-}
-
-// A search burst folds the favourites and recent items away until 3 s after its last keystroke; true
-// when this keystroke began the burst.
-bool BrowserViewController::temporaryHideFavouritesAndRecents()
-{
-    const bool began = !foldTimer_->isActive();
-    foldTimer_->start(foldMs, [this] { endFold(true); });
-    if (!began)
-        return false;
-    // The object sections show the new search at once.
-    reloadOutlineView();
-    // Folding waits until the keystroke has been handled.
-    QMetaObject::invokeMethod(
-        this, [this] { foldFavouritesAndRecents(); }, Qt::QueuedConnection);
-    return true;
-}
-
-void BrowserViewController::foldFavouritesAndRecents()
-{
-    foldedFavourites_ = false;
-    foldedRecents_ = false;
-    const QList<BrowserElementSectionPtr> sections = model_->sections();
-    for (int i = 0; i < sections.size(); ++i) {
-        const qint64 type = sections.at(i)->type();
-        if (type != BrowserElementSection::Favourites && type != BrowserElementSection::Recent)
-            continue;
-        if (!outline_->isExpanded(model_->index(i, 0)))
-            continue;
-        (type == BrowserElementSection::Favourites ? foldedFavourites_ : foldedRecents_) = true;
-        outline_->collapse(model_->index(i, 0));
-    }
-    outline_->scrollToTop();
-}
-
-void BrowserViewController::endFold(bool animated)
-{
-    foldTimer_->stop();
-    const bool wasAnimated = outline_->isAnimated();
-    outline_->setAnimated(animated);
-    const QList<BrowserElementSectionPtr> sections = model_->sections();
-    for (int i = 0; i < sections.size(); ++i) {
-        const qint64 type = sections.at(i)->type();
-        const bool folded = (type == BrowserElementSection::Favourites && foldedFavourites_) ||
-                            (type == BrowserElementSection::Recent && foldedRecents_);
-        if (folded && !outline_->isExpanded(model_->index(i, 0)))
-            outline_->expand(model_->index(i, 0));
-    }
-    outline_->setAnimated(wasAnimated);
-    const QModelIndex row = rowOfStoreSelection();
-    if (!row.isValid())
-        return;
-    if (animated) {
-        // Only a row out of sight comes to the top.
-        const QRect visible = outline_->viewport()->rect();
-        if (!visible.intersects(outline_->visualRect(row)))
-            outline_->scrollTo(row, QAbstractItemView::PositionAtTop);
-    } else {
-        selectStoreSelection();
-    }
+    if (BrowserElementStore *store = activeStore())
+        searchFold_->searchTextChanged(*store, searchField_->text());
 }
 
 void BrowserViewController::searchFieldMoveDown()
@@ -577,8 +395,8 @@ void BrowserViewController::searchFieldMoveDown()
 
 void BrowserViewController::encodeInferfaceState(QVariantMap &archive) const
 {
-    if (foldTimer_->isActive())
-        const_cast<BrowserViewController *>(this)->endFold(false);
+    if (searchFold_->pending())
+        searchFold_->end(false);
     const QRect visible(
         QPoint(outline_->horizontalScrollBar()->value(), outline_->verticalScrollBar()->value()),
         outline_->viewport()->size());
@@ -609,4 +427,103 @@ QList<VisualShortcut> BrowserViewController::visualShortcuts()
         VisualShortcut::visualShortCutWithView(searchField_, "f/⌥⌘b", Qt::ControlModifier, true);
     search.subTitle = browserText("Search Browser");
     return {panel, search};
+}
+
+// Enabling.
+
+bool BrowserViewController::validateAction(const QString &action) const
+{
+    return BrowserCommandRules::enabled(action, browserController_, definitions_);
+}
+
+bool BrowserViewController::validateMenuItem(QAction *item)
+{
+    menus_.validateMenuItem(item, selectedDataElement());
+    return true;
+}
+
+// Menus.
+
+QMenu *BrowserViewController::generateContextMenu()
+{
+    return generateContextMenu(selectedDataElement());
+}
+
+QMenu *BrowserViewController::generateContextMenu(const BrowserElementPtr &element)
+{
+    return menus_.contextMenu(element);
+}
+
+QMenu *BrowserViewController::generateNewMenu()
+{
+    return menus_.newMenu();
+}
+
+QMenu *BrowserViewController::dragAndDroppableOutlineViewNeedsContextMenu(DragAndDroppableOutlineView *,
+                                                                          const QPoint &position)
+{
+    return generateContextMenu(model_->elementAt(outline_->indexAt(position)));
+}
+
+QMenu *BrowserViewController::historyMenu(bool back)
+{
+    return menus_.historyMenu(back);
+}
+
+void BrowserViewController::showButtonMenuForSelector(const QString &action, QWidget *view, QPoint)
+{
+    QMenu *menu = historyMenu(action == QLatin1String("navigateBack:"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(view->mapToGlobal(QPoint(0, view->height())));
+}
+
+// Drags and drops.
+
+FilterPtr BrowserViewController::filterForElement(const BrowserElementPtr &element,
+                                                  Qt::KeyboardModifiers modifiers) const
+{
+    return elementDrag_.filterForElement(element, modifiers);
+}
+
+QMimeData *BrowserViewController::pasteboardForElement(const BrowserElementPtr &element,
+                                                       Qt::KeyboardModifiers modifiers) const
+{
+    return elementDrag_.pasteboardForElement(element, modifiers);
+}
+
+DragAndDropItemSource *
+BrowserViewController::dragAndDroppableOutlineViewItemFromPasteboard(DragAndDroppableOutlineView *,
+                                                                     const QMimeData *data)
+{
+    const FilterPtr filter = BrowserElementDrag::filterOf(data);
+    return filter ? new FilterDragSource(filter) : nullptr;
+}
+
+void BrowserViewController::dragAndDroppableOutlineViewNeedsUpdatedPasteboard(DragAndDroppableOutlineView *,
+                                                                              QMimeData *data,
+                                                                              Qt::KeyboardModifiers modifiers)
+{
+    elementDrag_.updatePasteboard(data, modifiers);
+}
+
+bool BrowserViewController::outlineValidateDrop(const QMimeData *data, const QModelIndex &target)
+{
+    return BrowserColumnDrop::mayDrop(data, model_->elementAt(target));
+}
+
+bool BrowserViewController::outlineAcceptDrop(const QMimeData *data, const QModelIndex &target,
+                                              const QPoint &position, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint point = outline_->viewport()->mapToGlobal(position) + QPoint(-50, -10);
+    return columnDrop_.drop(data, model_->elementAt(target), point, modifiers);
+}
+
+void BrowserViewController::resultsetDragBegan(const FilterPtr &filter)
+{
+    gridDragMode_.begin(filter);
+}
+
+void BrowserViewController::resultsetDragEnded()
+{
+    gridDragMode_.end();
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "browser/BrowserColumnDrop.h"
+#include "browser/BrowserElementDrag.h"
 #include "browser/BrowserElementSection.h"
 #include "browser/BrowserFoldTimer.h"
+#include "browser/BrowserGridDragMode.h"
 #include "browser/BrowserMDUpdateView.h"
+#include "browser/BrowserOutlineSync.h"
 #include "browser/BrowserOutlineView.h"
+#include "browser/BrowserPaneCommands.h"
+#include "browser/BrowserPaneMenus.h"
+#include "browser/BrowserSearchFold.h"
 #include "kit/VisualShortcut.h"
-#include "platform/NotificationCenter.h"
 #include "resultset/Filter.h"
 #include "window/PaneViewController.h"
 
@@ -18,19 +24,18 @@
 #include <memory>
 #include <optional>
 
-class BrowserBottomView;
 class BrowserController;
 class BrowserDefinitionActions;
 class BrowserElementStore;
-class BrowserHeaderView;
 class BrowserOutlineModel;
 class QMenu;
 
 // The schema browser pane of a main window: the schema pop-up, the search field, the outline of the
 // active element store of one document's BrowserController, and the badge shown while metadata is
-// refreshed in the background. It turns clicks, keys, drags and menu choices into requests to that
-// controller and decides which of the browser's commands are enabled. One per window; the document
-// hands it its controller when its tab becomes active. Main thread only.
+// refreshed in the background. It turns clicks, keys and commands into requests to that controller;
+// its parts keep the outline in step with the store, fold sections while searching, write and take
+// drags, build the menus and decide which commands are enabled. One per window; the document hands it
+// its controller when its tab becomes active. Main thread only.
 class BrowserViewController : public PaneViewController,
                               public DragAndDroppableOutlineViewDelegate,
                               public BrowserOutlineViewDelegate,
@@ -43,18 +48,18 @@ public:
         QStringLiteral("ResultsetViewController_UpdatedDrag");
     static inline const QString endedDragNotification = QStringLiteral("ResultsetViewController_EndedDrag");
     static inline const QString visibleRectKey = QStringLiteral("BrowserVisibleRect");
-    static constexpr int searchReloadMs = 600;
-    static constexpr int foldMs = 3000;
-    static constexpr int newMenuTag = 1192991;
+    static constexpr int searchReloadMs = BrowserSearchFold::reloadMs;
+    static constexpr int foldMs = BrowserSearchFold::foldMs;
+    static constexpr int newMenuTag = BrowserPaneMenus::newMenuTag;
     // Reloads the connection's metadata while the browser has the keyboard.
-    static constexpr QKeyCombination reloadConnectionInfoKey{Qt::Key_F5};
+    static constexpr QKeyCombination reloadConnectionInfoKey = BrowserPaneMenus::reloadKey;
     // Extra formats of a browser drag: the SELECT and UPDATE texts of a table or view, so that a drop
     // side may pick by the modifiers held when it drops.
-    static inline const QString selectTextType = QStringLiteral("text/x-vorn-select-statement");
-    static inline const QString updateTextType = QStringLiteral("text/x-vorn-update-statement");
+    static inline const QString selectTextType = BrowserElementDrag::selectTextType;
+    static inline const QString updateTextType = BrowserElementDrag::updateTextType;
 
     // Chooses one of the drop menu's columns at the point; -1 when the menu was dismissed.
-    using ColumnChooser = std::function<int(QMenu &menu, QAction *first, const QPoint &globalPosition)>;
+    using ColumnChooser = BrowserColumnDrop::ColumnChooser;
     using TimerFactory = std::function<std::unique_ptr<BrowserFoldTimer>()>;
 
     explicit BrowserViewController(QObject *parent = nullptr);
@@ -64,7 +69,7 @@ public:
     BrowserController *browserController() const { return browserController_; }
     void setBrowserController(BrowserController *controller);
     void setDefinitionActions(BrowserDefinitionActions *actions) { definitions_ = actions; }
-    void setColumnChooser(ColumnChooser chooser) { columnChooser_ = std::move(chooser); }
+    void setColumnChooser(ColumnChooser chooser) { columnDrop_.setColumnChooser(std::move(chooser)); }
 
     // Told by the document.
     void browserUpdated();
@@ -83,8 +88,8 @@ public:
     BrowserMDUpdateView *browserMDUpdateView() const { return badge_; }
     QToolButton *actionButton() const { return actionButton_; }
     QToolButton *newButton() const { return newButton_; }
-    bool foldPending() const { return foldTimer_->isActive(); }
-    bool browserInDragMode() const { return inDragMode_; }
+    bool foldPending() const { return searchFold_->pending(); }
+    bool browserInDragMode() const { return gridDragMode_.active(); }
     QList<BrowserElementPtr> activeItems() const;
 
     // Drag and drop.
@@ -104,37 +109,40 @@ public:
     Q_INVOKABLE void schemaSelectionUpdated(QObject *sender);
     Q_INVOKABLE void selectSearchField(QObject *sender);
     Q_INVOKABLE void performFindPanelAction(QObject *sender);
-    Q_INVOKABLE void navigateBack(QObject *sender);
-    Q_INVOKABLE void navigateForward(QObject *sender);
-    Q_INVOKABLE void reloadConnectionInfo(QObject *sender);
-    Q_INVOKABLE void commit(QObject *sender);
-    Q_INVOKABLE void rollback(QObject *sender);
-    Q_INVOKABLE void connect(QObject *sender);
-    Q_INVOKABLE void disconnect(QObject *sender);
-    Q_INVOKABLE void importDatafile(QObject *sender);
-    Q_INVOKABLE void exportData(QObject *sender);
-    Q_INVOKABLE void openRecycleBin(QObject *sender);
-    Q_INVOKABLE void toggleManagementMode(QObject *sender);
-    Q_INVOKABLE void menuInfo(QObject *sender);
-    Q_INVOKABLE void contextMenuInfo(QObject *sender);
-    Q_INVOKABLE void menuFavourite(QObject *sender);
-    Q_INVOKABLE void contextMenuFavourite(QObject *sender);
-    Q_INVOKABLE void menuDrop(QObject *sender);
-    Q_INVOKABLE void contextMenuDrop(QObject *sender);
-    Q_INVOKABLE void menuTruncate(QObject *sender);
-    Q_INVOKABLE void contextMenuTruncate(QObject *sender);
-    Q_INVOKABLE void contextMenuTab(QObject *sender);
-    Q_INVOKABLE void contextMenuWindow(QObject *sender);
-    Q_INVOKABLE void contextMenuImport(QObject *sender);
-    Q_INVOKABLE void contextMenuExport(QObject *sender);
-    Q_INVOKABLE void createNewItem(QObject *sender);
-    Q_INVOKABLE void navigateFromMenuBack(QObject *sender);
-    Q_INVOKABLE void navigateFromMenuForward(QObject *sender);
-    Q_INVOKABLE void menuNothing(QObject *sender);
+    Q_INVOKABLE void navigateBack(QObject *) { commands_.navigate(true); }
+    Q_INVOKABLE void navigateForward(QObject *) { commands_.navigate(false); }
+    Q_INVOKABLE void reloadConnectionInfo(QObject *) { commands_.reloadConnectionInfo(); }
+    Q_INVOKABLE void commit(QObject *) { commands_.commit(); }
+    Q_INVOKABLE void rollback(QObject *) { commands_.rollback(); }
+    Q_INVOKABLE void connect(QObject *) { commands_.connect(); }
+    Q_INVOKABLE void disconnect(QObject *) { commands_.disconnect(); }
+    Q_INVOKABLE void importDatafile(QObject *) { commands_.importInto(nullptr); }
+    Q_INVOKABLE void exportData(QObject *) { commands_.exportOf(nullptr); }
+    Q_INVOKABLE void openRecycleBin(QObject *) { commands_.openRecycleBin(); }
+    Q_INVOKABLE void toggleManagementMode(QObject *) { commands_.toggleManagementMode(); }
+    Q_INVOKABLE void menuInfo(QObject *) { commands_.openInfo(selectedDataElement()); }
+    Q_INVOKABLE void contextMenuInfo(QObject *sender) { commands_.openInfo(itemElement(sender)); }
+    Q_INVOKABLE void menuFavourite(QObject *) { favourite(selectedDataElement()); }
+    Q_INVOKABLE void contextMenuFavourite(QObject *sender) { favourite(itemElement(sender)); }
+    Q_INVOKABLE void menuDrop(QObject *) { commands_.drop(selectedDataElement()); }
+    Q_INVOKABLE void contextMenuDrop(QObject *sender) { commands_.drop(itemElement(sender)); }
+    Q_INVOKABLE void menuTruncate(QObject *) { commands_.truncate(selectedDataElement()); }
+    Q_INVOKABLE void contextMenuTruncate(QObject *sender) { commands_.truncate(itemElement(sender)); }
+    Q_INVOKABLE void contextMenuTab(QObject *sender) { commands_.openElsewhere(itemElement(sender), false); }
+    Q_INVOKABLE void contextMenuWindow(QObject *sender)
+    {
+        commands_.openElsewhere(itemElement(sender), true);
+    }
+    Q_INVOKABLE void contextMenuImport(QObject *sender) { commands_.importIntoElement(itemElement(sender)); }
+    Q_INVOKABLE void contextMenuExport(QObject *sender) { commands_.exportOfElement(itemElement(sender)); }
+    Q_INVOKABLE void createNewItem(QObject *sender) { commands_.createNew(sender); }
+    Q_INVOKABLE void navigateFromMenuBack(QObject *sender) { commands_.navigateTo(sender, true); }
+    Q_INVOKABLE void navigateFromMenuForward(QObject *sender) { commands_.navigateTo(sender, false); }
+    Q_INVOKABLE void menuNothing(QObject *) {}
     Q_INVOKABLE bool validateAction(const QString &action) const;
     Q_INVOKABLE bool validateMenuItem(QAction *item);
     Q_INVOKABLE void showButtonMenuForSelector(const QString &action, QWidget *view, QPoint pressed);
-    void favourite(const BrowserElementPtr &element);
+    void favourite(const BrowserElementPtr &element) { commands_.favourite(element); }
 
     // PaneViewController.
     void encodeInferfaceState(QVariantMap &archive) const override;
@@ -167,46 +175,32 @@ protected:
 private:
     void buildView();
     BrowserElementStore *activeStore() const;
-    BrowserElementStore *dataStore() const;
     BrowserElementPtr selectedDataElement() const;
-    static BrowserElementPtr representedElement(QObject *sender);
-    QModelIndex rowOfStoreSelection() const;
-    void selectStoreSelection();
-    void scrollSelectionIntoView();
+    // The element of the menu item that sent a command.
+    static BrowserElementPtr itemElement(QObject *sender)
+    {
+        return BrowserPaneMenus::representedElement(sender);
+    }
     void updateBadge(bool animated);
     void fillSchemaSelection();
-    void sectionExpansionChanged(const QModelIndex &index, bool expanded);
     void selectionChanged();
     void searchFieldMoveDown();
-    bool temporaryHideFavouritesAndRecents();
-    void foldFavouritesAndRecents();
-    void endFold(bool animated);
     bool skipFavourites() const;
-    void addContextMenuItems(QMenu &menu, const BrowserElementPtr &element);
-    QAction *addCommandItem(QMenu &menu, const QString &title, const char *action,
-                            const BrowserElementPtr &element, bool enabled = true);
-    void observeGridDrags();
 
     BrowserController *browserController_ = nullptr;
     BrowserDefinitionActions *definitions_ = nullptr;
     std::unique_ptr<BrowserOutlineModel> model_;
-    QPointer<BrowserHeaderView> header_;
-    QPointer<BrowserBottomView> bottom_;
     QPointer<QComboBox> schemaSelection_;
     QPointer<QLineEdit> searchField_;
     QPointer<BrowserOutlineView> outline_;
     QPointer<BrowserMDUpdateView> badge_;
     QPointer<QToolButton> actionButton_;
     QPointer<QToolButton> newButton_;
-    TimerFactory timers_;
-    std::unique_ptr<BrowserFoldTimer> foldTimer_;
-    std::unique_ptr<BrowserFoldTimer> reloadTimer_;
-    bool foldedFavourites_ = false;
-    bool foldedRecents_ = false;
-    bool inDragMode_ = false;
-    BrowserElementPtr dragModeElement_;
-    QString dragModeColumn_;
-    bool resetting_ = false;
-    ColumnChooser columnChooser_;
-    QList<NotificationCenter::ObserverId> observers_;
+    std::unique_ptr<BrowserOutlineSync> outlineSync_;
+    std::unique_ptr<BrowserSearchFold> searchFold_;
+    BrowserElementDrag elementDrag_;
+    BrowserColumnDrop columnDrop_;
+    BrowserGridDragMode gridDragMode_;
+    BrowserPaneMenus menus_;
+    BrowserPaneCommands commands_;
 };

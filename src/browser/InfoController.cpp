@@ -2,12 +2,12 @@
 
 #include "browser/InfoContentBuilders.h"
 #include "browser/InfoControllerDelegate.h"
+#include "browser/InfoSkeleton.h"
 #include "browser/InfoText.h"
 #include "client/BackgroundRunner.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 #include "client/VornResultsetMetaData.h"
-#include "elements/SqlBrowserElement.h"
 #include "kit/ImageUtil.h"
 #include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
@@ -28,7 +28,17 @@ QString activityText(const char *text)
 } // namespace
 
 InfoController::InfoController(VornRootClientPtr vornRoot)
-    : ConnectedController(std::move(vornRoot)), loadupTimer_(std::make_unique<QTimer>())
+    : ConnectedController(std::move(vornRoot)), loadupTimer_(std::make_unique<QTimer>()),
+      sessionActions_(
+          [this] {
+              return SessionActions::Connection{vornInfo_, threadController(), useBackgroundConnection(),
+                                                keepConnection_};
+          },
+          [this](bool onBackground) {
+              if (onBackground)
+                  hasBackgroundConnection_ = true;
+              refresh();
+          })
 {
     loadupTimer_->setSingleShot(true);
     QObject::connect(loadupTimer_.get(), &QTimer::timeout, loadupTimer_.get(), [this] { startLoadup(); });
@@ -54,14 +64,7 @@ QString InfoController::cacheKey(const BrowserElement &element)
 
 void InfoController::setNoInfo()
 {
-    auto section = std::make_shared<InfoItemSection>();
-    section->title = infoText("No information to display");
-    section->type = InfoItemSection::General;
-    section->fullyLoaded = true;
-    section->groups = {InfoContentBuilders::textGroup(
-        infoText("Vorn has no information to display. Select an item from the browser on the left side or "
-                 "execute an SQL statement."))};
-    sections_ = {section};
+    sections_ = InfoSkeleton::noInfo();
     name_ = infoText("No selection");
     image_ = ImageUtil::bundleImage(QStringLiteral("SideUnknown"));
 }
@@ -88,55 +91,9 @@ void InfoController::setManagementMode(bool managementMode)
         reset();
 }
 
-InfoItemSectionPtr InfoController::placeholder(const QString &title, qint64 type)
-{
-    auto section = std::make_shared<InfoItemSection>();
-    section->title = title;
-    section->type = type;
-    section->groups = {InfoContentBuilders::textGroup(infoText("Information not loaded yet"))};
-    return section;
-}
-
 QString InfoController::schemaLabel() const
 {
     return InfoContentBuilders::schemaLabel(schemaTerm_);
-}
-
-InfoItemSectionPtr InfoController::generalSectionForBrowserElement(const BrowserElement &element) const
-{
-    auto section = std::make_shared<InfoItemSection>();
-    section->title = infoText("General");
-    section->type = InfoItemSection::General;
-    section->groups = {InfoItemGroup::groupWithTitle(
-        QString(), {InfoItem::itemWithNameValue(infoText("Name"), element.name()),
-                    InfoItem::itemWithNameValue(schemaLabel(), element.schema()),
-                    InfoItem::itemWithNameValue(infoText("Type"), element.type())})};
-    return section;
-}
-
-InfoItemSectionPtr InfoController::generalSectionForSqlBrowserElement(const BrowserElement &element) const
-{
-    InfoItemSectionPtr section = generalSectionForBrowserElement(element);
-    const auto *statement = dynamic_cast<const SqlBrowserElement *>(&element);
-    section->groups << InfoItemGroup::groupWithTitle(
-        infoText("Timing"),
-        {InfoItem::itemWithNameValue(QString(),
-                                     InfoContentBuilders::timingText(statement ? statement->timing() : 0))});
-    return section;
-}
-
-InfoItemSectionPtr InfoController::columnSection(const QList<QVariantMap> &resultColumns)
-{
-    QList<InfoItem> items;
-    for (const QVariantMap &column : resultColumns)
-        items << InfoItem::itemWithNameValue(column.value("label").toString(),
-                                             column.value("typeName").toString());
-    auto section = std::make_shared<InfoItemSection>();
-    section->title = infoText("Columns");
-    section->type = InfoItemSection::Columns;
-    section->groups = {InfoItemGroup::groupWithTitle(
-        QString(), items, InfoItemGroup::ValueFillsRow | InfoItemGroup::WrapValue)};
-    return section;
 }
 
 std::optional<QList<QVariantMap>> InfoController::columnsOf(const std::shared_ptr<VornResultset> &resultset)
@@ -181,37 +138,8 @@ void InfoController::resetInfoUsingBrowserElementColumns(
     const QVariantMap generic = vornInfo_ ? vornInfo_->genericInfo() : QVariantMap();
     if (generic.contains(QStringLiteral("schemaTerm")))
         schemaTerm_ = generic.value("schemaTerm");
-    InfoItemSections sections{generalSectionForBrowserElement(*element)};
-    const QString subtype = generic.value("subtype").toString();
-    const QString type = generic.value("type").toString();
-    const VornInfoClient *info = vornInfo_.get();
-    if (subtype == QLatin1String("table")) {
-        InfoItemSectionPtr columns = columnSection(resultColumns.value_or(QList<QVariantMap>()));
-        sections << columns;
-        if (type == QLatin1String("VIEW")) {
-            if (info->couldContainTriggerInfo())
-                sections << placeholder(infoText("Triggers"), InfoItemSection::Triggers);
-        } else if (type != QLatin1String("SYNONYM")) {
-            if (info->couldContainIndexInfo())
-                sections << placeholder(infoText("Indexes"), InfoItemSection::Indexes);
-            if (info->couldContainConstraintInfo())
-                sections << placeholder(infoText("Constraints"), InfoItemSection::Constraints);
-            if (info->couldContainPartitionInfo())
-                sections << placeholder(infoText("Partitions"), InfoItemSection::Partitions);
-            if (info->couldContainTriggerInfo())
-                sections << placeholder(infoText("Triggers"), InfoItemSection::Triggers);
-        }
-    } else if (subtype == QLatin1String("procedure")) {
-        sections << placeholder(infoText("Parameters"), InfoItemSection::Columns);
-    } else if (subtype == QLatin1String("index")) {
-        if (info->couldContainIndexColumnInfo())
-            sections << placeholder(infoText("Columns"), InfoItemSection::Columns);
-        if (info->couldContainPartitionInfo())
-            sections << placeholder(infoText("Partitions"), InfoItemSection::Partitions);
-    }
-    if (info && info->couldContainDdlInfo())
-        sections << placeholder(infoText("Data definition"), InfoItemSection::DataDefinition);
-    sections_ = sections;
+    sections_ =
+        InfoSkeleton::elementSections(*element, schemaLabel(), generic, vornInfo_.get(), resultColumns);
     scheduleExtendedLoad();
 }
 
@@ -227,14 +155,7 @@ void InfoController::resetInfoUsingSqlBrowserElementColumns(const BrowserElement
     if (managementMode_ || !element)
         return;
     browserElement_ = element;
-    auto source = std::make_shared<InfoItemSection>();
-    source->title = infoText("SQL source");
-    source->type = InfoItemSection::DataDefinition;
-    const auto *statement = dynamic_cast<const SqlBrowserElement *>(element.get());
-    source->groups = {InfoContentBuilders::textGroup(statement ? statement->source() : QString())};
-    sections_ = {generalSectionForSqlBrowserElement(*element), columnSection(resultColumns), source};
-    for (const InfoItemSectionPtr &section : sections_)
-        section->fullyLoaded = true;
+    sections_ = InfoSkeleton::statementSections(*element, schemaLabel(), resultColumns);
     name_ = element->name();
     image_ = ImageUtil::imageForBrowserElement(element->browserType(), element->subtype());
 }

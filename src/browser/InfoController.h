@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/InfoItemSection.h"
+#include "browser/SessionActions.h"
 #include "client/VornInfoClient.h"
 #include "connection/ConnectedController.h"
 #include "elements/BrowserElement.h"
@@ -19,19 +20,20 @@ class QTimer;
 class QWidget;
 class VornResultset;
 
-// The inspector model of one info column or floating panel: what is known about the selected object
-// or the last statement, as sections of titled groups of name and value items. A reset builds a cheap
-// skeleton at once (general page, the grid's columns, a placeholder per part the object can have); a
-// second later, when the delegate allows, a daemon worker reads the details through the object's
-// VornInfo and the content builders fill the placeholders on the main thread. Finished pages are kept
-// per object (20 objects, 10 minutes). Main thread, but for the worker's backend calls.
+// The inspector model of one info column or floating panel: what is known about the selected object,
+// the last statement or a database session, as sections of titled groups of name and value items. A
+// reset shows the skeleton's pages at once (general page, the grid's columns, a placeholder per part
+// the object can have); a second later, when the delegate allows, a daemon worker reads the details
+// through the object's VornInfo and the content builders fill the placeholders on the main thread.
+// Finished pages are kept per object (20 objects, 10 minutes); a session's actions are its part's.
+// Main thread, but for the worker's backend calls.
 class InfoController : public ConnectedController
 {
 public:
     static constexpr int defaultLoadDelayMs = 1000;
     static inline const QString loadThreadName = QStringLiteral("InfoController.loadInfo");
     static inline const QString sessionLoadThreadName = QStringLiteral("InfoController.loadSessionInfo");
-    static inline const QString sessionActionThreadName = QStringLiteral("InfoController.referToAction");
+    static inline const QString sessionActionThreadName = SessionActions::threadName;
     static inline const QString favouritesUpdatedNotification = QStringLiteral("Browser_FavouritesUpdated");
 
     explicit InfoController(VornRootClientPtr vornRoot);
@@ -111,10 +113,6 @@ public:
     static QString cacheKey(const BrowserElement &element);
 
 private:
-    InfoItemSectionPtr generalSectionForBrowserElement(const BrowserElement &element) const;
-    InfoItemSectionPtr generalSectionForSqlBrowserElement(const BrowserElement &element) const;
-    static InfoItemSectionPtr columnSection(const QList<QVariantMap> &resultColumns);
-    static InfoItemSectionPtr placeholder(const QString &title, qint64 type);
     static std::optional<QList<QVariantMap>> columnsOf(const std::shared_ptr<VornResultset> &resultset);
 
     // The load and its steps on the main thread.
@@ -130,7 +128,6 @@ private:
     QVariantList sessionPageList() const;
     void loadSessionInfo(const VornInfoClientPtr &info, bool backgroundConnection);
     void sessionSectionUpdated(const VornInfoClientPtr &source, const InfoItemSectionPtr &section);
-    void runSessionAction(const QVariantMap &action, const QPointer<QWidget> &window);
     bool useBackgroundConnection() const;
     void sendInfoHasBeenUpdated(qint64 type);
     BrowserElementPtr linkTo(const VornInfoClientPtr &info, const QString &name, const QString &type,
@@ -159,6 +156,7 @@ private:
         std::make_shared<std::atomic<const VornInfoClient *>>(nullptr);
     // Lets posted steps and the runner tell whether the controller still exists.
     std::shared_ptr<char> alive_ = std::make_shared<char>('\0');
+    SessionActions sessionActions_;
 };
 
 using InfoControllerPtr = std::shared_ptr<InfoController>;

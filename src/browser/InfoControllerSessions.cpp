@@ -1,14 +1,13 @@
-// The management side of the info controller: the notice of management mode, the pages of one database
-// session read from the connection type's session page list, and the session's actions.
+// The management side of the info controller: the notice of management mode, and the pages of one
+// database session read from the connection type's session page list.
 #include "browser/InfoController.h"
 
 #include "browser/InfoContentBuilders.h"
 #include "browser/InfoControllerDelegate.h"
+#include "browser/InfoSkeleton.h"
 #include "browser/InfoText.h"
 #include "browser/SessionPages.h"
-#include "client/BackgroundRunner.h"
 #include "client/VornBrowserClient.h"
-#include "kit/DocumentAlertSheet.h"
 #include "kit/ImageUtil.h"
 #include "platform/Bundle.h"
 #include "platform/MainThread.h"
@@ -18,7 +17,6 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QWidget>
 
 Q_DECLARE_LOGGING_CATEGORY(infoLog)
 
@@ -33,12 +31,6 @@ bool callsSessionsProcesses(const QString &connectionType)
 {
     return connectionType == QLatin1String("MySQL") || connectionType == QLatin1String("PostgreSQL");
 }
-
-// What a session action's worker reports.
-struct ActionOutcome {
-    bool reserved = false;
-    BackendOutcome outcome;
-};
 } // namespace
 
 void InfoController::resetManagement()
@@ -53,23 +45,7 @@ void InfoController::resetManagement()
     sessionPages_.clear();
 
     const bool processes = callsSessionsProcesses(vornRoot() ? vornRoot()->connectionType() : QString());
-    InfoItemGroup notice = InfoContentBuilders::textGroup(
-        processes ? infoText("In Management Mode Vorn doesn't use this panel, instead you can open more info "
-                             "for a process from the Process overview.")
-                  : infoText("In Management Mode Vorn doesn't use this panel, instead you can open more info "
-                             "for a session from the Sessions overview."));
-    notice.items.append(InfoItem::itemWithNameValue(
-        QString(), processes
-                       ? infoText("In the Process overview you can double-click on a process, or select "
-                                  "it and press Ctrl+I, to open a Process info panel.")
-                       : infoText("In the Sessions overview you can double-click on a process, or select "
-                                  "it and press Ctrl+I, to open a Session info panel.")));
-    auto section = std::make_shared<InfoItemSection>();
-    section->title = infoText("Management mode");
-    section->type = InfoItemSection::General;
-    section->fullyLoaded = true;
-    section->groups = {notice};
-    sections_ = {section};
+    sections_ = InfoSkeleton::managementNotice(processes);
     name_ = infoText("Management mode");
     image_ = ImageUtil::bundleImage(QStringLiteral("SideUnknown"));
 }
@@ -93,22 +69,8 @@ void InfoController::resetManagementUsingSessionIdentifier(const QStringList &se
         vornInfo_ = browser->elementDescriptionForSessionInfo();
     current_->store(vornInfo_.get());
 
-    const InfoItemGroup notLoaded = InfoContentBuilders::textGroup(infoText("Information not loaded yet"));
     sessionPages_ = sessionPageList();
-    InfoItemSections sections;
-    for (const QVariant &entryValue : std::as_const(sessionPages_)) {
-        const QString entryType = entryValue.toMap().value("type").toString();
-        const qint64 type = SessionPages::sectionType(entryType);
-        if (type == 0) {
-            qCInfo(infoLog) << "Unknown type" << entryType;
-            continue;
-        }
-        auto section = std::make_shared<InfoItemSection>();
-        section->title = SessionPages::placeholderTitle(type);
-        section->type = type;
-        section->groups = {notLoaded};
-        sections << section;
-    }
+    const InfoItemSections sections = InfoSkeleton::sessionPlaceholders(sessionPages_);
     const QString connectionType = vornRoot() ? vornRoot()->connectionType() : QString();
     browserElement_ =
         std::make_shared<BrowserElement>(SessionPages::sessionName(connectionType, sessionIdentifier.first()),
@@ -194,68 +156,5 @@ void InfoController::referToManagement(const QVariantList &sessionIdentifier)
 
 void InfoController::referToAction(const QVariantMap &action, QWidget *window)
 {
-    if (!action.contains("confirm")) {
-        runSessionAction(action, window);
-        return;
-    }
-    const QString confirm = action.value("confirm").toString();
-    const QString confirmOk = action.value("confirmOk", infoText("OK")).toString();
-    const QString confirmCancel = action.value("confirmCancel", infoText("Cancel")).toString();
-    std::weak_ptr<char> alive = alive_;
-    QPointer<QWidget> sheetWindow = window;
-    DocumentAlertSheet::begin(window, confirm, action.value("confirmMessage", confirm).toString(),
-                              {confirmOk, confirmCancel}, 1, [this, alive, action, sheetWindow](int index) {
-                                  if (index == 0 && !alive.expired())
-                                      runSessionAction(action, sheetWindow);
-                              });
-}
-
-void InfoController::runSessionAction(const QVariantMap &action, const QPointer<QWidget> &window)
-{
-    const QStringList identifier = action.value("sessionIdentifier").toStringList();
-    const VornInfoClientPtr info = vornInfo_;
-    if (!info || identifier.isEmpty() || !threadController())
-        return;
-    const bool keep = keepConnection_;
-    const bool background = useBackgroundConnection();
-    auto result = std::make_shared<ActionOutcome>();
-    std::weak_ptr<char> alive = alive_;
-    BackgroundJob job;
-    job.threadName = sessionActionThreadName;
-    job.threads = threadController();
-    job.daemon = true;
-    job.ownerAlive = [alive] { return !alive.expired(); };
-    job.work = [info, background, keep, identifier, action, result](const WorkerControl &) {
-        const QString reason = activityText("Loading session information");
-        result->reserved =
-            background ? info->reserveBackgroundRoot(reason) : info->reserveForegroundRoot(reason);
-        if (!result->reserved)
-            return;
-        result->outcome =
-            info->sessionAction(action.value("query").toString(), identifier.first(), identifier.value(1));
-        info->releaseReservedRoot();
-        if (!keep)
-            info->endConnection();
-    };
-    job.failed = [result](const QString &message) { result->outcome = BackendOutcome::failure(message); };
-    job.done = [this, result, action, window, background] {
-        if (background && result->reserved)
-            hasBackgroundConnection_ = true;
-        QString message;
-        if (!result->reserved)
-            message =
-                infoText("No connection to the database was free for the action; try again in a moment.");
-        else if (!result->outcome.successful)
-            message = result->outcome.errorMessage;
-        if (!message.isNull()) {
-            qCWarning(infoLog) << "error" << message;
-            DocumentAlertSheet::begin(window, infoText("Database error"),
-                                      infoText("The action \"%1\" could not be performed on the session.\n%2")
-                                          .arg(action.value("name").toString(), message),
-                                      {infoText("OK")}, 0, [](int) {});
-        }
-        // The pages show what the action left, or that the session has gone.
-        refresh();
-    };
-    BackgroundRunner::run(std::move(job));
+    sessionActions_.perform(action, window);
 }

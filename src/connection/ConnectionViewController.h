@@ -1,8 +1,10 @@
 #pragma once
 
+#include "connection/ConnectionEditForm.h"
 #include "connection/ConnectionEditor.h"
 #include "connection/ConnectionListModel.h"
-#include "connection/ConnectionTest.h"
+#include "connection/ConnectionListView.h"
+#include "connection/ConnectionTestView.h"
 #include "connection/DatabaseTypeTraits.h"
 #include "kit/VisualShortcut.h"
 
@@ -29,10 +31,11 @@ class QWidget;
 class UserDefaults;
 
 // The connection chooser of the welcome screen and of a document's connection panel: the saved
-// connections in a searchable, groupable, reorderable list, an edit form that takes the list's
-// place to create, edit or duplicate a connection, and a test view that shows the outcome of
-// testing the form's values against the database. The host embeds view() and hears back through
-// its delegate. Main thread only.
+// connections in a searchable, groupable, reorderable list, and the moves between the list, the edit
+// form that takes its place to create, edit or duplicate a connection, and the test view of the
+// form's values. Connecting, removing and saving are decided here; the list, the form and the test
+// view are parts of their own. The host embeds view() and hears back through its delegate. Main
+// thread only.
 class ConnectionViewController : public QObject, public VisualShortcutAdopter
 {
     Q_OBJECT
@@ -94,113 +97,56 @@ public:
     QList<VisualShortcut> visualShortcuts() override;
 
     // The widgets, for the host's layout and for tests.
-    QTableView *connectionList() const { return connectionList_; }
-    QLineEdit *searchField() const { return searchField_; }
-    QComboBox *groupBySelection() const { return groupBySelection_; }
-    QMenu *changeLabelMenu() const { return changeLabelMenu_; }
-    QPushButton *connectButton() const { return connectButton_; }
-    QPushButton *cancelButton() const { return cancelButton_; }
-    QPushButton *createNewButton() const { return createNewButton_; }
-    QPushButton *editButton() const { return editButton_; }
-    QPushButton *duplicateButton() const { return duplicateButton_; }
-    QPushButton *removeButton() const { return removeButton_; }
-    QToolButton *optionsButton() const { return optionsButton_; }
-    QLineEdit *connectionNameField() const { return connectionName_; }
-    QComboBox *databaseTypePopup() const { return databaseType_; }
-    QWidget *regularDatabaseOptions() const { return regularDatabaseOptions_; }
-    QWidget *fileDatabaseOptions() const { return fileDatabaseOptions_; }
-    QLineEdit *serverField() const { return server_; }
-    QLineEdit *portField() const { return port_; }
-    QLineEdit *databaseField() const { return database_; }
-    QLineEdit *usernameField() const { return username_; }
-    QLineEdit *passwordField() const { return password_; }
-    QLineEdit *databaseLocalField() const { return databaseLocal_; }
-    QComboBox *colorLabelPopup() const { return colorLabel_; }
-    QButtonGroup *autocommitButtons() const { return autocommit_; }
-    QPushButton *createSaveButton() const { return createSaveButton_; }
-    QPushButton *testConnectionButton() const { return testConnectionButton_; }
-    QPushButton *cancelCreationButton() const { return cancelCreationButton_; }
-    QLabel *testTitle() const { return testTitle_; }
-    QLabel *testResultView() const { return testResultView_; }
-    QProgressBar *testProgress() const { return testProgress_; }
-    QPushButton *testContinueButton() const { return testContinueButton_; }
+    QTableView *connectionList() const { return list_->connectionList(); }
+    QLineEdit *searchField() const { return list_->searchField(); }
+    QComboBox *groupBySelection() const { return list_->groupBySelection(); }
+    QMenu *changeLabelMenu() const { return list_->changeLabelMenu(); }
+    QPushButton *connectButton() const { return list_->connectButton(); }
+    QPushButton *cancelButton() const { return list_->cancelButton(); }
+    QPushButton *createNewButton() const { return list_->createNewButton(); }
+    QPushButton *editButton() const { return list_->editButton(); }
+    QPushButton *duplicateButton() const { return list_->duplicateButton(); }
+    QPushButton *removeButton() const { return list_->removeButton(); }
+    QToolButton *optionsButton() const { return list_->optionsButton(); }
+    QLineEdit *connectionNameField() const { return form_->connectionName(); }
+    QComboBox *databaseTypePopup() const { return form_->databaseType(); }
+    QWidget *regularDatabaseOptions() const { return form_->regularDatabaseOptions(); }
+    QWidget *fileDatabaseOptions() const { return form_->fileDatabaseOptions(); }
+    QLineEdit *serverField() const { return form_->server(); }
+    QLineEdit *portField() const { return form_->port(); }
+    QLineEdit *databaseField() const { return form_->database(); }
+    QLineEdit *usernameField() const { return form_->username(); }
+    QLineEdit *passwordField() const { return form_->password(); }
+    QLineEdit *databaseLocalField() const { return form_->databaseLocal(); }
+    QComboBox *colorLabelPopup() const { return form_->colorLabel(); }
+    QButtonGroup *autocommitButtons() const { return form_->autocommit(); }
+    QPushButton *createSaveButton() const { return form_->createSaveButton(); }
+    QPushButton *testConnectionButton() const { return form_->testConnectionButton(); }
+    QPushButton *cancelCreationButton() const { return form_->cancelCreationButton(); }
+    QLabel *testTitle() const { return testView_->title(); }
+    QLabel *testResultView() const { return testView_->resultView(); }
+    QProgressBar *testProgress() const { return testView_->progress(); }
+    QPushButton *testContinueButton() const { return testView_->continueButton(); }
 
 private:
-    QWidget *createListView();
-    QWidget *createCreationView();
-    QWidget *createRegularDatabaseOptions();
-    QWidget *createFileDatabaseOptions();
-    QWidget *createTestView();
-    QComboBox *createLabelPopup();
-    void fillLabelMenu();
-    void setUpListShortcuts(QWidget *listView);
-    void setUpEditShortcuts(QWidget *creationView);
     void showMode(Mode mode);
     void enterEditMode();
-    void showSelectedRow(int row);
-    void tableSelectionChanged();
-    void layOutRows();
     void validateInterface();
-    void readForm();
-    void writeForm();
-    void showTypeVariant();
-    void abandonTest();
     // A sheet: the saved connection's password is not in the keyring.
     void showPasswordNotStored(const QString &name);
     // Shows the edit form filled by fill.
     void openEditForm(const std::function<void()> &fill);
     // The host connects with the connection, which is remembered as the last one opened.
     void handOver(const ConnectionParametersPtr &connection);
-    void testCompleted(bool successful, const QString &resultText);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ConnectionListModel model_;
     std::unique_ptr<DatabaseTypeTraits> traits_;
     ConnectionEditor editor_;
     ConnectionViewControllerDelegate *delegate_ = nullptr;
     Mode mode_ = Mode::List;
-    QPointer<ConnectionTest> test_;
-    bool syncingSelection_ = false;
-    bool writingForm_ = false;
+    ConnectionListView *list_ = nullptr;
+    ConnectionEditForm *form_ = nullptr;
+    ConnectionTestView *testView_ = nullptr;
 
     QPointer<QStackedWidget> container_;
-    QWidget *connectionListView_ = nullptr;
-    QTableView *connectionList_ = nullptr;
-    QLineEdit *searchField_ = nullptr;
-    QComboBox *groupBySelection_ = nullptr;
-    QMenu *changeLabelMenu_ = nullptr;
-    QPushButton *connectButton_ = nullptr;
-    QPushButton *cancelButton_ = nullptr;
-    QPushButton *createNewButton_ = nullptr;
-    QPushButton *editButton_ = nullptr;
-    QPushButton *duplicateButton_ = nullptr;
-    QPushButton *removeButton_ = nullptr;
-    QToolButton *optionsButton_ = nullptr;
-
-    QWidget *creationView_ = nullptr;
-    QLineEdit *connectionName_ = nullptr;
-    QComboBox *databaseType_ = nullptr;
-    QLabel *connectionNameAndTypeDescriptionView_ = nullptr;
-    QLabel *connectionNameAndTypeDescriptionInitialView_ = nullptr;
-    QWidget *regularDatabaseOptions_ = nullptr;
-    QLineEdit *server_ = nullptr;
-    QLineEdit *port_ = nullptr;
-    QLineEdit *database_ = nullptr;
-    QLineEdit *username_ = nullptr;
-    QLineEdit *password_ = nullptr;
-    QButtonGroup *autocommit_ = nullptr;
-    QComboBox *colorLabel_ = nullptr;
-    QWidget *fileDatabaseOptions_ = nullptr;
-    QLineEdit *databaseLocal_ = nullptr;
-    QButtonGroup *autocommitLocal_ = nullptr;
-    QComboBox *colorLabelLocal_ = nullptr;
-    QPushButton *createSaveButton_ = nullptr;
-    QPushButton *testConnectionButton_ = nullptr;
-    QPushButton *cancelCreationButton_ = nullptr;
-
-    QWidget *testView_ = nullptr;
-    QLabel *testTitle_ = nullptr;
-    QLabel *testResultView_ = nullptr;
-    QProgressBar *testProgress_ = nullptr;
-    QPushButton *testContinueButton_ = nullptr;
 };

@@ -1,6 +1,5 @@
 // Explain, format, "Copy as" and printing of the SQL editor model: the services that work on the one
 // statement the user points at rather than on the block a run takes.
-#include "client/VornAnalyserClient.h"
 #include "editor/SQLCodeExport.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorControllerDelegate.h"
@@ -17,48 +16,9 @@
 namespace
 {
 
-const QString analyseThreadName = QStringLiteral("SQLEditorController._analyseQueryInThread");
-
 QString text(const char *key)
 {
     return QCoreApplication::translate("sqleditorcontroller", key);
-}
-
-QString joined(const QString &first, const QString &second)
-{
-    return QStringLiteral("%1\n\n%2").arg(first, second);
-}
-
-// What an explain's worker found, for the main thread.
-struct Analysis {
-    bool missingPlanTable = false;
-    std::optional<QVariantMap> plan;
-};
-
-void analyse(const QString &statement, const VornRootClientPtr &root,
-             const std::shared_ptr<StatusManager> &status,
-             const std::shared_ptr<std::atomic<bool>> &planTableAvailable, Analysis &analysis)
-{
-    status->setActiveConnectionStatus(text("Analysing SQL Statement"), StatusManager::SqlEditor);
-    const std::shared_ptr<VornAnalyserClient> analyser = root->analyse();
-    const QString failedTitle = text("Error analysing SQL statement");
-    if (!*planTableAvailable && !(analyser && analyser->planTableAvailable())) {
-        analysis.missingPlanTable = true;
-        status->setConnectionStatus(failedTitle, text("Missing table plan"), StatusManager::SqlEditor);
-        return;
-    }
-    *planTableAvailable = true;
-    QVariantMap plan = analyser ? analyser->getPlanTable(statement) : QVariantMap();
-    if (const BackendOutcome outcome = root->lastOutcome(); !outcome || !analyser) {
-        status->runErrorWithTitle(
-            failedTitle, joined(text("An error occurred while analysing the selected SQL statement."),
-                                outcome.errorMessage));
-        status->setConnectionStatus(failedTitle, outcome.errorMessage, StatusManager::SqlEditor);
-        return;
-    }
-    analysis.plan = std::move(plan);
-    status->setConnectionStatus(text("Successfully analysed SQL Statement"), QString(),
-                                StatusManager::SqlEditor);
 }
 
 // A statement's text for a string literal: a line comment would swallow the rest of a literal joined onto
@@ -109,7 +69,7 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
     const SQLParserComponentList components = componentsForStatementAt(range, extendedRange);
     if (extendedRange)
         sqlEditorTextStorage_->markActiveRange(*extendedRange);
-    const SQLStatementList statements = componentsToQueries(components);
+    const SQLStatementList statements = SQLStatements::split(components);
     // The document shows its busy pane since sqlEditorControllerWillExecuteStatement: every explain that
     // brings no plan tells it so, and it puts back what it showed.
     if (statements.isEmpty()) {
@@ -126,38 +86,22 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
         delegate->sqlEditorControllerDidNotExecute(false);
         return;
     }
-    QString statement;
-    for (const SQLParserComponentPtr &component : statements.first())
-        statement += component->parserComponentType() == SQLParserComponent::InputParameter
-                         ? QStringLiteral("?")
-                         : component->string();
     const bool cleared = clearRootSelection();
-    RootLease lease = leaseRoot(QCoreApplication::translate("activity", "Analysing SQL statement"));
-    if (!lease) {
+    const bool started = analysis_.start(StatementAnalysis::explainedText(statements.first()),
+                                         [this, cleared](const StatementAnalysis::Outcome &analysis) {
+                                             SQLEditorControllerDelegate *owner = sqlEditorDelegate();
+                                             if (!owner)
+                                                 return;
+                                             if (analysis.plan) {
+                                                 owner->sqlEditorControllerAnalysisResult(*analysis.plan);
+                                                 return;
+                                             }
+                                             owner->sqlEditorControllerDidNotExecute(cleared);
+                                             if (analysis.missingPlanTable)
+                                                 owner->sqlEditorControllerRequiresMissingPlanTable();
+                                         });
+    if (!started)
         delegate->sqlEditorControllerDidNotExecute(cleared);
-        return;
-    }
-    auto analysis = std::make_shared<Analysis>();
-    BackgroundJob job;
-    job.threadName = analyseThreadName;
-    job.work = [statement, root = vornRoot(), status = statusManager(), available = planTableAvailable_,
-                analysis](const WorkerControl &) { analyse(statement, root, status, available, *analysis); };
-    job.failed = [status = statusManager()](const QString &reason) {
-        status->setConnectionStatus(text("Error analysing SQL statement"), reason, StatusManager::SqlEditor);
-    };
-    job.done = [this, analysis, cleared] {
-        SQLEditorControllerDelegate *owner = sqlEditorDelegate();
-        if (!owner)
-            return;
-        if (analysis->plan) {
-            owner->sqlEditorControllerAnalysisResult(*analysis->plan);
-            return;
-        }
-        owner->sqlEditorControllerDidNotExecute(cleared);
-        if (analysis->missingPlanTable)
-            owner->sqlEditorControllerRequiresMissingPlanTable();
-    };
-    runReserved(std::move(lease), std::move(job));
 }
 
 bool SQLEditorController::canFormatSQLInRange(TextRange range)
@@ -196,7 +140,7 @@ QString SQLEditorController::exportedSQLInRange(TextRange range, TextRange *exte
     if (extendedRange)
         *extendedRange = covered;
     QStringList statements;
-    for (const SQLParserComponentList &statement : componentsToQueries(components))
+    for (const SQLParserComponentList &statement : SQLStatements::split(components))
         statements << codeText(statement, sqlEditorTextStorage_->parseProperties());
     return SQLCodeExport::exportStatements(statements, SQLCodeExport::formatDescription(format),
                                            SQLCodeExport::isMultiLine(format));

@@ -1,7 +1,9 @@
 #include "editor/SQLEditorTextStorage.h"
 
 #include "editor/EditorLog.h"
+#include "editor/LineColourFormats.h"
 #include "editor/SQLEditorFont.h"
+#include "editor/SyntaxColours.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -38,74 +40,6 @@ constexpr qint64 recolouringStepLength = 8000;
 // Coloured stretches remembered apart; a view adds one per place it has shown.
 constexpr size_t maximumColouredRanges = 64;
 
-using FormatRanges = QList<QTextLayout::FormatRange>;
-
-// The parts of `ranges` outside the sorted, disjoint intervals `cuts`.
-FormatRanges subtractIntervals(const FormatRanges &ranges, const FormatRanges &cuts)
-{
-    FormatRanges out;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        int start = range.start;
-        const int end = range.start + range.length;
-        for (const QTextLayout::FormatRange &cut : cuts) {
-            const int cutEnd = cut.start + cut.length;
-            if (cutEnd <= start || cut.start >= end)
-                continue;
-            if (cut.start > start)
-                out.append({start, cut.start - start, range.format});
-            start = std::max(start, cutEnd);
-        }
-        if (start < end)
-            out.append({start, end - start, range.format});
-    }
-    return out;
-}
-
-// Sets the foreground over [from, to) and keeps every other property the text had there.
-FormatRanges overlayForeground(const FormatRanges &ranges, int from, int to, const QColor &color)
-{
-    FormatRanges out;
-    FormatRanges covered;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        const int start = range.start;
-        const int end = range.start + range.length;
-        if (end <= from || start >= to) {
-            out.append(range);
-            continue;
-        }
-        if (start < from)
-            out.append({start, from - start, range.format});
-        QTextLayout::FormatRange middle{std::max(start, from), std::min(end, to) - std::max(start, from),
-                                        range.format};
-        middle.format.setForeground(color);
-        out.append(middle);
-        covered.append(middle);
-        if (end > to)
-            out.append({to, end - to, range.format});
-    }
-    std::sort(covered.begin(), covered.end(), [](auto &a, auto &b) { return a.start < b.start; });
-    QTextCharFormat plain;
-    plain.setForeground(color);
-    out.append(subtractIntervals({{from, to - from, plain}}, covered));
-    return out;
-}
-
-// Sorted, with touching ranges of one format joined: fewer ranges make the line cheaper to lay out
-// and to draw.
-FormatRanges coalesced(FormatRanges ranges)
-{
-    std::sort(ranges.begin(), ranges.end(), [](auto &a, auto &b) { return a.start < b.start; });
-    FormatRanges out;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        if (!out.isEmpty() && out.back().start + out.back().length == range.start &&
-            out.back().format == range.format)
-            out.back().length += range.length;
-        else
-            out.append(range);
-    }
-    return out;
-}
-
 bool isClosingBrace(QChar c)
 {
     return c == u')' || c == u']' || c == u'}';
@@ -116,13 +50,6 @@ QString openerOf(QChar closer)
     return closer == u')' ? QStringLiteral("(") : closer == u']' ? QStringLiteral("[") : QStringLiteral("{");
 }
 } // namespace
-
-struct SQLEditorTextStorage::Span {
-    qint64 location;
-    qint64 length;
-    QColor color;
-    bool inputParameter;
-};
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     : QTextDocument(parent), parser_(std::make_unique<SQLParser>())
@@ -191,33 +118,14 @@ QString SQLEditorTextStorage::generalizeLineBreaks(const QString &string)
 
 void SQLEditorTextStorage::setReservedWords(const QStringList &words)
 {
-    if (words == reservedWordList_)
-        return;
-    reservedWordList_ = words;
-    reservedWords_ = QSet<QString>(words.begin(), words.end());
-    measureListedWords();
-    doFullSyntaxReparse();
+    if (colours_.setReservedWords(words))
+        doFullSyntaxReparse();
 }
 
 void SQLEditorTextStorage::setContextWords(const QStringList &words)
 {
-    if (words == contextWords_)
-        return;
-    contextWords_ = words;
-    lowercaseContextWords_.clear();
-    for (const QString &word : words)
-        lowercaseContextWords_.insert(word.toLower());
-    measureListedWords();
-    doFullSyntaxReparse();
-}
-
-void SQLEditorTextStorage::measureListedWords()
-{
-    longestListedWord_ = 0;
-    for (const QSet<QString> *words : {&reservedWords_, &lowercaseContextWords_}) {
-        for (const QString &word : *words)
-            longestListedWord_ = std::max<qint64>(longestListedWord_, word.size());
-    }
+    if (colours_.setContextWords(words))
+        doFullSyntaxReparse();
 }
 
 void SQLEditorTextStorage::setDialectForConnectionType(const QString &connectionType)
@@ -236,11 +144,7 @@ void SQLEditorTextStorage::sqlEditorDefaultsUpdated()
     const UserDefaults &defaults = UserDefaults::standard();
     setDefaultFont(SQLEditorFont::editorFont());
     performSyntaxColoring_ = defaults.boolForKey(PreferenceKey::performSyntaxColoring);
-    syntaxNormalColor_ = QColor(defaults.stringForKey(PreferenceKey::syntaxNormalColor));
-    syntaxReservedColor_ = QColor(defaults.stringForKey(PreferenceKey::syntaxReservedColor));
-    syntaxContextColor_ = QColor(defaults.stringForKey(PreferenceKey::syntaxContextColor));
-    syntaxLiteralColor_ = QColor(defaults.stringForKey(PreferenceKey::syntaxLiteralColor));
-    syntaxCommentColor_ = QColor(defaults.stringForKey(PreferenceKey::syntaxCommentColor));
+    colours_.readPreferences();
     doFullSyntaxReparse();
 }
 
@@ -433,11 +337,11 @@ qint64 SQLEditorTextStorage::applyColours(TextRange range,
                                           const std::vector<SQLParser::ComponentSpan> &components)
 {
     if (!performSyntaxColoring_) {
-        applySpans({{range.location, range.length, syntaxNormalColor_, false}}, false);
+        applySpans({{range.location, range.length, colours_.normal, false}}, false);
         return range.end();
     }
     using C = SQLParserComponent;
-    std::vector<Span> spans;
+    std::vector<LineColourFormats::Span> spans;
     qint64 colouredEnd = range.end();
     for (const SQLParser::ComponentSpan &component : components) {
         const qint64 start = std::max(component.location, range.location);
@@ -451,14 +355,14 @@ qint64 SQLEditorTextStorage::applyColours(TextRange range,
         if (type == C::QueryBreak) {
             setQueryBreakMark(start, drawLength, true);
         } else if (type == C::InputParameter) {
-            spans.push_back({component.location, component.length, colorForComponent(component), true});
+            spans.push_back({component.location, component.length, colourFor(component), true});
         } else if (type == C::Whitespace && !spans.empty() && !spans.back().inputParameter &&
                    spans.back().location + spans.back().length == start) {
             // Blanks show no colour: they take the one before them, which leaves the line fewer
             // format ranges to lay out and draw.
             spans.back().length += drawLength;
         } else if (component.length > 0 && type != C::Newline) {
-            spans.push_back({start, drawLength, colorForComponent(component), false});
+            spans.push_back({start, drawLength, colourFor(component), false});
             if (type == C::Literal || type == C::QuotedIdentifier || type == C::Comment)
                 setQueryBreakMark(start, drawLength, false);
         }
@@ -467,50 +371,9 @@ qint64 SQLEditorTextStorage::applyColours(TextRange range,
     return colouredEnd;
 }
 
-// Words are looked up only when they are no longer than the longest listed word: a longer one cannot
-// be listed, and an unclosed quoted name may run over millions of characters.
-QColor SQLEditorTextStorage::colorForComponent(const SQLParser::ComponentSpan &component) const
+QColor SQLEditorTextStorage::colourFor(const SQLParser::ComponentSpan &component) const
 {
-    switch (component.type) {
-    case SQLParserComponent::Literal:
-        return syntaxLiteralColor_;
-    case SQLParserComponent::Comment:
-        return syntaxCommentColor_;
-    case SQLParserComponent::QuotedIdentifier: {
-        if (component.length - 2 > longestListedWord_) // the name without its quotes
-            return syntaxLiteralColor_;
-        const QString quoted = text().mid(component.location, component.length);
-        QStringView name = QStringView(quoted).mid(1);
-        if (!name.isEmpty() && name.back() == quoted.front())
-            name.chop(1);
-        const QString key = parser_->parseProperties()->quotedIdentifierMustMatchCase()
-                                ? name.toString()
-                                : name.toString().toLower();
-        return lowercaseContextWords_.contains(key) ? syntaxContextColor_ : syntaxLiteralColor_;
-    }
-    case SQLParserComponent::Identifier: {
-        if (component.length > longestListedWord_)
-            return syntaxNormalColor_;
-        // Every word of a line is looked up again at each keystroke in it: a short ASCII word is
-        // lowered in place, only others take QString's full case mapping.
-        constexpr qint64 inPlaceLength = 64;
-        char16_t lowered[inPlaceLength];
-        bool ascii = component.length <= inPlaceLength;
-        for (qint64 k = 0; ascii && k < component.length; ++k) {
-            const char16_t c = text().at(component.location + k).unicode();
-            ascii = c < 0x80;
-            lowered[k] = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-        }
-        const QString word =
-            ascii ? QString::fromRawData(reinterpret_cast<const QChar *>(lowered), component.length)
-                  : text().mid(component.location, component.length).toLower();
-        if (reservedWords_.contains(word))
-            return syntaxReservedColor_;
-        return lowercaseContextWords_.contains(word) ? syntaxContextColor_ : syntaxNormalColor_;
-    }
-    default:
-        return syntaxNormalColor_;
-    }
+    return colours_.colourFor(component, text(), parser_->parseProperties()->quotedIdentifierMustMatchCase());
 }
 
 void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, bool mark)
@@ -526,61 +389,25 @@ void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, boo
     }
 }
 
-// Writes colour spans into the layout formats of the blocks they cover. Replacing spans take the place of
-// whatever was there; otherwise only the foreground changes and the parameter marks stay.
-void SQLEditorTextStorage::applySpans(const std::vector<Span> &spans, bool replace)
+// Over several lines the layout would announce a change of the whole document, which repaints every
+// view in full, ruler included, even for lines far from what it shows; colours leave the lines' heights
+// and the line count as they were, so views are told the stretch instead.
+void SQLEditorTextStorage::applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace)
 {
-    std::map<int, FormatRanges> piecesByBlock; // block position -> pieces in block coordinates
-    for (const Span &span : spans) {
-        QTextCharFormat format;
-        format.setForeground(span.color);
-        if (span.inputParameter)
-            format.setProperty(InputParameterAttribute, true);
-        const qint64 end = span.location + span.length;
-        for (QTextBlock block = findBlock(int(span.location)); block.isValid() && block.position() < end;
-             block = block.next()) {
-            const int blockStart = block.position();
-            const int blockEnd = blockStart + block.length() - 1; // the line feed carries no format
-            const int from = int(std::max<qint64>(span.location, blockStart));
-            const int to = int(std::min<qint64>(end, blockEnd));
-            if (to > from)
-                piecesByBlock[blockStart].append({from - blockStart, to - from, format});
-        }
-    }
-    int dirtyStart = std::numeric_limits<int>::max();
-    int dirtyEnd = 0;
-    for (const auto &[blockStart, pieces] : piecesByBlock) {
-        const QTextBlock block = findBlock(blockStart);
-        QTextLayout *layout = block.layout();
-        FormatRanges formats = layout->formats();
-        if (replace) {
-            formats = subtractIntervals(formats, pieces) + pieces;
-        } else {
-            for (const QTextLayout::FormatRange &piece : pieces)
-                formats = overlayForeground(formats, piece.start, piece.start + piece.length,
-                                            piece.format.foreground().color());
-        }
-        formats = coalesced(std::move(formats));
-        if (formats == layout->formats())
-            continue; // setting them would throw the line's layout away for nothing
-        layout->setFormats(formats);
-        dirtyStart = std::min(dirtyStart, blockStart);
-        dirtyEnd = blockStart + block.length();
-    }
-    if (dirtyEnd <= dirtyStart)
+    const TextRange dirty = LineColourFormats::apply(*this, spans, replace, InputParameterAttribute);
+    if (dirty.length <= 0)
         return;
-    if (findBlock(dirtyStart) == findBlock(dirtyEnd - 1)) {
-        markContentsDirty(dirtyStart, dirtyEnd - dirtyStart); // repaints that line where it is shown
+    const int start = int(dirty.location);
+    const int length = int(dirty.length);
+    if (findBlock(start) == findBlock(start + length - 1)) {
+        markContentsDirty(start, length); // repaints that line where it is shown
         return;
     }
-    // Over several lines the layout would announce a change of the whole document, which repaints
-    // every view in full, ruler included, even for lines far from what it shows; colours leave the
-    // lines' heights and the line count as they were, so views are told the stretch instead.
     {
         const QSignalBlocker quiet(documentLayout());
-        markContentsDirty(dirtyStart, dirtyEnd - dirtyStart);
+        markContentsDirty(start, length);
     }
-    emit needsDisplay({dirtyStart, dirtyEnd - dirtyStart});
+    emit needsDisplay(dirty);
 }
 
 qint64 SQLEditorTextStorage::lineNumberForCharacterAtIndex(qint64 index) const

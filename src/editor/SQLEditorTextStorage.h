@@ -1,13 +1,14 @@
 #pragma once
 
+#include "editor/LineColourFormats.h"
 #include "editor/SQLCompletionSource.h"
+#include "editor/SyntaxColours.h"
 #include "editor/TextRangeSet.h"
 #include "sql/SQLParser.h"
 #include "sql/SQLParserComponent.h"
 #include "sql/TextRange.h"
 
 #include <QColor>
-#include <QSet>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -23,8 +24,8 @@ class QTimer;
 // script into a literal) colours its start at once and the rest of what was coloured before in small
 // steps while the editor is idle; a view colours what it shows before it paints. Colours and the two marks
 // (statement parameters, blank-line gaps between statements) live in the blocks' layout formats and states,
-// never in the text's own formats, so they are neither undone nor saved. It answers the editor's questions
-// about the text in terms of parser components.
+// never in the text's own formats, so they are neither undone nor saved; its colours part picks each
+// component's colour. It answers the editor's questions about the text in terms of parser components.
 class SQLEditorTextStorage : public QTextDocument
 {
     Q_OBJECT
@@ -52,17 +53,17 @@ public:
 
     void setReservedWords(const QStringList &words);
     void setContextWords(const QStringList &words);
-    const QStringList &contextWords() const { return contextWords_; }
+    const QStringList &contextWords() const { return colours_.contextWords(); }
     // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL"); any other
     // type, or none, takes the default dialect.
     void setDialectForConnectionType(const QString &connectionType);
     void setPerformSyntaxColoring(bool perform) { performSyntaxColoring_ = perform; }
     bool performSyntaxColoring() const { return performSyntaxColoring_; }
-    void setSyntaxNormalColor(const QColor &color) { syntaxNormalColor_ = color; }
-    void setSyntaxReservedColor(const QColor &color) { syntaxReservedColor_ = color; }
-    void setSyntaxContextColor(const QColor &color) { syntaxContextColor_ = color; }
-    void setSyntaxLiteralColor(const QColor &color) { syntaxLiteralColor_ = color; }
-    void setSyntaxCommentColor(const QColor &color) { syntaxCommentColor_ = color; }
+    void setSyntaxNormalColor(const QColor &color) { colours_.normal = color; }
+    void setSyntaxReservedColor(const QColor &color) { colours_.reserved = color; }
+    void setSyntaxContextColor(const QColor &color) { colours_.context = color; }
+    void setSyntaxLiteralColor(const QColor &color) { colours_.literal = color; }
+    void setSyntaxCommentColor(const QColor &color) { colours_.comment = color; }
     // Re-reads font, colouring switch and colours from the preferences, then reparses everything.
     void sqlEditorDefaultsUpdated();
     // Queues one reparse of the whole text; requests before it runs collapse, an edit overtakes it.
@@ -115,11 +116,11 @@ public:
     void clearErrorRange();
     std::optional<TextRange> lastMarkedErrorRange() const { return lastMarkedErrorRange_; }
 
-    const QColor &syntaxNormalColor() const { return syntaxNormalColor_; }
-    const QColor &syntaxReservedColor() const { return syntaxReservedColor_; }
-    const QColor &syntaxContextColor() const { return syntaxContextColor_; }
-    const QColor &syntaxLiteralColor() const { return syntaxLiteralColor_; }
-    const QColor &syntaxCommentColor() const { return syntaxCommentColor_; }
+    const QColor &syntaxNormalColor() const { return colours_.normal; }
+    const QColor &syntaxReservedColor() const { return colours_.reserved; }
+    const QColor &syntaxContextColor() const { return colours_.context; }
+    const QColor &syntaxLiteralColor() const { return colours_.literal; }
+    const QColor &syntaxCommentColor() const { return colours_.comment; }
 
     static bool blockIsInQueryBreak(const QTextBlock &block);
 
@@ -139,7 +140,6 @@ signals:
     void willBeDestroyed();
 
 private:
-    struct Span;
     void contentsWillChange();
     void contentsDidChange(int position, int charsRemoved, int charsAdded);
     QString editedText(int position, qint64 length) const;
@@ -151,25 +151,15 @@ private:
     void colourRange(TextRange range);
     qint64 applyColours(TextRange range, const std::vector<SQLParser::ComponentSpan> &components);
     void markColoured(TextRange range);
-    QColor colorForComponent(const SQLParser::ComponentSpan &component) const;
-    void measureListedWords();
+    QColor colourFor(const SQLParser::ComponentSpan &component) const;
     void setQueryBreakMark(qint64 location, qint64 length, bool mark);
-    void applySpans(const std::vector<Span> &spans, bool replace);
+    void applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace);
 
     std::unique_ptr<SQLParser> parser_;
     // The whole new text while replaceContents hands it to the document, so that it is not read back.
     const QString *replacingContents_ = nullptr;
     bool performSyntaxColoring_ = true;
-    QSet<QString> reservedWords_;
-    QStringList reservedWordList_;
-    QStringList contextWords_;
-    QSet<QString> lowercaseContextWords_;
-    qint64 longestListedWord_ = 0;
-    QColor syntaxNormalColor_;
-    QColor syntaxReservedColor_;
-    QColor syntaxContextColor_;
-    QColor syntaxLiteralColor_;
-    QColor syntaxCommentColor_;
+    SyntaxColours colours_;
     QColor activeHintColor_;
     TextRange syntaxUpdatedRange_;
     TextRangeSet colouredRanges_; // coloured as the text now stands

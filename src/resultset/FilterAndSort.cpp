@@ -316,36 +316,14 @@ void FilterAndSort::clearQuickSort()
 
 void FilterAndSort::runSort(RootLease lease, const QList<VornSort> &sort)
 {
-    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "A sort needs the document's status manager");
-    filtering_ = true;
-    auto sorted = std::make_shared<VornResultsetPtr>();
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultController.updateSort");
-    job.work = [sorted, sort, root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("browser", "Sorting resultset"));
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (browser)
-            browser->updateSort(sort);
-        const BackendOutcome outcome =
-            browser ? root->lastOutcome() : BackendOutcome::failure(root->lastErrorMessage());
-        if (!outcome) {
-            reportReadFailure(*status, outcome.errorMessage);
-            return;
-        }
-        *sorted = root->resultset();
-        reportLoaded(*status, *root);
-    };
-    job.failed = [status = connection_.statusManager()](const QString &message) {
-        reportReadFailure(*status, message);
-    };
-    job.done = [this, sorted] {
-        if (*sorted)
-            host_.filterOrSortLoaded(*sorted);
-        filtering_ = false;
-        checkForFilterUpdate();
-    };
-    connection_.runReserved(std::move(lease), std::move(job));
+    runReload(
+        std::move(lease), QStringLiteral("ResultController.updateSort"), text("browser", "Sorting resultset"),
+        [sort](VornBrowserClient &browser) { browser.updateSort(sort); },
+        [this](const Reloaded &reloaded) {
+            if (reloaded.resultset)
+                host_.filterOrSortLoaded(reloaded.resultset);
+            filtering_ = false;
+        });
 }
 
 void FilterAndSort::clearFilterAndSort()
@@ -356,35 +334,50 @@ void FilterAndSort::clearFilterAndSort()
 
 void FilterAndSort::runClear(RootLease lease)
 {
-    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort", "Clearing needs the document's status manager");
+    // The conditions are read back from the backend either way: a failed clear leaves the bar showing
+    // what still filters the rows, not an empty bar over filtered rows.
+    runReload(
+        std::move(lease), QStringLiteral("ResultController._clearFilterAndSort"),
+        text("browser", "Clearing sort and filter"),
+        [](VornBrowserClient &browser) { browser.updateFilterAndSort(QString(), {}); },
+        [this](const Reloaded &reloaded) {
+            filtering_ = false;
+            if (reloaded.read)
+                host_.filterAndSortCleared();
+        });
+}
+
+void FilterAndSort::runReload(RootLease lease, const QString &threadName, const QString &activeStatus,
+                              std::function<void(VornBrowserClient &)> change,
+                              std::function<void(const Reloaded &)> finish)
+{
+    Q_ASSERT_X(connection_.statusManager(), "FilterAndSort",
+               "A sort or clear needs the document's status manager");
     filtering_ = true;
-    auto cleared = std::make_shared<bool>(false);
+    auto reloaded = std::make_shared<Reloaded>();
     BackgroundJob job;
-    job.threadName = QStringLiteral("ResultController._clearFilterAndSort");
-    job.work = [cleared, root = connection_.vornRoot(),
+    job.threadName = threadName;
+    job.work = [reloaded, activeStatus, change = std::move(change), root = connection_.vornRoot(),
                 status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("browser", "Clearing sort and filter"));
+        status->setActiveConnectionStatus(activeStatus);
         const std::shared_ptr<VornBrowserClient> browser = root->browser();
         if (browser)
-            browser->updateFilterAndSort(QString(), {});
+            change(*browser);
         const BackendOutcome outcome =
             browser ? root->lastOutcome() : BackendOutcome::failure(root->lastErrorMessage());
         if (!outcome) {
             reportReadFailure(*status, outcome.errorMessage);
             return;
         }
-        *cleared = true;
+        reloaded->read = true;
+        reloaded->resultset = root->resultset();
         reportLoaded(*status, *root);
     };
     job.failed = [status = connection_.statusManager()](const QString &message) {
         reportReadFailure(*status, message);
     };
-    // The conditions are read back from the backend either way: a failed clear leaves the bar showing
-    // what still filters the rows, not an empty bar over filtered rows.
-    job.done = [this, cleared] {
-        filtering_ = false;
-        if (*cleared)
-            host_.filterAndSortCleared();
+    job.done = [this, reloaded, finish = std::move(finish)] {
+        finish(*reloaded);
         checkForFilterUpdate();
     };
     connection_.runReserved(std::move(lease), std::move(job));

@@ -12,10 +12,12 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ConnectedController;
+class VornBrowserClient;
 
 // What the quick filter and sort need of the result-set model whose rows they load again. Main thread.
 class FilterAndSortHost
@@ -99,6 +101,17 @@ private:
     void runFilter(RootLease lease, const QuickFilterRequest &request);
     void runSort(RootLease lease, const QList<VornSort> &sort);
     void runClear(RootLease lease);
+    // What a sort or clear ends with: whether the backend read the rows, and its result set then.
+    struct Reloaded {
+        bool read = false;
+        VornResultsetPtr resultset;
+    };
+    // Reads the object's rows again on a worker thread after change asked the browser for other
+    // conditions, holding the lease; a failure alerts. finish runs on the main thread either way and
+    // ends the load (filtering_), then a waiting filter request is applied.
+    void runReload(RootLease lease, const QString &threadName, const QString &activeStatus,
+                   std::function<void(VornBrowserClient &)> change,
+                   std::function<void(const Reloaded &)> finish);
     // A request the busy root refused is tried again once the root is free.
     void retryWhenRootIsFree();
     // The root for a sort or clear that may start now (not switched off, nothing running, focus may

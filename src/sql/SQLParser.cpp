@@ -1,38 +1,20 @@
 #include "sql/SQLParser.h"
 
+#include "sql/SQLLineNumbers.h"
 #include "sql/SQLRoutineBodyTracker.h"
 #include "sql/SQLScanner.h"
 #include "sql/SqlLog.h"
 
 #include <algorithm>
-#include <array>
 
 namespace
 {
 
 using Entry = SQLParserComponentStore::Entry;
 
-constexpr qint64 EntrySpacing = 1001;
 // Statement boundaries are looked up several times per keystroke (the reparse, the colouring, the
 // completion), each walk from the nearest entry before the caret: closer entries keep those walks short.
 constexpr qint64 BoundaryEntrySpacing = 128;
-
-// Most components of real SQL are one character long (blanks, commas, dots, brackets, one-letter
-// aliases): those share one string per character instead of each allocating its own.
-QString componentText(const SQLTextBuffer &text, qint64 position, qint64 length)
-{
-    if (length == 1) {
-        static const std::array<QString, 128> ascii = [] {
-            std::array<QString, 128> strings;
-            for (char16_t c = 0; c < 128; ++c)
-                strings[c] = QString(QChar(c));
-            return strings;
-        }();
-        if (const char16_t c = text.at(position).unicode(); c < 128)
-            return ascii[c];
-    }
-    return text.mid(position, length);
-}
 
 const char16_t *utf16(const QString &string)
 {
@@ -117,13 +99,6 @@ QString delimiterBefore(const SQLScanner &scan, const SQLParserComponentStore &s
     return QString();
 }
 
-bool countsNewlines(quint64 type)
-{
-    using C = SQLParserComponent;
-    return type == C::Newline || type == C::QueryBreak || type == C::Literal || type == C::QuotedIdentifier ||
-           type == C::Comment;
-}
-
 } // namespace
 
 SQLParser::SQLParser()
@@ -158,36 +133,6 @@ SQLScanner SQLParser::scanner() const
                       identifierRestCharacterSet_, numericStartCharacterSet_, numericRestCharacterSet_);
 }
 
-// Components whose text cannot hold a line feed, or is nothing but line feeds, get their count at
-// once; quoted text and comments count theirs on first use.
-SQLParserComponentList SQLParser::components(const SQLParserComponentStore &store, const SQLTextBuffer &text,
-                                             qint64 first, qint64 count, qint64 position)
-{
-    using C = SQLParserComponent;
-    SQLParserComponentList list;
-    list.reserve(count);
-    for (qint64 k = first; k < first + count; ++k) {
-        const Entry entry = store.at(k);
-        const quint64 type = entry.type;
-        const qint64 newlines = type == C::Newline || type == C::QueryBreak ? qint64(entry.length)
-                                : countsNewlines(type)                      ? -1
-                                                                            : 0;
-        list.append(
-            SQLParserComponentPtr(new C(type, componentText(text, position, entry.length), newlines)));
-        position += entry.length;
-    }
-    return list;
-}
-
-// The line feeds a component counts: all of them in quoted text and comments, its length in a run of
-// line feeds, none in anything else.
-qint64 SQLParser::newlinesIn(quint64 type, qint64 position, qint64 length) const
-{
-    if (type == SQLParserComponent::Newline || type == SQLParserComponent::QueryBreak)
-        return length;
-    return countsNewlines(type) ? text_.countNewlines({position, length}) : 0;
-}
-
 void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
 {
     // Real SQL averages two to five characters a component.
@@ -212,13 +157,13 @@ SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &stri
     SQLTextBuffer text;
     text.assign(string);
     markRoutineBodies(store, text, 0, store.size() - 1, 0);
-    return components(store, text, 0, store.size(), 0);
+    return store.components(text, 0, store.size(), 0);
 }
 
 const SQLParserComponentList &SQLParser::allParsedComponents() const
 {
     if (!allComponentsMade_) {
-        allComponents_ = components(store_, text_, 0, store_.size(), 0);
+        allComponents_ = store_.components(text_, 0, store_.size(), 0);
         allComponentsMade_ = true;
     }
     return allComponents_;
@@ -273,29 +218,6 @@ void SQLParser::resetComponents()
     allComponentsMade_ = false;
 }
 
-// Where a walk towards the location may start: the nearest boundary entry strictly before it, so
-// that the component ending exactly at the location is still walked over.
-void SQLParser::boundaryStart(qint64 location, qint64 *position, qint64 *index) const
-{
-    *position = 0;
-    *index = 0;
-    if (location <= 0)
-        return;
-    qint64 separatorAt = 0, breakAt = 0;
-    const qint64 separator = seekCache_.maximumComponentIndexBeforeStringIndex(
-        location - 1, SQLParserComponent::QuerySeparator, &separatorAt);
-    const qint64 queryBreak = seekCache_.maximumComponentIndexBeforeStringIndex(
-        location - 1, SQLParserComponent::QueryBreak, &breakAt);
-    if (separator >= 0) {
-        *position = separatorAt;
-        *index = separator;
-    }
-    if (queryBreak >= 0 && (separator < 0 || breakAt > separatorAt)) {
-        *position = breakAt;
-        *index = queryBreak;
-    }
-}
-
 // The walk of the range lookup, without making component objects. While it passes components
 // before the range it leaves seek-cache entries behind. Called during a reparse too, when the text
 // already holds the edit but the list does not yet: the walk reads only lengths, and the character
@@ -303,7 +225,7 @@ void SQLParser::boundaryStart(qint64 location, qint64 *position, qint64 *index) 
 bool SQLParser::locate(TextRange range, bool allowPreExtending, Region *region)
 {
     qint64 position = 0, index = 0;
-    boundaryStart(range.location, &position, &index);
+    seekCache_.boundaryBefore(range.location, &position, &index);
     const qint64 count = store_.size();
     if (index >= count)
         return false;
@@ -364,7 +286,7 @@ SQLParserComponentList SQLParser::parsedComponentsInRange(TextRange range, qint6
         *startInString = region.offset;
     if (componentIndex)
         *componentIndex = region.first;
-    return components(store_, text_, region.first, region.count, range.location - region.offset);
+    return store_.components(text_, region.first, region.count, range.location - region.offset);
 }
 
 std::vector<SQLParser::ComponentSpan> SQLParser::componentSpansInRange(TextRange range)
@@ -444,7 +366,7 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
     if (reparsedRange)
         *reparsedRange = {0, text_.length()};
     if (reparsedComponents)
-        *reparsedComponents = components(store_, text_, 0, store_.size(), 0);
+        *reparsedComponents = store_.components(text_, 0, store_.size(), 0);
 }
 
 // The text already holds the edit (range of the old text replaced by insertedLength characters; the
@@ -565,7 +487,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     if (reparsedRange)
         *reparsedRange = {start, p - start};
     if (reparsedComponents)
-        *reparsedComponents = components(store_, text_, region.first, freshCount, start);
+        *reparsedComponents = store_.components(text_, region.first, freshCount, start);
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
@@ -620,7 +542,7 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocati
     }
     if (foundRange)
         *foundRange = {blockStart, blockEnd - blockStart};
-    return components(store_, text_, resultFirst, resultCount, resultStart);
+    return store_.components(text_, resultFirst, resultCount, resultStart);
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location,
@@ -637,7 +559,7 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
     if (foundRange)
         *foundRange = {TextRange::NotFound, 0};
     qint64 position = 0, index = 0;
-    boundaryStart(location, &position, &index);
+    seekCache_.boundaryBefore(location, &position, &index);
     const qint64 count = store_.size();
     if (index >= count)
         return {};
@@ -645,7 +567,7 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
     bool found = false;
     // The statement's components are the ones from resultFirst (at statementStart) on.
     qint64 resultFirst = index, resultCount = 0;
-    const auto result = [&] { return components(store_, text_, resultFirst, resultCount, statementStart); };
+    const auto result = [&] { return store_.components(text_, resultFirst, resultCount, statementStart); };
     for (; index < count; ++index) {
         const Entry entry = store_.at(index);
         const qint64 length = entry.length;
@@ -691,83 +613,19 @@ bool SQLParser::characterIsStartOfQueryBreak(qint64 index)
 
 qint64 SQLParser::lineNumberForCharacterAtIndex(qint64 index)
 {
-    // Without an entry the walk starts at the first component, on line 1.
-    qint64 position = 0, line = 1;
-    qint64 component =
-        std::max<qint64>(0, seekCache_.maximumComponentIndexBeforeStringIndex(index, &position, &line));
-    const qint64 count = store_.size();
-    qint64 passed = 0;
-    for (; component < count; ++component) {
-        const Entry c = store_.at(component);
-        if (position >= index)
-            break;
-        if (position + c.length >= index) {
-            if (countsNewlines(c.type))
-                line += text_.countNewlines({position, index - position});
-            break;
-        }
-        line += newlinesIn(c.type, position, c.length);
-        position += c.length;
-        if (++passed >= EntrySpacing && component + 1 < count) {
-            seekCache_.addCacheLineForStringIndex(position, component + 1, line);
-            passed = 0;
-        }
-    }
-    return line;
+    return SQLLineNumbers(store_, text_, seekCache_).lineNumberForCharacterAtIndex(index);
 }
 
 qint64 SQLParser::characterIndexForLineNumber(qint64 lineNumber)
 {
-    qint64 position = 0, line = 1;
-    qint64 component =
-        std::max<qint64>(0, seekCache_.maximumComponentIndexBeforeLineIndex(lineNumber, &position, &line));
-    const qint64 count = store_.size();
-    qint64 passes = 0;
-    for (; component < count; ++component) {
-        if (passes >= EntrySpacing - 1) {
-            seekCache_.addCacheLineForStringIndex(position, component, line);
-            passes = 0;
-        }
-        if (line >= lineNumber)
-            return position;
-        const Entry c = store_.at(component);
-        const qint64 lineAtStart = line;
-        const qint64 start = position;
-        position += c.length;
-        line += newlinesIn(c.type, start, c.length);
-        // The line begins after one of this component's line feeds, which need not be its last
-        // character (a comment or literal over several lines).
-        if (line >= lineNumber)
-            return start +
-                   countIndexAtNewlinesNo(lineNumber - lineAtStart, text_.mid(start, c.length),
-                                          {0, c.length}) +
-                   1;
-        ++passes;
-    }
-    return position;
-}
-
-qint64 SQLParser::countNewlinesInString(const QString &string, TextRange range)
-{
-    return QStringView(string).mid(range.location, range.length).count(u'\n');
-}
-
-qint64 SQLParser::countIndexAtNewlinesNo(qint64 number, const QString &inString, TextRange range)
-{
-    const QStringView view = QStringView(inString).mid(range.location, range.length);
-    qint64 seen = 0;
-    for (qint64 k = 0; k < view.length(); ++k) {
-        if (view.at(k) == u'\n' && ++seen == number)
-            return k;
-    }
-    return view.length();
+    return SQLLineNumbers(store_, text_, seekCache_).characterIndexForLineNumber(lineNumber);
 }
 
 void SQLParser::debug() const
 {
     qint64 length = 0;
     QStringList dump;
-    for (const auto &component : components(store_, text_, 0, store_.size(), 0)) {
+    for (const auto &component : store_.components(text_, 0, store_.size(), 0)) {
         length += component->length();
         dump << component->description();
     }
@@ -777,6 +635,6 @@ void SQLParser::debug() const
 
 QString SQLParser::debugFullQuery() const
 {
-    return SQLParserComponent::stringForComponents(components(store_, text_, 0, store_.size(), 0), false,
+    return SQLParserComponent::stringForComponents(store_.components(text_, 0, store_.size(), 0), false,
                                                    true);
 }

@@ -14,10 +14,10 @@
 class SQLScanner;
 
 // Tokenizes SQL text into components and keeps the component list of one whole document current
-// while it is edited. Lookups answer which statement, block or line lies at a position. All
-// positions are UTF-16 code-unit indices. Lists that "give nothing" are empty. Main thread only.
-// The document's components are kept compactly with the document's text; the component objects
-// that lookups return are made for each answer.
+// while it is edited. Lookups answer which statement, block or line lies at a position (the lines
+// through SQLLineNumbers). All positions are UTF-16 code-unit indices. Lists that "give nothing" are
+// empty. Main thread only. The document's components are kept compactly with the document's text;
+// the component objects that lookups return are made for each answer.
 class SQLParser
 {
 public:
@@ -91,9 +91,6 @@ public:
     qint64 lineNumberForCharacterAtIndex(qint64 index);
     qint64 characterIndexForLineNumber(qint64 lineNumber);
 
-    static qint64 countNewlinesInString(const QString &string, TextRange range);
-    static qint64 countIndexAtNewlinesNo(qint64 number, const QString &inString, TextRange range);
-
     void debug() const;
     QString debugFullQuery() const;
 
@@ -108,7 +105,6 @@ private:
     };
 
     SQLScanner scanner() const;
-    void boundaryStart(qint64 location, qint64 *position, qint64 *index) const;
     bool locate(TextRange range, bool allowPreExtending, Region *region);
     void scanWhole(const QString &text, SQLParserComponentStore *into) const;
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
@@ -117,9 +113,6 @@ private:
     void resetComponents();
     void markRoutineBodies(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
                            qint64 through, qint64 position) const;
-    static SQLParserComponentList components(const SQLParserComponentStore &store, const SQLTextBuffer &text,
-                                             qint64 first, qint64 count, qint64 position);
-    qint64 newlinesIn(quint64 type, qint64 position, qint64 length) const;
 
     std::optional<SQLParserParseProperties> parseProperties_;
     SQLCharacterSet whiteSpaceCharacterSet_;

@@ -19,6 +19,12 @@ qint64 SQLParserComponent::newlines() const
     return newlines_;
 }
 
+bool SQLParserComponent::countsNewlines(quint64 type)
+{
+    return type == Newline || type == QueryBreak || type == Literal || type == QuotedIdentifier ||
+           type == Comment;
+}
+
 QString SQLParserComponent::typeName(quint64 type)
 {
     switch (type) {

@@ -47,6 +47,9 @@ public:
     qint64 newlines() const;
     void setNewlines(qint64 newlines) { newlines_ = newlines; }
 
+    // Whether a component of the type counts line feeds: quoted text and comments may hold some, a
+    // run of line feeds is nothing but them.
+    static bool countsNewlines(quint64 type);
     static QString typeName(quint64 type);
     QString description() const;
 

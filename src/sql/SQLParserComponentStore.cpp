@@ -1,8 +1,11 @@
 #include "sql/SQLParserComponentStore.h"
 
+#include "sql/SQLTextBuffer.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -24,6 +27,23 @@ quint32 *allocateWords(qint64 count)
     if (words)
         madvise(words, rounded, MADV_HUGEPAGE);
     return static_cast<quint32 *>(words);
+}
+
+// Most components of real SQL are one character long (blanks, commas, dots, brackets, one-letter
+// aliases): those share one string per character instead of each allocating its own.
+QString componentText(const SQLTextBuffer &text, qint64 position, qint64 length)
+{
+    if (length == 1) {
+        static const std::array<QString, 128> ascii = [] {
+            std::array<QString, 128> strings;
+            for (char16_t c = 0; c < 128; ++c)
+                strings[c] = QString(QChar(c));
+            return strings;
+        }();
+        if (const char16_t c = text.at(position).unicode(); c < 128)
+            return ascii[c];
+    }
+    return text.mid(position, length);
 }
 } // namespace
 
@@ -118,4 +138,23 @@ void SQLParserComponentStore::reserveGap(qint64 length)
     words_ = std::move(grown);
     capacity_ = kept + newGap;
     gapEnd_ = gapStart_ + newGap;
+}
+
+SQLParserComponentList SQLParserComponentStore::components(const SQLTextBuffer &text, qint64 first,
+                                                           qint64 count, qint64 position) const
+{
+    using C = SQLParserComponent;
+    SQLParserComponentList list;
+    list.reserve(count);
+    for (qint64 k = first; k < first + count; ++k) {
+        const Entry entry = at(k);
+        const quint64 type = entry.type;
+        const qint64 newlines = type == C::Newline || type == C::QueryBreak ? qint64(entry.length)
+                                : C::countsNewlines(type)                   ? -1
+                                                                            : 0;
+        list.append(
+            SQLParserComponentPtr(new C(type, componentText(text, position, entry.length), newlines)));
+        position += entry.length;
+    }
+    return list;
 }

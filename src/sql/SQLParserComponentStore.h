@@ -1,10 +1,14 @@
 #pragma once
 
+#include "sql/SQLParserComponent.h"
+
 #include <QtGlobal>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+class SQLTextBuffer;
 
 // The component list of a whole document in compact form: per component only its length and type.
 // A ten-megabyte script holds millions of components, so each is one 32-bit word in a gap buffer
@@ -31,6 +35,11 @@ public:
         return {lengthOf(word), word & TypeMask};
     }
     void setType(qint64 index, quint64 type);
+    // The component objects of count entries from first on, which start at position of the text.
+    // Components whose text cannot hold a line feed, or is nothing but line feeds, get their count
+    // at once; quoted text and comments count theirs on first use.
+    SQLParserComponentList components(const SQLTextBuffer &text, qint64 first, qint64 count,
+                                      qint64 position) const;
 
     // Empties the store and keeps its memory for the components of a whole scan, appended in order.
     void clear(qint64 expectedSize);

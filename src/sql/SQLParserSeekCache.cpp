@@ -70,6 +70,27 @@ qint64 SQLParserSeekCache::maximumComponentIndexBeforeStringIndex(qint64 stringI
     return indices.value(found);
 }
 
+void SQLParserSeekCache::boundaryBefore(qint64 location, qint64 *position, qint64 *index) const
+{
+    *position = 0;
+    *index = 0;
+    if (location <= 0)
+        return;
+    qint64 separatorAt = 0, breakAt = 0;
+    const qint64 separator = maximumComponentIndexBeforeStringIndex(
+        location - 1, SQLParserComponent::QuerySeparator, &separatorAt);
+    const qint64 queryBreak =
+        maximumComponentIndexBeforeStringIndex(location - 1, SQLParserComponent::QueryBreak, &breakAt);
+    if (separator >= 0) {
+        *position = separatorAt;
+        *index = separator;
+    }
+    if (queryBreak >= 0 && (separator < 0 || breakAt > separatorAt)) {
+        *position = breakAt;
+        *index = queryBreak;
+    }
+}
+
 void SQLParserSeekCache::addCacheLineForStringIndex(qint64 stringIndex, qint64 forComponentIndex,
                                                     qint64 lineIndex)
 {

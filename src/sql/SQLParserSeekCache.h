@@ -25,6 +25,11 @@ public:
     qint64 maximumComponentIndexBeforeStringIndex(qint64 stringIndex, quint64 componentType,
                                                   qint64 *foundStringIndex) const;
 
+    // Where a walk towards the location may start: the nearest separator or blank-line entry strictly
+    // before it, so that the component ending exactly at the location is still walked over; the
+    // first component when there is none.
+    void boundaryBefore(qint64 location, qint64 *position, qint64 *index) const;
+
     void addCacheLineForStringIndex(qint64 stringIndex, qint64 forComponentIndex, qint64 lineIndex);
     // Line entries strictly before the string index, or strictly below the line.
     qint64 maximumComponentIndexBeforeStringIndex(qint64 stringIndex, qint64 *foundStringIndex,

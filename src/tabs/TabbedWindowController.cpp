@@ -5,15 +5,14 @@
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "tabs/Tab.h"
+#include "tabs/TabContextMenu.h"
+#include "tabs/TabTitles.h"
 #include "tabs/Tabbar.h"
 #include "tabs/TabbedDocument.h"
 #include "tabs/TabbedWindowMenu.h"
 #include "tabs/TabsLog.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QDataStream>
-#include <QIODevice>
 #include <QMenu>
 #include <QShortcut>
 #include <QToolBar>
@@ -28,64 +27,36 @@ QList<TabbedWindowController *> &liveControllers()
     return controllers;
 }
 
-constexpr quint32 stateMagic = 0x56495354; // "VIST"
-constexpr quint32 stateVersion = 1;
-
 QString tabbedText(const char *text)
 {
     return QCoreApplication::translate("tabbedwindowcontroller", text);
 }
 
-// A tab that is not connected is connected from its own menu: the tab comes to the front, and its
-// document opens its connection sheet there.
-void addConnectItem(TabbedWindowController &controller, QMenu *menu, int index)
-{
-    const QList<TabbedDocument *> &tabs = controller.documents();
-    TabbedDocument *document = index >= 0 && index < tabs.size() ? tabs.at(index) : nullptr;
-    const QString action = QStringLiteral("connect:");
-    if (!document || !CommandRouter::respondsToAction(document, action))
-        return;
-    menu->addSeparator();
-    QAction *item = menu->addAction(tabbedText("Connect…"));
-    item->setEnabled(CommandRouter::canPerform(document, action));
-    QObject::connect(item, &QAction::triggered, &controller,
-                     [owner = QPointer<TabbedWindowController>(&controller),
-                      target = QPointer<TabbedDocument>(document), action] {
-                         const qsizetype at =
-                             owner && target ? owner->documents().indexOf(target.data()) : -1;
-                         if (at < 0)
-                             return;
-                         owner->activateTab(int(at));
-                         CommandRouter::perform(target, action, nullptr);
-                     });
-}
-
-// The widget that had the focus, as the tab should get it back: an item view rather than its
-// cell editor, which is gone once editing has ended.
-QWidget *responderFor(QWidget *focus)
-{
-    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
-        if (widget->isWindow())
-            break;
-        if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view != focus)
-            return view;
-    }
-    return focus;
-}
-
-// Unsaved text shows before the title of the tab and of the window.
-QString editedMark(const TabbedDocument *document)
-{
-    return document->isDocumentEdited() ? QStringLiteral("*") : QString();
-}
-
 } // namespace
 
-TabbedWindowController::TabbedWindowController(QObject *parent) : QObject(parent)
+TabbedWindowController::TabbedWindowController(QObject *parent)
+    : QObject(parent),
+      interfaceStates_({[this](QVariantMap &archive) { encodeInferfaceState(archive); },
+                        [this](const QVariantMap &archive) { decodeInferfaceState(archive); },
+                        [this] { setDefaultInterfaceState(); }}),
+      closing_({this, [this] { return documents_; },
+                [this](TabbedDocument *document) { finishDocumentClose(document); },
+                [this] {
+                    clearControllers();
+                    activeDocument_ = nullptr;
+                },
+                [this] {
+                    if (!window_ || !window_->isVisible())
+                        return false;
+                    window_->closeWindow();
+                    return true;
+                },
+                [this] {
+                    emit windowClosed(this);
+                    deleteLater();
+                }})
 {
     documents_.reserve(8);
-    windowStates_.reserve(8);
-    firstResponders_.reserve(8);
     liveControllers().append(this);
 }
 
@@ -208,7 +179,7 @@ void TabbedWindowController::removeDocument(TabbedDocument *document)
     documents_.removeAt(index);
     QObject::disconnect(document, nullptr, this, nullptr);
     removeWindowStatesForDocument(document);
-    firstResponders_.remove(document->documentId());
+    interfaceStates_.removeFocus(document->documentId());
     if (document == activeDocument_) {
         if (index < documents_.size())
             activateDocument(documents_.at(index));
@@ -254,29 +225,13 @@ bool TabbedWindowController::isMainWindow() const
     return window_ && window_->isActiveWindow();
 }
 
-QByteArray TabbedWindowController::currentInterfaceState()
-{
-    QVariantMap archive;
-    encodeInferfaceState(archive);
-    return archiveInterfaceState(archive);
-}
-
 void TabbedWindowController::sendBackActiveDocument(bool storeState)
 {
     TabbedDocument *old = activeDocument_;
     if (isMainWindow())
         old->documentTabWillResignMain();
     old->documentTabWillOrderOut();
-    if (storeState)
-        setWindowStates(currentInterfaceState(), old);
-    if (!window_)
-        return;
-    QWidget *focus = window_->focusWidget();
-    if (storeState)
-        firstResponders_.insert(old->documentId(), responderFor(focus));
-    // Ends an edit in progress (a field or a cell editor commits when it loses the focus).
-    if (focus)
-        focus->clearFocus();
+    interfaceStates_.sendBack(old->documentId(), window_.get(), storeState);
 }
 
 void TabbedWindowController::bringForward(TabbedDocument *document)
@@ -286,18 +241,7 @@ void TabbedWindowController::bringForward(TabbedDocument *document)
         CommandRouter::shared().setDocumentResponder(window_.get(), document);
     document->addWindowController(this);
     document->loadDocumentInWindowController(this);
-    const QByteArray states = windowStatesForDocument(document);
-    const std::optional<QVariantMap> archive = unarchiveInterfaceState(states);
-    if (archive) {
-        decodeInferfaceState(*archive);
-        QPointer<QWidget> responder = firstResponders_.value(document->documentId());
-        if (responder && window_ && responder->window() == window_.get())
-            responder->setFocus(Qt::OtherFocusReason);
-        else if (window_ && window_->focusWidget())
-            window_->focusWidget()->clearFocus();
-    } else {
-        setDefaultInterfaceState();
-    }
+    interfaceStates_.bringForward(document->documentId(), window_.get());
     documentsUpdated();
     activeDocumentUpdated(document);
     document->documentTabDidOrderFront();
@@ -353,67 +297,41 @@ void TabbedWindowController::selectPreviousTab(QObject *)
 void TabbedWindowController::setWindowStates(const QByteArray &states, TabbedDocument *document)
 {
     if (document)
-        windowStates_.insert(document->documentId(), states);
+        interfaceStates_.setState(document->documentId(), states);
 }
 
 QByteArray TabbedWindowController::windowStatesForDocument(TabbedDocument *document) const
 {
-    return document ? windowStates_.value(document->documentId()) : QByteArray();
+    return document ? interfaceStates_.state(document->documentId()) : QByteArray();
 }
 
 void TabbedWindowController::removeWindowStatesForDocument(TabbedDocument *document)
 {
     if (document)
-        windowStates_.remove(document->documentId());
+        interfaceStates_.removeState(document->documentId());
 }
 
 void TabbedWindowController::prepareForAppRestoration()
 {
     if (activeDocument_)
-        setWindowStates(currentInterfaceState(), activeDocument_);
+        setWindowStates(interfaceStates_.capture(), activeDocument_);
 }
 
 QByteArray TabbedWindowController::archiveInterfaceState(const QVariantMap &state)
 {
-    QByteArray data;
-    data.reserve(100);
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_0);
-    stream << stateMagic << stateVersion << state;
-    return data;
+    return TabInterfaceStates::archive(state);
 }
 
 std::optional<QVariantMap> TabbedWindowController::unarchiveInterfaceState(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return std::nullopt;
-    QDataStream stream(data);
-    stream.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0;
-    quint32 version = 0;
-    QVariantMap state;
-    stream >> magic >> version;
-    if (stream.status() != QDataStream::Ok || magic != stateMagic || version != stateVersion)
-        return std::nullopt;
-    stream >> state;
-    if (stream.status() != QDataStream::Ok)
-        return std::nullopt;
-    return state;
+    return TabInterfaceStates::unarchive(data);
 }
 
 // --- Tab bar delegate -------------------------------------------------------------------------------
 
 QString TabbedWindowController::titleForTab(int index) const
 {
-    if (index < 0 || index >= documents_.size())
-        return {};
-    const TabbedDocument *document = documents_.at(index);
-    const QString context = document->contextDisplayName();
-    if (context.isEmpty())
-        return editedMark(document) + document->displayName();
-    if (!document->filePath().isEmpty())
-        return editedMark(document) + QStringLiteral("%1 (%2)").arg(context, document->displayName());
-    return editedMark(document) + context;
+    return index >= 0 && index < documents_.size() ? TabTitles::tabTitle(*documents_.at(index)) : QString();
 }
 
 unsigned TabbedWindowController::labelForTab(int index) const
@@ -421,28 +339,11 @@ unsigned TabbedWindowController::labelForTab(int index) const
     return index >= 0 && index < documents_.size() ? documents_.at(index)->documentLabel() : 0;
 }
 
-bool TabbedWindowController::isDirtyForTab(int index) const
+std::optional<TabbedDocumentState> TabbedWindowController::tabState(int index) const
 {
-    return index >= 0 && index < documents_.size() &&
-           documents_.at(index)->documentState() == TabbedDocumentStateDirty;
-}
-
-bool TabbedWindowController::isBusyForTab(int index) const
-{
-    return index >= 0 && index < documents_.size() &&
-           documents_.at(index)->documentState() == TabbedDocumentStateBusy;
-}
-
-bool TabbedWindowController::isAlertForTab(int index) const
-{
-    return index >= 0 && index < documents_.size() &&
-           documents_.at(index)->documentState() == TabbedDocumentStateAlert;
-}
-
-bool TabbedWindowController::isSuccessForTab(int index) const
-{
-    return index >= 0 && index < documents_.size() &&
-           documents_.at(index)->documentState() == TabbedDocumentStateSuccess;
+    if (index < 0 || index >= documents_.size())
+        return std::nullopt;
+    return documents_.at(index)->documentState();
 }
 
 void TabbedWindowController::moveTabFrom(int from, int to)
@@ -465,7 +366,7 @@ void TabbedWindowController::tabShouldBeMovedToOwnWindow(int index)
 {
     if (documents_.size() <= 1 || index < 0 || index >= documents_.size())
         return;
-    const QByteArray states = currentInterfaceState();
+    const QByteArray states = interfaceStates_.capture();
     TabbedDocument *document = documents_.at(index);
     document->removeWindowController(this);
     removeDocument(document);
@@ -532,41 +433,12 @@ void TabbedWindowController::collectAllTabs(QObject *)
 
 // --- Menus ------------------------------------------------------------------------------------------
 
-QAction *TabbedWindowController::addResponderAction(QMenu *menu, const QString &title, const QString &action,
-                                                    const QKeySequence &shortcut)
-{
-    QAction *item = menu->addAction(title);
-    item->setShortcut(shortcut);
-    item->setEnabled(CommandRouter::shared().targetForAction(action, window_.get()) != nullptr);
-    connect(item, &QAction::triggered, this, [this, item, action] {
-        CommandRouter::shared().sendAction(action, item, nullptr, window_.get());
-    });
-    return item;
-}
-
 QMenu *TabbedWindowController::tabWantsContextMenu(int index)
 {
-    auto *menu = new QMenu(QStringLiteral("TabMenu"));
-    menu->setTitle(QStringLiteral("TabMenu"));
-    addResponderAction(menu, tabbedText("New Tab"), "newTab:", QKeySequence(Qt::CTRL | Qt::Key_T));
-    addResponderAction(menu, tabbedText("Duplicate Tab"),
-                       "duplicatieTab:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    addConnectItem(*this, menu, index);
-    menu->addSeparator();
-    QAction *close = menu->addAction(tabbedText("Close Tab"));
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    close->setData(index);
-    connect(close, &QAction::triggered, this, [this, close] { performCloseTabFromMenu(close); });
-    const QList<QAction *> items = createTabMenuItems(index, menu);
-    if (!items.isEmpty()) {
-        menu->addSeparator();
-        menu->addActions(items);
-    }
-    menu->addSeparator();
-    addResponderAction(menu, tabbedText("Collect All Tabs"), "collectAllTabs:", {});
-    menu->addSeparator();
-    addResponderAction(menu, tabbedText("Tab Preferences"), "runTabPreferences:", {});
-    return menu;
+    return TabContextMenu::create(index,
+                                  {window_.get(), this, [this] { return documents_; },
+                                   [this](int tab) { activateTab(tab); }, [this](int tab) { closeTab(tab); },
+                                   [this](int tab, QMenu *menu) { return createTabMenuItems(tab, menu); }});
 }
 
 QList<QAction *> TabbedWindowController::createTabMenuItems(int tab, QMenu *menu)
@@ -609,13 +481,7 @@ QPixmap TabbedWindowController::imageForLabel(unsigned label)
 
 void TabbedWindowController::closeDocument(TabbedDocument *document)
 {
-    if (!document)
-        return;
-    QPointer<TabbedWindowController> guard(this);
-    document->canCloseDocumentWithDelegate([guard](TabbedDocument *closing, bool shouldClose) {
-        if (guard)
-            guard->doCloseDoc(closing, shouldClose);
-    });
+    closing_.closeDocument(document);
 }
 
 void TabbedWindowController::finishDocumentClose(TabbedDocument *document)
@@ -628,10 +494,7 @@ void TabbedWindowController::finishDocumentClose(TabbedDocument *document)
 
 void TabbedWindowController::doCloseDoc(TabbedDocument *document, bool shouldClose)
 {
-    if (shouldClose && documents_.contains(document))
-        finishDocumentClose(document);
-    if (documents_.isEmpty())
-        closeEmptyWindow();
+    closing_.documentAnswered(document, shouldClose);
 }
 
 void TabbedWindowController::performCloseTab()
@@ -646,74 +509,35 @@ void TabbedWindowController::performCloseTab(QObject *)
 
 void TabbedWindowController::closeAllTabs()
 {
-    if (documents_.isEmpty()) {
-        closeEmptyWindow();
-        return;
-    }
-    if (askingToCloseAll_)
-        return; // a tab is being asked already; its answer goes on from there
-    askingToCloseAll_ = true;
-    QPointer<TabbedWindowController> guard(this);
-    documents_.last()->canCloseDocumentWithDelegate([guard](TabbedDocument *closing, bool shouldClose) {
-        if (guard)
-            guard->doCloseDocForWindow(closing, shouldClose);
-    });
+    closing_.closeAllTabs();
 }
 
 void TabbedWindowController::doCloseDocForWindow(TabbedDocument *document, bool shouldClose)
 {
-    askingToCloseAll_ = false;
-    if (!shouldClose)
-        return;
-    if (documents_.contains(document))
-        finishDocumentClose(document);
-    closeAllTabs();
+    closing_.documentAnsweredForWindow(document, shouldClose);
 }
 
 void TabbedWindowController::closeEmptyWindow()
 {
-    // Closing the window comes back here through windowWillClose: close it once.
-    if (windowClosing_)
-        return;
-    windowClosing_ = true;
-    clearControllers();
-    activeDocument_ = nullptr;
-    if (window_ && window_->isVisible()) {
-        window_->closeWindow();
-        return;
-    }
-    emit windowClosed(this);
-    deleteLater();
+    closing_.closeEmptyWindow();
 }
 
 void TabbedWindowController::windowWillClose()
 {
-    qCDebug(lcTabs, "window will close");
-    if (!documents_.isEmpty()) {
-        closeAllTabs();
-        return;
-    }
-    closeEmptyWindow();
-    emit windowClosed(this);
-    deleteLater();
+    closing_.windowWillClose();
 }
 
 // --- Window -----------------------------------------------------------------------------------------
 
 QString TabbedWindowController::windowTitleForDocumentDisplayName(const QString &) const
 {
-    if (!activeDocument_)
-        return {};
-    const QString context = activeDocument_->contextDisplayName();
-    if (context.isEmpty())
-        return activeDocument_->displayName();
-    return QStringLiteral("%1 (%2)").arg(context, activeDocument_->displayName());
+    return activeDocument_ ? TabTitles::windowTitle(*activeDocument_) : QString();
 }
 
 void TabbedWindowController::synchronizeWindowTitleWithDocumentName()
 {
     if (window_)
-        window_->setWindowTitle((activeDocument_ ? editedMark(activeDocument_) : QString()) +
+        window_->setWindowTitle((activeDocument_ ? TabTitles::editedMark(*activeDocument_) : QString()) +
                                 windowTitleForDocumentDisplayName({}));
 }
 

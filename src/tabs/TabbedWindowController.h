@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kit/AdvancedWindow.h"
+#include "tabs/TabClosing.h"
+#include "tabs/TabInterfaceStates.h"
 #include "tabs/TabbarDelegate.h"
+#include "tabs/TabbedDocument.h"
 
 #include <QHash>
 #include <QList>
@@ -16,14 +19,14 @@ class QAction;
 class QMenu;
 class QToolBar;
 class TabbarView;
-class TabbedDocument;
 
-// Holds several documents as the tabs of one window. Keeps the tab order and the active tab, and on
-// every switch archives the window's interface state (and remembers the focus) for the tab that goes
-// to the back, restoring both for the tab that comes to the front. Answers the tab bar, closes tabs
-// through each document's closing checks and closes its window when the last tab has gone; the
-// controller deletes itself once its window has closed. It is its window's responder for the
-// command router, and the active tab's document follows it in the chain.
+// Holds several documents as the tabs of one window: keeps the tab order and the active tab, moves
+// tabs between windows, and answers the tab bar. On every switch its interface states (a part of
+// its own) keep the window's state and focus for the tab that goes to the back and restore them for
+// the one that comes to the front; its closing part closes tabs through each document's closing
+// checks and the window when the last tab has gone; the controller deletes itself once its window
+// has closed. It is its window's responder for the command router, and the active tab's document
+// follows it in the chain.
 // Subclasses supply the panes (built into mainContent in windowDidLoad), the toolbar and the
 // interface-state archiving through the hooks below.
 class TabbedWindowController : public QObject, public TabbarDelegate, public AdvancedWindowDelegate
@@ -66,8 +69,11 @@ public:
     void setWindowStates(const QByteArray &states, TabbedDocument *document);
     QByteArray windowStatesForDocument(TabbedDocument *document) const;
     void removeWindowStatesForDocument(TabbedDocument *document);
-    const QHash<quint64, QByteArray> &windowStatesForDocuments() const { return windowStates_; }
-    const QHash<quint64, QPointer<QWidget>> &firstRespondersForDocuments() const { return firstResponders_; }
+    const QHash<quint64, QByteArray> &windowStatesForDocuments() const { return interfaceStates_.states(); }
+    const QHash<quint64, QPointer<QWidget>> &firstRespondersForDocuments() const
+    {
+        return interfaceStates_.focus();
+    }
     // Stores the state now on screen for the active tab (before restoration data is written, and
     // before a tab leaves for another window).
     void prepareForAppRestoration();
@@ -81,10 +87,10 @@ public:
     int activeTab() const override;
     QString titleForTab(int index) const override;
     unsigned labelForTab(int index) const override;
-    bool isDirtyForTab(int index) const override;
-    bool isBusyForTab(int index) const override;
-    bool isAlertForTab(int index) const override;
-    bool isSuccessForTab(int index) const override;
+    bool isDirtyForTab(int index) const override { return tabState(index) == TabbedDocumentStateDirty; }
+    bool isBusyForTab(int index) const override { return tabState(index) == TabbedDocumentStateBusy; }
+    bool isAlertForTab(int index) const override { return tabState(index) == TabbedDocumentStateAlert; }
+    bool isSuccessForTab(int index) const override { return tabState(index) == TabbedDocumentStateSuccess; }
     void moveTabFrom(int from, int to) override;
     void closeTab(int index) override;
     void tabShouldBeMovedToOwnWindow(int index) override;
@@ -144,15 +150,14 @@ signals:
 
 private:
     bool isMainWindow() const;
+    // Nothing for an index out of range.
+    std::optional<TabbedDocumentState> tabState(int index) const;
     void sendBackActiveDocument(bool storeState);
     void bringForward(TabbedDocument *document);
-    QByteArray currentInterfaceState();
     void finishDocumentClose(TabbedDocument *document);
     void closeEmptyWindow();
     void installToolbar(QToolBar *toolbar);
     void installTabWalkingKeys();
-    QAction *addResponderAction(QMenu *menu, const QString &title, const QString &action,
-                                const QKeySequence &shortcut);
 
     std::unique_ptr<AdvancedWindow> window_;
     QPointer<QWidget> mainContent_;
@@ -160,8 +165,6 @@ private:
     QPointer<QToolBar> currentToolbar_;
     QList<TabbedDocument *> documents_;
     TabbedDocument *activeDocument_ = nullptr;
-    QHash<quint64, QByteArray> windowStates_;
-    QHash<quint64, QPointer<QWidget>> firstResponders_;
-    bool askingToCloseAll_ = false;
-    bool windowClosing_ = false;
+    TabInterfaceStates interfaceStates_;
+    TabClosing closing_;
 };

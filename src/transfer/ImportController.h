@@ -4,6 +4,7 @@
 #include "elements/BrowserElement.h"
 #include "transfer/AbstractImporter.h"
 #include "transfer/ImportOptions.h"
+#include "transfer/ImportRun.h"
 
 #include <QList>
 #include <QString>
@@ -18,8 +19,7 @@ class XLSXUnpackCache;
 class VornImporterClient;
 
 // One import session of a connection document: the source file, the target table, the options, the
-// preview, and the run on the "Import thread" that writes the rows through the backend's importer or
-// generates INSERT text.
+// preview, and starting, following and committing its run (an ImportRun) on the "Import thread".
 class ImportController : public ConnectedController
 {
 public:
@@ -110,18 +110,12 @@ public:
     void endImportController();
 
 private:
-    struct RunResult;
     void baseSourceTargetUpdate(bool resetOptions);
     std::unique_ptr<AbstractImporter> createAppropriateImporter() const;
-    // The reader of the format; none for a format without one.
-    static std::unique_ptr<AbstractImporter> importerFor(const QString &format, const ImportOptions &options,
-                                                         const QString &filePath,
-                                                         const std::shared_ptr<XLSXUnpackCache> &cache);
     void lookUpSequenceSupport();
     void sendStatusUpdate();
     void previewDone(const std::shared_ptr<AbstractImporter> &importer,
                      const std::shared_ptr<QList<ImportRow>> &rows, quint64 generation);
-    static void importRun(const std::shared_ptr<RunResult> &run);
 
     ImportControllerDelegate *importDelegate_ = nullptr;
     std::shared_ptr<ImportOptions> options_;
@@ -143,12 +137,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> previewGeneration_ = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
     // Shared with the import thread, which may outlive the controller.
-    struct Counters {
-        std::atomic<qint64> state{Idle};
-        std::atomic<qint64> rowsImported{0};
-        std::atomic<qint64> rowsNotImported{0};
-    };
-    std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
+    std::shared_ptr<ImportRun::Counters> counters_ = std::make_shared<ImportRun::Counters>();
     QString errorMessage_;
     QString importResultLog_;
     QString importResultErrorLog_;

@@ -149,14 +149,6 @@ std::unique_ptr<TestRootClient> DatabaseTest::connectedClient(int flags, int row
     return root;
 }
 
-std::unique_ptr<TestRoot> DatabaseTest::connected(int flags, int rowLimit, bool roundMidnight,
-                                                  const QString &clientName)
-{
-    auto root = std::make_unique<TestRoot>(rowLimit, "dd-MM-yyyy HH:mm:ss.S", roundMidnight);
-    EXPECT_TRUE(root->connect(target_, 10, flags, clientName)) << root->lastErrorMessage().toStdString();
-    return root;
-}
-
 QoJavaObjectPtr asObject(const QVariant &value)
 {
     return value.value<QoJavaObjectPtr>();

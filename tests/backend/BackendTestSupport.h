@@ -60,8 +60,8 @@ public:
     ::testing::AssertionResult run(const QString &sql, const QVariantList &parameters = {}) const;
 };
 
-// The same root through raw selector calls, for the tests outside tests/backend that have not moved
-// onto the typed clients yet.
+// The same root through raw selector calls, for the tests of tests/document that have not moved onto the
+// typed clients yet.
 class TestRoot
 {
 public:
@@ -104,9 +104,6 @@ protected:
     // A connected root; flags as startNewConnection takes them (1 is auto-commit).
     std::unique_ptr<TestRootClient> connectedClient(int flags, int rowLimit = 2000, bool roundMidnight = true,
                                                     const QString &clientName = "Vorn test");
-    // The same through raw selector calls (see TestRoot).
-    std::unique_ptr<TestRoot> connected(int flags, int rowLimit = 2000, bool roundMidnight = true,
-                                        const QString &clientName = "Vorn test");
 
     QTemporaryDir folder_;
     DatabaseTarget target_;

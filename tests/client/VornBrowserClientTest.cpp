@@ -425,8 +425,7 @@ TEST_P(VornBrowserClientTest, QuestionsFromTheInterfaceDoNotWaitForARunningState
     const QString sleep = postgres() ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60)";
     std::shared_ptr<SqlConnectionClient> sql = root_->sqlConnection();
     JavaThread statement([&] { sql->executeQuery(sleep, {}); });
-    const QoJavaObjectPtr browserObject = asObject(root_->object()->call("browser"));
-    ASSERT_WAIT_FOR_MS(browserObject->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
 
     // Nothing is cached yet, and the connection is busy: the answers are empty, not late.
     EXPECT_TRUE(browser_->allColumnsInSchema(schema_).isEmpty());
@@ -466,7 +465,7 @@ TEST_P(VornBrowserClientTest, TheBackgroundCheckFindsNewObjectsOfEveryKind)
          "CREATE TABLE vbw_check_table (n INTEGER)", "TABLE", "vbw_check_table",
          "DROP TABLE vbw_check_table"},
     };
-    TestRoot other;
+    TestRootClient other;
     ASSERT_TRUE(other.connect(target_, 10, 1));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

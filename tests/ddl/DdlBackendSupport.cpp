@@ -1,6 +1,7 @@
 #include "DdlBackendSupport.h"
 
 #include "bridge/ThreadController.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "kit/UserNotifier.h"
 #include "platform/DesktopNotifier.h"
@@ -49,9 +50,9 @@ void DdlDatabaseTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     startedBackend();
-    testRoot = connected(connectionFlags);
+    testRoot = connectedClient(connectionFlags);
     ASSERT_FALSE(HasFailure());
-    root = std::make_shared<VornRootClient>(testRoot->object());
+    root = testRoot;
     desktop = std::make_unique<DesktopNotifier>(QDBusConnection(QStringLiteral("no-desktop")));
     notifier = std::make_unique<UserNotifier>(*desktop);
     threads = std::make_shared<ThreadController>();
@@ -74,7 +75,7 @@ void DdlDatabaseTest::TearDown()
     if (status)
         status->endStatusManager();
     if (testRoot)
-        testRoot->call("endConnection");
+        testRoot->endConnection();
 }
 
 void DdlDatabaseTest::dropTables(const QStringList &suffixes)
@@ -88,13 +89,13 @@ QString DdlDatabaseTest::firstValue(const QString &sql) const
     return firstValue(*testRoot, sql);
 }
 
-QString DdlDatabaseTest::firstValue(const TestRoot &on, const QString &sql)
+QString DdlDatabaseTest::firstValue(const TestRootClient &on, const QString &sql)
 {
     if (!on.execute(sql))
         return {};
-    const QoJavaObjectPtr rows = on.resultset();
-    if (!rows || rows->call("rowCount").toInt() < 1)
+    const std::shared_ptr<VornResultset> rows = on.resultset();
+    if (!rows || rows->rowCount() < 1)
         return {};
-    const QVariantMap row = dictionary(rows->call("getRow:", {1}));
+    const QVariantMap row = rows->rowValues(1);
     return row.isEmpty() ? QString() : row.first().toString();
 }

@@ -76,12 +76,13 @@ protected:
     void dropTables(const QStringList &suffixes);
     // The first column of the first row of a query, on the test's root or another; null without rows.
     QString firstValue(const QString &sql) const;
-    static QString firstValue(const TestRoot &on, const QString &sql);
+    static QString firstValue(const TestRootClient &on, const QString &sql);
 
     // The flags the root connects with (1: auto-commit); a fixture in manual-commit mode sets 0.
     int connectionFlags = 1;
 
-    std::unique_ptr<TestRoot> testRoot;
+    // The controller's client is the test's own: a result set's rows cross to one client only.
+    std::shared_ptr<TestRootClient> testRoot;
     std::shared_ptr<VornRootClient> root;
     std::unique_ptr<DesktopNotifier> desktop;
     std::unique_ptr<UserNotifier> notifier;

@@ -48,7 +48,7 @@ protected:
         DdlDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        other = connected(1);
+        other = connectedClient(1);
         ASSERT_TRUE(other);
         schema = root->browser()->selectedSchema();
         cleanUp();
@@ -69,7 +69,7 @@ protected:
         DdlDatabaseTest::TearDown();
         if (other) {
             cleanUp();
-            other->call("endConnection");
+            other->endConnection();
         }
     }
     // Another session (in auto-commit mode) makes and drops the routines.
@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(other->run("CREATE PROCEDURE vproc_twice(IN x INT, OUT y INT)\n  SET y = x * 2"));
     }
 
-    std::unique_ptr<TestRoot> other;
+    std::unique_ptr<TestRootClient> other;
     QString schema;
     ProcedureDocumentStandIn stored;
     std::unique_ptr<ProcedureEditorController> editor;

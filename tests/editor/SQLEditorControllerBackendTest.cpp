@@ -10,6 +10,7 @@
 #include "WaitFor.h"
 
 #include "bridge/ThreadController.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
@@ -344,9 +345,7 @@ TEST_P(SQLEditorControllerBackendTest, ALongStatementIsStopped)
 {
     const int releases = document_.releases;
     start(longStatement());
-    // The client has no question for it: the test asks the backend's browser itself.
-    const QoJavaObjectPtr browser = asObject(root_->object()->call("browser"));
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
     ASSERT_TRUE(controller_->canCancelExecution());
     EXPECT_FALSE(controller_->canExecuteSQLInRange({0, 0})) << "the root is reserved while it runs";
     controller_->cancelExecution();
@@ -376,6 +375,39 @@ TEST_P(SQLEditorControllerBackendTest, AStopRightAfterTheStartIsNeverLost)
     }
 }
 
+TEST_P(SQLEditorControllerBackendTest, AStopThatOvertakesItsStatementIsSentAgain)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a local file has no network on which a cancel could overtake";
+    const DatabaseTarget server = *serverTarget(GetParam());
+    TcpProxy proxy(server.server, server.port);
+    ConnectRequestFields request{.server = server.server,
+                                 .port = proxy.port(),
+                                 .database = server.database,
+                                 .userName = server.user,
+                                 .password = server.password,
+                                 .databaseType = server.type,
+                                 .clientName = "Vorn test",
+                                 .timeOutSeconds = 10,
+                                 .flags = 1};
+    ASSERT_TRUE(root_->startNewConnection(request));
+
+    // The statement waits in the network while the cancel, on a connection of its own, gets through:
+    // the server has nothing to stop yet and forgets it.
+    proxy.holdOpenConnections();
+    const int accepted = proxy.acceptedConnections();
+    const int releases = document_.releases;
+    start(GetParam() == "PostgreSQL" ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60)");
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
+    controller_->cancelExecution();
+    ASSERT_WAIT_FOR_MS(proxy.acceptedConnections() > accepted && proxy.openConnections() == 1, 10000);
+    proxy.resume();
+
+    ASSERT_WAIT_FOR_MS(document_.releases > releases, 20000); // else the Stop was lost
+    waitForEnd(releases);
+    EXPECT_EQ(lastResult(), "Stopped execution of SQL statement");
+}
+
 TEST_P(SQLEditorControllerBackendTest, AStopTheServerLeavesUnansweredCanDropTheConnection)
 {
     if (GetParam() == "SQLite")
@@ -397,8 +429,7 @@ TEST_P(SQLEditorControllerBackendTest, AStopTheServerLeavesUnansweredCanDropTheC
 
     const int releases = document_.releases;
     start(GetParam() == "PostgreSQL" ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60)");
-    const QoJavaObjectPtr browser = asObject(root_->object()->call("browser"));
-    ASSERT_WAIT_FOR_MS(browser->call("canStopStoppableStatement").toBool(), 10000);
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(), 10000);
     proxy.stall();
     controller_->cancelExecution();
     EXPECT_TRUE(controller_->canCancelExecution()) << "Stop stays available after a Stop";

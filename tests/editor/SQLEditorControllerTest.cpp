@@ -10,6 +10,7 @@
 #include "bridge/ThreadController.h"
 #include "editor/QueryHistoryRecorder.h"
 #include "editor/SQLEditorController.h"
+#include "editor/SQLStatements.h"
 #include "platform/MainThread.h"
 
 #include <QTest>
@@ -97,21 +98,6 @@ private:
     static inline bool open_ = false;
 };
 
-SQLParserComponentList componentsOf(const QString &sql)
-{
-    SQLEditorTextStorage storage;
-    storage.replaceContents(sql);
-    return storage.parsedComponents();
-}
-
-QStringList statementTexts(const SQLStatementList &statements)
-{
-    QStringList texts;
-    for (const SQLParserComponentList &statement : statements)
-        texts << SQLParserComponent::stringForComponents(statement, false).trimmed();
-    return texts;
-}
-
 class SQLEditorControllerTest : public ::testing::Test
 {
 protected:
@@ -181,143 +167,6 @@ protected:
 };
 
 } // namespace
-
-TEST(SQLEditorControllerStatements, SplitAtSeparatorsDroppingGroupsWithoutContent)
-{
-    EditorTestSupport::writeDefaultPreferences();
-    const struct {
-        QString sql;
-        QStringList statements;
-    } cases[] = {
-        {"SELECT 1", {"SELECT 1"}},
-        {"SELECT 1;; SELECT 2", {"SELECT 1", "SELECT 2"}},
-        {"SELECT 1;", {"SELECT 1"}},
-        {"SELECT 1;\n  -- only a comment\n", {"SELECT 1"}},
-        {"/* head */;\n;SELECT 2;\n\n;", {"SELECT 2"}},
-        {"/*!40101 SET NAMES utf8 */;\nSELECT 2", {"/*!40101 SET NAMES utf8 */", "SELECT 2"}},
-        {"SELECT 'a;b' FROM t; -- x;y\nSELECT 3", {"SELECT 'a;b' FROM t", "-- x;y\nSELECT 3"}},
-        {"-- nothing but a comment", {}},
-        {" ;; ", {}},
-        {"", {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        EXPECT_EQ(statementTexts(SQLEditorController::componentsToQueries(componentsOf(c.sql))),
-                  c.statements);
-    }
-}
-
-// MySQL scripts (the server's own system scripts among them) put "--" alone on a line as a comment:
-// the server and its client read two dashes that a control character follows as one. A piece of
-// such lines beside a DELIMITER line is no statement; an executable comment is.
-TEST(SQLEditorControllerStatements, InMySQLTextPiecesOfOnlyCommentsAreDropped)
-{
-    EditorTestSupport::writeDefaultPreferences();
-    const struct {
-        QString sql;
-        QStringList statements;
-    } cases[] = {
-        {"-- Copyright\n--\n-- more\n\nDELIMITER ;\n\n-- x\n--\n", {}},
-        {"DROP FUNCTION IF EXISTS f;\n\n-- a\n--\n-- b\n--", {"DROP FUNCTION IF EXISTS f"}},
-        {"DELIMITER $$\n--\r\n--\t\tnote\n# hash\n$$\nDELIMITER ;", {}},
-        {"--\nSELECT 1", {"--\nSELECT 1"}},
-        {"/*!40101 SET @x = 1 */;\n--\n", {"/*!40101 SET @x = 1 */"}},
-        {"--\n/*M!100100 SET @y = 2 */", {"--\n/*M!100100 SET @y = 2 */"}},
-        {"SELECT 5--3", {"SELECT 5--3"}},
-        {"--x", {"--x"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        SQLEditorTextStorage storage;
-        storage.setDialectForConnectionType("MySQL");
-        storage.replaceContents(c.sql);
-        EXPECT_EQ(statementTexts(SQLEditorController::componentsToQueries(storage.parsedComponents())),
-                  c.statements);
-    }
-}
-
-TEST(SQLEditorControllerStatements, ParameterNamesUpperCasedOnceInOrderOfFirstUse)
-{
-    EditorTestSupport::writeDefaultPreferences();
-    const struct {
-        QString sql;
-        QStringList names;
-    } cases[] = {
-        {"SELECT * FROM t WHERE a = :id OR b = :Id OR c = :name", {"ID", "NAME"}},
-        {"SELECT x::int, y::text FROM t WHERE z = :z", {"Z"}},
-        {"SELECT ':quoted' FROM t -- :commented", {}},
-        {"UPDATE t SET a = :b_2;\nDELETE FROM t WHERE c = :B_2 AND d = :a", {"B_2", "A"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        EXPECT_EQ(SQLEditorController::parameterNames(componentsOf(c.sql)), c.names);
-    }
-}
-
-TEST(SQLEditorControllerStatements, SentTextHasOneMarkAndOneValuePerOccurrence)
-{
-    EditorTestSupport::writeDefaultPreferences();
-    const QString sql = "\n  SELECT :a, :B FROM t\n  WHERE x = :A  \n";
-    const auto request = SQLEditorController::statementRequest(componentsOf(sql), {{"A", 7}, {"B", "text"}});
-    EXPECT_EQ(request.query, "SELECT ?, ? FROM t\n  WHERE x = ?");
-    EXPECT_EQ(request.source, sql);
-    EXPECT_EQ(request.queryParameters, QVariantList({7, "text", 7}));
-    EXPECT_EQ(request.queryComponents.size(), componentsOf(sql).size());
-}
-
-TEST(SQLEditorControllerStatements, MessagePerStatementTypeAndRowCount)
-{
-    const struct {
-        QString type;
-        qint32 count;
-        QString message;
-    } cases[] = {
-        {"INSERT", 0, "No rows inserted"},
-        {"INSERT", 1, "Successfully inserted 1 row"},
-        {"INSERT", 12, "Successfully inserted 12 rows"},
-        {"INSERT", -1, "SQL statement executed successfully"},
-        {"DELETE", 0, "No rows deleted"},
-        {"DELETE", 1, "Successfully deleted 1 row"},
-        {"DELETE", 3, "Successfully deleted 3 rows"},
-        {"DELETE", -1, "SQL statement executed successfully"},
-        {"UPDATE", 0, "No rows updated"},
-        {"UPDATE", 1, "Successfully updated 1 row"},
-        {"UPDATE", 2000, "Successfully updated 2000 rows"},
-        {"UPDATE", -2, "SQL statement executed successfully"},
-        {"DROP", -1, "DROP statement executed successfully"},
-        {"CREATE", 0, "CREATE statement executed successfully"},
-        {"TRUNCATE", 5, "TRUNCATE statement executed successfully"},
-        {"ALTER", -1, "ALTER statement executed successfully"},
-        {"COMMIT", 0, "COMMIT statement executed successfully"},
-        {"ROLLBACK", 0, "ROLLBACK statement executed successfully"},
-        {"GRANT", 0, "SQL statement executed successfully"},
-        {"", -1, "SQL statement executed successfully"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE((c.type + " " + QString::number(c.count)).toStdString());
-        EXPECT_EQ(SQLEditorController::messageForStatement(c.type, c.count), c.message);
-    }
-}
-
-TEST(SQLEditorControllerStatements, TimingIsCutToHundredths)
-{
-    const std::pair<double, QString> cases[] = {
-        {0.009, "0.00 seconds"},   {0.042, "0.04 seconds"}, {1.5, "1.50 seconds"},
-        {72.339, "72.33 seconds"}, {100, "100.00 seconds"}, {0, "0.00 seconds"},
-    };
-    for (const auto &[seconds, timing] : cases)
-        EXPECT_EQ(SQLEditorController::timingText(seconds), timing) << seconds;
-}
-
-TEST(SQLEditorControllerStatements, StoppedStatementsOfEveryDatabaseAreRecognised)
-{
-    EXPECT_TRUE(SQLEditorController::isStoppedStatementError("CANCELLED"));
-    EXPECT_TRUE(SQLEditorController::isStoppedStatementError(
-        "ORA-01013: user requested cancel of current operation"));
-    EXPECT_FALSE(
-        SQLEditorController::isStoppedStatementError("ERROR: relation \"cancelled\" does not exist"));
-    EXPECT_FALSE(SQLEditorController::isStoppedStatementError(""));
-}
 
 TEST_F(SQLEditorControllerTest, OneStatementEndsWithItsMessageAndTiming)
 {
@@ -631,7 +480,7 @@ TEST_F(SQLEditorControllerTest, DialectAndWordsFollowTheConnection)
 {
     const auto names = [&] {
         EditorTestSupport::processEvents();
-        return SQLEditorController::parameterNames(controller->sqlEditorTextStorage()->parsedComponents());
+        return SQLStatements::parameterNames(controller->sqlEditorTextStorage()->parsedComponents());
     };
     controller->setContents("SELECT a FROM t WHERE b = :b # :c");
     root->type = "MySQL";

@@ -64,7 +64,7 @@ TEST_F(ResultsetControllerTest, ResetWithoutConnectionOrResult)
     EXPECT_TRUE(fixture.controller->vornResultset());
     EXPECT_TRUE(fixture.controller->filterAndSort().quickFilterValid());
 
-    fixture.root.call("clearResultset");
+    fixture.root.clearResultset();
     fixture.controller->resetResultsetFromRoot();
     EXPECT_FALSE(fixture.controller->vornResultset());
     EXPECT_TRUE(fixture.controller->filterAndSort().quickFilterValid());
@@ -74,7 +74,7 @@ TEST_F(ResultsetControllerTest, ResetWithoutConnectionOrResult)
     EXPECT_TRUE(fixture.controller->resultsetDescription().isNull());
     EXPECT_FALSE(fixture.controller->objectValueForColumn("a", 1).isValid());
 
-    fixture.root.call("endConnection");
+    fixture.root.endConnection();
     fixture.controller->resetResultsetFromRoot();
     EXPECT_FALSE(fixture.controller->vornResultset());
     EXPECT_FALSE(fixture.controller->filterAndSort().quickFilterValid());
@@ -194,10 +194,10 @@ TEST_F(ResultsetControllerTest, PreloadsOnlyWhenWantedAndTheRootIsFree)
 
     // A root held by another action is not asked at all.
     fixture.document.refuseReservations = false;
-    ASSERT_TRUE(fixture.root.call("reserveRoot:", {"Other work"}).toBool());
+    ASSERT_TRUE(fixture.root.reserveRoot("Other work"));
     model.willDisplayRange(85, 10);
     EXPECT_EQ(fixture.document.reservations.size(), 1);
-    fixture.root.call("releaseReservedRoot");
+    fixture.root.releaseReservedRoot();
 
     model.willDisplayRange(91, 10);
     EXPECT_TRUE(model.isPreloading());
@@ -225,10 +225,10 @@ TEST(ResultsetPreloadFailureTest, AlertsAndKeepsTheRows)
     ASSERT_TRUE(fixture.show(numbersQuery("PostgreSQL", 100000)));
 
     // The server ends the session under the open cursor: the next portion cannot come.
-    TestRoot other;
+    TestRootClient other;
     ASSERT_TRUE(other.connect(*server, 10, 1));
     ASSERT_TRUE(other.run("SELECT pg_terminate_backend(" + pid + ")"));
-    other.call("endConnection");
+    other.endConnection();
 
     fixture.controller->willDisplayRange(95, 10);
     ASSERT_TRUE(fixture.controller->isPreloading());
@@ -245,7 +245,7 @@ TEST(ResultsetPreloadFailureTest, AlertsAndKeepsTheRows)
     EXPECT_EQ(fixture.controller->objectValueForColumn("n", 100).toString(), "100");
     EXPECT_TRUE(fixture.status->resultsetLoadFailed()) << "the 100 rows are not the whole result";
 
-    fixture.root.call("endConnection");
+    fixture.root.endConnection();
     ASSERT_TRUE(fixture.root.connect(*server, 10, 1));
     ASSERT_TRUE(fixture.show("SELECT 1 AS n"));
     EXPECT_FALSE(fixture.status->resultsetLoadFailed()) << "a new result starts without the mark";
@@ -261,10 +261,10 @@ TEST_F(ResultsetControllerTest, RefreshRunsTheStatementAgain)
     ASSERT_TRUE(fixture.controller->canRefresh());
     const QoJavaObjectPtr before = fixture.controller->vornResultset()->object();
 
-    TestRoot other;
+    TestRootClient other;
     ASSERT_TRUE(other.connect(target, 10, 1));
     ASSERT_TRUE(other.run("INSERT INTO t VALUES (2)"));
-    other.call("endConnection");
+    other.endConnection();
 
     fixture.controller->refresh();
     EXPECT_EQ(fixture.document.reservations, QStringList({"Refreshing resultset"}));
@@ -295,7 +295,7 @@ TEST_F(ResultsetControllerTest, WorkOfAModelThatWentFreesTheRootOnce)
         ASSERT_TRUE(fixture.show(numbersQuery("SQLite", 1000)));
         c.start(*fixture.controller);
         ASSERT_EQ(fixture.document.reservations.size(), 1);
-        ASSERT_TRUE(fixture.root.isTrue("reserved"));
+        ASSERT_TRUE(fixture.root.reserved());
 
         fixture.controller.reset();
         ASSERT_TRUE(fixture.waitForIdle()) << "the root stays reserved";

@@ -36,7 +36,7 @@ protected:
             VORN_REQUIRE_SERVER(server, type.toStdString());
             target_ = *server;
         }
-        other_ = std::make_unique<TestRoot>();
+        other_ = std::make_unique<TestRootClient>();
         ASSERT_TRUE(other_->connect(target_, 10, 1)) << other_->lastErrorMessage().toStdString();
         other_->execute("DROP TABLE " + table);
         // MySQL's TIMESTAMP may take the time of every update; DATETIME keeps the key.
@@ -102,10 +102,10 @@ protected:
     QString stored() const
     {
         EXPECT_TRUE(other_->run("SELECT qty, note FROM " + table + " ORDER BY at"));
-        VornResultset rows(other_->resultset());
+        const std::shared_ptr<VornResultset> rows = other_->resultset();
         QStringList lines;
-        for (int row = 1; row <= rows.rowCount(); ++row) {
-            const QVariantMap values = rows.rowValues(row);
+        for (int row = 1; rows && row <= rows->rowCount(); ++row) {
+            const QVariantMap values = rows->rowValues(row);
             lines << values.value("qty").toString() + ":" + values.value("note", "NULL").toString();
         }
         return lines.join(' ');
@@ -113,7 +113,7 @@ protected:
 
     QTemporaryDir folder_;
     DatabaseTarget target_;
-    std::unique_ptr<TestRoot> other_;
+    std::unique_ptr<TestRootClient> other_;
     std::unique_ptr<ResultsetFixture> fixture_;
     ResultsetViewController grid_;
 };
@@ -194,9 +194,8 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
         EXPECT_EQ(cell(0, "qty"), "1");
         EXPECT_EQ(stored(), c.storedAfterCancel);
         if (std::get<1>(GetParam()) == 0) {
-            fixture_->root.call("commit");
-            ASSERT_TRUE(fixture_->root.lastActionSuccessful())
-                << fixture_->root.lastErrorMessage().toStdString();
+            const BackendOutcome committed = fixture_->root.commit();
+            ASSERT_TRUE(committed.successful) << committed.errorMessage.toStdString();
         }
     }
 }

@@ -18,7 +18,7 @@ protected:
         ResultsetDatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        setup_ = std::make_unique<TestRoot>();
+        setup_ = std::make_unique<TestRootClient>();
         ASSERT_TRUE(setup_->connect(target_, 10, 1)) << setup_->lastErrorMessage().toStdString();
         for (const char *statement :
              {"DROP TABLE IF EXISTS rre_stock",
@@ -54,15 +54,15 @@ protected:
     QStringList stored() const
     {
         EXPECT_TRUE(setup_->run("SELECT id, qty FROM rre_stock ORDER BY id"));
-        VornResultset rows(setup_->resultset());
+        const std::shared_ptr<VornResultset> rows = setup_->resultset();
         QStringList lines;
-        for (int row = 1; row <= rows.rowCount(); ++row)
-            lines << rows.rowValues(row).value("id").toString() + ":" +
-                         rows.rowValues(row).value("qty").toString();
+        for (int row = 1; rows && row <= rows->rowCount(); ++row)
+            lines << rows->rowValues(row).value("id").toString() + ":" +
+                         rows->rowValues(row).value("qty").toString();
         return lines;
     }
 
-    std::unique_ptr<TestRoot> setup_;
+    std::unique_ptr<TestRootClient> setup_;
     std::unique_ptr<ResultsetFixture> fixture_;
     ResultsetController *model_ = nullptr;
 };
@@ -89,7 +89,7 @@ TEST_P(ResultsetRefusedEditTest, ARefusedWriteIsShownEveryTimeUntilCancelled)
         SCOPED_TRACE(c.typed.toStdString());
         // On the model's own connection: SQLite lets one connection write while the other reads.
         ASSERT_TRUE(fixture_->root.run("UPDATE rre_stock SET qty = CASE id WHEN 1 THEN 5 ELSE 7 END"));
-        fixture_->root.call("commit");
+        fixture_->root.commit();
         ASSERT_TRUE(fixture_->showTable("rre_stock"));
         fixture_->document.refusals.clear();
         fixture_->document.refusalsEnded.clear();
@@ -122,8 +122,8 @@ TEST_P(ResultsetRefusedEditTest, ARefusedWriteIsShownEveryTimeUntilCancelled)
         EXPECT_FALSE(model_->rowEdits().refusedEdit());
         EXPECT_EQ(fixture_->document.refusalsEnded, QList<qint64>{row});
         EXPECT_EQ(model_->objectValueForColumn("qty", row).toString(), c.shownAfterCancel);
-        fixture_->root.call("commit");
-        ASSERT_TRUE(fixture_->root.lastActionSuccessful()) << fixture_->root.lastErrorMessage().toStdString();
+        const BackendOutcome committed = fixture_->root.commit();
+        ASSERT_TRUE(committed.successful) << committed.errorMessage.toStdString();
         EXPECT_EQ(stored(), QStringList({"1:6", "2:" + c.shownAfterCancel}));
     }
 }
@@ -132,8 +132,8 @@ TEST_P(ResultsetRefusedEditTest, AfterARollbackTheRowsShowTheDatabasesValues)
 {
     ASSERT_TRUE(write("1", "6"));
     EXPECT_FALSE(write("2", "-1"));
-    fixture_->root.call("rollback");
-    ASSERT_TRUE(fixture_->root.lastActionSuccessful()) << fixture_->root.lastErrorMessage().toStdString();
+    const BackendOutcome rolledBack = fixture_->root.rollback();
+    ASSERT_TRUE(rolledBack.successful) << rolledBack.errorMessage.toStdString();
 
     model_->transactionRolledBack();
     EXPECT_FALSE(model_->rowEdits().refusedEdit());
@@ -164,7 +164,7 @@ TEST_P(ResultsetRefusedEditTest, AChangeOfAnotherConnectionIsShownOnceRefused)
     EXPECT_TRUE(model_->rowEdits().cancel());
     EXPECT_EQ(model_->objectValueForColumn("qty", row).toString(), "9");
     EXPECT_TRUE(write("2", "8")) << "typed again over the value shown";
-    fixture_->root.call("commit");
-    ASSERT_TRUE(fixture_->root.lastActionSuccessful()) << fixture_->root.lastErrorMessage().toStdString();
+    const BackendOutcome committed = fixture_->root.commit();
+    ASSERT_TRUE(committed.successful) << committed.errorMessage.toStdString();
     EXPECT_EQ(stored(), QStringList({"1:5", "2:8"}));
 }

@@ -3,6 +3,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/VornBrowserClient.h"
 #include "kit/UserNotifier.h"
 #include "platform/DesktopNotifier.h"
 #include "resultset/ResultsetViewController.h"
@@ -40,7 +41,7 @@ void FakeResultsetDocument::resultsetHasBeenUpdated()
 
 ResultsetFixture::ResultsetFixture(const DatabaseTarget &target, int rowLimit, int connectionFlags,
                                    const QString &timestampPattern)
-    : root(rowLimit, timestampPattern), client(std::make_shared<ReleaseCountingRootClient>(root.object())),
+    : client(std::make_shared<ReleaseCountingRootClient>(rowLimit, timestampPattern)), root(*client),
       desktop(std::make_unique<DesktopNotifier>(QDBusConnection("no-desktop"))),
       notifier(std::make_unique<UserNotifier>(*desktop)), threads(std::make_shared<ThreadController>()),
       status(std::make_shared<StatusManager>(client, *notifier)), document(client)
@@ -60,7 +61,7 @@ ResultsetFixture::~ResultsetFixture()
         document.grid->setResultsetController(nullptr);
     controller.reset();
     status->endStatusManager();
-    root.call("endConnection");
+    root.endConnection();
 }
 
 ::testing::AssertionResult ResultsetFixture::show(const QString &sql)
@@ -75,11 +76,11 @@ ResultsetFixture::~ResultsetFixture()
 
 ::testing::AssertionResult ResultsetFixture::showTable(const QString &name)
 {
-    const QoJavaObjectPtr browser = asObject(root.call("browser"));
-    browser->call("selectElement:::", {browser->call("selectedSchema"), "TABLE", name});
-    if (!root.lastActionSuccessful())
+    const std::shared_ptr<VornBrowserClient> browser = root.browser();
+    const BackendOutcome outcome = browser->selectElement(browser->selectedSchema(), "TABLE", name);
+    if (!outcome.successful)
         return ::testing::AssertionFailure()
-               << name.toStdString() << ": " << root.lastErrorMessage().toStdString();
+               << name.toStdString() << ": " << outcome.errorMessage.toStdString();
     controller->resetResultsetFromRoot();
     return ::testing::AssertionSuccess();
 }
@@ -87,7 +88,7 @@ ResultsetFixture::~ResultsetFixture()
 bool ResultsetFixture::waitForIdle()
 {
     const auto idle = [this] {
-        return (!controller || !controller->isPreloading()) && !root.isTrue("reserved") &&
+        return (!controller || !controller->isPreloading()) && !root.reserved() &&
                threads->numberOfRegisteredThreads(true) == 0;
     };
     VORN_WAIT_UNTIL(idle(), 60000);

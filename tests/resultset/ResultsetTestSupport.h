@@ -21,11 +21,11 @@ class StatusManager;
 class ThreadController;
 class UserNotifier;
 
-// The client of a real root that counts how often the root was given back, by anyone.
-class ReleaseCountingRootClient : public VornRootClient
+// A root of its own (see TestRootClient) that counts how often it was given back, by anyone.
+class ReleaseCountingRootClient : public TestRootClient
 {
 public:
-    using VornRootClient::VornRootClient;
+    using TestRootClient::TestRootClient;
 
     void releaseReservedRoot() override
     {
@@ -111,9 +111,10 @@ public:
     // Queued alert texts and the final status.
     QStringList alerts() const;
 
-    TestRoot root;
-    // The model's client of the root.
+    // The model's client of the root, and the same client as the test's: a result set's rows cross to one
+    // client only.
     std::shared_ptr<ReleaseCountingRootClient> client;
+    TestRootClient &root;
     std::unique_ptr<DesktopNotifier> desktop;
     std::unique_ptr<UserNotifier> notifier;
     std::shared_ptr<ThreadController> threads;

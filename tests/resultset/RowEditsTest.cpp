@@ -2,12 +2,9 @@
 // bare connection (no window): the typed values of the row in edit, what the model is told to read
 // again, and removals that ask for a refill once the rows have gone.
 #include "resultset/RowEdits.h"
-#include "ResultsetTestSupport.h"
+#include "ShownItemsFixture.h"
 #include "WaitFor.h"
-#include "connection/ConnectedController.h"
 #include "resultset/LargeObjects.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,31 +32,20 @@ private:
     ResultsetControllerDelegate &delegate_;
 };
 
-class RowEditsTest : public ::testing::Test
+class RowEditsTest : public ShownItemsFixture
 {
 protected:
     void SetUp() override
     {
-        fixture_ = std::make_unique<ResultsetFixture>(sqliteTarget(folder_), 2000);
-        ASSERT_TRUE(fixture_->root.run("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(40))"));
-        for (int id = 1; id <= 5; ++id)
-            ASSERT_TRUE(fixture_->root.run(QString("INSERT INTO item VALUES (%1, 'n%1')").arg(id)));
-        ASSERT_TRUE(fixture_->showTable("item"));
-        connection_ = std::make_unique<ConnectedController>(fixture_->client);
-        connection_->setDelegate(&fixture_->document);
-        connection_->setThreadController(fixture_->threads);
-        connection_->setStatusManager(fixture_->status);
+        ShownItemsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         model_ = std::make_unique<FakeEditedModel>(fixture_->client, fixture_->document);
         largeObjects_ = std::make_unique<LargeObjects>(
             *connection_, [this] { return fixture_->client->resultset(); }, [] {});
         edits_ = std::make_unique<RowEdits>(*connection_, *model_, *largeObjects_);
     }
 
-    void TearDown() override { fixture_->waitForIdle(); }
-
-    QTemporaryDir folder_;
-    std::unique_ptr<ResultsetFixture> fixture_;
-    std::unique_ptr<ConnectedController> connection_;
     std::unique_ptr<FakeEditedModel> model_;
     std::unique_ptr<LargeObjects> largeObjects_;
     std::unique_ptr<RowEdits> edits_;

@@ -2,39 +2,30 @@
 // model, no window): storing, renaming, overwriting and removing by name, refusals in an alert, and
 // loading that reads the rows again under the root's reservation.
 #include "resultset/StoredFilters.h"
-#include "ResultsetTestSupport.h"
+#include "ShownItemsFixture.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "client/VornBrowserClient.h"
-#include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class StoredFiltersTest : public ::testing::Test
+class StoredFiltersTest : public ShownItemsFixture
 {
 protected:
     void SetUp() override
     {
-        fixture_ = std::make_unique<ResultsetFixture>(sqliteTarget(folder_), 2000);
-        ASSERT_TRUE(fixture_->root.run("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(40))"));
-        for (int id = 1; id <= 5; ++id)
-            ASSERT_TRUE(fixture_->root.run(QString("INSERT INTO item VALUES (%1, 'n%1')").arg(id)));
-        ASSERT_TRUE(fixture_->showTable("item"));
-        connection_ = std::make_unique<ConnectedController>(fixture_->client);
-        connection_->setDelegate(&fixture_->document);
-        connection_->setThreadController(fixture_->threads);
-        connection_->setStatusManager(fixture_->status);
+        ShownItemsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         filters_ = std::make_unique<StoredFilters>(*connection_, [this] { ++loads_; });
     }
 
     void TearDown() override
     {
-        fixture_->waitForIdle();
+        ShownItemsFixture::TearDown();
         filters_.reset();
         connection_.reset();
     }
@@ -49,9 +40,6 @@ protected:
     }
     qint32 shownRows() const { return fixture_->client->resultset()->rowCount(); }
 
-    QTemporaryDir folder_;
-    std::unique_ptr<ResultsetFixture> fixture_;
-    std::unique_ptr<ConnectedController> connection_;
     std::unique_ptr<StoredFilters> filters_;
     int loads_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "SQLTestSupport.h"
 
+#include "sql/SQLLineNumbers.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -112,11 +114,11 @@ TEST(SQLLookup, StartOfQueryBreakAndLines)
 TEST(SQLLookup, NewlineCounting)
 {
     const QString text = "a\nb\n\nc";
-    EXPECT_EQ(SQLParser::countNewlinesInString(text, {0, 6}), 3);
-    EXPECT_EQ(SQLParser::countNewlinesInString(text, {2, 2}), 1);
-    EXPECT_EQ(SQLParser::countIndexAtNewlinesNo(2, text, {0, 6}), 3);
-    EXPECT_EQ(SQLParser::countIndexAtNewlinesNo(1, text, {2, 4}), 1);
-    EXPECT_EQ(SQLParser::countIndexAtNewlinesNo(5, text, {0, 6}), 6);
+    EXPECT_EQ(SQLLineNumbers::countNewlinesInString(text, {0, 6}), 3);
+    EXPECT_EQ(SQLLineNumbers::countNewlinesInString(text, {2, 2}), 1);
+    EXPECT_EQ(SQLLineNumbers::countIndexAtNewlinesNo(2, text, {0, 6}), 3);
+    EXPECT_EQ(SQLLineNumbers::countIndexAtNewlinesNo(1, text, {2, 4}), 1);
+    EXPECT_EQ(SQLLineNumbers::countIndexAtNewlinesNo(5, text, {0, 6}), 6);
 }
 
 // A document many seek-cache spacings long: lookups near the end, then back near the start,

@@ -71,4 +71,27 @@ TEST(SQLParserSeekCache, AnswersAsItsKeyListsReadInFull)
         EXPECT_LT(entry.second, 50000);
 }
 
+// A walk towards a location starts at the later of the separator and blank-line entries strictly
+// before it, or at the first component when there is none.
+TEST(SQLParserSeekCache, AWalkStartsAtTheLastBoundaryBeforeTheLocation)
+{
+    SQLParserSeekCache cache;
+    cache.addCacheStringIndex(100, 10, C::QuerySeparator);
+    cache.addCacheStringIndex(250, 30, C::QueryBreak);
+    cache.addCacheStringIndex(400, 50, C::QuerySeparator);
+    const struct {
+        qint64 location;
+        qint64 position;
+        qint64 index;
+    } cases[] = {
+        {0, 0, 0},      {-5, 0, 0},     {100, 0, 0},    {101, 100, 10},  {250, 100, 10},
+        {251, 250, 30}, {400, 250, 30}, {401, 400, 50}, {9999, 400, 50},
+    };
+    for (const auto &c : cases) {
+        qint64 position = -1, index = -1;
+        cache.boundaryBefore(c.location, &position, &index);
+        EXPECT_EQ(std::make_pair(position, index), std::make_pair(c.position, c.index)) << c.location;
+    }
+}
+
 } // namespace

@@ -26,6 +26,7 @@ struct Link {
     std::string toServer;
     std::string toClient;
     bool closed = false;
+    bool held = false;
 };
 
 void setNonBlocking(int fd)
@@ -133,9 +134,17 @@ void TcpProxy::stall()
     stalled_ = true;
 }
 
+void TcpProxy::holdOpenConnections()
+{
+    std::unique_lock lock(mutex_);
+    const int order = ++holdsAsked_;
+    holdDone_.wait_for(lock, std::chrono::seconds(5), [&] { return holdsDone_ >= order; });
+}
+
 void TcpProxy::resume()
 {
     stalled_ = false;
+    releaseHeld_ = true;
 }
 
 void TcpProxy::cut()
@@ -161,14 +170,24 @@ void TcpProxy::run()
                 cutsDone_ = cutsAsked_;
                 cutDone_.notify_all();
             }
+            if (releaseHeld_.exchange(false))
+                for (Link &link : links)
+                    link.held = false;
+            if (holdsDone_ != holdsAsked_) {
+                for (Link &link : links)
+                    link.held = true;
+                holdsDone_ = holdsAsked_;
+                holdDone_.notify_all();
+            }
         }
         open_ = int(links.size());
 
         const bool carrying = !stalled_;
         polled.assign(1, pollfd{listener_, POLLIN, 0});
         for (const Link &link : links) {
-            polled.push_back({link.client, short(carrying ? interest(link.toServer, link.toClient) : 0), 0});
-            polled.push_back({link.server, short(carrying ? interest(link.toClient, link.toServer) : 0), 0});
+            const bool carried = carrying && !link.held;
+            polled.push_back({link.client, short(carried ? interest(link.toServer, link.toClient) : 0), 0});
+            polled.push_back({link.server, short(carried ? interest(link.toClient, link.toServer) : 0), 0});
         }
         if (::poll(polled.data(), polled.size(), pollMilliseconds) <= 0)
             continue;
@@ -199,7 +218,7 @@ void TcpProxy::run()
                 } else {
                     setNonBlocking(client);
                     setNonBlocking(server);
-                    links.push_back({client, server, {}, {}, false});
+                    links.push_back({client, server, {}, {}, false, false});
                 }
             }
         }

@@ -9,7 +9,8 @@
 
 // A loopback TCP proxy in front of a real server, for network faults: it carries bytes both ways
 // until told to stall (the network goes silent: nothing is carried, on open connections or new
-// ones, and nothing is closed) or to cut (every open connection is reset). One thread polls every
+// ones, and nothing is closed), to hold the open connections only (new ones are carried) or to cut
+// (every open connection is reset). One thread polls every
 // socket in a loop that wakes at least every few milliseconds to check for orders and for its end;
 // the destructor ends and joins it and closes every socket.
 class TcpProxy
@@ -25,6 +26,10 @@ public:
     QString port() const { return QString::number(port_); }
 
     void stall();
+    // The connections open now go silent as in a stall; connections opened later are carried (a
+    // driver's cancel request gets through, its query does not). Returns once done.
+    void holdOpenConnections();
+    // Carries everything again, after a stall or a hold.
     void resume();
     // Resets every open connection (the peers see a reset, as from a dropped network path); new
     // connections are carried again. Returns once done.
@@ -47,7 +52,11 @@ private:
     std::atomic<int> open_{0};
     std::mutex mutex_;
     std::condition_variable cutDone_;
-    int cutsAsked_ = 0; // under mutex_
-    int cutsDone_ = 0;  // under mutex_
+    std::condition_variable holdDone_;
+    int cutsAsked_ = 0;  // under mutex_
+    int cutsDone_ = 0;   // under mutex_
+    int holdsAsked_ = 0; // under mutex_
+    int holdsDone_ = 0;  // under mutex_
+    std::atomic<bool> releaseHeld_{false};
     std::thread thread_;
 };

@@ -1,13 +1,8 @@
 // The export assistant's window over a real root: every page lies whole in the window and takes the
 // room the window gains at once, also while the page has only just been put in.
-#include "ExportTestSupport.h"
-#include "WaitFor.h"
+#include "ExportAssistantFixture.h"
 
-#include "bridge/ThreadController.h"
-#include "kit/AssistantWindowController.h"
 #include "kit/AssistantWindowSubViewController.h"
-#include "transfer/ExportController.h"
-#include "transfer/ExportViewController.h"
 
 #include <ostream>
 
@@ -22,39 +17,20 @@ QT_END_NAMESPACE
 
 namespace
 {
-class ExportAssistantRoomTest : public ::testing::Test
+class ExportAssistantRoomTest : public ExportAssistantFixture
 {
 protected:
+    ExportAssistantRoomTest()
+        : ExportAssistantFixture({"CREATE TABLE vxr_a (id INTEGER, name TEXT, note TEXT)"}, {"vxr_a"})
+    {
+    }
     void SetUp() override
     {
-        root_ = connectedRoot(sqliteTarget(folder_));
-        ASSERT_TRUE(root_);
-        ASSERT_TRUE(run(*root_, "CREATE TABLE vxr_a (id INTEGER, name TEXT, note TEXT)"));
-        document_.root = root_;
-        document_.elements = {
-            std::make_shared<BrowserElement>("vxr_a", QString(), "TABLE", BrowserElement::Table)};
-        controller_ = std::make_unique<ExportController>(root_);
-        controller_->setDelegate(&document_);
-        controller_->setExportDelegate(&document_);
-        controller_->setThreadController(threads_);
-        controller_->reset();
+        ExportAssistantFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         controller_->setSelectedBrowserElement(document_.elements.first());
-        assistant_.setExportController(controller_.get());
-        document_.assistant = &assistant_;
-        window_.resize(800, 600);
-        window_.show();
     }
-    void TearDown() override { ASSERT_WAIT_FOR_MS(threads_->numberOfRegisteredThreads(true) == 0, 10000); }
-
-    AssistantWindowController &wizard() { return *assistant_.assistantWindowController(); }
-
-    QTemporaryDir folder_;
-    VornRootClientPtr root_ = nullptr;
-    ExportDocument document_;
-    std::shared_ptr<ThreadController> threads_ = std::make_shared<ThreadController>(startedBackend());
-    std::unique_ptr<ExportController> controller_;
-    ExportViewController assistant_;
-    QWidget window_;
 };
 } // namespace
 

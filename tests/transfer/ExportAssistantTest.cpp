@@ -1,11 +1,8 @@
 // The export assistant's pages over a real root: the source list, the column checks and moves, the
 // format options with the workbook's sheet name, the overview texts and whole runs from the first page
 // to a file.
-#include "ExportTestSupport.h"
-#include "WaitFor.h"
+#include "ExportAssistantFixture.h"
 
-#include "bridge/ThreadController.h"
-#include "kit/AssistantWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -34,45 +31,22 @@ using namespace ExportTestSupport;
 
 namespace
 {
-class ExportAssistantTest : public ::testing::Test
+class ExportAssistantTest : public ExportAssistantFixture
 {
 protected:
+    ExportAssistantTest()
+        : ExportAssistantFixture({"CREATE TABLE vxp_a (id INTEGER, name TEXT, note TEXT)",
+                                  "INSERT INTO vxp_a VALUES (1, 'one', 'x'), (2, 'two', 'y')",
+                                  "CREATE TABLE vxp_b (k INTEGER)"},
+                                 {"vxp_a", "vxp_b"})
+    {
+    }
     void SetUp() override
     {
-        root_ = connectedRoot(sqliteTarget(folder_));
-        ASSERT_TRUE(root_);
         UserDefaults::standard().removeObjectForKey(PreferenceKey::exportFormat);
         UserDefaults::standard().setObject(false, PreferenceKey::export_skip_autofill);
-        ASSERT_TRUE(run(*root_, "CREATE TABLE vxp_a (id INTEGER, name TEXT, note TEXT)"));
-        ASSERT_TRUE(run(*root_, "INSERT INTO vxp_a VALUES (1, 'one', 'x'), (2, 'two', 'y')"));
-        ASSERT_TRUE(run(*root_, "CREATE TABLE vxp_b (k INTEGER)"));
-        document_.root = root_;
-        controller_ = std::make_unique<ExportController>(root_);
-        document_.elements = {element("vxp_a"), element("vxp_b")};
-        controller_->setDelegate(&document_);
-        controller_->setExportDelegate(&document_);
-        controller_->setThreadController(threads_);
-        controller_->reset();
-        assistant_.setExportController(controller_.get());
-        document_.assistant = &assistant_;
-        window_.resize(800, 600);
-        window_.show();
+        ExportAssistantFixture::SetUp();
     }
-    void TearDown() override { ASSERT_WAIT_FOR_MS(threads_->numberOfRegisteredThreads(true) == 0, 10000); }
-
-    static BrowserElementPtr element(const QString &name)
-    {
-        return std::make_shared<BrowserElement>(name, QString(), "TABLE", BrowserElement::Table);
-    }
-    AssistantWindowController &wizard() { return *assistant_.assistantWindowController(); }
-
-    QTemporaryDir folder_;
-    VornRootClientPtr root_ = nullptr;
-    ExportDocument document_;
-    std::shared_ptr<ThreadController> threads_ = std::make_shared<ThreadController>(startedBackend());
-    std::unique_ptr<ExportController> controller_;
-    ExportViewController assistant_;
-    QWidget window_;
 };
 } // namespace
 

@@ -3,13 +3,9 @@
 // holds, rather than losing its row or becoming "?" in the table. Two escapes that make a pair are the
 // character they make, and rare whole characters pass as they are. A text file read as UTF-16 can hold
 // half a character: its row is refused with the reason.
-#include "ExportTestSupport.h"
-#include "ImportOwner.h"
-#include "WaitFor.h"
+#include "ImportTableFixture.h"
 #include "ZipBuilder.h"
 
-#include "bridge/ThreadController.h"
-#include "transfer/ImportController.h"
 #include "transfer/XLSXXml.h"
 
 using namespace ExportTestSupport;
@@ -43,43 +39,17 @@ TEST(XLSXXmlHalfCharacter, EscapesOfHalfAPairStayAsWritten)
         EXPECT_EQ(XLSXXml::decodeText(c.escaped), c.text) << c.escaped.toStdString();
 }
 
-class ImportHalfCharacterTest : public ExportDatabaseTest
+class ImportHalfCharacterTest : public ImportTableFixture
 {
 protected:
-    void SetUp() override
+    QString table() const override { return "vih_rows"; }
+    QString columns() const override
     {
-        ExportDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        run(*root_, "DROP TABLE IF EXISTS vih_rows");
         const QString charset = isMySQL() ? " CHARACTER SET utf8mb4" : "";
-        ASSERT_TRUE(
-            run(*root_, "CREATE TABLE vih_rows (id INTEGER PRIMARY KEY, word VARCHAR(40)" + charset + ")"));
-        owner_ = std::make_unique<ImportOwner>(root_, QStringLiteral("IMPORT_TEST"));
-        controller_ = std::make_unique<ImportController>(root_);
-        controller_->setDelegate(owner_.get());
-        controller_->setImportDelegate(owner_.get());
-        controller_->setThreadController(std::make_shared<ThreadController>(startedBackend()));
-    }
-    void TearDown() override
-    {
-        if (root_)
-            run(*root_, "DROP TABLE IF EXISTS vih_rows");
-    }
-
-    void importFile(const QString &path)
-    {
-        controller_->setSelectedFilePath(path);
-        controller_->setSelectedTable(QString(), "vih_rows");
-        ASSERT_WAIT_FOR(controller_->hadInitialPreview());
-        controller_->beginImport();
-        ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+        return "id INTEGER PRIMARY KEY, word VARCHAR(40)" + charset;
     }
 
     QStringList words() const { return rowsOf(*root_, "SELECT word FROM vih_rows ORDER BY id"); }
-
-    std::unique_ptr<ImportOwner> owner_;
-    std::unique_ptr<ImportController> controller_;
 };
 
 VORN_FOR_EVERY_DATABASE(ImportHalfCharacterTest);
@@ -136,13 +106,7 @@ TEST_P(ImportHalfCharacterTest, AHalfCharacterInAUtf16FileRefusesItsRow)
     const QString content = "id,word\n1,one\n2,t" + QString(QChar(0xD800)) + "wo\n3,th" + emoji + "ree\n";
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char *>(content.utf16()), content.size() * 2);
-    const QString path = output_.filePath("half.csv");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-
-    importFile(path);
+    importFile(writeFile(bytes, "half.csv"));
     EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
     EXPECT_EQ(controller_->rowsImported(), 2);
     EXPECT_EQ(controller_->rowsNotImported(), 1);

@@ -7,6 +7,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "transfer/ImportController.h"
 
@@ -36,9 +37,9 @@ protected:
         ASSERT_NE(proxy_->port(), "0");
         throughProxy_ = *server;
         throughProxy_.port = proxy_->port();
-        observer_ = std::make_unique<TestRoot>();
+        observer_ = std::make_unique<TestRootClient>();
         ASSERT_TRUE(observer_->connect(*server, 10, 1)) << observer_->lastErrorMessage().toStdString();
-        locker_ = std::make_unique<TestRoot>();
+        locker_ = std::make_unique<TestRootClient>();
         ASSERT_TRUE(locker_->connect(*server, 10, 0)) << locker_->lastErrorMessage().toStdString();
         observer_->execute("DROP TABLE IF EXISTS vii_rows");
         ASSERT_TRUE(
@@ -65,10 +66,10 @@ protected:
     // table chosen.
     void startImport(bool autoCommit)
     {
-        importRoot_ = std::make_unique<TestRoot>();
+        importRoot_ = std::make_shared<TestRootClient>();
         ASSERT_TRUE(importRoot_->connect(throughProxy_, 10, autoCommit ? 1 : 0))
             << importRoot_->lastErrorMessage().toStdString();
-        root_ = std::make_shared<VornRootClient>(importRoot_->object());
+        root_ = importRoot_;
         sessionId_ = value(*importRoot_,
                            GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
         root_->clearResultset();
@@ -83,11 +84,12 @@ protected:
         controller_->beginImport();
     }
 
-    static QString value(const TestRoot &root, const QString &sql)
+    static QString value(const TestRootClient &root, const QString &sql)
     {
         if (!root.execute(sql))
             return root.lastErrorMessage();
-        return dictionary(root.resultset()->call("getRow:", {1})).values().value(0).toString();
+        const std::shared_ptr<VornResultset> rows = root.resultset();
+        return rows ? rows->rowValues(1).values().value(0).toString() : QString();
     }
 
     // Keeps the import's next write waiting on the table, so that what it committed stays put while
@@ -109,7 +111,7 @@ protected:
     {
         if (GetParam() != "PostgreSQL")
             locker_->execute("UNLOCK TABLES");
-        locker_->call("rollback");
+        locker_->rollback();
     }
 
     void interrupt(Interruption how)
@@ -127,9 +129,10 @@ protected:
     QString file_;
     std::unique_ptr<TcpProxy> proxy_;
     DatabaseTarget throughProxy_;
-    std::unique_ptr<TestRoot> observer_;
-    std::unique_ptr<TestRoot> locker_;
-    std::unique_ptr<TestRoot> importRoot_;
+    std::unique_ptr<TestRootClient> observer_;
+    std::unique_ptr<TestRootClient> locker_;
+    // The import's root; the controller's client is the test's own, so that rows cross to one client.
+    std::shared_ptr<TestRootClient> importRoot_;
     VornRootClientPtr root_;
     QString sessionId_;
     std::unique_ptr<ImportOwner> owner_;

@@ -2,6 +2,7 @@
 #include "ImportOwner.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
 #include "transfer/ImportController.h"
@@ -35,7 +36,7 @@ protected:
     {
         if (!testRoot_)
             return;
-        testRoot_->call("rollback");
+        testRoot_->rollback();
         testRoot_->execute("DROP TABLE IF EXISTS vti_rows");
     }
 
@@ -44,8 +45,8 @@ protected:
     void connectController(int flags)
     {
         controller_.reset();
-        testRoot_ = connected(flags);
-        root_ = std::make_shared<VornRootClient>(testRoot_->object());
+        testRoot_ = connectedClient(flags);
+        root_ = testRoot_;
         owner_ = std::make_unique<ImportOwner>(root_, QStringLiteral("IMPORT_TEST"));
         controller_ = std::make_unique<ImportController>(root_);
         controller_->setDelegate(owner_.get());
@@ -78,20 +79,21 @@ protected:
 
     QStringList column(const QString &sql) { return column(*testRoot_, sql); }
     // The first column of the rows, read on the root; its cursor is closed, so that it holds no lock.
-    static QStringList column(TestRoot &root, const QString &sql)
+    static QStringList column(TestRootClient &root, const QString &sql)
     {
         QStringList values;
         if (!root.execute(sql))
             return {root.lastErrorMessage()};
-        const QoJavaObjectPtr rows = root.resultset();
-        const int count = rows->call("rowCount").toInt();
+        const std::shared_ptr<VornResultset> rows = root.resultset();
+        const int count = rows ? rows->rowCount() : 0;
         for (int i = 1; i <= count; ++i)
-            values.append(dictionary(rows->call("getRow:", {i})).values().value(0).toString());
-        root.call("clearResultset");
+            values.append(rows->rowValues(i).values().value(0).toString());
+        root.clearResultset();
         return values;
     }
 
-    std::unique_ptr<TestRoot> testRoot_;
+    // The controller's client is the test's own: a result set's rows cross to one client only.
+    std::shared_ptr<TestRootClient> testRoot_;
     VornRootClientPtr root_;
     std::unique_ptr<ImportOwner> owner_;
     std::unique_ptr<ImportController> controller_;
@@ -230,7 +232,7 @@ TEST_P(ImportRunTest, PreparingAMissingTableFails)
 TEST_P(ImportRunTest, ManualCommitRowsWaitForTheCommitOfferedOnTheLastPage)
 {
     connectController(0);
-    auto other = connected(1);
+    auto other = connectedClient(1);
     choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));
     ImportStatusViewController page;
     page.setImportController(controller_.get());
@@ -297,7 +299,7 @@ TEST_P(ImportRunTest, LinesTheFileCannotGiveWholeAreNamed)
 // written and kept as with no result open, and the result keeps its rows.
 TEST_P(ImportRunTest, AResultStillReadingIsFinishedBeforeTheRowsAreWritten)
 {
-    auto other = connected(1);
+    auto other = connectedClient(1);
     choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));
     ASSERT_TRUE(
         testRoot_->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
@@ -307,7 +309,7 @@ TEST_P(ImportRunTest, AResultStillReadingIsFinishedBeforeTheRowsAreWritten)
     EXPECT_EQ(controller_->rowsImported(), 2);
     EXPECT_FALSE(controller_->awaitsCommit());
     EXPECT_EQ(column(*other, "SELECT COUNT(*) FROM vti_rows"), (QStringList{"2"}));
-    const QoJavaObjectPtr result = testRoot_->resultset();
-    EXPECT_EQ(dictionary(result->call("getRow:", {1000})).values().value(0).toString(), "1000")
-        << "the result keeps its rows";
+    const std::shared_ptr<VornResultset> result = testRoot_->resultset();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rowValues(1000).values().value(0).toString(), "1000") << "the result keeps its rows";
 }

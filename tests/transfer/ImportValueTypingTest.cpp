@@ -1,64 +1,22 @@
 // How an import reads the values of a file into typed columns, on every database: numbers keep their
 // value whatever their length, a date or time column never takes a text the database would have to
 // guess at, and a file of one column of timestamps is one column.
-#include "ExportTestSupport.h"
-#include "ImportOwner.h"
-#include "WaitFor.h"
-
-#include "bridge/ThreadController.h"
-#include "transfer/ImportController.h"
+#include "ImportTableFixture.h"
 
 using namespace ExportTestSupport;
 
 namespace
 {
 
-class ImportValueTypingTest : public ExportDatabaseTest
+class ImportValueTypingTest : public ImportTableFixture
 {
 protected:
-    void SetUp() override
+    QString table() const override { return "vtt_rows"; }
+    QString columns() const override
     {
-        ExportDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        run(*root_, "DROP TABLE IF EXISTS vtt_rows");
         const QString stamp = isMySQL() ? "DATETIME(6)" : "TIMESTAMP";
-        ASSERT_TRUE(
-            run(*root_, "CREATE TABLE vtt_rows (id INTEGER PRIMARY KEY, amount NUMERIC(65,10), day DATE, "
-                        "stamp " +
-                            stamp + ")"));
-        owner_ = std::make_unique<ImportOwner>(root_, QStringLiteral("IMPORT_TEST"));
-        controller_ = std::make_unique<ImportController>(root_);
-        controller_->setDelegate(owner_.get());
-        controller_->setImportDelegate(owner_.get());
-        controller_->setThreadController(std::make_shared<ThreadController>(startedBackend()));
+        return "id INTEGER PRIMARY KEY, amount NUMERIC(65,10), day DATE, stamp " + stamp;
     }
-    void TearDown() override
-    {
-        if (root_)
-            run(*root_, "DROP TABLE IF EXISTS vtt_rows");
-    }
-
-    QString writeFile(const QByteArray &content)
-    {
-        const QString path = output_.filePath("source.csv");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-
-    void importFile(const QString &path)
-    {
-        controller_->setSelectedFilePath(path);
-        controller_->setSelectedTable(QString(), "vtt_rows");
-        ASSERT_WAIT_FOR(controller_->hadInitialPreview());
-        controller_->beginImport();
-        ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
-    }
-
-    std::unique_ptr<ImportOwner> owner_;
-    std::unique_ptr<ImportController> controller_;
 };
 
 VORN_FOR_EVERY_DATABASE(ImportValueTypingTest);

@@ -120,6 +120,14 @@ abstract class Dialect {
     }
 
     /**
+     * Sends the running statement's cancel once more: a first one that reached the server before the
+     * statement did found nothing to stop, and the server forgot it.
+     */
+    void cancelAgain(Connection connection, Statement statement) throws SQLException {
+        statement.cancel();
+    }
+
+    /**
      * Whether the failure says that the connection is gone (the network, the server or an administrator
      * ended it), known without a round trip. SQLState class 08 is the standard's word for it.
      */

@@ -1,10 +1,12 @@
 package nl.dalmerik.vorn;
 
+import java.lang.reflect.InvocationTargetException;
 import java.net.URLEncoder;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
+import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
@@ -27,6 +29,22 @@ final class PostgreSQLDialect extends Dialect {
         // The driver URL-decodes the database name.
         String database = URLEncoder.encode(target.database, StandardCharsets.UTF_8).replace("+", "%20");
         return "jdbc:postgresql://" + target.urlHost(true) + ":" + target.portOr(5432) + "/" + database;
+    }
+
+    /** pgjdbc sends a statement's cancel only once; the connection's cancel goes out every time. */
+    @Override
+    void cancelAgain(Connection connection, Statement statement) throws SQLException {
+        try {
+            Class<?> pgConnection =
+                Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
+            pgConnection.getMethod("cancelQuery").invoke(connection.unwrap(pgConnection));
+        } catch (InvocationTargetException e) {
+            if (e.getCause() instanceof SQLException cause)
+                throw cause;
+            throw new SQLException(Errors.message(e.getCause()), e.getCause());
+        } catch (ReflectiveOperationException e) {
+            throw new SQLException("The PostgreSQL driver cannot cancel: " + Errors.message(e), e);
+        }
     }
 
     @Override

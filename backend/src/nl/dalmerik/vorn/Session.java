@@ -381,25 +381,29 @@ final class Session {
         if (statement != null)
             showActivity("CANCEL_EXECUTING_QUERY", activityText);
         if (statement != null)
-            BACKGROUND.execute(() -> cancelUntilStopped(statement));
+            BACKGROUND.execute(() -> cancelUntilStopped(statement, false));
     }
 
     /**
      * A cancel that reaches the server just before the statement starts there is lost, so it is repeated
-     * while the same statement still runs.
+     * while the same statement still runs. The repeats go through the dialect: a driver may send a
+     * statement's own cancel only once.
      */
-    private void cancelUntilStopped(Statement statement) {
+    private void cancelUntilStopped(Statement statement, boolean again) {
         if (statement == null || running != statement || !cancelRequested)
             return;
         // A cancel goes to the server on a connection of its own, which a drop closes too.
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
-            statement.cancel();
+            if (again)
+                dialect.cancelAgain(connection, statement);
+            else
+                statement.cancel();
         } catch (SQLException | RuntimeException e) {
             // The statement ended meanwhile, or the driver cannot cancel: nothing more to do.
             return;
         }
-        TIMER.schedule(() -> BACKGROUND.execute(() -> cancelUntilStopped(statement)), CANCEL_REPEAT_MILLISECONDS,
+        TIMER.schedule(() -> BACKGROUND.execute(() -> cancelUntilStopped(statement, true)), CANCEL_REPEAT_MILLISECONDS,
                        TimeUnit.MILLISECONDS);
     }
 

@@ -1,0 +1,127 @@
+#include "editor/LineColourFormats.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace
+{
+
+using FormatRanges = QList<QTextLayout::FormatRange>;
+
+// The parts of `ranges` outside the sorted, disjoint intervals `cuts`.
+FormatRanges subtractIntervals(const FormatRanges &ranges, const FormatRanges &cuts)
+{
+    FormatRanges out;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        int start = range.start;
+        const int end = range.start + range.length;
+        for (const QTextLayout::FormatRange &cut : cuts) {
+            const int cutEnd = cut.start + cut.length;
+            if (cutEnd <= start || cut.start >= end)
+                continue;
+            if (cut.start > start)
+                out.append({start, cut.start - start, range.format});
+            start = std::max(start, cutEnd);
+        }
+        if (start < end)
+            out.append({start, end - start, range.format});
+    }
+    return out;
+}
+
+// Sets the foreground over [from, to) and keeps every other property the text had there.
+FormatRanges overlayForeground(const FormatRanges &ranges, int from, int to, const QColor &color)
+{
+    FormatRanges out;
+    FormatRanges covered;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int start = range.start;
+        const int end = range.start + range.length;
+        if (end <= from || start >= to) {
+            out.append(range);
+            continue;
+        }
+        if (start < from)
+            out.append({start, from - start, range.format});
+        QTextLayout::FormatRange middle{std::max(start, from), std::min(end, to) - std::max(start, from),
+                                        range.format};
+        middle.format.setForeground(color);
+        out.append(middle);
+        covered.append(middle);
+        if (end > to)
+            out.append({to, end - to, range.format});
+    }
+    std::sort(covered.begin(), covered.end(), [](auto &a, auto &b) { return a.start < b.start; });
+    QTextCharFormat plain;
+    plain.setForeground(color);
+    out.append(subtractIntervals({{from, to - from, plain}}, covered));
+    return out;
+}
+
+// Sorted, with touching ranges of one format joined: fewer ranges make the line cheaper to lay out
+// and to draw.
+FormatRanges coalesced(FormatRanges ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](auto &a, auto &b) { return a.start < b.start; });
+    FormatRanges out;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        if (!out.isEmpty() && out.back().start + out.back().length == range.start &&
+            out.back().format == range.format)
+            out.back().length += range.length;
+        else
+            out.append(range);
+    }
+    return out;
+}
+
+} // namespace
+
+TextRange LineColourFormats::apply(QTextDocument &document, const std::vector<Span> &spans, bool replace,
+                                   int parameterProperty)
+{
+    std::map<int, FormatRanges> piecesByBlock; // block position -> pieces in block coordinates
+    for (const Span &span : spans) {
+        QTextCharFormat format;
+        format.setForeground(span.color);
+        if (span.inputParameter)
+            format.setProperty(parameterProperty, true);
+        const qint64 end = span.location + span.length;
+        for (QTextBlock block = document.findBlock(int(span.location));
+             block.isValid() && block.position() < end; block = block.next()) {
+            const int blockStart = block.position();
+            const int blockEnd = blockStart + block.length() - 1; // the line feed carries no format
+            const int from = int(std::max<qint64>(span.location, blockStart));
+            const int to = int(std::min<qint64>(end, blockEnd));
+            if (to > from)
+                piecesByBlock[blockStart].append({from - blockStart, to - from, format});
+        }
+    }
+    int dirtyStart = std::numeric_limits<int>::max();
+    int dirtyEnd = 0;
+    for (const auto &[blockStart, pieces] : piecesByBlock) {
+        const QTextBlock block = document.findBlock(blockStart);
+        QTextLayout *layout = block.layout();
+        FormatRanges formats = layout->formats();
+        if (replace) {
+            formats = subtractIntervals(formats, pieces) + pieces;
+        } else {
+            for (const QTextLayout::FormatRange &piece : pieces)
+                formats = overlayForeground(formats, piece.start, piece.start + piece.length,
+                                            piece.format.foreground().color());
+        }
+        formats = coalesced(std::move(formats));
+        if (formats == layout->formats())
+            continue; // setting them would throw the line's layout away for nothing
+        layout->setFormats(formats);
+        dirtyStart = std::min(dirtyStart, blockStart);
+        dirtyEnd = blockStart + block.length();
+    }
+    if (dirtyEnd <= dirtyStart)
+        return {0, 0};
+    return {dirtyStart, dirtyEnd - dirtyStart};
+}

@@ -1,0 +1,153 @@
+#include "editor/SQLStatements.h"
+
+#include "editor/SQLEditorTexts.h"
+#include "editor/UnpairedSurrogate.h"
+
+using SQLEditorTexts::format;
+
+namespace
+{
+
+// The parser's single empty component of an empty text is no statement either. A MySQL executable
+// comment ("/*!40101 SET NAMES utf8 */", MariaDB's "/*M!100100 ... */") is text the server runs, as
+// every MySQL client sends it.
+bool isContent(const SQLParserComponentPtr &component)
+{
+    if (component->string().isEmpty())
+        return false;
+    switch (component->parserComponentType()) {
+    case SQLParserComponent::Comment:
+        return component->string().startsWith(QLatin1String("/*!")) ||
+               component->string().startsWith(QLatin1String("/*M!"));
+    case SQLParserComponent::Whitespace:
+    case SQLParserComponent::Newline:
+    case SQLParserComponent::QueryBreak:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool endsLine(const SQLParserComponentPtr &component)
+{
+    const quint64 type = component->parserComponentType();
+    return type == SQLParserComponent::Newline || type == SQLParserComponent::QueryBreak;
+}
+
+// Two dashes that a control character or the end follows ("--" alone on a line) open a comment for
+// the MySQL server and its client, though the MySQL dialect colours only "-- " as one.
+bool opensBareLineComment(const SQLParserComponentList &group, qsizetype index)
+{
+    const SQLParserComponentPtr &component = group.at(index);
+    if (component->parserComponentType() != SQLParserComponent::None ||
+        component->string() != QLatin1String("--"))
+        return false;
+    if (index + 1 == group.size())
+        return true;
+    const QString &next = group.at(index + 1)->string();
+    return next.isEmpty() || next.front() < u' ';
+}
+
+// Whether a piece between separators holds anything the server runs: pieces of only comments and
+// white space are not sent (the server would answer "Query was empty").
+bool holdsStatement(const SQLParserComponentList &group)
+{
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        if (opensBareLineComment(group, i)) {
+            while (i + 1 < group.size() && !endsLine(group.at(i + 1)))
+                ++i;
+        } else if (isContent(group.at(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString parameterName(const SQLParserComponentPtr &parameter)
+{
+    return parameter->string().mid(1).toUpper();
+}
+
+} // namespace
+
+SQLStatementList SQLStatements::split(const SQLParserComponentList &components)
+{
+    SQLStatementList statements;
+    SQLParserComponentList group;
+    const auto close = [&] {
+        if (holdsStatement(group))
+            statements.append(group);
+        group.clear();
+    };
+    for (const SQLParserComponentPtr &component : components) {
+        if (component->parserComponentType() == SQLParserComponent::QuerySeparator)
+            close();
+        else
+            group.append(component);
+    }
+    close();
+    return statements;
+}
+
+QStringList SQLStatements::parameterNames(const SQLParserComponentList &components)
+{
+    QStringList names;
+    for (const SQLParserComponentPtr &component : components) {
+        if (component->parserComponentType() != SQLParserComponent::InputParameter)
+            continue;
+        const QString name = parameterName(component);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+SQLStatements::Request SQLStatements::request(const SQLParserComponentList &statement,
+                                              const QVariantMap &values)
+{
+    Request request;
+    request.queryComponents = statement;
+    QString query;
+    for (const SQLParserComponentPtr &component : statement) {
+        request.source += component->string();
+        if (component->parserComponentType() == SQLParserComponent::InputParameter) {
+            query += u'?';
+            request.queryParameters.append(values.value(parameterName(component)));
+        } else {
+            query += component->string();
+        }
+    }
+    request.query = query.trimmed();
+    return request;
+}
+
+QString SQLStatements::unsendableTextReason(const Request &request)
+{
+    // Lines and columns count from the statement's first character, as the user sees it.
+    qsizetype start = 0;
+    while (start < request.source.size() && request.source.at(start).isSpace())
+        ++start;
+    const QString statement = request.source.mid(start);
+    if (const qsizetype at = unpairedSurrogateIndex(statement); at >= 0) {
+        const qsizetype lineStart = statement.lastIndexOf(u'\n', at) + 1;
+        return format(
+            "The statement holds half a character (an unpaired UTF-16 surrogate) at line %ld, "
+            "column %ld. It was not sent: the database would have received \"?\" in its place.",
+            {QString::number(statement.left(at).count(u'\n') + 1), QString::number(at - lineStart + 1)});
+    }
+    qsizetype position = 0;
+    for (const SQLParserComponentPtr &component : request.queryComponents) {
+        if (component->parserComponentType() != SQLParserComponent::InputParameter)
+            continue;
+        const QVariant value = request.queryParameters.value(position++);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        if (const qsizetype at = unpairedSurrogateIndex(value.toString()); at >= 0)
+            return format(
+                "The value of parameter %@ holds half a character (an unpaired UTF-16 surrogate) at "
+                "position %ld. The statement was not sent: the database would have received \"?\" "
+                "in its place.",
+                {component->string(), QString::number(at + 1)});
+    }
+    return QString();
+}

@@ -1,0 +1,82 @@
+#include "editor/StatementAnalysis.h"
+
+#include "client/VornAnalyserClient.h"
+#include "connection/ConnectedController.h"
+#include "status/StatusManager.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+const QString analyseThreadName = QStringLiteral("SQLEditorController._analyseQueryInThread");
+
+QString text(const char *key)
+{
+    return QCoreApplication::translate("sqleditorcontroller", key);
+}
+
+QString joined(const QString &first, const QString &second)
+{
+    return QStringLiteral("%1\n\n%2").arg(first, second);
+}
+
+void analyse(const QString &statement, const VornRootClientPtr &root,
+             const std::shared_ptr<StatusManager> &status,
+             const std::shared_ptr<std::atomic<bool>> &planTableAvailable,
+             StatementAnalysis::Outcome &analysis)
+{
+    status->setActiveConnectionStatus(text("Analysing SQL Statement"), StatusManager::SqlEditor);
+    const std::shared_ptr<VornAnalyserClient> analyser = root->analyse();
+    const QString failedTitle = text("Error analysing SQL statement");
+    if (!*planTableAvailable && !(analyser && analyser->planTableAvailable())) {
+        analysis.missingPlanTable = true;
+        status->setConnectionStatus(failedTitle, text("Missing table plan"), StatusManager::SqlEditor);
+        return;
+    }
+    *planTableAvailable = true;
+    QVariantMap plan = analyser ? analyser->getPlanTable(statement) : QVariantMap();
+    if (const BackendOutcome outcome = root->lastOutcome(); !outcome || !analyser) {
+        status->runErrorWithTitle(
+            failedTitle, joined(text("An error occurred while analysing the selected SQL statement."),
+                                outcome.errorMessage));
+        status->setConnectionStatus(failedTitle, outcome.errorMessage, StatusManager::SqlEditor);
+        return;
+    }
+    analysis.plan = std::move(plan);
+    status->setConnectionStatus(text("Successfully analysed SQL Statement"), QString(),
+                                StatusManager::SqlEditor);
+}
+
+} // namespace
+
+StatementAnalysis::StatementAnalysis(ConnectedController &connection) : connection_(connection) {}
+
+QString StatementAnalysis::explainedText(const SQLParserComponentList &statement)
+{
+    QString text;
+    for (const SQLParserComponentPtr &component : statement)
+        text += component->parserComponentType() == SQLParserComponent::InputParameter ? QStringLiteral("?")
+                                                                                       : component->string();
+    return text;
+}
+
+bool StatementAnalysis::start(const QString &statement, Finished finished)
+{
+    RootLease lease =
+        connection_.leaseRoot(QCoreApplication::translate("activity", "Analysing SQL statement"));
+    if (!lease)
+        return false;
+    auto analysis = std::make_shared<Outcome>();
+    BackgroundJob job;
+    job.threadName = analyseThreadName;
+    job.work = [statement, root = connection_.vornRoot(), status = connection_.statusManager(),
+                available = planTableAvailable_,
+                analysis](const WorkerControl &) { analyse(statement, root, status, available, *analysis); };
+    job.failed = [status = connection_.statusManager()](const QString &reason) {
+        status->setConnectionStatus(text("Error analysing SQL statement"), reason, StatusManager::SqlEditor);
+    };
+    job.done = [analysis, finished = std::move(finished)] { finished(*analysis); };
+    connection_.runReserved(std::move(lease), std::move(job));
+    return true;
+}

@@ -1,0 +1,326 @@
+#include "editor/StatementExecution.h"
+
+#include "client/SqlConnectionClient.h"
+#include "connection/ConnectedController.h"
+#include "editor/EditorLog.h"
+#include "editor/SQLEditorTexts.h"
+#include "editor/StatementRunMessages.h"
+#include "platform/MainThread.h"
+#include "status/StatusManager.h"
+
+#include <atomic>
+#include <chrono>
+
+using SQLEditorTexts::format;
+using SQLEditorTexts::text;
+
+namespace
+{
+
+const QString threadName = QStringLiteral("SQLEditorController._executeQueriesThread");
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString withTiming(const QString &message, const QString &timing)
+{
+    return format("%@\n\nTiming: %@", {message, timing});
+}
+
+// RENAME (MySQL's RENAME TABLE) changes the schema as ALTER does; TRUNCATE only empties a table.
+bool isDataDefinition(const QString &statementType)
+{
+    return statementType.startsWith(QLatin1String("DROP")) ||
+           statementType.startsWith(QLatin1String("CREATE")) ||
+           statementType.startsWith(QLatin1String("ALTER")) ||
+           statementType.startsWith(QLatin1String("RENAME"));
+}
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// What the part and its runs share. owner is read and cleared on the main thread only: what a run
+// posts for a part that is gone is dropped.
+struct StatementExecution::Shared {
+    StatementExecution *owner = nullptr;
+    std::atomic<bool> isExecuting{false};
+    std::atomic<bool> isCanceling{false};
+    std::atomic<bool> ddlDirtyFlag{false};
+
+    // Queued on the main thread without waiting.
+    static void post(const std::shared_ptr<Shared> &shared, std::function<void(StatementExecution &)> work)
+    {
+        MainThread::post([shared, work = std::move(work)] {
+            if (shared->owner)
+                work(*shared->owner);
+        });
+    }
+};
+
+// One run: on the worker the statements in order until one fails or a cancel stops the run; its
+// outcome then goes to the main thread.
+class StatementExecution::Run
+{
+public:
+    Run(StatementExecution &execution, SQLStatementList statements, QVariantMap values)
+        : shared_(execution.shared_), root_(execution.connection_.vornRoot()),
+          statusManager_(execution.connection_.statusManager()), clock_(execution.clock_),
+          statements_(std::move(statements)), values_(std::move(values))
+    {
+    }
+
+    // Worker thread.
+    void run(const WorkerControl &control)
+    {
+        control_ = control;
+        start_ = clock_();
+        connection_ = root_->sqlConnection();
+        if (connection_)
+            runStatements();
+        else
+            fail(root_->lastOutcome().errorMessage);
+        end();
+    }
+
+    // Worker thread: a bridge failure that escaped the clients ends the run with its reason.
+    void runFailed(const QString &reason)
+    {
+        fail(reason);
+        end();
+    }
+
+    // Main thread, after the run.
+    const Outcome &outcome() const { return outcome_; }
+
+private:
+    qint64 count() const { return statements_.size(); }
+    bool canceled() const { return control_.isCanceled(); }
+
+    void runStatements()
+    {
+        const qint64 n = count();
+        statusManager_->setActiveConnectionStatus(
+            n == 1 ? text("Executing SQL Statement") : format("Executing %ld SQL Statements", {number(n)}));
+        for (done_ = 0; done_ < n;) {
+            if (done_ > 0)
+                statusManager_->setActiveConnectionStatus(
+                    format("Executing SQL statement %ld of %ld", {number(done_ + 1), number(n)}));
+            const SQLStatements::Request request = SQLStatements::request(statements_.at(done_), values_);
+            lastSource_ = request.source;
+            statusManager_->setActiveConnectionStatusAdditionalDetails(request.query);
+            if (!runQuery(request)) {
+                failed_ = true;
+                outcome_.failedStatement = statements_.at(done_);
+                return;
+            }
+            if (done_ < n - 1)
+                statusManager_->setActiveConnectionStatusAdditionalDetails(message_);
+            const SQLParserComponentList statement = statements_.at(done_);
+            Shared::post(shared_, [statement](StatementExecution &owner) { owner.executed_(statement); });
+            if (canceled() && done_ < n - 1)
+                return;
+            ++done_;
+        }
+    }
+
+    // One statement; replaces the message and the result-set flag, answers success.
+    bool runQuery(const SQLStatements::Request &request)
+    {
+        if (const QString refusal = SQLStatements::unsendableTextReason(request); !refusal.isNull()) {
+            fail(refusal);
+            return false;
+        }
+        const std::optional<bool> executable = connection_->executable(request.query);
+        if (!executable) {
+            fail(root_->lastOutcome().errorMessage);
+            return false;
+        }
+        if (!*executable) {
+            message_ = QStringLiteral("");
+            statusManager_->setConnectionStatus(message_);
+            return true;
+        }
+        const bool producedRows = connection_->executeQuery(request.query, request.queryParameters);
+        hasResultset_ = false;
+        if (const BackendOutcome outcome = root_->lastOutcome(); !outcome) {
+            fail(outcome.errorMessage);
+            return false;
+        }
+        hasResultset_ = producedRows;
+        message_ = text("SQL statement executed successfully");
+        if (!producedRows) {
+            const QString type = connection_->statementType();
+            message_ = StatementRunMessages::messageForStatement(type, connection_->resultCount());
+            if (isDataDefinition(type))
+                shared_->ddlDirtyFlag = true;
+        }
+        return true;
+    }
+
+    void fail(const QString &error)
+    {
+        failed_ = true;
+        shared_->isExecuting = false;
+        // The user stopped the statement: that is no error to alert about, nor a success to mark.
+        if (StatementRunMessages::isStoppedStatementError(error)) {
+            message_ = text("Stopped execution of SQL statement");
+            statusManager_->setStoppedConnectionStatus(message_, StatusManager::SqlEditor);
+            return;
+        }
+        outcome_.databaseError = error;
+        message_ = format("%@\n\n%@", {text("An error occurred while executing the SQL statement."), error});
+        const QString title = text("Error executing SQL Statement");
+        statusManager_->setConnectionStatus(title, error, StatusManager::SqlEditor);
+        statusManager_->runErrorWithTitle(title, message_);
+    }
+
+    // The final status and the outcome to deliver; the run no longer counts as executing.
+    void end()
+    {
+        const double elapsed = clock_() - start_;
+        const QString timing = StatementRunMessages::timingText(elapsed);
+        const qint64 n = count();
+        if (failed_) {
+            outcome_.result = withTiming(message_, timing);
+        } else if (canceled() && done_ != n) {
+            const QString status =
+                format("Cancelled execution after %ld of %ld SQL statements", {number(done_ + 1), number(n)});
+            statusManager_->setConnectionStatus(status, QString(), StatusManager::SqlEditor);
+            outcome_.result = withTiming(status, timing);
+        } else if (hasResultset_) {
+            statusManager_->setConnectionStatus(message_, QString(), StatusManager::SqlEditor);
+            outcome_.loaded = LoadedResultInfo{elapsed, lastSource_};
+        } else if (n != 1) {
+            const QString status = format("Successfully executed %ld SQL statements", {number(n)});
+            statusManager_->setConnectionStatus(status, QString(), StatusManager::SqlEditor);
+            outcome_.result = withTiming(status, timing);
+        } else {
+            statusManager_->setConnectionStatus(message_, QString(), StatusManager::SqlEditor);
+            outcome_.result = withTiming(message_, timing);
+        }
+        shared_->isCanceling = false;
+        shared_->isExecuting = false;
+    }
+
+    std::shared_ptr<Shared> shared_;
+    VornRootClientPtr root_;
+    std::shared_ptr<SqlConnectionClient> connection_;
+    std::shared_ptr<StatusManager> statusManager_;
+    std::function<double()> clock_;
+    SQLStatementList statements_;
+    QVariantMap values_;
+    WorkerControl control_{nullptr};
+    double start_ = 0;
+    qint64 done_ = 0;
+    bool failed_ = false;
+    bool hasResultset_ = false;
+    QString message_;
+    QString lastSource_;
+    Outcome outcome_;
+};
+
+StatementExecution::StatementExecution(ConnectedController &connection, Executed executed, Finished finished)
+    : connection_(connection), executed_(std::move(executed)), finished_(std::move(finished)),
+      shared_(std::make_shared<Shared>()), clock_(steadySeconds)
+{
+    shared_->owner = this;
+}
+
+StatementExecution::~StatementExecution()
+{
+    shared_->owner = nullptr;
+}
+
+bool StatementExecution::isExecuting() const
+{
+    return shared_->isExecuting;
+}
+
+bool StatementExecution::isCanceling() const
+{
+    return shared_->isCanceling;
+}
+
+bool StatementExecution::ddlDirtyFlag() const
+{
+    return shared_->ddlDirtyFlag;
+}
+
+void StatementExecution::setDdlDirtyFlag(bool dirty)
+{
+    shared_->ddlDirtyFlag = dirty;
+}
+
+void StatementExecution::start(RootLease lease, SQLStatementList statements, QVariantMap values)
+{
+    Q_ASSERT_X(connection_.statusManager(), "StatementExecution",
+               "A run needs the document's status manager");
+    auto run = std::make_shared<Run>(*this, std::move(statements), std::move(values));
+    // Set before the worker starts, and the runner opens the lane's cancel before it returns: a
+    // cancel that comes before the first statement is not lost.
+    shared_->isExecuting = true;
+    shared_->isCanceling = false;
+    ++runNumber_;
+    BackgroundJob job;
+    job.threadName = threadName;
+    job.lane = lane_;
+    // The run holds the document's parts; the runner lets go of it on the main thread, where the
+    // status manager's timers and log live, also when the document closed meanwhile.
+    job.work = [run](const WorkerControl &control) { run->run(control); };
+    job.failed = [run](const QString &reason) { run->runFailed(reason); };
+    job.done = [this, run] { finished_(run->outcome()); };
+    connection_.runReserved(std::move(lease), std::move(job));
+}
+
+void StatementExecution::cancel()
+{
+    const QString entry = QStringLiteral("SQLEditorController -(void)cancelExecution;");
+    qCDebug(lcEditor).noquote() << entry;
+    if (!connection_.vornRoot()->hasConnection())
+        return;
+    if (shared_->isCanceling) {
+        repeatCancel();
+        return;
+    }
+    qCDebug(lcEditor).noquote() << entry + QStringLiteral(" 2");
+    shared_->isCanceling = true;
+    firstStopAt_ = clock_();
+    lane_->cancel();
+    qCDebug(lcEditor).noquote() << entry + QStringLiteral(" 3");
+    if (const std::shared_ptr<SqlConnectionClient> connection = connection_.vornRoot()->sqlConnection())
+        connection->cancelQuery();
+    qCDebug(lcEditor).noquote() << entry + QStringLiteral(" 4");
+}
+
+// A further Stop of the same run: soon after the first the cancel goes out again; once the server has
+// left it unanswered for a while (a stalled network), the user may drop the connection instead.
+void StatementExecution::repeatCancel()
+{
+    if (!shared_->isExecuting)
+        return;
+    if (clock_() - firstStopAt_ < unansweredStopSeconds) {
+        if (const std::shared_ptr<SqlConnectionClient> connection = connection_.vornRoot()->sqlConnection())
+            connection->cancelQuery();
+        return;
+    }
+    const std::weak_ptr<Shared> shared = shared_;
+    const quint64 run = runNumber_;
+    connection_.statusManager()->runErrorWithTitle(
+        text("The database does not answer"),
+        text("The database has not answered the request to stop the statement. Drop the connection to end "
+             "the statement now? You can reconnect afterwards."),
+        text("Drop Connection"), text("Keep Waiting"), QString(), [shared, run](int returnCode) {
+            const std::shared_ptr<Shared> alive = shared.lock();
+            // The answer may come after the statement ended by itself, or during a later run.
+            if (returnCode == 1 && alive && alive->owner && alive->isExecuting &&
+                alive->owner->runNumber_ == run)
+                alive->owner->connection_.vornRoot()->dropConnection();
+        });
+}

@@ -1,0 +1,140 @@
+// The statements of an editor text as the server receives them: split at separators, their
+// parameters, the text sent, and text the database could not receive as written.
+#include "EditorTestSupport.h"
+
+#include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLStatements.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+SQLParserComponentList componentsOf(const QString &sql)
+{
+    SQLEditorTextStorage storage;
+    storage.replaceContents(sql);
+    return storage.parsedComponents();
+}
+
+QStringList statementTexts(const SQLStatementList &statements)
+{
+    QStringList texts;
+    for (const SQLParserComponentList &statement : statements)
+        texts << SQLParserComponent::stringForComponents(statement, false).trimmed();
+    return texts;
+}
+
+} // namespace
+
+TEST(SQLStatements, SplitAtSeparatorsDroppingGroupsWithoutContent)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    const struct {
+        QString sql;
+        QStringList statements;
+    } cases[] = {
+        {"SELECT 1", {"SELECT 1"}},
+        {"SELECT 1;; SELECT 2", {"SELECT 1", "SELECT 2"}},
+        {"SELECT 1;", {"SELECT 1"}},
+        {"SELECT 1;\n  -- only a comment\n", {"SELECT 1"}},
+        {"/* head */;\n;SELECT 2;\n\n;", {"SELECT 2"}},
+        {"/*!40101 SET NAMES utf8 */;\nSELECT 2", {"/*!40101 SET NAMES utf8 */", "SELECT 2"}},
+        {"SELECT 'a;b' FROM t; -- x;y\nSELECT 3", {"SELECT 'a;b' FROM t", "-- x;y\nSELECT 3"}},
+        {"-- nothing but a comment", {}},
+        {" ;; ", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(statementTexts(SQLStatements::split(componentsOf(c.sql))), c.statements);
+    }
+}
+
+// MySQL scripts (the server's own system scripts among them) put "--" alone on a line as a comment:
+// the server and its client read two dashes that a control character follows as one. A piece of
+// such lines beside a DELIMITER line is no statement; an executable comment is.
+TEST(SQLStatements, InMySQLTextPiecesOfOnlyCommentsAreDropped)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    const struct {
+        QString sql;
+        QStringList statements;
+    } cases[] = {
+        {"-- Copyright\n--\n-- more\n\nDELIMITER ;\n\n-- x\n--\n", {}},
+        {"DROP FUNCTION IF EXISTS f;\n\n-- a\n--\n-- b\n--", {"DROP FUNCTION IF EXISTS f"}},
+        {"DELIMITER $$\n--\r\n--\t\tnote\n# hash\n$$\nDELIMITER ;", {}},
+        {"--\nSELECT 1", {"--\nSELECT 1"}},
+        {"/*!40101 SET @x = 1 */;\n--\n", {"/*!40101 SET @x = 1 */"}},
+        {"--\n/*M!100100 SET @y = 2 */", {"--\n/*M!100100 SET @y = 2 */"}},
+        {"SELECT 5--3", {"SELECT 5--3"}},
+        {"--x", {"--x"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        SQLEditorTextStorage storage;
+        storage.setDialectForConnectionType("MySQL");
+        storage.replaceContents(c.sql);
+        EXPECT_EQ(statementTexts(SQLStatements::split(storage.parsedComponents())), c.statements);
+    }
+}
+
+TEST(SQLStatements, ParameterNamesUpperCasedOnceInOrderOfFirstUse)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    const struct {
+        QString sql;
+        QStringList names;
+    } cases[] = {
+        {"SELECT * FROM t WHERE a = :id OR b = :Id OR c = :name", {"ID", "NAME"}},
+        {"SELECT x::int, y::text FROM t WHERE z = :z", {"Z"}},
+        {"SELECT ':quoted' FROM t -- :commented", {}},
+        {"UPDATE t SET a = :b_2;\nDELETE FROM t WHERE c = :B_2 AND d = :a", {"B_2", "A"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(SQLStatements::parameterNames(componentsOf(c.sql)), c.names);
+    }
+}
+
+TEST(SQLStatements, SentTextHasOneMarkAndOneValuePerOccurrence)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    const QString sql = "\n  SELECT :a, :B FROM t\n  WHERE x = :A  \n";
+    const auto request = SQLStatements::request(componentsOf(sql), {{"A", 7}, {"B", "text"}});
+    EXPECT_EQ(request.query, "SELECT ?, ? FROM t\n  WHERE x = ?");
+    EXPECT_EQ(request.source, sql);
+    EXPECT_EQ(request.queryParameters, QVariantList({7, "text", 7}));
+    EXPECT_EQ(request.queryComponents.size(), componentsOf(sql).size());
+}
+
+TEST(SQLStatements, TextWithHalfACharacterIsRefusedNamingWhere)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    const QString lone = QString(QChar(0xD83D));
+    const struct {
+        const char *name;
+        QString sql;
+        QVariantMap values;
+        QString reason; // null: sendable
+    } cases[] = {
+        {"plain text with an emoji", "SELECT '\U0001F600', :p", {{"P", "\U0001F600"}}, QString()},
+        {"in the text, after blank lines",
+         "\n\n  SELECT 1;\n  SELECT 'a" + lone + "'",
+         {},
+         "The statement holds half a character (an unpaired UTF-16 surrogate) at line 2, column 12. It was "
+         "not sent: the database would have received \"?\" in its place."},
+        {"in a parameter's value",
+         "SELECT :a, :b",
+         {{"A", "fine"}, {"B", "x" + lone}},
+         "The value of parameter :b holds half a character (an unpaired UTF-16 surrogate) at position 2. "
+         "The statement was not sent: the database would have received \"?\" in its place."},
+        {"a value that is no text", "SELECT :n", {{"N", 7}}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SQLStatements::Request request = SQLStatements::request(componentsOf(c.sql), c.values);
+        EXPECT_EQ(SQLStatements::unsendableTextReason(request), c.reason);
+        EXPECT_EQ(SQLStatements::unsendableTextReason(request).isNull(), c.reason.isNull());
+    }
+}
