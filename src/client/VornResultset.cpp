@@ -40,7 +40,15 @@ void VornResultset::takeRows() const
     FetchedRows &fetched = rows();
     std::lock_guard lock(takeMutex_);
     for (;;) {
+        const bool failedBefore = JavaCall::hasFailure();
         const QString packed = JavaCall::send(object_, QStringLiteral("takeRows")).toString();
+        // A take that failed on its way (the VM out of memory) lost its rows: the backend fails the result
+        // and tells why, and whether the connection survived, in place of the bridge's bare report.
+        if (!failedBefore && JavaCall::hasFailure()) {
+            JavaCall::takeFailure();
+            JavaCall::send(object_, QStringLiteral("takeRowsFailed"));
+            return;
+        }
         if (packed.isEmpty())
             return;
         // The rows are the backend's no more: rows that cannot be read are lost, which must not pass unseen.

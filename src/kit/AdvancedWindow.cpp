@@ -128,6 +128,19 @@ void AdvancedWindow::closeWindow()
     fade_->start();
 }
 
+// A window asked to show (a menu command bringing it back) during its fade wants to be seen: the close
+// it was fading into is called off.
+void AdvancedWindow::setVisible(bool visible)
+{
+    if (visible && fade_) {
+        fade_->stop();
+        fade_->deleteLater();
+        fade_.clear();
+        setWindowOpacity(1.0);
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void AdvancedWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);

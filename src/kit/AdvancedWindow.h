@@ -48,8 +48,10 @@ public:
     AdvancedWindowDelegate *delegate() const { return delegate_; }
     void setDelegate(AdvancedWindowDelegate *delegate) { delegate_ = delegate; }
 
-    // Closes the window now, with a short fade; then tells the closing delegate.
+    // Closes the window now, with a short fade; then tells the closing delegate. Shown again while it
+    // fades, the window stays.
     void closeWindow();
+    void setVisible(bool visible) override;
     void toggleFullScreen();
     void performClose();
     void performCloseTab();

@@ -91,6 +91,32 @@ TEST(AdvancedWindow, EscapeClosesOnlyWhenAllowed)
     WAIT_FOR(delegate.didClose == 1);
 }
 
+// "Welcome to Vorn" chosen just after the welcome window began to close (opening a file closes it) shows
+// the window again: the close it was fading into must not take it away a moment later.
+TEST(AdvancedWindow, AWindowShownAgainWhileItFadesOutStays)
+{
+    AdvancedWindow window;
+    Delegate delegate;
+    window.setClosingDelegate(&delegate);
+    window.show();
+    window.closeWindow();
+    window.show();
+    // A window that starts its fade after it has ended its own: by then the first fade would have closed.
+    AdvancedWindow reference;
+    Delegate referenceDelegate;
+    reference.setClosingDelegate(&referenceDelegate);
+    reference.show();
+    reference.closeWindow();
+    ASSERT_WAIT_FOR_EQ(referenceDelegate.didClose, 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowOpacity(), 1.0);
+    EXPECT_EQ(delegate.willClose + delegate.didClose, 0);
+
+    window.closeWindow();
+    WAIT_FOR(!window.isVisible());
+    WAIT_FOR(delegate.didClose == 1);
+}
+
 TEST(AdvancedWindow, FullScreenToggleOnlyWhileEnabled)
 {
     AdvancedWindow window;

@@ -473,8 +473,19 @@ public class VornResultset {
      * Hands the next of the rows fetched and not yet taken to the native side, which keeps them from then on:
      * as many rows as fit SLICE_CHARACTERS (at least one), in the order fetched, one cell per column, packed
      * as EncodedRows writes them; empty when none are waiting. The native side takes until it gets nothing.
+     * The VM out of memory meanwhile (the next portion being read ahead) fails the result as a failed
+     * preload does, and answers empty.
      */
     public String takeRows() {
+        try {
+            return takePendingRows();
+        } catch (OutOfMemoryError e) {
+            failTaking(e);
+            return "";
+        }
+    }
+
+    private String takePendingRows() {
         synchronized (pendingLock) {
             if (pendingTaken == pending.rowCount())
                 return "";
@@ -497,6 +508,43 @@ public class VornResultset {
             }
             return text;
         }
+    }
+
+    /**
+     * The native side's call of takeRows failed on its way (the bridge itself ran out of memory while the
+     * next portion was read ahead): the rows it did not get are lost to it, as when takeRows fails here.
+     */
+    public void takeRowsFailed() {
+        failTaking(new OutOfMemoryError("The rows could not be handed over"));
+    }
+
+    /**
+     * Rows that cannot cross to the native side are lost to it: what is still held, here and read ahead,
+     * goes (which also gives the VM its memory back), the cursor closes, and the root reports the failure
+     * and whether the connection survived it, as for any unexpected failure.
+     */
+    private void failTaking(OutOfMemoryError error) {
+        synchronized (pendingLock) {
+            pending = new EncodedRows(0, columns.length);
+            pendingTaken = 0;
+            pendingIdentities.clear();
+            spare = null;
+            rowCount = takenRows;
+        }
+        root.perform(session, () -> {
+            // Waits for a read ahead on its way: the connection is checked only once no one uses it.
+            session.lock();
+            try {
+                aheadRows = null;
+                aheadIdentities = null;
+                aheadFailure = null;
+                aheadWaiting = false;
+                close(false);
+            } finally {
+                session.unlock();
+            }
+            throw error;
+        });
     }
 
     /**
