@@ -33,9 +33,11 @@
 #include "platform/UserDefaults.h"
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ResultsetControllerDelegate.h"
+#include "tabs/TabbedDocumentController.h"
 #include "tabs/TabbedWindowController.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +109,9 @@ protected:
         configureBridge();
         defaults().removeObjectForKey("last_auto_releasenotes");
         defaults().removeObjectForKey(SavedConnections::allConnectionsKey);
+        // Every test is a first run: an earlier test's controller writes its windows once they have
+        // rested a moment, and a launch would bring them back as documents of its own.
+        QFile::remove(TabbedDocumentController::restorationFilePath());
     }
     static UserDefaults &defaults() { return UserDefaults::standard(); }
 

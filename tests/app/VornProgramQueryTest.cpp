@@ -11,6 +11,7 @@
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLTextView.h"
+#include "editor/SQLTextViewCompletion.h"
 #include "platform/Bundle.h"
 #include "platform/PreferenceDefaults.h"
 #include "platform/UserDefaults.h"
@@ -56,9 +57,13 @@ protected:
         SQLTextView *view = editor->sqlTextView();
         view->setFocus();
         // Completion knows the tables made meanwhile: a popup the last text opened is closed first.
-        QTest::keyClick(view, Qt::Key_Escape);
+        // Escape only while one is open: without a popup Escape asks for one, which would take the Delete.
+        if (view->completion().isActive())
+            QTest::keyClick(view, Qt::Key_Escape);
+        ASSERT_FALSE(view->completion().isActive());
         view->selectAll();
         QTest::keyClick(view, Qt::Key_Delete);
+        ASSERT_EQ(view->toPlainText(), "");
         QTest::keyClicks(view, text);
     }
 
@@ -126,19 +131,20 @@ TEST_F(VornProgramQueryTest, TypedQueryRunsFromTheToolbarAndItsRowsFillTheGrid)
         window->toggleContentUpperView(nullptr);
     ASSERT_WAIT_FOR(editor->sqlTextView()->isVisible());
 
-    type("create table fruit (id integer, name text, price real)");
+    ASSERT_NO_FATAL_FAILURE(type("create table fruit (id integer, name text, price real)"));
     EXPECT_EQ(document->sqlContents(), "create table fruit (id integer, name text, price real)");
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
     EXPECT_TRUE(
         document->roles().simpleTextController()->text().startsWith("CREATE statement executed successfully"))
         << document->roles().simpleTextController()->text().toStdString();
-    type("insert into fruit values (1, 'apple', 0.5), (2, 'pear', 0.75), (3, 'fig', 2)");
+    ASSERT_NO_FATAL_FAILURE(
+        type("insert into fruit values (1, 'apple', 0.5), (2, 'pear', 0.75), (3, 'fig', 2)"));
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
     EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::SimpleText);
     EXPECT_TRUE(document->roles().simpleTextController()->text().startsWith("Successfully inserted 3 rows"))
         << document->roles().simpleTextController()->text().toStdString();
 
-    type("select name, price from fruit order by id");
+    ASSERT_NO_FATAL_FAILURE(type("select name, price from fruit order by id"));
     ASSERT_NO_FATAL_FAILURE(runWithToolbar());
     ASSERT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset)
         << document->roles().simpleTextController()->text().toStdString() << "\n["
