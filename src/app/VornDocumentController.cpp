@@ -3,15 +3,17 @@
 
 #include "app/AppLog.h"
 #include "app/ApplicationMenu.h"
+#include "app/ConnectionsBackupCommands.h"
+#include "app/DocumentsQuitReview.h"
 #include "app/PreferencesController.h"
 #include "app/ReportMail.h"
+#include "app/RichTextWindows.h"
 #include "app/StartupController.h"
+#include "app/WarningNotices.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
 #include "connection/ConnectionKeyedTexts.h"
 #include "connection/ConnectionViewController.h"
-#include "connection/ConnectionsBackup.h"
-#include "connection/ConnectionsBackupAlerts.h"
 #include "connection/Vorn2UpgradeAssistant.h"
 #include "connection/Vorn2UpgradeConnections.h"
 #include "document/ActivityViewerController.h"
@@ -26,9 +28,6 @@
 #include "kit/CommandRouter.h"
 #include "kit/ShortcutVisualizer.h"
 #include "kit/TextEditCommands.h"
-#include "platform/MainThread.h"
-#include "platform/SecretServiceKeychain.h"
-#include "platform/UnreadableFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/Website.h"
 #include "tabs/RecentDocuments.h"
@@ -37,18 +36,13 @@
 #include "window/VornTabbedWindowController.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <optional>
@@ -62,21 +56,6 @@ QString text(const char *context, const char *source)
 }
 
 QPointer<VornDocumentController> sharedController;
-
-const QString BackupExtension = QStringLiteral("vornconnections");
-
-// Runs a backup file dialog with the accessory below its own controls; the chosen file or nothing.
-QString runBackupDialog(QFileDialog &dialog, QWidget *accessory)
-{
-    dialog.setNameFilter(text("connection", "Connections backup (*.vornconnections)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    accessory->setParent(&dialog);
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
-        grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
 
 // The middle of the screen the welcome window is on, in single precision as the window placement wants.
 std::optional<int> screenMiddle(const QWidget *window)
@@ -95,6 +74,15 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
       defaults_(defaults ? *defaults : UserDefaults::standard()),
       startupController_(std::make_unique<StartupController>(this)),
       textEditCommands_(std::make_unique<TextEditCommands>()),
+      // Before the query history is read: it may be the file that does not read.
+      warningNotices_(std::make_unique<WarningNotices>()),
+      richTextWindows_(std::make_unique<RichTextWindows>()),
+      quitReview_(std::make_unique<DocumentsQuitReview>([this] {
+          // The windows as they are now are what the next run restores.
+          writeRestorationFile();
+          quitApplication();
+      })),
+      backupCommands_(std::make_unique<ConnectionsBackupCommands>([this] { showImportedConnections(); })),
       exitHandler_([](int status) { std::exit(status); })
 {
     Q_INIT_RESOURCE(app_resources);
@@ -103,16 +91,6 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
     sharedController = this;
     CommandRouter::shared().addApplicationResponder(this);
     CommandRouter::shared().addApplicationResponder(textEditCommands_.get());
-    // Before the query history is read: it may be the file that does not read.
-    unreadableFileObserver_ = NotificationCenter::defaultCenter().addObserver(
-        unreadableFileKeptNotification, nullptr, [this](const Notification &notification) {
-            const QString message = notification.userInfo.value("message").toString();
-            QPointer<VornDocumentController> self(this);
-            MainThread::post([self, message] {
-                if (self)
-                    self->showUnreadableFileKept(message);
-            });
-        });
     QueryHistoryRecorder::setShared(QueryRecallController::sharedController());
     // Every tabbed window, however it was made, shows the application's menus.
     qApp->installEventFilter(this);
@@ -121,22 +99,10 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
             if (sharedController)
                 sharedController->createNewTabWithFilter(filter, windowController->activeDocument());
         });
-    // Posted from whichever thread first met the missing keyring; the notice belongs on the main thread.
-    keychainObserver_ = NotificationCenter::defaultCenter().addObserver(
-        SecretServiceKeychain::unavailableNotification, nullptr, [this](const Notification &notification) {
-            const QString message = notification.userInfo.value("message").toString();
-            QPointer<VornDocumentController> self(this);
-            MainThread::post([self, message] {
-                if (self)
-                    self->showKeychainUnavailable(message);
-            });
-        });
 }
 
 VornDocumentController::~VornDocumentController()
 {
-    NotificationCenter::defaultCenter().removeObserver(keychainObserver_);
-    NotificationCenter::defaultCenter().removeObserver(unreadableFileObserver_);
     if (sharedJavaBridge_ && sharedJavaBridge_->delegate() == this)
         sharedJavaBridge_->setDelegate(nullptr);
 }
@@ -271,8 +237,8 @@ TabbedWindowController *VornDocumentController::createEmptyWindowController()
 
 void VornDocumentController::openDocumentWithContentsOfURL(const QString &path)
 {
-    if (QFileInfo(path).suffix() == BackupExtension) {
-        importConnectionsBackupFile(path);
+    if (ConnectionsBackupCommands::isBackupFile(path)) {
+        backupCommands_->importBackupFile(path);
         return;
     }
     QPointer<VornDocumentController> self(this);
@@ -386,56 +352,7 @@ void VornDocumentController::disconnectDocument(TabbedDocument *document)
 
 void VornDocumentController::reviewDocumentsAndQuit()
 {
-    Documents remaining;
-    for (TabbedDocument *document : documents())
-        remaining.append(document);
-    reviewNextDocument(remaining, {});
-}
-
-// Each document runs its own closing checks; a refusal keeps the application running with every
-// document as it was, so the next quit asks about each again.
-void VornDocumentController::reviewNextDocument(Documents remaining, Documents discarded)
-{
-    while (!remaining.isEmpty() && !remaining.first())
-        remaining.removeFirst();
-    if (remaining.isEmpty()) {
-        quitAfterReview(discarded);
-        return;
-    }
-    TabbedDocument *next = remaining.takeFirst();
-    QPointer<VornDocumentController> self(this);
-    auto answered = [self, remaining, discarded](TabbedDocument *document, bool shouldQuit,
-                                                 bool discard) mutable {
-        if (!self || !shouldQuit)
-            return;
-        if (discard)
-            discarded.append(document);
-        self->reviewNextDocument(remaining, discarded);
-    };
-    if (auto *connection = qobject_cast<VornDocument *>(next))
-        connection->canQuitDocumentWithDelegate(answered);
-    else
-        next->canCloseDocumentWithDelegate([answered](TabbedDocument *document, bool shouldQuit) mutable {
-            answered(document, shouldQuit, false);
-        });
-}
-
-void VornDocumentController::quitAfterReview(const Documents &discarded)
-{
-    // What the user chose not to save closes for good: its temporary copy goes and it is not restored.
-    for (const QPointer<TabbedDocument> &document : discarded) {
-        if (!document)
-            continue;
-        if (TabbedWindowController *window = document->sharedWindowController()) {
-            window->doCloseDoc(document, true);
-        } else {
-            document->destroyResources();
-            document->close();
-        }
-    }
-    // The windows as they are now are what the next run restores.
-    writeRestorationFile();
-    quitApplication();
+    quitReview_->review(documents());
 }
 
 void VornDocumentController::quitApplication()
@@ -454,28 +371,14 @@ QIcon VornDocumentController::applicationIcon()
     return icon;
 }
 
+AdvancedWindow *VornDocumentController::richTextWindow() const
+{
+    return richTextWindows_->latest();
+}
+
 AdvancedWindow *VornDocumentController::openWindowWithRtfDocument(const QString &name, const QString &title)
 {
-    auto window = std::make_unique<AdvancedWindow>();
-    window->setWindowTitle(title);
-    window->resize(600, 400);
-    window->setMinimumSize(600, 400);
-    window->setEnableCloseTabOverride(true);
-    window->setEnableCloseByCancel(true);
-    auto *browser = new QTextBrowser;
-    browser->setOpenExternalLinks(true);
-    QFile resource(QStringLiteral(":/app/%1.html").arg(name));
-    if (resource.open(QIODevice::ReadOnly))
-        browser->setHtml(QString::fromUtf8(resource.readAll()));
-    window->setCentralWidget(browser);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    window->show();
-    window->raise();
-    window->activateWindow();
-    richTextWindow_ = window.get();
-    richTextWindows_.push_back(std::move(window));
-    return richTextWindow_;
+    return richTextWindows_->open(name, title);
 }
 
 void VornDocumentController::advancedWindowDidClose(AdvancedWindow *window)
@@ -521,24 +424,6 @@ void VornDocumentController::javaBridgeEncounteredConfigError(QoJavaBridge *, co
 void VornDocumentController::sendCrashReport(const QString &logText)
 {
     openUrl(ReportMail::crashReportUrl(info_, logText));
-}
-
-void VornDocumentController::showKeychainUnavailable(const QString &message)
-{
-    auto *notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"),
-                                   text("Keychain", "Passwords cannot be saved"));
-    notice->setInformativeText(message);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->open();
-}
-
-void VornDocumentController::showUnreadableFileKept(const QString &message)
-{
-    auto *notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"),
-                                   text("files", "A file of Vorn could not be read"));
-    notice->setInformativeText(message);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->open();
 }
 
 void VornDocumentController::openUrl(const QUrl &url)
@@ -712,50 +597,18 @@ void VornDocumentController::sendFeedback(QObject *)
 
 void VornDocumentController::createConnectionsBackup(QObject *)
 {
-    QFileDialog dialog(nullptr, text("connection", "Create Connections Backup"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setLabelText(QFileDialog::Accept, text("connection", "Create"));
-    dialog.setDefaultSuffix(BackupExtension);
-    auto *accessory = new QWidget;
-    auto *layout = new QVBoxLayout(accessory);
-    auto *includePasswords = new QCheckBox(text("connection", "Include passwords"));
-    auto *warning =
-        new QLabel(text("connection", "Warning: Passwords are stored in plain text,\nmake sure to "
-                                      "store this file in a secure location."));
-    QFont small = warning->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    warning->setFont(small);
-    warning->setContentsMargins(18, 0, 0, 0);
-    layout->addWidget(new QLabel(text("connection", "Create a connection backup for later restoration.")));
-    layout->addWidget(includePasswords);
-    layout->addWidget(warning);
-    const QString path = runBackupDialog(dialog, accessory);
-    if (path.isEmpty())
-        return;
     // The welcome window stays: it may be the only window, and the run ends with the last one.
-    ConnectionsBackupAlerts alerts;
-    ConnectionsBackup::exportConnectionsBackupToURL(path, includePasswords->isChecked(), alerts);
+    backupCommands_->createBackup();
 }
 
 void VornDocumentController::importConnectionsBackup(QObject *)
 {
-    QFileDialog dialog(nullptr, text("connection", "Import Connections Backup"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::Accept, text("connection", "OK"));
-    auto *message = new QLabel(text("connection", "Select a connections backup to import, in the next dialog "
-                                                  "you can select how and what to import."));
-    message->setWordWrap(true);
-    const QString path = runBackupDialog(dialog, message);
-    if (!path.isEmpty())
-        importConnectionsBackupFile(path);
+    backupCommands_->importBackup();
 }
 
-void VornDocumentController::importConnectionsBackupFile(const QString &path)
+// The welcome window stays, as the run ends with the last window; its list shows what came in.
+void VornDocumentController::showImportedConnections()
 {
-    ConnectionsBackupAlerts alerts;
-    ConnectionsBackup::importConnectionsBackupFromURL(path, alerts);
-    // The welcome window stays, as the run ends with the last window; its list shows what came in.
     if (welcomeScreenController_ && welcomeScreenController_->isShowingList())
         welcomeScreenController_->connectionViewController()->reset();
 }

@@ -3,7 +3,6 @@
 #include "app/StartupControllerDelegate.h"
 #include "bridge/QoJavaBridgeDelegate.h"
 #include "kit/AdvancedWindow.h"
-#include "platform/NotificationCenter.h"
 #include "tabs/TabbedDocument.h"
 #include "tabs/TabbedDocumentController.h"
 #include "tabs/TabbedWindowController.h"
@@ -16,11 +15,12 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QueryRecallViewController;
 class ActivityViewerController;
 class AboutWindowController;
+class ConnectionsBackupCommands;
+class DocumentsQuitReview;
 class PreferencesController;
 class ShortcutVisualizer;
 class StartupController;
@@ -30,6 +30,8 @@ class UserDefaults;
 class Vorn2UpgradeAssistant;
 class WelcomeScreenController;
 class QoJavaBridge;
+class RichTextWindows;
+class WarningNotices;
 
 // The application's document controller: drives start-up behind the welcome screen, restores the
 // previous run's tabs, opens new, duplicated and given documents as tabs, answers the application's
@@ -90,7 +92,7 @@ public:
     // Windows.
     // The rich-text resource of that name in a window of its own, titled in words.
     AdvancedWindow *openWindowWithRtfDocument(const QString &name, const QString &title);
-    AdvancedWindow *richTextWindow() const { return richTextWindow_; }
+    AdvancedWindow *richTextWindow() const;
     void advancedWindowDidClose(AdvancedWindow *window) override;
 
     // Reports.
@@ -146,15 +148,10 @@ protected:
     virtual void quitApplication();
 
 private:
-    using Documents = QList<QPointer<TabbedDocument>>;
-    void reviewNextDocument(Documents remaining, Documents discarded);
-    void quitAfterReview(const Documents &discarded);
     void placeBesideWelcomeScreen(AdvancedWindow *window);
     void centreWelcomeScreen();
-    void showKeychainUnavailable(const QString &message);
-    void showUnreadableFileKept(const QString &message);
     void openUrl(const QUrl &url);
-    void importConnectionsBackupFile(const QString &path);
+    void showImportedConnections();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeWelcomeScreen();
     void showOpenError(const QString &path, const QString &reason);
@@ -169,12 +166,12 @@ private:
     std::unique_ptr<QueryRecallViewController> queryRecall_;
     std::unique_ptr<ActivityViewerController> activityViewer_;
     std::unique_ptr<TextEditCommands> textEditCommands_;
+    std::unique_ptr<WarningNotices> warningNotices_;
+    std::unique_ptr<RichTextWindows> richTextWindows_;
+    std::unique_ptr<DocumentsQuitReview> quitReview_;
+    std::unique_ptr<ConnectionsBackupCommands> backupCommands_;
     std::unique_ptr<Vorn2UpgradeAssistant> vorn2UpgradeAssistant_;
-    std::vector<std::unique_ptr<AdvancedWindow>> richTextWindows_;
-    QPointer<AdvancedWindow> richTextWindow_;
     QoJavaBridge *sharedJavaBridge_ = nullptr;
     QStringList filesToOpen_;
     ExitHandler exitHandler_;
-    NotificationCenter::ObserverId keychainObserver_ = 0;
-    NotificationCenter::ObserverId unreadableFileObserver_ = 0;
 };
