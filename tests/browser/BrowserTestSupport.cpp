@@ -357,6 +357,13 @@ BrowserFixture::~BrowserFixture()
     status->endStatusManager();
 }
 
+void BrowserFixture::attach(ConnectedController &connection)
+{
+    connection.setDelegate(&document);
+    connection.setThreadController(threads);
+    connection.setStatusManager(status);
+}
+
 bool BrowserFixture::waitForIdle()
 {
     const auto idle = [this] {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+class ConnectedController;
 class DesktopNotifier;
 class StatusManager;
 class ThreadController;
@@ -236,6 +237,9 @@ public:
     explicit BrowserFixture(const QString &identifier);
     ~BrowserFixture();
 
+    // Makes a plain controller one of the fixture's connection, for a part under test: the
+    // fixture's document answers it, and its work goes to the fixture's workers and status.
+    void attach(ConnectedController &connection);
     // Waits until no worker is left and the root is free again.
     bool waitForIdle();
     // Queued alert titles and texts, "title: text".

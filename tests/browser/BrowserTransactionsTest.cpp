@@ -12,12 +12,7 @@ namespace
 class BrowserTransactionsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        connection_.setDelegate(&f.document);
-        connection_.setThreadController(f.threads);
-        connection_.setStatusManager(f.status);
-    }
+    void SetUp() override { f.attach(connection_); }
 
     BrowserFixture f;
     ConnectedController connection_{f.root};

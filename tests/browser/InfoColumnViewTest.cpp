@@ -3,6 +3,7 @@
 #include "browser/InfoColumnView.h"
 #include "FakeVornInfoClient.h"
 #include "FakeVornRootClient.h"
+#include "RootLendingDocument.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "browser/BrowserSettingKeys.h"
@@ -16,7 +17,6 @@
 #include "browser/InfoController.h"
 #include "browser/InfoSectionNotLoadedView.h"
 #include "connection/ConnectedController.h"
-#include "connection/ConnectedControllerDelegate.h"
 #include "kit/ShortcutVisualizer.h"
 #include "platform/NotificationCenter.h"
 
@@ -369,30 +369,10 @@ TEST_F(InfoColumnViewControllerTest, ALoadedSectionDropsTheNoticeAndTheFavourite
         EXPECT_EQ(row->width(), column.columnView()->scrollView()->viewport()->width());
 }
 
-// The connection's identity, so that controllers of one connection share its settings.
-class SettingsConnection : public ConnectedControllerDelegate
-{
-public:
-    bool connectedControllerWantsRootReservationFor(ConnectedController *, const QString &) override
-    {
-        return true;
-    }
-    void connectedControllerWantsEndRootReservation(ConnectedController *) override {}
-    bool connectedControllerWantsToChangeFocus(ConnectedController *, bool) override { return true; }
-    bool connectedControllerWantsClearRootSelection(ConnectedController *) override { return true; }
-    ConnectionParametersPtr connectedControllerWantsConnectionParameters(ConnectedController *) override
-    {
-        return nullptr;
-    }
-    QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *) override
-    {
-        return "INFO_COLUMN_FAVOURITES_TEST";
-    }
-};
-
 TEST_F(InfoColumnViewControllerTest, TheFavouriteMarkFollowsTheBrowsersFavourites)
 {
-    SettingsConnection connection;
+    // Controllers of one connection share its settings.
+    RootLendingDocument connection("INFO_COLUMN_FAVOURITES_TEST", root);
     controller->setDelegate(&connection);
     ConnectedController browser(root);
     browser.setDelegate(&connection);

@@ -19,9 +19,7 @@ protected:
         f.browser->addObjects("HR", "TABLE", {"EMP"});
         f.browser->addObjects("SALES", "TABLE", {"INVOICES"}, false);
         f.browser->addObjects("OPS", "TABLE", {"JOBS"}, false);
-        connection_.setDelegate(&f.document);
-        connection_.setThreadController(f.threads);
-        connection_.setStatusManager(f.status);
+        f.attach(connection_);
     }
 
     BrowserFixture f;

@@ -40,6 +40,20 @@ VornRootClientPtr newRoot()
     return root;
 }
 
+// Auto-commit (flag 1), 10 s to connect, to the target's database at the port given.
+ConnectRequestFields autoCommitRequest(const DatabaseTarget &target, const QString &port)
+{
+    return {.server = target.server,
+            .port = port,
+            .database = target.database,
+            .userName = target.user,
+            .password = target.password,
+            .databaseType = target.type,
+            .clientName = "Vorn test",
+            .timeOutSeconds = 10,
+            .flags = 1};
+}
+
 // A document that lends the root as the real one does and answers the parameter form at once.
 class Document : public ConnectedControllerDelegate, public SQLEditorControllerDelegate
 {
@@ -99,17 +113,7 @@ protected:
         }
         root_ = newRoot();
         ASSERT_TRUE(root_) << "no Java VM";
-        // Auto-commit (flag 1), 10 s to connect.
-        const ConnectRequestFields request{.server = target.server,
-                                           .port = target.port,
-                                           .database = target.database,
-                                           .userName = target.user,
-                                           .password = target.password,
-                                           .databaseType = target.type,
-                                           .clientName = "Vorn test",
-                                           .timeOutSeconds = 10,
-                                           .flags = 1};
-        const BackendOutcome connected = root_->startNewConnection(request);
+        const BackendOutcome connected = root_->startNewConnection(autoCommitRequest(target, target.port));
         ASSERT_TRUE(connected) << connected.errorMessage.toStdString();
         document_.root = root_;
         statusManager_ = std::make_shared<StatusManager>(root_, notifier_.notifier);
@@ -381,15 +385,7 @@ TEST_P(SQLEditorControllerBackendTest, AStopThatOvertakesItsStatementIsSentAgain
         GTEST_SKIP() << "a local file has no network on which a cancel could overtake";
     const DatabaseTarget server = *serverTarget(GetParam());
     TcpProxy proxy(server.server, server.port);
-    ConnectRequestFields request{.server = server.server,
-                                 .port = proxy.port(),
-                                 .database = server.database,
-                                 .userName = server.user,
-                                 .password = server.password,
-                                 .databaseType = server.type,
-                                 .clientName = "Vorn test",
-                                 .timeOutSeconds = 10,
-                                 .flags = 1};
+    ConnectRequestFields request = autoCommitRequest(server, proxy.port());
     ASSERT_TRUE(root_->startNewConnection(request));
 
     // The statement waits in the network while the cancel, on a connection of its own, gets through:
@@ -414,15 +410,7 @@ TEST_P(SQLEditorControllerBackendTest, AStopTheServerLeavesUnansweredCanDropTheC
         GTEST_SKIP() << "a local file has no network to stall";
     const DatabaseTarget server = *serverTarget(GetParam());
     TcpProxy proxy(server.server, server.port);
-    ConnectRequestFields request{.server = server.server,
-                                 .port = proxy.port(),
-                                 .database = server.database,
-                                 .userName = server.user,
-                                 .password = server.password,
-                                 .databaseType = server.type,
-                                 .clientName = "Vorn test",
-                                 .timeOutSeconds = 10,
-                                 .flags = 1};
+    ConnectRequestFields request = autoCommitRequest(server, proxy.port());
     ASSERT_TRUE(root_->startNewConnection(request));
     double now = 100;
     controller_->setClock([&] { return now; });

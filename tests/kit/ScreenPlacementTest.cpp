@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 TEST(ScreenPlacement, AFrameIsMovedAndIfNeedBeShrunkOntoTheArea)
@@ -45,10 +46,20 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+// The window with the frame the window manager put around it, as the window system tells it now.
+// QWidget::frameGeometry() is a copy Qt refreshes only when the widget moves or resizes: a dialog the
+// window manager frames where it stands (its client area stays put) can keep the copy taken before
+// it had a frame, so that one can neither tell that the window is framed nor where its title bar is.
+QRect frameOf(const QWidget &window)
+{
+    const QWindow *handle = window.windowHandle();
+    return handle ? handle->frameGeometry() : window.frameGeometry();
+}
+
 // Once the window manager has framed the window.
 void waitUntilFramed(const QWidget &window)
 {
-    ASSERT_WAIT_FOR(window.isVisible() && window.frameGeometry() != window.geometry());
+    ASSERT_WAIT_FOR(window.isVisible() && frameOf(window) != window.geometry());
 }
 
 } // namespace
@@ -77,14 +88,15 @@ TEST(ScreenPlacementUnderX, PanelsAndTheirSheetsOpenWhollyOnTheScreen)
         ScreenPlacement::placeOnScreen(&panel, origin);
         panel.show();
         ASSERT_NO_FATAL_FAILURE(waitUntilFramed(panel));
-        ASSERT_WAIT_FOR(screen.contains(panel.frameGeometry()));
+        ASSERT_WAIT_FOR(screen.contains(frameOf(panel)));
 
         int answered = -1;
         QMessageBox *sheet =
             DocumentAlertSheet::begin(&panel, "Kill the session?", "Its query stops.", {"Kill", "Cancel"}, 1,
                                       [&](int index) { answered = index; });
         ASSERT_NO_FATAL_FAILURE(waitUntilFramed(*sheet));
-        EXPECT_TRUE(screen.contains(sheet->frameGeometry()));
+        // The frame's margins can come a moment before the window manager's position does.
+        ASSERT_WAIT_FOR(screen.contains(frameOf(*sheet)));
         sheet->reject();
         ASSERT_WAIT_FOR(answered == 1);
     }
@@ -106,6 +118,6 @@ TEST(ScreenPlacementUnderX, AWindowLargerThanTheScreenIsMadeToFit)
     ScreenPlacement::placeOnScreen(&window, screen.center() - QPoint(550, 350));
     window.show();
     ASSERT_NO_FATAL_FAILURE(waitUntilFramed(window));
-    ASSERT_WAIT_FOR(screen.contains(window.frameGeometry()));
-    EXPECT_GE(window.frameGeometry().top(), screen.top());
+    ASSERT_WAIT_FOR(screen.contains(frameOf(window)));
+    EXPECT_GE(frameOf(window).top(), screen.top());
 }
