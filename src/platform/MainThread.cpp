@@ -21,7 +21,12 @@ bool isMainThread()
 void post(std::function<void()> fn)
 {
     auto *app = QCoreApplication::instance();
-    Q_ASSERT_X(app, "MainThread::post", "No application object: nothing runs the main thread");
+    if (!app) {
+        // The process is ending: the main thread is tearing down what the captures would touch as they
+        // die, so they must not die on this thread. Nothing will run the call; it is left as it is.
+        new std::function<void()>(std::move(fn));
+        return;
+    }
     // The queued call may let go of its copy on the posting thread after the main thread ran it;
     // running it from a moved-out local makes its captures die on the main thread, where callers
     // expect it (they hand their last references to main-thread objects this way).
