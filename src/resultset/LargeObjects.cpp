@@ -89,50 +89,48 @@ bool LargeObjects::reportOutcome(const char *title, const char *sentence)
     return outcome.successful;
 }
 
-bool LargeObjects::loadBlob(const QString &columnName, const QString &path, qint64 row)
+// One large-object call on the row, holding the root, then its outcome.
+bool LargeObjects::runOnRow(qint64 row, const char *activity,
+                            const std::function<void(VornResultset &)> &call, const char *title,
+                            const char *sentence)
 {
     const VornResultsetPtr resultset = resultset_();
     if (!resultset || !fitsRow(row))
         return false;
     {
         // Given back before the outcome is reported.
-        const RootLease lease =
-            connection_.leaseRoot(QCoreApplication::translate("activity", "Updating table"));
+        const RootLease lease = connection_.leaseRoot(QCoreApplication::translate("activity", activity));
         if (!lease)
             return false;
-        resultset->uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
+        call(*resultset);
     }
-    return reportOutcome("Error importing BLOB", "There was an error importing the file into the database");
+    return reportOutcome(title, sentence);
+}
+
+bool LargeObjects::loadBlob(const QString &columnName, const QString &path, qint64 row)
+{
+    return runOnRow(
+        row, "Updating table",
+        [&](VornResultset &resultset) {
+            resultset.uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
+        },
+        "Error importing BLOB", "There was an error importing the file into the database");
 }
 
 bool LargeObjects::saveBlob(const QString &columnName, const QString &path, qint64 row)
 {
-    const VornResultsetPtr resultset = resultset_();
-    if (!resultset || !fitsRow(row))
-        return false;
-    {
-        // Given back before the outcome is reported.
-        const RootLease lease =
-            connection_.leaseRoot(QCoreApplication::translate("activity", "Reading table"));
-        if (!lease)
-            return false;
-        resultset->downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
-    }
-    return reportOutcome("Error exporting BLOB", "There was an error exporting the file from the database");
+    return runOnRow(
+        row, "Reading table",
+        [&](VornResultset &resultset) {
+            resultset.downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
+        },
+        "Error exporting BLOB", "There was an error exporting the file from the database");
 }
 
 bool LargeObjects::clearBlob(const QString &columnName, qint64 row)
 {
-    const VornResultsetPtr resultset = resultset_();
-    if (!resultset || !fitsRow(row))
-        return false;
-    {
-        // Given back before the outcome is reported.
-        const RootLease lease =
-            connection_.leaseRoot(QCoreApplication::translate("activity", "Updating table"));
-        if (!lease)
-            return false;
-        resultset->clearBlobForColumnOnRow(columnName, qint32(row));
-    }
-    return reportOutcome("Error clearing BLOB", "There was an error clearing the BLOB value");
+    return runOnRow(
+        row, "Updating table",
+        [&](VornResultset &resultset) { resultset.clearBlobForColumnOnRow(columnName, qint32(row)); },
+        "Error clearing BLOB", "There was an error clearing the BLOB value");
 }

@@ -35,6 +35,8 @@ public:
 private:
     // Reports a failed transfer in a modal alert; whether it succeeded.
     bool reportOutcome(const char *title, const char *sentence);
+    bool runOnRow(qint64 row, const char *activity, const std::function<void(VornResultset &)> &call,
+                  const char *title, const char *sentence);
 
     ConnectedController &connection_;
     std::function<VornResultsetPtr()> resultset_;
