@@ -1,6 +1,7 @@
 #include "connection/ConnectionEditForm.h"
 
 #include "connection/ConnectionEditor.h"
+#include "connection/PaneButton.h"
 #include "kit/LabelImages.h"
 
 #include <QButtonGroup>
@@ -21,13 +22,6 @@ namespace
 QString connectionText(const char *text)
 {
     return QCoreApplication::translate("connection", text);
-}
-
-QPushButton *button(const QString &title, QWidget *parent)
-{
-    auto *pushButton = new QPushButton(title, parent);
-    pushButton->setAutoDefault(false);
-    return pushButton;
 }
 
 // Radio buttons "Off", "On" and "Ask" whose ids are the auto-commit choice.
@@ -101,9 +95,9 @@ ConnectionEditForm::ConnectionEditForm(ConnectionEditor &editor, Actions actions
     layout->addStretch();
 
     auto *buttons = new QHBoxLayout;
-    cancelCreationButton_ = button(connectionText("Cancel"), view_);
-    testConnectionButton_ = button(connectionText("Test"), view_);
-    createSaveButton_ = button(connectionText("Create"), view_);
+    cancelCreationButton_ = paneButton(connectionText("Cancel"), view_);
+    testConnectionButton_ = paneButton(connectionText("Test"), view_);
+    createSaveButton_ = paneButton(connectionText("Create"), view_);
     buttons->addWidget(cancelCreationButton_);
     buttons->addStretch();
     buttons->addWidget(testConnectionButton_);
@@ -154,7 +148,7 @@ QWidget *ConnectionEditForm::createFileDatabaseOptions()
     form->setContentsMargins(0, 0, 0, 0);
     auto *fileRow = new QHBoxLayout;
     databaseLocal_ = new QLineEdit(options);
-    auto *browse = button(connectionText("Browse…"), options);
+    auto *browse = paneButton(connectionText("Browse…"), options);
     connect(browse, &QPushButton::clicked, this, [this] { actions_.browse(); });
     fileRow->addWidget(databaseLocal_, 1);
     fileRow->addWidget(browse);

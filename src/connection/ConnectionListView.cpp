@@ -2,6 +2,7 @@
 
 #include "connection/ConnectionListModel.h"
 #include "connection/GroupRowView.h"
+#include "connection/PaneButton.h"
 #include "kit/LabelImages.h"
 
 #include <QComboBox>
@@ -23,13 +24,6 @@ namespace
 QString connectionText(const char *text)
 {
     return QCoreApplication::translate("connection", text);
-}
-
-QPushButton *button(const QString &title, QWidget *parent)
-{
-    auto *pushButton = new QPushButton(title, parent);
-    pushButton->setAutoDefault(false);
-    return pushButton;
 }
 
 } // namespace
@@ -105,11 +99,11 @@ void ConnectionListView::createTable()
 QHBoxLayout *ConnectionListView::createButtons()
 {
     auto *buttons = new QHBoxLayout;
-    createNewButton_ = button(QStringLiteral("+"), view_);
+    createNewButton_ = paneButton(QStringLiteral("+"), view_);
     createNewButton_->setToolTip(connectionText("New connection"));
-    editButton_ = button(connectionText("Edit"), view_);
-    duplicateButton_ = button(connectionText("Duplicate"), view_);
-    removeButton_ = button(connectionText("Remove"), view_);
+    editButton_ = paneButton(connectionText("Edit"), view_);
+    duplicateButton_ = paneButton(connectionText("Duplicate"), view_);
+    removeButton_ = paneButton(connectionText("Remove"), view_);
     optionsButton_ = new QToolButton(view_);
     optionsButton_->setText(connectionText("Label"));
     optionsButton_->setPopupMode(QToolButton::InstantPopup);
@@ -120,8 +114,8 @@ QHBoxLayout *ConnectionListView::createButtons()
         if (model_.selectedConnection())
             changeLabelMenu_->popup(connectionList_->viewport()->mapToGlobal(at));
     });
-    cancelButton_ = button(connectionText("Cancel"), view_);
-    connectButton_ = button(connectionText("Connect"), view_);
+    cancelButton_ = paneButton(connectionText("Cancel"), view_);
+    connectButton_ = paneButton(connectionText("Connect"), view_);
     for (QWidget *widget : {static_cast<QWidget *>(createNewButton_), static_cast<QWidget *>(editButton_),
                             static_cast<QWidget *>(duplicateButton_), static_cast<QWidget *>(removeButton_),
                             static_cast<QWidget *>(optionsButton_)})
