@@ -26,6 +26,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -95,6 +96,26 @@ struct ExportController::Run {
     }
     bool cancelled() const { return state.load() == ExportStateCancelled; }
 
+    // The worker's outcome waits for the main thread, which settles it once the job has let go of the
+    // root: told earlier, a user (or the status page) could start the next run on a root still taken.
+    void keepOutcome(const QString &failure)
+    {
+        std::lock_guard lock(mutex);
+        outcome_ = failure;
+    }
+    void settleOutcome()
+    {
+        QString failure;
+        {
+            std::lock_guard lock(mutex);
+            failure = std::exchange(outcome_, QString());
+        }
+        if (failure.isNull())
+            advance(ExportStateExported);
+        else
+            fail(failure);
+    }
+
     // Tells the owner on the main thread, without waiting.
     static void postUpdate(const std::shared_ptr<Run> &run)
     {
@@ -108,6 +129,7 @@ private:
     mutable std::mutex mutex;
     QString errorMessage_;
     QString temporaryFile_;
+    QString outcome_;
 };
 
 ExportController::ExportController(VornRootClientPtr vornRoot) : ConnectedController(std::move(vornRoot))
@@ -401,18 +423,22 @@ void ExportController::beginExport()
             if (status)
                 status->setConnectionStatus(tr("Export cancelled"));
         } else if (!failure.isNull()) {
-            run->fail(failure);
+            run->keepOutcome(failure);
             if (status)
                 status->setConnectionStatus(tr("Export error"), failure);
         } else {
             run->exportedCount.store(exporter->processed());
-            run->advance(ExportStateExported);
             if (status)
                 status->setConnectionStatus(tr("Export complete"));
         }
     };
-    job.failed = [run = run_](const QString &message) { run->fail(message); };
-    job.done = [run = run_] { Run::postUpdate(run); };
+    job.failed = [run = run_](const QString &message) { run->keepOutcome(message); };
+    job.done = [run = run_] {
+        if (!run->cancelled())
+            run->settleOutcome();
+        if (run->owner)
+            run->owner->sendStatusUpdate();
+    };
     runReserved(std::move(lease), std::move(job));
 }
 

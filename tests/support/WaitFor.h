@@ -5,6 +5,7 @@
 // once more with GoogleTest after the wait, so a condition that never holds fails the test.
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #define VORN_WAIT_UNTIL(condition, timeoutMs)                                                                \
@@ -12,6 +13,15 @@
         QDeadlineTimer vornDeadline_(timeoutMs);                                                             \
         while (!(condition) && !vornDeadline_.hasExpired())                                                  \
             QTest::qWait(10);                                                                                \
+    } while (false)
+
+// Waits with the event loop held, so what other threads post stays queued until the next wait: shows
+// the order in which the main thread then sees their news. Checks nothing itself.
+#define VORN_WAIT_HOLDING_EVENTS_UNTIL(condition, timeoutMs)                                                 \
+    do {                                                                                                     \
+        QDeadlineTimer vornDeadline_(timeoutMs);                                                             \
+        while (!(condition) && !vornDeadline_.hasExpired())                                                  \
+            QThread::usleep(100);                                                                            \
     } while (false)
 
 // Non-fatal: the test goes on after a failure.

@@ -215,6 +215,38 @@ TEST_P(ExportControllerTest, TheCurrentResultIsReadAgainInFull)
     EXPECT_EQ(fileBytes(controller_->temporaryFile()), "\"Ann\"\n\"O'Brien\"\n\n");
 }
 
+// The outcome of a run is told only once the run has let go of the root, so the next run can start
+// at once: told earlier, it was refused with "Couldn't access the database". The worker ends before
+// the main thread hears anything, as on a busy machine.
+TEST_P(ExportControllerTest, AnOutcomeIsToldOnlyOnceTheRootIsFreeAgain)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a run that fails" : "a run that succeeds");
+        controller_->reset();
+        document_.states.clear();
+        document_.outcomeToldWhileRootTaken = false;
+        {
+            std::optional<FileSizeLimit> full;
+            if (fails)
+                full.emplace(16);
+            controller_->setSelectedBrowserElement(people());
+            controller_->setSelectedFormat("csv");
+            controller_->beginExport();
+            // Seeing the worker start may fail on a busy machine; then the test only shows less.
+            VORN_WAIT_HOLDING_EVENTS_UNTIL(threads_->numberOfRegisteredThreads(true) > 0, 2000);
+            VORN_WAIT_HOLDING_EVENTS_UNTIL(threads_->numberOfRegisteredThreads(true) == 0, 30000);
+        }
+        ASSERT_WAIT_FOR(!document_.states.isEmpty() && document_.states.last() >= ExportStateExported);
+        EXPECT_EQ(controller_->state(), fails ? ExportStateError : ExportStateExported);
+        EXPECT_FALSE(document_.outcomeToldWhileRootTaken);
+
+        controller_->reset();
+        document_.states.clear();
+        exportPeople("csv");
+        EXPECT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
+    }
+}
+
 // A run that fails, writing the rows or storing them at the destination, leaves no temporary file
 // behind and says why.
 TEST_P(ExportControllerTest, AFailedRunRemovesItsTemporaryFileAndSaysWhy)

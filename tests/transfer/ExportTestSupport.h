@@ -40,6 +40,8 @@ public:
     void exportControllerStatusUpdated(ExportController *controller) override
     {
         states << controller->state();
+        if (controller->state() >= ExportStateExported && root && root->reserved())
+            outcomeToldWhileRootTaken = true;
         if (assistant)
             assistant->update();
     }
@@ -47,6 +49,7 @@ public:
     QList<BrowserElementPtr> elements;
     ExtendedResultsetDescription description;
     QList<qint64> states;
+    bool outcomeToldWhileRootTaken = false;
     ExportViewController *assistant = nullptr;
 };
 
