@@ -14,6 +14,8 @@
 #include "resultset/ResultsetViewController.h"
 #include "window/VornTabbedWindowController.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTextCursor>
 
 using Pane = VornTabbedWindowController::Pane;
@@ -37,6 +39,12 @@ void DocumentWindowFixture::closeDocumentWindow()
 {
     if (document && !document->isClosed() && window)
         window->doCloseDoc(document.get(), true);
+    // The window outlives its documents: an alert a test left open would stand in front of the next
+    // test's questions.
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            box->reject();
+    }
     // Gone now, before the fixture's own members (the folder of its files) go.
     document.reset();
     window = nullptr;

@@ -155,6 +155,7 @@ TEST_P(VornDocumentSchemaTest, ARolledBackTransactionKeepsTheChosenSchema)
 
     // A failed statement, and the ROLLBACK typed to go on after it.
     runToEnd("SELECT no_such_column FROM " + items);
+    ASSERT_TRUE(answerMessageBox("OK")) << "the error is told";
     runToEnd("ROLLBACK");
     EXPECT_EQ(readFrom(), second);
 }
@@ -167,7 +168,8 @@ TEST_P(VornDocumentSchemaTest, AReconnectAndARestoredDocumentComeBackToTheChosen
     document->roles().connectionLife().documentShouldDisconnect(true);
     ASSERT_FALSE(document->closing().hasConnection());
     document->reconnect(nullptr);
-    ASSERT_TRUE(answerMessageBox("Reconnect"));
+    QString asked;
+    ASSERT_TRUE(answerMessageBox("Reconnect", &asked)) << asked.toStdString();
     ASSERT_WAIT_FOR_MS(document->session().connected.load(), 30000);
     waitForIdle();
     EXPECT_EQ(document->roles().browserRouting().browserViewController()->schemaSelection()->currentText(),
@@ -191,7 +193,7 @@ TEST_P(VornDocumentSchemaTest, AReconnectAndARestoredDocumentComeBackToTheChosen
     ASSERT_NO_FATAL_FAILURE(choose(own()));
     document->roles().connectionLife().documentShouldDisconnect(true);
     document->reconnect(nullptr);
-    ASSERT_TRUE(answerMessageBox("Reconnect"));
+    ASSERT_TRUE(answerMessageBox("Reconnect", &asked)) << asked.toStdString();
     ASSERT_WAIT_FOR_MS(document->session().connected.load(), 30000);
     waitForIdle();
     EXPECT_EQ(document->roles().browserController()->dataBrowserElementStore()->selectedSchema(), own());
