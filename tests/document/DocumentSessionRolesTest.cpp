@@ -3,11 +3,11 @@
 // the editor's text and the connection's life asks the closing checks before it disconnects.
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
+#include "RecordingDocumentWindow.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "document/DocumentRoles.h"
 #include "document/DocumentSession.h"
-#include "document/DocumentWindow.h"
 #include "resultset/ResultsetController.h"
 #include "status/StatusManager.h"
 #include "tabs/TabbedDocument.h"
@@ -19,28 +19,6 @@
 
 namespace
 {
-
-// A window without panes or sheets: what the roles show and how often they update it.
-class RecordingWindow : public DocumentWindow
-{
-public:
-    PaneViewController *pane(Pane) const override { return nullptr; }
-    SimpleTextViewController *textPane() const override { return nullptr; }
-    void showContent(ContentPane pane) override { shown << pane; }
-    QWidget *sheetParent() const override { return nullptr; }
-    QObject *assistant(Sheet) const override { return nullptr; }
-    QObject *createAssistant(Sheet) override { return nullptr; }
-    void dropAssistantLater(Sheet, QObject *) override {}
-    QObject *sharedSheet(Sheet) override { return nullptr; }
-    bool showsInfoColumn() const override { return false; }
-    bool showsEditor() const override { return false; }
-    void statusUpdated() override { ++statusUpdates; }
-    void documentUpdated() override {}
-    void validateToolbar() override {}
-
-    QList<ContentPane> shown;
-    int statusUpdates = 0;
-};
 
 class DocumentSessionRolesTest : public ::testing::Test
 {
@@ -87,7 +65,7 @@ protected:
     std::shared_ptr<DocumentSession> session =
         DocumentSession::open(QString::fromLatin1(VornRootClient::className));
     TabbedDocument tab;
-    RecordingWindow window;
+    RecordingDocumentWindow window;
     // The closing checks' answer, and how often they were asked.
     bool checksAgree = true;
     int checksAsked = 0;

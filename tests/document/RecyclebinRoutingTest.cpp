@@ -2,11 +2,11 @@
 // only records what it is told, with no document and no window controller behind them.
 #include "document/RecyclebinRouting.h"
 #include "FakeVornRootClient.h"
+#include "RecordingDocumentWindow.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "browser/RecyclebinController.h"
 #include "document/DocumentSession.h"
-#include "document/DocumentWindow.h"
 #include "kit/UserNotifier.h"
 #include "platform/DesktopNotifier.h"
 #include "status/StatusManager.h"
@@ -17,27 +17,6 @@
 
 namespace
 {
-
-// A window without panes or sheets that counts the updates it is asked for.
-class RecordingWindow : public DocumentWindow
-{
-public:
-    PaneViewController *pane(Pane) const override { return nullptr; }
-    SimpleTextViewController *textPane() const override { return nullptr; }
-    void showContent(ContentPane) override {}
-    QWidget *sheetParent() const override { return nullptr; }
-    QObject *assistant(Sheet) const override { return nullptr; }
-    QObject *createAssistant(Sheet) override { return nullptr; }
-    void dropAssistantLater(Sheet, QObject *) override {}
-    QObject *sharedSheet(Sheet) override { return nullptr; }
-    bool showsInfoColumn() const override { return false; }
-    bool showsEditor() const override { return false; }
-    void statusUpdated() override { ++statusUpdates; }
-    void documentUpdated() override {}
-    void validateToolbar() override {}
-
-    int statusUpdates = 0;
-};
 
 class RecyclebinRoutingTest : public ::testing::Test
 {
@@ -59,7 +38,7 @@ protected:
     UserNotifier notifier{desktop};
     std::shared_ptr<StatusManager> status = std::make_shared<StatusManager>(root, notifier);
     std::shared_ptr<DocumentSession> session = DocumentSession::create(root, threads, status);
-    RecordingWindow window;
+    RecordingDocumentWindow window;
     RecyclebinRouting bin{*session, window};
 };
 
