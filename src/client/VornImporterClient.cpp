@@ -14,7 +14,8 @@ QList<ImportTargetColumn> VornImporterClient::columnsOfTable(const QString &sche
     QList<ImportTargetColumn> columns;
     for (const QVariant &entry : JavaUtils::recursiveCollectionsFromJavaObject(answer).toList()) {
         const QVariantMap column = entry.toMap();
-        columns.append({column.value("name").toString(), column.value("type").toString()});
+        columns.append({column.value("name").toString(), column.value("type").toString(),
+                        column.value("autoNumber").toBool()});
     }
     return columns;
 }

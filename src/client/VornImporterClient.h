@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// A column of an import's target table: its name and value type code ("S", "N", "D").
+// A column of an import's target table: its name, value type code ("S", "N", "D"), and whether the
+// database numbers it by itself (an identity or auto-increment column).
 struct ImportTargetColumn {
     QString name;
     QString type;
+    bool autoNumbered = false;
 };
 
 // What an import writes into one target column: the column, and for a sequence column the sequence

@@ -2,6 +2,9 @@
 
 #include "transfer/TransferLog.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace
 {
 
@@ -50,6 +53,7 @@ bool AbstractImporter::openForImport(bool preview)
 {
     error_.clear();
     warnings_.clear();
+    detectionRows_.clear();
     runningPreview_ = preview;
     if (!openSource())
         return false;
@@ -98,9 +102,9 @@ QList<ImportRow> AbstractImporter::readRows(int limit)
 
 void AbstractImporter::detectColumnTypes()
 {
-    const QList<ImportRow> rows = readRows(100);
+    detectionRows_ = readRows(100);
     for (const ImportColumnPtr &column : options_.import_columns)
-        autoDetectColumn(*column, rows, QString());
+        autoDetectColumn(*column, detectionRows_, QString());
 }
 
 void AbstractImporter::autoDetectColumn(qsizetype index, const QString &type)
@@ -160,37 +164,86 @@ void AbstractImporter::autoDetectColumn(ImportColumn &column, const QList<Import
     column.input_column_format = resultFormat;
 }
 
+QStringList AbstractImporter::targetsByPosition(qsizetype sourceColumns) const
+{
+    QStringList targets = options_.target_column_names;
+    // Columns the database numbers by itself make room for the file's columns only when the file has
+    // fewer columns than the table.
+    if (sourceColumns < targets.size()) {
+        for (const QString &numbered : options_.target_auto_numbered)
+            targets.removeOne(numbered);
+    }
+    return targets;
+}
+
 void AbstractImporter::determineColumnMapping()
 {
-    QStringList remaining = options_.target_column_names;
+    // The columns offered, in order; a target already taken, wherever its column stands, is taken.
+    QList<ImportColumnPtr> offered;
+    QSet<QString> taken;
     for (const ImportColumnPtr &column : options_.import_columns) {
         if (column->hidden)
             continue;
         if (!column->map_to.isEmpty()) {
             column->enabled = true;
-            remaining.removeOne(column->map_to);
-            continue;
+            taken.insert(column->map_to);
+        } else if (!column->sequence) {
+            offered.append(column);
         }
-        QString target;
-        for (const QString &name : remaining) {
-            if (name.compare(column->column_name, Qt::CaseInsensitive) == 0) {
-                target = name;
-                break;
-            }
-        }
-        if (target.isEmpty()) {
-            for (const QString &name : remaining) {
-                if (options_.target_column_types.value(name) == column->input_column_type) {
-                    target = name;
+    }
+    QHash<const ImportColumn *, QString> chosen;
+    // With column names, by name first.
+    if (options_.content_headers) {
+        for (const ImportColumnPtr &column : offered) {
+            for (const QString &name : options_.target_column_names) {
+                if (!taken.contains(name) && name.compare(column->column_name, Qt::CaseInsensitive) == 0) {
+                    chosen.insert(column.get(), name);
+                    taken.insert(name);
                     break;
                 }
             }
         }
+    }
+    // Then by position: source column n goes into target column n, never by what its values look like.
+    qsizetype sourceColumns = 0;
+    for (const ImportColumnPtr &column : options_.import_columns)
+        sourceColumns += column->hidden || column->sequence ? 0 : 1;
+    const QStringList targets = targetsByPosition(sourceColumns);
+    qsizetype position = 0;
+    for (const ImportColumnPtr &column : options_.import_columns) {
+        if (column->hidden || column->sequence)
+            continue;
+        const qsizetype at = position++;
+        if (!offered.contains(column) || chosen.contains(column.get()))
+            continue;
+        if (at < targets.size() && !taken.contains(targets[at])) {
+            chosen.insert(column.get(), targets[at]);
+            taken.insert(targets[at]);
+        }
+    }
+    for (const ImportColumnPtr &column : offered) {
+        const QString target = chosen.value(column.get());
         if (target.isEmpty()) {
             column->enabled = false;
             continue;
         }
         ImportOptions::setMappingOfColumn(*column, target);
-        remaining.removeOne(target);
+        proposeFormatFor(*column);
+    }
+}
+
+void AbstractImporter::proposeFormatFor(ImportColumn &column)
+{
+    // A number or date target reads the column by its own kind when the sample values allow it: a
+    // column of empty fields, say, detected as dates, goes into a number column as numbers.
+    const QString targetType = options_.target_column_types.value(column.map_to);
+    if (detectionRows_.isEmpty() || targetType == column.input_column_type ||
+        (targetType != QLatin1String("N") && targetType != QLatin1String("D")))
+        return;
+    ImportColumn trial = column;
+    autoDetectColumn(trial, detectionRows_, targetType);
+    if (!trial.input_column_format.isEmpty()) {
+        column.input_column_type = trial.input_column_type;
+        column.input_column_format = trial.input_column_format;
     }
 }

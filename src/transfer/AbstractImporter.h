@@ -49,6 +49,8 @@ public:
     void detectColumnTypes();
     void autoDetectColumn(qsizetype index, const QString &type);
     void autoDetectColumn(ImportColumn &column, const QList<ImportRow> &rows, const QString &type);
+    // Maps the columns not yet mapped: by name when the file names its columns, else (and for columns
+    // whose name no target has) by position. No two columns get the same target.
     void determineColumnMapping();
 
 protected:
@@ -57,6 +59,9 @@ protected:
     void addWarning(const QString &warning) { warnings_.append(warning); }
     void setRowRefusal(const QString &reason) { rowRefusal_ = reason; }
     QList<ImportRow> readRows(int limit);
+    // The target's columns that source column n goes to, by position.
+    QStringList targetsByPosition(qsizetype sourceColumns) const;
+    void proposeFormatFor(ImportColumn &column);
 
     ImportOptions options_;
 
@@ -65,5 +70,7 @@ private:
     QString error_;
     QStringList warnings_;
     QString rowRefusal_;
+    // The rows types were detected on at this open (none when no detection ran).
+    QList<ImportRow> detectionRows_;
     bool runningPreview_ = false;
 };

@@ -29,6 +29,13 @@ QString text(const char *key)
 }
 
 const QString TypeCodes[] = {QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("D")};
+
+QString typeName(const QString &code)
+{
+    return code == QLatin1String("N")   ? text("numbers")
+           : code == QLatin1String("D") ? text("dates and times")
+                                        : text("text");
+}
 // The sequence pop-ups never grow wider than this.
 constexpr int maximumSequencePopupWidth = 300;
 } // namespace
@@ -80,6 +87,11 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
     form->addRow(QString(), autoDetect_);
     top->addLayout(form, 1);
     layout->addLayout(top);
+    // Why Next is disabled, below everything, next to it.
+    blockReason_ = new QLabel;
+    blockReason_->setWordWrap(true);
+    blockReason_->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(blockReason_);
 
     QObject::connect(table_, &QTableView::clicked, view, [this] {
         // A click on the check box changes the model; the page follows it.
@@ -123,6 +135,9 @@ void ImportColumnMappingViewController::setImportPreviewViewController(ImportPre
 {
     preview_ = preview;
     ImportEmbeddedPreview::showMappedColumns(preview, view(), this);
+    // The preview comes last but for the reason Next is disabled.
+    view()->layout()->removeWidget(blockReason_);
+    view()->layout()->addWidget(blockReason_);
 }
 
 int ImportColumnMappingViewController::selectedRow() const
@@ -231,6 +246,8 @@ void ImportColumnMappingViewController::updateInterface()
     }
     autoDetect_->setEnabled(row < shown.size());
     useSequence_->setVisible(importController_->supportSequences());
+    blockReason_->setText(blockReason());
+    blockReason_->setVisible(!blockReason_->text().isEmpty());
     redrawing_ = false;
     changed();
     if (preview_)
@@ -239,8 +256,13 @@ void ImportColumnMappingViewController::updateInterface()
 
 bool ImportColumnMappingViewController::canContinue() const
 {
+    return importController_ && importController_->previewRowCount() >= 1 && blockReason().isEmpty();
+}
+
+QString ImportColumnMappingViewController::blockReason() const
+{
     if (!importController_ || importController_->previewRowCount() < 1)
-        return false;
+        return QString();
     const ImportOptions &options = importController_->importOptions();
     const QList<ImportColumnPtr> shown = options.nonHiddenImportColumns();
     bool anyEnabled = false;
@@ -249,13 +271,21 @@ bool ImportColumnMappingViewController::canContinue() const
         if (!column.enabled)
             continue;
         anyEnabled = true;
-        if (column.map_to.isEmpty() || firstEnabledMapForColumn(column.map_to) != row)
-            return false;
+        if (column.map_to.isEmpty())
+            return text("Column \"%1\" is imported but has no table column: choose one, or switch it off.")
+                .arg(column.column_name);
+        const qint64 first = firstEnabledMapForColumn(column.map_to);
+        if (first != row)
+            return text("Columns \"%1\" and \"%2\" both go into table column \"%3\": choose another "
+                        "table column for one of them, or switch one off.")
+                .arg(shown[first]->column_name, column.column_name, column.map_to);
         const QString type = options.target_column_types.value(column.map_to);
         if (type != QLatin1String("S") && type != column.input_column_type)
-            return false;
+            return text("Column \"%1\" is read as %2, but table column \"%3\" takes %4: choose the type "
+                        "the table column takes.")
+                .arg(column.column_name, typeName(column.input_column_type), column.map_to, typeName(type));
     }
-    return anyEnabled;
+    return anyEnabled ? QString() : text("No column is imported: switch on at least one.");
 }
 
 void ImportColumnMappingViewController::importPreviewViewControllerSelectedColumn(qint64 index)

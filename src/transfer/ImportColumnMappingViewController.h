@@ -28,6 +28,8 @@ public:
     // A preview row exists; some column is on; every column that is on has a target of its own whose
     // type is text or the column's type.
     bool canContinue() const override;
+    // Why the page cannot continue, in words for the user; empty when it can (or has no preview yet).
+    QString blockReason() const;
 
     qint64 firstEnabledMapForColumn(const QString &target) const;
     void importPreviewViewControllerSelectedColumn(qint64 index) override;
@@ -49,6 +51,7 @@ public:
     QLineEdit *sourceCustomFormat() const { return sourceCustomFormat_; }
     QPushButton *useSequenceButton() const { return useSequence_; }
     QPushButton *removeSequenceButton() const { return removeSequence_; }
+    QLabel *blockReasonLabel() const { return blockReason_; }
     QDialog *useSequenceWindow() const { return sequenceWindow_; }
     QComboBox *useSequenceSequences() const { return sequenceSequences_; }
     QComboBox *useSequenceColumns() const { return sequenceColumns_; }
@@ -72,6 +75,7 @@ private:
     QPushButton *autoDetect_ = nullptr;
     QPushButton *useSequence_ = nullptr;
     QPushButton *removeSequence_ = nullptr;
+    QLabel *blockReason_ = nullptr;
     QPointer<QDialog> sequenceWindow_;
     QComboBox *sequenceSequences_ = nullptr;
     QComboBox *sequenceColumns_ = nullptr;

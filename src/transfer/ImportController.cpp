@@ -96,6 +96,8 @@ void ImportController::baseSourceTargetUpdate(bool resetOptions)
             for (const ImportTargetColumn &column : importer->columnsOfTable(targetSchema_, targetTable_)) {
                 options_->target_column_names.append(column.name);
                 options_->target_column_types.insert(column.name, column.type);
+                if (column.autoNumbered)
+                    options_->target_auto_numbered.append(column.name);
             }
         }
     }

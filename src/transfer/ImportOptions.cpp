@@ -35,6 +35,7 @@ ImportOptions &ImportOptions::operator=(const ImportOptions &other)
     import_columns = other.import_columns;
     target_column_names = other.target_column_names;
     target_column_types = other.target_column_types;
+    target_auto_numbered = other.target_auto_numbered;
     return *this;
 }
 
@@ -68,6 +69,7 @@ void ImportOptions::targetReset()
 {
     target_column_names.clear();
     target_column_types.clear();
+    target_auto_numbered.clear();
     for (const ImportColumnPtr &column : import_columns)
         column->map_to.clear();
 }

@@ -47,6 +47,8 @@ public:
     QList<ImportColumnPtr> import_columns;
     QStringList target_column_names;
     QMap<QString, QString> target_column_types;
+    // The target's columns the database numbers by itself (identity, auto-increment).
+    QStringList target_auto_numbered;
 
     void reset();
     void targetReset();

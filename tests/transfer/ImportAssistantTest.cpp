@@ -444,39 +444,51 @@ TEST_F(ImportAssistantTest, MappingPageContinuesOnlyWithDistinctFittingTargets)
         for (ImportColumn *column : {&id, &name, &amount})
             ImportOptions::setMappingOfColumn(*column, column->column_name);
     };
+    // Where the page cannot go on, it says why, below everything, next to the disabled Next.
     struct Case {
         const char *name;
         std::function<void()> change;
-        bool continues;
+        const char *reason;
     };
     const Case cases[] = {
-        {"all mapped", [] {}, true},
-        {"none enabled", [&] { id.enabled = name.enabled = amount.enabled = false; }, false},
-        {"one enabled column unmapped", [&] { amount.map_to.clear(); }, false},
-        {"two on one target", [&] { ImportOptions::setMappingOfColumn(amount, "id"); }, false},
+        {"all mapped", [] {}, nullptr},
+        {"none enabled", [&] { id.enabled = name.enabled = amount.enabled = false; },
+         "No column is imported"},
+        {"one enabled column unmapped", [&] { amount.map_to.clear(); },
+         "Column \"amount\" is imported but has no table column"},
+        {"two on one target", [&] { ImportOptions::setMappingOfColumn(amount, "id"); },
+         "Columns \"id\" and \"amount\" both go into table column \"id\""},
         {"a number into a text target",
          [&] {
              ImportOptions::setMappingOfColumn(id, "name");
              name.enabled = false;
          },
-         true},
+         nullptr},
         {"a text into a number target",
          [&] {
              ImportOptions::setMappingOfColumn(name, "id");
              id.enabled = false;
          },
-         false},
+         "Column \"name\" is read as text, but table column \"id\" takes numbers"},
         {"a disabled column needs no target",
          [&] {
              amount.enabled = false;
              amount.map_to.clear();
          },
-         true},
+         nullptr},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         reset();
         c.change();
-        EXPECT_EQ(page.canContinue(), c.continues) << c.name;
+        page.updateInterface();
+        EXPECT_EQ(page.canContinue(), c.reason == nullptr);
+        EXPECT_EQ(wizard().nextButton()->isEnabled(), c.reason == nullptr);
+        EXPECT_EQ(page.blockReasonLabel()->isVisibleTo(page.view()), c.reason != nullptr);
+        if (c.reason) {
+            EXPECT_TRUE(page.blockReasonLabel()->text().startsWith(QString::fromUtf8(c.reason)))
+                << page.blockReasonLabel()->text().toStdString();
+        }
     }
 
     // The second of two on one target shows in red; switching the first off clears its target.

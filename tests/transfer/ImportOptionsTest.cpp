@@ -167,25 +167,39 @@ TEST(TypeDetection, LettersMakeTextAndDigitsFindTheirFormat)
     EXPECT_TRUE(forced.input_column_format.isEmpty());
 }
 
-TEST(Mapping, NamesFirstThenTypesAndHiddenColumnsUntouched)
+TEST(Mapping, NamesFirstThenPositionsAndHiddenColumnsUntouched)
 {
-    ImportOptions options;
-    options.target_column_names = {"ID", "amount", "note"};
-    options.target_column_types = {{"ID", "N"}, {"amount", "N"}, {"note", "S"}};
-    const ImportColumnPtr hidden = column("secret");
-    hidden->hidden = true;
-    hidden->enabled = true;
-    options.import_columns = {column("id", "N"), column("Id", "N"), column("x", "D"), hidden, column("text")};
-    ColumnsImporter importer(options, QString());
-    importer.determineColumnMapping();
-    const QList<ImportColumnPtr> &c = importer.importOptions().import_columns;
-    EXPECT_EQ(c[0]->map_to, "ID");
-    EXPECT_EQ(c[1]->map_to, "amount"); // the name is taken: by type
-    EXPECT_FALSE(c[2]->enabled);       // no date column left
-    EXPECT_TRUE(c[3]->map_to.isEmpty());
-    EXPECT_TRUE(c[3]->enabled);
-    EXPECT_EQ(c[4]->map_to, "note");
-    EXPECT_TRUE(c[4]->enabled);
+    // Column names decide first when the file has them; every column left goes by its place, whatever
+    // its type.
+    const struct {
+        bool headers;
+        QStringList expected;
+    } cases[] = {
+        {true, {"ID", "amount", "note", "", ""}},
+        {false, {"ID", "amount", "note", "", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.headers);
+        ImportOptions options;
+        options.content_headers = c.headers;
+        options.target_column_names = {"ID", "amount", "note"};
+        options.target_column_types = {{"ID", "N"}, {"amount", "N"}, {"note", "S"}};
+        const ImportColumnPtr hidden = column("secret");
+        hidden->hidden = true;
+        hidden->enabled = true;
+        options.import_columns = {column("id", "N"), column("Id", "N"), column("x", "D"), hidden,
+                                  column("text")};
+        ColumnsImporter importer(options, QString());
+        importer.determineColumnMapping();
+        QStringList mapped;
+        for (const ImportColumnPtr &imported : importer.importOptions().import_columns)
+            mapped << (imported->enabled && !imported->hidden ? imported->map_to : QString());
+        EXPECT_EQ(mapped, c.expected);
+        EXPECT_TRUE(hidden->map_to.isEmpty());
+        EXPECT_TRUE(hidden->enabled);
+        EXPECT_FALSE(importer.importOptions().import_columns[4]->enabled)
+            << "no table column left at its place";
+    }
 }
 
 } // namespace

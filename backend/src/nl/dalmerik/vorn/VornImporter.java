@@ -29,7 +29,10 @@ public class VornImporter {
         this.root = root;
     }
 
-    /** The table's columns in table order: maps of "name" and "type" ("S", "N" or "D"). */
+    /**
+     * The table's columns in table order: maps of "name", "type" ("S", "N" or "D") and "autoNumber" (the
+     * database numbers the column by itself).
+     */
     public Vector<Hashtable<String, Object>> columnsOfTable(String schema, String table) {
         Vector<Hashtable<String, Object>> columns = new Vector<>();
         Session current = root.session();
@@ -46,6 +49,7 @@ public class VornImporter {
                     column.put("name", meta.getColumnName(i));
                     int type = ImportValues.columnType(meta, i, typesOfValues);
                     column.put("type", String.valueOf(ImportValues.typeCode(type)));
+                    column.put("autoNumber", meta.isAutoIncrement(i));
                     columns.add(column);
                 }
             } finally {
