@@ -205,11 +205,13 @@ ImportValue ImportOptions::convertColumnValue(const QString &text, const ImportC
                               formatterForType(column.input_column_type, column.input_column_format, true));
 }
 
-ImportValue ImportOptions::convertColumnValue(const QString &text, const ImportColumn &column,
+ImportValue ImportOptions::convertColumnValue(const QString &given, const ImportColumn &column,
                                               const Formatter &formatter)
 {
     if (column.input_column_type == QLatin1String("S"))
-        return {ImportValue::Text, text, {}};
+        return {ImportValue::Text, given, {}};
+    // Blanks around a number or a date are no part of it.
+    const QString text = given.trimmed();
     if (text.isEmpty())
         return {};
     if (const auto *number = std::get_if<std::shared_ptr<const ImportNumberFormat>>(&formatter)) {

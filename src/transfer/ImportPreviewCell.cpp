@@ -46,7 +46,10 @@ QString ImportPreviewCell::convertedText(ImportOptions &options, const ImportCol
 {
     const bool typed =
         column.input_column_type == QLatin1String("N") || column.input_column_type == QLatin1String("D");
-    if (!typed)
+    // A text column of the table takes the value as written.
+    const bool textTarget = column.enabled && !column.map_to.isEmpty() &&
+                            options.target_column_types.value(column.map_to) == QLatin1String("S");
+    if (!typed || textTarget)
         return value;
     const ImportValue converted = options.convertColumnValue(value, column);
     if (converted.kind == ImportValue::Number)

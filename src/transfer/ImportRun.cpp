@@ -39,10 +39,15 @@ struct WrittenColumn {
     ImportColumnPtr column;
     qsizetype field = 0;
     ImportOptions::Formatter formatter;
+    // The target holds text: it takes the field as written, whatever its source column looks like.
+    bool textTarget = false;
 };
 
 // The values of a row as the backend takes them, one per written column (null for NULL, and for a
 // sequence column); a value its column's format does not take makes the row refused with a message.
+// A text target gets the field's text unchanged (an empty field without quotes is NULL, a quoted one
+// the empty text); any other target reads the text by its column's format, and takes NULL for an empty
+// field, quoted or not.
 bool convertRow(const std::vector<WrittenColumn> &written, const QStringList &fields,
                 std::vector<QString> &values, QString *refusal)
 {
@@ -52,7 +57,15 @@ bool convertRow(const std::vector<WrittenColumn> &written, const QStringList &fi
         const QString source = fields.value(written[i].field);
         if (column.sequence || source.isNull())
             continue;
-        const ImportValue value = ImportOptions::convertColumnValue(source, column, written[i].formatter);
+        if (written[i].textTarget) {
+            values[i] = source;
+            continue;
+        }
+        // Blanks around a number or a date are no part of it.
+        const QString read = source.trimmed();
+        if (read.isEmpty())
+            continue;
+        const ImportValue value = ImportOptions::convertColumnValue(read, column, written[i].formatter);
         if (value.kind == ImportValue::Invalid) {
             *refusal = QCoreApplication::translate(
                            "import", "The value \"%1\" of column %2 does not have the format %3")
@@ -76,12 +89,12 @@ QVariantMap valueMap(const std::vector<WrittenColumn> &written, const std::vecto
     return map;
 }
 
-// The fields of a refused row as they were given, by target column.
+// The fields of a refused row as they were given, by target column (NULL left out).
 QVariantMap givenMap(const std::vector<WrittenColumn> &written, const QStringList &fields)
 {
     QVariantMap map;
     for (const WrittenColumn &column : written) {
-        if (!column.column->sequence)
+        if (!column.column->sequence && !fields.value(column.field).isNull())
             map.insert(column.column->map_to, fields.value(column.field));
     }
     return map;
@@ -202,7 +215,8 @@ void ImportRun::perform()
         targets.append({column->map_to, column->sequence ? column->column_name : QString()});
         written.push_back(
             {column, i,
-             options.formatterForType(column->input_column_type, column->input_column_format, true)});
+             options.formatterForType(column->input_column_type, column->input_column_format, true),
+             options.target_column_types.value(column->map_to) == QLatin1String("S")});
     }
     if (direct) {
         if (!importer->prepareImport(schema, table, targets)) {

@@ -17,10 +17,12 @@ QString importStatement(VornImporterClient &importer, const ImportOptions &optio
             literals.append(importer.nextValueExpression(schema, column->column_name));
             continue;
         }
-        const QString text = values.value(column->map_to).toString();
-        literals.append(text.isEmpty() ? QStringLiteral("null")
-                                       : importer.safeColumnValue(
-                                             text, options.target_column_types.value(column->map_to)));
+        // A value left out is NULL; an empty text is the empty text.
+        const auto value = values.constFind(column->map_to);
+        literals.append(value == values.constEnd()
+                            ? QStringLiteral("null")
+                            : importer.safeColumnValue(value->toString(),
+                                                       options.target_column_types.value(column->map_to)));
     }
     return QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
         .arg(importer.qualifiedTableNameFor(schema, table), names.join(QStringLiteral(", ")),

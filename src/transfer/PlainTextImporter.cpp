@@ -15,10 +15,11 @@ constexpr uint cr = 13;
 constexpr uint lf = 10;
 constexpr uint backslash = 92;
 
+// A line of blanks counts as empty too.
 bool allEmpty(const QStringList &row)
 {
     for (const QString &field : row) {
-        if (!field.isEmpty())
+        if (!field.trimmed().isEmpty())
             return false;
     }
     return true;
@@ -211,8 +212,8 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
                 blanksOnly = false;
             plain.append(bytes, unit);
         }
-        QString text =
-            wasQuoted ? decodeField(quoted) + decodeField(plain).trimmed() : decodeField(plain).trimmed();
+        // Blanks are part of an unquoted field (only those around a quoted one are not).
+        QString text = wasQuoted ? decodeField(quoted) + decodeField(plain).trimmed() : decodeField(plain);
         // A quoted field is a text, even an empty one; an empty field without quotes is no value (NULL).
         if (wasQuoted && text.isNull())
             text = QStringLiteral("");
@@ -307,10 +308,34 @@ void PlainTextImporter::judge(const Row &row)
                           .arg(row.line));
         return;
     }
-    if (row.overflows)
+    if (row.overflows) {
         overflowing_.add(row.line);
-    else if (row.fields.size() > options_.nonSequenceColumnCount())
-        extraFields_.add(row.line);
+        return;
+    }
+    for (qsizetype i = fieldsRead(); i < row.fields.size(); ++i) {
+        if (!row.fields.at(i).isEmpty()) {
+            extraFields_.add(row.line);
+            return;
+        }
+    }
+}
+
+qsizetype PlainTextImporter::fieldsRead()
+{
+    if (fieldsRead_ >= 0)
+        return fieldsRead_;
+    // Up to the last column the mapping writes; before there is a mapping, every column.
+    qsizetype last = -1;
+    qsizetype position = 0;
+    for (const ImportColumnPtr &column : options_.import_columns) {
+        if (column->sequence)
+            continue;
+        if (column->enabled && !column->map_to.isEmpty())
+            last = position;
+        ++position;
+    }
+    fieldsRead_ = last < 0 ? position : last + 1;
+    return fieldsRead_;
 }
 
 QStringList PlainTextImporter::warnings() const
@@ -323,7 +348,7 @@ QStringList PlainTextImporter::warnings() const
                                               : tr("Lines %1 have more fields than the %2 columns read: the "
                                                    "fields after them were not imported."))
                        .arg(extraFields_.lines())
-                       .arg(options_.nonSequenceColumnCount()));
+                       .arg(fieldsRead_));
     if (!overflowing_.isEmpty()) {
         qint64 covered = 0;
         for (int width : options_.fixed_width_column_widths)
@@ -353,6 +378,7 @@ bool PlainTextImporter::openSource()
     rowBuffer_.clear();
     extraFields_.clear();
     overflowing_.clear();
+    fieldsRead_ = -1;
     setRowRefusal(QString());
     if (!file_.open(QIODevice::ReadOnly)) {
         setError(QCoreApplication::translate("importer", "Could not open %1: %2")
@@ -467,8 +493,8 @@ void PlainTextImporter::determineColumnNames()
     if (options_.content_headers) {
         if (const std::optional<Row> header = nextRowFromBuffer(true)) {
             for (qsizetype i = 0; i < header->fields.size() && i < maxColumns; ++i) {
-                if (!header->fields.at(i).isEmpty())
-                    names[i] = header->fields.at(i);
+                if (!header->fields.at(i).trimmed().isEmpty())
+                    names[i] = header->fields.at(i).trimmed();
             }
         }
     }

@@ -66,6 +66,8 @@ private:
     QList<QStringList> waitingRows() const;
     // Notes what the row loses, and whether it may be written at all.
     void judge(const Row &row);
+    // How many fields of a line the import reads: up to the last column it writes.
+    qsizetype fieldsRead();
     void detectLayout();
     void determineColumnNames();
 
@@ -79,6 +81,8 @@ private:
     std::deque<Row> rowBuffer_;
     ImportLineNotes extraFields_;
     ImportLineNotes overflowing_;
+    // fieldsRead(), once known for this open (-1 until then).
+    qsizetype fieldsRead_ = -1;
     bool autodetect_ = false;
     bool autodetectOptionsOnly_ = false;
     QByteArray firstBlock_;

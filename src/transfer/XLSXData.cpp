@@ -204,9 +204,9 @@ void XLSXData::startElement(std::string_view name, const char **attributes)
     if (!inCell_ && name == "c")
         startCell(attributes);
     else if (inCell_ && name == "is")
-        inInline_ = true;
+        inInline_ = hasValue_ = true;
     else if (inCell_ && !inInline_ && name == "v")
-        inValue_ = true;
+        inValue_ = hasValue_ = true;
     else if (inInline_ && name == "rPh")
         ++phonetic_;
     else if (inInline_ && phonetic_ == 0 && name == "t")
@@ -216,6 +216,7 @@ void XLSXData::startElement(std::string_view name, const char **attributes)
 void XLSXData::startCell(const char **attributes)
 {
     inCell_ = true;
+    hasValue_ = false;
     value_.clear();
     number_ = cellNumber(attributes, largest_);
     type_ = CellType::Number;
@@ -277,8 +278,10 @@ void XLSXData::endElement(std::string_view name)
             return;
         smallest_ = qMin(smallest_, number_);
         largest_ = qMax(largest_, number_);
-        QString cell = cellText();
-        if (cell.isNull())
+        // A cell without a value (one only styled, as the covered cells of a merge are) holds
+        // nothing, as an absent cell does; a value, even an empty one, is a text.
+        QString cell = hasValue_ ? cellText() : QString();
+        if (hasValue_ && cell.isNull())
             cell = QStringLiteral("");
         cells_.append({number_, std::move(cell)});
     } else if (inInline_ && name == "is") {

@@ -84,6 +84,8 @@ private:
     bool inCell_ = false;
     bool inInline_ = false;
     bool inValue_ = false;
+    // The cell being read has a value element (a styled cell may have none).
+    bool hasValue_ = false;
     int phonetic_ = 0;
     // The cell being read, and the row's cells so far.
     CellType type_ = CellType::Number;

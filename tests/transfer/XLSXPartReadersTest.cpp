@@ -333,6 +333,39 @@ TEST(XLSXSerialDate, SerialsToCalendarDayAndWallClock)
     EXPECT_FALSE(XLSXSerialDate::serialForDateTime(QDateTime(QDate(1899, 12, 1), QTime(0, 0))));
 }
 
+TEST(XLSXData, ACellWithoutValueHoldsNothingAndAnEmptyValueIsAText)
+{
+    QTemporaryDir dir;
+    const QString sst =
+        writeFile(dir, "sst.xml", R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>x</t></si><si/></sst>)");
+    // K6 as LibreOffice writes the covered cell of a merge: a style and no value.
+    const QString sheet = writeFile(dir, "sheet.xml", QByteArray(sheetHead) + R"(
+<sheetData><row r="6">
+ <c r="I6" t="s"><v>0</v></c><c r="K6" s="9"/><c r="L6" t="s"><v>1</v></c>
+ <c r="M6" t="inlineStr"><is><t></t></is></c><c r="N6" t="str"><f>""</f><v></v></c><c r="O6"/>
+ <c r="P6" t="s"><v>0</v></c>
+</row></sheetData></worksheet>)");
+    const std::optional<XLSXSharedStrings> strings = XLSXSharedStrings::read(sst);
+    XLSXData data;
+    ASSERT_TRUE(data.open(sheet, &*strings, nullptr, false));
+    const QList<XLSXrow> rows = allRows(data);
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].start, 9);
+    const QStringList &values = rows[0].values;
+    ASSERT_EQ(values.size(), 8);
+    const struct {
+        int column;
+        bool null;
+    } cases[] = {{10, true}, {11, true}, {12, false}, {13, false}, {14, false}, {15, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString &value = values[c.column - 9];
+        EXPECT_EQ(value.isNull(), c.null);
+        EXPECT_TRUE(value.isEmpty());
+    }
+}
+
 TEST(XLSXSerialDate, ClockChangeDaysKeepTheirWallClockTimes)
 {
     // 2019-03-31 is the spring change in Amsterdam: 23 hours long.

@@ -87,7 +87,11 @@ final class ImportValues {
         if (value == null)
             return null;
         String text = value.toString();
-        if (typeCode(sqlType) != 'D')
+        char type = typeCode(sqlType);
+        // An empty field is no number and no date: NULL, however it was written.
+        if (type != 'S' && text.trim().isEmpty())
+            return null;
+        if (type != 'D')
             return text;
         Moment moment = Moment.read(text);
         return moment != null && moment.fits(sqlType) ? text : REFUSED + text;
