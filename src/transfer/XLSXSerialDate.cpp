@@ -32,7 +32,9 @@ std::optional<WallClock> wallClockForSerial(QStringView value, bool date1904)
 
 std::optional<WallClock> wallClockForSerial(double serial, bool date1904)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 3e6)
+    // The 1904 system counts days before its epoch as negative serials (1900-03-01 is -1401); the 1900
+    // system has none.
+    if (!std::isfinite(serial) || serial < (date1904 ? -7e5 : 0) || serial > 3e6)
         return std::nullopt;
     QDate epoch = date1904 ? epoch1904 : epoch1900;
     if (!date1904 && serial < 61) {

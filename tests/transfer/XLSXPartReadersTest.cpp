@@ -317,6 +317,11 @@ TEST(XLSXSerialDate, SerialsToCalendarDayAndWallClock)
         {"25569", false, QDateTime(QDate(1970, 1, 1), QTime(0, 0))},
         {"43555.5", false, QDateTime(QDate(2019, 3, 31), QTime(12, 0))},
         {"43555.999999999", false, QDateTime(QDate(2019, 4, 1), QTime(0, 0))},
+        // Before the 1904 system's epoch, as every writer of such workbooks stores those days.
+        {"-1401", true, QDateTime(QDate(1900, 3, 1), QTime(0, 0))},
+        {"-1460", true, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {"-1401.5", true, QDateTime(QDate(1900, 2, 28), QTime(12, 0))},
+        {"-0.25", true, QDateTime(QDate(1903, 12, 31), QTime(18, 0))},
     };
     for (const auto &c : cases) {
         const std::optional<QDateTime> date =

@@ -136,7 +136,8 @@ final class ImportValues {
                 bindMoment(statement, index, text, sqlType);
                 return;
             }
-            break;
+            statement.setString(index, canonicalText(text, sqlType));
+            return;
         default:
             if (isBinary(sqlType)) {
                 byte[] bytes = ExactValues.bytesOfHex(text);
@@ -151,6 +152,41 @@ final class ImportValues {
             }
         }
         statement.setString(index, text);
+    }
+
+    /**
+     * The text a database that keeps dates as text stores for a date, time or timestamp column: what the
+     * value says of the part the column holds, in the form its own date functions read and a comparison
+     * with the value as text finds ("2024-03-01" for a date at midnight, "13:45:30" for a time written
+     * with a day, no fraction of zeros). Nothing else is rewritten: a date column keeps a time of day
+     * other than midnight, and texts that are no plain moment (BC, infinity) stay as they are.
+     */
+    static String canonicalText(String text, int sqlType) {
+        Moment moment = Moment.read(text);
+        if (moment == null || moment.bc || moment.infinite)
+            return text;
+        boolean time = sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE;
+        if (!moment.hasTime())
+            return text;
+        String offset = moment.offset == null ? "" : moment.offset;
+        String clock = withoutZeroFraction(moment.timePart());
+        if (time)
+            return clock + offset;
+        if (sqlType == Types.DATE && moment.hasDate() && offset.isEmpty() && clock.matches("00:00(:00)?"))
+            return moment.datePart();
+        return text.substring(0, text.length() - moment.timePart().length() - offset.length()) + clock + offset;
+    }
+
+    /** "13:45:30.000" is "13:45:30"; any other fraction stays as written. */
+    private static String withoutZeroFraction(String clock) {
+        int point = clock.indexOf('.');
+        if (point < 0)
+            return clock;
+        for (int i = point + 1; i < clock.length(); i++) {
+            if (clock.charAt(i) != '0')
+                return clock;
+        }
+        return clock.substring(0, point);
     }
 
     static boolean isBinary(int sqlType) {
