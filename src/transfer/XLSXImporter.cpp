@@ -95,6 +95,11 @@ bool XLSXImporter::openSource()
     if (const std::optional<XLSXWorkbook> workbook = XLSXWorkbook::read(workbookPath))
         date1904_ = workbook->date1904();
     const QString sheetPart = relationships->partForId(options_.sheet);
+    // Only the sheet read is unpacked, when it is first read.
+    if (const QString refused = cache_->unpackPart(filePath(), sheetPart); !refused.isNull()) {
+        setError(unreadable("package") + QStringLiteral(": ") + refused);
+        return false;
+    }
     const QString sheetPath = QDir(folder_).filePath(sheetPart);
     rowData_ = std::make_unique<XLSXData>();
     if (sheetPart.isEmpty() || !determineColumnSpan(sheetPath) ||

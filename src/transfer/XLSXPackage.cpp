@@ -54,8 +54,11 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / double(1 << 20), 'f', 0);
 }
 
-// Unpacks the entry into the file, stopping at the entry's limit, whatever size its header claims.
-QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &target)
+// Unpacks the entry into the file, stopping at the entry's limit, whatever size its header claims, and
+// at what is left of the budget of the package's parts, when there is one (it is used up by what is
+// written).
+QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &name, const QString &target,
+                     qint64 *budget = nullptr)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -66,6 +69,10 @@ QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &name, co
     const QString over = tooLarge(tr("the part %1 unpacks to more than %2 MB").arg(name, megabytes(limit)));
     if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > limit)
         return over;
+    const QString overBudget =
+        tooLarge(tr("its parts unpack to more than %1 MB in all").arg(megabytes(budget ? *budget : 0)));
+    if (budget && (stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > *budget)
+        return overBudget;
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry)
         return tooLarge(QString::fromUtf8(zip_strerror(archive)));
@@ -84,9 +91,13 @@ QString extractEntry(zip_t *archive, zip_uint64_t index, const QString &name, co
         total += read;
         if (total > limit)
             return over;
+        if (budget && total > *budget)
+            return overBudget;
         if (file.write(buffer, read) != read)
             return tr("The part %1 could not be unpacked into %2: %3").arg(name, target, file.errorString());
     }
+    if (budget)
+        *budget -= total;
     return QString();
 }
 
@@ -172,7 +183,13 @@ bool Parts::unpack(const QString &name)
     if (QFileInfo::exists(target))
         return true;
     root.mkpath(QFileInfo(target).path());
-    error_ = extractEntry(archive_->zip.get(), zip_uint64_t(index), name, target);
+    qint64 left = budget_;
+    error_ =
+        extractEntry(archive_->zip.get(), zip_uint64_t(index), name, target, budget_ < 0 ? nullptr : &left);
+    if (budget_ >= 0) {
+        written_ += budget_ - left;
+        budget_ = left;
+    }
     return error_.isNull();
 }
 

@@ -2,7 +2,6 @@
 
 #include "transfer/XLSXPackage.h"
 #include "transfer/XLSXRelationships.h"
-#include "transfer/XLSXWorkbook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,43 +41,64 @@ QString XLSXUnpackCache::folderFor(const QString &packagePath, QString *error)
         *error = folder.errorString();
         return QString();
     }
-    *error = unpackReadParts(packagePath, folder.path());
+    qint64 written = 0;
+    *error = unpackReadParts(packagePath, folder.path(), written);
     if (!error->isNull())
         return QString();
     folder.setAutoRemove(false);
-    entries_.insert(key, {info.size(), info.lastModified(), folder.path()});
+    entries_.insert(key, {info.size(), info.lastModified(), folder.path(), written});
     return folder.path();
 }
 
-QString XLSXUnpackCache::unpackReadParts(const QString &packagePath, const QString &folder)
+QString XLSXUnpackCache::unpackPart(const QString &packagePath, const QString &part)
+{
+    const QString key = QFileInfo(packagePath).absoluteFilePath();
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(key);
+    if (found == entries_.end())
+        return QStringLiteral("%1 was not unpacked").arg(packagePath);
+    if (part.isEmpty() || QFileInfo::exists(QDir(found->folder).filePath(part)))
+        return QString();
+    XLSXPackage::Parts parts(packagePath, found->folder);
+    parts.setBudget(XLSXPackage::limitFor(found->size) - found->written);
+    const bool unpacked = parts.unpack(part);
+    found->written += parts.written();
+    if (unpacked)
+        return QString();
+    // Nothing of a package refused is left behind.
+    QDir(found->folder).removeRecursively();
+    forgetPartsIn(found->folder);
+    entries_.erase(found);
+    return parts.error();
+}
+
+QString XLSXUnpackCache::unpackReadParts(const QString &packagePath, const QString &folder, qint64 &written)
 {
     XLSXPackage::Parts parts(packagePath, folder);
+    parts.setBudget(XLSXPackage::limitFor(QFileInfo(packagePath).size()));
+    // What the package lacks, the importer reports as it reads; each sheet is unpacked when it is read.
+    const auto done = [&] {
+        written = parts.written();
+        return parts.error();
+    };
     const auto unpack = [&parts](const QString &name) { return name.isEmpty() || parts.unpack(name); };
     if (!unpack(XLSXRelationships::relationshipPartOf(QString())))
-        return parts.error();
+        return done();
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     if (const std::optional<XLSXRelationships> package = XLSXRelationships::read(folder, QString())) {
         if (!package->partForRole(QStringLiteral("officeDocument")).isEmpty())
             workbookPart = package->partForRole(QStringLiteral("officeDocument"));
     }
     if (!unpack(workbookPart) || !unpack(XLSXRelationships::relationshipPartOf(workbookPart)))
-        return parts.error();
-    // What the package lacks, the importer reports as it reads.
+        return done();
     const std::optional<XLSXRelationships> relationships = XLSXRelationships::read(folder, workbookPart);
-    const std::optional<XLSXWorkbook> workbook = XLSXWorkbook::read(QDir(folder).filePath(workbookPart));
-    if (!relationships || !workbook)
-        return parts.error();
-    QStringList needed{relationships->partForRole(QStringLiteral("sharedStrings")),
-                       relationships->partForRole(QStringLiteral("styles"))};
-    for (const XLSXWorkbook::Sheet &sheet : workbook->sheets()) {
-        if (sheet.state != QLatin1String("hidden"))
-            needed.append(relationships->partForId(sheet.id));
+    if (!relationships)
+        return done();
+    for (const QString &role : {QStringLiteral("sharedStrings"), QStringLiteral("styles")}) {
+        if (!unpack(relationships->partForRole(role)))
+            break;
     }
-    for (const QString &part : std::as_const(needed)) {
-        if (!unpack(part))
-            return parts.error();
-    }
-    return QString();
+    return done();
 }
 
 template <class Value>

@@ -15,7 +15,8 @@
 
 // The folders into which workbook packages were unpacked, so that the previews and the run of one
 // import unpack a file once (only the parts the importer reads: the relationships, the workbook, its
-// styles and shared strings and its visible worksheets, each within the package's limits), and what every
+// styles and shared strings, and each worksheet when it is read, all within one total limit for the
+// package), and what every
 // open reads alike from such a folder (a worksheet's column span, the shared strings), so that it is read
 // once even when two opens ask at the same time. An entry counts only while the file keeps its size and
 // modification time and the folder still exists; otherwise the file is unpacked anew. The owner (the import
@@ -32,6 +33,10 @@ public:
     // The folder holding the unpacked package; empty, with the reason in error, when it cannot be
     // unpacked (then nothing of it is left behind).
     QString folderFor(const QString &packagePath, QString *error);
+    // Unpacks the part (its package-relative name) into the package's folder, unless it is there, within
+    // what is left of the package's total limit. Null on success; else why not, and the folder is gone
+    // (the next folderFor unpacks the package anew).
+    QString unpackPart(const QString &packagePath, const QString &part);
     // The span of the worksheet file of an unpacked folder; none when the file cannot be read.
     std::optional<XLSXData::ColumnSpan> columnSpan(const QString &sheetPath);
     // The shared strings part of an unpacked folder; null when it cannot be read.
@@ -39,13 +44,15 @@ public:
     void clear();
 
 private:
-    // Null when the parts were unpacked into the folder, else why not.
-    static QString unpackReadParts(const QString &packagePath, const QString &folder);
+    // Null when the parts were unpacked into the folder, else why not; what they wrote is added to written.
+    static QString unpackReadParts(const QString &packagePath, const QString &folder, qint64 &written);
 
     struct Entry {
         qint64 size = 0;
         QDateTime modified;
         QString folder;
+        // Bytes unpacked from the package so far, all parts together.
+        qint64 written = 0;
     };
 
     // The value read from the part, read by the first who asks; the others wait for it.

@@ -4,10 +4,12 @@
 #include "ZipBuilder.h"
 
 #include "transfer/XLSXImporter.h"
+#include "transfer/XLSXPackage.h"
 #include "transfer/XLSXUnpackCache.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,4 +133,72 @@ TEST_F(XLSXHostileWorkbookTest, OnlyThePartsReadAreUnpacked)
                                      "xl/workbook.xml", "xl/worksheets/sheet1.xml"}));
     cache->clear();
     EXPECT_EQ(leftInTemporary(), QStringList());
+}
+
+// A small package of many sheets, each of which inflates well within a part's limit: only the sheet read is
+// unpacked, the sheets read one after another share the package's one total limit, and the sheet that would
+// pass it stops with the message and leaves nothing behind.
+TEST_F(XLSXHostileWorkbookTest, ManySheetsShareOnePackageLimit)
+{
+    constexpr int sheets = 100;
+    const QByteArray sheet = ZipBuilder::sheetAround(QByteArray(qsizetype(1) << 20, ' '));
+    ZipBuilder zip;
+    const QByteArray relationshipType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QByteArray list;
+    QByteArray relationships;
+    for (int i = 1; i <= sheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        list += R"(<sheet name="S)" + n + R"(" sheetId=")" + n + R"(" r:id="rId)" + n + R"("/>)";
+        relationships += R"(<Relationship Id="rId)" + n + R"(" Type=")" + relationshipType +
+                         R"(worksheet" Target="worksheets/sheet)" + n + R"(.xml"/>)";
+        zip.add("xl/worksheets/sheet" + QString::number(i) + ".xml", sheet);
+    }
+    zip.add(
+        "_rels/.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type=")" +
+            relationshipType + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    zip.add(
+        "xl/workbook.xml",
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)" +
+            list + "</sheets></workbook>");
+    zip.add(
+        "xl/_rels/workbook.xml.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+            relationships + "</Relationships>");
+    const QString path = write(zip, "sheets.xlsx");
+    const qint64 limit = XLSXPackage::limitFor(QFileInfo(path).size());
+    ASSERT_LT(limit, qint64(sheets) << 20) << "the sheets together must pass the package's limit";
+    const auto unpackedBytes = [this] {
+        qint64 bytes = 0;
+        for (const QString &entry : leftInTemporary())
+            bytes += QFileInfo(temporary_.filePath(entry)).isFile()
+                         ? QFileInfo(temporary_.filePath(entry)).size()
+                         : 0;
+        return bytes;
+    };
+
+    auto cache = std::make_shared<XLSXUnpackCache>();
+    ImportOptions options;
+    options.reset();
+    {
+        XLSXImporter chosen(options, path, cache);
+        ASSERT_TRUE(chosen.openForImport(true)) << chosen.error().toStdString();
+        EXPECT_EQ(chosen.importOptions().sheet_ids.size(), sheets);
+    }
+    EXPECT_LT(unpackedBytes(), qint64(2) << 20) << "only the first sheet is unpacked when the file is chosen";
+
+    int read = 1;
+    QString refusal;
+    for (; read < sheets && refusal.isEmpty(); ++read) {
+        options.sheet = QStringLiteral("rId%1").arg(read + 1);
+        XLSXImporter next(options, path, cache);
+        if (!next.openForImport(true))
+            refusal = next.error();
+        EXPECT_LE(unpackedBytes(), limit);
+    }
+    EXPECT_TRUE(refusal.contains("The workbook is too large or damaged")) << refusal.toStdString();
+    EXPECT_LT(read, sheets);
+    EXPECT_EQ(leftInTemporary(), QStringList());
+    cache->clear();
 }
