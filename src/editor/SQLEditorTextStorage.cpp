@@ -134,6 +134,8 @@ void SQLEditorTextStorage::setDialectForConnectionType(const QString &connection
         parser_->setParseProperties(SQLParserParseProperties::mySQLParseProperties());
     else if (connectionType == QLatin1String("PostgreSQL"))
         parser_->setParseProperties(SQLParserParseProperties::postgreSQLParseProperties());
+    else if (connectionType == QLatin1String("SQLite"))
+        parser_->setParseProperties(SQLParserParseProperties::sqliteParseProperties());
     else
         parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     doFullSyntaxReparse();

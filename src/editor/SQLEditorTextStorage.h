@@ -54,7 +54,7 @@ public:
     void setReservedWords(const QStringList &words);
     void setContextWords(const QStringList &words);
     const QStringList &contextWords() const { return colours_.contextWords(); }
-    // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL"); any other
+    // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL", "SQLite"); any other
     // type, or none, takes the default dialect.
     void setDialectForConnectionType(const QString &connectionType);
     void setPerformSyntaxColoring(bool perform) { performSyntaxColoring_ = perform; }

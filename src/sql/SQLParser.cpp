@@ -1,8 +1,8 @@
 #include "sql/SQLParser.h"
 
 #include "sql/SQLLineNumbers.h"
-#include "sql/SQLRoutineBodyTracker.h"
 #include "sql/SQLScanner.h"
+#include "sql/SQLStatementEnds.h"
 #include "sql/SqlLog.h"
 
 #include <algorithm>
@@ -156,7 +156,7 @@ SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &stri
     scanWhole(string, &store);
     SQLTextBuffer text;
     text.assign(string);
-    markRoutineBodies(store, text, 0, store.size() - 1, 0);
+    markStatementEnds(store, text, 0, store.size() - 1, 0);
     return store.components(text, 0, store.size(), 0);
 }
 
@@ -169,42 +169,11 @@ const SQLParserComponentList &SQLParser::allParsedComponents() const
     return allComponents_;
 }
 
-// Gives each separator character of the statements from the one holding component `from` (which
-// starts at position) on its type: a separator, or an ordinary character inside a routine body. Goes
-// on past index through until a separator that was one already, for from there on nothing depends
-// on the change.
-void SQLParser::markRoutineBodies(SQLParserComponentStore &store, const SQLTextBuffer &buffer, qint64 from,
+void SQLParser::markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &buffer, qint64 from,
                                   qint64 through, qint64 position) const
 {
-    const SQLParserParseProperties *properties = parseProperties();
-    if (!properties || !properties->routineBodies() || properties->querySeparator() == 0)
-        return;
-    using C = SQLParserComponent;
-    const char16_t separator = properties->querySeparator();
-    qint64 k = std::min<qint64>(from, store.size());
-    while (k > 0 && store.at(k - 1).type != C::QuerySeparator) {
-        --k;
-        position -= store.at(k).length;
-    }
-    const char16_t *text = buffer.contiguousFrom(position);
-    SQLRoutineBodyTracker tracker;
-    for (; k < store.size(); position += store.at(k).length, ++k) {
-        const Entry entry = store.at(k);
-        const quint64 type = entry.type;
-        if ((type != C::QuerySeparator && type != C::None) || entry.length != 1 ||
-            text[position] != separator) {
-            tracker.take(type, QStringView(text + position, entry.length));
-            continue;
-        }
-        const bool ends = tracker.separatorEndsStatement();
-        const quint64 wanted = ends ? C::QuerySeparator : C::None;
-        if (wanted != type)
-            store.setType(k, wanted);
-        else if (ends && k > through)
-            return;
-        if (ends)
-            tracker.reset();
-    }
+    if (SQLStatementEnds::needed(parseProperties()))
+        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position);
 }
 
 void SQLParser::resetComponents()
@@ -355,7 +324,7 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
 void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
     scanWhole(text_.string(), &store_);
-    markRoutineBodies(store_, text_, 0, store_.size() - 1, 0);
+    markStatementEnds(store_, text_, 0, store_.size() - 1, 0);
     const SQLScanner scan = scanner();
     directiveCount_ = countDirectives(
         parseProperties(), scan, store_.size(), 0, [&](qint64 k) -> Entry { return store_.at(k); },
@@ -480,7 +449,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             dropOld();
     }
 
-    markRoutineBodies(store_, text_, region.first, region.first + freshCount - 1, start);
+    markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
     seekCache_.resetAfterStringIndex(start);
     allComponents_.clear();
     allComponentsMade_ = false;

@@ -111,7 +111,7 @@ private:
     void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
                  SQLParserComponentList *reparsedComponents);
     void resetComponents();
-    void markRoutineBodies(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
+    void markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
                            qint64 through, qint64 position) const;
 
     std::optional<SQLParserParseProperties> parseProperties_;

@@ -45,3 +45,14 @@ SQLParserParseProperties SQLParserParseProperties::postgreSQLParseProperties()
     p.routineBodies_ = true;
     return p;
 }
+
+SQLParserParseProperties SQLParserParseProperties::sqliteParseProperties()
+{
+    SQLParserParseProperties p = defaultParseProperties();
+    p.id_ = 4;
+    p.identifierQuote2_ = u'`';
+    p.bracketIdentifiers_ = true;
+    p.quotedIdentifierMustMatchCase_ = false;
+    p.triggerBodies_ = true;
+    return p;
+}

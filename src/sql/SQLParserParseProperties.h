@@ -11,6 +11,7 @@ public:
     static SQLParserParseProperties defaultParseProperties();
     static SQLParserParseProperties mySQLParseProperties();
     static SQLParserParseProperties postgreSQLParseProperties();
+    static SQLParserParseProperties sqliteParseProperties();
 
     qint64 id() const { return id_; }
     void setId(qint64 id) { id_ = id; }
@@ -38,6 +39,12 @@ public:
     void setLiteralQuote2(char16_t c) { literalQuote2_ = c; }
     char16_t identifierQuote() const { return identifierQuote_; }
     void setIdentifierQuote(char16_t c) { identifierQuote_ = c; }
+    // A second identifier quote (0 when there is none), as the backquote is beside the double quote.
+    char16_t identifierQuote2() const { return identifierQuote2_; }
+    void setIdentifierQuote2(char16_t c) { identifierQuote2_ = c; }
+    // Whether [name] is a quoted identifier, closed by the first "]".
+    bool bracketIdentifiers() const { return bracketIdentifiers_; }
+    void setBracketIdentifiers(bool brackets) { bracketIdentifiers_ = brackets; }
     char16_t querySeparator() const { return querySeparator_; }
     void setQuerySeparator(char16_t c) { querySeparator_ = c; }
     char16_t inputParameter() const { return inputParameter_; }
@@ -70,6 +77,13 @@ public:
     // as psql decides it (BEGIN ATOMIC bodies).
     bool routineBodies() const { return routineBodies_; }
     void setRoutineBodies(bool bodies) { routineBodies_ = bodies; }
+    // Whether a separator inside parentheses is an ordinary character, as psql counts them.
+    bool parenthesesHoldSeparators() const { return parenthesesHoldSeparators_; }
+    void setParenthesesHoldSeparators(bool hold) { parenthesesHoldSeparators_ = hold; }
+    // Whether CREATE [TEMP] TRIGGER … BEGIN …; …; END keeps its separators up to the END, as SQLite
+    // decides where such a statement is complete.
+    bool triggerBodies() const { return triggerBodies_; }
+    void setTriggerBodies(bool bodies) { triggerBodies_ = bodies; }
 
 private:
     qint64 id_ = 0;
@@ -85,6 +99,7 @@ private:
     char16_t literalQuote_ = 0;
     char16_t literalQuote2_ = 0;
     char16_t identifierQuote_ = 0;
+    char16_t identifierQuote2_ = 0;
     char16_t querySeparator_ = 0;
     char16_t inputParameter_ = 0;
     bool quotedIdentifierMustMatchCase_ = false;
@@ -95,4 +110,7 @@ private:
     bool parameterNeedsSeparation_ = false;
     bool delimiterDirectives_ = false;
     bool routineBodies_ = false;
+    bool parenthesesHoldSeparators_ = false;
+    bool bracketIdentifiers_ = false;
+    bool triggerBodies_ = false;
 };

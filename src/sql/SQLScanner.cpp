@@ -62,6 +62,8 @@ SQLScanner::SQLScanner(const SQLParserParseProperties *properties, const SQLChar
     literalQuote_ = p.literalQuote();
     literalQuote2_ = p.literalQuote2();
     identifierQuote_ = p.identifierQuote();
+    identifierQuote2_ = p.identifierQuote2();
+    bracketIdentifiers_ = p.bracketIdentifiers();
     querySeparator_ = p.querySeparator();
     inputParameter_ = p.inputParameter();
     if (p.blockCommentStart().length() == 2 && p.blockCommentEnd().length() == 2) {
@@ -119,8 +121,10 @@ SQLScanner::Token SQLScanner::next(const char16_t *text, qint64 length, qint64 p
         return {q, C::Whitespace};
     }
     // A backslash escapes nothing in a quoted identifier: `C:\` is complete.
-    if (is(ch, identifierQuote_))
+    if (is(ch, identifierQuote_) || is(ch, identifierQuote2_))
         return {quotedEnd(text, length, p, false), C::QuotedIdentifier};
+    if (bracketIdentifiers_ && ch == u'[')
+        return {closingBracketEnd(text, length, p), C::QuotedIdentifier};
     if (is(ch, literalQuote_) || is(ch, literalQuote2_))
         return {quotedEnd(text, length, p, backslashEscapes_), C::Literal};
     if (dollarQuotes_ && ch == u'$' && !continuesWord(text, p)) {
@@ -217,6 +221,16 @@ qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool
         if (backslashEscapes && text[q] == u'\\')
             ++q; // the escaped character, a quote included, stays inside
         else if (text[q] == quote)
+            return q + 1;
+    }
+    return length;
+}
+
+// A bracketed name has no escapes: the first "]" closes it.
+qint64 SQLScanner::closingBracketEnd(const char16_t *text, qint64 length, qint64 p)
+{
+    for (qint64 q = p + 1; q < length; ++q) {
+        if (text[q] == u']')
             return q + 1;
     }
     return length;

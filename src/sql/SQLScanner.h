@@ -53,6 +53,7 @@ private:
     bool isNumericRest(char16_t c) const { return isIn(c, NumericRest, numericRest_); }
 
     qint64 quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes) const;
+    static qint64 closingBracketEnd(const char16_t *text, qint64 length, qint64 p);
     qint64 dollarTagEnd(const char16_t *text, qint64 length, qint64 p) const;
     static qint64 dollarQuotedEnd(const char16_t *text, qint64 length, qint64 p, qint64 tagEnd);
     bool continuesWord(const char16_t *text, qint64 p) const;
@@ -71,6 +72,7 @@ private:
     char16_t literalQuote_ = 0;
     char16_t literalQuote2_ = 0;
     char16_t identifierQuote_ = 0;
+    char16_t identifierQuote2_ = 0;
     char16_t querySeparator_ = 0;
     char16_t inputParameter_ = 0;
     char16_t blockStart1_ = 0, blockStart2_ = 0, blockEnd1_ = 0, blockEnd2_ = 0;
@@ -82,4 +84,5 @@ private:
     bool prefixedQuotes_ = false;
     bool parameterNeedsSeparation_ = false;
     bool delimiterDirectives_ = false;
+    bool bracketIdentifiers_ = false;
 };

@@ -204,7 +204,8 @@ class Differential
 {
 public:
     Differential(Dialect dialect, quint32 seed)
-        : properties_(propertiesFor(dialect)), name_(dialectName(dialect)), seed_(seed), random_(seed)
+        : properties_(propertiesFor(dialect)), name_(dialectName(dialect)),
+          sqlite_(dialect == Dialect::SQLite), seed_(seed), random_(seed)
     {
     }
     // The PostgreSQL dialect, whose edits also draw on its own quotes and comments.
@@ -281,11 +282,16 @@ public:
                                                      "case",
                                                      "create or replace procedure p(",
                                                      "or "};
+        static const QStringList sqlitePieces = {
+            "[",   "]",    "[a;b]",    "`x;`",  "CREATE TRIGGER t ", "create temp ", "begin",     "BEGIN ",
+            "END", "end;", "trigger ", "case ", "explain ",          ";\nEND;",      " temporary"};
         QString piece;
         const int count = 1 + random_.bounded(3);
         for (int k = 0; k < count; ++k) {
             if (postgreSQL_ && random_.bounded(2))
                 piece += postgreSQLPieces.at(random_.bounded(postgreSQLPieces.size()));
+            else if (sqlite_ && random_.bounded(2))
+                piece += sqlitePieces.at(random_.bounded(sqlitePieces.size()));
             else
                 piece += pieces.at(random_.bounded(pieces.size()));
         }
@@ -399,6 +405,7 @@ private:
     std::optional<SQLParserParseProperties> properties_;
     const char *name_;
     bool postgreSQL_ = false;
+    bool sqlite_ = false;
     quint32 seed_;
     QRandomGenerator random_;
 };
@@ -410,7 +417,7 @@ quint32 baseSeed()
 
 TEST(SQLIncrementalReparse, RandomEditsOnSmallTextsEqualAFullScan)
 {
-    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::NoDialect}) {
+    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::SQLite, Dialect::NoDialect}) {
         for (quint32 seed = baseSeed(); seed < baseSeed() + 300; ++seed) {
             Differential differential(dialect, seed);
             differential.run(differential.randomPiece(), 150, seed % 4 == 0);
@@ -440,7 +447,7 @@ TEST(SQLIncrementalReparse, RandomEditsOnALongScriptEqualAFullScan)
         if (k % 7 == 0)
             script += QStringLiteral("/* block\n\n*/\n\n");
     }
-    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::NoDialect}) {
+    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::SQLite, Dialect::NoDialect}) {
         for (quint32 seed = baseSeed(); seed < baseSeed() + 3; ++seed) {
             Differential differential(dialect, seed);
             differential.run(script, 120, true);
