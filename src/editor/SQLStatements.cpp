@@ -128,12 +128,25 @@ QString SQLStatements::unsendableTextReason(const Request &request)
     while (start < request.source.size() && request.source.at(start).isSpace())
         ++start;
     const QString statement = request.source.mid(start);
+    const auto line = [&statement](qsizetype at) {
+        return QString::number(statement.left(at).count(u'\n') + 1);
+    };
+    const auto column = [&statement](qsizetype at) {
+        return QString::number(at - statement.lastIndexOf(u'\n', at));
+    };
     if (const qsizetype at = unpairedSurrogateIndex(statement); at >= 0) {
-        const qsizetype lineStart = statement.lastIndexOf(u'\n', at) + 1;
+        return format("The statement holds half a character (an unpaired UTF-16 surrogate) at line %ld, "
+                      "column %ld. It was not sent: the database would have received \"?\" in its place.",
+                      {line(at), column(at)});
+    }
+    // Drivers end the text at a NUL or put it in the message as it is; PostgreSQL then drops the
+    // connection and with it the transaction.
+    if (const qsizetype at = statement.indexOf(QChar(u'\0')); at >= 0) {
         return format(
-            "The statement holds half a character (an unpaired UTF-16 surrogate) at line %ld, "
-            "column %ld. It was not sent: the database would have received \"?\" in its place.",
-            {QString::number(statement.left(at).count(u'\n') + 1), QString::number(at - lineStart + 1)});
+            "The statement holds a NUL character (code 0) at line %ld, column %ld. It was not sent: "
+            "the database would have received other text than the statement's, or dropped the "
+            "connection.",
+            {line(at), column(at)});
     }
     qsizetype position = 0;
     for (const SQLParserComponentPtr &component : request.queryComponents) {

@@ -135,7 +135,7 @@ TEST_P(SQLEditorControllerBackendTest, AScriptsCommentPiecesAreNotSentButItsExec
     EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 3) << "the executable comments ran, MariaDB's too";
 }
 
-TEST_P(SQLEditorControllerBackendTest, HalfACharacterIsRefusedWithWhereItIsAndNothingIsSent)
+TEST_P(SQLEditorControllerBackendTest, HalfACharacterOrANulIsRefusedWithWhereItIsAndNothingIsSent)
 {
     run("DROP TABLE IF EXISTS vse_items");
     run("CREATE TABLE vse_items (id INTEGER, name VARCHAR(40))");
@@ -158,6 +158,10 @@ TEST_P(SQLEditorControllerBackendTest, HalfACharacterIsRefusedWithWhereItIsAndNo
          "SELECT 1;\n  SELECT '" + QString(high),
          {},
          "at line 1, column 9."},
+        {"a NUL character in the text, which would drop a PostgreSQL connection",
+         "INSERT INTO vse_items VALUES (5,\n 'a" + QString(QChar(0)) + "b')",
+         {},
+         "NUL character (code 0) at line 2, column 4."},
         {"a parameter's value",
          "INSERT INTO vse_items VALUES (3, :name)",
          {{"NAME", "xy" + QString(low)}},

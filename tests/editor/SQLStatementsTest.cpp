@@ -108,7 +108,7 @@ TEST(SQLStatements, SentTextHasOneMarkAndOneValuePerOccurrence)
     EXPECT_EQ(request.queryComponents.size(), componentsOf(sql).size());
 }
 
-TEST(SQLStatements, TextWithHalfACharacterIsRefusedNamingWhere)
+TEST(SQLStatements, TextWithHalfACharacterOrANulIsRefusedNamingWhere)
 {
     EditorTestSupport::writeDefaultPreferences();
     const QString lone = QString(QChar(0xD83D));
@@ -130,6 +130,11 @@ TEST(SQLStatements, TextWithHalfACharacterIsRefusedNamingWhere)
          "The value of parameter :b holds half a character (an unpaired UTF-16 surrogate) at position 2. "
          "The statement was not sent: the database would have received \"?\" in its place."},
         {"a value that is no text", "SELECT :n", {{"N", 7}}, QString()},
+        {"a NUL character in the text",
+         "SELECT 1,\n  'a" + QString(QChar(0)) + "b'",
+         {},
+         "The statement holds a NUL character (code 0) at line 2, column 5. It was not sent: the database "
+         "would have received other text than the statement's, or dropped the connection."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -346,6 +346,14 @@ abstract class Dialect {
         return "TIMESTAMP " + quoteLiteral(text);
     }
 
+    /**
+     * The text after the first statement of sql when the driver would run only that statement and silently
+     * leave out the rest; null when it runs the whole text or refuses it.
+     */
+    String textLeftUnrun(String sql) {
+        return null;
+    }
+
     /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
     boolean textRefusesNul() {
         return false;

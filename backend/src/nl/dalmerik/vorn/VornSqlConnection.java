@@ -93,6 +93,7 @@ public class VornSqlConnection {
             throw new BackendException("Not connected to a database.");
         if (!StatementText.hasContent(sql))
             throw new BackendException("There is no SQL statement to execute.");
+        refuseUnsendable(session, sql);
         String type = StatementText.type(sql);
         session.lock();
         try {
@@ -105,6 +106,30 @@ public class VornSqlConnection {
         } finally {
             session.unlock();
         }
+    }
+
+    /**
+     * Text the database would not run as written is refused before anything runs: a NUL character ends the
+     * text early for some drivers and breaks PostgreSQL's connection, and a driver that runs only the first
+     * of several statements would report success for the whole text.
+     */
+    private static void refuseUnsendable(Session session, String sql) throws BackendException {
+        int nul = sql.indexOf('\0');
+        if (nul >= 0)
+            throw new BackendException("The statement holds a NUL character (code 0) at position " + (nul + 1)
+                                       + ". Nothing was sent: the database would have received other text than "
+                                       + "the statement's, or dropped the connection.");
+        String rest = session.dialect.textLeftUnrun(sql);
+        if (rest != null)
+            throw new BackendException("The text holds more than one statement, and the database would run only "
+                                       + "the first and leave out the rest without a word. Nothing was run. "
+                                       + "Run the statements one by one. The text after the first statement: "
+                                       + excerpt(rest));
+    }
+
+    private static String excerpt(String text) {
+        int limit = 200;
+        return text.length() <= limit ? text : text.substring(0, limit) + "…";
     }
 
     /**
