@@ -2,6 +2,7 @@
 
 #include "sql/SQLLineNumbers.h"
 #include "sql/SQLScanner.h"
+#include "sql/SQLScriptEffects.h"
 #include "sql/SQLStatementEnds.h"
 #include "sql/SqlLog.h"
 
@@ -141,11 +142,15 @@ void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) 
     const char16_t *text = utf16(string);
     const qint64 length = string.length();
     QString delimiter;
+    SQLScriptEffects effects(parseProperties());
     for (qint64 p = 0; p < length;) {
-        const SQLScanner::Token token = scan.next(text, length, p, delimiter);
+        const SQLScanner::Token token =
+            scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
+        const QStringView component(text + p, token.end - p);
         into->append(token.end - p, token.type);
         if (token.type == SQLParserComponent::QuerySeparator)
-            followDelimiter(scan, token.type, QStringView(text + p, token.end - p), &delimiter);
+            followDelimiter(scan, token.type, component, &delimiter);
+        effects.take(token.type, component);
         p = token.end;
     }
 }
@@ -183,6 +188,7 @@ void SQLParser::resetComponents()
     text_.assign(QString());
     seekCache_.reset();
     directiveCount_ = 0;
+    sqlModeCount_ = 0;
     allComponents_.clear();
     allComponentsMade_ = false;
 }
@@ -329,6 +335,7 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
     directiveCount_ = countDirectives(
         parseProperties(), scan, store_.size(), 0, [&](qint64 k) -> Entry { return store_.at(k); },
         [&](qint64 position, qint64 length) { return text_.mid(position, length); });
+    sqlModeCount_ = SQLScriptEffects::sqlModeMentions(parseProperties(), store_, text_);
     seekCache_.reset();
     allComponents_.clear();
     allComponentsMade_ = false;
@@ -367,8 +374,9 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         // the edit is scanned again too.
         takePrevious();
     }
-    if (properties && properties->delimiterDirectives()) {
-        // Whether a line is a DELIMITER line depends on all of it: its start is scanned again too.
+    if (properties && (properties->delimiterDirectives() || properties->clientCommandLines())) {
+        // Whether a line is a DELIMITER or client command line depends on all of it: its start is
+        // scanned again too.
         while (region.first > 0 && !(store_.at(region.first - 1).length > 0 &&
                                      text_.at(range.location - region.offset - 1) == u'\n'))
             takePrevious();
@@ -394,6 +402,12 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     qint64 freshCount = 0;
     qint64 oldPosition = start; // where the next old component starts in the old text
     QString oldDelimiter = delimiter;
+    // What the statements before the region set, for the new scan and as the old one had it.
+    SQLScriptEffects effects =
+        SQLScriptEffects::before(parseProperties(), store_, text_, region.first, start, sqlModeCount_ > 0);
+    SQLScriptEffects oldEffects = effects;
+    const bool followsEffects = SQLScriptEffects::needed(properties);
+    const bool followsSqlMode = properties && properties->followsSqlMode();
     const auto dropOld = [&] {
         const Entry entry = store_.nextOld();
         if (directives && entry.type == SQLParserComponent::QuerySeparator) {
@@ -403,20 +417,30 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
                 oldDelimiter = scan.delimiterSetBy(directive);
             }
         }
+        if (followsEffects) {
+            const QString component = old.mid(oldPosition, entry.length);
+            oldEffects.take(entry.type, component);
+            if (followsSqlMode)
+                sqlModeCount_ -= SQLScriptEffects::mentionsSqlMode(entry.type, component);
+        }
         oldPosition += entry.length;
         store_.dropOld();
     };
     const auto scanOne = [&] {
-        const SQLScanner::Token token = scan.next(text, length, p, delimiter);
+        const SQLScanner::Token token =
+            scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
         store_.insert(token.end - p, token.type);
         ++freshCount;
+        const QStringView component(text + p, token.end - p);
         if (token.type == SQLParserComponent::QuerySeparator) {
-            const QStringView component(text + p, token.end - p);
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;
                 delimiter = scan.delimiterSetBy(component);
             }
         }
+        effects.take(token.type, component);
+        if (followsSqlMode)
+            sqlModeCount_ += SQLScriptEffects::mentionsSqlMode(token.type, component);
         p = token.end;
     };
     for (qint64 k = 0; k < region.count; ++k)
@@ -437,7 +461,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
                 dropOld();
             break;
         }
-        if (oldPosition == p - delta)
+        if (oldPosition == p - delta && effects == oldEffects)
             break;
         scanOne();
     }

@@ -124,6 +124,7 @@ private:
     SQLParserComponentStore store_;
     SQLParserSeekCache seekCache_;
     qint64 directiveCount_ = 0; // DELIMITER lines in the list
+    qint64 sqlModeCount_ = 0;   // components that may name the sql_mode
     mutable SQLParserComponentList allComponents_;
     mutable bool allComponentsMade_ = false;
 };

@@ -31,6 +31,7 @@ SQLParserParseProperties SQLParserParseProperties::mySQLParseProperties()
     p.quotedIdentifierMustMatchCase_ = false;
     p.backslashEscapesQuotes_ = true;
     p.delimiterDirectives_ = true;
+    p.followsSqlMode_ = true;
     return p;
 }
 
@@ -43,6 +44,9 @@ SQLParserParseProperties SQLParserParseProperties::postgreSQLParseProperties()
     p.prefixedQuotes_ = true;
     p.parameterNeedsSeparation_ = true;
     p.routineBodies_ = true;
+    p.parenthesesHoldSeparators_ = true;
+    p.clientCommandLines_ = true;
+    p.copyData_ = true;
     return p;
 }
 

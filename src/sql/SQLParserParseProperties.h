@@ -80,6 +80,17 @@ public:
     // Whether a separator inside parentheses is an ordinary character, as psql counts them.
     bool parenthesesHoldSeparators() const { return parenthesesHoldSeparators_; }
     void setParenthesesHoldSeparators(bool hold) { parenthesesHoldSeparators_ = hold; }
+    // Whether a line that begins with a backslash is a command of the command-line client (psql's
+    // \connect, \restrict): it separates statements and is never sent as SQL.
+    bool clientCommandLines() const { return clientCommandLines_; }
+    void setClientCommandLines(bool lines) { clientCommandLines_ = lines; }
+    // Whether the lines after COPY … FROM STDIN; up to the line "\." are the copy's data (CopyData).
+    bool copyData() const { return copyData_; }
+    void setCopyData(bool data) { copyData_ = data; }
+    // Whether SET sql_mode = '…' switches backslash escaping off and on for what follows, by
+    // NO_BACKSLASH_ESCAPES in the mode (MySQL); backslashEscapesQuotes is the mode the text starts in.
+    bool followsSqlMode() const { return followsSqlMode_; }
+    void setFollowsSqlMode(bool follows) { followsSqlMode_ = follows; }
     // Whether CREATE [TEMP] TRIGGER … BEGIN …; …; END keeps its separators up to the END, as SQLite
     // decides where such a statement is complete.
     bool triggerBodies() const { return triggerBodies_; }
@@ -113,4 +124,7 @@ private:
     bool parenthesesHoldSeparators_ = false;
     bool bracketIdentifiers_ = false;
     bool triggerBodies_ = false;
+    bool clientCommandLines_ = false;
+    bool copyData_ = false;
+    bool followsSqlMode_ = false;
 };

@@ -75,8 +75,12 @@ void SQLStatementEnds::mark(SQLParserComponentStore &store, const SQLTextBuffer 
     for (; k < store.size(); position += store.at(k).length, ++k) {
         const Entry entry = store.at(k);
         const quint64 type = entry.type;
-        if ((type != C::QuerySeparator && type != C::None) || entry.length != 1 ||
-            text[position] != separator) {
+        const bool separatorCharacter = entry.length == 1 && text[position] == separator;
+        if (type == C::QuerySeparator && !separatorCharacter) {
+            statement.takeSeparator(true); // a line for the client (psql's \connect) ends a statement too
+            continue;
+        }
+        if ((type != C::QuerySeparator && type != C::None) || !separatorCharacter) {
             statement.take(type, QStringView(text + position, entry.length));
             continue;
         }

@@ -4,6 +4,7 @@
 #include "EditorBackendFixture.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,172 @@ TEST_P(SQLEditorDumpScriptTest, SQLiteNamesInBracketsAndBackquotesEndNoStatement
         "sqlite3", {target().database, "SELECT x FROM [it's; here]; SELECT count(*) FROM `semi;colon`;"},
         &rows));
     EXPECT_EQ(rows, "42\n0\n");
+}
+
+namespace
+{
+
+// psql, pg_dump, mariadb and mariadb-dump reach the test server with its credentials.
+struct ServerTools {
+    DatabaseTarget target;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSWORD", target.password);
+        environment.insert("MYSQL_PWD", target.password);
+        return environment;
+    }
+    QStringList postgreSQL() const
+    {
+        return {"-h", target.server, "-p", target.port, "-U", target.user, "-d", target.database};
+    }
+    QStringList mariaDB() const { return {"-h", target.server, "-P", target.port, "-u", target.user}; }
+
+    ::testing::AssertionResult psql(const QString &script) const
+    {
+        QString ignored;
+        return toolOutput("psql", postgreSQL() + QStringList{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", "-"},
+                          &ignored, script, environment());
+    }
+    ::testing::AssertionResult pgDump(const QStringList &options, QString *dump) const
+    {
+        return toolOutput("pg_dump", postgreSQL() + options, dump, QString(), environment());
+    }
+    ::testing::AssertionResult mariadb(const QString &script, QString *output = nullptr) const
+    {
+        QString ignored;
+        return toolOutput("mariadb",
+                          mariaDB() + QStringList{"--batch", "--skip-column-names", target.database},
+                          output ? output : &ignored, script, environment());
+    }
+    ::testing::AssertionResult mariadbDump(const QStringList &tables, QString *dump) const
+    {
+        return toolOutput("mariadb-dump",
+                          mariaDB() + QStringList{"--routines", "--triggers", "--events", target.database} +
+                              tables,
+                          dump, QString(), environment());
+    }
+};
+
+// Lines that differ between two dumps of the same objects: psql's random guard key and the time.
+QString withoutVaryingLines(QString dump)
+{
+    static const QRegularExpression varying("^(\\\\(un)?restrict .*|-- Dump completed on .*)$",
+                                            QRegularExpression::MultilineOption);
+    return dump.remove(varying);
+}
+
+} // namespace
+
+// Functions, a trigger, a rule with several actions, a view with an odd name and rows with quotes,
+// tabs and backslashes, dumped in both of pg_dump's forms: each runs to its end, and the schema it
+// leaves dumps as the original did.
+TEST_P(SQLEditorDumpScriptTest, APostgreSQLDumpRunsWholeInBothForms)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "pg_dump";
+    const ServerTools tools{target()};
+    ASSERT_TRUE(tools.psql(
+        "DROP SCHEMA IF EXISTS vse_dump CASCADE;\n"
+        "CREATE SCHEMA vse_dump;\n"
+        "CREATE TABLE vse_dump.items (id int PRIMARY KEY, name text, note text);\n"
+        "CREATE TABLE vse_dump.audit (id serial PRIMARY KEY, what text);\n"
+        "CREATE TABLE vse_dump.archive (id int, name text);\n"
+        "CREATE FUNCTION vse_dump.log_change() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+        "BEGIN INSERT INTO vse_dump.audit (what) VALUES (TG_OP || '; ' || NEW.name); RETURN NEW; END $$;\n"
+        "CREATE TRIGGER items_log AFTER INSERT ON vse_dump.items FOR EACH ROW EXECUTE FUNCTION "
+        "vse_dump.log_change();\n"
+        "CREATE RULE keep AS ON DELETE TO vse_dump.items DO (INSERT INTO vse_dump.archive VALUES (OLD.id, "
+        "OLD.name);"
+        " INSERT INTO vse_dump.audit (what) VALUES ('deleted'));\n"
+        "CREATE VIEW vse_dump.\"odd; view\" AS SELECT id, name FROM vse_dump.items WHERE name <> ')';\n"
+        "INSERT INTO vse_dump.items VALUES (1, 'it''s', E'tab\\there'), (2, NULL, 'semi;colon'),"
+        " (3, 'back\\slash', E'line\\nbreak');\n"));
+    for (const QStringList &form :
+         {QStringList{"-n", "vse_dump"}, QStringList{"--inserts", "-n", "vse_dump"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        QString dump;
+        ASSERT_TRUE(tools.pgDump(form, &dump));
+        ASSERT_TRUE(dump.contains("CREATE RULE")) << dump.toStdString();
+        ASSERT_TRUE(tools.psql("DROP SCHEMA vse_dump CASCADE;"));
+
+        runSelected(dump);
+        ASSERT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+
+        QString restored;
+        ASSERT_TRUE(tools.pgDump(form, &restored));
+        EXPECT_EQ(withoutVaryingLines(restored), withoutVaryingLines(dump));
+    }
+    // The rule's two actions both run.
+    ASSERT_TRUE(tools.psql("DELETE FROM vse_dump.items WHERE id = 1;"));
+    QString dump;
+    ASSERT_TRUE(tools.pgDump({"--data-only", "--inserts", "-t", "vse_dump.archive"}, &dump));
+    EXPECT_TRUE(dump.contains("VALUES (1, 'it''s');")) << dump.toStdString();
+    ASSERT_TRUE(tools.psql("DROP SCHEMA vse_dump CASCADE;"));
+}
+
+// A client command the editor cannot carry out stops the script before any of it is sent; the guard
+// lines pg_dump writes are left out with a note in the log.
+TEST_P(SQLEditorDumpScriptTest, PsqlCommandLinesAreSkippedOrStopTheScript)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "psql's commands";
+    runSelected("\\restrict abc\nDROP TABLE IF EXISTS vse_items;\nCREATE TABLE vse_items (id "
+                "int);\n\\unrestrict abc\n");
+    EXPECT_EQ(lastResult(), "Successfully executed 2 SQL statements");
+    runSelected("INSERT INTO vse_items VALUES (1);\n\\connect other\nINSERT INTO vse_items VALUES (2);\n");
+    EXPECT_TRUE(lastResult().contains("\"\\connect other\"")) << lastResult().toStdString();
+    run("SELECT count(*) AS n FROM vse_items");
+    const VornResultsetPtr rows = root_->resultset();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 0) << "nothing of the stopped script was sent";
+}
+
+// Routines whose bodies were written with NO_BACKSLASH_ESCAPES ('C:\'), a trigger, a function, an event
+// and a view: the dump runs whole and dumps again as it was.
+TEST_P(SQLEditorDumpScriptTest, AMariaDBDumpWithRoutinesTriggersAndEventsRunsWhole)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "mariadb-dump";
+    const ServerTools tools{target()};
+    const QString drop =
+        "DROP VIEW IF EXISTS vse_dump_view; DROP TABLE IF EXISTS vse_dump_items, vse_dump_log;\n"
+        "DROP PROCEDURE IF EXISTS vse_dump_path; DROP FUNCTION IF EXISTS vse_dump_twice;\n"
+        "DROP EVENT IF EXISTS vse_dump_tick;\n";
+    ASSERT_TRUE(tools.mariadb(
+        drop +
+        "CREATE TABLE vse_dump_items (id INT PRIMARY KEY, name VARCHAR(40), path VARCHAR(40));\n"
+        "CREATE TABLE vse_dump_log (msg VARCHAR(80));\n"
+        "CREATE VIEW vse_dump_view AS SELECT id, name FROM vse_dump_items;\n"
+        "DELIMITER //\n"
+        "CREATE TRIGGER vse_dump_ins AFTER INSERT ON vse_dump_items FOR EACH ROW\n"
+        "BEGIN INSERT INTO vse_dump_log VALUES (CONCAT('ins;', NEW.id)); END//\n"
+        "CREATE FUNCTION vse_dump_twice(x INT) RETURNS INT DETERMINISTIC BEGIN RETURN x * 2; END//\n"
+        "DELIMITER ;\n"
+        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
+        "CREATE PROCEDURE vse_dump_path() SELECT 'C:\\' AS path;\n"
+        "SET sql_mode = DEFAULT;\n"
+        "CREATE EVENT vse_dump_tick ON SCHEDULE EVERY 1 DAY DO DELETE FROM vse_dump_log WHERE msg = 'x;y';\n"
+        "INSERT INTO vse_dump_items VALUES (1, 'it''s', 'C:\\\\temp'), (2, 'semi;colon', NULL);\n"));
+    QString dump;
+    ASSERT_TRUE(tools.mariadbDump({"vse_dump_items", "vse_dump_log", "vse_dump_view"}, &dump));
+    ASSERT_TRUE(dump.contains("NO_BACKSLASH_ESCAPES")) << dump.toStdString();
+    ASSERT_TRUE(tools.mariadb(drop));
+
+    runSelected(dump);
+    ASSERT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+
+    QString restored;
+    ASSERT_TRUE(tools.mariadbDump({"vse_dump_items", "vse_dump_log", "vse_dump_view"}, &restored));
+    EXPECT_EQ(withoutVaryingLines(restored), withoutVaryingLines(dump));
+    QString called;
+    ASSERT_TRUE(tools.mariadb("CALL vse_dump_path(); SELECT vse_dump_twice(21);", &called));
+    EXPECT_EQ(called, "C:\\\\\n42\n") << "the batch output escapes the backslash";
+    // The dump's end gave the session its checks back.
+    run("SELECT @@foreign_key_checks AS f");
+    const VornResultsetPtr rows = root_->resultset();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowValues(1).value("f").toInt(), 1);
+    ASSERT_TRUE(tools.mariadb(drop));
 }

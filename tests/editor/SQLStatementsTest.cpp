@@ -143,3 +143,26 @@ TEST(SQLStatements, TextWithHalfACharacterOrANulIsRefusedNamingWhere)
         EXPECT_EQ(SQLStatements::unsendableTextReason(request).isNull(), c.reason.isNull());
     }
 }
+
+// A psql script: a COPY keeps its data (sent apart, never as SQL), a client command line is a statement
+// of its own that only the guard lines may be left out of, and one the program cannot carry out is named.
+TEST(SQLStatements, APsqlScriptKeepsCopyDataWithItsCopyAndNamesClientCommands)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    SQLEditorTextStorage storage;
+    storage.setDialectForConnectionType("PostgreSQL");
+    storage.replaceContents(
+        "\\restrict k\nCOPY t (a) FROM stdin;\nit's\n\\N\n\\.\n\n\\connect db\nSELECT 1;\n");
+    const SQLStatementList statements = SQLStatements::split(storage.parsedComponents());
+    ASSERT_EQ(statements.size(), 4);
+    EXPECT_TRUE(SQLStatements::isSkippableClientCommand(statements.at(0)));
+    const SQLStatements::Request copy = SQLStatements::request(statements.at(1), {});
+    EXPECT_EQ(copy.query, "COPY t (a) FROM stdin");
+    EXPECT_EQ(copy.copyData, QString("it's\n\\N\n"));
+    EXPECT_TRUE(SQLStatements::isClientCommand(statements.at(2)));
+    EXPECT_FALSE(SQLStatements::isSkippableClientCommand(statements.at(2)));
+    EXPECT_FALSE(SQLStatements::request(statements.at(3), {}).copyData);
+    const QString refusal = SQLStatements::clientCommandRefusal(statements);
+    EXPECT_TRUE(refusal.contains("\"\\connect db\"")) << refusal.toStdString();
+    EXPECT_TRUE(SQLStatements::clientCommandRefusal({statements.at(0), statements.at(1)}).isNull());
+}

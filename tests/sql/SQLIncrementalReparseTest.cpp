@@ -204,7 +204,7 @@ class Differential
 {
 public:
     Differential(Dialect dialect, quint32 seed)
-        : properties_(propertiesFor(dialect)), name_(dialectName(dialect)),
+        : properties_(propertiesFor(dialect)), name_(dialectName(dialect)), mySQL_(dialect == Dialect::MySQL),
           sqlite_(dialect == Dialect::SQLite), seed_(seed), random_(seed)
     {
     }
@@ -281,15 +281,33 @@ public:
                                                      "END",
                                                      "case",
                                                      "create or replace procedure p(",
-                                                     "or "};
+                                                     "or ",
+                                                     "COPY t FROM stdin;\n",
+                                                     "copy x from STDIN",
+                                                     "\\.\n",
+                                                     "\n\\.",
+                                                     "\n\\restrict k\n",
+                                                     "\n  \\connect x",
+                                                     "\t\\N",
+                                                     "DO ( a; b; )"};
         static const QStringList sqlitePieces = {
             "[",   "]",    "[a;b]",    "`x;`",  "CREATE TRIGGER t ", "create temp ", "begin",     "BEGIN ",
             "END", "end;", "trigger ", "case ", "explain ",          ";\nEND;",      " temporary"};
+        static const QStringList mySQLPieces = {"SET sql_mode = 'NO_BACKSLASH_ESCAPES';",
+                                                "set sql_mode=@s;",
+                                                "/*!50003 SET sql_mode = '' */ ;",
+                                                "SET ",
+                                                "sql_mode",
+                                                "'NO_BACKSLASH_ESCAPES'",
+                                                "@@session.sql_mode=",
+                                                ",sql_mode='x'"};
         QString piece;
         const int count = 1 + random_.bounded(3);
         for (int k = 0; k < count; ++k) {
             if (postgreSQL_ && random_.bounded(2))
                 piece += postgreSQLPieces.at(random_.bounded(postgreSQLPieces.size()));
+            else if (mySQL_ && random_.bounded(2))
+                piece += mySQLPieces.at(random_.bounded(mySQLPieces.size()));
             else if (sqlite_ && random_.bounded(2))
                 piece += sqlitePieces.at(random_.bounded(sqlitePieces.size()));
             else
@@ -405,6 +423,7 @@ private:
     std::optional<SQLParserParseProperties> properties_;
     const char *name_;
     bool postgreSQL_ = false;
+    bool mySQL_ = false;
     bool sqlite_ = false;
     quint32 seed_;
     QRandomGenerator random_;

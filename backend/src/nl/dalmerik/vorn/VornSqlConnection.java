@@ -38,6 +38,15 @@ public class VornSqlConnection {
         return producedRows[0];
     }
 
+    /**
+     * Runs a COPY ... FROM STDIN with the data lines a script holds after it, as the database's own client
+     * sends them. The rows copied are the result count; the outcome is on the root.
+     */
+    public void copyFromClient(String sql, String data) {
+        Session session = root.session();
+        root.perform(session, () -> copy(session, sql, data == null ? "" : data));
+    }
+
     /** Rows affected by the last statement that produced no rows; -1 when it reports none. */
     public int resultCount() {
         return resultCount;
@@ -103,6 +112,31 @@ public class VornSqlConnection {
             root.replaceResultset(session, null);
             useChosenSchema(session);
             return execute(session, sql, type, parameters, readOnlyFirst(session, type, sql));
+        } finally {
+            session.unlock();
+        }
+    }
+
+    private void copy(Session session, String sql, String data) throws SQLException, BackendException {
+        if (session == null)
+            throw new BackendException("Not connected to a database.");
+        refuseUnsendable(session, sql);
+        session.lock();
+        try {
+            root.startAction(session);
+            statementType = "COPY";
+            resultCount = -1;
+            root.replaceResultset(session, null);
+            useChosenSchema(session);
+            session.describeActivity(sql);
+            try {
+                resultCount = (int) Math.min(Integer.MAX_VALUE, session.dialect.copyFromClient(session.connection, sql, data));
+            } catch (SQLException e) {
+                if (session.dialect.failedStatementAbortsTransaction())
+                    session.markDirty();
+                throw e;
+            }
+            noteTransaction(session, "COPY", sql);
         } finally {
             session.unlock();
         }
