@@ -134,7 +134,7 @@ SQLScanner SQLParser::scanner() const
                       identifierRestCharacterSet_, numericStartCharacterSet_, numericRestCharacterSet_);
 }
 
-void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
+void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into, qint64 *sqlModeMentions) const
 {
     // Real SQL averages two to five characters a component.
     into->clear(string.length() / 2 + 16);
@@ -143,6 +143,8 @@ void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) 
     const qint64 length = string.length();
     QString delimiter;
     SQLScriptEffects effects(parseProperties());
+    const bool countMentions = sqlModeMentions && parseProperties() && parseProperties()->followsSqlMode();
+    qint64 mentions = 0;
     for (qint64 p = 0; p < length;) {
         const SQLScanner::Token token =
             scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
@@ -151,8 +153,12 @@ void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) 
         if (token.type == SQLParserComponent::QuerySeparator)
             followDelimiter(scan, token.type, component, &delimiter);
         effects.take(token.type, component);
+        if (countMentions)
+            mentions += SQLScriptEffects::mentionsSqlMode(token.type, component);
         p = token.end;
     }
+    if (sqlModeMentions)
+        *sqlModeMentions = mentions;
 }
 
 SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &string) const
@@ -329,13 +335,12 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
 
 void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
-    scanWhole(text_.string(), &store_);
+    scanWhole(text_.string(), &store_, &sqlModeCount_);
     markStatementEnds(store_, text_, 0, store_.size() - 1, 0);
     const SQLScanner scan = scanner();
     directiveCount_ = countDirectives(
         parseProperties(), scan, store_.size(), 0, [&](qint64 k) -> Entry { return store_.at(k); },
         [&](qint64 position, qint64 length) { return text_.mid(position, length); });
-    sqlModeCount_ = SQLScriptEffects::sqlModeMentions(parseProperties(), store_, text_);
     seekCache_.reset();
     allComponents_.clear();
     allComponentsMade_ = false;

@@ -106,7 +106,9 @@ private:
 
     SQLScanner scanner() const;
     bool locate(TextRange range, bool allowPreExtending, Region *region);
-    void scanWhole(const QString &text, SQLParserComponentStore *into) const;
+    // sqlModeMentions, when asked, receives how many components may name the sql_mode.
+    void scanWhole(const QString &text, SQLParserComponentStore *into,
+                   qint64 *sqlModeMentions = nullptr) const;
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
                  SQLParserComponentList *reparsedComponents);

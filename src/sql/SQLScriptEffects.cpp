@@ -62,22 +62,11 @@ bool SQLScriptEffects::needed(const SQLParserParseProperties *properties)
 
 bool SQLScriptEffects::mentionsSqlMode(quint64 type, QStringView text)
 {
+    static const QLatin1String name("sql_mode");
     if (type == SQLParserComponent::Identifier)
-        return text.compare(QLatin1String("sql_mode"), Qt::CaseInsensitive) == 0;
-    return type == SQLParserComponent::Comment && !executableText(text).isEmpty() &&
-           text.contains(QLatin1String("sql_mode"), Qt::CaseInsensitive);
-}
-
-qint64 SQLScriptEffects::sqlModeMentions(const SQLParserParseProperties *properties,
-                                         const SQLParserComponentStore &store, const SQLTextBuffer &text)
-{
-    if (!properties || !properties->followsSqlMode())
-        return 0;
-    qint64 mentions = 0;
-    const char16_t *characters = text.contiguousFrom(0);
-    for (qint64 k = 0, position = 0; k < store.size(); position += store.at(k++).length)
-        mentions += mentionsSqlMode(store.at(k).type, QStringView(characters + position, store.at(k).length));
-    return mentions;
+        return text.size() == name.size() && text.compare(name, Qt::CaseInsensitive) == 0;
+    return type == SQLParserComponent::Comment && text.size() > name.size() + 4 && text.at(2) != u' ' &&
+           !executableText(text).isEmpty() && text.contains(name, Qt::CaseInsensitive);
 }
 
 SQLScriptEffects SQLScriptEffects::before(const SQLParserParseProperties *properties,

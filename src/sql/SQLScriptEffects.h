@@ -17,11 +17,8 @@ public:
     explicit SQLScriptEffects(const SQLParserParseProperties *properties);
     // Whether the dialect has statements with such effects.
     static bool needed(const SQLParserParseProperties *properties);
-    // Whether a component may name the sql_mode (a script without one keeps the mode it starts in), and
-    // how many of a whole list do.
+    // Whether a component may name the sql_mode (a script without one keeps the mode it starts in).
     static bool mentionsSqlMode(quint64 type, QStringView text);
-    static qint64 sqlModeMentions(const SQLParserParseProperties *properties,
-                                  const SQLParserComponentStore &store, const SQLTextBuffer &text);
     // What the statements before component index (at position) of a list set for the scan from there
     // on. A COPY sets it for the component after its separator only, so the two statements before
     // suffice; a SET sql_mode for all that follows, so where the text names the sql_mode (fromTop) the
