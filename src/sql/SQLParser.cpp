@@ -153,7 +153,8 @@ void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into, 
         if (token.type == SQLParserComponent::QuerySeparator)
             followDelimiter(scan, token.type, component, &delimiter);
         effects.take(token.type, component);
-        if (countMentions)
+        if (countMentions &&
+            (token.type == SQLParserComponent::Identifier || token.type == SQLParserComponent::Comment))
             mentions += SQLScriptEffects::mentionsSqlMode(token.type, component);
         p = token.end;
     }
