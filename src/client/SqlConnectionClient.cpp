@@ -25,6 +25,13 @@ bool SqlConnectionClient::executeQuery(const QString &sql, const QVariantList &p
     return JavaCall::send(connection_, QStringLiteral("executeQuery::"), {sql, values}).toBool();
 }
 
+void SqlConnectionClient::copyFromClient(const QString &sql, const QString &data)
+{
+    JavaCall::takeFailure(); // the outcome is this statement's alone
+    if (connection_)
+        JavaCall::send(connection_, QStringLiteral("copyFromClient::"), {sql, data});
+}
+
 int SqlConnectionClient::resultCount() const
 {
     return connection_ ? JavaCall::send(connection_, QStringLiteral("resultCount")).toInt() : -1;

@@ -23,6 +23,9 @@ public:
     virtual std::optional<bool> executable(const QString &sql);
     // Runs the text, whose "?" markers take the values in order; true when it produced rows.
     virtual bool executeQuery(const QString &sql, const QVariantList &parameters);
+    // Runs a COPY … FROM STDIN with the data lines that follow it in a script, through the driver's copy
+    // interface; the rows copied become the result count.
+    virtual void copyFromClient(const QString &sql, const QString &data);
     // Rows touched by the last statement that produced none; negative when not reported.
     virtual int resultCount() const;
     // The verb of the last statement in upper case.

@@ -25,7 +25,11 @@ SQLEditorController::~SQLEditorController() = default;
 
 void SQLEditorController::applyDialect(bool connected)
 {
-    sqlEditorTextStorage_->setDialectForConnectionType(connected ? vornRoot()->connectionType() : QString());
+    // A session that starts without backslash escapes (NO_BACKSLASH_ESCAPES) splits its scripts so.
+    const bool backslashEscapes =
+        !connected || !vornRoot()->connectionInfo().value("noBackslashEscapes").toBool();
+    sqlEditorTextStorage_->setDialectForConnectionType(connected ? vornRoot()->connectionType() : QString(),
+                                                       backslashEscapes);
 }
 
 void SQLEditorController::applyWordLists()

@@ -128,12 +128,16 @@ void SQLEditorTextStorage::setContextWords(const QStringList &words)
         doFullSyntaxReparse();
 }
 
-void SQLEditorTextStorage::setDialectForConnectionType(const QString &connectionType)
+void SQLEditorTextStorage::setDialectForConnectionType(const QString &connectionType, bool backslashEscapes)
 {
-    if (connectionType == QLatin1String("MySQL"))
-        parser_->setParseProperties(SQLParserParseProperties::mySQLParseProperties());
-    else if (connectionType == QLatin1String("PostgreSQL"))
+    if (connectionType == QLatin1String("MySQL")) {
+        SQLParserParseProperties properties = SQLParserParseProperties::mySQLParseProperties();
+        properties.setBackslashEscapesQuotes(backslashEscapes);
+        parser_->setParseProperties(properties);
+    } else if (connectionType == QLatin1String("PostgreSQL"))
         parser_->setParseProperties(SQLParserParseProperties::postgreSQLParseProperties());
+    else if (connectionType == QLatin1String("SQLite"))
+        parser_->setParseProperties(SQLParserParseProperties::sqliteParseProperties());
     else
         parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     doFullSyntaxReparse();

@@ -54,9 +54,10 @@ public:
     void setReservedWords(const QStringList &words);
     void setContextWords(const QStringList &words);
     const QStringList &contextWords() const { return colours_.contextWords(); }
-    // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL"); any other
-    // type, or none, takes the default dialect.
-    void setDialectForConnectionType(const QString &connectionType);
+    // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL", "SQLite"); any other
+    // type, or none, takes the default dialect. Whether a backslash escapes quotes at the session's start
+    // counts where the database lets the session choose (MySQL's sql_mode).
+    void setDialectForConnectionType(const QString &connectionType, bool backslashEscapes = true);
     void setPerformSyntaxColoring(bool perform) { performSyntaxColoring_ = perform; }
     bool performSyntaxColoring() const { return performSyntaxColoring_; }
     void setSyntaxNormalColor(const QColor &color) { colours_.normal = color; }

@@ -3,6 +3,8 @@
 #include "editor/SQLEditorTexts.h"
 #include "editor/UnpairedSurrogate.h"
 
+#include <QRegularExpression>
+
 using SQLEditorTexts::format;
 
 namespace
@@ -16,6 +18,8 @@ bool isContent(const SQLParserComponentPtr &component)
     if (component->string().isEmpty())
         return false;
     switch (component->parserComponentType()) {
+    case SQLParserComponent::CopyData: // data without its COPY is nothing to run
+        return false;
     case SQLParserComponent::Comment:
         return component->string().startsWith(QLatin1String("/*!")) ||
                component->string().startsWith(QLatin1String("/*M!"));
@@ -68,6 +72,26 @@ QString parameterName(const SQLParserComponentPtr &parameter)
     return parameter->string().mid(1).toUpper();
 }
 
+bool isClientCommandLine(const SQLParserComponentPtr &component)
+{
+    return component->parserComponentType() == SQLParserComponent::QuerySeparator &&
+           component->string().trimmed().startsWith(u'\\');
+}
+
+// The lines of a COPY's data between the COPY's own line and the line "\.".
+QString copyDataLines(const QString &data)
+{
+    const qsizetype first = data.indexOf(u'\n');
+    if (first < 0)
+        return QString();
+    QString lines = data.mid(first + 1);
+    static const QRegularExpression terminator(QStringLiteral("(^|\\n)\\\\\\.\\r?\\n?$"));
+    const QRegularExpressionMatch end = terminator.match(lines);
+    if (end.hasMatch())
+        lines.truncate(end.capturedStart() + end.capturedLength(1));
+    return lines;
+}
+
 } // namespace
 
 SQLStatementList SQLStatements::split(const SQLParserComponentList &components)
@@ -79,14 +103,50 @@ SQLStatementList SQLStatements::split(const SQLParserComponentList &components)
             statements.append(group);
         group.clear();
     };
+    bool afterSeparator = false;
     for (const SQLParserComponentPtr &component : components) {
-        if (component->parserComponentType() == SQLParserComponent::QuerySeparator)
+        const quint64 type = component->parserComponentType();
+        if (type == SQLParserComponent::CopyData && afterSeparator && !statements.isEmpty() &&
+            group.isEmpty()) {
+            statements.last().append(component);
+        } else if (isClientCommandLine(component)) {
             close();
-        else
+            statements.append(SQLParserComponentList{component});
+        } else if (type == SQLParserComponent::QuerySeparator) {
+            close();
+        } else {
             group.append(component);
+        }
+        afterSeparator = type == SQLParserComponent::QuerySeparator;
     }
     close();
     return statements;
+}
+
+bool SQLStatements::isClientCommand(const SQLParserComponentList &statement)
+{
+    return statement.size() == 1 && isClientCommandLine(statement.first());
+}
+
+bool SQLStatements::isSkippableClientCommand(const SQLParserComponentList &statement)
+{
+    if (!isClientCommand(statement))
+        return false;
+    static const QRegularExpression guard(QStringLiteral("^\\\\(un)?restrict(\\s|$)"));
+    return guard.match(statement.first()->string().trimmed()).hasMatch();
+}
+
+QString SQLStatements::clientCommandRefusal(const SQLStatementList &statements)
+{
+    for (const SQLParserComponentList &statement : statements) {
+        if (isClientCommand(statement) && !isSkippableClientCommand(statement))
+            return format(
+                "The script holds the line \"%@\", a command of the database's command-line client "
+                "that Vorn cannot carry out. Nothing was run: remove the line, or run the script with "
+                "that client.",
+                {statement.first()->string().trimmed()});
+    }
+    return QString();
 }
 
 QStringList SQLStatements::parameterNames(const SQLParserComponentList &components)
@@ -109,6 +169,10 @@ SQLStatements::Request SQLStatements::request(const SQLParserComponentList &stat
     request.queryComponents = statement;
     QString query;
     for (const SQLParserComponentPtr &component : statement) {
+        if (component->parserComponentType() == SQLParserComponent::CopyData) {
+            request.copyData = copyDataLines(component->string());
+            continue;
+        }
         request.source += component->string();
         if (component->parserComponentType() == SQLParserComponent::InputParameter) {
             query += u'?';
@@ -128,12 +192,25 @@ QString SQLStatements::unsendableTextReason(const Request &request)
     while (start < request.source.size() && request.source.at(start).isSpace())
         ++start;
     const QString statement = request.source.mid(start);
+    const auto line = [&statement](qsizetype at) {
+        return QString::number(statement.left(at).count(u'\n') + 1);
+    };
+    const auto column = [&statement](qsizetype at) {
+        return QString::number(at - statement.lastIndexOf(u'\n', at));
+    };
     if (const qsizetype at = unpairedSurrogateIndex(statement); at >= 0) {
-        const qsizetype lineStart = statement.lastIndexOf(u'\n', at) + 1;
+        return format("The statement holds half a character (an unpaired UTF-16 surrogate) at line %ld, "
+                      "column %ld. It was not sent: the database would have received \"?\" in its place.",
+                      {line(at), column(at)});
+    }
+    // Drivers end the text at a NUL or put it in the message as it is; PostgreSQL then drops the
+    // connection and with it the transaction.
+    if (const qsizetype at = statement.indexOf(QChar(u'\0')); at >= 0) {
         return format(
-            "The statement holds half a character (an unpaired UTF-16 surrogate) at line %ld, "
-            "column %ld. It was not sent: the database would have received \"?\" in its place.",
-            {QString::number(statement.left(at).count(u'\n') + 1), QString::number(at - lineStart + 1)});
+            "The statement holds a NUL character (code 0) at line %ld, column %ld. It was not sent: "
+            "the database would have received other text than the statement's, or dropped the "
+            "connection.",
+            {line(at), column(at)});
     }
     qsizetype position = 0;
     for (const SQLParserComponentPtr &component : request.queryComponents) {

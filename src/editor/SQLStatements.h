@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 // Statements in text order, each its components without the separator.
 using SQLStatementList = QList<SQLParserComponentList>;
 
@@ -24,10 +26,22 @@ public:
         QString source;
         SQLParserComponentList queryComponents;
         QVariantList queryParameters;
+        // A COPY … FROM STDIN's data lines (with their line feeds, without the line "\."), sent
+        // through the copy interface after the statement; none for other statements.
+        std::optional<QString> copyData;
     };
 
-    // Splits at separators; groups of only white space and comments are dropped.
+    // Splits at separators; groups of only white space and comments are dropped. A COPY's data stays
+    // with its COPY; a client command line (psql's \connect) is a statement of its own.
     static SQLStatementList split(const SQLParserComponentList &components);
+    // Whether the statement is a line for the command-line client, not SQL; and whether that client
+    // command only guards the client's own run (\restrict, \unrestrict), so that leaving it out
+    // changes nothing in the database.
+    static bool isClientCommand(const SQLParserComponentList &statement);
+    static bool isSkippableClientCommand(const SQLParserComponentList &statement);
+    // Why the statements cannot run as the database's client would run them (a client command the
+    // program cannot carry out, named); null when they can.
+    static QString clientCommandRefusal(const SQLStatementList &statements);
     // The distinct parameter names, upper case without the ":", in order of first occurrence.
     static QStringList parameterNames(const SQLParserComponentList &components);
     // values: upper-case name to value.

@@ -105,6 +105,12 @@ private:
 
     void runStatements()
     {
+        // A client command that cannot be carried out stops the script before any of it is sent.
+        if (const QString refusal = SQLStatements::clientCommandRefusal(statements_); !refusal.isNull()) {
+            fail(refusal);
+            return;
+        }
+        skipClientGuards();
         const qint64 n = count();
         statusManager_->setActiveConnectionStatus(
             n == 1 ? text("Executing SQL Statement") : format("Executing %ld SQL Statements", {number(n)}));
@@ -130,6 +136,22 @@ private:
         }
     }
 
+    // Lines that only guard the command-line client's run (\restrict) change nothing in the database.
+    void skipClientGuards()
+    {
+        SQLStatementList kept;
+        for (const SQLParserComponentList &statement : std::as_const(statements_)) {
+            if (!SQLStatements::isSkippableClientCommand(statement)) {
+                kept.append(statement);
+                continue;
+            }
+            statusManager_->setActiveConnectionStatusAdditionalDetails(
+                format("Skipped the line \"%@\": it guards only the database's command-line client.",
+                       {statement.first()->string().trimmed()}));
+        }
+        statements_ = kept;
+    }
+
     // One statement; replaces the message and the result-set flag, answers success.
     bool runQuery(const SQLStatements::Request &request)
     {
@@ -147,7 +169,11 @@ private:
             statusManager_->setConnectionStatus(message_);
             return true;
         }
-        const bool producedRows = connection_->executeQuery(request.query, request.queryParameters);
+        bool producedRows = false;
+        if (request.copyData)
+            connection_->copyFromClient(request.query, *request.copyData);
+        else
+            producedRows = connection_->executeQuery(request.query, request.queryParameters);
         hasResultset_ = false;
         if (const BackendOutcome outcome = root_->lastOutcome(); !outcome) {
             fail(outcome.errorMessage);

@@ -20,6 +20,7 @@ QString StatementRunMessages::messageForStatement(const QString &statementType, 
         {"INSERT", "No rows inserted", "Successfully inserted 1 row", "Successfully inserted %d rows"},
         {"DELETE", "No rows deleted", "Successfully deleted 1 row", "Successfully deleted %d rows"},
         {"UPDATE", "No rows updated", "Successfully updated 1 row", "Successfully updated %d rows"},
+        {"COPY", "No rows copied", "Successfully copied 1 row", "Successfully copied %d rows"},
     };
     static const std::pair<const char *, const char *> uncounted[] = {
         {"DROP", "DROP statement executed successfully"},

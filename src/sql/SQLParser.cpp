@@ -1,8 +1,9 @@
 #include "sql/SQLParser.h"
 
 #include "sql/SQLLineNumbers.h"
-#include "sql/SQLRoutineBodyTracker.h"
 #include "sql/SQLScanner.h"
+#include "sql/SQLScriptEffects.h"
+#include "sql/SQLStatementEnds.h"
 #include "sql/SqlLog.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ SQLScanner SQLParser::scanner() const
                       identifierRestCharacterSet_, numericStartCharacterSet_, numericRestCharacterSet_);
 }
 
-void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
+void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into, qint64 *sqlModeMentions) const
 {
     // Real SQL averages two to five characters a component.
     into->clear(string.length() / 2 + 16);
@@ -141,13 +142,24 @@ void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) 
     const char16_t *text = utf16(string);
     const qint64 length = string.length();
     QString delimiter;
+    SQLScriptEffects effects(parseProperties());
+    const bool countMentions = sqlModeMentions && parseProperties() && parseProperties()->followsSqlMode();
+    qint64 mentions = 0;
     for (qint64 p = 0; p < length;) {
-        const SQLScanner::Token token = scan.next(text, length, p, delimiter);
+        const SQLScanner::Token token =
+            scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
+        const QStringView component(text + p, token.end - p);
         into->append(token.end - p, token.type);
         if (token.type == SQLParserComponent::QuerySeparator)
-            followDelimiter(scan, token.type, QStringView(text + p, token.end - p), &delimiter);
+            followDelimiter(scan, token.type, component, &delimiter);
+        effects.take(token.type, component);
+        if (countMentions &&
+            (token.type == SQLParserComponent::Identifier || token.type == SQLParserComponent::Comment))
+            mentions += SQLScriptEffects::mentionsSqlMode(token.type, component);
         p = token.end;
     }
+    if (sqlModeMentions)
+        *sqlModeMentions = mentions;
 }
 
 SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &string) const
@@ -156,7 +168,7 @@ SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &stri
     scanWhole(string, &store);
     SQLTextBuffer text;
     text.assign(string);
-    markRoutineBodies(store, text, 0, store.size() - 1, 0);
+    markStatementEnds(store, text, 0, store.size() - 1, 0);
     return store.components(text, 0, store.size(), 0);
 }
 
@@ -169,42 +181,11 @@ const SQLParserComponentList &SQLParser::allParsedComponents() const
     return allComponents_;
 }
 
-// Gives each separator character of the statements from the one holding component `from` (which
-// starts at position) on its type: a separator, or an ordinary character inside a routine body. Goes
-// on past index through until a separator that was one already, for from there on nothing depends
-// on the change.
-void SQLParser::markRoutineBodies(SQLParserComponentStore &store, const SQLTextBuffer &buffer, qint64 from,
+void SQLParser::markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &buffer, qint64 from,
                                   qint64 through, qint64 position) const
 {
-    const SQLParserParseProperties *properties = parseProperties();
-    if (!properties || !properties->routineBodies() || properties->querySeparator() == 0)
-        return;
-    using C = SQLParserComponent;
-    const char16_t separator = properties->querySeparator();
-    qint64 k = std::min<qint64>(from, store.size());
-    while (k > 0 && store.at(k - 1).type != C::QuerySeparator) {
-        --k;
-        position -= store.at(k).length;
-    }
-    const char16_t *text = buffer.contiguousFrom(position);
-    SQLRoutineBodyTracker tracker;
-    for (; k < store.size(); position += store.at(k).length, ++k) {
-        const Entry entry = store.at(k);
-        const quint64 type = entry.type;
-        if ((type != C::QuerySeparator && type != C::None) || entry.length != 1 ||
-            text[position] != separator) {
-            tracker.take(type, QStringView(text + position, entry.length));
-            continue;
-        }
-        const bool ends = tracker.separatorEndsStatement();
-        const quint64 wanted = ends ? C::QuerySeparator : C::None;
-        if (wanted != type)
-            store.setType(k, wanted);
-        else if (ends && k > through)
-            return;
-        if (ends)
-            tracker.reset();
-    }
+    if (SQLStatementEnds::needed(parseProperties()))
+        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position);
 }
 
 void SQLParser::resetComponents()
@@ -214,6 +195,7 @@ void SQLParser::resetComponents()
     text_.assign(QString());
     seekCache_.reset();
     directiveCount_ = 0;
+    sqlModeCount_ = 0;
     allComponents_.clear();
     allComponentsMade_ = false;
 }
@@ -354,8 +336,8 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
 
 void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
-    scanWhole(text_.string(), &store_);
-    markRoutineBodies(store_, text_, 0, store_.size() - 1, 0);
+    scanWhole(text_.string(), &store_, &sqlModeCount_);
+    markStatementEnds(store_, text_, 0, store_.size() - 1, 0);
     const SQLScanner scan = scanner();
     directiveCount_ = countDirectives(
         parseProperties(), scan, store_.size(), 0, [&](qint64 k) -> Entry { return store_.at(k); },
@@ -398,8 +380,9 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         // the edit is scanned again too.
         takePrevious();
     }
-    if (properties && properties->delimiterDirectives()) {
-        // Whether a line is a DELIMITER line depends on all of it: its start is scanned again too.
+    if (properties && (properties->delimiterDirectives() || properties->clientCommandLines())) {
+        // Whether a line is a DELIMITER or client command line depends on all of it: its start is
+        // scanned again too.
         while (region.first > 0 && !(store_.at(region.first - 1).length > 0 &&
                                      text_.at(range.location - region.offset - 1) == u'\n'))
             takePrevious();
@@ -425,6 +408,12 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     qint64 freshCount = 0;
     qint64 oldPosition = start; // where the next old component starts in the old text
     QString oldDelimiter = delimiter;
+    // What the statements before the region set, for the new scan and as the old one had it.
+    SQLScriptEffects effects =
+        SQLScriptEffects::before(parseProperties(), store_, text_, region.first, start, sqlModeCount_ > 0);
+    SQLScriptEffects oldEffects = effects;
+    const bool followsEffects = SQLScriptEffects::needed(properties);
+    const bool followsSqlMode = properties && properties->followsSqlMode();
     const auto dropOld = [&] {
         const Entry entry = store_.nextOld();
         if (directives && entry.type == SQLParserComponent::QuerySeparator) {
@@ -434,20 +423,30 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
                 oldDelimiter = scan.delimiterSetBy(directive);
             }
         }
+        if (followsEffects) {
+            const QString component = old.mid(oldPosition, entry.length);
+            oldEffects.take(entry.type, component);
+            if (followsSqlMode)
+                sqlModeCount_ -= SQLScriptEffects::mentionsSqlMode(entry.type, component);
+        }
         oldPosition += entry.length;
         store_.dropOld();
     };
     const auto scanOne = [&] {
-        const SQLScanner::Token token = scan.next(text, length, p, delimiter);
+        const SQLScanner::Token token =
+            scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
         store_.insert(token.end - p, token.type);
         ++freshCount;
+        const QStringView component(text + p, token.end - p);
         if (token.type == SQLParserComponent::QuerySeparator) {
-            const QStringView component(text + p, token.end - p);
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;
                 delimiter = scan.delimiterSetBy(component);
             }
         }
+        effects.take(token.type, component);
+        if (followsSqlMode)
+            sqlModeCount_ += SQLScriptEffects::mentionsSqlMode(token.type, component);
         p = token.end;
     };
     for (qint64 k = 0; k < region.count; ++k)
@@ -468,7 +467,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
                 dropOld();
             break;
         }
-        if (oldPosition == p - delta)
+        if (oldPosition == p - delta && effects == oldEffects)
             break;
         scanOne();
     }
@@ -480,7 +479,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             dropOld();
     }
 
-    markRoutineBodies(store_, text_, region.first, region.first + freshCount - 1, start);
+    markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
     seekCache_.resetAfterStringIndex(start);
     allComponents_.clear();
     allComponentsMade_ = false;

@@ -106,12 +106,14 @@ private:
 
     SQLScanner scanner() const;
     bool locate(TextRange range, bool allowPreExtending, Region *region);
-    void scanWhole(const QString &text, SQLParserComponentStore *into) const;
+    // sqlModeMentions, when asked, receives how many components may name the sql_mode.
+    void scanWhole(const QString &text, SQLParserComponentStore *into,
+                   qint64 *sqlModeMentions = nullptr) const;
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
                  SQLParserComponentList *reparsedComponents);
     void resetComponents();
-    void markRoutineBodies(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
+    void markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
                            qint64 through, qint64 position) const;
 
     std::optional<SQLParserParseProperties> parseProperties_;
@@ -124,6 +126,7 @@ private:
     SQLParserComponentStore store_;
     SQLParserSeekCache seekCache_;
     qint64 directiveCount_ = 0; // DELIMITER lines in the list
+    qint64 sqlModeCount_ = 0;   // components that may name the sql_mode
     mutable SQLParserComponentList allComponents_;
     mutable bool allComponentsMade_ = false;
 };

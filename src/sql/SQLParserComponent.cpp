@@ -22,7 +22,7 @@ qint64 SQLParserComponent::newlines() const
 bool SQLParserComponent::countsNewlines(quint64 type)
 {
     return type == Newline || type == QueryBreak || type == Literal || type == QuotedIdentifier ||
-           type == Comment;
+           type == Comment || type == CopyData;
 }
 
 QString SQLParserComponent::typeName(quint64 type)
@@ -48,6 +48,8 @@ QString SQLParserComponent::typeName(quint64 type)
         return QStringLiteral("InputParameter");
     case InjectionPoint:
         return QStringLiteral("InjectionPoint");
+    case CopyData:
+        return QStringLiteral("CopyData");
     default:
         return QStringLiteral("None");
     }

@@ -29,6 +29,9 @@ public:
         QuerySeparator = 10,
         InputParameter = 11,
         InjectionPoint = 12,
+        // The data lines of a COPY … FROM STDIN up to and with the line "\." (the rest of the COPY's
+        // line before them): sent through the copy interface, never as SQL.
+        CopyData = 13,
     };
 
     // newlines -1 means "not counted yet".

@@ -31,6 +31,7 @@ SQLParserParseProperties SQLParserParseProperties::mySQLParseProperties()
     p.quotedIdentifierMustMatchCase_ = false;
     p.backslashEscapesQuotes_ = true;
     p.delimiterDirectives_ = true;
+    p.followsSqlMode_ = true;
     return p;
 }
 
@@ -43,5 +44,19 @@ SQLParserParseProperties SQLParserParseProperties::postgreSQLParseProperties()
     p.prefixedQuotes_ = true;
     p.parameterNeedsSeparation_ = true;
     p.routineBodies_ = true;
+    p.parenthesesHoldSeparators_ = true;
+    p.clientCommandLines_ = true;
+    p.copyData_ = true;
+    return p;
+}
+
+SQLParserParseProperties SQLParserParseProperties::sqliteParseProperties()
+{
+    SQLParserParseProperties p = defaultParseProperties();
+    p.id_ = 4;
+    p.identifierQuote2_ = u'`';
+    p.bracketIdentifiers_ = true;
+    p.quotedIdentifierMustMatchCase_ = false;
+    p.triggerBodies_ = true;
     return p;
 }

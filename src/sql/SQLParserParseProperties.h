@@ -11,6 +11,7 @@ public:
     static SQLParserParseProperties defaultParseProperties();
     static SQLParserParseProperties mySQLParseProperties();
     static SQLParserParseProperties postgreSQLParseProperties();
+    static SQLParserParseProperties sqliteParseProperties();
 
     qint64 id() const { return id_; }
     void setId(qint64 id) { id_ = id; }
@@ -38,6 +39,12 @@ public:
     void setLiteralQuote2(char16_t c) { literalQuote2_ = c; }
     char16_t identifierQuote() const { return identifierQuote_; }
     void setIdentifierQuote(char16_t c) { identifierQuote_ = c; }
+    // A second identifier quote (0 when there is none), as the backquote is beside the double quote.
+    char16_t identifierQuote2() const { return identifierQuote2_; }
+    void setIdentifierQuote2(char16_t c) { identifierQuote2_ = c; }
+    // Whether [name] is a quoted identifier, closed by the first "]".
+    bool bracketIdentifiers() const { return bracketIdentifiers_; }
+    void setBracketIdentifiers(bool brackets) { bracketIdentifiers_ = brackets; }
     char16_t querySeparator() const { return querySeparator_; }
     void setQuerySeparator(char16_t c) { querySeparator_ = c; }
     char16_t inputParameter() const { return inputParameter_; }
@@ -70,6 +77,24 @@ public:
     // as psql decides it (BEGIN ATOMIC bodies).
     bool routineBodies() const { return routineBodies_; }
     void setRoutineBodies(bool bodies) { routineBodies_ = bodies; }
+    // Whether a separator inside parentheses is an ordinary character, as psql counts them.
+    bool parenthesesHoldSeparators() const { return parenthesesHoldSeparators_; }
+    void setParenthesesHoldSeparators(bool hold) { parenthesesHoldSeparators_ = hold; }
+    // Whether a line that begins with a backslash is a command of the command-line client (psql's
+    // \connect, \restrict): it separates statements and is never sent as SQL.
+    bool clientCommandLines() const { return clientCommandLines_; }
+    void setClientCommandLines(bool lines) { clientCommandLines_ = lines; }
+    // Whether the lines after COPY … FROM STDIN; up to the line "\." are the copy's data (CopyData).
+    bool copyData() const { return copyData_; }
+    void setCopyData(bool data) { copyData_ = data; }
+    // Whether SET sql_mode = '…' switches backslash escaping off and on for what follows, by
+    // NO_BACKSLASH_ESCAPES in the mode (MySQL); backslashEscapesQuotes is the mode the text starts in.
+    bool followsSqlMode() const { return followsSqlMode_; }
+    void setFollowsSqlMode(bool follows) { followsSqlMode_ = follows; }
+    // Whether CREATE [TEMP] TRIGGER … BEGIN …; …; END keeps its separators up to the END, as SQLite
+    // decides where such a statement is complete.
+    bool triggerBodies() const { return triggerBodies_; }
+    void setTriggerBodies(bool bodies) { triggerBodies_ = bodies; }
 
 private:
     qint64 id_ = 0;
@@ -85,6 +110,7 @@ private:
     char16_t literalQuote_ = 0;
     char16_t literalQuote2_ = 0;
     char16_t identifierQuote_ = 0;
+    char16_t identifierQuote2_ = 0;
     char16_t querySeparator_ = 0;
     char16_t inputParameter_ = 0;
     bool quotedIdentifierMustMatchCase_ = false;
@@ -95,4 +121,10 @@ private:
     bool parameterNeedsSeparation_ = false;
     bool delimiterDirectives_ = false;
     bool routineBodies_ = false;
+    bool parenthesesHoldSeparators_ = false;
+    bool bracketIdentifiers_ = false;
+    bool triggerBodies_ = false;
+    bool clientCommandLines_ = false;
+    bool copyData_ = false;
+    bool followsSqlMode_ = false;
 };

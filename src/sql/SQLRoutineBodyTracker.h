@@ -15,6 +15,7 @@ public:
     // A component of the statement, in text order.
     void take(quint64 type, QStringView text);
     bool separatorEndsStatement() const { return beginDepth_ == 0; }
+    int parenthesisDepth() const { return parenthesisDepth_; }
     void reset() { *this = SQLRoutineBodyTracker(); }
 
 private:

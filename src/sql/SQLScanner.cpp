@@ -62,6 +62,8 @@ SQLScanner::SQLScanner(const SQLParserParseProperties *properties, const SQLChar
     literalQuote_ = p.literalQuote();
     literalQuote2_ = p.literalQuote2();
     identifierQuote_ = p.identifierQuote();
+    identifierQuote2_ = p.identifierQuote2();
+    bracketIdentifiers_ = p.bracketIdentifiers();
     querySeparator_ = p.querySeparator();
     inputParameter_ = p.inputParameter();
     if (p.blockCommentStart().length() == 2 && p.blockCommentEnd().length() == 2) {
@@ -81,18 +83,27 @@ SQLScanner::SQLScanner(const SQLParserParseProperties *properties, const SQLChar
     prefixedQuotes_ = p.prefixedQuotes();
     parameterNeedsSeparation_ = p.parameterNeedsSeparation();
     delimiterDirectives_ = p.delimiterDirectives();
+    clientCommandLines_ = p.clientCommandLines();
 }
 
-SQLScanner::Token SQLScanner::next(const char16_t *text, qint64 length, qint64 p, QStringView delimiter) const
+SQLScanner::Token SQLScanner::next(const char16_t *text, qint64 length, qint64 p,
+                                   const Context &context) const
 {
     using C = SQLParserComponent;
+    const QStringView delimiter = context.delimiter;
+    const bool backslashEscapes =
+        context.backslashEscapes < 0 ? backslashEscapes_ : context.backslashEscapes > 0;
     const char16_t ch = text[p];
     const bool hasNext = p + 1 < length;
     const char16_t next = hasNext ? text[p + 1] : 0;
     qint64 q = p + 1;
 
-    if (delimiterDirectives_ && (p == 0 || text[p - 1] == u'\n')) {
+    if (context.copyData)
+        return {copyDataEnd(text, length, p), C::CopyData};
+    if ((delimiterDirectives_ || clientCommandLines_) && (p == 0 || text[p - 1] == u'\n')) {
         if (const qint64 end = directiveEnd(text, length, p); end > p)
+            return {end, C::QuerySeparator};
+        if (const qint64 end = clientCommandEnd(text, length, p); end > p)
             return {end, C::QuerySeparator};
     }
     if (!delimiter.isEmpty() && length - p >= delimiter.length() &&
@@ -119,10 +130,12 @@ SQLScanner::Token SQLScanner::next(const char16_t *text, qint64 length, qint64 p
         return {q, C::Whitespace};
     }
     // A backslash escapes nothing in a quoted identifier: `C:\` is complete.
-    if (is(ch, identifierQuote_))
+    if (is(ch, identifierQuote_) || is(ch, identifierQuote2_))
         return {quotedEnd(text, length, p, false), C::QuotedIdentifier};
+    if (bracketIdentifiers_ && ch == u'[')
+        return {closingBracketEnd(text, length, p), C::QuotedIdentifier};
     if (is(ch, literalQuote_) || is(ch, literalQuote2_))
-        return {quotedEnd(text, length, p, backslashEscapes_), C::Literal};
+        return {quotedEnd(text, length, p, backslashEscapes), C::Literal};
     if (dollarQuotes_ && ch == u'$' && !continuesWord(text, p)) {
         const qint64 tagEnd = dollarTagEnd(text, length, p);
         if (text[tagEnd - 1] == u'$' && tagEnd - p > 1)
@@ -168,8 +181,47 @@ SQLScanner::Token SQLScanner::next(const char16_t *text, qint64 length, qint64 p
 // The end of a DELIMITER line starting at p (blanks, the word, blanks, the new separator and the
 // rest of the line, without its line feed), or p when the line is no such directive. A separator
 // holding a backslash is refused, as the MySQL client refuses it.
+// The end of a client command line starting at p (blanks, a backslash and the rest of the line, without
+// its line feed), or p when the line is none.
+qint64 SQLScanner::clientCommandEnd(const char16_t *text, qint64 length, qint64 p) const
+{
+    if (!clientCommandLines_)
+        return p;
+    qint64 q = p;
+    while (q < length && isBlank(text[q]))
+        ++q;
+    if (q == length || text[q] != u'\\')
+        return p;
+    while (q < length && text[q] != u'\n')
+        ++q;
+    return q;
+}
+
+// The end of a COPY's data that follows its separator at p: the rest of that line, then the lines up
+// to and with the line "\." (its line feed too), or the end of the text when no such line comes.
+qint64 SQLScanner::copyDataEnd(const char16_t *text, qint64 length, qint64 p)
+{
+    qint64 line = p;
+    while (line < length && text[line] != u'\n')
+        ++line;
+    while (line < length) {
+        const qint64 start = line + 1; // after the line feed
+        qint64 end = start;
+        while (end < length && text[end] != u'\n')
+            ++end;
+        const bool terminator = end - start >= 2 && text[start] == u'\\' && text[start + 1] == u'.' &&
+                                (end - start == 2 || (end - start == 3 && text[start + 2] == u'\r'));
+        if (terminator)
+            return end < length ? end + 1 : end;
+        line = end;
+    }
+    return length;
+}
+
 qint64 SQLScanner::directiveEnd(const char16_t *text, qint64 length, qint64 p) const
 {
+    if (!delimiterDirectives_)
+        return p;
     static const QString word = QStringLiteral("delimiter");
     qint64 q = p;
     while (q < length && isBlank(text[q]))
@@ -217,6 +269,16 @@ qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool
         if (backslashEscapes && text[q] == u'\\')
             ++q; // the escaped character, a quote included, stays inside
         else if (text[q] == quote)
+            return q + 1;
+    }
+    return length;
+}
+
+// A bracketed name has no escapes: the first "]" closes it.
+qint64 SQLScanner::closingBracketEnd(const char16_t *text, qint64 length, qint64 p)
+{
+    for (qint64 q = p + 1; q < length; ++q) {
+        if (text[q] == u']')
             return q + 1;
     }
     return length;

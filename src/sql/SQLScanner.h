@@ -24,9 +24,22 @@ public:
                const SQLCharacterSet &identifierStart, const SQLCharacterSet &identifierRest,
                const SQLCharacterSet &numericStart, const SQLCharacterSet &numericRest);
 
-    // The component that starts at p (p < length). delimiter is the separator a DELIMITER line set,
-    // empty while the dialect's own separator is in force.
-    Token next(const char16_t *text, qint64 length, qint64 p, QStringView delimiter = {}) const;
+    // What the statements before p set for the scan from p on.
+    struct Context {
+        // The separator a DELIMITER line set, empty while the dialect's own separator is in force.
+        QStringView delimiter;
+        // Whether a backslash escapes a quote: -1 as the dialect says, else 0 or 1 (SET sql_mode).
+        signed char backslashEscapes = -1;
+        // Whether the component at p is a COPY's data.
+        bool copyData = false;
+    };
+
+    // The component that starts at p (p < length).
+    Token next(const char16_t *text, qint64 length, qint64 p, const Context &context) const;
+    Token next(const char16_t *text, qint64 length, qint64 p) const
+    {
+        return next(text, length, p, Context());
+    }
 
     // Whether a component is a DELIMITER line, and the separator it sets (empty for the dialect's).
     bool isDelimiterDirective(QStringView component) const;
@@ -53,6 +66,7 @@ private:
     bool isNumericRest(char16_t c) const { return isIn(c, NumericRest, numericRest_); }
 
     qint64 quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes) const;
+    static qint64 closingBracketEnd(const char16_t *text, qint64 length, qint64 p);
     qint64 dollarTagEnd(const char16_t *text, qint64 length, qint64 p) const;
     static qint64 dollarQuotedEnd(const char16_t *text, qint64 length, qint64 p, qint64 tagEnd);
     bool continuesWord(const char16_t *text, qint64 p) const;
@@ -61,6 +75,8 @@ private:
     bool opensLineComment1(const char16_t *text, qint64 length, qint64 p) const;
     bool opensLineComment2(const char16_t *text, qint64 length, qint64 p) const;
     qint64 directiveEnd(const char16_t *text, qint64 length, qint64 p) const;
+    qint64 clientCommandEnd(const char16_t *text, qint64 length, qint64 p) const;
+    static qint64 copyDataEnd(const char16_t *text, qint64 length, qint64 p);
 
     const SQLCharacterSet &whitespace_;
     const SQLCharacterSet &identifierStart_;
@@ -71,6 +87,7 @@ private:
     char16_t literalQuote_ = 0;
     char16_t literalQuote2_ = 0;
     char16_t identifierQuote_ = 0;
+    char16_t identifierQuote2_ = 0;
     char16_t querySeparator_ = 0;
     char16_t inputParameter_ = 0;
     char16_t blockStart1_ = 0, blockStart2_ = 0, blockEnd1_ = 0, blockEnd2_ = 0;
@@ -82,4 +99,6 @@ private:
     bool prefixedQuotes_ = false;
     bool parameterNeedsSeparation_ = false;
     bool delimiterDirectives_ = false;
+    bool bracketIdentifiers_ = false;
+    bool clientCommandLines_ = false;
 };

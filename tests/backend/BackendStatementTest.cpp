@@ -431,3 +431,47 @@ TEST(BackendStatementErrorTest, AJavaErrorInsideAnActionIsAFailure)
     EXPECT_EQ(root.lastErrorMessage(), "StackOverflowError");
     EXPECT_TRUE(root.run("SELECT 1")) << "the connection is free again";
 }
+
+// SQLite's driver runs the first statement of a text and drops the rest without a word: such a text is
+// refused before anything runs, naming what would have been lost. A NUL is refused everywhere.
+TEST_P(BackendStatementTest, TextThatWouldRunOnlyInPartIsRefusedBeforeAnythingRuns)
+{
+    auto root = connectedClient(1);
+    root->execute("DROP TABLE IF EXISTS vbs_part");
+    const QString nul = "SELECT 'a" + QString(QChar(0)) + "b'";
+    EXPECT_FALSE(root->execute(nul));
+    EXPECT_FALSE(root->lastActionSuccessful());
+    EXPECT_TRUE(root->lastErrorMessage().contains("NUL character (code 0) at position 10"))
+        << root->lastErrorMessage().toStdString();
+    EXPECT_TRUE(root->run("SELECT 1")) << "the connection is still there";
+    if (GetParam() != "SQLite")
+        return;
+    struct Case {
+        QString sql;
+        QString leftOut; // empty: the whole text runs
+    };
+    const Case cases[] = {
+        {"CREATE TABLE vbs_part (x); INSERT INTO vbs_part VALUES (42)", "INSERT INTO vbs_part VALUES (42)"},
+        {"CREATE TABLE [it's; here] (x); CREATE TABLE `semi;colon` (y);", "CREATE TABLE `semi;colon` (y);"},
+        {"CREATE TRIGGER vbs_t AFTER INSERT ON vbs_part BEGIN SELECT 1; SELECT 2; END; SELECT 3", "SELECT 3"},
+        {"SELECT 'a;' AS \"b;\", [c;] FROM (SELECT 1 AS [c;]); -- done\n;", ""},
+        {"/* ; */ SELECT 1 -- ;\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        root->execute(c.sql);
+        if (c.leftOut.isEmpty()) {
+            EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(root->lastActionSuccessful());
+        EXPECT_TRUE(root->lastErrorMessage().endsWith("The text after the first statement: " + c.leftOut))
+            << root->lastErrorMessage().toStdString();
+    }
+    EXPECT_EQ(firstValue(*root,
+                         "SELECT count(*) AS n FROM sqlite_master WHERE name IN ('vbs_part', 'it''s; here')",
+                         "n")
+                  .toInt(),
+              0)
+        << "no statement of a refused text ran";
+}

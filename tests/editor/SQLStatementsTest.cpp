@@ -108,7 +108,7 @@ TEST(SQLStatements, SentTextHasOneMarkAndOneValuePerOccurrence)
     EXPECT_EQ(request.queryComponents.size(), componentsOf(sql).size());
 }
 
-TEST(SQLStatements, TextWithHalfACharacterIsRefusedNamingWhere)
+TEST(SQLStatements, TextWithHalfACharacterOrANulIsRefusedNamingWhere)
 {
     EditorTestSupport::writeDefaultPreferences();
     const QString lone = QString(QChar(0xD83D));
@@ -130,6 +130,11 @@ TEST(SQLStatements, TextWithHalfACharacterIsRefusedNamingWhere)
          "The value of parameter :b holds half a character (an unpaired UTF-16 surrogate) at position 2. "
          "The statement was not sent: the database would have received \"?\" in its place."},
         {"a value that is no text", "SELECT :n", {{"N", 7}}, QString()},
+        {"a NUL character in the text",
+         "SELECT 1,\n  'a" + QString(QChar(0)) + "b'",
+         {},
+         "The statement holds a NUL character (code 0) at line 2, column 5. It was not sent: the database "
+         "would have received other text than the statement's, or dropped the connection."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,4 +142,27 @@ TEST(SQLStatements, TextWithHalfACharacterIsRefusedNamingWhere)
         EXPECT_EQ(SQLStatements::unsendableTextReason(request), c.reason);
         EXPECT_EQ(SQLStatements::unsendableTextReason(request).isNull(), c.reason.isNull());
     }
+}
+
+// A psql script: a COPY keeps its data (sent apart, never as SQL), a client command line is a statement
+// of its own that only the guard lines may be left out of, and one the program cannot carry out is named.
+TEST(SQLStatements, APsqlScriptKeepsCopyDataWithItsCopyAndNamesClientCommands)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    SQLEditorTextStorage storage;
+    storage.setDialectForConnectionType("PostgreSQL");
+    storage.replaceContents(
+        "\\restrict k\nCOPY t (a) FROM stdin;\nit's\n\\N\n\\.\n\n\\connect db\nSELECT 1;\n");
+    const SQLStatementList statements = SQLStatements::split(storage.parsedComponents());
+    ASSERT_EQ(statements.size(), 4);
+    EXPECT_TRUE(SQLStatements::isSkippableClientCommand(statements.at(0)));
+    const SQLStatements::Request copy = SQLStatements::request(statements.at(1), {});
+    EXPECT_EQ(copy.query, "COPY t (a) FROM stdin");
+    EXPECT_EQ(copy.copyData, QString("it's\n\\N\n"));
+    EXPECT_TRUE(SQLStatements::isClientCommand(statements.at(2)));
+    EXPECT_FALSE(SQLStatements::isSkippableClientCommand(statements.at(2)));
+    EXPECT_FALSE(SQLStatements::request(statements.at(3), {}).copyData);
+    const QString refusal = SQLStatements::clientCommandRefusal(statements);
+    EXPECT_TRUE(refusal.contains("\"\\connect db\"")) << refusal.toStdString();
+    EXPECT_TRUE(SQLStatements::clientCommandRefusal({statements.at(0), statements.at(1)}).isNull());
 }

@@ -204,7 +204,8 @@ class Differential
 {
 public:
     Differential(Dialect dialect, quint32 seed)
-        : properties_(propertiesFor(dialect)), name_(dialectName(dialect)), seed_(seed), random_(seed)
+        : properties_(propertiesFor(dialect)), name_(dialectName(dialect)), mySQL_(dialect == Dialect::MySQL),
+          sqlite_(dialect == Dialect::SQLite), seed_(seed), random_(seed)
     {
     }
     // The PostgreSQL dialect, whose edits also draw on its own quotes and comments.
@@ -280,12 +281,35 @@ public:
                                                      "END",
                                                      "case",
                                                      "create or replace procedure p(",
-                                                     "or "};
+                                                     "or ",
+                                                     "COPY t FROM stdin;\n",
+                                                     "copy x from STDIN",
+                                                     "\\.\n",
+                                                     "\n\\.",
+                                                     "\n\\restrict k\n",
+                                                     "\n  \\connect x",
+                                                     "\t\\N",
+                                                     "DO ( a; b; )"};
+        static const QStringList sqlitePieces = {
+            "[",   "]",    "[a;b]",    "`x;`",  "CREATE TRIGGER t ", "create temp ", "begin",     "BEGIN ",
+            "END", "end;", "trigger ", "case ", "explain ",          ";\nEND;",      " temporary"};
+        static const QStringList mySQLPieces = {"SET sql_mode = 'NO_BACKSLASH_ESCAPES';",
+                                                "set sql_mode=@s;",
+                                                "/*!50003 SET sql_mode = '' */ ;",
+                                                "SET ",
+                                                "sql_mode",
+                                                "'NO_BACKSLASH_ESCAPES'",
+                                                "@@session.sql_mode=",
+                                                ",sql_mode='x'"};
         QString piece;
         const int count = 1 + random_.bounded(3);
         for (int k = 0; k < count; ++k) {
             if (postgreSQL_ && random_.bounded(2))
                 piece += postgreSQLPieces.at(random_.bounded(postgreSQLPieces.size()));
+            else if (mySQL_ && random_.bounded(2))
+                piece += mySQLPieces.at(random_.bounded(mySQLPieces.size()));
+            else if (sqlite_ && random_.bounded(2))
+                piece += sqlitePieces.at(random_.bounded(sqlitePieces.size()));
             else
                 piece += pieces.at(random_.bounded(pieces.size()));
         }
@@ -399,6 +423,8 @@ private:
     std::optional<SQLParserParseProperties> properties_;
     const char *name_;
     bool postgreSQL_ = false;
+    bool mySQL_ = false;
+    bool sqlite_ = false;
     quint32 seed_;
     QRandomGenerator random_;
 };
@@ -410,7 +436,7 @@ quint32 baseSeed()
 
 TEST(SQLIncrementalReparse, RandomEditsOnSmallTextsEqualAFullScan)
 {
-    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::NoDialect}) {
+    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::SQLite, Dialect::NoDialect}) {
         for (quint32 seed = baseSeed(); seed < baseSeed() + 300; ++seed) {
             Differential differential(dialect, seed);
             differential.run(differential.randomPiece(), 150, seed % 4 == 0);
@@ -440,7 +466,7 @@ TEST(SQLIncrementalReparse, RandomEditsOnALongScriptEqualAFullScan)
         if (k % 7 == 0)
             script += QStringLiteral("/* block\n\n*/\n\n");
     }
-    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::NoDialect}) {
+    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::SQLite, Dialect::NoDialect}) {
         for (quint32 seed = baseSeed(); seed < baseSeed() + 3; ++seed) {
             Differential differential(dialect, seed);
             differential.run(script, 120, true);

@@ -110,4 +110,53 @@ TEST(SQLMySQLDirectives, EditsOfDirectivesEqualAFullScan)
     }
 }
 
+// The client follows the session's sql_mode: with NO_BACKSLASH_ESCAPES a backslash is an ordinary
+// character, so 'C:\' is a whole literal; a dump sets the mode around each routine and restores it.
+TEST(SQLMySQLDirectives, BackslashEscapingFollowsTheSqlModeTheScriptSets)
+{
+    struct Split {
+        QString script;
+        QStringList statements;
+    };
+    const Split cases[] = {
+        {"SET sql_mode = 'STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES';\nSELECT 'C:\\';\nSELECT 2;",
+         {"SET sql_mode = 'STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES'", "SELECT 'C:\\'", "SELECT 2"}},
+        {"/*!50003 SET @saved_sql_mode = @@sql_mode */ ;\n"
+         "/*!50003 SET sql_mode = 'NO_BACKSLASH_ESCAPES' */ ;\n"
+         "DELIMITER ;;\nCREATE PROCEDURE p() SELECT 'C:\\' ;;\nDELIMITER ;\n"
+         "/*!50003 SET sql_mode = @saved_sql_mode */ ;\n"
+         "SELECT 'it\\'s; fine';",
+         // (statementsOf leaves out the executable comments, which the editor sends)
+         {"CREATE PROCEDURE p() SELECT 'C:\\'", "SELECT 'it\\'s; fine'"}},
+        {"SET SESSION sql_mode='no_backslash_escapes'; SET @@sql_mode = ''; SELECT 'a\\'; b';",
+         {"SET SESSION sql_mode='no_backslash_escapes'", "SET @@sql_mode = ''", "SELECT 'a\\'; b'"}},
+        // The server's mode only changes for later sessions.
+        {"SET GLOBAL sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; b';",
+         {"SET GLOBAL sql_mode = 'NO_BACKSLASH_ESCAPES'", "SELECT 'a\\'; b'"}},
+    };
+    for (const Split &c : cases) {
+        SQLParser parser = mySQLParser();
+        load(parser, c.script);
+        EXPECT_EQ(statementsOf(parser.allParsedComponents()), c.statements) << c.script.toStdString();
+        EXPECT_EQ(statementsOf(parser.parsedComponentsForString2(c.script)), c.statements);
+    }
+    // The mode the session starts in holds until the script sets another.
+    SQLParserParseProperties noEscapes = SQLParserParseProperties::mySQLParseProperties();
+    noEscapes.setBackslashEscapesQuotes(false);
+    SQLParser parser;
+    parser.setParseProperties(noEscapes);
+    load(parser, "SELECT 'C:\\'; SELECT 2");
+    EXPECT_EQ(statementsOf(parser.allParsedComponents()), (QStringList{"SELECT 'C:\\'", "SELECT 2"}));
+    // Editing the SET changes what follows.
+    QString text = "SET sql_mode = 'ANSI';\nSELECT 'C:\\';\nSELECT 2;";
+    SQLParser edited = mySQLParser();
+    load(edited, text);
+    ASSERT_EQ(statementsOf(edited.allParsedComponents()).size(), 2);
+    const qint64 at = text.indexOf("ANSI");
+    text.replace(at, 4, "NO_BACKSLASH_ESCAPES");
+    edited.updateSourceRange({at, 4}, 16, "NO_BACKSLASH_ESCAPES", text);
+    EXPECT_EQ(tokensOf(edited.allParsedComponents()), tokensOf(edited.parsedComponentsForString2(text)));
+    EXPECT_EQ(statementsOf(edited.allParsedComponents()).size(), 3);
+}
+
 } // namespace

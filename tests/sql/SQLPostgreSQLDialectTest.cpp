@@ -197,3 +197,80 @@ TEST(SQLPostgreSQLDialect, TypingABodyOpenAndClosedFollowsTheStatement)
 }
 
 } // namespace
+
+namespace
+{
+
+constexpr quint64 CopyData = SQLParserComponent::CopyData;
+
+// psql's script form: a separator inside parentheses ends nothing (a rule's several actions), a line
+// that begins with a backslash is a command for psql, and a COPY's data lines follow it up to "\.".
+TEST(SQLPostgreSQLDialect, ScriptsSplitAsPsqlSplitsThem)
+{
+    struct Split {
+        QString script;
+        QStringList statements;
+    };
+    const Split cases[] = {
+        {"CREATE RULE r AS ON INSERT TO t DO ( INSERT INTO a VALUES (1); INSERT INTO b VALUES (2); "
+         ");\nSELECT 1",
+         {"CREATE RULE r AS ON INSERT TO t DO ( INSERT INTO a VALUES (1); INSERT INTO b VALUES (2); )",
+          "SELECT 1"}},
+        {"SELECT ')'; SELECT (2); SELECT \"(\"; SELECT 3",
+         {"SELECT ')'", "SELECT (2)", "SELECT \"(\"", "SELECT 3"}},
+        {"\\restrict k3y\nSET a = 0;\n  \\connect other\nSELECT 1;\n\\unrestrict k3y\n",
+         {"SET a = 0", "SELECT 1"}},
+        {"SELECT 'a\n\\b'; SELECT 1 \\g", {"SELECT 'a\n\\b'", "SELECT 1 \\g"}},
+    };
+    for (const Split &c : cases) {
+        SQLParser parser = parserFor(PG);
+        load(parser, c.script);
+        EXPECT_EQ(statementsOf(parser.allParsedComponents()), c.statements) << c.script.toStdString();
+    }
+    const auto tokens = tokensOf(parserFor(PG).parsedComponentsForString2("\\restrict k3y\n  \\i x.sql\n"));
+    EXPECT_EQ(tokens,
+              (Tokens{{S, "\\restrict k3y"}, {C::Newline, "\n"}, {S, "  \\i x.sql"}, {C::Newline, "\n"}}));
+    // The default dialect knows neither.
+    SQLParser standard = parserFor(D);
+    load(standard, cases[0].script);
+    EXPECT_EQ(statementsOf(standard.allParsedComponents()).size(), 4);
+}
+
+TEST(SQLPostgreSQLDialect, ACopysDataIsOneComponentUpToItsEndLine)
+{
+    struct Case {
+        QString script;
+        Tokens expected; // from the COPY's separator on
+    };
+    const QString data = "\n1\t'it''s\n\\N\t;x\n\\.\n";
+    const Case cases[] = {
+        {"COPY public.t (a, b) FROM stdin;" + data + "SELECT 1;",
+         {{S, ";"}, {CopyData, data}, {I, "SELECT"}, {W, " "}, {L, "1"}, {S, ";"}}},
+        {"copy t from STDIN with (format csv);\n\"a\",'\n\\.", {{S, ";"}, {CopyData, "\n\"a\",'\n\\."}}},
+        // Without its end line the data runs to the end of the text, as psql reads it to the end of the file.
+        {"COPY t FROM stdin;\n'x;\n", {{S, ";"}, {CopyData, "\n'x;\n"}}},
+        {"COPY t TO stdout;\n'x';", {{S, ";"}, {C::Newline, "\n"}, {L, "'x'"}, {S, ";"}}},
+        {"COPY t FROM '/tmp/FROM stdin';\nx;", {{S, ";"}, {C::Newline, "\n"}, {I, "x"}, {S, ";"}}},
+    };
+    for (const Case &c : cases) {
+        Tokens actual = tokensOf(parserFor(PG).parsedComponentsForString2(c.script));
+        const auto separator = std::find(actual.begin(), actual.end(), std::pair<quint64, QString>(S, ";"));
+        actual.erase(actual.begin(), separator);
+        EXPECT_EQ(actual, c.expected) << "«" << visible(c.script).toStdString() << "»\n  got      "
+                                      << describe(actual) << "\n  expected " << describe(c.expected);
+    }
+    // Typing the STDIN makes the lines after it data; taking it away gives them back.
+    QString text = "COPY t FROM x;\n'a\n\\.\nSELECT 1;";
+    SQLParser parser = parserFor(PG);
+    load(parser, text);
+    const qint64 at = text.indexOf(" x;") + 1;
+    text.replace(at, 1, "stdin");
+    parser.updateSourceRange({at, 1}, 4, "stdin", text);
+    EXPECT_EQ(tokensOf(parser.allParsedComponents()), tokensOf(parser.parsedComponentsForString2(text)));
+    const Tokens tokens = tokensOf(parser.allParsedComponents());
+    EXPECT_NE(std::find(tokens.begin(), tokens.end(), std::pair<quint64, QString>(CopyData, "\n'a\n\\.\n")),
+              tokens.end())
+        << describe(tokens);
+}
+
+} // namespace

@@ -13,7 +13,7 @@
 // Components as (type, text) pairs, so that tables compare and print readably.
 using Tokens = std::vector<std::pair<quint64, QString>>;
 
-enum class Dialect { Default, MySQL, NoDialect };
+enum class Dialect { Default, MySQL, SQLite, NoDialect };
 
 inline std::optional<SQLParserParseProperties> propertiesFor(Dialect dialect)
 {
@@ -22,6 +22,8 @@ inline std::optional<SQLParserParseProperties> propertiesFor(Dialect dialect)
         return SQLParserParseProperties::defaultParseProperties();
     case Dialect::MySQL:
         return SQLParserParseProperties::mySQLParseProperties();
+    case Dialect::SQLite:
+        return SQLParserParseProperties::sqliteParseProperties();
     case Dialect::NoDialect:
         break;
     }
@@ -30,7 +32,17 @@ inline std::optional<SQLParserParseProperties> propertiesFor(Dialect dialect)
 
 inline const char *dialectName(Dialect dialect)
 {
-    return dialect == Dialect::Default ? "default" : dialect == Dialect::MySQL ? "MySQL" : "none";
+    switch (dialect) {
+    case Dialect::Default:
+        return "default";
+    case Dialect::MySQL:
+        return "MySQL";
+    case Dialect::SQLite:
+        return "SQLite";
+    case Dialect::NoDialect:
+        break;
+    }
+    return "none";
 }
 
 inline Tokens tokensOf(const SQLParserComponentList &components)

@@ -346,6 +346,22 @@ abstract class Dialect {
         return "TIMESTAMP " + quoteLiteral(text);
     }
 
+    /**
+     * The text after the first statement of sql when the driver would run only that statement and silently
+     * leave out the rest; null when it runs the whole text or refuses it.
+     */
+    String textLeftUnrun(String sql) {
+        return null;
+    }
+
+    /**
+     * Runs a COPY ... FROM STDIN with the data a script holds after it (the lines up to its end marker);
+     * answers the rows copied. Databases without such a copy refuse it.
+     */
+    long copyFromClient(Connection connection, String sql, String data) throws SQLException, BackendException {
+        throw new BackendException("This database takes no COPY data from a script.");
+    }
+
     /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
     boolean textRefusesNul() {
         return false;

@@ -10,6 +10,7 @@ import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
+import java.util.Locale;
 import java.util.Properties;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
@@ -292,6 +293,9 @@ final class MySQLDialect extends Dialect {
                                                   + "WHERE VARIABLE_NAME = 'SSL_CIPHER'");
             if (cipher != null)
                 info.put("connectedUsingSsl", !cipher.isEmpty());
+            // The editor splits scripts by the session's escaping, as the database's own client does.
+            String mode = queryText(connection, "SELECT @@SESSION.sql_mode");
+            info.put("noBackslashEscapes", mode != null && mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES"));
         } catch (SQLException e) {
             // Only a detail of the connection details sheet; leave it out.
         }

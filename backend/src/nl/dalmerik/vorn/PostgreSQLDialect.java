@@ -48,6 +48,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    long copyFromClient(Connection connection, String sql, String data) throws SQLException {
+        return ClientCopy.copyIn(connection, sql, data);
+    }
+
+    @Override
     Properties properties(ConnectionTarget target) {
         Properties properties = credentials(target);
         properties.setProperty("ApplicationName", target.clientName);

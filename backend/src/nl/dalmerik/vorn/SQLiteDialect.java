@@ -45,6 +45,12 @@ final class SQLiteDialect extends Dialect {
         return properties;
     }
 
+    /** The driver prepares the first statement of a text and ignores its tail without a word. */
+    @Override
+    String textLeftUnrun(String sql) {
+        return SQLiteStatementEnd.textAfterFirstStatement(sql);
+    }
+
     @Override
     String describeTarget(ConnectionTarget target) {
         return target.database;

@@ -38,6 +38,15 @@ public class VornSqlConnection {
         return producedRows[0];
     }
 
+    /**
+     * Runs a COPY ... FROM STDIN with the data lines a script holds after it, as the database's own client
+     * sends them. The rows copied are the result count; the outcome is on the root.
+     */
+    public void copyFromClient(String sql, String data) {
+        Session session = root.session();
+        root.perform(session, () -> copy(session, sql, data == null ? "" : data));
+    }
+
     /** Rows affected by the last statement that produced no rows; -1 when it reports none. */
     public int resultCount() {
         return resultCount;
@@ -93,6 +102,7 @@ public class VornSqlConnection {
             throw new BackendException("Not connected to a database.");
         if (!StatementText.hasContent(sql))
             throw new BackendException("There is no SQL statement to execute.");
+        refuseUnsendable(session, sql);
         String type = StatementText.type(sql);
         session.lock();
         try {
@@ -105,6 +115,55 @@ public class VornSqlConnection {
         } finally {
             session.unlock();
         }
+    }
+
+    private void copy(Session session, String sql, String data) throws SQLException, BackendException {
+        if (session == null)
+            throw new BackendException("Not connected to a database.");
+        refuseUnsendable(session, sql);
+        session.lock();
+        try {
+            root.startAction(session);
+            statementType = "COPY";
+            resultCount = -1;
+            root.replaceResultset(session, null);
+            useChosenSchema(session);
+            session.describeActivity(sql);
+            try {
+                resultCount = (int) Math.min(Integer.MAX_VALUE, session.dialect.copyFromClient(session.connection, sql, data));
+            } catch (SQLException e) {
+                if (session.dialect.failedStatementAbortsTransaction())
+                    session.markDirty();
+                throw e;
+            }
+            noteTransaction(session, "COPY", sql);
+        } finally {
+            session.unlock();
+        }
+    }
+
+    /**
+     * Text the database would not run as written is refused before anything runs: a NUL character ends the
+     * text early for some drivers and breaks PostgreSQL's connection, and a driver that runs only the first
+     * of several statements would report success for the whole text.
+     */
+    private static void refuseUnsendable(Session session, String sql) throws BackendException {
+        int nul = sql.indexOf('\0');
+        if (nul >= 0)
+            throw new BackendException("The statement holds a NUL character (code 0) at position " + (nul + 1)
+                                       + ". Nothing was sent: the database would have received other text than "
+                                       + "the statement's, or dropped the connection.");
+        String rest = session.dialect.textLeftUnrun(sql);
+        if (rest != null)
+            throw new BackendException("The text holds more than one statement, and the database would run only "
+                                       + "the first and leave out the rest without a word. Nothing was run. "
+                                       + "Run the statements one by one. The text after the first statement: "
+                                       + excerpt(rest));
+    }
+
+    private static String excerpt(String text) {
+        int limit = 200;
+        return text.length() <= limit ? text : text.substring(0, limit) + "…";
     }
 
     /**
