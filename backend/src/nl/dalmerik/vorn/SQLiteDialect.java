@@ -81,6 +81,11 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    boolean statementsTellTransactionWork() {
+        return true;
+    }
+
+    @Override
     InfoQueries infoQueries() {
         return new SQLiteInfoQueries(this);
     }
