@@ -105,8 +105,8 @@ final class PostgreSQLDialect extends Dialect {
 
     /**
      * A transaction gets an id when it first writes (PostgreSQL 10 and later can be asked without taking one);
-     * one that took a lock stronger than a read's (LOCK TABLE) holds it for the user until it ends. One that
-     * a failure ended refuses the question: it waits for its rollback.
+     * one that took a table lock no plain statement takes (LOCK TABLE) holds it for the user until it ends.
+     * One that a failure ended refuses the question: it waits for its rollback.
      */
     @Override
     TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
@@ -117,7 +117,8 @@ final class PostgreSQLDialect extends Dialect {
             String holds = queryText(session.connection,
                                      "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM "
                                      + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
-                                     + "AND mode <> 'AccessShareLock')");
+                                     + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "
+                                     + "'AccessExclusiveLock'))");
             return "t".equals(holds) || "true".equals(holds) ? TransactionWork.CHANGES : TransactionWork.NONE;
         } catch (SQLException e) {
             return ABORTED_STATE.equals(e.getSQLState()) ? TransactionWork.ABORTED : TransactionWork.UNKNOWN;
