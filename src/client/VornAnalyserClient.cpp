@@ -13,10 +13,11 @@ bool VornAnalyserClient::planTableAvailable()
     return JavaCall::send(analyser_, QStringLiteral("planTableAvailable")).toBool();
 }
 
-QVariantMap VornAnalyserClient::getPlanTable(const QString &sql)
+QVariantMap VornAnalyserClient::getPlanTable(const QString &sql, const QVariantList &parameters)
 {
     JavaCall::takeFailure(); // the outcome is this plan's alone
-    const QVariant plan = JavaCall::send(analyser_, QStringLiteral("getPlanTable:"), {sql});
+    const QVariant values = QVariant::fromValue(JavaUtils::vectorFromArray(parameters));
+    const QVariant plan = JavaCall::send(analyser_, QStringLiteral("getPlanTable::"), {sql, values});
     return JavaUtils::recursiveCollectionsFromJavaObject(plan).toMap();
 }
 

@@ -3,6 +3,7 @@
 #include "bridge/QoJavaObject.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 // The root's analyser ("nl/dalmerik/vorn/VornAnalyser"): execution plans of single statements, which the
@@ -18,8 +19,9 @@ public:
 
     // Whether the database has the table plans are written to (only Oracle may lack it).
     virtual bool planTableAvailable();
-    // The plan tree: per step {"info": fields as text, "children": steps}; empty on failure.
-    virtual QVariantMap getPlanTable(const QString &sql);
+    // The plan tree: per step {"info": fields as text, "children": steps}; empty on failure. The values
+    // go to the statement's "?" markers, one per marker, as when it runs.
+    virtual QVariantMap getPlanTable(const QString &sql, const QVariantList &parameters = {});
     // The statement last analysed.
     virtual QString query() const;
     // Creates the plan table as the administrator, on the connection's server.

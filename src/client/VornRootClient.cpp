@@ -200,6 +200,11 @@ bool VornRootClient::dirty() const
     return ask("dirty");
 }
 
+bool VornRootClient::transactionAborted() const
+{
+    return ask("transactionAborted");
+}
+
 bool VornRootClient::dataDefinitionCausesTransactionCommit() const
 {
     return ask("dataDefinitionCausesTransactionCommit");

@@ -133,6 +133,9 @@ public:
     virtual BackendOutcome rollback();
     // The connection holds uncommitted changes.
     virtual bool dirty() const;
+    // A failure ended the open transaction: the database refuses all but its rollback, and a commit
+    // commits nothing.
+    virtual bool transactionAborted() const;
     // DDL commits the open transaction on this database.
     virtual bool dataDefinitionCausesTransactionCommit() const;
     virtual int dirtySeconds() const;

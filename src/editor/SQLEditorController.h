@@ -107,6 +107,8 @@ private:
     SQLParserComponentList componentsForStatementAt(TextRange range, TextRange *extendedRange) const;
     void executeComponents(const SQLParserComponentList &components);
     void executeAfterParameterInput(const std::optional<ParameterAnswer> &answer);
+    void analyseAfterParameterInput(const SQLParserComponentList &statement,
+                                    const std::optional<ParameterAnswer> &answer);
     void executionFinished(const StatementExecution::Outcome &outcome);
     void applyWordLists();
     void applyDialect(bool connected);

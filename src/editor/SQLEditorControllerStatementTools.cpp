@@ -86,8 +86,38 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
         delegate->sqlEditorControllerDidNotExecute(false);
         return;
     }
+    // Its parameters are asked for as for a run: the database explains the statement with their values.
+    const SQLParserComponentList statement = statements.first();
+    const QStringList names = SQLStatements::parameterNames(statement);
+    if (names.isEmpty()) {
+        analyseAfterParameterInput(statement, ParameterAnswer{});
+        return;
+    }
+    const std::weak_ptr<SQLEditorController *> alive = alive_;
+    delegate->sqlEditorControllerNeedsParameters(
+        names, QVariant::fromValue(statements),
+        [alive, statement](const std::optional<ParameterAnswer> &answer) {
+            if (const std::shared_ptr<SQLEditorController *> self = alive.lock())
+                (*self)->analyseAfterParameterInput(statement, answer);
+        },
+        sqlParameterCache_);
+}
+
+void SQLEditorController::analyseAfterParameterInput(const SQLParserComponentList &statement,
+                                                     const std::optional<ParameterAnswer> &answer)
+{
+    SQLEditorControllerDelegate *delegate = sqlEditorDelegate();
+    if (!delegate)
+        return;
+    if (!answer) {
+        delegate->sqlEditorControllerDidNotExecute(false);
+        return;
+    }
+    for (const QString &name : answer->parameterNames)
+        sqlParameterCache_.insert(name, answer->parameterValues.value(name));
+    const SQLStatements::Request request = SQLStatements::request(statement, answer->parameterValues);
     const bool cleared = clearRootSelection();
-    const bool started = analysis_.start(StatementAnalysis::explainedText(statements.first()),
+    const bool started = analysis_.start(request.query, request.queryParameters,
                                          [this, cleared](const StatementAnalysis::Outcome &analysis) {
                                              SQLEditorControllerDelegate *owner = sqlEditorDelegate();
                                              if (!owner)

@@ -3,6 +3,7 @@
 #include "client/VornAnalyserClient.h"
 #include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
+#include "status/TransactionStatusTexts.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +22,7 @@ QString joined(const QString &first, const QString &second)
     return QStringLiteral("%1\n\n%2").arg(first, second);
 }
 
-void analyse(const QString &statement, const VornRootClientPtr &root,
+void analyse(const QString &statement, const QVariantList &parameters, const VornRootClientPtr &root,
              const std::shared_ptr<StatusManager> &status,
              const std::shared_ptr<std::atomic<bool>> &planTableAvailable,
              StatementAnalysis::Outcome &analysis)
@@ -35,12 +36,13 @@ void analyse(const QString &statement, const VornRootClientPtr &root,
         return;
     }
     *planTableAvailable = true;
-    QVariantMap plan = analyser ? analyser->getPlanTable(statement) : QVariantMap();
+    QVariantMap plan = analyser ? analyser->getPlanTable(statement, parameters) : QVariantMap();
     if (const BackendOutcome outcome = root->lastOutcome(); !outcome || !analyser) {
         status->runErrorWithTitle(
             failedTitle, joined(text("An error occurred while analysing the selected SQL statement."),
                                 outcome.errorMessage));
-        status->setConnectionStatus(failedTitle, outcome.errorMessage, StatusManager::SqlEditor);
+        status->setConnectionStatus(TransactionStatusTexts::failedStatementStatus(*root, failedTitle),
+                                    outcome.errorMessage, StatusManager::SqlEditor);
         return;
     }
     analysis.plan = std::move(plan);
@@ -52,16 +54,7 @@ void analyse(const QString &statement, const VornRootClientPtr &root,
 
 StatementAnalysis::StatementAnalysis(ConnectedController &connection) : connection_(connection) {}
 
-QString StatementAnalysis::explainedText(const SQLParserComponentList &statement)
-{
-    QString text;
-    for (const SQLParserComponentPtr &component : statement)
-        text += component->parserComponentType() == SQLParserComponent::InputParameter ? QStringLiteral("?")
-                                                                                       : component->string();
-    return text;
-}
-
-bool StatementAnalysis::start(const QString &statement, Finished finished)
+bool StatementAnalysis::start(const QString &statement, const QVariantList &parameters, Finished finished)
 {
     RootLease lease =
         connection_.leaseRoot(QCoreApplication::translate("activity", "Analysing SQL statement"));
@@ -70,9 +63,10 @@ bool StatementAnalysis::start(const QString &statement, Finished finished)
     auto analysis = std::make_shared<Outcome>();
     BackgroundJob job;
     job.threadName = analyseThreadName;
-    job.work = [statement, root = connection_.vornRoot(), status = connection_.statusManager(),
-                available = planTableAvailable_,
-                analysis](const WorkerControl &) { analyse(statement, root, status, available, *analysis); };
+    job.work = [statement, parameters, root = connection_.vornRoot(), status = connection_.statusManager(),
+                available = planTableAvailable_, analysis](const WorkerControl &) {
+        analyse(statement, parameters, root, status, available, *analysis);
+    };
     job.failed = [status = connection_.statusManager()](const QString &reason) {
         status->setConnectionStatus(text("Error analysing SQL statement"), reason, StatusManager::SqlEditor);
     };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sql/SQLParserComponent.h"
-
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -27,11 +26,10 @@ public:
 
     explicit StatementAnalysis(ConnectedController &connection);
 
-    // The statement's text as it is explained: a "?" for each parameter.
-    static QString explainedText(const SQLParserComponentList &statement);
-    // Explains the statement on the runner; finished runs on the main thread while the connection's
-    // controller lives. False, with nothing started, when the root was not granted.
-    bool start(const QString &statement, Finished finished);
+    // Explains the statement (a "?" for each parameter, parameters its values in order, as a run
+    // sends them) on the runner; finished runs on the main thread while the connection's controller
+    // lives. False, with nothing started, when the root was not granted.
+    bool start(const QString &statement, const QVariantList &parameters, Finished finished);
 
     bool planTableAvailable() const { return *planTableAvailable_; }
     void setPlanTableAvailable(bool available) { *planTableAvailable_ = available; }

@@ -7,6 +7,7 @@
 #include "editor/StatementRunMessages.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
+#include "status/TransactionStatusTexts.h"
 
 #include <atomic>
 #include <chrono>
@@ -203,7 +204,8 @@ private:
         outcome_.databaseError = error;
         message_ = format("%@\n\n%@", {text("An error occurred while executing the SQL statement."), error});
         const QString title = text("Error executing SQL Statement");
-        statusManager_->setConnectionStatus(title, error, StatusManager::SqlEditor);
+        statusManager_->setConnectionStatus(TransactionStatusTexts::failedStatementStatus(*root_, title),
+                                            error, StatusManager::SqlEditor);
         statusManager_->runErrorWithTitle(title, message_);
     }
 

@@ -537,6 +537,12 @@ bool StatusManager::uncommittedChanges() const
     return root && root->hasConnection() && root->dirty();
 }
 
+bool StatusManager::transactionAborted() const
+{
+    const auto root = vornRoot();
+    return root && root->hasConnection() && root->transactionAborted();
+}
+
 qint64 StatusManager::loadedRows() const
 {
     const auto root = vornRoot();

@@ -101,6 +101,8 @@ public:
     void reconnect();
     // The connection holds changes that are neither committed nor rolled back (manual-commit mode).
     bool uncommittedChanges() const;
+    // The uncommitted changes are lost: a failure ended the transaction, which only a rollback ends.
+    bool transactionAborted() const;
     qint64 loadedRows() const;
     bool fullyLoaded() const;
     // Loading the current result's rows failed before its end: loadedRows is what arrived, not the

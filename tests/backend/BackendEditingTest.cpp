@@ -572,9 +572,10 @@ TEST_P(BackendEditingTest, CommittingATransactionTheDatabaseEndedFails)
     editWith(defaultPattern, 0);
     ASSERT_TRUE(load("vbe_item"));
     ASSERT_TRUE(write(rowNamed("one"), "name", "one, edited"));
-    EXPECT_FALSE(edited_->run("SELECT * FROM vbe_missing"));
+    // A failure of the transaction's own control is not behind a savepoint: PostgreSQL then refuses the
+    // rest of the transaction, and rolls it back at its end.
+    EXPECT_FALSE(edited_->run("ROLLBACK TO SAVEPOINT vbe_missing"));
 
-    // PostgreSQL refuses the rest of a transaction once a statement failed, and rolls it back at its end.
     const bool ended = GetParam() == "PostgreSQL";
     edited_->commit();
     EXPECT_EQ(edited_->lastActionSuccessful(), !ended);

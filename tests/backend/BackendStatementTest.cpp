@@ -131,12 +131,13 @@ TEST_P(BackendStatementTest, CommitRollbackAndUncommittedChanges)
     other->execute("DROP TABLE vbs_tx");
 }
 
-TEST_P(BackendStatementTest, AFailureThatSpoilsTheTransactionLeavesItToBeEnded)
+TEST_P(BackendStatementTest, AFailureLeavesNoTransactionToBeEnded)
 {
     auto root = connectedClient(0);
     EXPECT_FALSE(root->execute("SELECT * FROM vbs_no_such_table"));
-    // PostgreSQL refuses everything after a failure until the transaction ends.
-    EXPECT_EQ(root->dirty(), GetParam() == "PostgreSQL");
+    // PostgreSQL's failure is rolled back to the statement's savepoint: the transaction goes on.
+    EXPECT_FALSE(root->dirty());
+    EXPECT_TRUE(root->run("SELECT 1"));
     root->rollback();
     EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
     EXPECT_FALSE(root->dirty());

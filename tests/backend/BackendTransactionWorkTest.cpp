@@ -1,7 +1,6 @@
 // A connection in manual-commit mode knows it holds uncommitted work whenever the server says so,
 // whatever made it: the editor, the grid, an import, an assistant's script, a drop, a routine run from
-// its editor, and failures that leave the transaction to be rolled back. The server is asked from a
-// session of its own.
+// its editor; a failure leaves none behind. The server is asked from a session of its own.
 #include "BackendTestSupport.h"
 #include "SessionRoots.h"
 #include "TestServers.h"
@@ -107,15 +106,15 @@ protected:
 TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
 {
     const bool postgres = GetParam() == "PostgreSQL";
-    // MariaDB commits data definition at once, and a failed statement there leaves the transaction as it
-    // was; PostgreSQL keeps both in the transaction, a failure waiting for the rollback.
+    // MariaDB commits data definition at once; PostgreSQL keeps it in the transaction. A failed statement
+    // leaves the transaction as it was on both (PostgreSQL's rolls back to the statement's savepoint).
     const struct {
         const char *path;
         bool leavesWork;
         std::function<void()> act;
     } cases[] = {
         {"editor", true, [&] { run(*root, "UPDATE " + workTable + " SET name = 'edited' WHERE id = 1"); }},
-        {"editor failure", postgres, [&] { run(*root, "INSERT INTO tx_work_missing VALUES (1)"); }},
+        {"editor failure", false, [&] { run(*root, "INSERT INTO tx_work_missing VALUES (1)"); }},
         {"grid", true,
          [&] {
              root->browser()->selectElement(schema, "TABLE", workTable);
@@ -147,7 +146,7 @@ TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
                  VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", madeTable);
              EXPECT_TRUE(dropped.successful) << dropped.errorMessage.toStdString();
          }},
-        {"failed drop", postgres,
+        {"failed drop", false,
          [&] {
              const BackendOutcome dropped =
                  VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", "tx_work_missing");

@@ -74,18 +74,49 @@ protected:
 
 } // namespace
 
-TEST_F(SQLEditorStatementToolsTest, ExplainSendsTheStatementAtTheCaretWithMarksForParameters)
+TEST_F(SQLEditorStatementToolsTest, ExplainSendsTheStatementAtTheCaret)
 {
     root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "SELECT STATEMENT"}}}};
     // Separated by a separator but not by a blank line: a run would take both.
-    analyse("select a from t where b = :b;\nselect 2", {3, 0});
-    EXPECT_EQ(root->analyserClient->analysed, QStringList{"select a from t where b = ?"});
+    analyse("select a from t where b = 1;\nselect 2", {3, 0});
+    EXPECT_EQ(root->analyserClient->analysed, QStringList{"select a from t where b = 1"});
     EXPECT_EQ(extended.location, 0);
     EXPECT_EQ(document.reservations, QStringList{"Analysing SQL statement"});
     ASSERT_EQ(document.plans.size(), 1);
     EXPECT_EQ(document.plans.first().value("info").toMap().value("OPERATION"), "SELECT STATEMENT");
     EXPECT_EQ(statusTexts.finals.last(), "Successfully analysed SQL Statement");
     EXPECT_TRUE(controller.planTableAvailable());
+}
+
+// A statement's parameters are asked for as a run asks for them, and explained with their values (a
+// database cannot type a parameter it has no value for); a cancelled form explains nothing.
+TEST_F(SQLEditorStatementToolsTest, ExplainAsksForTheParametersAndSendsTheirValues)
+{
+    root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "SELECT STATEMENT"}}}};
+    controller.setContents("select a from t where b = :b || :c and d = :b");
+    EditorTestSupport::processEvents();
+    controller.analyseSQLInRange({3, 0}, &extended);
+    ASSERT_EQ(document.parameterNames, (QStringList{"B", "C"}));
+    EXPECT_TRUE(document.reservations.isEmpty()) << "nothing runs before the values are known";
+    document.parameterAction(
+        ParameterAnswer{{"B", "C"}, {{"B", "x"}, {"C", "y"}}, document.parameterUserInfo});
+    ASSERT_WAIT_FOR_MS(document.releases == 1, 10000);
+    ASSERT_WAIT_FOR_MS(threads->numberOfRegisteredThreads(true) == 0, 10000);
+    EditorTestSupport::processEvents();
+    EXPECT_EQ(root->analyserClient->analysed, QStringList{"select a from t where b = ? || ? and d = ?"});
+    const QVariantList values{"x", "y", "x"};
+    EXPECT_EQ(root->analyserClient->analysedParameters, QVariantList{QVariant(values)});
+    EXPECT_EQ(document.plans.size(), 1);
+    EXPECT_EQ(controller.getSqlParameterCache().value("C"), "y") << "remembered for the next form";
+
+    document.parameterNames.clear();
+    controller.analyseSQLInRange({3, 0}, &extended);
+    ASSERT_EQ(document.parameterNames, (QStringList{"B", "C"}));
+    EXPECT_EQ(document.parameterCache.value("B"), "x");
+    const qsizetype notExecuted = document.notExecuted.size();
+    document.parameterAction(std::nullopt);
+    EXPECT_EQ(document.notExecuted.size(), notExecuted + 1) << "the document puts its pane back";
+    EXPECT_EQ(root->analyserClient->analysed.size(), 1);
 }
 
 TEST_F(SQLEditorStatementToolsTest, ExplainOfTwoStatementsAlertsAndOfNoneBeeps)

@@ -229,10 +229,11 @@ public:
         ++planTableQuestions;
         return hasPlanTable;
     }
-    QVariantMap getPlanTable(const QString &sql) override
+    QVariantMap getPlanTable(const QString &sql, const QVariantList &parameters) override
     {
         std::lock_guard lock(mutex_);
         analysed.append(sql);
+        analysedParameters.append(QVariant(parameters));
         lastAction_->set(error);
         return error.isNull() ? plan : QVariantMap();
     }
@@ -254,6 +255,8 @@ public:
     QVariantMap plan;
     QString error;
     QStringList analysed;
+    // The values of each explain, as a list.
+    QVariantList analysedParameters;
     QList<QStringList> created;
 
 private:
@@ -476,6 +479,7 @@ public:
     BackendOutcome commit() override { return lastOutcome(); }
     BackendOutcome rollback() override { return lastOutcome(); }
     bool dirty() const override { return dirtyConnection; }
+    bool transactionAborted() const override { return abortedTransaction; }
     bool dataDefinitionCausesTransactionCommit() const override { return false; }
     bool allowFocusChange() const override { return true; }
     bool databaseHasRecycleBin() const override { return recycleBinSupported; }
@@ -559,6 +563,7 @@ public:
     std::atomic<bool> connected{true};
     std::atomic<bool> reservedByOther{false};
     std::atomic<bool> dirtyConnection{false};
+    std::atomic<bool> abortedTransaction{false};
     std::atomic<bool> reservedHere{false};
     std::atomic<int> releases{0};
     QString type = QStringLiteral("PostgreSQL");

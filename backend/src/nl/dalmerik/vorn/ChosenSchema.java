@@ -1,20 +1,19 @@
 package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
+import java.util.List;
 
 /**
- * The schema the user works in, chosen in the browser: unqualified names of the user's statements resolve
- * there and new objects go there. The choice is set on the connection as soon as it is free, set again
- * before a statement where a rollback may have undone it, and kept for the next connection to the same
- * target. Where the database cannot change it, names resolve in the schema the session connected to.
+ * The schema the user chose in the browser, the connection or an assistant: the session is switched to it
+ * once, when it is chosen, and never again behind the user's own statements (their SET search_path or USE
+ * stands, and the browser follows it). The choice is kept for the next connection to the same target.
+ * Where the database cannot switch, names resolve in the schema the session connected to.
  */
 final class ChosenSchema {
     private volatile String schema;
     private volatile VornConnectionMetaData target;
-    // What the session has in effect; written under the session's lock.
-    private volatile Session appliedSession;
-    private volatile String applied;
-    private volatile boolean lasting;
+    /** A choice waiting for the session to be free; the next action sets it before it runs anything. */
+    private volatile String pending;
 
     /** The schema chosen for the session's connection target, or null. */
     String chosenFor(Session session) {
@@ -22,50 +21,55 @@ final class ChosenSchema {
         return chosen != null && session != null && session.metaData.equals(target) ? chosen : null;
     }
 
-    /** The schema the session's unqualified names resolve to, once its next statement runs. */
+    /** The schema the session's unqualified names resolve to in the statements that run next. */
     String current(Session session) {
         if (session == null)
             return null;
-        String chosen = chosenFor(session);
-        return chosen != null && session.dialect.switchesSchema() ? chosen : session.defaultSchema;
+        String waiting = pending;
+        return waiting != null && waiting.equals(chosenFor(session)) ? waiting : session.currentSchema();
     }
 
-    /** Remembers the choice (null or empty: the session's own schema) and sets it as soon as the session is free. */
+    /**
+     * Remembers the choice (null or empty: the session's own schema) and switches the session to it as soon
+     * as the session is free, unless it is there already.
+     */
     void choose(Session session, String chosen) {
         if (session == null)
             return;
         target = session.metaData;
-        schema = chosen == null || chosen.isEmpty() ? session.defaultSchema : chosen;
-        if (session.dialect.switchesSchema())
-            session.runWhenIdle(() -> {
-                try {
-                    apply(session);
-                } catch (SQLException e) {
-                    // The next statement sets it again, and fails with the reason.
-                }
-            });
+        String wanted = chosen == null || chosen.isEmpty() ? session.defaultSchema : chosen;
+        schema = wanted;
+        if (session.dialect.switchesSchema() && !wanted.equals(session.currentSchema())) {
+            pending = wanted;
+            session.runWhenIdle(() -> apply(session, wanted));
+        }
+    }
+
+    /** Runs under the session's lock; a later choice, or the schema being current already, makes it moot. */
+    private void apply(Session session, String wanted) {
+        if (session.ended() || wanted.equals(session.currentSchema()) || !wanted.equals(chosenFor(session)))
+            return;
+        try {
+            if (session.dialect.useSchema(session.connection, wanted))
+                session.schemaInEffect(wanted);
+        } catch (SQLException e) {
+            // The session stays in its schema; the names the assistants write are qualified for it.
+        } finally {
+            if (wanted.equals(pending))
+                pending = null;
+        }
     }
 
     /**
-     * Puts the choice in effect; the caller holds the session's lock. A choice the database refuses throws,
-     * so no statement runs in a schema the user did not choose.
+     * Whether the user's statement may add a schema to the list or take one away; a transaction's end undoes
+     * or keeps one made in it.
      */
-    void apply(Session session) throws SQLException {
-        String wanted = chosenFor(session);
-        if (wanted == null || session.ended() || !session.dialect.switchesSchema())
-            return;
-        boolean inEffect = appliedSession == session ? wanted.equals(applied) && lasting
-                                                     // A new session resolves in its own schema as it is.
-                                                     : wanted.equals(session.defaultSchema);
-        if (inEffect) {
-            appliedSession = session;
-            applied = wanted;
-            lasting = true;
-            return;
-        }
-        appliedSession = null;
-        lasting = session.dialect.useSchema(session.connection, wanted);
-        applied = wanted;
-        appliedSession = session;
+    static boolean mayChangeSchemas(String type, String sql) {
+        if (type.equals("ATTACH") || type.equals("DETACH") || StatementText.endsTransaction(type, sql))
+            return true;
+        if (!type.equals("CREATE") && !type.equals("DROP") && !type.equals("ALTER"))
+            return false;
+        List<String> words = StatementText.topLevelWords(sql, 3);
+        return words.contains("SCHEMA") || words.contains("DATABASE");
     }
 }

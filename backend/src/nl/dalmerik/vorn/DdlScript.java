@@ -24,8 +24,6 @@ final class DdlScript {
         try {
             root.startAction(session);
             root.replaceResultset(session, null);
-            // Names the script leaves bare belong to the schema the user works in.
-            root.sqlConnection().useChosenSchema(session);
             if (session.dialect.dataDefinitionCommits())
                 runEach(session, statements, standing);
             else

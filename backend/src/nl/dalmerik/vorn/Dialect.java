@@ -167,6 +167,25 @@ abstract class Dialect {
     }
 
     /**
+     * Whether a transaction may be open on the connection, known without a round trip where the driver
+     * keeps track; in doubt, yes.
+     */
+    boolean transactionOpen(Connection connection) {
+        return true;
+    }
+
+    /**
+     * Where the server cannot say what the open transaction holds, whether the statements the backend ran
+     * tell it: true where every write goes through a statement whose words show it (no stored routines).
+     */
+    boolean statementsTellTransactionWork() {
+        return false;
+    }
+
+    /** After a commit or rollback: where the server's counts of the next transaction start. */
+    void transactionEnded(Session session) {}
+
+    /**
      * A query may change data (a function with side effects, a data-changing WITH, SELECT ... INTO); where the
      * server cannot say whether one did, it counts as uncommitted work.
      */
@@ -283,8 +302,7 @@ abstract class Dialect {
 
     /**
      * Makes the schema the one unqualified names of later statements resolve to, and new objects go to.
-     * Answers whether that lasts for the session; false where it may last only as long as the open
-     * transaction, whose rollback undoes it: it is then set again before the next statement.
+     * Answers whether it is in effect now; false where the session cannot take it at the moment.
      */
     boolean useSchema(Connection connection, String schema) throws SQLException {
         throw new SQLException("A " + typeName() + " session cannot change its schema.");

@@ -49,19 +49,22 @@ final class ElementActions {
         return session;
     }
 
-    private static void run(VornRoot root, Session session, String sql) throws SQLException {
+    private static void run(VornRoot root, Session session, String sql) throws SQLException, BackendException {
         session.lock();
         try {
             root.startAction(session);
             root.replaceResultset(session, null);
-            try (Statement statement = session.connection.createStatement()) {
-                session.startStatement(statement);
-                try {
-                    statement.execute(sql);
-                } finally {
-                    session.endStatement();
+            // A drop or truncate that fails keeps the transaction and the changes before it.
+            session.keepingEarlierWork(() -> {
+                try (Statement statement = session.connection.createStatement()) {
+                    session.startStatement(statement);
+                    try {
+                        return statement.execute(sql);
+                    } finally {
+                        session.endStatement();
+                    }
                 }
-            }
+            });
             if (!session.autoCommit) {
                 if (session.dialect.dataDefinitionCommits())
                     session.markClean();

@@ -6,6 +6,7 @@ import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
+import java.sql.Types;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
@@ -20,9 +21,13 @@ import java.util.Map;
 final class ExecutionPlans {
     private ExecutionPlans() {}
 
-    /** How one database explains a statement: the steps of its plan, under the root step given. */
+    /**
+     * How one database explains a statement: the steps of its plan, under the root step given. The values
+     * go to the statement's "?" markers, one per marker, as when it runs.
+     */
     interface Explainer {
-        PlanStep explain(Connection connection, String sql, PlanStep root) throws SQLException, BackendException;
+        PlanStep explain(Connection connection, String sql, List<Object> parameters, PlanStep root)
+            throws SQLException, BackendException;
     }
 
     /** Whether plans can be asked of this type of database at all. */
@@ -42,30 +47,59 @@ final class ExecutionPlans {
         }
     }
 
-    static PlanStep plan(Session session, String sql) throws SQLException, BackendException {
+    static PlanStep plan(Session session, String sql, List<Object> parameters)
+        throws SQLException, BackendException {
         String trimmed = sql == null ? "" : sql.trim();
         if (!StatementText.hasContent(trimmed))
             throw new BackendException("There is no SQL statement to analyse.");
         Explainer explainer = session.dialect.planExplainer();
         if (explainer == null)
             throw new BackendException("Execution plans are not available for this connection.");
-        return explainer.explain(session.connection, trimmed,
+        return explainer.explain(session.connection, trimmed, parameters,
                                  new PlanStep(StatementText.type(trimmed) + " STATEMENT"));
     }
 
-    private static String firstValue(Connection connection, String sql) throws SQLException {
+    private static String firstValue(Connection connection, String sql, List<Object> parameters)
+        throws SQLException {
         StringBuilder text = new StringBuilder();
-        try (Statement statement = connection.createStatement(); ResultSet rows = statement.executeQuery(sql)) {
+        try (Statement statement = explaining(connection, sql, parameters);
+             ResultSet rows = answer(statement, sql)) {
             while (rows.next())
                 text.append(rows.getString(1));
         }
         return text.toString();
     }
 
+    /** A plain statement without values, so that a "?" the text holds as an operator stays one. */
+    private static Statement explaining(Connection connection, String sql, List<Object> parameters)
+        throws SQLException {
+        if (parameters.isEmpty())
+            return connection.createStatement();
+        PreparedStatement statement = connection.prepareStatement(sql);
+        try {
+            for (int i = 0; i < parameters.size(); i++) {
+                Object value = parameters.get(i);
+                if (value == null)
+                    statement.setNull(i + 1, Types.VARCHAR);
+                else
+                    statement.setObject(i + 1, value);
+            }
+        } catch (SQLException | RuntimeException e) {
+            statement.close();
+            throw e;
+        }
+        return statement;
+    }
+
+    private static ResultSet answer(Statement statement, String sql) throws SQLException {
+        return statement instanceof PreparedStatement ? ((PreparedStatement) statement).executeQuery()
+                                                      : statement.executeQuery(sql);
+    }
+
     // PostgreSQL: [{"Plan": {"Node Type": ..., "Plans": [...]}}].
-    static PlanStep postgreSQL(Connection connection, String sql, PlanStep root)
+    static PlanStep postgreSQL(Connection connection, String sql, List<Object> parameters, PlanStep root)
         throws SQLException, BackendException {
-        Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN (FORMAT JSON) " + sql));
+        Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN (FORMAT JSON) " + sql, parameters));
         if (answer instanceof List)
             for (Object query : (List<?>) answer)
                 if (query instanceof Map && ((Map<?, ?>) query).get("Plan") instanceof Map)
@@ -109,9 +143,9 @@ final class ExecutionPlans {
     }
 
     // MariaDB and MySQL: {"query_block": {"table": {...}} or {"nested_loop": [{"table": ...}, ...]} ...}.
-    static PlanStep mariaDB(Connection connection, String sql, PlanStep root)
+    static PlanStep mariaDB(Connection connection, String sql, List<Object> parameters, PlanStep root)
         throws SQLException, BackendException {
-        Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN FORMAT=JSON " + sql));
+        Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN FORMAT=JSON " + sql, parameters));
         if (answer instanceof Map)
             addMariaDBChildren(root, (Map<?, ?>) answer);
         return root;
@@ -157,11 +191,13 @@ final class ExecutionPlans {
     }
 
     // SQLite: rows of (id, parent, notused, detail); parent 0 is the top.
-    static PlanStep sqlite(Connection connection, String sql, PlanStep root) throws SQLException {
+    static PlanStep sqlite(Connection connection, String sql, List<Object> parameters, PlanStep root)
+        throws SQLException {
         Map<Integer, PlanStep> steps = new HashMap<>();
         steps.put(0, root);
-        try (Statement statement = connection.createStatement();
-             ResultSet rows = statement.executeQuery("EXPLAIN QUERY PLAN " + sql)) {
+        String explain = "EXPLAIN QUERY PLAN " + sql;
+        try (Statement statement = explaining(connection, explain, parameters);
+             ResultSet rows = answer(statement, explain)) {
             List<Object[]> all = new ArrayList<>();
             while (rows.next())
                 all.add(new Object[] {rows.getInt(1), rows.getInt(2), rows.getString(4)});
@@ -199,8 +235,9 @@ final class ExecutionPlans {
     }
 
     // Oracle: EXPLAIN PLAN writes the rows under a statement id of ours; they are read back and removed. The
-    // plan's own first row stands for the statement.
-    static PlanStep oracle(Connection connection, String sql, PlanStep root) throws SQLException {
+    // plan's own first row stands for the statement. Its markers stay unbound: EXPLAIN PLAN takes none.
+    static PlanStep oracle(Connection connection, String sql, List<Object> parameters, PlanStep root)
+        throws SQLException {
         String id = "VORN" + Long.toHexString(System.nanoTime());
         try (Statement statement = connection.createStatement()) {
             statement.execute("EXPLAIN PLAN SET STATEMENT_ID = '" + id + "' FOR " + sql);

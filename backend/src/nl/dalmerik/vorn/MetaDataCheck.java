@@ -25,10 +25,7 @@ final class MetaDataCheck {
         activities.update(uid, "CHECK_META_DATA", activity, null);
         try (Connection connection = session.dialect.connect(session.target)) {
             readOnly(connection);
-            boolean renewed = false;
-            for (String schema : names(session, schemas))
-                renewed |= renew(session, connection, schema, dirtyOnly);
-            return renewed;
+            return renewAll(session, connection, schemas, dirtyOnly);
         } catch (SQLException | BackendException | RuntimeException e) {
             return false;
         } finally {
@@ -55,16 +52,29 @@ final class MetaDataCheck {
             return false;
         try {
             session.showActivity("CHECK_META_DATA", null);
-            boolean renewed = false;
-            for (String schema : names(session, schemas))
-                renewed |= renew(session, session.connection, schema, dirtyOnly);
-            return renewed;
+            return renewAll(session, session.connection, schemas, dirtyOnly);
         } catch (SQLException | RuntimeException e) {
             return false;
         } finally {
             session.showActivity(VornActivityController.IDLE, null);
             session.unlock();
         }
+    }
+
+    /**
+     * Renews the schemas shown. When definitions are known to have changed, they may have changed in a
+     * schema not shown (an assistant creates in the schema it is given): what is cached of the others is
+     * forgotten, so that they are read afresh when the user goes there.
+     */
+    private static boolean renewAll(Session session, Connection connection, Vector<Object> schemas,
+                                    boolean dirtyOnly) throws SQLException {
+        Set<String> shown = names(session, schemas);
+        if (dirtyOnly)
+            session.metaData.forgetSchemasBut(shown);
+        boolean renewed = false;
+        for (String schema : shown)
+            renewed |= renew(session, connection, schema, dirtyOnly);
+        return renewed;
     }
 
     private static Set<String> names(Session session, Vector<Object> schemas) {

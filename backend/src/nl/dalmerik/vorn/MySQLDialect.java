@@ -157,6 +157,12 @@ final class MySQLDialect extends Dialect {
         }
     }
 
+    /** Outside a transaction the question notes where the counts of the next one start. */
+    @Override
+    void transactionEnded(Session session) {
+        transactionWork(session, false);
+    }
+
     @Override
     InfoQueries infoQueries() {
         return new MySQLInfoQueries(this);

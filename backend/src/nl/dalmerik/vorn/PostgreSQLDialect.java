@@ -109,8 +109,9 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     /**
-     * A transaction gets an id when it first writes (PostgreSQL 10 and later can be asked without taking one).
-     * One that a failure ended refuses the question: it waits for its rollback, which counts as work to end.
+     * A transaction gets an id when it first writes (PostgreSQL 10 and later can be asked without taking one);
+     * one that took a table lock no plain statement takes (LOCK TABLE) holds it for the user until it ends.
+     * One that a failure ended refuses the question: it waits for its rollback.
      */
     @Override
     TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
@@ -118,11 +119,22 @@ final class PostgreSQLDialect extends Dialect {
             // Asking an older server would fail the statement, and with it the user's transaction.
             if (session.connection.getMetaData().getDatabaseMajorVersion() < 10)
                 return TransactionWork.UNKNOWN;
-            String id = queryText(session.connection, "SELECT txid_current_if_assigned()");
-            return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;
+            String holds = queryText(session.connection,
+                                     "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM "
+                                     + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
+                                     + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "
+                                     + "'AccessExclusiveLock'))");
+            return "t".equals(holds) || "true".equals(holds) ? TransactionWork.CHANGES : TransactionWork.NONE;
         } catch (SQLException e) {
-            return "25P02".equals(e.getSQLState()) ? TransactionWork.CHANGES : TransactionWork.UNKNOWN;
+            return ABORTED_STATE.equals(e.getSQLState()) ? TransactionWork.ABORTED : TransactionWork.UNKNOWN;
         }
+    }
+
+    private static final String ABORTED_STATE = "25P02";
+
+    @Override
+    boolean transactionOpen(Connection connection) {
+        return !"IDLE".equals(transactionState(connection));
     }
 
     @Override
@@ -196,16 +208,14 @@ final class PostgreSQLDialect extends Dialect {
 
     /**
      * The schema goes first on the search path, ahead of the session's own path. Setting it is part of the
-     * open transaction: outside one it is committed at once, inside one a rollback undoes it, and in a
-     * failed one it waits until the transaction has ended.
+     * open transaction: outside one it is committed at once, inside one a rollback undoes it (the browser
+     * then follows the session back), and a failed one refuses it until it has ended.
      */
     @Override
     boolean useSchema(Connection connection, String schema) throws SQLException {
         String state = transactionState(connection);
         if ("FAILED".equals(state))
             return false;
-        boolean manual = !connection.getAutoCommit();
-        boolean lasting = !manual || "IDLE".equals(state);
         try (PreparedStatement statement = connection.prepareStatement(
                  "SELECT set_config('search_path', CASE WHEN reset_val = '' THEN quote_ident(?) "
                  + "ELSE quote_ident(?) || ', ' || reset_val END, false) "
@@ -215,9 +225,9 @@ final class PostgreSQLDialect extends Dialect {
             statement.executeQuery().close();
         }
         // The transaction the setting opened holds nothing else.
-        if (manual && lasting)
+        if (!connection.getAutoCommit() && "IDLE".equals(state))
             connection.commit();
-        return lasting;
+        return true;
     }
 
     /** IDLE, OPEN or FAILED, as pgjdbc keeps track of the transaction; null when it does not say. */

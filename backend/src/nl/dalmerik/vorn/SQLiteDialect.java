@@ -87,6 +87,11 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
+    boolean statementsTellTransactionWork() {
+        return true;
+    }
+
+    @Override
     InfoQueries infoQueries() {
         return new SQLiteInfoQueries(this);
     }

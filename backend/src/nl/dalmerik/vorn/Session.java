@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.sql.Connection;
 import java.sql.DatabaseMetaData;
 import java.sql.SQLException;
+import java.sql.Savepoint;
 import java.sql.Statement;
 import java.sql.Timestamp;
 import java.util.ArrayList;
@@ -12,6 +13,7 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -58,6 +60,8 @@ final class Session {
     final VornConnectionMetaData metaData;
     final String defaultSchema;
     volatile List<String> schemas;
+    /** The schema unqualified names resolve to, as the server said last. */
+    private volatile String currentSchema;
 
     private final ReentrantLock lock = new ReentrantLock();
     private final ConcurrentLinkedQueue<Runnable> whenIdle = new ConcurrentLinkedQueue<>();
@@ -84,6 +88,12 @@ final class Session {
     private volatile long dirtySince;
     /** In manual-commit mode: the last failure in the open transaction, which may have aborted it. */
     private volatile String transactionFailure;
+    /** In manual-commit mode: a failure ended the open transaction, which now waits for its rollback. */
+    private volatile boolean aborted;
+    /** The user began a transaction or set a savepoint of their own: it stays open until they end it. */
+    private volatile boolean userHoldsTransaction;
+    /** Cursors besides openResult that read inside the open transaction (an export's). */
+    private final Set<Object> cursors = ConcurrentHashMap.newKeySet();
     /** The result whose cursor is still open on this connection, if any. */
     volatile VornResultset openResult;
     /** The connection's entry with the activity controller; 0 while it has none. */
@@ -103,12 +113,15 @@ final class Session {
         connection.setAutoCommit(autoCommit);
         dialect.prepareConnection(connection, target);
         this.defaultSchema = dialect.defaultSchema(connection);
+        this.currentSchema = defaultSchema;
         this.schemas = dialect.schemas(connection);
         this.info = describe(format);
         DatabaseMetaData driverMetaData = connection.getMetaData();
         this.metaData = VornConnectionMetaData.forTarget(dialect.typeName(), target, driverMetaData);
-        if (!autoCommit)
+        if (!autoCommit) {
             learnTransactionWork(false); // where the server's counts stand before the first statement
+            endTransactionIfClean(); // the reads above opened it
+        }
         this.keepAlive = (flags & FLAG_KEEP_ALIVE) != 0 ? TIMER.scheduleWithFixedDelay(
                              this::pingIfIdle, KEEP_ALIVE_SECONDS, KEEP_ALIVE_SECONDS, TimeUnit.SECONDS)
                                                         : null;
@@ -161,8 +174,118 @@ final class Session {
     }
 
     void unlock() {
+        if (lock.getHoldCount() == 1)
+            endTransactionIfClean();
         lock.unlock();
         runQueuedIfIdle();
+    }
+
+    /**
+     * In manual-commit mode a transaction that only read still holds what the reads took: PostgreSQL's
+     * locks on the tables and the catalogue (another session's ALTER TABLE waits) and its snapshot (vacuum
+     * cannot clean behind it), SQLite's lock on the file (another program's write fails), MariaDB's
+     * metadata locks. Once no cursor reads in it and it holds no change, it is ended. A commit, not a
+     * rollback: a setting the user made in it stays. The caller holds the lock.
+     */
+    private void endTransactionIfClean() {
+        if (autoCommit || ended || broken || userHoldsTransaction || dirty() || openResult != null
+            || !cursors.isEmpty())
+            return;
+        try {
+            if (!dialect.transactionOpen(connection))
+                return;
+            TransactionWork work = dialect.transactionWork(this, false);
+            if (work == TransactionWork.UNKNOWN && dialect.statementsTellTransactionWork())
+                work = TransactionWork.NONE;
+            if (work == TransactionWork.NONE) {
+                connection.commit();
+                dialect.transactionEnded(this);
+            } else if (work != TransactionWork.UNKNOWN) {
+                noteWork(work); // something wrote that the backend did not see: it is the user's to end
+            }
+        } catch (SQLException | RuntimeException e) {
+            // The connection failed; the next action finds out and says so.
+        }
+    }
+
+    /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
+    void cursorOpened(Object cursor) {
+        cursors.add(cursor);
+    }
+
+    void cursorClosed(Object cursor) {
+        cursors.remove(cursor);
+    }
+
+    /** What a statement the user asked for does, for keepingEarlierWork. */
+    interface Work<T> {
+        T run() throws SQLException, BackendException;
+    }
+
+    /**
+     * Runs a statement the user asked for; the caller holds the lock. Where a failed statement ends the open
+     * transaction (PostgreSQL in manual-commit mode), it runs behind a savepoint that a failure rolls back
+     * to: the transaction and the changes made before it stay, ready to commit.
+     */
+    <T> T keepingEarlierWork(Work<T> work) throws SQLException, BackendException {
+        if (autoCommit || aborted || !dialect.failedStatementAbortsTransaction())
+            return work.run();
+        Savepoint savepoint = connection.setSavepoint();
+        T done;
+        try {
+            done = work.run();
+        } catch (SQLException | BackendException | RuntimeException | Error e) {
+            try {
+                connection.rollback(savepoint);
+                connection.releaseSavepoint(savepoint);
+            } catch (SQLException | RuntimeException ignored) {
+                // The connection failed with the statement; its failure is the one to report.
+            }
+            throw e;
+        }
+        try {
+            connection.releaseSavepoint(savepoint);
+        } catch (SQLException | RuntimeException e) {
+            // A savepoint left behind ends with the transaction; the statement's work stands.
+        }
+        return done;
+    }
+
+    /**
+     * Notes a statement of the user's that begins, marks or ends a transaction of their own: one they began
+     * is theirs to end, also while it holds no change.
+     */
+    void noteUserStatement(String type, String sql) {
+        if (TransactionControl.opens(type))
+            userHoldsTransaction = true;
+        else if (StatementText.endsTransaction(type, sql))
+            userHoldsTransaction = false;
+    }
+
+    /** The schema unqualified names resolve to, as the server said last. */
+    String currentSchema() {
+        return currentSchema;
+    }
+
+    /** The session now resolves unqualified names in the schema: the backend itself made it so. */
+    void schemaInEffect(String schema) {
+        currentSchema = schema;
+    }
+
+    /**
+     * Asks the server which schema is current, after a statement that may have changed it; the caller holds
+     * the lock. Not while a cursor is open: MariaDB's one channel would first read the rest of its rows.
+     */
+    void learnCurrentSchema() {
+        if (!dialect.switchesSchema() || ended || broken || openResult != null)
+            return;
+        try {
+            String schema = dialect.defaultSchema(connection);
+            if (schema != null)
+                currentSchema = schema;
+        } catch (SQLException | RuntimeException e) {
+            // The schema stays as it was last known; the next action finds a failed connection out.
+        }
     }
 
     /** Takes the connection only when no action holds it; false (and nothing taken) otherwise. */
@@ -195,6 +318,9 @@ final class Session {
         while (!whenIdle.isEmpty() && lock.tryLock()) {
             try {
                 drain();
+                // A cursor closed when idle may have been the last read of the transaction.
+                if (lock.getHoldCount() == 1)
+                    endTransactionIfClean();
             } finally {
                 lock.unlock();
             }
@@ -315,6 +441,7 @@ final class Session {
             else
                 connection.rollback();
             transactionFailure = null;
+            userHoldsTransaction = false;
         } finally {
             limitSilence(true);
         }
@@ -493,16 +620,32 @@ final class Session {
      */
     boolean learnTransactionWork(boolean unboundedResultOpen) {
         unlearnedStatement = null;
-        switch (dialect.transactionWork(this, unboundedResultOpen)) {
-        case CHANGES:
-            markDirty();
-            return true;
-        case NONE:
-            markClean();
-            return true;
-        default:
+        TransactionWork work = dialect.transactionWork(this, unboundedResultOpen);
+        if (work == TransactionWork.UNKNOWN)
             return false;
+        noteWork(work);
+        return true;
+    }
+
+    private void noteWork(TransactionWork work) {
+        if (work == TransactionWork.NONE) {
+            markClean();
+        } else {
+            markDirty();
+            aborted = work == TransactionWork.ABORTED;
         }
+    }
+
+    /** A failure ended the open transaction: only its rollback is left (manual-commit mode). */
+    boolean aborted() {
+        return aborted;
+    }
+
+    /** After a commit or rollback, on the lock holder's thread. */
+    void transactionEnded() {
+        markClean();
+        if (!autoCommit)
+            dialect.transactionEnded(this);
     }
 
     /**
@@ -549,6 +692,7 @@ final class Session {
 
     void markClean() {
         dirtySince = 0;
+        aborted = false;
     }
 
     /** Keeps an idle connection from being dropped by servers and firewalls; finds broken ones early. */

@@ -1,6 +1,9 @@
 package nl.dalmerik.vorn;
 
+import java.util.ArrayList;
 import java.util.Hashtable;
+import java.util.List;
+import java.util.Vector;
 
 /**
  * The root's analyser: the execution plan of one statement, without running it. Its actions leave their
@@ -30,22 +33,22 @@ public class VornAnalyser {
         return available[0];
     }
 
-    /** The plan tree of the statement: {"info": fields, "children": steps}; null on failure. */
-    public Hashtable<String, Object> getPlanTable(String sql) {
+    /**
+     * The plan tree of the statement: {"info": fields, "children": steps}; null on failure. The values go to
+     * the statement's "?" markers, one per marker, as when it runs.
+     */
+    public Hashtable<String, Object> getPlanTable(String sql, Vector<Object> parameters) {
         Session session = root.session();
         query = sql;
+        List<Object> values = parameters == null ? new ArrayList<>() : new ArrayList<>(parameters);
         Object[] plan = {null};
         root.perform(session, () -> {
             requireConnection(session);
             session.lock();
             try {
                 root.startAction(session);
-                plan[0] = ExecutionPlans.plan(session, sql).tree();
-            } catch (java.sql.SQLException e) {
-                // As for a statement that fails: the transaction may now have to be ended.
-                if (session.dialect.failedStatementAbortsTransaction())
-                    session.markDirty();
-                throw e;
+                // An explain that fails keeps the transaction and the changes before it, as a statement does.
+                plan[0] = session.keepingEarlierWork(() -> ExecutionPlans.plan(session, sql, values).tree());
             } finally {
                 session.unlock();
             }

@@ -169,6 +169,13 @@ public class VornConnectionMetaData {
         return String.join("\n", type, target.server, target.port, target.database, target.user);
     }
 
+    /** Forgets what is cached of every schema but the ones given: the others are read again when next shown. */
+    void forgetSchemasBut(Set<String> kept) {
+        schemaObjects.keySet().retainAll(kept);
+        schemaElements.keySet().retainAll(kept);
+        foreignKeys.keySet().retainAll(kept);
+    }
+
     void clearSchemas() {
         schemaObjects.clear();
         schemaElements.clear();

@@ -96,6 +96,8 @@ public class VornExportCursor {
         try {
             if (ownTransaction)
                 connection.setAutoCommit(false);
+            // The transaction the cursor reads in stays open until it closes.
+            session.cursorOpened(this);
             if (parameters.isEmpty()) {
                 statement = connection.createStatement(ResultSet.TYPE_FORWARD_ONLY, ResultSet.CONCUR_READ_ONLY);
             } else {
@@ -293,6 +295,7 @@ public class VornExportCursor {
         Session.closeQuietly(statement);
         cursor = null;
         statement = null;
+        session.cursorClosed(this);
         if (ownTransaction) {
             ownTransaction = false;
             try {

@@ -251,7 +251,10 @@ public class VornProcedure {
             running = true;
             try {
                 session.resetCancel();
-                results = code.execute(session, schema, type, name, selectedMember, parameters, values.clone());
+                String[] given = values.clone();
+                // A run that fails keeps the transaction and the changes before it.
+                results = session.keepingEarlierWork(
+                    () -> code.execute(session, schema, type, name, selectedMember, parameters, given));
             } catch (SQLException e) {
                 String state = e.getSQLState();
                 if (state != null && state.startsWith("22"))

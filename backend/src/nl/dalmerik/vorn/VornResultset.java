@@ -213,9 +213,13 @@ public class VornResultset {
         close(false);
     }
 
-    /** After a read in auto-commit mode (under the session lock): the cursor closes once left idle. */
+    /**
+     * After a read (under the session lock): the cursor closes once left idle, so that the transaction it
+     * reads in ends. In manual-commit mode only while the transaction holds no change: one that does stays
+     * open for the user to end anyway.
+     */
     private void closeWhenIdle() {
-        if (cursor == null || !session.autoCommit)
+        if (cursor == null || !session.autoCommit && session.dirty())
             return;
         if (idleClose != null)
             idleClose.cancel(false);

@@ -315,6 +315,15 @@ public class VornRoot {
         return current != null && current.dirty();
     }
 
+    /**
+     * A failure ended the open transaction: the database refuses every statement until the rollback, and a
+     * commit commits nothing.
+     */
+    public boolean transactionAborted() {
+        Session current = session;
+        return current != null && current.aborted();
+    }
+
     /** Seconds since the first uncommitted change, or since the count was last reset. */
     public int dirtySeconds() {
         Session current = session;
@@ -354,11 +363,26 @@ public class VornRoot {
                 needsRefreshAfterCommit = finished;
             if (!current.autoCommit)
                 current.endTransaction(commit);
-            current.markClean();
-            if (!current.autoCommit)
-                current.learnTransactionWork(false); // MySQL counts writes from here
+            current.transactionEnded();
+            followSession(current, true);
         } finally {
             current.unlock();
+        }
+    }
+
+    /**
+     * After the user's statement or transaction end, under the session's lock: the schema the server now
+     * resolves names in, and (when the list may have changed) the list of schemas, which a CREATE SCHEMA,
+     * an ATTACH or a rollback changes on this connection first.
+     */
+    void followSession(Session current, boolean schemasMayChange) {
+        current.learnCurrentSchema();
+        if (!schemasMayChange)
+            return;
+        try {
+            current.reloadSchemas();
+        } catch (SQLException e) {
+            // The list stays as it was until the connection information is reloaded.
         }
     }
 

@@ -87,11 +87,6 @@ public class VornSqlConnection {
         return chosenSchema.chosenFor(root.session());
     }
 
-    /** Puts the chosen schema in effect before an action runs statements; the caller holds the session's lock. */
-    void useChosenSchema(Session session) throws SQLException {
-        chosenSchema.apply(session);
-    }
-
     /** A cursor that streams the query's rows for an export; nothing runs before its begin. */
     public VornExportCursor exportCursorForQuery(String sql, Vector<Object> parameters) {
         return new VornExportCursor(root, root.session(), sql, parameters, null, null);
@@ -110,8 +105,13 @@ public class VornSqlConnection {
             statementType = type;
             resultCount = -1;
             root.replaceResultset(session, null);
-            useChosenSchema(session);
-            return execute(session, sql, type, parameters, readOnlyFirst(session, type, sql));
+            session.noteUserStatement(type, sql);
+            boolean readOnly = readOnlyFirst(session, type, sql);
+            boolean rows = TransactionControl.controls(type, sql)
+                               ? execute(session, sql, type, parameters, readOnly)
+                               : session.keepingEarlierWork(() -> execute(session, sql, type, parameters, readOnly));
+            root.followSession(session, ChosenSchema.mayChangeSchemas(type, sql));
+            return rows;
         } finally {
             session.unlock();
         }

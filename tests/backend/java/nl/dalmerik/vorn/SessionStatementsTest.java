@@ -1,0 +1,77 @@
+package nl.dalmerik.vorn;
+
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * What the session reads from the words of a user's statement, built without a server: which statements
+ * act on the transaction itself (no savepoint may surround them), which begin one the user keeps open,
+ * and which may change the list of schemas.
+ */
+public final class SessionStatementsTest {
+    private static final List<String> failures = new ArrayList<>();
+
+    public static void main(String[] args) {
+        transactionControl();
+        schemaListChanges();
+        for (String failure : failures)
+            System.err.println(failure);
+        System.out.println(failures.isEmpty() ? "session statements as expected" : failures.size() + " failed");
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    /** Statement, acts on the transaction, opens one the user keeps. */
+    private static void transactionControl() {
+        Object[][] cases = {
+            {"BEGIN", true, true},
+            {"start transaction read only", true, true},
+            {"SAVEPOINT before_update", true, true},
+            {"RELEASE SAVEPOINT before_update", true, false},
+            {"rollback to savepoint before_update", true, false},
+            {"ROLLBACK", true, false},
+            {"COMMIT", true, false},
+            {"END", true, false},
+            {"ABORT", true, false},
+            {"SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", true, false},
+            {"PREPARE TRANSACTION 'x'", true, false},
+            {"PREPARE plan AS SELECT 1", false, false},
+            {"SET search_path TO shop", false, false},
+            {"-- a comment first\nUPDATE t SET a = 1", false, false},
+            {"SELECT 'BEGIN'", false, false},
+        };
+        for (Object[] c : cases) {
+            String sql = (String) c[0];
+            String type = StatementText.type(sql);
+            expect(sql + ": acts on the transaction", TransactionControl.controls(type, sql), (Boolean) c[1]);
+            expect(sql + ": opens one", TransactionControl.opens(type), (Boolean) c[2]);
+        }
+    }
+
+    private static void schemaListChanges() {
+        Object[][] cases = {
+            {"CREATE SCHEMA shop", true},
+            {"create schema if not exists shop", true},
+            {"DROP SCHEMA shop CASCADE", true},
+            {"ALTER SCHEMA shop RENAME TO store", true},
+            {"CREATE DATABASE sales", true},
+            {"DROP DATABASE IF EXISTS sales", true},
+            {"ATTACH 'other.db' AS other", true},
+            {"DETACH other", true},
+            {"COMMIT", true},
+            {"ROLLBACK", true},
+            {"ROLLBACK TO SAVEPOINT s", false},
+            {"CREATE TABLE schema_notes (id INTEGER)", false},
+            {"CREATE TABLE shop.t (id INTEGER)", false},
+            {"SELECT * FROM information_schema.schemata", false},
+        };
+        for (Object[] c : cases) {
+            String sql = (String) c[0];
+            expect(sql, ChosenSchema.mayChangeSchemas(StatementText.type(sql), sql), (Boolean) c[1]);
+        }
+    }
+
+    private static void expect(String what, boolean actual, boolean expected) {
+        if (actual != expected)
+            failures.add(what + ": expected " + expected + ", got " + actual);
+    }
+}
