@@ -470,6 +470,17 @@ abstract class Dialect {
         return new String[] {null, schema};
     }
 
+    /** The table's primary key columns in key order; empty when it has none. */
+    List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+        String[] place = exactPlace(schema);
+        Map<Integer, String> bySequence = new java.util.TreeMap<>();
+        try (ResultSet rows = connection.getMetaData().getPrimaryKeys(place[0], place[1], table)) {
+            while (rows.next())
+                bySequence.put(rows.getInt("KEY_SEQ"), rows.getString("COLUMN_NAME"));
+        }
+        return new ArrayList<>(bySequence.values());
+    }
+
     // Execution plans.
 
     /** How the database explains a statement without running it; null where it cannot. */
