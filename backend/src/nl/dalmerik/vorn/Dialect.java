@@ -146,6 +146,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * Whether the connection can still be asked if it is usable after the driver was stopped by a failure
+     * no driver reports as a database error (the VM out of memory in the middle of a result).
+     */
+    boolean connectionAnswersAfterUnexpectedFailure() {
+        return true;
+    }
+
     /** The database's own codes for an ended connection, beside the standard's. */
     boolean connectionLostCode(SQLException error) {
         return false;
