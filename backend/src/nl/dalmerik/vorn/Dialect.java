@@ -175,6 +175,15 @@ abstract class Dialect {
     }
 
     /**
+     * The rows of tables that the open transaction inserted, updated or deleted, as the server counts
+     * them; -1 where it does not. Asked only of a transaction that holds changes; the question never
+     * fails the transaction.
+     */
+    long uncommittedRowChanges(Connection connection) {
+        return -1;
+    }
+
+    /**
      * A query may change data (a function with side effects, a data-changing WITH, SELECT ... INTO); where the
      * server cannot say whether one did, it counts as uncommitted work.
      */
