@@ -60,6 +60,11 @@ bool VornProcedureClient::sourceIsDirty() const
     return ask("sourceIsDirty");
 }
 
+qint64 VornProcedureClient::uncommittedRowChanges() const
+{
+    return JavaCall::send(procedure_, s("uncommittedRowChanges")).toLongLong();
+}
+
 void VornProcedureClient::commitSource()
 {
     JavaCall::takeFailure(); // the outcome is this build's alone

@@ -25,6 +25,9 @@ public:
     virtual void updateSource(const QString &text);
     virtual void updateBodySource(const QString &text);
     virtual bool sourceIsDirty() const;
+    // The rows the open transaction changed, which a build would commit along: 0 without changes, -1
+    // where the database does not count them. Asked on a worker.
+    virtual qint64 uncommittedRowChanges() const;
     virtual void commitSource();
     virtual void revert();
     // Each warning a map with at least "position" ("line:column") and "message".

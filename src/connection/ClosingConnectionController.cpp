@@ -147,6 +147,10 @@ bool ClosingConnectionController::rollbackOrCommit(bool commit, VornRootClient &
     const BackendOutcome outcome = commit ? root.commit() : root.rollback();
     const bool success = outcome.successful;
     const QString error = outcome.errorMessage;
+    // A connection that is gone took its transaction with it: what a rollback was to discard is
+    // discarded, and the close goes on. A commit that found it gone is said, and the tab stays.
+    if (!success && !commit && !root.isConnected())
+        return true;
     if (success) {
         status.setConnectionStatus(commit
                                        ? connectionText("Successfully committed changes to the database")

@@ -62,6 +62,9 @@ QString banner(const QString &title)
 struct CompileResult {
     bool failed = false;
     bool stillAvailable = false;
+    // Not built: the transaction holds other changes that the build's commit would take along.
+    bool needsConsent = false;
+    qint64 otherRowChanges = 0;
 };
 
 } // namespace
@@ -202,7 +205,7 @@ bool ProcedureEditorController::canRevert() const
     return hasEditableSource() && procedure_->sourceIsDirty();
 }
 
-void ProcedureEditorController::compileAndCommit()
+void ProcedureEditorController::compileAndCommit(bool commitOtherChanges)
 {
     if (!procedure_)
         return;
@@ -212,8 +215,15 @@ void ProcedureEditorController::compileAndCommit()
     auto result = std::make_shared<CompileResult>();
     BackgroundJob job;
     job.threadName = QStringLiteral("ProcedureEditorController.compileAndCommit");
-    job.work = [root = vornRoot(), status = statusManager(), procedure = procedure_,
-                result](const WorkerControl &) {
+    job.work = [root = vornRoot(), status = statusManager(), procedure = procedure_, result,
+                commitOtherChanges](const WorkerControl &) {
+        // A build commits (or, where DDL commits by itself, is committed by the database): work the
+        // user has not committed would go along unasked.
+        if (!commitOtherChanges && root->dirty()) {
+            result->needsConsent = true;
+            result->otherRowChanges = procedure->uncommittedRowChanges();
+            return;
+        }
         status->setActiveConnectionStatus(procedureText("Updating procedure"));
         procedure->commitSource();
         const BackendOutcome outcome = root->lastOutcome();
@@ -235,8 +245,24 @@ void ProcedureEditorController::compileAndCommit()
         result->failed = true;
         status->setConnectionStatus(procedureText("Error updating procedure"), reason);
     };
-    job.done = [this, result] { didCompile(result->failed, result->stillAvailable); };
+    job.done = [this, result] {
+        if (result->needsConsent)
+            askToCommitOtherChanges(result->otherRowChanges);
+        else
+            didCompile(result->failed, result->stillAvailable);
+    };
     runReserved(std::move(lease), std::move(job));
+}
+
+void ProcedureEditorController::askToCommitOtherChanges(qint64 otherRowChanges)
+{
+    if (!procedureDelegate_)
+        return;
+    procedureDelegate_->procedureEditorNeedsConsentToCommit(
+        otherRowChanges, [this, alive = std::weak_ptr<const char>(alive_)](bool agreed) {
+            if (agreed && alive.lock() && canCompile())
+                compileAndCommit(true);
+        });
 }
 
 void ProcedureEditorController::didCompile(bool failed, bool stillAvailable)

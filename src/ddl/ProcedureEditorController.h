@@ -54,7 +54,9 @@ public:
     bool canChangeSelectedPackageProcedure() const;
 
     bool canCompile() const;
-    void compileAndCommit();
+    // Builds the edited source and commits. When the open transaction holds other changes, which the
+    // commit would take along, the delegate asks first; commitOtherChanges is the user's yes.
+    void compileAndCommit(bool commitOtherChanges = false);
     bool canRevert() const;
     void revert();
     bool canExecute() const;
@@ -73,6 +75,7 @@ private:
     bool rootFree() const;
     void fillTexts(const QString &source, const QString &bodySource);
     void didCompile(bool failed, bool stillAvailable);
+    void askToCommitOtherChanges(qint64 otherRowChanges);
 
     ProcedureEditorControllerDelegate *procedureDelegate_ = nullptr;
     std::unique_ptr<SQLEditorTextStorage> header_;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 class ProcedureEditorController;
 
 // What the stored-code editor tells its document. All on the main thread.
@@ -18,6 +20,10 @@ public:
     virtual void procedureEditorCompiledProcedure(ProcedureEditorController *controller,
                                                   bool itIsStillAvailable) = 0;
     virtual void procedureEditorRevertedProcedure(ProcedureEditorController *controller) = 0;
+    // A build would commit other uncommitted changes of the transaction (their changed rows, -1 when
+    // not counted): answer true to build and commit them all, false to leave everything as it is.
+    virtual void procedureEditorNeedsConsentToCommit(qint64 otherRowChanges,
+                                                     std::function<void(bool agreed)> answer) = 0;
     // The input values of a run, pre-filled from the cache; the action gets nothing on cancel.
     virtual void procedureEditorControllerNeedsParameters(const QStringList &names, ParameterAction action,
                                                           const QVariantMap &parameterCache) = 0;

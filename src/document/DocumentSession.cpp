@@ -176,24 +176,34 @@ bool DocumentSession::reserveRoot(const QString &description)
     return false;
 }
 
+// Found before any action ran (the keep-alive found it, or the server went while the tab was idle):
+// nothing has said so yet.
 void DocumentSession::connectionLost()
+{
+    const bool changesLost = vornRoot->dirty();
+    letConnectionGo();
+    statusManager->runErrorWithTitle(
+        connectionText("Database error"),
+        changesLost ? connectionText("Vorn lost the connection with the database.\nThe changes that were not "
+                                     "committed are lost.")
+                    : connectionText("Vorn lost the connection with the database."));
+}
+
+void DocumentSession::letConnectionGo()
 {
     vornRoot->endConnection();
     later([](DocumentSession &session) { session.clearConnectionState(); });
     connected = false;
-    statusManager->runErrorWithTitle(connectionText("Database error"),
-                                     connectionText("Vorn lost the connection with the database."));
     statusManager->setConnectionStatus(connectionText("Disconnected from the database"));
 }
 
 void DocumentSession::endReservation()
 {
     vornRoot->releaseReservedRoot();
-    if (!vornRoot->hasConnection()) {
-        vornRoot->endConnection();
-        later([](DocumentSession &session) { session.clearConnectionState(); });
-        statusManager->setConnectionStatus(connectionText("Disconnected from the database"));
-    }
+    // The action that held the root found the connection gone and has said so in its failure: the tab
+    // is disconnected at once, so that no later step offers to commit what is already lost.
+    if (!vornRoot->hasConnection() || !vornRoot->isConnected())
+        letConnectionGo();
     // A browser load that found the root busy goes now.
     later([](DocumentSession &session) { session.reservationEndedNews.announce(); });
 }

@@ -149,6 +149,8 @@ private:
     bool reserveRoot(const QString &description);
     void endReservation();
     void connectionLost();
+    // The connection is gone: the root lets go of it, the tab shows itself disconnected.
+    void letConnectionGo();
     // Runs the step on the main thread later, while the session lives.
     void later(void (*step)(DocumentSession &session));
 

@@ -5,10 +5,13 @@
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
 #include "document/PaneSelection.h"
+#include "kit/DocumentAlertSheet.h"
 #include "resultset/ParameterInputController.h"
 #include "status/StatusManager.h"
 
 #include <QCoreApplication>
+
+#include <climits>
 
 ProcedureRouting::ProcedureRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
                                    ParameterInputController &parameterForm)
@@ -83,6 +86,27 @@ void ProcedureRouting::procedureEditorRevertedProcedure(ProcedureEditorControlle
 {
     resetPane();
     window_.statusUpdated();
+}
+
+void ProcedureRouting::procedureEditorNeedsConsentToCommit(qint64 otherRowChanges,
+                                                           std::function<void(bool agreed)> answer)
+{
+    const QString message =
+        otherRowChanges > 0
+            ? QCoreApplication::translate(
+                  "procedure", "Compiling commits the open transaction, including %n other change(s).",
+                  nullptr, int(qMin<qint64>(otherRowChanges, INT_MAX)))
+            : QCoreApplication::translate("procedure",
+                                          "Compiling commits the open transaction, including its other "
+                                          "uncommitted changes.");
+    enum { CommitAll, Cancel };
+    DocumentAlertSheet::begin(
+        window_.sheetParent(), message,
+        QCoreApplication::translate("procedure", "Choose Cancel to commit or roll back those changes first; "
+                                                 "your edits stay in the editor."),
+        {QCoreApplication::translate("procedure", "Commit All"),
+         QCoreApplication::translate("procedure", "Cancel")},
+        Cancel, [answer = std::move(answer)](int chosen) { answer(chosen == CommitAll); });
 }
 
 void ProcedureRouting::procedureEditorControllerNeedsParameters(const QStringList &names,

@@ -37,6 +37,8 @@ public:
     void procedureEditorCompiledProcedure(ProcedureEditorController *controller,
                                           bool itIsStillAvailable) override;
     void procedureEditorRevertedProcedure(ProcedureEditorController *controller) override;
+    void procedureEditorNeedsConsentToCommit(qint64 otherRowChanges,
+                                             std::function<void(bool agreed)> answer) override;
     void procedureEditorControllerNeedsParameters(const QStringList &names, ParameterAction action,
                                                   const QVariantMap &parameterCache) override;
     void procedureUpdated() override;

@@ -90,6 +90,10 @@ TEST_P(BackendMemoryTest, AResultLargerThanTheHeapLeavesTheConnectionUsableOrLos
         EXPECT_FALSE(failure.successful);
         EXPECT_TRUE(failure.errorMessage.startsWith("The result does not fit in the memory"))
             << failure.errorMessage.toStdString();
+        if (GetParam() == "MySQL") {
+            EXPECT_FALSE(root->hasConnection())
+                << "MariaDB's driver stopped in the middle of the result: the rest of it is still on its way";
+        }
 
         sql->executeQuery("SELECT 1", {});
         const BackendOutcome next = root->lastOutcome();

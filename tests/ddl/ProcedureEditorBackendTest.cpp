@@ -36,6 +36,18 @@ public:
         action(ParameterAnswer{names, answers, QVariant()});
     }
     void procedureUpdated() override { ++updated; }
+
+    // The question before a build that would commit other changes: asked how often, with which count,
+    // and the answer given.
+    int consentsAsked = 0;
+    qint64 otherRowChanges = 0;
+    bool consent = false;
+    void procedureEditorNeedsConsentToCommit(qint64 rows, std::function<void(bool)> answer) override
+    {
+        ++consentsAsked;
+        otherRowChanges = rows;
+        answer(consent);
+    }
 };
 
 class ProcedureEditorBackendTest : public DdlDatabaseTest
@@ -241,6 +253,55 @@ TEST_P(ProcedureEditorManualCommitTest, CompileCommitsSoOtherSessionsRunTheNewTe
         ASSERT_TRUE(other->run("CALL vproc_twice(14, @vproc_y)"));
         EXPECT_EQ(firstValue(*other, "SELECT @vproc_y"), "42");
     }
+}
+
+// Work of the transaction that has nothing to do with the routine is committed by a build only when
+// the user agrees; declined, nothing is built or committed and the edits stay.
+TEST_P(ProcedureEditorManualCommitTest, ABuildAsksBeforeItCommitsOtherUncommittedWork)
+{
+    const bool postgres = GetParam() == "PostgreSQL";
+    const QString pending = name("pending");
+    other->execute("DROP TABLE IF EXISTS " + pending);
+    ASSERT_TRUE(other->run("CREATE TABLE " + pending + " (id INTEGER)"));
+    if (postgres)
+        createAdd();
+    else
+        createTwice();
+    load(postgres ? "FUNCTION" : "PROCEDURE", postgres ? "vproc_add" : "vproc_twice");
+    ASSERT_TRUE(testRoot->run("INSERT INTO " + pending + " VALUES (1), (2)"));
+    ASSERT_TRUE(root->dirty());
+    edit(postgres ? "SELECT a + b" : "x * 2", postgres ? "SELECT a + b + 100" : "x * 3");
+    const auto storedResult = [&] {
+        if (postgres)
+            return firstValue(*other, "SELECT vproc_add(2, 3)");
+        EXPECT_TRUE(other->run("CALL vproc_twice(14, @vproc_y)"));
+        return firstValue(*other, "SELECT @vproc_y");
+    };
+
+    const struct {
+        bool consent;
+        QString storedRows;
+        QString storedResult;
+    } cases[] = {{false, "0", postgres ? "5" : "28"}, {true, "2", postgres ? "105" : "42"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.consent ? "Commit All" : "Cancel");
+        stored.consent = c.consent;
+        const int asked = stored.consentsAsked;
+        const int compiled = stored.compiled;
+        ASSERT_TRUE(editor->canCompile());
+        editor->compileAndCommit();
+        ASSERT_WAIT_FOR(stored.consentsAsked > asked);
+        EXPECT_EQ(stored.otherRowChanges, postgres ? 2 : -1) << "MariaDB does not count them";
+        ASSERT_WAIT_FOR(stored.compiled > compiled || (!c.consent && !root->reserved()));
+        ASSERT_WAIT_FOR(!root->reserved());
+        EXPECT_EQ(stored.consentsAsked, asked + 1) << "asked once, not again for the agreed build";
+        EXPECT_EQ(stored.compiled, compiled + (c.consent ? 1 : 0));
+        EXPECT_EQ(root->dirty(), !c.consent);
+        EXPECT_EQ(editor->procedure()->sourceIsDirty(), !c.consent);
+        EXPECT_EQ(firstValue(*other, "SELECT COUNT(*) FROM " + pending), c.storedRows);
+        EXPECT_EQ(storedResult(), c.storedResult);
+    }
+    ASSERT_TRUE(other->run("DROP TABLE " + pending));
 }
 
 } // namespace

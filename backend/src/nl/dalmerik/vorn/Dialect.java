@@ -146,6 +146,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * Whether the connection can still be asked if it is usable after the driver was stopped by a failure
+     * no driver reports as a database error (the VM out of memory in the middle of a result).
+     */
+    boolean connectionAnswersAfterUnexpectedFailure() {
+        return true;
+    }
+
     /** The database's own codes for an ended connection, beside the standard's. */
     boolean connectionLostCode(SQLException error) {
         return false;
@@ -184,6 +192,15 @@ abstract class Dialect {
 
     /** After a commit or rollback: where the server's counts of the next transaction start. */
     void transactionEnded(Session session) {}
+
+    /**
+     * The rows of tables that the open transaction inserted, updated or deleted, as the server counts
+     * them; -1 where it does not. Asked only of a transaction that holds changes; the question never
+     * fails the transaction.
+     */
+    long uncommittedRowChanges(Connection connection) {
+        return -1;
+    }
 
     /**
      * A query may change data (a function with side effects, a data-changing WITH, SELECT ... INTO); where the
@@ -502,6 +519,17 @@ abstract class Dialect {
     /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
     String[] exactPlace(String schema) {
         return new String[] {null, schema};
+    }
+
+    /** The table's primary key columns in key order; empty when it has none. */
+    List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+        String[] place = exactPlace(schema);
+        Map<Integer, String> bySequence = new java.util.TreeMap<>();
+        try (ResultSet rows = connection.getMetaData().getPrimaryKeys(place[0], place[1], table)) {
+            while (rows.next())
+                bySequence.put(rows.getInt("KEY_SEQ"), rows.getString("COLUMN_NAME"));
+        }
+        return new ArrayList<>(bySequence.values());
     }
 
     // Execution plans.

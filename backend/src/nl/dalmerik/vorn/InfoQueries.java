@@ -325,14 +325,7 @@ abstract class InfoQueries {
     }
 
     Vector<String> primaryKeyColumns(Target target) throws SQLException {
-        DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = dialect.exactPlace(target.schema);
-        Map<Integer, String> bySequence = new java.util.TreeMap<>();
-        try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], target.name)) {
-            while (rows.next())
-                bySequence.put(rows.getInt("KEY_SEQ"), rows.getString("COLUMN_NAME"));
-        }
-        return new Vector<>(bySequence.values());
+        return new Vector<>(dialect.primaryKeyColumns(target.connection, target.schema, target.name));
     }
 
     // --- Triggers and DDL.

@@ -109,6 +109,16 @@ final class MySQLDialect extends Dialect {
     }
 
     /**
+     * The protocol has one channel: a driver stopped in the middle of a result leaves the rest of it on the
+     * way, where the validity question and every later statement would read it (and wait for the socket's
+     * time-out). The connection is given up instead.
+     */
+    @Override
+    boolean connectionAnswersAfterUnexpectedFailure() {
+        return false;
+    }
+
+    /**
      * Server gone away, lost during a query, killed, shutting down, ended for inactivity (ER_CONNECTION_KILLED
      * 1927, ER_SERVER_SHUTDOWN 1053, CR_SERVER_GONE_ERROR 2006, CR_SERVER_LOST 2013, 4031).
      */

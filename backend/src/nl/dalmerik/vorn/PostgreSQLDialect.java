@@ -137,6 +137,19 @@ final class PostgreSQLDialect extends Dialect {
         return !"IDLE".equals(transactionState(connection));
     }
 
+    /** The statistics of the transaction so far: pending, uncommitted row changes of the user's tables. */
+    @Override
+    long uncommittedRowChanges(Connection connection) {
+        try {
+            String count = queryText(connection, "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
+                                                 + "FROM pg_stat_xact_user_tables");
+            return count == null ? -1 : Long.parseLong(count);
+        } catch (SQLException | NumberFormatException e) {
+            // An aborted transaction refuses the question; it still holds work to end.
+            return -1;
+        }
+    }
+
     @Override
     InfoQueries infoQueries() {
         return new PostgreSQLInfoQueries(this);

@@ -6,6 +6,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.sql.Connection;
+import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -147,6 +148,22 @@ final class SQLiteDialect extends Dialect {
     @Override
     String[] exactPlace(String schema) {
         return new String[] {null, null}; // the driver's metadata knows the main database only
+    }
+
+    /** The driver's metadata reads the main database's keys only; the pragma reads the schema's own. */
+    @Override
+    List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+        List<String> names = new ArrayList<>();
+        try (PreparedStatement statement =
+                 connection.prepareStatement("SELECT name FROM pragma_table_info(?, ?) WHERE pk > 0 ORDER BY pk")) {
+            statement.setString(1, table);
+            statement.setString(2, schema);
+            try (ResultSet rows = statement.executeQuery()) {
+                while (rows.next())
+                    names.add(rows.getString(1));
+            }
+        }
+        return names;
     }
 
     @Override

@@ -564,6 +564,10 @@ final class Session {
     boolean usableAfterUnexpectedFailure() {
         if (ended)
             return false;
+        if (!dialect.connectionAnswersAfterUnexpectedFailure()) {
+            broken = true;
+            return false;
+        }
         try {
             if (!connection.isClosed() && connection.isValid(5))
                 return true;

@@ -1,7 +1,5 @@
 package nl.dalmerik.vorn;
 
-import java.sql.DatabaseMetaData;
-import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Hashtable;
@@ -197,10 +195,15 @@ public class VornAssistant {
                     tables.add(table);
                 else
                     tables.addAll(tableNames(session, owner));
-                String[] place = session.dialect.exactPlace(owner);
-                DatabaseMetaData metaData = session.connection.getMetaData();
-                for (String name : tables)
-                    keys.addAll(primaryKeys(metaData, place, owner, name));
+                for (String name : tables) {
+                    for (String column : session.dialect.primaryKeyColumns(session.connection, owner, name)) {
+                        Hashtable<String, Object> key = new Hashtable<>();
+                        key.put("schema", owner);
+                        key.put("table", name);
+                        key.put("column", column);
+                        keys.add(key);
+                    }
+                }
             } finally {
                 session.unlock();
             }
@@ -214,21 +217,6 @@ public class VornAssistant {
             session.dialect.schemaElements(session.connection, schema, session.metaData.reservedWordSet());
         names.addAll(elements.names("TABLE"));
         return names;
-    }
-
-    private static List<Hashtable<String, Object>> primaryKeys(DatabaseMetaData metaData, String[] place,
-                                                              String schema, String table) throws SQLException {
-        List<Hashtable<String, Object>> keys = new ArrayList<>();
-        try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], table)) {
-            while (rows.next()) {
-                Hashtable<String, Object> key = new Hashtable<>();
-                key.put("schema", schema);
-                key.put("table", table);
-                key.put("column", rows.getString("COLUMN_NAME"));
-                keys.add(key);
-            }
-        }
-        return keys;
     }
 
     /** The table's column names in their order; empty when it has none or cannot be read. */

@@ -157,6 +157,25 @@ public class VornProcedure {
         session.learnTransactionWork(false);
     }
 
+    /**
+     * The rows the open transaction changed, asked before a build that would commit them along: 0 without
+     * changes, -1 where the database does not count them.
+     */
+    public long uncommittedRowChanges() {
+        long[] count = {0};
+        root.perform(session, () -> {
+            if (!session.dirty())
+                return;
+            session.lock();
+            try {
+                count[0] = session.dialect.uncommittedRowChanges(session.connection);
+            } finally {
+                session.unlock();
+            }
+        });
+        return count[0];
+    }
+
     public synchronized void revert() {
         source = storedSource;
         body = storedBody;

@@ -1,6 +1,5 @@
 package nl.dalmerik.vorn;
 
-import java.sql.DatabaseMetaData;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -655,17 +654,10 @@ public class VornResultset {
 
     /** The result's columns of the table's primary key, in key order; null without one. */
     private int[] primaryKey(String schema, String name) throws SQLException {
-        ArrayList<String> names = new ArrayList<>();
+        List<String> names;
         session.lock();
         try {
-            DatabaseMetaData metaData = session.connection.getMetaData();
-            String[] place = session.dialect.exactPlace(schema);
-            java.util.TreeMap<Integer, String> bySequence = new java.util.TreeMap<>();
-            try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], name)) {
-                while (rows.next())
-                    bySequence.put(rows.getInt("KEY_SEQ"), rows.getString("COLUMN_NAME"));
-            }
-            names.addAll(bySequence.values());
+            names = session.dialect.primaryKeyColumns(session.connection, schema, name);
         } finally {
             session.unlock();
         }

@@ -721,9 +721,15 @@ public class VornRoot {
             return current.dialect.cancelledMessage(error);
         if (current.noteRefusedWrite(error))
             return Errors.message(error) + "\n" + WROTE_AFTER_FIRST_ROWS;
+        boolean hadChanges = current.dirty();
         current.noteFailure(error);
-        return current.broken() ? Errors.connectionLost(error) : Errors.message(error);
+        if (!current.broken())
+            return Errors.message(error);
+        String lost = Errors.connectionLost(error);
+        return hadChanges ? lost + "\n" + CHANGES_LOST : lost;
     }
+
+    static final String CHANGES_LOST = "The changes that were not committed are lost.";
 
     private void record(Outcome outcome) {
         threadOutcome.set(outcome);

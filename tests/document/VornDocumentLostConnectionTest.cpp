@@ -1,0 +1,226 @@
+// A connection document in a real window, in manual-commit mode on PostgreSQL and MariaDB, whose
+// session the server ends (killed by a second client) or whose network path is cut while an edit waits
+// uncommitted: the first action that finds the connection gone says so, and that the changes are lost,
+// once; the tab shows itself disconnected at once, and closing it asks nothing.
+#include "BackendTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "DocumentWindowFixture.h"
+#include "TcpProxy.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "browser/BrowserController.h"
+#include "browser/BrowserElementStore.h"
+#include "document/VornDocument.h"
+#include "resultset/ResultsetController.h"
+#include "status/StatusManager.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+const QString stockTable = QStringLiteral("lost_doc_stock");
+const QString changesLost = QStringLiteral("The changes that were not committed are lost.");
+
+class VornDocumentLostConnectionTest : public ::testing::TestWithParam<QString>,
+                                       protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        startedDocumentBackend();
+        const std::optional<DatabaseTarget> target = serverTarget(GetParam());
+        VORN_REQUIRE_SERVER(target, GetParam().toStdString());
+        target_ = *target;
+        ASSERT_NO_FATAL_FAILURE(
+            createTable(target_, stockTable,
+                        {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+                         "INSERT INTO " + stockTable + " VALUES ('a', 1)"}));
+        ASSERT_TRUE(killer_.connect(target_, 10, 1)) << killer_.lastErrorMessage().toStdString();
+        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    }
+
+    void TearDown() override
+    {
+        closeDocumentWindow();
+        killer_.endConnection();
+    }
+
+    // Connected through the proxy in manual-commit mode, with the table's row edited and not committed;
+    // the server's id of the document's session.
+    QString connectAndEdit(TcpProxy &proxy)
+    {
+        DatabaseTarget proxied = target_;
+        proxied.port = proxy.port();
+        connectTo(proxied, 0);
+        runToEnd(GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
+        const QString id = cell(0, 1);
+        showConnectionSchema();
+        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
+        VORN_WAIT_UNTIL(store->findElementInStoreWithName(stockTable, store->selectedSchema()), 30000);
+        selectInBrowser(store->findElementInStoreWithName(stockTable, store->selectedSchema()));
+        ResultsetController *rows = document->roles().resultsetController();
+        EXPECT_EQ(rows->numberOfRowsInResultset(), 1);
+        EXPECT_TRUE(rows->shouldEditColumn("qty", 1));
+        rows->setValueOfColumn("qty", 1, "5");
+        EXPECT_TRUE(rows->shouldEndEdit());
+        waitForIdle();
+        EXPECT_TRUE(document->session().vornRoot->dirty());
+        // The statements typed are no work to save: the closing checks here are the connection's.
+        document->setDocumentEdited(false);
+        return id;
+    }
+
+    void kill(const QString &sessionId)
+    {
+        ASSERT_FALSE(sessionId.isEmpty());
+        ASSERT_TRUE(killer_.run(GetParam() == "PostgreSQL" ? "SELECT pg_terminate_backend(" + sessionId + ")"
+                                                           : "KILL " + sessionId));
+    }
+
+    // The alerts queued or on show, as title and message.
+    QStringList alerts() const
+    {
+        const StatusManager &status = *document->session().statusManager;
+        QStringList texts;
+        if (status.activeMessage())
+            texts << status.activeMessage()->title + ": " + status.activeMessage()->message;
+        for (const auto &message : status.messageQueue())
+            texts << message->title + ": " + message->message;
+        return texts;
+    }
+
+    // Takes the alerts off the screen and out of the queue.
+    void dismissAlerts() const
+    {
+        document->session().statusManager->clear();
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->reject();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    static bool messageBoxShown()
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    DatabaseTarget target_;
+    TestRootClient killer_;
+};
+
+TEST_P(VornDocumentLostConnectionTest, TheFirstActionThatFindsTheConnectionGoneDisconnectsTheTab)
+{
+    BrowserController *browser = nullptr;
+    const struct {
+        const char *action;
+        bool cut; // else killed by the server
+        std::function<void()> run;
+    } cases[] = {
+        {"Commit", false, [&] { browser->commit(); }},
+        {"Rollback", true, [&] { browser->rollback(); }},
+        {"a statement", false, [&] { runToEnd("SELECT 42"); }},
+        {"a grid read", true, [&] { document->roles().resultsetController()->refresh(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.cut ? ", network cut" : ", session killed"));
+        TcpProxy proxy(target_.server, target_.port);
+        ASSERT_NE(proxy.port(), "0");
+        const QString sessionId = connectAndEdit(proxy);
+        ASSERT_FALSE(HasFailure());
+        browser = document->roles().browserController();
+        ASSERT_TRUE(browser->canCommitOrRollback());
+        if (c.cut)
+            proxy.cut();
+        else
+            ASSERT_NO_FATAL_FAILURE(kill(sessionId));
+
+        c.run();
+        waitForIdle();
+        ASSERT_WAIT_FOR(!document->session().connected);
+        // The tab lets go of what it showed once the main thread hears of it.
+        VORN_WAIT_UNTIL(document->roles().resultsetController()->numberOfRowsInResultset() == 0, 5000);
+        EXPECT_FALSE(document->closing().hasConnection());
+        EXPECT_FALSE(browser->canCommitOrRollback());
+        EXPECT_EQ(document->session().statusManager->connectionStatusText(),
+                  "Disconnected from the database");
+        EXPECT_EQ(document->roles().resultsetController()->numberOfRowsInResultset(), 0)
+            << "the lost value is no longer on show";
+        // Said once, by the action's own alert.
+        ASSERT_WAIT_FOR(!alerts().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(alerts().size(), 1) << alerts().join(" | ").toStdString();
+        EXPECT_TRUE(alerts().join('\n').contains(changesLost)) << alerts().join(" | ").toStdString();
+
+        // Closing asks nothing more: no Commit or Rollback question, no second alert.
+        dismissAlerts();
+        document->setDocumentEdited(false);
+        std::optional<bool> agreed;
+        document->closing().canClose([&](bool answer) { agreed = answer; });
+        ASSERT_WAIT_FOR(agreed.has_value());
+        EXPECT_TRUE(*agreed);
+        EXPECT_FALSE(messageBoxShown());
+        EXPECT_TRUE(alerts().isEmpty()) << alerts().join(" | ").toStdString();
+        EXPECT_TRUE(killer_.run("SELECT qty FROM " + stockTable));
+        EXPECT_EQ(killer_.resultset()->rowValues(1).value("qty").toString(), "1") << "nothing was committed";
+    }
+}
+
+// Nothing found the connection gone before the tab is closed: the close asks about the uncommitted
+// changes as ever. Rolled back, they are gone with the connection and the tab closes; a commit that
+// finds the connection gone says that they are lost and keeps the tab, which the next close ends at once.
+TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneCloseAfterItIsKnown)
+{
+    const struct {
+        const char *answer;
+        bool closesAtOnce;
+    } cases[] = {{"Rollback", true}, {"Commit", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        TcpProxy proxy(target_.server, target_.port);
+        ASSERT_NE(proxy.port(), "0");
+        const QString sessionId = connectAndEdit(proxy);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_NO_FATAL_FAILURE(kill(sessionId));
+
+        std::optional<bool> agreed;
+        document->closing().canClose([&](bool answer) { agreed = answer; });
+        QString question;
+        ASSERT_TRUE(answerMessageBox(c.answer, &question));
+        EXPECT_TRUE(question.contains("uncommitted changes")) << question.toStdString();
+        ASSERT_WAIT_FOR_MS(agreed.has_value(), 30000);
+        EXPECT_EQ(*agreed, c.closesAtOnce);
+        waitForIdle();
+        ASSERT_WAIT_FOR(!document->session().connected);
+        QCoreApplication::processEvents();
+        if (c.closesAtOnce) {
+            EXPECT_TRUE(alerts().isEmpty()) << alerts().join(" | ").toStdString();
+        } else {
+            ASSERT_WAIT_FOR(!alerts().isEmpty());
+            EXPECT_EQ(alerts().size(), 1) << alerts().join(" | ").toStdString();
+            EXPECT_TRUE(alerts().join('\n').contains(changesLost)) << alerts().join(" | ").toStdString();
+            dismissAlerts();
+            agreed.reset();
+            document->closing().canClose([&](bool answer) { agreed = answer; });
+            ASSERT_WAIT_FOR(agreed.has_value());
+            EXPECT_TRUE(*agreed);
+            EXPECT_FALSE(messageBoxShown());
+        }
+        dismissAlerts();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentLostConnectionTest, ::testing::Values("PostgreSQL", "MySQL"),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+} // namespace
