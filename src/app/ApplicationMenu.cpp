@@ -223,6 +223,7 @@ void ApplicationMenu::addResultsMenu(QMenuBar *bar, QMainWindow *window)
              {{QT_TRANSLATE_NOOP("MainMenu", "&Refresh"), "refresh:", {key(Qt::CTRL | Qt::Key_R)}},
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "&Add Row"), "addRow:", {key(Qt::CTRL | Qt::Key_Equal)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "D&uplicate Row"), "duplicate:", {key(Qt::CTRL | Qt::Key_D)}},
               {QT_TRANSLATE_NOOP("MainMenu", "&Delete Row"), "deleteRow:", {key(Qt::CTRL | Qt::Key_Minus)}},
               // No key: Escape in the grid cancels, and a menu's Escape would take it from every pane.
               {QT_TRANSLATE_NOOP("MainMenu", "Cancel &Edit"), "cancel:", {}},

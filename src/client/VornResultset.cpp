@@ -270,6 +270,21 @@ void VornResultset::addRow(qint32 row) const
         rows().insertBlankRow(editingOnRow());
 }
 
+QString VornResultset::editRefusalReason(const QString &columnName, qint32 row) const
+{
+    const QVariant reason = JavaCall::send(object_, QStringLiteral("editRefusalReason::"), {columnName, row});
+    return reason.isValid() ? reason.toString() : QString();
+}
+
+void VornResultset::duplicateRow(qint32 row) const
+{
+    takeRows();
+    JavaCall::takeFailure(); // the outcome is this call's alone
+    JavaCall::send(object_, QStringLiteral("duplicateRow:"), {row});
+    if (succeeded())
+        rows().insertBlankRow(editingOnRow());
+}
+
 void VornResultset::removeRow(qint32 row) const
 {
     takeRows();

@@ -94,8 +94,13 @@ public:
     // Drops the edit; a new row goes, a row whose write was refused shows the database's values again.
     // Whether a row was being edited.
     bool cancel() const;
+    // Why the column of the row cannot be edited, as the user reads it; null when it can.
+    QString editRefusalReason(const QString &columnName, qint32 row) const;
     // An empty row before the row, edited from now on.
     void addRow(qint32 row) const;
+    // A copy of the row before it, edited from now on: the database's values, not the shown texts (without
+    // the key and large objects).
+    void duplicateRow(qint32 row) const;
     // Deletes the row in the database and here.
     void removeRow(qint32 row) const;
     void uploadBlobForColumnOnRowFrom(const QString &columnName, qint32 row, const QString &path) const;

@@ -38,8 +38,10 @@ void DocumentText::setContents(const QString &contents)
 
 QByteArray DocumentText::data() const
 {
-    return SqlDocumentFile::write(contents(), session_.connectionParameters().get(),
-                                  editor_.getSqlParameterCache(), options_, lineEnding_);
+    const QString text = fileText_.toWrite(contents(), lineEnding_);
+    fileText_ = UntouchedText(text);
+    return SqlDocumentFile::write(text, session_.connectionParameters().get(), editor_.getSqlParameterCache(),
+                                  options_, lineEnding_);
 }
 
 bool DocumentText::read(const QByteArray &data, QString *error)
@@ -48,6 +50,7 @@ bool DocumentText::read(const QByteArray &data, QString *error)
     if (!file)
         return false;
     lineEnding_ = file->lineEnding;
+    fileText_ = UntouchedText(file->textAsRead);
     QVariantMap info;
     if (file->hasSettings) {
         setContents(file->text);
@@ -77,6 +80,7 @@ bool DocumentText::revert(const QString &path, QString *error)
     if (!file)
         return false;
     lineEnding_ = file->lineEnding;
+    fileText_ = UntouchedText(file->textAsRead);
     if (file->hasSettings) {
         if (file->options)
             options_ = *file->options;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/LineEnding.h"
+#include "document/UntouchedText.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -27,7 +28,8 @@ public:
     QVariantMap options() const { return options_; }
 
     // The file's bytes: the text behind the header with the connection, the statement parameters
-    // and the options, in the line breaks the file had.
+    // and the options; what the user did not change as the file had it, what was typed in the file's
+    // line breaks.
     QByteArray data() const;
     // An opened file: the text and its parameters go to the editor when it had a header, and to the
     // tab's initialisation info with the header's connection. Bytes that are not UTF-8 are refused
@@ -42,6 +44,7 @@ private:
     DocumentSession &session_;
     SQLEditorController &editor_;
     mutable QVariantMap options_;            // saving stamps them
-    LineEnding lineEnding_ = LineEnding::Lf; // the file's, kept when it is saved
+    LineEnding lineEnding_ = LineEnding::Lf; // the file's, for the lines typed
+    mutable UntouchedText fileText_;         // as last read or written
     bool settingContents_ = false;
 };

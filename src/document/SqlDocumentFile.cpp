@@ -1,5 +1,6 @@
 #include "document/SqlDocumentFile.h"
 
+#include "document/UntouchedText.h"
 #include "settings/DocumentHelper.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,8 @@ std::optional<SqlDocumentFile> SqlDocumentFile::read(const QByteArray &data, QSt
     file.text = withLfLineEndings(decoded);
     file.hasSettings =
         DocumentHelper::obtainStoredSettingsFromSql(file.text, file.parameters, file.arguments, file.options);
+    const qsizetype start = UntouchedText::startOfHeldEnd(decoded, file.text);
+    file.textAsRead = start >= 0 ? decoded.mid(start) : withLineEnding(file.text, file.lineEnding);
     // A header written without a connection holds an empty one, read as a connection to no server and
     // no database; the document then has none, rather than one it would try to open and show as "@ on".
     if (file.parameters && file.parameters->server().isEmpty() && file.parameters->database().isEmpty())
@@ -40,7 +43,7 @@ std::optional<SqlDocumentFile> SqlDocumentFile::read(const QByteArray &data, QSt
     return file;
 }
 
-QByteArray SqlDocumentFile::write(const QString &text, const ConnectionParameters *parameters,
+QByteArray SqlDocumentFile::write(const QString &fileText, const ConnectionParameters *parameters,
                                   const QVariantMap &arguments, QVariantMap &options, LineEnding lineEnding)
 {
     if (!options.contains(QStringLiteral("created")))
@@ -49,7 +52,7 @@ QByteArray SqlDocumentFile::write(const QString &text, const ConnectionParameter
         options.insert(QStringLiteral("creator"), DocumentHelper::userFullName());
     options.insert(QStringLiteral("modified"), secondsSinceReferenceDate());
     options.insert(QStringLiteral("modifier"), DocumentHelper::userFullName());
-    QString stored = text;
-    DocumentHelper::createStorageSettingsForSQL(stored, parameters, arguments, options);
-    return withLineEnding(stored, lineEnding).toUtf8();
+    QString header;
+    DocumentHelper::createStorageSettingsForSQL(header, parameters, arguments, options);
+    return (withLineEnding(header, lineEnding) + fileText).toUtf8();
 }

@@ -10,10 +10,12 @@
 #include <optional>
 
 // A saved SQL document's file: UTF-8 text behind the stored-settings header (the connection, the
-// statement parameters and the document's options). The text is held with LF line breaks and
-// written with those of the file it was read from.
+// statement parameters and the document's options). The text is held with LF line breaks; the text as
+// the file had it is kept beside it, so that saving changes nothing the user did not change.
 struct SqlDocumentFile {
     QString text;
+    // The text behind the header as the file has it, every character and line break.
+    QString textAsRead;
     LineEnding lineEnding = LineEnding::Lf;
     // The file had a readable header; what it held is below.
     bool hasSettings = false;
@@ -24,7 +26,8 @@ struct SqlDocumentFile {
 
     // Bytes that are not UTF-8 are refused with the reason in error, never read as an empty text.
     static std::optional<SqlDocumentFile> read(const QByteArray &data, QString *error);
-    // The options are stamped with who created and modified the file, and when.
-    static QByteArray write(const QString &text, const ConnectionParameters *parameters,
+    // The options are stamped with who created and modified the file, and when. The text goes behind the
+    // header as it is (in the file's line breaks); the header takes the line breaks of the style.
+    static QByteArray write(const QString &fileText, const ConnectionParameters *parameters,
                             const QVariantMap &arguments, QVariantMap &options, LineEnding lineEnding);
 };

@@ -205,15 +205,41 @@ void SQLTextView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    // Escape (the platform's cancel) and Ctrl+Space ask for completion.
-    if (event->key() == Qt::Key_Escape ||
-        (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier)) {
+    // Ctrl+Space asks for completion. Escape only closes what is open (the popup and the find bar see it
+    // first): here it neither completes nor types.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
         event->accept();
         runAutoCompleteAtCursor(true);
         return;
     }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if (indentsSelectedLines(*event))
+        return;
     QPlainTextEdit::keyPressEvent(event);
     completion_->keyTyped(*event);
+}
+
+// Tab on a selection of several lines indents them, Shift+Tab takes an indentation off the selected
+// lines (or the caret's): typing a tab would replace the whole selection with it.
+bool SQLTextView::indentsSelectedLines(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool backtab =
+        event.key() == Qt::Key_Backtab || (event.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+    const bool tab = event.key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+    if (isReadOnly() || (!tab && !backtab))
+        return false;
+    if (backtab) {
+        decreaseIdentation(nullptr);
+        return true;
+    }
+    if (!textCursor().selectedText().contains(QChar::ParagraphSeparator))
+        return false;
+    increaseIdentation(nullptr);
+    return true;
 }
 
 void SQLTextView::performFindPanelAction(QObject *)

@@ -117,6 +117,7 @@ private:
     void displayIfShown(TextRange range);
     void newLineInserted();
     void replaceRange(int location, int length, const QString &text);
+    bool indentsSelectedLines(const QKeyEvent &event);
     // Replaces the lines the selection touches by their changed forms and selects them.
     void reindentLines(const std::function<void(QString &)> &change);
     void notifyRulers();

@@ -35,8 +35,10 @@ void SQLTextViewCompletion::cancel()
 void SQLTextViewCompletion::keyTyped(const QKeyEvent &event)
 {
     const QString typed = event.text();
+    // A word or a name after its qualifier's dot: separators and punctuation (a delimiter such as // typed
+    // by hand) are no start of a word, and Return after them must still end the line.
     if ((event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || typed.size() != 1 ||
-        !typed.front().isPrint() || QStringLiteral(" \t;()").contains(typed.front()))
+        !(typed.front().isLetterOrNumber() || typed.front() == u'_' || typed.front() == u'.'))
         return;
     if (!isActive() && !queued_ && UserDefaults::standard().boolForKey(PreferenceKey::syntaxAutoComplete))
         queueAutoComplete(false);

@@ -5,6 +5,22 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace
+{
+bool hasLongLine(const QString &text)
+{
+    constexpr qsizetype longLine = 10000;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\n')
+            lineStart = i + 1;
+        else if (i - lineStart >= longLine)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 CellEditorControllerViewController::CellEditorControllerViewController(QWidget *parent)
     : QFrame(parent, Qt::Popup)
 {
@@ -36,16 +52,28 @@ void CellEditorControllerViewController::runForTableView(QAbstractItemView *view
     textView_->setFocus();
 }
 
+void CellEditorControllerViewController::setReadOnly(bool readOnly)
+{
+    textView_->setReadOnly(readOnly);
+}
+
 QString CellEditorControllerViewController::stringValue() const
 {
-    return typedText(*textView_->document());
+    const QString typed = typedText(*textView_->document());
+    return typed == seededText_ ? givenText_ : typed;
 }
 
 void CellEditorControllerViewController::setStringValue(const QString &text)
 {
     const bool wasActive = active_;
     active_ = false; // seeding the editor is no change of the user's
+    // Breaking a long line at words takes minutes where it has few blanks (a dump, an encoded value); at
+    // any character it takes as long as showing it.
+    textView_->setWordWrapMode(hasLongLine(text) ? QTextOption::WrapAnywhere
+                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
     textView_->setPlainText(text);
+    givenText_ = text;
+    seededText_ = typedText(*textView_->document());
     textView_->moveCursor(QTextCursor::End);
     active_ = wasActive;
 }
@@ -56,6 +84,6 @@ void CellEditorControllerViewController::hideEvent(QHideEvent *event)
     if (!active_)
         return;
     active_ = false;
-    if (closed_)
+    if (closed_ && !textView_->isReadOnly())
         closed_(stringValue());
 }

@@ -23,6 +23,9 @@ public:
     void setUpdatedText(TextCallback callback) { updatedText_ = std::move(callback); }
     void setClosedWithUpdatedText(TextCallback callback) { closed_ = std::move(callback); }
 
+    // A value that cannot be changed (a statement's result) is shown to read and copy; closing writes
+    // nothing.
+    void setReadOnly(bool readOnly);
     // Shows the popup under the cell of the view's row and column.
     void runForTableView(QAbstractItemView *view, int row, int column, const QString &columnName);
 
@@ -30,6 +33,8 @@ public:
     int editingRow() const { return editingRow_; }
     int editingColumn() const { return editingColumn_; }
     QString editingColumnName() const { return editingColumnName_; }
+    // The text as typed; the value it was given while the user changed nothing (a text editor holds every
+    // line break as a line feed, which is no change of the value).
     QString stringValue() const;
     void setStringValue(const QString &text);
     QPlainTextEdit *textView() const { return textView_; }
@@ -45,4 +50,7 @@ private:
     int editingRow_ = -1;
     int editingColumn_ = -1;
     QString editingColumnName_;
+    QString givenText_;
+    // What the editor made of the given text.
+    QString seededText_;
 };

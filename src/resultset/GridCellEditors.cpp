@@ -2,6 +2,7 @@
 
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/GridAccess.h"
+#include "resultset/ResultsetCellDelegate.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
 
@@ -48,7 +49,11 @@ void GridCellEditors::editInPopup(int row, int column)
     QTableView *table = grid_.tableView();
     ResultsetTableModel *rows = grid_.tableModel();
     const QModelIndex index = rows->index(row, column);
-    if (!grid_.mayEditCell(index))
+    const ResultsetController *model = grid_.resultsetController();
+    const bool editable = grid_.mayEditCell(index);
+    // A long value of a result that cannot be edited is still read whole there.
+    if (!editable && !(model && !model->canEditResultSet() &&
+                       ResultsetCellDelegate::needsPopupEditor(index.data(Qt::EditRole).toString())))
         return;
     if (!popup_) {
         popup_ = new CellEditorControllerViewController(table);
@@ -56,6 +61,7 @@ void GridCellEditors::editInPopup(int row, int column)
     }
     // An open cell editor hands its text over first; the popup starts from it.
     table->setFocus();
+    popup_->setReadOnly(!editable);
     popup_->setStringValue(index.data(Qt::EditRole).toString());
     popup_->runForTableView(table, row, column, rows->identifier(column));
 }

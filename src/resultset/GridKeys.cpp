@@ -42,7 +42,13 @@ bool GridKeys::keyPressed(QKeyEvent *event)
         return modifiers == Qt::NoModifier && perform("deleteRow:", [this] { grid_.deleteRow(nullptr); });
     case Qt::Key_Return:
     case Qt::Key_Enter:
+    case Qt::Key_F2:
         if (modifiers != Qt::NoModifier || table->currentIndex().column() <= 0)
+            return false;
+        // The rows of a result that cannot be edited show a long value whole, to read.
+        if (!grid_.resultsetController() || !grid_.resultsetController()->canEditResultSet())
+            return perform("edit:", [this] { grid_.edit(nullptr); });
+        if (event->key() == Qt::Key_F2)
             return false;
         table->edit(table->currentIndex());
         return true;

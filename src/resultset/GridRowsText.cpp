@@ -1,5 +1,7 @@
 #include "resultset/GridRowsText.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -41,4 +43,18 @@ QString GridRowsText::selectedRows(const QTableView &table)
         lines << fields.join(QLatin1Char('\t'));
     }
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool GridRowsText::copiesRows(const QTableView &table)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const bool typing = focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
+                                  focus->inherits("QPlainTextEdit") || focus->inherits("QAbstractSpinBox"));
+    return table.selectionModel() && table.selectionModel()->hasSelection() && !typing;
+}
+
+void GridRowsText::copySelectedRows(const QTableView &table)
+{
+    if (table.selectionModel() && table.selectionModel()->hasSelection())
+        QGuiApplication::clipboard()->setText(selectedRows(table));
 }

@@ -12,4 +12,8 @@ class GridRowsText
 {
 public:
     static QString selectedRows(const QTableView &table);
+    // Copy takes the grid's selected rows wherever the keyboard is (a menu dismissed, a button), unless it
+    // is in a field the user types into, which copies its own text.
+    static bool copiesRows(const QTableView &table);
+    static void copySelectedRows(const QTableView &table);
 };

@@ -9,10 +9,26 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 const QColor refusedColour(200, 30, 30);
+// Longer values are read and typed in the popup editor, as the record editor shows them on several lines.
+const qsizetype longestLineValue = 1000;
+
+bool breaksLine(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+           c == QChar(0x0085) || c == u'\v' || c == u'\f';
+}
 } // namespace
+
+bool ResultsetCellDelegate::needsPopupEditor(const QString &value)
+{
+    return value.size() > longestLineValue || std::any_of(value.cbegin(), value.cend(), breaksLine);
+}
 
 ResultsetCellDelegate::ResultsetCellDelegate(Permission mayEdit, QObject *parent)
     : QStyledItemDelegate(parent), mayEdit_(std::move(mayEdit))
@@ -30,9 +46,23 @@ QWidget *ResultsetCellDelegate::createEditor(QWidget *parent, const QStyleOption
     endedWithReturn_ = false;
     if (!mayEdit_(index))
         return nullptr;
+    if (tooLong_ && needsPopupEditor(index.data(Qt::EditRole).toString())) {
+        QMetaObject::invokeMethod(
+            const_cast<ResultsetCellDelegate *>(this),
+            [this, cell = QPersistentModelIndex(index)] {
+                if (cell.isValid())
+                    tooLong_(cell);
+            },
+            Qt::QueuedConnection);
+        return nullptr;
+    }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto *line = qobject_cast<QLineEdit *>(editor);
-    if (!line || !menuItems_)
+    if (!line)
+        return editor;
+    // A line editor cuts what it holds at 32,767 characters: a value typed or pasted longer is kept whole.
+    line->setMaxLength(std::numeric_limits<int>::max());
+    if (!menuItems_)
         return editor;
     line->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(line, &QWidget::customContextMenuRequested, line,
@@ -48,6 +78,10 @@ QWidget *ResultsetCellDelegate::createEditor(QWidget *parent, const QStyleOption
 void ResultsetCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // A cell shows a line's start: eliding a long value whole on every paint (a megabyte of text) would
+    // hold the grid up for seconds.
+    if (option->text.size() > longestLineValue)
+        option->text = option->text.left(longestLineValue) + QChar(0x2026);
     if (index.column() == 0 || index.data(Qt::DisplayRole).isValid())
         return;
     option->text = nullText();

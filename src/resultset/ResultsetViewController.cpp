@@ -8,6 +8,7 @@
 #include "resultset/GridRowsText.h"
 #include "resultset/GridSheets.h"
 #include "resultset/QuickFilterView.h"
+#include "resultset/ResultsetCellDelegate.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetHeaderView.h"
 #include "resultset/ResultsetRowNumberDelegate.h"
@@ -15,11 +16,9 @@
 #include "resultset/ResultsetTableModel.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -286,8 +285,9 @@ bool ResultsetViewController::validateAction(const QString &action) const
     if (action == QLatin1String("addRow:"))
         return editable;
     if (action == QLatin1String("edit:"))
-        return resultsetController_ && resultsetController_->canEditResultSet() &&
-               tableView_->currentIndex().column() > 0;
+        return resultsetController_ && tableView_->currentIndex().column() > 0 &&
+               (editable || ResultsetCellDelegate::needsPopupEditor(
+                                tableView_->currentIndex().data(Qt::EditRole).toString()));
     if (action == QLatin1String("editRecord:"))
         return resultsetController_ && tableView_->selectionModel()->hasSelection();
     if (action == QLatin1String("duplicate:") || action == QLatin1String("deleteRow:"))
@@ -297,9 +297,8 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return resultsetController_ &&
                ((grid && grid->isEditingCell()) || resultsetController_->rowEdits().canCancel());
     }
-    // The grid's rows, while the grid has the keyboard (else the focused field copies its own text).
     if (action == QLatin1String("copy:"))
-        return QApplication::focusWidget() == tableView_ && tableView_->selectionModel()->hasSelection();
+        return GridRowsText::copiesRows(*tableView_);
     if (action == QLatin1String("insertDate:") || action == QLatin1String("insertTime:") ||
         action == QLatin1String("selectSequence:"))
         return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
@@ -314,6 +313,5 @@ QString ResultsetViewController::selectedRowsText() const
 
 void ResultsetViewController::copy(QObject *)
 {
-    if (tableView_->selectionModel()->hasSelection())
-        QGuiApplication::clipboard()->setText(selectedRowsText());
+    GridRowsText::copySelectedRows(*tableView_);
 }

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <algorithm>
 #include <memory>
 
 class RecordEditController;
@@ -148,7 +149,11 @@ public:
 private:
     int selectedRow() const override;
     int currentRow() const override;
-    void selectRowKeepingColumn(int row) override;
+    void selectRowKeepingColumn(int row) override
+    {
+        selectOnlyRow(row, std::max(tableView_->currentIndex().column(), 0));
+    }
+    void selectOnlyRow(int row, int column);
     void reloadQuickFilterBar() override { quickFilterBar_->load(); }
     void buildColumns();
     void reportVisibleRange();

@@ -13,9 +13,7 @@
 #include "resultset/ResultsetTableModel.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -45,6 +43,8 @@ void ResultsetViewController::setUpEditing()
         ResultsetFieldEditorMenu::addEditModeItems(menu, resultsetController_,
                                                    tableModel_->identifier(index.column()), this);
     });
+    cellDelegate_->setTooLongForLine(
+        [this](const QModelIndex &index) { cellEditors_.editInPopup(index.row(), index.column()); });
     cellDelegate_->setTabbed([this](bool forward) {
         tableView_->setFocus();
         if (keys_.moveCurrentCell(forward))
@@ -76,9 +76,11 @@ bool ResultsetViewController::mayEditCell(const QModelIndex &index)
         return false;
     if (tableView_->selectionModel()->selectedRows().size() >= 2)
         return false;
-    if (!resultsetController_->rowEdits().shouldEditColumn(tableModel_->identifier(index.column()),
-                                                           index.row() + 1))
+    const QString column = tableModel_->identifier(index.column());
+    if (!resultsetController_->rowEdits().shouldEditColumn(column, index.row() + 1)) {
+        resultsetController_->rowEdits().showEditRefusal(column, index.row() + 1); // the user tried
         return false;
+    }
     QRect cell = tableView_->visualRect(index);
     if (cell.left() < leftMargin)
         cell.translate(-leftMargin, 0);
@@ -175,11 +177,8 @@ void ResultsetViewController::addRow(QObject *sender)
                           tableView_->verticalScrollBar()->value());
     tableModel_->rowInserted(position);
     if (added > 0) {
-        keepingEditedRow_ = true;
-        tableView_->selectRow(int(added - 1));
-        keepingEditedRow_ = false;
         const QModelIndex first = tableModel_->index(position, 1);
-        tableView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        selectOnlyRow(int(added - 1), 1);
         if (!scrollsToNewRows()) {
             // The grid stays where the user scrolled; a cell out of sight is not typed into unseen.
             tableView_->horizontalScrollBar()->setValue(scrolled.x());
@@ -272,13 +271,15 @@ void ResultsetViewController::currentCellChanged(const QModelIndex &current)
     keys_.currentCellChanged(current);
 }
 
-void ResultsetViewController::selectRowKeepingColumn(int row)
+// The row alone, whatever keys are held: the grid's own row selection adds to the selection while Ctrl is
+// down (Ctrl+= for a new row, Ctrl+End), and a cell of two selected rows cannot be typed into.
+void ResultsetViewController::selectOnlyRow(int row, int column)
 {
-    const int column = std::max(tableView_->currentIndex().column(), 0);
     keepingEditedRow_ = true;
-    tableView_->selectRow(row);
     tableView_->selectionModel()->setCurrentIndex(tableModel_->index(row, column),
                                                   QItemSelectionModel::NoUpdate);
+    tableView_->selectionModel()->select(tableModel_->index(row, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     keepingEditedRow_ = false;
 }
 

@@ -95,6 +95,16 @@ bool RowEdits::shouldEditColumn(const QString &columnName, qint64 row) const
     return resultset->canStartEditing(columnName, qint32(row));
 }
 
+void RowEdits::showEditRefusal(const QString &columnName, qint64 row) const
+{
+    const VornResultsetPtr resultset = host_.editedResultset();
+    StatusManager *status = connection_.statusManager().get();
+    if (!resultset || !status || connection_.vornRoot()->reserved() || !fitsRow(row))
+        return;
+    if (const QString reason = resultset->editRefusalReason(columnName, qint32(row)); !reason.isEmpty())
+        status->setConnectionStatus(reason);
+}
+
 bool RowEdits::shouldEditRow(qint64 row) const
 {
     const VornResultsetPtr resultset = host_.editedResultset();
@@ -173,18 +183,23 @@ qint64 RowEdits::addRecordAtRow(qint64 row)
 qint64 RowEdits::duplicateRowAt(qint64 row)
 {
     const VornResultsetPtr resultset = host_.editedResultset();
-    if (!resultset || !fitsRow(row))
+    if (!resultset || connection_.vornRoot()->reserved() || !fitsRow(row) ||
+        !connection_.requestFocusChange())
         return -1;
-    const QVariantMap source = resultset->rowValues(qint32(row));
-    if (addRecordAtRow(row) < 0)
+    const QVariantMap shown = resultset->rowValues(qint32(row));
+    // The backend copies the values themselves: a shown text may be shortened (a timestamp to the minute).
+    resultset->duplicateRow(qint32(row));
+    if (!connection_.vornRoot()->lastActionSuccessful())
         return -1;
-    // Large objects and the key are left empty: a copied key (generated or typed) is refused as a
-    // duplicate, and a large object is not copied by its cell's text.
+    editingRowNumber_ = resultset->editingOnRow();
+    editedValues_.clear();
+    // The copy shows its source's texts until it is written; they are not typed values.
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {
-        if (source.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name))
-            setValueOfColumn(name, editingRowNumber_, source.value(name).toString());
+        if (shown.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name))
+            editedValues_.insert(name, shown.value(name).toString());
     }
+    host_.editedRowsChanged();
     return editingRowNumber_;
 }
 

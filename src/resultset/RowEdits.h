@@ -54,6 +54,9 @@ public:
     bool canCancel() const;
     bool shouldEditColumn(const QString &columnName, qint64 row) const;
     bool shouldEditRow(qint64 row) const;
+    // Shows in the status why the column of the row cannot be edited (not while the connection is busy,
+    // which passes).
+    void showEditRefusal(const QString &columnName, qint64 row) const;
     // Keeps a value of the row being edited (null: SQL NULL); the cell shows it from now on.
     void setValueOfColumn(const QString &columnName, qint64 row, const QString &value);
     // Ends the row edit: unchanged, it is dropped; else written under the root's reservation. False when

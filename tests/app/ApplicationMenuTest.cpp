@@ -215,6 +215,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&Query", "formatSql:", ""},
         {"&Results", "refresh:", "Ctrl+R"},
         {"&Results", "addRow:", "Ctrl+="},
+        {"&Results", "duplicate:", "Ctrl+D"},
         {"&Results", "deleteRow:", "Ctrl+-"},
         {"&Results", "cancel:", ""},
         {"&Results", "filter:", "Ctrl+Shift+F"},

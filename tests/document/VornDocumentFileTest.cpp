@@ -168,8 +168,6 @@ TEST_F(VornDocumentFileTest, SavingKeepsTheFilesLineEndingsThroughAutosaveAndRec
          "SELECT 'a\r\nb'\r\nFROM t;\r\n", true},
         {"LF", "SELECT 'a\nb'\nFROM t;\n", "SELECT 'a\nb'\nFROM t;\n", false},
         {"no line break", "SELECT 1", "SELECT 1", false},
-        {"mixed, the first line CRLF", "SELECT 1\r\nFROM t\nWHERE x", "SELECT 1\r\nFROM t\r\nWHERE x", true},
-        {"mixed, the first line LF", "SELECT 1\nFROM t\r\nWHERE x", "SELECT 1\nFROM t\nWHERE x", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +210,64 @@ TEST_F(VornDocumentFileTest, SavingKeepsTheFilesLineEndingsThroughAutosaveAndRec
         EXPECT_TRUE(lineBreaksAre(savedAgain, c.crlf)) << savedAgain.toStdString();
         opened.close();
         recovered.close();
+    }
+}
+
+// Opening and saving changes nothing the user did not type: line breaks of any style (CR alone among
+// them), and characters a text view would take for line breaks inside string literals, stay byte for byte;
+// lines typed take the style of the file's first line break.
+TEST_F(VornDocumentFileTest, AnUntouchedOpenAndSaveKeepsEveryByte)
+{
+    // The text behind the header, which ends in the file's own line break.
+    const auto body = [](const QByteArray &saved) {
+        qsizetype end = saved.indexOf("*/") + 2;
+        end += saved.mid(end, 2) == "\r\n" ? 2 : 1;
+        return saved.mid(end);
+    };
+    const auto saved = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const struct {
+        const char *name;
+        QByteArray file;
+        QByteArray typedLine; // how a line typed at the end is written
+    } cases[] = {
+        {"CR alone", "SELECT 1\rFROM t;\r", "\r-- typed"},
+        {"U+2029 in a literal", QString("SELECT 'a\u2029b';\n").toUtf8(), "\n-- typed"},
+        {"U+FDD0 and U+FDD1 in a literal", QString("SELECT 'a\uFDD0b\uFDD1c';\r\nSELECT 2;").toUtf8(),
+         "\r\n-- typed"},
+        {"U+2028 and no-break spaces", QString("SELECT 'a\u2028b\u00a0';").toUtf8(), "\n-- typed"},
+        {"mixed, the first line CRLF", "SELECT 1\r\nFROM t\nWHERE x\r", "\r\n-- typed"},
+        {"mixed, the first line LF", "SELECT 1\nFROM t\r\nWHERE x", "\n-- typed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.file);
+        VornDocument opened;
+        QString error;
+        ASSERT_TRUE(opened.readFromData(c.file, &error)) << error.toStdString();
+        opened.setFilePath(path);
+        opened.setPreventConnectionOnShowWindows(true);
+        opened.showWindows();
+        ASSERT_TRUE(opened.saveToFile(path, &error)) << error.toStdString();
+        const QByteArray first = saved(path);
+        EXPECT_EQ(body(first), c.file);
+
+        // Opened again from the file now holding a header, and saved once more.
+        VornDocument again;
+        ASSERT_TRUE(again.readFromData(first, &error)) << error.toStdString();
+        again.setFilePath(path);
+        again.setPreventConnectionOnShowWindows(true);
+        again.showWindows();
+        ASSERT_TRUE(again.saveToFile(path, &error)) << error.toStdString();
+        EXPECT_EQ(body(saved(path)), c.file);
+
+        again.setSqlContents(again.sqlContents() + "\n-- typed");
+        ASSERT_TRUE(again.saveToFile(path, &error)) << error.toStdString();
+        EXPECT_EQ(body(saved(path)), c.file + c.typedLine);
+        opened.close();
+        again.close();
     }
 }
 

@@ -320,10 +320,10 @@ TEST_F(AutoCompletePopupTest, ASecondRequestCancelsAndAnEmptyRequestBeeps)
     EXPECT_EQ(view.beeps, 1);
 }
 
-TEST_F(AutoCompletePopupTest, EscapeInTheEditorAsksForCompletion)
+TEST_F(AutoCompletePopupTest, CtrlSpaceInTheEditorAsksForCompletion)
 {
     setText("select * from ");
-    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::keyClick(&view, Qt::Key_Space, Qt::ControlModifier);
     ASSERT_NE(viewPopup(), nullptr);
     EXPECT_TRUE(viewPopup()->isActive());
     EXPECT_EQ(viewPopup()->activeWordSuggestions(), QStringList({"DEPT", "EMP"}));
@@ -333,3 +333,43 @@ TEST_F(AutoCompletePopupTest, EscapeInTheEditorAsksForCompletion)
 }
 
 } // namespace
+
+// Escape closes what is open and nothing else: it neither opens completion nor lets a following Return take
+// a word into the script. Ctrl+Space asks for completion.
+TEST_F(AutoCompletePopupTest, EscapeNeverCompletesAndCtrlSpaceDoes)
+{
+    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    const QString script = "SELECT 1 FROM zone;\n\nSELECT 2;";
+    setText(script);
+    view.setSelectedRange(19, 0);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(!viewPopup() || !viewPopup()->isActive());
+    QTest::keyClick(&view, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(text(), "SELECT 1 FROM zone;\n\n\nSELECT 2;");
+
+    setText("sel");
+    QTest::keyClick(&view, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_WAIT_FOR(viewPopup() && viewPopup()->isActive());
+    EXPECT_EQ(viewPopup()->activeWordSuggestions(), QStringList({"select"}));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(text(), "select");
+}
+
+// A delimiter or any other punctuation typed by hand is no start of a word: no popup comes, and Return
+// after it ends the line.
+TEST_F(AutoCompletePopupTest, PunctuationOpensNoCompletion)
+{
+    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    for (const QChar typed : QStringLiteral("/$*,=<>+-'\"@#%&!?[]{}|^~`:")) {
+        SCOPED_TRACE(QString(typed).toStdString());
+        setText("DELIMITER /");
+        QTest::keyClicks(&view, QString(typed));
+        processEvents();
+        EXPECT_TRUE(!viewPopup() || !viewPopup()->isActive());
+        QTest::keyClick(&view, Qt::Key_Return);
+        processEvents();
+        EXPECT_EQ(text(), QString("DELIMITER /") + typed + "\n");
+    }
+}

@@ -143,6 +143,38 @@ TEST_F(SQLTextViewTest, BlockIndentation)
     }
 }
 
+// Tab on a selection of several lines indents them rather than typing a tab over the selection; Shift+Tab
+// takes the indentation off again. On one line Tab is typed as ever.
+TEST_F(SQLTextViewTest, TabAndShiftTabIndentTheSelectedLines)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        int location, length;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString result;
+    };
+    const QString script = "select a\nfrom t\n\nwhere x";
+    const Case cases[] = {
+        {"the whole script", script, 0, int(script.size()), Qt::Key_Tab, Qt::NoModifier,
+         "\tselect a\n\tfrom t\n\n\twhere x"},
+        {"two lines in part", script, 2, 8, Qt::Key_Tab, Qt::NoModifier, "\tselect a\n\tfrom t\n\nwhere x"},
+        {"Shift+Tab", "\tselect a\n    from t", 0, 20, Qt::Key_Tab, Qt::ShiftModifier, "select a\nfrom t"},
+        {"Backtab", "\tselect a\n\tfrom t", 3, 8, Qt::Key_Backtab, Qt::ShiftModifier, "select a\nfrom t"},
+        {"a word on one line", "select a", 0, 6, Qt::Key_Tab, Qt::NoModifier, "\t a"},
+        {"the caret", "select a", 6, 0, Qt::Key_Tab, Qt::NoModifier, "select\t a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setText(c.text);
+        view->setSelectedRange(c.location, c.length);
+        QTest::keyClick(view.get(), c.key, c.modifiers);
+        EXPECT_EQ(text(), c.result);
+        EXPECT_TRUE(view->hasFocus() || !view->isActiveWindow()) << "the key stayed in the editor";
+    }
+}
+
 TEST_F(SQLTextViewTest, GoToLineSelectsTheWholeLine)
 {
     setText("select 1\nfrom t\nwhere x");

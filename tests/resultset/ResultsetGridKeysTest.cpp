@@ -10,6 +10,7 @@
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
 #include "resultset/ResultsetViewController.h"
+#include "status/StatusManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -72,6 +74,12 @@ public:
         return rows;
     }
     QLineEdit *editor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
+    void selectOnly(int row) const
+    {
+        const QModelIndex first = grid.tableModel()->index(row, 1);
+        table()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *focused = QApplication::focusWidget();
@@ -286,9 +294,93 @@ TEST_F(ResultsetGridKeysTest, CopyTakesTheSelectedRowsAsTabSeparatedText)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Bob\t2\t\t\nCas\t3\tRome\t"))
         << QGuiApplication::clipboard()->text().toStdString();
 
-    // Without the keyboard the grid leaves Copy to the focused field.
+    // Wherever the keyboard went (a menu dismissed, a button), the selected rows are copied; a field the
+    // user types into copies its own text.
     g.table()->clearFocus();
+    EXPECT_TRUE(g.grid.validateAction("copy:"));
+    QLineEdit field(g.grid.view());
+    field.show();
+    field.setFocus();
+    ASSERT_WAIT_FOR(QApplication::focusWidget() == &field);
     EXPECT_FALSE(g.grid.validateAction("copy:"));
+}
+
+// Add Record with Ctrl still held (Ctrl+=) selects the new row alone and opens its first cell, so what is
+// typed fills it; Ctrl+D copies the row the same way.
+TEST_F(ResultsetGridKeysTest, ANewRowIsSelectedAloneAndTypedIntoWhileCtrlIsHeld)
+{
+    GridOverTable &g = *grid_;
+    for (const char *action : {"addRow:", "duplicate:"}) {
+        SCOPED_TRACE(action);
+        g.table()->setFocus();
+        g.selectOnly(2);
+        QTest::keyPress(g.table(), Qt::Key_Control, Qt::ControlModifier);
+        ASSERT_TRUE(QGuiApplication::keyboardModifiers() & Qt::ControlModifier) << "Ctrl is not held";
+        if (QLatin1String(action) == QLatin1String("addRow:"))
+            g.grid.addRow(nullptr);
+        else
+            g.grid.duplicate(nullptr);
+        QTest::keyRelease(g.table(), Qt::Key_Control, Qt::NoModifier);
+        EXPECT_EQ(g.selectedRows(), QList<int>{2});
+        ASSERT_WAIT_FOR(g.editor() != nullptr);
+        QTest::keyClicks(g.editor(), "70");
+        g.table()->setFocus();
+        EXPECT_EQ(g.index(2, "id").data().toString(), "70");
+        g.grid.cancel(nullptr);
+    }
+}
+
+// A record that cannot be found again (saved without a value for its text key) says why it cannot be
+// edited when the user tries.
+TEST_F(ResultsetGridKeysTest, ARowThatCannotBeEditedSaysWhy)
+{
+    grid_.reset();
+    grid_ =
+        std::make_unique<GridOverTable>(sqliteTarget(folder_, "keyed.db"), "coded",
+                                        QStringList{"CREATE TABLE coded (code TEXT PRIMARY KEY, name TEXT)",
+                                                    "INSERT INTO coded VALUES ('a', 'A')"});
+    GridOverTable &g = *grid_;
+    g.table()->setFocus();
+    g.selectOnly(0);
+    g.grid.addRow(nullptr);
+    ASSERT_WAIT_FOR(g.editor() != nullptr);
+    g.table()->setFocus();
+    g.table()->setCurrentIndex(g.index(0, "name"));
+    QTest::keyClick(g.table(), Qt::Key_F2);
+    ASSERT_WAIT_FOR(g.editor() != nullptr);
+    QTest::keyClicks(g.editor(), "no key");
+    g.table()->setFocus();
+    ASSERT_TRUE(g.grid.endRowEdit());
+    ASSERT_TRUE(g.fixture->waitForIdle());
+    g.table()->setCurrentIndex(g.index(0, "name"));
+    QTest::keyClick(g.table(), Qt::Key_F2);
+    EXPECT_EQ(g.editor(), nullptr);
+    ASSERT_WAIT_FOR(g.fixture->status->connectionStatusText().contains("cannot be found again"));
+}
+
+// A statement's result cannot be changed: the record actions are off, and a long value opens in the popup
+// editor to read, which writes nothing when it closes.
+TEST_F(ResultsetGridKeysTest, AStatementsResultOpensALongValueToReadOnly)
+{
+    GridOverTable &g = *grid_;
+    ASSERT_TRUE(g.fixture->show("SELECT id, name, substr(replace(hex(zeroblob(3000)), '0', 'ab'), 1, 5000) "
+                                "AS long_text FROM member ORDER BY id"));
+    g.grid.setResultsetController(g.fixture->controller.get());
+    g.table()->setFocus();
+    g.selectOnly(0);
+    for (const char *action : {"addRow:", "deleteRow:", "duplicate:"})
+        EXPECT_FALSE(g.grid.validateAction(action)) << action;
+    g.table()->setCurrentIndex(g.index(0, "name"));
+    EXPECT_FALSE(g.grid.validateAction("edit:")) << "a short value is read in the grid";
+    g.table()->setCurrentIndex(g.index(0, "long_text"));
+    EXPECT_TRUE(g.grid.validateAction("edit:"));
+    QTest::keyClick(g.table(), Qt::Key_F2);
+    ASSERT_WAIT_FOR(g.grid.cellEditor() && g.grid.cellEditor()->isVisible());
+    EXPECT_TRUE(g.grid.cellEditor()->textView()->isReadOnly());
+    EXPECT_EQ(g.grid.cellEditor()->stringValue().size(), 5000);
+    QTest::keyClick(g.grid.cellEditor()->textView(), Qt::Key_Escape);
+    ASSERT_WAIT_FOR(!g.grid.cellEditor()->isVisible());
+    EXPECT_EQ(g.fixture->controller->rowEdits().editingRowNumber(), -1);
 }
 
 namespace

@@ -18,12 +18,41 @@ import java.util.Locale;
 final class DateInput {
     private final DateTimeFormatter full;
     private final DateTimeFormatter date;
+    private final DateTimeFormatter time;
 
     /** Throws IllegalArgumentException for a pattern java.time cannot read. */
     DateInput(String pattern) {
         this.full = formatter(pattern);
         int blank = pattern.indexOf(' ');
         this.date = blank < 0 ? null : formatter(pattern.substring(0, blank).trim());
+        this.time = blank < 0 ? null : formatter(pattern.substring(blank + 1).trim());
+    }
+
+    /**
+     * The time of day the text names: in the time part of the pattern, as a time column is shown, or in the
+     * 24-hour form 11:00, 11:00:00, 11:00:00.5; null when it is neither.
+     */
+    LocalTime parseTime(String text) {
+        String trimmed = text.trim();
+        if (time != null) {
+            try {
+                TemporalAccessor parsed = time.parse(trimmed);
+                if (parsed.isSupported(ChronoField.NANO_OF_DAY))
+                    return LocalTime.from(parsed);
+            } catch (java.time.DateTimeException e) {
+                // the 24-hour form below
+            }
+        }
+        return isoTime(trimmed);
+    }
+
+    /** 11:00, 11:00:00 or 11:00:00.5; null for any other text. */
+    static LocalTime isoTime(String text) {
+        try {
+            return LocalTime.parse(text.trim(), DateTimeFormatter.ISO_LOCAL_TIME);
+        } catch (java.time.DateTimeException e) {
+            return null;
+        }
     }
 
     /** The moment the text names; null when it matches neither form. */

@@ -6,6 +6,7 @@ import java.sql.SQLException;
 import java.sql.Timestamp;
 import java.sql.Types;
 import java.time.LocalDateTime;
+import java.time.LocalTime;
 import java.util.Locale;
 
 /**
@@ -48,6 +49,10 @@ final class EditedValue {
         if (half >= 0)
             throw new Refused(column.label + ": the value holds " + UnpairedSurrogate.at(half) + ". Nothing was "
                               + "written: " + UnpairedSurrogate.CONSEQUENCE);
+        if (text.isEmpty() && standsForNull(column.kind)) {
+            statement.setNull(index, Types.NULL);
+            return;
+        }
         switch (column.kind) {
         case PLAIN_NUMBER:
         case EXACT_NUMBER:
@@ -55,13 +60,21 @@ final class EditedValue {
         case DOUBLE_FLOAT:
             statement.setBigDecimal(index, number(text, column));
             return;
-        case DATE:
+        case DATE: {
+            // A day alone goes in as a date, which every database's DATE takes without a word.
+            LocalDateTime day = moment(text, column, format);
+            if (day.toLocalTime().equals(LocalTime.MIDNIGHT))
+                statement.setDate(index, java.sql.Date.valueOf(day.toLocalDate()));
+            else
+                statement.setTimestamp(index, Timestamp.valueOf(day));
+            return;
+        }
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
             statement.setTimestamp(index, Timestamp.valueOf(moment(text, column, format)));
             return;
         case TIME:
-            statement.setTime(index, java.sql.Time.valueOf(moment(text, column, format).toLocalTime()));
+            statement.setTime(index, java.sql.Time.valueOf(timeOfDay(text, column, format)));
             return;
         case BOOLEAN:
             statement.setBoolean(index, truth(text, column));
@@ -70,6 +83,27 @@ final class EditedValue {
             throw new Refused(column.label + ": a binary value is loaded from a file, not typed.");
         default:
             statement.setString(index, text);
+        }
+    }
+
+    /**
+     * An emptied cell of a column whose values are not text holds no value: SQL NULL (a database that
+     * refuses NULL there says so). Text keeps the empty string it was given.
+     */
+    private static boolean standsForNull(ValueKind kind) {
+        switch (kind) {
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+        case SINGLE_FLOAT:
+        case DOUBLE_FLOAT:
+        case DATE:
+        case TIMESTAMP:
+        case ZONED_TIMESTAMP:
+        case TIME:
+        case BOOLEAN:
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -88,6 +122,15 @@ final class EditedValue {
         if (parsed == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a date in the pattern \u201c"
                               + format.pattern() + "\u201d.");
+        return parsed;
+    }
+
+    /** A time of day as shown (the time part of the pattern), or as 11:00, 11:00:00 or 11:00:00.5. */
+    private static LocalTime timeOfDay(String text, ResultColumn column, TimestampFormat format) throws Refused {
+        DateInput dates = format.input();
+        LocalTime parsed = dates == null ? DateInput.isoTime(text) : dates.parseTime(text);
+        if (parsed == null)
+            throw new Refused(column.label + ": \u201c" + text + "\u201d is not a time such as 11:00:00.");
         return parsed;
     }
 

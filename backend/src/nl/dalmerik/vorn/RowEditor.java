@@ -44,6 +44,9 @@ final class RowEditor {
     private int editingRow = -1;
     private boolean adding;
     private final Map<Integer, String> changes = new LinkedHashMap<>();
+    // The values a copied row took from its source, exactly as the database held them; a typed value of
+    // the same column (in changes) replaces its copy.
+    private final Map<Integer, Object> copies = new LinkedHashMap<>();
     // The column typed into last, and the column and reason of the last refused write (-1, null: none).
     private int lastChanged = -1;
     private int refusedColumn = -1;
@@ -116,6 +119,19 @@ final class RowEditor {
         return true;
     }
 
+    /** Why the column of the row cannot be edited now; null when it can. */
+    synchronized String refusal(String column, int row) {
+        int index = result.columnIndex(column);
+        if (index >= 0 && columns[index].kind == ValueKind.BINARY)
+            return "A binary value is loaded from a file or saved to one, not typed.";
+        if (editingRow > 0 && editingRow != row)
+            return "Another record is being edited: finish or cancel it first.";
+        if (editingRow < 0 && (row < 1 || key(row) == null))
+            return "This record cannot be found again in the table: it was saved without a value for its key "
+                + "(or was not saved). Refresh to edit the records as they are stored.";
+        return null;
+    }
+
     /** Keeps the value (null for SQL NULL) for the row being edited; other rows are left alone. */
     synchronized void set(String column, int row, String value) {
         int index = result.columnIndex(column);
@@ -134,6 +150,40 @@ final class RowEditor {
         editingRow = at;
         adding = true;
         clearEdit();
+    }
+
+    /**
+     * A new row before the row (1-based) holding the row's values as the database holds them, not as shown
+     * (a timestamp shown to the minute keeps its seconds and fraction), edited from now on. The key and large
+     * objects are left empty: a copied key is refused as a duplicate, and a large object is loaded on its own.
+     */
+    synchronized void duplicate(int row) throws SQLException, BackendException {
+        if (editingRow > 0)
+            throw new BackendException("Finish editing the current record first.");
+        Object[] key = requireKey(row);
+        List<Integer> copied = new ArrayList<>();
+        for (int index = 0; index < columns.length; index++) {
+            if (columns[index].kind != ValueKind.BINARY && !isKeyColumn(index))
+                copied.add(index);
+        }
+        int[] kept = copied.stream().mapToInt(Integer::intValue).toArray();
+        RowIdentity source = guardedKeyWork(() -> {
+            RowIdentity found = current(key, kept);
+            if (found == null)
+                throw new BackendException(GONE);
+            return found;
+        }, false);
+        add(row);
+        for (int slot = 0; slot < kept.length; slot++)
+            copies.put(kept[slot], source.value(slot));
+    }
+
+    private boolean isKeyColumn(int index) {
+        for (int key : keyColumns) {
+            if (key == index)
+                return true;
+        }
+        return false;
     }
 
     /**
@@ -163,6 +213,7 @@ final class RowEditor {
 
     private void clearEdit() {
         changes.clear();
+        copies.clear();
         lastChanged = -1;
         refusedColumn = -1;
         refusalReason = null;
@@ -364,7 +415,7 @@ final class RowEditor {
             sql.append(now.value(slot) == null ? " IS NULL" : " = ?");
         }
         try (PreparedStatement statement = session.connection.prepareStatement(sql.toString())) {
-            int parameter = bindChanges(statement);
+            int parameter = bindChanges(statement, 1);
             parameter = bindKey(statement, parameter, key);
             for (int slot = 0; slot < kept.length; slot++) {
                 if (now.value(slot) != null)
@@ -402,11 +453,15 @@ final class RowEditor {
      */
     private Object[] insert() throws SQLException, EditRefused {
         StringBuilder sql = new StringBuilder("INSERT INTO ").append(table);
-        if (changes.isEmpty()) {
+        if (changes.isEmpty() && copies.isEmpty()) {
             sql.append(' ').append(session.dialect.defaultRowValues());
         } else {
             StringBuilder names = new StringBuilder();
             StringBuilder marks = new StringBuilder();
+            for (int index : copiedOnly()) {
+                names.append(names.length() == 0 ? "" : ", ").append(quoted(index));
+                marks.append(marks.length() == 0 ? "?" : ", ?");
+            }
             for (int index : changes.keySet()) {
                 names.append(names.length() == 0 ? "" : ", ").append(quoted(index));
                 marks.append(marks.length() == 0 ? "?" : ", ?");
@@ -421,7 +476,10 @@ final class RowEditor {
         boolean returning = session.dialect.returnsInsertedKeys();
         boolean generated = !returning && generatedKey && key[0] == null;
         try (PreparedStatement statement = prepareInsert(sql.toString(), returning, generated)) {
-            bindChanges(statement);
+            int parameter = 1;
+            for (int index : copiedOnly())
+                bindCopy(statement, parameter++, index);
+            bindChanges(statement, parameter);
             statement.executeUpdate();
             if (returning || generated) {
                 try (ResultSet keys = statement.getGeneratedKeys()) {
@@ -553,8 +611,28 @@ final class RowEditor {
         }
     }
 
-    private int bindChanges(PreparedStatement statement) throws SQLException, EditRefused {
-        int parameter = 1;
+    /** The copied columns the user did not type into, in column order. */
+    private List<Integer> copiedOnly() {
+        List<Integer> copied = new ArrayList<>();
+        for (int index : copies.keySet()) {
+            if (!changes.containsKey(index))
+                copied.add(index);
+        }
+        return copied;
+    }
+
+    private void bindCopy(PreparedStatement statement, int parameter, int index)
+        throws SQLException, EditRefused {
+        Object value = copies.get(index);
+        if (value == null)
+            statement.setNull(parameter, java.sql.Types.NULL);
+        else
+            bindExact(statement, parameter, columns[index], value);
+    }
+
+    /** Binds the typed values from the parameter on; the parameter after them. */
+    private int bindChanges(PreparedStatement statement, int first) throws SQLException, EditRefused {
+        int parameter = first;
         for (Map.Entry<Integer, String> change : changes.entrySet()) {
             try {
                 EditedValue.bind(statement, parameter++, columns[change.getKey()], change.getValue(), format);

@@ -776,6 +776,14 @@ public class VornResultset {
         return rows != null && row != null && rows.start(column, row);
     }
 
+    /** Why the column of the row cannot be edited (a statement's result, a row not found again); null: it can. */
+    public String editRefusalReason(String column, Integer row) {
+        RowEditor rows = editor;
+        if (rows == null)
+            return "The rows of this result cannot be edited.";
+        return rows.refusal(column, row == null ? -1 : row);
+    }
+
     public boolean canStartEditingRow(Integer row) {
         RowEditor rows = editor;
         return rows != null && row != null && rows.start(row);
@@ -830,6 +838,14 @@ public class VornResultset {
     /** Adds an empty row before the row and edits it; nothing is written until the edit ends. */
     public void addRow(Integer row) {
         edit(rows -> rows.add(row == null ? 1 : row));
+    }
+
+    /**
+     * Adds a copy of the row before it and edits it: the values as the database holds them, without the key
+     * and large objects; nothing is written until the edit ends.
+     */
+    public void duplicateRow(Integer row) {
+        edit(rows -> rows.duplicate(row == null ? -1 : row));
     }
 
     /** Deletes the row in the database, then from the result. */
