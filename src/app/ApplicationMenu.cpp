@@ -23,11 +23,19 @@ QString text(const char *source)
     return QCoreApplication::translate("MainMenu", source);
 }
 
-// One item of a menu table; an item without a title is a separator.
+// One item of a menu table; an item without a title is a separator. A hint names a key that a pane
+// or the window answers itself: the menu shows it without taking it, since the same key twice would
+// do neither.
 struct Item {
+    Item() = default;
+    Item(const char *title, const char *action, QList<QKeySequence> keys, QKeySequence hint = {})
+        : title(title), action(action), keys(std::move(keys)), hint(std::move(hint))
+    {
+    }
     const char *title = nullptr;
     const char *action = nullptr;
     QList<QKeySequence> keys;
+    QKeySequence hint;
 };
 
 QKeySequence key(QKeyCombination combination)
@@ -40,8 +48,12 @@ void addItems(QMenu *menu, QMainWindow *window, const std::vector<Item> &items)
     for (const Item &item : items) {
         if (!item.title)
             menu->addSeparator();
-        else
+        else if (item.hint.isEmpty())
             CommandMenu::addItem(menu, window, text(item.title), QString::fromLatin1(item.action), item.keys);
+        else
+            CommandMenu::addItem(menu, window,
+                                 text(item.title) + u'\t' + item.hint.toString(QKeySequence::NativeText),
+                                 QString::fromLatin1(item.action), item.keys);
     }
 }
 
@@ -97,7 +109,7 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "&Open…"), "openDocument:", {key(Qt::CTRL | Qt::Key_O)}}});
     RecentDocumentsMenu::attach(file->addMenu(text(QT_TRANSLATE_NOOP("MainMenu", "Open &Recent"))));
-    // Ctrl+Shift+S sorts the result grid, as the toolbar's Sort shows; Save As adds Alt.
+    // Save As takes the desktop's Ctrl+Shift+S; the grid's Sort is Ctrl+Alt+S, as its toolbar hint shows.
     addItems(file, window,
              {{},
               // A tab that is not connected connects here too, as from its status bar and its tab.
@@ -106,7 +118,7 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
               {QT_TRANSLATE_NOOP("MainMenu", "&Save"), "saveDocument:", {key(Qt::CTRL | Qt::Key_S)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Save &As…"),
                "saveDocumentAs:",
-               {key(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S)}},
+               {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Re&vert to Saved"), "revertDocumentToSaved:", {}},
               {QT_TRANSLATE_NOOP("MainMenu", "&Import…"), "importData:", {}},
               {QT_TRANSLATE_NOOP("MainMenu", "&Export…"), "exportData:", {}},
@@ -160,34 +172,43 @@ void ApplicationMenu::addEditMenu(QMenuBar *bar, QMainWindow *window)
 }
 
 // The pane toggles are retitled Show or Hide by the window controller as their panes are. The window
-// itself shows and hides the browser on F9 (Super belongs to the desktop), so its item has no key
-// here: the same key twice would do neither.
+// itself shows and hides the browser on F9 (Super belongs to the desktop) and gives the editor the
+// keyboard on Ctrl+Alt+E, and the browser searches on Ctrl+Alt+B: their items name those keys.
 void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
 {
-    addItems(addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&View")), window,
-             {{QT_TRANSLATE_NOOP("MainMenu", "Hide &Browser Panel"), "toggleMainLeftView:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Hide &Inspector Panel"),
-               "toggleMainRightView:",
-               {key(Qt::CTRL | Qt::ALT | Qt::Key_0)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Open Info in Own &Window"), "openInfoInOwnWindow:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Management Mode"), "toggleManagementMode:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Hide SQL &Editor"),
-               "toggleContentUpperView:",
-               {key(Qt::CTRL | Qt::Key_Y)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Hide Execution &Log"),
-               "toggleContentLowerView:",
-               {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y)}},
-              {},
-              {QT_TRANSLATE_NOOP("MainMenu", "Hide &Toolbar"), "toggleToolbarShown:", {}},
-              {},
-              // The browser's commands, for its selected object; F5 also works inside the browser.
-              {QT_TRANSLATE_NOOP("MainMenu", "&Reload Connection Info"),
-               "reloadConnectionInfo:",
-               {key(Qt::Key_F5)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Fa&vourite"), "menuFavourite:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Open Info on Object"), "menuInfo:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "Tr&uncate…"), "menuTruncate:", {}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Drop…"), "menuDrop:", {}}});
+    addItems(
+        addMenu(bar, window, QT_TRANSLATE_NOOP("MainMenu", "&View")), window,
+        {{QT_TRANSLATE_NOOP("MainMenu", "Hide &Browser Panel"), "toggleMainLeftView:", {}, key(Qt::Key_F9)},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Search Browser"),
+          "selectSearchField:",
+          {},
+          key(Qt::CTRL | Qt::ALT | Qt::Key_B)},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Go to SQL Editor"),
+          "selectSqlEditor:",
+          {},
+          key(Qt::CTRL | Qt::ALT | Qt::Key_E)},
+         {QT_TRANSLATE_NOOP("MainMenu", "Hide &Inspector Panel"),
+          "toggleMainRightView:",
+          {key(Qt::CTRL | Qt::ALT | Qt::Key_0)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Open Info in Own &Window"), "openInfoInOwnWindow:", {}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Management Mode"), "toggleManagementMode:", {}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Hide SQL &Editor"),
+          "toggleContentUpperView:",
+          {key(Qt::CTRL | Qt::Key_Y)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Hide Execution &Log"),
+          "toggleContentLowerView:",
+          {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y)}},
+         {},
+         {QT_TRANSLATE_NOOP("MainMenu", "Hide &Toolbar"), "toggleToolbarShown:", {}},
+         {},
+         // The browser's commands, for its selected object; F5 also works inside the browser.
+         {QT_TRANSLATE_NOOP("MainMenu", "&Reload Connection Info"),
+          "reloadConnectionInfo:",
+          {key(Qt::Key_F5)}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Fa&vourite"), "menuFavourite:", {}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Open Info on Object"), "menuInfo:", {}},
+         {QT_TRANSLATE_NOOP("MainMenu", "Tr&uncate…"), "menuTruncate:", {}},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Drop…"), "menuDrop:", {}}});
 }
 
 void ApplicationMenu::addQueryMenu(QMenuBar *bar, QMainWindow *window)
@@ -229,7 +250,7 @@ void ApplicationMenu::addResultsMenu(QMenuBar *bar, QMainWindow *window)
               {QT_TRANSLATE_NOOP("MainMenu", "Cancel &Edit"), "cancel:", {}},
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "&Filter…"), "filter:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}},
-              {QT_TRANSLATE_NOOP("MainMenu", "&Sort…"), "sort:", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+              {QT_TRANSLATE_NOOP("MainMenu", "&Sort…"), "sort:", {key(Qt::CTRL | Qt::ALT | Qt::Key_S)}},
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "Select the Result &Grid"),
                "selectResultset:",

@@ -167,6 +167,7 @@ void VornDocumentController::startupControllerFinished(StartupController *)
             welcomeScreenController_->close();
     }
     startupNewBuild();
+    warningNotices_->release(); // on top of the windows start-up put up
 }
 
 void VornDocumentController::checkUpgradeVorn2()

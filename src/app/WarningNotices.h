@@ -2,11 +2,21 @@
 
 #include "platform/NotificationCenter.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMessageBox;
+class QWidget;
 
 // Warnings posted from any thread while the program runs — no keyring to keep passwords in, a file
 // of the program that did not read and was kept aside — each shown as a notice on the main thread
-// that does not block the windows. Observes from construction to destruction.
+// that does not block the windows. A notice stands on top of the window it concerns: the front
+// document window, else the welcome screen. While start-up puts up its windows the notices wait, so
+// that none ends up behind them; one notice of a kind shows at a time. Observes from construction to
+// destruction.
 class WarningNotices : public QObject
 {
     Q_OBJECT
@@ -14,10 +24,26 @@ public:
     WarningNotices();
     ~WarningNotices() override;
 
+    // Start-up has put up its windows: the notices that waited show now, and later ones at once.
+    void release();
+    // The notice of that title while it shows; null otherwise.
+    QMessageBox *shownNotice(const QString &title) const { return shown_.value(title); }
+
 private:
+    struct Notice {
+        QString title;
+        QString message;
+    };
+
     NotificationCenter::ObserverId observe(const QString &notification, const char *context,
                                            const char *title);
+    void arrived(const Notice &notice);
+    void show(const Notice &notice);
+    static QWidget *concernedWindow();
 
     NotificationCenter::ObserverId keychainObserver_ = 0;
     NotificationCenter::ObserverId unreadableFileObserver_ = 0;
+    bool holding_ = true;
+    QList<Notice> waiting_;
+    QHash<QString, QPointer<QMessageBox>> shown_;
 };

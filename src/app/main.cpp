@@ -1,6 +1,7 @@
 #include "app/SystemTimeZone.h"
 #include "app/VornDocumentController.h"
 #include "document/VornDocument.h"
+#include "kit/FileDialogStartFolder.h"
 #include "platform/Bundle.h"
 #include "platform/PreferenceDefaults.h"
 #include "platform/UserDefaults.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     DocumentTabWindow::registerPanes();
+    FileDialogStartFolder::install();
     VornDocumentController controller(info);
     QStringList files;
     for (const QString &path : parser.positionalArguments())

@@ -263,11 +263,13 @@ void InfoColumnDataView::sizeToFitWidth(double width)
     resize(w, rowHeight);
     nameCell_->setGeometry(lead, nameY, nameTextWidth, lineHeight);
     valueCell_->setGeometry(valueX, valueY, std::max(0, valueWidth), valueHeight);
-    // One-line values too long for the row are cut in the middle; the tooltip has the whole value.
+    // One-line values too long for the row are cut in the middle, but numbers and dates, read from
+    // the left, at their end; the tooltip has the whole value.
     const QFontMetrics valueMetrics(valueCell_->font());
     const bool fits = wraps || valueMetrics.horizontalAdvance(value_) + 4 <= valueWidth;
-    valueCell_->setText(fits ? value_
-                             : valueMetrics.elidedText(value_, Qt::ElideMiddle, std::max(0, valueWidth - 4)));
+    const Qt::TextElideMode cut =
+        !value_.isEmpty() && value_.front().isDigit() ? Qt::ElideRight : Qt::ElideMiddle;
+    valueCell_->setText(fits ? value_ : valueMetrics.elidedText(value_, cut, std::max(0, valueWidth - 4)));
     valueCell_->setVisible(!valueEmpty);
     nameCell_->setVisible(!nameEmpty);
     if (referButton_) {

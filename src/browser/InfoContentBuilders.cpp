@@ -166,7 +166,7 @@ QList<InfoItemGroup> InfoContentBuilders::generalGroups(const QVariantMap &g, co
 
     QList<InfoItem> statistics;
     if (has(g, "rows"))
-        statistics << labelled("Number of records", text(g, "rows"));
+        statistics << labelled("Estimated number of records", text(g, "rows"));
     if (has(g, "lastAnalyzed"))
         statistics << labelled("Date", text(g, "lastAnalyzed"));
     if (!statistics.isEmpty())

@@ -219,7 +219,7 @@ void RecycleBinViewController::purgeObject()
         return;
     const QString objectName = entry->value("objectName").toString();
     const QString type = entry->value("type").toString();
-    ask(text("Are you sure you want to purge %1 ?").arg(entry->value("originalName").toString()),
+    ask(text("Are you sure you want to purge %1?").arg(entry->value("originalName").toString()),
         text("Purging an object from the database's Recycle bin cannot be undone."), text("Purge"),
         [this, objectName, type] {
             if (recyclebinController_)
@@ -231,8 +231,8 @@ void RecycleBinViewController::purgeAll()
 {
     if (!recyclebinController_)
         return;
-    ask(text("Are you sure you want to empty the Recycle bin ?"),
-        text("Purging all object from the database's Recycle bin cannot be undone."), text("Empty bin"),
+    ask(text("Are you sure you want to empty the Recycle bin?"),
+        text("Purging all objects from the database's Recycle bin cannot be undone."), text("Empty bin"),
         [this] {
             if (recyclebinController_)
                 recyclebinController_->purgeAll();

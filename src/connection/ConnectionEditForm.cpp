@@ -16,6 +16,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -93,6 +95,7 @@ ConnectionEditForm::ConnectionEditForm(ConnectionEditor &editor, Actions actions
     layout->addWidget(regularDatabaseOptions_);
     layout->addWidget(fileDatabaseOptions_);
     layout->addStretch();
+    alignLabelColumns();
 
     auto *buttons = new QHBoxLayout;
     cancelCreationButton_ = paneButton(connectionText("Cancel"), view_);
@@ -113,6 +116,24 @@ ConnectionEditForm::ConnectionEditForm(ConnectionEditor &editor, Actions actions
             validate();
         });
     setUpShortcuts();
+}
+
+// Name and Type sit in a form of their own above the variants' forms: one width for every form's
+// labels lines all the fields up.
+void ConnectionEditForm::alignLabelColumns()
+{
+    QList<QWidget *> labels;
+    int widest = 0;
+    for (QFormLayout *form : view_->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            if (QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget()) {
+                labels << item->widget();
+                widest = std::max(widest, item->widget()->sizeHint().width());
+            }
+        }
+    }
+    for (QWidget *label : labels)
+        label->setMinimumWidth(widest);
 }
 
 QWidget *ConnectionEditForm::createRegularDatabaseOptions()

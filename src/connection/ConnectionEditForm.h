@@ -63,6 +63,7 @@ public:
 
 private:
     QWidget *createRegularDatabaseOptions();
+    void alignLabelColumns();
     QWidget *createFileDatabaseOptions();
     void setUpShortcuts();
     void showTypeVariant();

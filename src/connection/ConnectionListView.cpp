@@ -154,10 +154,28 @@ void ConnectionListView::setUpShortcuts()
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { actions_.createNew(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { selectSearch(); });
-    shortcut(QKeySequence(Qt::Key_Return), [this] {
-        if (!searchField_->hasFocus() && connectButton_->isEnabled())
-            actions_.connect();
-    });
+    // Return (and keypad Enter) connects, also straight from a search that left one connection.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        shortcut(QKeySequence(key), [this] {
+            if (searchField_->hasFocus())
+                selectSingleMatch();
+            if (connectButton_->isEnabled())
+                actions_.connect();
+        });
+}
+
+void ConnectionListView::selectSingleMatch()
+{
+    ConnectionParametersPtr match;
+    for (const ConnectionParametersPtr &row : model_.rows()) {
+        if (ConnectionListModel::isHeader(*row))
+            continue;
+        if (match)
+            return;
+        match = row;
+    }
+    if (match)
+        model_.setSelectedConnection(match);
 }
 
 void ConnectionListView::selectSearch()

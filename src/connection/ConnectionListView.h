@@ -62,6 +62,8 @@ private:
     QHBoxLayout *createButtons();
     void fillLabelMenu();
     void setUpShortcuts();
+    // Selects the one connection the search left, if it left one.
+    void selectSingleMatch();
     void layOutRows();
     void showSelectedRow(int row);
     void tableSelectionChanged();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace
@@ -35,6 +36,16 @@ ConnectionTestView::ConnectionTestView(std::function<void()> onContinue, QObject
     continueButton_ = new QPushButton(connectionText("Continue"), view_);
     continueButton_->setAutoDefault(false);
     connect(continueButton_, &QPushButton::clicked, this, std::move(onContinue));
+    // Once the result shows, Continue is the default button: Return and keypad Enter press it. While
+    // testing they do nothing, so a key pressed a moment late does not cancel the test.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), view_);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (continueButton_->isDefault())
+                continueButton_->click();
+        });
+    }
     layout->addWidget(title_);
     layout->addWidget(resultView_, 1);
     layout->addWidget(progress_);
@@ -52,6 +63,9 @@ void ConnectionTestView::start(const ConnectionTest::Target &target)
     title_->setText(connectionText("Testing connection"));
     resultView_->setText(connectionText("Standby while Vorn is testing the connection to the database."));
     continueButton_->setText(connectionText("Cancel"));
+    continueButton_->setDefault(false);
+    // The form the test replaces had the keyboard; the view's keys need it here.
+    continueButton_->setFocus(Qt::OtherFocusReason);
     progress_->show();
     test_ = new ConnectionTest(this);
     connect(test_, &ConnectionTest::finished, this,
@@ -69,6 +83,7 @@ void ConnectionTestView::completed(const QString &resultText)
 {
     title_->setText(connectionText("Connection test results"));
     continueButton_->setText(connectionText("Continue"));
+    continueButton_->setDefault(true);
     progress_->hide();
     resultView_->setText(resultText);
 }

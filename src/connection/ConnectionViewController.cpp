@@ -4,6 +4,8 @@
 #include "connection/ConnectionViewControllerDelegate.h"
 #include "kit/ShortcutVisualizer.h"
 #include "platform/FileBookmarks.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SecretServiceKeychain.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -157,7 +159,7 @@ void ConnectionViewController::removeConnection()
     const QString name = connection->connectionName();
     QMessageBox alert(QMessageBox::Warning, QCoreApplication::applicationName(),
                       connectionText("Are you sure you want to remove the '%1' connection?").arg(name));
-    QString consequence = connectionText("Removing a connection can not be undone.");
+    QString consequence = connectionText("Removing a connection cannot be undone.");
     if (ConnectionHelper::hasKeychainItemType(connection->databaseType(), connection->server(),
                                               connection->port(), connection->database(),
                                               connection->userName()))
@@ -264,7 +266,15 @@ void ConnectionViewController::createSaveConnection()
     const QString name = editor_.form().name;
     const bool connectAfterSave = editor_.connectsOnSave();
     const ConnectionParametersPtr connection = editor_.editingConnection();
+    // A keyring that is missing altogether says so in a notice of its own; a second alert over it
+    // would only repeat it.
+    bool keyringMissingTold = false;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const NotificationCenter::ObserverId missing =
+        center.addObserver(SecretServiceKeychain::unavailableNotification, nullptr,
+                           [&keyringMissingTold](const Notification &) { keyringMissingTold = true; });
     const ConnectionEditor::SaveResult saved = editor_.save();
+    center.removeObserver(missing);
     showMode(Mode::List);
     selectSearch();
     validateInterface();
@@ -272,7 +282,7 @@ void ConnectionViewController::createSaveConnection()
     // the keyboard belongs to the connection's window, and the password is kept for the run anyway.
     if (connectAfterSave && saved != ConnectionEditor::SaveResult::NotSaved)
         handOver(connection);
-    else if (saved == ConnectionEditor::SaveResult::PasswordNotStored)
+    else if (saved == ConnectionEditor::SaveResult::PasswordNotStored && !keyringMissingTold)
         showPasswordNotStored(name);
 }
 

@@ -44,7 +44,21 @@ void DDLAssistantViewController::runForDDLController(DDLController *controller, 
     createPage_ = nullptr;
     setupViewControllers();
     state_ = DdlCreateState::Editing;
+    // One window size for every step: the largest page's, so that the buttons stay where they are.
+    wizard_->setResizable(largestPageSize());
     wizard_->runAsSheet(window);
+}
+
+QSize DDLAssistantViewController::largestPageSize() const
+{
+    QSize largest(0, 0);
+    for (const auto &step : steps_) {
+        const QWidget *view = step.page ? step.page->view() : nullptr;
+        if (view)
+            largest =
+                largest.expandedTo(view->testAttribute(Qt::WA_Resized) ? view->size() : view->sizeHint());
+    }
+    return largest;
 }
 
 void DDLAssistantViewController::addPage(const QString &identifier, const QString &name, DdlPageRole role,

@@ -116,6 +116,7 @@ private:
                  std::unique_ptr<DDLSubViewController> page);
     qsizetype stepOf(const QString &identifier) const;
     qsizetype shownStep() const;
+    QSize largestPageSize() const;
     void createAction();
     void endSuccess();
     void endError(const QString &error);

@@ -271,7 +271,7 @@ const DDLController::Action &DDLController::truncateAction()
 {
     static const Action action{
         true,
-        QT_TRANSLATE_NOOP("browser", "Are you sure you want to truncate %1 ?"),
+        QT_TRANSLATE_NOOP("browser", "Are you sure you want to truncate %1?"),
         QT_TRANSLATE_NOOP("browser", "Truncate"),
         QT_TRANSLATE_NOOP("browser",
                           "Choose 'Truncate' if you are sure you want to clear %1. A 'TRUNCATE' command "
@@ -294,7 +294,7 @@ const DDLController::Action &DDLController::dropAction()
 {
     static const Action action{
         false,
-        QT_TRANSLATE_NOOP("browser", "Are you sure you want to drop %1 ?"),
+        QT_TRANSLATE_NOOP("browser", "Are you sure you want to drop %1?"),
         QT_TRANSLATE_NOOP("browser", "Drop"),
         QT_TRANSLATE_NOOP("browser",
                           "Choose 'Drop' if you are sure you want to drop %1. A 'DROP' command will be "

@@ -402,6 +402,17 @@ void BrowserRouting::commitOrRollbackCompleted()
 
 void BrowserRouting::browserUpdatedManagementMode()
 {
+    // Leaving the mode puts the grid back as it was: the object it showed with its filter, or nothing,
+    // instead of the last management view and its filter strip.
+    if (browserController_->managementMode()) {
+        elementBeforeManagement_ = selectedElement();
+        filterBeforeManagement_ = statements_.resultsetController()->extendedFilter();
+    } else if (BrowserElementPtr element = std::exchange(elementBeforeManagement_, nullptr)) {
+        browserController_->requestExternalLoadOfElement(element,
+                                                         std::exchange(filterBeforeManagement_, nullptr));
+    } else {
+        browserControllerLoadedElement(nullptr);
+    }
     infoFollowsManagementMode();
     // The status bar names the browser's schema, which the mode just changed.
     StatusManager &status = *session_.statusManager;

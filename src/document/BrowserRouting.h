@@ -3,6 +3,7 @@
 #include "browser/BrowserControllerDelegate.h"
 #include "client/VornRootClient.h"
 #include "document/SessionAnnouncement.h"
+#include "resultset/ExtendedFilter.h"
 #include "status/StatusBarElement.h"
 
 #include <QVariantMap>
@@ -139,5 +140,8 @@ private:
     QVariantMap pendingElement_;
     // The stores are about to be rebuilt after a reload of the connection's metadata.
     bool reloadedConnectionInfo_ = false;
+    // What the grid showed when management mode began, shown again when it ends.
+    BrowserElementPtr elementBeforeManagement_;
+    ExtendedFilterPtr filterBeforeManagement_;
     std::vector<Subscription> subscriptions_;
 };

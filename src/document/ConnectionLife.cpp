@@ -78,6 +78,12 @@ void ConnectionLife::goStartupConnection()
     const ConnectionParametersPtr parameters = session_.connectionParameters();
     if (!parameters)
         return;
+    // A restored connection carries no password: the one kept for the run or the keyring's, as
+    // File > Connect… finds it; without either the connection panel asks for it.
+    if (!DocumentStartInfo::findPassword(*parameters)) {
+        connect();
+        return;
+    }
     tab_.setTabLabel(unsigned(parameters->label()));
     if (parameters->autoCommit() == 2) {
         askForAutoCommitThenConnect();
@@ -98,15 +104,17 @@ void ConnectionLife::askForAutoCommitThenConnect()
         QCoreApplication::translate("connection", key.toUtf8().constData()).arg(parameters->connectionName());
     enum { DontUse, Use, Cancel };
     DocumentAlertSheet::begin(
-        window_.sheetParent(), connectionText("Do you wish to use Auto-Commit ?"), informative,
+        window_.sheetParent(), connectionText("Do you wish to use Auto-Commit?"), informative,
         {connectionText("Don't use Auto-Commit"), connectionText("Use Auto-Commit"),
          connectionText("Cancel")},
-        Cancel, [guard = QPointer<ConnectionLife>(this)](int answer) {
+        Cancel,
+        [guard = QPointer<ConnectionLife>(this)](int answer) {
             if (!guard || answer == Cancel || !guard->session_.connectionParameters())
                 return;
             guard->session_.connectionParameters()->setAutoCommit(answer == Use ? 1 : 0);
             guard->startConnectionThread();
-        });
+        },
+        QMessageBox::Question);
 }
 
 void ConnectionLife::startConnectionThread()
@@ -195,7 +203,7 @@ void ConnectionLife::reconnect()
     }
     enum { Reconnect, OtherConnection, Cancel };
     DocumentAlertSheet::begin(
-        window_.sheetParent(), connectionText("Do you wish to reconnect to %1").arg(reconnectName()),
+        window_.sheetParent(), connectionText("Do you wish to reconnect to %1?").arg(reconnectName()),
         connectionText(
             "Press Reconnect to make the previous connection to %1. Press Other Connection to select a "
             "different connection.")
@@ -211,7 +219,8 @@ void ConnectionLife::reconnect()
                     if (guard)
                         guard->connect();
                 });
-        });
+        },
+        QMessageBox::Question);
 }
 
 void ConnectionLife::showConnectionDetails()

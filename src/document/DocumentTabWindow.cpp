@@ -135,6 +135,13 @@ bool DocumentTabWindow::showsEditor() const
     return window && window->contentSplitView() && window->contentSplitView()->viewAEnabled();
 }
 
+void DocumentTabWindow::selectSqlEditor()
+{
+    VornTabbedWindowController *window = controller();
+    if (window && window->isWindowLoaded() && window->activeDocument() == &document_)
+        window->selectSqlEditor(nullptr);
+}
+
 void DocumentTabWindow::statusUpdated()
 {
     document_.documentStatusUpdated();

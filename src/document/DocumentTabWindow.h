@@ -29,6 +29,7 @@ public:
     QObject *sharedSheet(Sheet which) override;
     bool showsInfoColumn() const override;
     bool showsEditor() const override;
+    void selectSqlEditor() override;
     void statusUpdated() override;
     void documentUpdated() override;
     void validateToolbar() override;

@@ -44,6 +44,8 @@ public:
     virtual bool showsInfoColumn() const = 0;
     // The window shows the SQL editor above the content.
     virtual bool showsEditor() const = 0;
+    // Gives the document's SQL editor the keyboard, showing it first when hidden.
+    virtual void selectSqlEditor() = 0;
     // The document's state changed: the tab, the title and the toolbar show it.
     virtual void statusUpdated() = 0;
     // The document changed as a whole (its name, what a restoration brings back).

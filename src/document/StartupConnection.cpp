@@ -174,7 +174,7 @@ private:
                 QStringLiteral("%1\n\n%2 %3")
                     .arg(connectionText(
                              "There was an error while connecting to the database. Choose Retry to try "
-                             "and connect using the current settings, choose Change Settings to modify "
+                             "and connect using the current settings, choose Change Connection to modify "
                              "the current settings."),
                          connectionText("Message:"), outcome.errorMessage),
                 connectionText("Retry"), connectionText("Cancel"), connectionText("Change Connection"),

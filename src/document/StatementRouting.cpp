@@ -175,6 +175,8 @@ void StatementRouting::insertIntoEditor(const QString &text)
     const TextRange inserted = sqlEditorController_->insertTextAddEnd(text);
     if (auto *editor = window_.paneAs<SQLEditorViewController>(Pane::SqlEditor))
         editor->setSelectedRange(inserted);
+    // The user goes on with what was inserted: the keyboard is there.
+    window_.selectSqlEditor();
 }
 
 // SQL editor.

@@ -1,5 +1,6 @@
 #include "document/StatusManagerViewController.h"
 
+#include "document/StatusManagerButtonCell.h"
 #include "document/StatusManagerViewPart.h"
 #include "platform/MainThread.h"
 #include "status/StatusBarElement.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -76,6 +78,8 @@ StatusManagerViewController::StatusManagerViewController(QWidget *parent)
     statusView_->setGraphicsEffect(new QGraphicsOpacityEffect(statusView_));
     connectView_->setButton(
         QStringLiteral("NotConnected"), QString(), [this] { connectButtonPressed(); }, QKeySequence());
+    // "Not connected" beside the icon connects too, as the icon does.
+    databaseView_->installEventFilter(this);
 }
 
 StatusManagerViewController::~StatusManagerViewController()
@@ -144,6 +148,8 @@ void StatusManagerViewController::updateConnection(qint64 state, const QString &
 void StatusManagerViewController::updateDatabaseAndSelection(qint64 state)
 {
     databaseView_->setShown(true);
+    databaseView_->setCursor(state == 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    databaseView_->setToolTip(state == 0 ? connectView_->buttonField()->toolTip() : QString());
     if (state == 0) {
         databaseView_->setText(statusmanagerText("Not connected"));
         selectionView_->setShown(false);
@@ -340,5 +346,11 @@ bool StatusManagerViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == contentStatusView_ && event->type() == QEvent::Resize)
         orderViews(false);
+    if (watched == databaseView_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && statusManager_ &&
+        statusManager_->connectionStatus() == 0) {
+        connectButtonPressed();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -42,8 +42,10 @@ QVariant QueryRecallTableModel::data(const QModelIndex &index, int role) const
     if (!controller_ || !index.isValid() || index.row() >= controller_->queryCount())
         return {};
     if (index.column() == statementColumn) {
+        // A statement of many lines reads as one flowing text in its row; the tooltip and the
+        // detail view show its lines.
         if (role == Qt::DisplayRole)
-            return queryForRow(index.row()).trimmed();
+            return queryForRow(index.row()).simplified();
         if (role == Qt::ToolTipRole)
             return queryForRow(index.row());
         if (role == Qt::FontRole)

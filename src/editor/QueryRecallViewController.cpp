@@ -4,11 +4,13 @@
 #include "editor/QueryRecallTableView.h"
 #include "kit/LabelImages.h"
 #include "kit/LabeledTextField.h"
+#include "kit/ScreenPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "sql/SQLInterpreter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -64,7 +66,9 @@ QueryRecallViewController::QueryRecallViewController(QWidget *parent)
     tableView_->setWordWrap(true);
     tableView_->verticalHeader()->hide();
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tableView_->verticalHeader()->setDefaultSectionSize(50);
+    // Three whole lines of the statement a row, none cut through.
+    const QFontMetrics lines(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    tableView_->verticalHeader()->setDefaultSectionSize(3 * lines.lineSpacing() + 8);
     tableView_->horizontalHeader()->setSectionResizeMode(QueryRecallTableModel::statementColumn,
                                                          QHeaderView::Stretch);
     tableView_->horizontalHeader()->setSectionResizeMode(QueryRecallTableModel::storeColumn,
@@ -141,6 +145,11 @@ void QueryRecallViewController::setQueryRecallController(QueryRecallController *
 
 void QueryRecallViewController::orderOut()
 {
+    // It opens beside the document window it was asked from, not in a corner of the screen.
+    QWidget *from = QApplication::activeWindow();
+    if (!isVisible() && from && from != this && from->screen())
+        ScreenPlacement::placeOnScreen(this, ScreenPlacement::beside(from->frameGeometry(), frameSize(),
+                                                                     from->screen()->availableGeometry()));
     show();
     raise();
     activateWindow();
@@ -276,8 +285,8 @@ bool QueryRecallViewController::eventFilter(QObject *watched, QEvent *event)
 void QueryRecallViewController::clear()
 {
     auto *alert = new QMessageBox(
-        QMessageBox::Warning, text("Are you sure you want to remove all query history ?"),
-        text("Are you sure you want to remove all query history ?"), QMessageBox::NoButton, this);
+        QMessageBox::Warning, text("Are you sure you want to remove all query history?"),
+        text("Are you sure you want to remove all query history?"), QMessageBox::NoButton, this);
     alert->setInformativeText(
         text("This removes all Query Recall history, regardless of your search or connection "
              "filter and cannot be undone.\nNote that statements marked in the 'Retain' "

@@ -173,6 +173,8 @@ void AssistantWindowController::selectStep(qint64 index)
     autoSkip_->setChecked(autoSkipEnabled());
     autoSkip_->setVisible(delegate_->supportAutoSkipForAssistantWindowController(this));
     title_->setText(delegate_->titleForAssistantWindowController(this));
+    // The desktop's title bar and window list name the assistant, not the program.
+    setWindowTitle(title_->text());
     page->view()->setFocus();
     for (QWidget *child : page->view()->findChildren<QWidget *>()) {
         if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() && child->isVisibleTo(page->view())) {

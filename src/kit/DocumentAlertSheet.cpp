@@ -5,11 +5,11 @@
 
 QMessageBox *DocumentAlertSheet::begin(QWidget *window, const QString &message, const QString &informative,
                                        const QStringList &buttons, int cancelIndex,
-                                       std::function<void(int index)> answered)
+                                       std::function<void(int index)> answered, QMessageBox::Icon icon)
 {
     auto *box = new QMessageBox(window);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setIcon(QMessageBox::Warning);
+    box->setIcon(icon);
     box->setText(message);
     box->setInformativeText(informative);
     QList<QAbstractButton *> added;

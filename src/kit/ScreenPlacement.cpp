@@ -90,6 +90,17 @@ private:
 
 } // namespace
 
+QPoint ScreenPlacement::beside(const QRect &anchor, const QSize &size, const QRect &available)
+{
+    const int top = std::clamp(anchor.top(), available.top(),
+                               std::max(available.top(), available.bottom() - size.height() + 1));
+    if (anchor.right() + size.width() <= available.right())
+        return {anchor.right() + 1, top};
+    if (anchor.left() - size.width() >= available.left())
+        return {anchor.left() - size.width(), top};
+    return {std::max(available.left(), available.right() - size.width() + 1), top};
+}
+
 QRect ScreenPlacement::fitted(const QRect &frame, const QRect &available, const QSize &minimumFrameSize)
 {
     QRect placed = frame;

@@ -15,6 +15,10 @@ namespace ScreenPlacement
 // size) so that it lies wholly on the area; a rectangle already inside stays as it is.
 QRect fitted(const QRect &frame, const QRect &available, const QSize &minimumFrameSize = {});
 
+// The top-left corner for a window of the frame size beside another window's frame: to its right
+// when there is room, else to its left, else against the area's right edge; level with its top.
+QPoint beside(const QRect &anchorFrame, const QSize &frameSize, const QRect &available);
+
 // Puts a top-level window with the top-left corner of its frame at the suggested point (as
 // QWidget::move does), or as near to it as keeps the window and its frame wholly on the available area
 // of the screen the point lies on (the primary screen's when it lies on none). Before the

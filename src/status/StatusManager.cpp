@@ -63,9 +63,9 @@ const ReadOnlyText readOnlyTexts[] = {
                        "editor to edit data in this table, or add a primary key to this table.")},
     {"NORESULTSET", QT_TRANSLATE_NOOP("resultset", "There is no resultset"),
      QT_TRANSLATE_NOOP("resultset", "There is no resultset for Vorn to edit")},
-    {"MANAGEMENT", QT_TRANSLATE_NOOP("resultset", "Management views can not be edited"),
+    {"MANAGEMENT", QT_TRANSLATE_NOOP("resultset", "Management views cannot be edited"),
      QT_TRANSLATE_NOOP("resultset", "With Vorn you can view various management related information. This "
-                                    "information can not be edited by Vorn.")},
+                                    "information cannot be edited by Vorn.")},
     {"UNSUPPORTEDCOLUMNTYPE", QT_TRANSLATE_NOOP("resultset", "This table contains an unsupported columntype"),
      QT_TRANSLATE_NOOP("resultset",
                        "With Vorn you cannot edit tables that contain unsupported columntypes. Use "

@@ -242,6 +242,10 @@ void TabbedWindowController::bringForward(TabbedDocument *document)
     document->addWindowController(this);
     document->loadDocumentInWindowController(this);
     interfaceStates_.bringForward(document->documentId(), window_.get());
+    // A tab opened, restored or kept without focus starts with the keyboard where its commands apply.
+    if (window_ && !window_->focusWidget())
+        if (QWidget *responder = initialFirstResponder())
+            responder->setFocus(Qt::OtherFocusReason);
     documentsUpdated();
     activeDocumentUpdated(document);
     document->documentTabDidOrderFront();

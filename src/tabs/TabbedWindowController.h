@@ -143,6 +143,8 @@ public:
     virtual TabbarView *createTabbar();
     // The window exists: build the panes into mainContent.
     virtual void windowDidLoad() {}
+    // Where the keyboard goes in a tab brought forward that remembers no other place; null for none.
+    virtual QWidget *initialFirstResponder() const { return nullptr; }
 
 signals:
     // The window has closed; the controller is deleted right after.

@@ -89,6 +89,8 @@ QToolButton *itemButton(const QString &label, const QIcon &icon)
     button->setIcon(icon);
     button->setIconSize(QSize(24, 24));
     button->setText(label);
+    // The toolbar is for the pointer and the menus' keys; Tab goes from pane to pane.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

@@ -99,7 +99,7 @@ std::optional<ToolbarShortcutHint> ToolbarItem::shortcutHintForAction(const QStr
     static const Row rows[] = {
         {"addRow:", -1, "=", cmd, false},
         {"deleteRow:", -1, "-", cmd, false},
-        {"sort:", -1, "s", cmd | shift, false},
+        {"sort:", -1, "s", cmd | opt, false},
         {"filter:", -1, "f", cmd | shift, true},
         {"commit:", -1, "k", cmd | shift, false},
         {"rollback:", -1, "r", cmd | shift, false},

@@ -2,9 +2,9 @@
 
 #include "kit/ColoredView.h"
 #include "kit/CommandRouter.h"
-#include "kit/ScreenPlacement.h"
 #include "tabs/TabbedDocumentController.h"
 #include "window/ContentSplitView.h"
+#include "window/DocumentWindowPlacement.h"
 #include "window/EmptyViewController.h"
 #include "window/FeaturedToolbar.h"
 #include "window/MainSplitView.h"
@@ -20,9 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -78,12 +76,6 @@ QString menuText(const char *text)
     return QCoreApplication::translate("menu", text);
 }
 
-constexpr int DefaultWindowWidth = 1000;
-constexpr int DefaultWindowHeight = 700;
-constexpr int WideScreen = 1280;
-constexpr int WideWindowWidth = 1100;
-constexpr int CascadeRight = 20;
-constexpr int CascadeUp = 36;
 constexpr int StatusBarHeight = 24;
 
 } // namespace
@@ -171,12 +163,17 @@ void VornTabbedWindowController::windowDidLoad()
         "MainSplitViewBBecameVisible", nullptr,
         [this](const Notification &) { pane(Pane::InfoColumn)->paneBecameVisible(); });
     splitUpdatesObserver_ = NotificationCenter::defaultCenter().addObserver(
-        "SplitViewUpdates", nullptr, [this](const Notification &) { synchronizeViewButtons(); });
+        "SplitViewUpdates", nullptr, [this](const Notification &) {
+            synchronizeViewButtons();
+            if (window()->isActiveWindow())
+                giveKeyboardToEditorIfNobodyHasIt();
+        });
 
     auto *blank = new QWidget;
     blank->resize(10, 10);
     splitViewController_->setContentView(blank);
     setResponderChain(nullptr);
+    orderTabChain();
     // Back to the SQL editor from anywhere in the window (the browser's search and the grid have
     // keys of their own).
     auto *toEditor = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), window());
@@ -185,10 +182,44 @@ void VornTabbedWindowController::windowDidLoad()
     // the design used belongs to the desktop on Linux).
     auto *browserPanel = new QShortcut(QKeySequence(Qt::Key_F9), window());
     connect(browserPanel, &QShortcut::activated, this, [this] { toggleMainLeftView(nullptr); });
-    window()->resize(DefaultWindowWidth, DefaultWindowHeight);
-    placeWindow();
+    DocumentWindowPlacement::place(window(), otherDocumentWindows());
     setDefaultInterfaceState();
     registerForExternalDragType(FilterItemType);
+}
+
+void VornTabbedWindowController::windowDidBecomeMain()
+{
+    TabbedWindowController::windowDidBecomeMain();
+    giveKeyboardToEditorIfNobodyHasIt();
+}
+
+// A window that comes in front, or whose editor slides in, with nothing holding the keyboard gives it
+// to the editor: its commands apply at once.
+void VornTabbedWindowController::giveKeyboardToEditorIfNobodyHasIt()
+{
+    if (activeDocument() && !window()->focusWidget())
+        if (QWidget *editor = initialFirstResponder())
+            editor->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// Tab goes from the schema browser to the SQL editor, the content below it (the grid) and the info
+// column; the toolbar's buttons take no keyboard focus. A content view put in later joins the chain at
+// its place.
+void VornTabbedWindowController::orderTabChain()
+{
+    QWidget *chain[] = {pane(Pane::Browser)->view(), pane(Pane::SqlEditor)->view(),
+                        contentSplitView()->contentView(), pane(Pane::InfoColumn)->view()};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        if (chain[i] && chain[i + 1] && chain[i]->window() == chain[i + 1]->window())
+            QWidget::setTabOrder(chain[i], chain[i + 1]);
+    }
+}
+
+// The SQL editor, when it shows: a new or restored tab starts there.
+QWidget *VornTabbedWindowController::initialFirstResponder() const
+{
+    const ContentSplitView *content = contentSplitView();
+    return content && content->viewAEnabled() ? pane(Pane::SqlEditor)->view() : nullptr;
 }
 
 // Window controller -> SQL editor -> info column -> browser [-> what follows the browser].
@@ -201,51 +232,14 @@ void VornTabbedWindowController::setResponderChain(QObject *afterBrowser)
     router.setNextResponder(pane(Pane::Browser), afterBrowser);
 }
 
-int VornTabbedWindowController::adjustedWindowWidth(int screenWidth, int windowWidth)
+QList<QRect> VornTabbedWindowController::otherDocumentWindows() const
 {
-    return screenWidth >= WideScreen && windowWidth == DefaultWindowWidth ? WideWindowWidth : windowWidth;
-}
-
-std::optional<QPoint> VornTabbedWindowController::cascadeTopLeft(const QList<QRect> &others,
-                                                                 const QSize &size, const QRect &available)
-{
-    if (others.isEmpty())
-        return std::nullopt;
-    // The rightmost left edge and the lowest bottom edge of the other windows.
-    int x = others.first().x();
-    int bottom = others.first().bottom();
-    for (const QRect &r : others) {
-        x = std::max(x, r.x());
-        bottom = std::max(bottom, r.bottom());
-    }
-    if (x == 0)
-        return std::nullopt;
-    // Cascading up from the lowest window would put a tall window's title bar above the screen, out of
-    // the user's reach: the window stays on the available area, its top-left corner first.
-    const int left =
-        std::max(available.left(), std::min(x + CascadeRight, available.right() - size.width() + 1));
-    const int top = std::max(available.top(), std::min(bottom - CascadeUp - size.height() + 1,
-                                                       available.bottom() - size.height() + 1));
-    return QPoint(left, top);
-}
-
-void VornTabbedWindowController::placeWindow()
-{
-    QWidget *w = window();
-    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    w->resize(adjustedWindowWidth(available.width(), w->width()), w->height());
     QList<QRect> others;
     for (TabbedWindowController *controller : TabbedWindowController::allWindowControllers()) {
         if (controller != this && controller->activeDocument() && controller->isWindowLoaded())
             others << controller->window()->frameGeometry();
     }
-    const std::optional<QPoint> cascaded = cascadeTopLeft(others, w->frameGeometry().size(), available);
-    // A window larger than a small screen's area is made to fit it, title bar in reach.
-    ScreenPlacement::placeOnScreen(
-        w, cascaded ? *cascaded : available.center() - QPoint(w->width() / 2, w->height() / 2));
+    return others;
 }
 
 // --- Content pane ---------------------------------------------------------------------------
@@ -259,6 +253,7 @@ void VornTabbedWindowController::setResultsetView()
 {
     splitViewController_->setContentView(pane(Pane::Resultset)->view());
     setResponderChain(pane(Pane::Resultset));
+    orderTabChain();
 }
 
 void VornTabbedWindowController::setNotSupportedView()
@@ -285,6 +280,7 @@ void VornTabbedWindowController::setProcedureView()
 {
     splitViewController_->setContentView(pane(Pane::ProcedureEditor)->view());
     setResponderChain(pane(Pane::ProcedureEditor));
+    orderTabChain();
 }
 
 void VornTabbedWindowController::setBusyView()
@@ -403,6 +399,7 @@ void VornTabbedWindowController::insertText(const QString &text)
     QObject *editor = pane(Pane::SqlEditor);
     if (editor->metaObject()->indexOfMethod("insertQueryNearCursor(QString)") >= 0)
         QMetaObject::invokeMethod(editor, "insertQueryNearCursor", Q_ARG(QString, text));
+    selectSqlEditor(nullptr);
 }
 
 void VornTabbedWindowController::selectSqlEditor(QObject *)
@@ -455,9 +452,11 @@ bool VornTabbedWindowController::validateMenuItem(QAction *item) const
         {"toggleToolbarShown:", bar && !bar->isHidden(), QT_TRANSLATE_NOOP("menu", "Hide &Toolbar"),
          QT_TRANSLATE_NOOP("menu", "Show &Toolbar")},
     };
+    // The key a toggle's title names after its tab stays.
+    const QString key = item->text().section(u'\t', 1);
     for (const Toggle &t : toggles) {
         if (action == QLatin1String(t.action))
-            item->setText(menuText(t.enabled ? t.hide : t.show));
+            item->setText(menuText(t.enabled ? t.hide : t.show) + (key.isEmpty() ? QString() : u'\t' + key));
     }
     return true;
 }

@@ -94,12 +94,6 @@ public:
     QObject *sharedRecycleBinViewController();
     QObject *sharedConnectionDetailsViewController();
 
-    // Window placement: the width a new window takes on a screen, and where it cascades to from
-    // the other document windows (none: centre it), kept on the screen's available area.
-    static int adjustedWindowWidth(int screenWidth, int windowWidth);
-    static std::optional<QPoint> cascadeTopLeft(const QList<QRect> &otherDocumentWindows, const QSize &size,
-                                                const QRect &available);
-
     // TabbedWindowController hooks.
     QToolBar *toolbar() override;
     void encodeInferfaceState(QVariantMap &archive) override;
@@ -112,6 +106,8 @@ public:
     QList<QAction *> createTabMenuItems(int tab, QMenu *menu) override;
     void tabBarReceivedExternalDrop(const QString &type, const QByteArray &data) override;
     void windowDidLoad() override;
+    QWidget *initialFirstResponder() const override;
+    void windowDidBecomeMain() override;
 
 public slots:
     void toggleMainLeftView(QObject *sender);
@@ -126,8 +122,10 @@ public slots:
 
 private:
     QList<PaneViewController *> stateKeepingPanes() const;
-    void placeWindow();
+    QList<QRect> otherDocumentWindows() const;
     void setResponderChain(QObject *afterBrowser);
+    void orderTabChain();
+    void giveKeyboardToEditorIfNobodyHasIt();
     void refreshToolbar();
     QObject *makeSheet(Sheet sheet);
 

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,7 +178,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&File", "newWindow:", "Ctrl+N"},
         {"&File", "openDocument:", "Ctrl+O"},
         {"&File", "saveDocument:", "Ctrl+S"},
-        {"&File", "saveDocumentAs:", "Ctrl+Alt+Shift+S"},
+        {"&File", "saveDocumentAs:", "Ctrl+Shift+S"},
         {"&File", "revertDocumentToSaved:", ""},
         {"&File", "connect:", ""},
         {"&File", "performCloseTab:", "Ctrl+W"},
@@ -219,7 +220,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&Results", "deleteRow:", "Ctrl+-"},
         {"&Results", "cancel:", ""},
         {"&Results", "filter:", "Ctrl+Shift+F"},
-        {"&Results", "sort:", "Ctrl+Shift+S"},
+        {"&Results", "sort:", "Ctrl+Alt+S"},
         {"&Results", "selectResultset:", "Ctrl+Alt+L"},
         {"&Results", "selectQuickFilter:", "Ctrl+Alt+F"},
         {"&Window", "selectNextTab:", "Ctrl+PgDown"},
@@ -403,6 +404,42 @@ TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFrom
     EXPECT_EQ(item("toggleToolbarShown:")->text(), "Show &Toolbar");
     item("toggleToolbarShown:")->trigger();
     EXPECT_FALSE(window->toolbarController()->toolbar()->isHidden());
+}
+
+// The View menu names the keys the panes answer themselves: F9 for the browser panel, Ctrl+Alt+B to
+// search the browser and Ctrl+Alt+E back to the editor; the key named beside a toggle stays through its
+// retitling, and naming it takes the key from nobody.
+TEST_F(ApplicationMenuTest, ViewMenuNamesThePaneKeysThatWork)
+{
+    WAIT_FOR(!window->mainSplitView()->isAnimating());
+    const bool browserShown = window->mainSplitView()->viewAEnabled();
+    EXPECT_TRUE(enabledInMenu("toggleMainLeftView:"));
+    EXPECT_EQ(item("toggleMainLeftView:")->text(),
+              QString(browserShown ? "Hide" : "Show") + " &Browser Panel\tF9");
+    EXPECT_TRUE(item("toggleMainLeftView:")->shortcuts().isEmpty());
+    EXPECT_TRUE(enabledInMenu("selectSearchField:"));
+    EXPECT_EQ(item("selectSearchField:")->text(), "&Search Browser\tCtrl+Alt+B");
+    EXPECT_TRUE(enabledInMenu("selectSqlEditor:"));
+    EXPECT_EQ(item("selectSqlEditor:")->text(), "&Go to SQL Editor\tCtrl+Alt+E");
+
+    editor->sqlTextView()->setFocus();
+    QTest::keyClick(editor->sqlTextView(), Qt::Key_F9);
+    WAIT_FOR(!window->mainSplitView()->isAnimating());
+    EXPECT_NE(window->mainSplitView()->viewAEnabled(), browserShown);
+    enabledInMenu("toggleMainLeftView:");
+    EXPECT_TRUE(item("toggleMainLeftView:")->text().endsWith("\tF9"));
+    QTest::keyClick(editor->sqlTextView(), Qt::Key_F9);
+    WAIT_FOR(!window->mainSplitView()->isAnimating());
+    EXPECT_EQ(window->mainSplitView()->viewAEnabled(), browserShown);
+
+    // The items do what their keys do.
+    item("selectSearchField:")->trigger();
+    WAIT_FOR(!window->mainSplitView()->isAnimating());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "the browser's search field";
+    item("selectSqlEditor:")->trigger();
+    WAIT_FOR(QApplication::focusWidget() == editor->sqlTextView());
+    EXPECT_EQ(QApplication::focusWidget(), editor->sqlTextView());
 }
 
 TEST_F(ApplicationMenuTest, OpenInfoInOwnWindowOpensAPanelOfTheInspectorsObject)

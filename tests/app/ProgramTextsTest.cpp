@@ -14,8 +14,17 @@ TEST(ProgramTextsTest, NoReportedMisspellingOrForeignPlatformPlaceInTheProgramsT
     const QString source = qEnvironmentVariable("VORN_SOURCE_DIR");
     ASSERT_FALSE(source.isEmpty());
     // Whole words, case-insensitive: each was once shown to a user.
-    const QStringList banned = {"occured",  "trying update",   "succesful",          "succesfully",
-                                "utilites", "keychain access", "read-only resultset"};
+    const QStringList banned = {"occured",
+                                "trying update",
+                                "succesful",
+                                "succesfully",
+                                "utilites",
+                                "keychain access",
+                                "read-only resultset",
+                                "can not be",
+                                "sure don't",
+                                "A file of Vorn",
+                                "choose Change Settings"};
     QStringList found;
     for (const char *folder : {"src", "backend/src", "resources", "preview"}) {
         QDirIterator files(source + "/" + folder,
@@ -31,6 +40,29 @@ TEST(ProgramTextsTest, NoReportedMisspellingOrForeignPlatformPlaceInTheProgramsT
                 if (text.contains(pattern))
                     found << file.fileName().mid(source.size() + 1) + ": " + word;
             }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// A question mark follows its last word without a space, in every text a user reads: a literal
+// ending in " ?" (or " ?" before a line break) is one.
+TEST(ProgramTextsTest, NoSpaceBeforeAQuestionMark)
+{
+    const QString source = qEnvironmentVariable("VORN_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty());
+    const QRegularExpression spaced(R"re("[^"\n]*\w \?(\\n|"))re");
+    QStringList found;
+    // The backend's texts are SQL, where " ?" is a parameter.
+    for (const char *folder : {"src", "resources"}) {
+        QDirIterator files(source + "/" + folder, {"*.cpp", "*.h", "*.html"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            QRegularExpressionMatchIterator hits = spaced.globalMatch(QString::fromUtf8(file.readAll()));
+            while (hits.hasNext())
+                found << file.fileName().mid(source.size() + 1) + ": " + hits.next().captured(0);
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();

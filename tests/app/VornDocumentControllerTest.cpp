@@ -36,6 +36,7 @@
 #include "tabs/TabbedDocumentController.h"
 #include "tabs/TabbedWindowController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -283,31 +284,64 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     EXPECT_EQ(windowed->session().connectionParameters()->database(), parameters->database());
 }
 
-TEST_F(VornDocumentControllerTest, MissingKeyringNoticeShowsOnceItsNotificationArrivesFromAnyThread)
+// The shown notice with that text, or null.
+static QMessageBox *shownNotice(const QString &text)
 {
-    VornDocumentController controller(buildInfo());
-    std::thread([] {
-        NotificationCenter::defaultCenter().postNotification(SecretServiceKeychain::unavailableNotification,
-                                                             nullptr, {{"message", "No keyring runs."}});
-    }).join();
-    QMessageBox *notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr; },
-        5000));
-    EXPECT_EQ(notice->informativeText(), "No keyring runs.");
-    notice->close();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (box && box->isVisible() && box->text() == text)
+            return box;
+    }
+    return nullptr;
 }
 
-TEST_F(VornDocumentControllerTest, AFileKeptAsideIsToldInANotice)
+// A warning posted from any thread (no keyring, a file kept aside) shows as a notice on top of the
+// window it concerns. One posted while start-up puts up its windows waits for them, so that none
+// of them hides it; the same warning again while its notice shows adds no second one.
+TEST_F(VornDocumentControllerTest, WarningNoticesStandOnTheWindowTheyConcernOnceStartUpShowedIt)
 {
-    VornDocumentController controller(buildInfo());
-    NotificationCenter::defaultCenter().postNotification(unreadableFileKeptNotification, nullptr,
-                                                         {{"message", "Kept as “x.unreadable-1”."}});
-    QMessageBox *notice = nullptr;
-    ASSERT_WAIT_FOR((notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr);
-    EXPECT_EQ(notice->text(), "A file of Vorn could not be read");
-    EXPECT_EQ(notice->informativeText(), "Kept as “x.unreadable-1”.");
-    notice->close();
+    const struct {
+        QString notification;
+        const char *title;
+        const char *message;
+    } warnings[] = {
+        {SecretServiceKeychain::unavailableNotification, "Passwords cannot be saved", "No keyring runs."},
+        {unreadableFileKeptNotification, "One of Vorn's files could not be read",
+         "Kept as “x.unreadable-1”."},
+    };
+    for (const auto &warning : warnings) {
+        SCOPED_TRACE(warning.title);
+        defaults().setObject(999999, "last_auto_releasenotes");
+        VornDocumentController controller(buildInfo());
+        const auto post = [&warning] {
+            std::thread([&warning] {
+                NotificationCenter::defaultCenter().postNotification(warning.notification, nullptr,
+                                                                     {{"message", warning.message}});
+            }).join();
+        };
+        post(); // while the program starts: its history is read before any window shows
+        controller.applicationDidFinishLaunching();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownNotice(warning.title), nullptr) << "not before start-up's windows";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
+        QMessageBox *notice = nullptr;
+        ASSERT_WAIT_FOR((notice = shownNotice(warning.title)) != nullptr);
+        EXPECT_EQ(notice->informativeText(), warning.message);
+        ASSERT_NE(controller.welcomeScreenController(), nullptr);
+        // On top of the window in front, the welcome screen here (or a document window another test
+        // of this process left open), never a window of its own behind the others.
+        ASSERT_NE(notice->parentWidget(), nullptr);
+        EXPECT_TRUE(notice->parentWidget()->isVisible());
+        EXPECT_TRUE(notice->isWindow());
+
+        post();
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox *>(window) && window->isVisible();
+        EXPECT_EQ(shown, 1) << "one notice of a kind";
+        notice->close();
+    }
 }
 
 TEST_F(VornDocumentControllerTest, OlderVersionOfferIsLookedAtOnlyWhileNoConnectionIsSaved)
@@ -518,7 +552,7 @@ TEST_F(VornDocumentControllerTest, AutoCommitQuestionIsAskedInWords)
         ASSERT_WAIT_FOR_MS((question = document->window().sheetParent()->findChild<QMessageBox *>()) &&
                                question->isVisible(),
                            10000);
-        EXPECT_EQ(question->text(), "Do you wish to use Auto-Commit ?");
+        EXPECT_EQ(question->text(), "Do you wish to use Auto-Commit?");
         EXPECT_FALSE(question->informativeText().contains("AUTO_COMMIT"));
         EXPECT_TRUE(question->informativeText().contains("'" + c.parameters->connectionName() + "'"));
         EXPECT_TRUE(question->informativeText().contains(c.saying))

@@ -289,11 +289,11 @@ TEST_F(RecycleBinSheetTest, PurgeAndEmptyAskFirstAndCancelChangesNothing)
     sheet.dataview()->setCurrentItem(row("LINES"));
     sheet.purgeButton()->click();
     ASSERT_TRUE(sheet.alert());
-    EXPECT_EQ(sheet.alert()->text(), "Are you sure you want to purge LINES ?");
+    EXPECT_EQ(sheet.alert()->text(), "Are you sure you want to purge LINES?");
     ASSERT_NO_FATAL_FAILURE(press("Cancel"));
     sheet.purgeAllButton()->click();
     ASSERT_TRUE(sheet.alert());
-    EXPECT_EQ(sheet.alert()->text(), "Are you sure you want to empty the Recycle bin ?");
+    EXPECT_EQ(sheet.alert()->text(), "Are you sure you want to empty the Recycle bin?");
     ASSERT_NO_FATAL_FAILURE(press("Cancel"));
     EXPECT_TRUE(bin->callsSoFar().isEmpty());
     EXPECT_EQ(sheet.dataview()->topLevelItemCount(), 2);

@@ -160,4 +160,21 @@ TEST_F(ConnectionEditFormTest, ExplanationWithoutATypeWelcomesOnlyTheFirstConnec
     EXPECT_EQ(explanations(), QStringList{"Give"});
 }
 
+// Name and Type line up with the fields of either variant below them.
+TEST_F(ConnectionEditFormTest, NameAndTypeLineUpWithTheFieldsBelow)
+{
+    editor.createNew();
+    form->write();
+    const auto left = [this](const QWidget *field) { return field->mapTo(form->view(), QPoint(0, 0)).x(); };
+    for (const auto &[type, below] : {std::pair<QString, QWidget *>{"PostgreSQL", form->server()},
+                                      std::pair<QString, QWidget *>{"SQLite", form->databaseLocal()}}) {
+        SCOPED_TRACE(type.toStdString());
+        chooseType(type);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(below->isVisible());
+        EXPECT_EQ(left(form->connectionName()), left(below));
+        EXPECT_EQ(left(form->databaseType()), left(below));
+    }
+}
+
 } // namespace

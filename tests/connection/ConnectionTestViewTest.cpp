@@ -6,6 +6,7 @@
 #include "platform/FileBookmarks.h"
 #include "settings/ConnectionParameters.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -102,6 +103,34 @@ TEST_F(ConnectionTestViewTest, StopGivesUpOnlyARunningTest)
     ASSERT_WAIT_FOR_EQ_MS(ConnectionTest::runningThreads(), 0, 15000);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.title()->text(), "Testing connection") << "the given-up test's result is dropped";
+}
+
+// Continue is the default button of the results: Return and keypad Enter press it from the view; while
+// the test runs they do not cancel it.
+TEST_F(ConnectionTestViewTest, ReturnAndKeypadEnterPressContinueOnceTheResultShows)
+{
+    view.view()->activateWindow();
+    ASSERT_WAIT_FOR(QApplication::activeWindow() == view.view());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    int expected = 0;
+    for (const auto &[key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        SilentServer silent;
+        view.start(silentTarget(silent));
+        ASSERT_WAIT_FOR_MS(silent.hasPendingConnections(), 20000);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_EQ(continued, expected) << "a key while testing cancels nothing";
+        view.start(sqlite("shop.db"));
+        ASSERT_WAIT_FOR_MS(view.title()->text() == "Connection test results", 60000);
+        EXPECT_TRUE(view.continueButton()->isDefault());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_EQ(continued, ++expected);
+    }
 }
 
 } // namespace

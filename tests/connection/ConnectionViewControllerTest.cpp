@@ -7,6 +7,8 @@
 #include "connection/ConnectionHelper.h"
 #include "connection/ConnectionViewControllerDelegate.h"
 #include "connection/SavedConnections.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SecretServiceKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QAbstractButton>
@@ -186,6 +188,52 @@ TEST_F(ConnectionViewControllerTest, SearchWithoutResultDisablesRowButtonsAndDow
     EXPECT_TRUE(controller->connectionList()->hasFocus());
 }
 
+// Typing a filter and pressing Return (or keypad Enter) connects to the one connection it left, or
+// to the selected one of several; a filter that left none connects nothing.
+TEST_F(ConnectionViewControllerTest, ReturnInTheSearchConnectsToTheSingleOrSelectedMatch)
+{
+    saveConnections({saved("Production", "PostgreSQL", "dbhost", 1),
+                     saved("Staging", "PostgreSQL", "pghost", 0),
+                     saved("Stage two", "PostgreSQL", "pg2", 0)});
+    for (const char *server : {"dbhost", "pghost", "pg2"})
+        ConnectionHelper::storePasswordInKeychainType("PostgreSQL", server, "5432", "SALES", "scott", "pw");
+    auto controller = show();
+    window->activateWindow();
+    ASSERT_WAIT_FOR(QApplication::activeWindow() == window.get());
+    const struct {
+        const char *filter;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *connected; // nullptr: nothing
+    } cases[] = {
+        {"prod", Qt::Key_Return, Qt::NoModifier, "Production"},
+        {"two", Qt::Key_Enter, Qt::KeypadModifier, "Stage two"},
+        {"nothing", Qt::Key_Return, Qt::NoModifier, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        host.connected = nullptr;
+        controller->searchField()->setFocus();
+        ASSERT_WAIT_FOR(controller->searchField()->hasFocus());
+        typeInto(controller->searchField(), c.filter);
+        QTest::keyClick(controller->searchField(), c.key, c.modifiers);
+        if (!c.connected) {
+            EXPECT_EQ(host.connected, nullptr);
+            continue;
+        }
+        ASSERT_NE(host.connected, nullptr);
+        EXPECT_EQ(host.connected->connectionName(), c.connected);
+    }
+    // Several matches: the selected one.
+    typeInto(controller->searchField(), "stag");
+    controller->connectionList()->selectRow(1);
+    ASSERT_EQ(controller->selectedConnection()->connectionName(), "Stage two");
+    controller->searchField()->setFocus();
+    QTest::keyClick(controller->searchField(), Qt::Key_Return);
+    ASSERT_NE(host.connected, nullptr);
+    EXPECT_EQ(host.connected->connectionName(), "Stage two");
+}
+
 TEST_F(ConnectionViewControllerTest, LabelMenuRecoloursTheSelectedConnection)
 {
     saveConnections(
@@ -267,6 +315,35 @@ TEST_F(ConnectionViewControllerTest, PasswordTheKeyringRefusesIsToldAndTheNextCo
 
 // A connect that finds no password opens the edit form to type it; its save connects with what was
 // typed, also when the keyring refuses it, and the next connect does not ask again.
+// Without any keyring the desktop's keychain tells the user in a notice of its own: saving a new
+// connection adds no second alert over it.
+TEST_F(ConnectionViewControllerTest, MissingKeyringIsToldOnceNotAgainByTheForm)
+{
+    RefusingKeychainScope refusing;
+    refusing.keychain().refuses = true;
+    refusing.keychain().missing = true;
+    int told = 0;
+    const NotificationCenter::ObserverId observer = NotificationCenter::defaultCenter().addObserver(
+        SecretServiceKeychain::unavailableNotification, nullptr, [&told](const Notification &) { ++told; });
+    auto controller = show();
+    controller->createNew();
+    QComboBox *type = controller->databaseTypePopup();
+    type->setCurrentIndex(type->findText("PostgreSQL"));
+    emit type->activated(type->currentIndex());
+    typeInto(controller->connectionNameField(), "Warehouse");
+    typeInto(controller->serverField(), "pghost");
+    typeInto(controller->databaseField(), "SALES");
+    typeInto(controller->usernameField(), "scott");
+    typeInto(controller->passwordField(), "secret");
+    ASSERT_TRUE(controller->createSaveButton()->isEnabled());
+    QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
+    NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::List);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->findChild<QMessageBox *>(), nullptr) << "the keyring's notice is the one";
+}
+
 TEST_F(ConnectionViewControllerTest, SaveAndConnectConnectsWithTheTypedPassword)
 {
     for (const bool keyringRefuses : {false, true}) {
@@ -323,12 +400,11 @@ TEST_F(ConnectionViewControllerTest, RemovalQuestionNamesTheKeyringOnlyWhenItHol
         int row;
         QString informative;
     } cases[] = {
-        {0,
-         "Removing a connection can not be undone. Note that the password for the 'Stored' connection will "
-         "remain in the desktop's keyring; to remove it use the keyring's manager (e.g. Passwords and "
-         "Keys)."},
-        {1, "Removing a connection can not be undone."},
-        {2, "Removing a connection can not be undone."},
+        {0, "Removing a connection cannot be undone. Note that the password for the 'Stored' connection will "
+            "remain in the desktop's keyring; to remove it use the keyring's manager (e.g. Passwords and "
+            "Keys)."},
+        {1, "Removing a connection cannot be undone."},
+        {2, "Removing a connection cannot be undone."},
     };
     auto controller = show();
     for (const auto &c : cases) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/InMemoryKeychain.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SecretServiceKeychain.h"
 
 #include <memory>
 
 // A keyring that keeps what it holds but refuses to store while told to, as a locked keyring or
-// a denied write does. Shared while the scope lives.
+// a denied write does, or (missing) as a desktop without any keyring does. Shared while the scope lives.
 class RefusingKeychainScope
 {
 public:
@@ -14,9 +16,15 @@ public:
     public:
         bool storePassword(const QString &service, const QString &account, const QString &password) override
         {
+            // No keyring at all: the desktop's keychain tells the program so as it refuses.
+            if (refuses && missing)
+                NotificationCenter::defaultCenter().postNotification(
+                    SecretServiceKeychain::unavailableNotification, nullptr,
+                    {{"message", "No keyring runs."}});
             return !refuses && InMemoryKeychain::storePassword(service, account, password);
         }
         bool refuses = false;
+        bool missing = false;
     };
 
     RefusingKeychainScope()

@@ -19,6 +19,7 @@ public:
     QObject *sharedSheet(Sheet) override { return nullptr; }
     bool showsInfoColumn() const override { return false; }
     bool showsEditor() const override { return false; }
+    void selectSqlEditor() override {}
     void statusUpdated() override { ++statusUpdates; }
     void documentUpdated() override {}
     void validateToolbar() override {}

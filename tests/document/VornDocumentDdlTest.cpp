@@ -13,9 +13,13 @@
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLEditorViewController.h"
+#include "editor/SQLTextView.h"
+#include "window/ContentSplitView.h"
 #include "window/SimpleTextController.h"
 #include "window/VornTabbedWindowController.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace
@@ -73,12 +77,23 @@ TEST_P(VornDocumentDdlTest, TruncateAndDropThroughTheBrowsersControllerShowTheir
     waitForIdle();
 }
 
+// The script goes to the end and is selected, and the keyboard is in the editor at it, shown first when
+// it was hidden, so that the user goes on with it at once.
 TEST_P(VornDocumentDdlTest, ScriptForTheEditorIsAppendedAndSelected)
 {
     SQLEditorController *editor = document->roles().sqlEditorController();
     editor->sqlEditorTextStorage()->replaceContents("SELECT 1;");
+    window->window()->activateWindow();
+    ASSERT_WAIT_FOR(QApplication::activeWindow() == window->window());
+    window->contentSplitView()->setViewAEnabled(false, false);
+    auto *browser = window->pane(VornTabbedWindowController::Pane::Browser)->view();
+    browser->setFocus();
     ddl()->assistantWantsToInsertCodeIntoEditor("CREATE TABLE t(\n\ta INT\n);");
     EXPECT_EQ(editor->sqlEditorTextStorage()->toPlainText(), "SELECT 1;\n\nCREATE TABLE t(\n\ta INT\n);");
+    EXPECT_TRUE(window->contentSplitView()->viewAEnabled()) << "a hidden editor shows";
+    SQLTextView *textView = DocumentWindowFixture::editor->sqlTextView();
+    ASSERT_WAIT_FOR(QApplication::focusWidget() == textView);
+    EXPECT_EQ(textView->textCursor().selectedText(), QStringLiteral("CREATE TABLE t(\u2029\ta INT\u2029);"));
     ddl()->assistantWantsToInsertCodeIntoEditor(QString());
     EXPECT_TRUE(editor->sqlEditorTextStorage()->toPlainText().endsWith("a INT\n);"));
 }

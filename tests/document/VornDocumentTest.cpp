@@ -1,4 +1,5 @@
 #include "document/VornDocument.h"
+#include "../connection/RefusingKeychain.h"
 #include "BackendTestSupport.h"
 #include "DocumentTestRootClient.h"
 #include "DocumentTestSupport.h"
@@ -7,6 +8,7 @@
 #include "bridge/ThreadController.h"
 #include "client/SqlConnectionClient.h"
 #include "connection/ConnectionDetails.h"
+#include "connection/ConnectionHelper.h"
 #include "connection/ConnectionPanel.h"
 #include "document/ConnectionLife.h"
 #include "document/DocumentSession.h"
@@ -508,7 +510,7 @@ TEST_F(VornDocumentTest, AutoCommitAskedEveryTimeIsAnsweredBeforeConnecting)
     document.roles().connectionLife().goStartupConnection();
     QString text;
     ASSERT_TRUE(answerMessageBox("Cancel", &text));
-    EXPECT_TRUE(text.startsWith("Do you wish to use Auto-Commit ?")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Do you wish to use Auto-Commit?")) << text.toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(document.session().connecting()) << "a cancelled question starts no connect";
     EXPECT_EQ(parameters->autoCommit(), 2u);
@@ -530,9 +532,33 @@ TEST_F(VornDocumentTest, ReconnectOffersThePreviousConnection)
     document.reconnect(nullptr);
     QString text;
     ASSERT_TRUE(answerMessageBox("Reconnect", &text));
-    EXPECT_TRUE(text.startsWith("Do you wish to reconnect to " + sqliteTarget(folder).database + "\n"))
+    EXPECT_TRUE(text.startsWith("Do you wish to reconnect to " + sqliteTarget(folder).database + "?\n"))
         << text.toStdString();
     ASSERT_WAIT_FOR_MS(document.session().connected.load(), 30000);
+}
+
+// Without a keyring the password typed at Save and Connect is kept for the run: a restored tab's
+// Reconnect uses it, as File > Connect… does, instead of sending none.
+TEST_F(VornDocumentTest, ReconnectWithoutAKeyringUsesThePasswordKeptForTheRun)
+{
+    const std::optional<DatabaseTarget> target = serverTarget("PostgreSQL");
+    VORN_REQUIRE_SERVER(target, "PostgreSQL");
+    RefusingKeychainScope keyring;
+    keyring.keychain().refuses = true;
+    ASSERT_FALSE(ConnectionHelper::storePasswordInKeychainType(
+        target->type, target->server, target->port, target->database, target->user, target->password));
+    const ConnectionParametersPtr restored = parametersFor(*target);
+    restored->setPassword(std::nullopt); // a restored definition carries none
+    VornDocument document;
+    document.session().setConnectionParameters(restored);
+    document.reconnect(nullptr);
+    ASSERT_TRUE(answerMessageBox("Reconnect"));
+    ASSERT_WAIT_FOR_MS(!document.session().connecting() &&
+                           document.session().threadController->numberOfRegisteredThreads(true) == 0,
+                       30000);
+    EXPECT_TRUE(document.session().connected.load());
+    EXPECT_TRUE(alerts(document).isEmpty()) << "no retry alert: the kept password was sent";
+    document.close();
 }
 
 TEST_F(VornDocumentTest, ASecondCloseWhileTheChecksAskIsRefused)

@@ -189,6 +189,18 @@ TEST_F(AssistantWindowControllerTest, ButtonsFollowTheAssistant)
     EXPECT_EQ(assistant.cancelled, 1);
 }
 
+// The window is named after its assistant, on every page: the title bar and the window list say which
+// assistant it is.
+TEST_F(AssistantWindowControllerTest, WindowCarriesTheAssistantsTitle)
+{
+    FakeAssistant assistant(2);
+    run(assistant);
+    EXPECT_EQ(wizard.windowTitle(), "Create Table");
+    wizard.nextButton()->click();
+    EXPECT_EQ(wizard.currentStep(), 1);
+    EXPECT_EQ(wizard.windowTitle(), "Create Table");
+}
+
 TEST_F(AssistantWindowControllerTest, EscapeAndCancelRules)
 {
     struct Case {

@@ -13,6 +13,26 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+// A window opened beside another (the query history beside its document window) goes to its right,
+// else to its left, else against the area's right edge, level with its top.
+TEST(ScreenPlacement, BesideAnotherWindow)
+{
+    const QRect area(0, 30, 1920, 1050);
+    const QSize size(620, 520);
+    const struct {
+        QRect anchor;
+        QPoint placed;
+    } cases[] = {
+        {{100, 100, 1000, 700}, {1100, 100}}, // room on the right
+        {{700, 100, 1200, 700}, {80, 100}},   // room on the left only
+        {{0, 30, 1920, 1050}, {1300, 30}},    // no room beside a full-screen window: over its right side
+        {{100, 800, 1000, 700}, {1100, 560}}, // low on the screen: kept on it
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScreenPlacement::beside(c.anchor, size, area), c.placed)
+            << c.anchor.x() << "," << c.anchor.y();
+}
+
 TEST(ScreenPlacement, AFrameIsMovedAndIfNeedBeShrunkOntoTheArea)
 {
     const QRect area(0, 30, 1000, 700); // a desktop panel above

@@ -610,8 +610,8 @@ TEST_F(StatusManagerTest, ReadOnlyReasons)
          "in "
          "this table, or add a primary key to this table."},
         {"NORESULTSET", "There is no resultset", "There is no resultset for Vorn to edit"},
-        {"MANAGEMENT", "Management views can not be edited",
-         "With Vorn you can view various management related information. This information can not be edited "
+        {"MANAGEMENT", "Management views cannot be edited",
+         "With Vorn you can view various management related information. This information cannot be edited "
          "by "
          "Vorn."},
         {"UNSUPPORTEDCOLUMNTYPE", "This table contains an unsupported columntype",

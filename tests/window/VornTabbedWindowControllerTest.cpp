@@ -5,6 +5,7 @@
 #include "kit/CommandRouter.h"
 #include "platform/UserDefaults.h"
 #include "window/ContentSplitView.h"
+#include "window/DocumentWindowPlacement.h"
 #include "window/EmptyViewController.h"
 #include "window/FeaturedToolbar.h"
 #include "window/MainSplitView.h"
@@ -260,6 +261,41 @@ TEST_F(VornTabbedWindowControllerTest, EachTabKeepsItsPaneState)
     controller->removeDocument(&second);
 }
 
+// A tab brought forward with its SQL editor showing and no other place for the keyboard starts in the
+// editor, so that Execute and Analyse apply at once; a tab that kept its focus elsewhere gets it back,
+// and one whose editor is hidden leaves the keyboard alone.
+TEST_F(VornTabbedWindowControllerTest, TabBroughtForwardStartsWithTheKeyboardInItsEditor)
+{
+    QWidget *window = controller->window();
+    QWidget *editorView = editor->view();
+    QWidget *browserView = stateful[int(Pane::Browser)]->view();
+    browserView->setFocusPolicy(Qt::StrongFocus);
+    controller->contentSplitView()->setViewAEnabled(true, false);
+    ASSERT_WAIT_FOR(editorView->isVisible());
+    FakeDocument second(0x2E);
+    second.makeWindowControllers(controller, false);
+    EXPECT_NE(window->focusWidget(), editorView) << "the new tab's editor starts hidden";
+
+    const struct {
+        const char *name;
+        QWidget *focusBefore; // in the first tab when it was sent back
+        QWidget *focusAfter;
+    } cases[] = {{"no focus kept", nullptr, editorView}, {"browser kept", browserView, browserView}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->activateDocument(&first);
+        controller->contentSplitView()->setViewAEnabled(true, false);
+        if (c.focusBefore)
+            c.focusBefore->setFocus();
+        else if (window->focusWidget())
+            window->focusWidget()->clearFocus();
+        controller->activateDocument(&second);
+        controller->activateDocument(&first);
+        EXPECT_EQ(window->focusWidget(), c.focusAfter);
+    }
+    controller->removeDocument(&second);
+}
+
 TEST_F(VornTabbedWindowControllerTest, ToolbarFollowsTheActiveDocument)
 {
     FeaturedToolbar *toolbar = controller->toolbarController()->toolbar();
@@ -366,12 +402,26 @@ TEST(VornWindowPlacementTest, WidthAndCascade)
     };
     const Width widths[] = {{1440, 1000, 1100}, {1280, 1000, 1100}, {1200, 1000, 1000}, {1440, 1010, 1010}};
     for (const Width &w : widths)
-        EXPECT_EQ(VornTabbedWindowController::adjustedWindowWidth(w.screen, w.window), w.expected)
+        EXPECT_EQ(DocumentWindowPlacement::adjustedWindowWidth(w.screen, w.window), w.expected)
             << w.screen << " " << w.window;
+
+    struct First {
+        QSize available, expected;
+    };
+    const First firsts[] = {
+        // A full HD screen: most of it, not a small window in its middle.
+        {{1920, 1050}, {1440, 840}},
+        {{1280, 800}, {1100, 700}},
+        // A small screen keeps the default as far as it fits.
+        {{1024, 600}, {1000, 600}},
+    };
+    for (const First &f : firsts)
+        EXPECT_EQ(DocumentWindowPlacement::firstWindowSize(f.available), f.expected)
+            << f.available.width() << "x" << f.available.height();
 
     const QSize size(1000, 700);
     const QRect screen(0, 0, 1440, 900);
-    EXPECT_FALSE(VornTabbedWindowController::cascadeTopLeft({}, size, screen));
+    EXPECT_FALSE(DocumentWindowPlacement::cascadeTopLeft({}, size, screen));
     struct Cascade {
         QList<QRect> others;
         QPoint expected;
@@ -385,7 +435,7 @@ TEST(VornWindowPlacementTest, WidthAndCascade)
         {{QRect(600, 100, 1000, 700)}, QPoint(440, 64)},
     };
     for (const Cascade &c : cascades) {
-        const auto cascaded = VornTabbedWindowController::cascadeTopLeft(c.others, size, screen);
+        const auto cascaded = DocumentWindowPlacement::cascadeTopLeft(c.others, size, screen);
         ASSERT_TRUE(cascaded);
         EXPECT_EQ(*cascaded, c.expected);
     }
