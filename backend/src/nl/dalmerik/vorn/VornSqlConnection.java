@@ -127,10 +127,11 @@ public class VornSqlConnection {
             statementType = "COPY";
             resultCount = -1;
             root.replaceResultset(session, null);
-            useChosenSchema(session);
             session.describeActivity(sql);
             try {
-                resultCount = (int) Math.min(Integer.MAX_VALUE, session.dialect.copyFromClient(session.connection, sql, data));
+                long copied = session.keepingEarlierWork(
+                    () -> session.dialect.copyFromClient(session.connection, sql, data));
+                resultCount = (int) Math.min(Integer.MAX_VALUE, copied);
             } catch (SQLException e) {
                 if (session.dialect.failedStatementAbortsTransaction())
                     session.markDirty();
