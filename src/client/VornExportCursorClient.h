@@ -41,7 +41,7 @@ public:
     void close();
 
     QStringList columnNames() const;
-    // Column name to type code ("S", "N", "D", "B", "C", "O").
+    // Column name to type code ("S", "N", "D", "B", "C", "O", and "L" for a boolean column).
     QHash<QString, QString> columnTypes() const;
     QString safeTableIdentifier(const QString &name) const;
     QString safeColumnIdentifier(const QString &name) const;

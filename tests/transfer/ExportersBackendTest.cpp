@@ -2,8 +2,10 @@
 // progress and cancel, failures on the way, and SQL that puts the rows back into an empty copy.
 #include "ExportTestSupport.h"
 
+#include "platform/Bundle.h"
 #include "transfer/CSVExporter.h"
 #include "transfer/SqlExporter.h"
+#include "transfer/XLSXExporter.h"
 
 #include <QRegularExpression>
 
@@ -190,9 +192,11 @@ TEST_P(ExportersBackendTest, QueryFailuresEndTheExportWithTheDatabasesMessage)
 }
 
 // A temporary file that cannot be written is told in words the user acts on, also when the failure
-// shows only once written bytes reach the disk.
+// shows only once written bytes reach the disk, and by a workbook as by text: never in the words of a
+// file of its own work folder.
 TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
 {
+    Bundle::setMainBundlePrefix(qEnvironmentVariable("VORN_BUILD_DIR"));
     QTemporaryDir smallDisk;
     const QByteArray mountPoint = QFile::encodeName(smallDisk.path());
     const bool mounted = ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
@@ -200,28 +204,44 @@ TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
         const char *name;
         QString temporaryFile;
         QString reason;
+        // A workbook's file is replaced, not appended to: a device node is no place to try that.
+        bool workbookToo;
     };
     std::vector<Case> cases = {
-        {"a device that is always full", "/dev/full", "The disk is full."},
+        {"a device that is always full", "/dev/full", "The disk is full.", false},
         {"a folder the user may not write in", "/sys/vorn-export.dat",
-         "You don't have permission to write in /sys."},
+         "You don't have permission to write in /sys.", true},
     };
     if (mounted)
         cases.push_back(
-            {"a small disk that fills up", smallDisk.filePath("export.dat"), "The disk is full."});
+            {"a small disk that fills up", smallDisk.filePath("export.dat"), "The disk is full.", true});
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ExportOptions options;
-        options.loadColumns({"n"}, {});
-        CSVExporter exporter;
-        auto cursor = VornExportCursorClient::forQuery(*root_, numbers(30000));
-        ExportRun exportRun;
-        exportRun.options = options;
-        exportRun.cursor = cursor.get();
-        exportRun.temporaryFile = c.temporaryFile;
-        exporter.runForExport(exportRun);
-        EXPECT_EQ(exporter.errorMessage(),
-                  "The export could not write the file " + c.temporaryFile + ": " + c.reason);
+        for (const bool workbook : {false, true}) {
+            if (workbook && !c.workbookToo)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (workbook ? ", a workbook" : ", text"));
+            ExportOptions options;
+            options.loadColumns({"n"}, {});
+            std::unique_ptr<AbstractExporter> exporter;
+            if (workbook)
+                exporter = std::make_unique<XLSXExporter>();
+            else
+                exporter = std::make_unique<CSVExporter>();
+            auto cursor = VornExportCursorClient::forQuery(*root_, numbers(30000));
+            ExportRun exportRun;
+            exportRun.options = options;
+            exportRun.cursor = cursor.get();
+            exportRun.temporaryFile = c.temporaryFile;
+            exporter->runForExport(exportRun);
+            EXPECT_EQ(exporter->errorMessage(),
+                      "The export could not write the file " + c.temporaryFile + ": " + c.reason);
+            if (c.temporaryFile.startsWith(smallDisk.path())) {
+                EXPECT_EQ(
+                    QDir(smallDisk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                    QStringList{"export.dat"})
+                    << "the work folder is gone";
+            }
+        }
     }
     if (mounted)
         ::umount(mountPoint.constData());

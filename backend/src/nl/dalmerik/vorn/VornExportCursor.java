@@ -318,12 +318,15 @@ public class VornExportCursor {
         return names;
     }
 
-    /** Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind). */
+    /**
+     * Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind), with "L" for a boolean
+     * column, whose exact values a workbook keeps as truth values.
+     */
     public Hashtable<String, Object> columnTypes() {
         Hashtable<String, Object> types = new Hashtable<>();
         if (columns != null) {
             for (ResultColumn column : columns)
-                types.put(column.name, column.kind.code);
+                types.put(column.name, column.kind == ValueKind.BOOLEAN ? "L" : column.kind.code);
         }
         return types;
     }
