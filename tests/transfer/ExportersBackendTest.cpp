@@ -50,6 +50,13 @@ protected:
         return run.temporaryFile;
     }
 
+    // The statements of an SQL export, without the line that names the character set for the
+    // database's own client.
+    static QString statementsOf(QString sql)
+    {
+        return sql.startsWith("insert into ") ? sql : sql.mid(sql.indexOf('\n') + 1);
+    }
+
     void createItems()
     {
         ASSERT_TRUE(run(*root_, "CREATE TABLE vxp_items (id INTEGER, name VARCHAR(40), note VARCHAR(40))"));
@@ -249,6 +256,31 @@ TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
         GTEST_SKIP() << "no small file system can be mounted here";
 }
 
+// A UTF-8 file tells the database's own client that it is UTF-8, where the client would otherwise
+// assume another character set; a file in another encoding names none.
+TEST_P(ExportersBackendTest, SqlInUtf8BeginsWithTheClientsCharacterSet)
+{
+    createItems();
+    const QString expected = isPostgres() ? "SET client_encoding = 'UTF8';\n"
+                             : isMySQL()  ? "SET NAMES utf8mb4;\n"
+                                          : QString();
+    struct Case {
+        quint64 encoding;
+        QString firstLine;
+    };
+    const Case cases[] = {{ExportOptions::Utf8, expected}, {ExportOptions::WindowsLatin1, QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ExportOptions::nameForEncoding(c.encoding).toStdString());
+        ExportOptions options;
+        options.stringEncoding = c.encoding;
+        SqlExporter exporter("vxp_copy");
+        const QString file = exportQuery(exporter, "SELECT id FROM vxp_items WHERE id = 1", options);
+        ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+        EXPECT_EQ(QString::fromLatin1(fileBytes(file)),
+                  c.firstLine + "insert into vxp_copy (id) values (1);\n");
+    }
+}
+
 TEST_P(ExportersBackendTest, SqlPutsQuotesNullUnicodeAndBinaryBackIntoAnEmptyCopy)
 {
     const QString binary = isPostgres() ? "BYTEA" : isMySQL() ? "LONGBLOB" : "BLOB";
@@ -270,7 +302,7 @@ TEST_P(ExportersBackendTest, SqlPutsQuotesNullUnicodeAndBinaryBackIntoAnEmptyCop
     SqlExporter exporter("vxp_copy");
     const QString file = exportQuery(exporter, "SELECT * FROM vxp_items", options);
     ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
-    const QString sql = QString::fromUtf8(fileBytes(file));
+    const QString sql = statementsOf(QString::fromUtf8(fileBytes(file)));
     const QStringList statements =
         sql.split(QRegularExpression("(?<=\\);)\\n(?=insert into |$)"), Qt::SkipEmptyParts);
     ASSERT_EQ(statements.size(), 4) << sql.toStdString();
@@ -407,7 +439,7 @@ TEST_P(ExportersBackendTest, SqlKeepsDoublesAndCarriageReturns)
                               "char(13) AS r";
     ExportOptions options;
     SqlExporter exporter("vxp_copy");
-    const QString text = QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options)));
+    const QString text = statementsOf(QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options))));
     ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
     const QString values = isPostgres() ? "3.141592653589793, 1.5E300, E'a\\rb\\\\c', E'\\r'"
                            : isMySQL()  ? "3.141592653589793, 1.5E300, 'a\\rb\\\\c', '\\r'"

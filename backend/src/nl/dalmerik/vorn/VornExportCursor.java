@@ -351,6 +351,15 @@ public class VornExportCursor {
         return identifier(name);
     }
 
+    /**
+     * The statement an SQL export in UTF-8 begins with, so that the database's own client reads the file
+     * as UTF-8; empty for none.
+     */
+    public String utf8ScriptStatementForSqlExport() {
+        String statement = session == null ? null : session.dialect.utf8ScriptStatement();
+        return statement == null ? "" : statement;
+    }
+
     private String identifier(String name) {
         if (name == null || session == null)
             return name;
