@@ -98,6 +98,11 @@ QString VornExportCursorClient::safeColumnIdentifier(const QString &name) const
     return JavaCall::send(cursor_, QStringLiteral("safeColumnIdentifierForSqlExport:"), {name}).toString();
 }
 
+QString VornExportCursorClient::utf8ScriptStatement() const
+{
+    return JavaCall::send(cursor_, QStringLiteral("utf8ScriptStatementForSqlExport")).toString();
+}
+
 QString VornExportCursorClient::failure() const
 {
     // A bridge failure of this thread (an exception in a call) is the export's failure too; once

@@ -41,10 +41,13 @@ public:
     void close();
 
     QStringList columnNames() const;
-    // Column name to type code ("S", "N", "D", "B", "C", "O").
+    // Column name to type code ("S", "N", "D", "B", "C", "O", and "L" for a boolean column).
     QHash<QString, QString> columnTypes() const;
     QString safeTableIdentifier(const QString &name) const;
     QString safeColumnIdentifier(const QString &name) const;
+    // The statement that makes the database's own command-line client read a UTF-8 script as UTF-8;
+    // empty where none is needed.
+    QString utf8ScriptStatement() const;
 
     // The first failure of the cursor, of the bridge or of a batch that could not be read; null when none.
     QString failure() const;

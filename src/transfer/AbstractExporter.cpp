@@ -157,7 +157,8 @@ void AbstractExporter::failWriting(int error)
 {
     const QString reason =
         error != 0 ? ExportDestination::reason(error, QFileInfo(run_->temporaryFile).absolutePath())
-                   : file_.errorString();
+        : file_.error() != QFileDevice::NoError ? file_.errorString()
+                                                : tr("The system gave no reason.");
     fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, reason));
 }
 

@@ -66,11 +66,12 @@ protected:
     virtual void write();
     void recordWritten() { ++processed_; }
     void fail(const QString &message);
+    // Fails the run for the temporary file (or a file beside it) that could not be written, in words for
+    // the system's error.
+    void failWriting(int error);
 
 private:
     bool writeText(const QString &text, qint64 firstRecord);
-    // Fails the run for the temporary file that could not be written, in words for the system's error.
-    void failWriting(int error);
 
     const ExportRun *run_ = nullptr;
     qint64 processed_ = 0;

@@ -21,8 +21,18 @@ void appendText(QString &out, QAnyStringView text)
 }
 } // namespace
 
+QString SqlExporter::header(const QList<ExportColumn> &)
+{
+    return encodingStatement_.isEmpty() ? QString() : encodingStatement_ + u'\n';
+}
+
 void SqlExporter::prepare(const QList<ExportColumn> &columns, VornExportCursorClient &cursor)
 {
+    // Only a UTF-8 file names its character set: naming a legacy one would mislead every runner that
+    // reads the file as text and sends it on in Unicode, and text on the clipboard has no encoding.
+    encodingStatement_ = options().stringEncoding == ExportOptions::Utf8 && !options().exportToClipboard
+                             ? cursor.utf8ScriptStatement()
+                             : QString();
     QStringList names;
     for (const ExportColumn &column : columns)
         names.append(cursor.safeColumnIdentifier(column.column_name));

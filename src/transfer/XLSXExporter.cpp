@@ -4,7 +4,9 @@
 #include "client/VornExportCursorClient.h"
 #include "platform/Bundle.h"
 #include "transfer/ImportMoment.h"
+#include "transfer/XLSXNumberText.h"
 #include "transfer/XLSXPackage.h"
+#include "transfer/XLSXPartFile.h"
 #include "transfer/XLSXSerialDate.h"
 #include "transfer/XLSXXml.h"
 
@@ -12,12 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
 #include <limits>
 
 #include <pwd.h>
@@ -49,26 +50,10 @@ QString fullUserName()
     return qEnvironmentVariable("USER");
 }
 
-// A part written whole, through a file of its own, so that it is never half there.
-bool saveDocument(const QString &path, const std::function<void(QXmlStreamWriter &)> &body, QString *error)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument(QStringLiteral("1.0"), true);
-    body(writer);
-    writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
+// Spreadsheets keep numbers as doubles: 15 significant digits.
+constexpr int doubleDigits = 15;
+// The most decimals the decimal number format shows.
+constexpr qint64 shownDecimals = 14;
 
 } // namespace
 
@@ -100,35 +85,6 @@ QString XLSXExporter::sanitisedSheetName(const QString &name)
     return sheet;
 }
 
-bool XLSXExporter::isNumberText(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-        ++i, ++digits;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'-' || text[i] == u'+'))
-            ++i;
-        qsizetype exponent = 0;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-            ++i, ++exponent;
-        if (exponent == 0)
-            return false;
-    }
-    return i == n;
-}
-
 qint64 XLSXExporter::sharedString(QStringView text)
 {
     return sharedStrings_.intern(text);
@@ -138,21 +94,22 @@ void XLSXExporter::write()
 {
     const ExportRun &run = exportRun();
     sharedStrings_.clear();
-
-    const QString temporary = run.temporaryFile;
-    const QString templatePath =
-        Bundle::mainBundle().pathForResource(QStringLiteral("resources/template.xlsx"));
-    QFile::remove(temporary);
-    if (!QFile::copy(templatePath, temporary))
-        return fail(tr("The workbook template %1 could not be copied.").arg(templatePath));
-    QTemporaryDir work(QFileInfo(temporary).dir().filePath(QStringLiteral("vorn-export-source-XXXXXX")));
+    if (!copyTemplate(run.temporaryFile))
+        return;
+    errno = 0;
+    QTemporaryDir work(
+        QFileInfo(run.temporaryFile).dir().filePath(QStringLiteral("vorn-export-source-XXXXXX")));
     if (!work.isValid())
-        return fail(tr("The export could not write the file %1: %2").arg(work.path(), work.errorString()));
+        return failWriting(errno);
     const QDir source(work.path());
+    for (const QString &folder : {QStringLiteral("xl/worksheets"), QStringLiteral("docProps")}) {
+        errno = 0;
+        if (!source.mkpath(folder))
+            return failWriting(errno);
+    }
 
     QList<ExportColumn> columns = options().enabledColumns();
     const QString rowsPath = source.filePath(QStringLiteral("rows"));
-    QString error;
     const bool written =
         writeRows(rowsPath, columns) && writeSheet(source.filePath(sheetPart), rowsPath, columns) &&
         writeSharedStrings(source.filePath(sharedStringsPart)) &&
@@ -162,20 +119,46 @@ void XLSXExporter::write()
         return;
     if (run.cancelled && run.cancelled())
         return;
-    error = XLSXPackage::replaceEntries(temporary, work.path(),
-                                        {sheetPart, sharedStringsPart, workbookPart, appPart, corePart});
-    if (!error.isNull())
-        fail(error);
+    int systemError = 0;
+    const QString error = XLSXPackage::replaceEntries(
+        run.temporaryFile, work.path(), {sheetPart, sharedStringsPart, workbookPart, appPart, corePart},
+        &systemError);
+    if (error.isNull())
+        return;
+    // The package is rewritten beside the temporary file: the disk filling up is the usual reason.
+    if (systemError != 0)
+        return failWriting(systemError);
+    fail(error);
+}
+
+bool XLSXExporter::copyTemplate(const QString &temporary)
+{
+    const QString templatePath =
+        Bundle::mainBundle().pathForResource(QStringLiteral("resources/template.xlsx"));
+    QFile original(templatePath);
+    if (!original.open(QIODevice::ReadOnly)) {
+        fail(tr("The workbook template %1 could not be read: %2").arg(templatePath, original.errorString()));
+        return false;
+    }
+    XLSXPartFile copy(temporary);
+    if (copy.write(original.readAll()) && copy.finish())
+        return true;
+    failWriting(copy.error());
+    return false;
+}
+
+bool XLSXExporter::finishPart(XLSXPartFile &part)
+{
+    if (part.finish())
+        return true;
+    failWriting(part.error());
+    return false;
 }
 
 bool XLSXExporter::writeRows(const QString &path, QList<ExportColumn> &columns)
 {
     const ExportRun &run = exportRun();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(tr("The export could not write the file %1: %2").arg(path, file.errorString()));
-        return false;
-    }
+    XLSXPartFile file(path);
     QByteArray text;
     qint64 rowNumber = 1;
     if (options().includeHeaders) {
@@ -196,8 +179,8 @@ bool XLSXExporter::writeRows(const QString &path, QList<ExportColumn> &columns)
         options().recordSourceCount >= 1 ? options().recordSourceCount : std::numeric_limits<qint64>::max();
     bool more = processed() < limit;
     auto flush = [&] {
-        if (file.write(text) != text.size()) {
-            fail(tr("The export could not write the file %1: %2").arg(path, file.errorString()));
+        if (!file.write(text)) {
+            failWriting(file.error());
             return false;
         }
         text.clear();
@@ -231,9 +214,8 @@ bool XLSXExporter::writeRows(const QString &path, QList<ExportColumn> &columns)
             }
         }
     }
-    if (!flush())
+    if (!flush() || !finishPart(file))
         return false;
-    file.close();
     return !(run.cancelled && run.cancelled());
 }
 
@@ -249,19 +231,33 @@ void XLSXExporter::appendCell(QByteArray &row, qint64 rowNumber, qint64 position
                               const QString &text)
 {
     const QByteArray reference = addressForRow(rowNumber, position).toLatin1();
-    if (column.column_type == QLatin1String("N") && isNumberText(text)) {
-        if (!column.fractions) {
-            const double value = text.toDouble();
-            column.fractions = value != std::floor(value);
-        }
-        row.append("<c r=\"" + reference + "\" s=\"" +
-                   QByteArray::number(column.fractions ? numberStyle : numberSimpleStyle) + "\"><v>" +
-                   text.toLatin1() + "</v></c>");
-        return;
-    }
+    if (column.column_type == QLatin1String("N"))
+        return appendNumberCell(row, reference, column, text);
     if (column.column_type == QLatin1String("D"))
         return appendDateCell(row, reference, column, text);
+    if (column.column_type == QLatin1String("L") && (text == u"true" || text == u"false")) {
+        row.append("<c r=\"" + reference + "\" t=\"b\"><v>" + (text == u"true" ? "1" : "0") + "</v></c>");
+        return;
+    }
     appendTextCell(row, reference, column, text);
+}
+
+void XLSXExporter::appendNumberCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
+                                    const QString &text)
+{
+    // A number a double cannot hold digit for digit (a long BIGINT or NUMERIC, a value beyond the
+    // double's range) is text, which every program shows as it is: as a number it would be rounded.
+    const std::optional<XLSXNumberText::Shape> shape = XLSXNumberText::shape(text);
+    if (!shape || shape->significantDigits > doubleDigits || !shape->fitsDouble)
+        return appendTextCell(row, reference, column, text);
+    column.fractions = column.fractions || shape->decimals > 0;
+    // A value whose digits lie beyond the decimals the format shows (5e-324 would read 0.00) is shown
+    // in scientific form instead.
+    const int style = shape->decimals > shownDecimals ? numberScientificStyle
+                      : column.fractions              ? numberStyle
+                                                      : numberSimpleStyle;
+    row.append("<c r=\"" + reference + "\" s=\"" + QByteArray::number(style) + "\"><v>" + text.toLatin1() +
+               "</v></c>");
 }
 
 void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
@@ -283,13 +279,16 @@ void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, 
         finerThanMilliseconds ? std::nullopt
                               : XLSXSerialDate::serialForDateTime(QDateTime(moment->date, time, Qt::UTC));
     if (!serial) {
-        // What a serial cannot hold (a day before 1900, microseconds) is text in the very form the import
-        // reads date cells in, so that the column reads back as one.
+        // What no serial names unambiguously (a day before 1900-03-01, which spreadsheet programs read
+        // a day apart) or cannot hold (microseconds) is text in the very form the import reads date
+        // cells in, so that the column reads back as one.
         appendTextCell(row, reference, column,
                        XLSXSerialDate::importText(moment->date, time, moment->fraction));
         return;
     }
-    const int style = time.msecsSinceStartOfDay() == 0 ? dateStyle : dateTimeStyle;
+    const int style = time.msecsSinceStartOfDay() == 0 ? dateStyle
+                      : time.msec() != 0               ? dateTimeFractionStyle
+                                                       : dateTimeStyle;
     row.append("<c r=\"" + reference + "\" s=\"" + QByteArray::number(style) + "\"><v>" +
                QByteArray::number(*serial, 'g', 17) + "</v></c>");
 }
@@ -297,16 +296,13 @@ void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, 
 bool XLSXExporter::writeSheet(const QString &path, const QString &rowsPath,
                               const QList<ExportColumn> &columns)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
+    XLSXPartFile file(path);
     QFile rows(rowsPath);
-    if (!file.open(QIODevice::WriteOnly) || !rows.open(QIODevice::ReadOnly)) {
-        fail(tr("The export could not write the file %1: %2").arg(path, file.errorString()));
+    if (!rows.open(QIODevice::ReadOnly)) {
+        fail(tr("The rows of the export could not be read back: %1").arg(rows.errorString()));
         return false;
     }
-    QString head;
-    QXmlStreamWriter writer(&head);
-    writer.writeStartDocument(QStringLiteral("1.0"), true);
+    QXmlStreamWriter &writer = file.startXml();
     writer.writeStartElement(QStringLiteral("worksheet"));
     writer.writeDefaultNamespace(XLSXXml::mainNamespace);
     writer.writeNamespace(XLSXXml::relationshipsNamespace, QStringLiteral("r"));
@@ -353,131 +349,114 @@ bool XLSXExporter::writeSheet(const QString &path, const QString &rowsPath,
         }
         writer.writeEndElement();
     }
-    file.write(head.toUtf8() + "<sheetData>");
-    while (!rows.atEnd()) {
-        const QByteArray block = rows.read(flushBytes);
-        if (file.write(block) != block.size())
-            break;
-    }
-    file.write("</sheetData></worksheet>\n");
-    if (!file.commit()) {
-        fail(tr("The export could not write the file %1: %2").arg(path, file.errorString()));
+    // The rows go between the frame's pieces as they are, without passing through the writer.
+    bool written = file.write("<sheetData>");
+    while (written && !rows.atEnd())
+        written = file.write(rows.read(flushBytes));
+    if (written && rows.error() != QFileDevice::NoError) {
+        fail(tr("The rows of the export could not be read back: %1").arg(rows.errorString()));
         return false;
     }
-    return true;
+    if (!written || !file.write("</sheetData></worksheet>\n")) {
+        failWriting(file.error());
+        return false;
+    }
+    return finishPart(file);
 }
 
 bool XLSXExporter::writeSharedStrings(const QString &path)
 {
-    QString error;
-    const bool saved = saveDocument(
-        path,
-        [this](QXmlStreamWriter &writer) {
-            writer.writeStartElement(QStringLiteral("sst"));
-            writer.writeDefaultNamespace(XLSXXml::mainNamespace);
-            writer.writeAttribute(QStringLiteral("count"), QString::number(sharedStrings_.size()));
-            writer.writeAttribute(QStringLiteral("uniqueCount"), QString::number(sharedStrings_.size()));
-            for (qsizetype index = 0; index < sharedStrings_.size(); ++index) {
-                writer.writeStartElement(QStringLiteral("si"));
-                writer.writeStartElement(QStringLiteral("t"));
-                // A carriage return is escaped: XML readers turn a raw one into a line feed.
-                const QString encoded =
-                    XLSXXml::encodeText(sharedStrings_.at(index)).replace(u'\r', QStringLiteral("_x000D_"));
-                if (encoded != encoded.trimmed())
-                    writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                writer.writeCharacters(encoded);
-                writer.writeEndElement();
-                writer.writeEndElement();
-            }
+    return saveDocument(path, [this](QXmlStreamWriter &writer, XLSXPartFile &part) {
+        writer.writeStartElement(QStringLiteral("sst"));
+        writer.writeDefaultNamespace(XLSXXml::mainNamespace);
+        writer.writeAttribute(QStringLiteral("count"), QString::number(sharedStrings_.size()));
+        writer.writeAttribute(QStringLiteral("uniqueCount"), QString::number(sharedStrings_.size()));
+        for (qsizetype index = 0; index < sharedStrings_.size(); ++index) {
+            writer.writeStartElement(QStringLiteral("si"));
+            writer.writeStartElement(QStringLiteral("t"));
+            // A carriage return is escaped: XML readers turn a raw one into a line feed.
+            const QString encoded =
+                XLSXXml::encodeText(sharedStrings_.at(index)).replace(u'\r', QStringLiteral("_x000D_"));
+            if (encoded != encoded.trimmed())
+                writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            writer.writeCharacters(encoded);
             writer.writeEndElement();
-        },
-        &error);
-    if (!saved)
-        fail(tr("The export could not write the file %1: %2").arg(path, error));
-    return saved;
+            writer.writeEndElement();
+            part.writeIfLarge();
+        }
+        writer.writeEndElement();
+    });
 }
 
 bool XLSXExporter::writeWorkbook(const QString &path)
 {
-    QString error;
     const QString sheet = sanitisedSheetName(options().sheetName);
-    const bool saved = saveDocument(
-        path,
-        [&sheet](QXmlStreamWriter &writer) {
-            writer.writeStartElement(QStringLiteral("workbook"));
-            writer.writeDefaultNamespace(XLSXXml::mainNamespace);
-            writer.writeNamespace(XLSXXml::relationshipsNamespace, QStringLiteral("r"));
-            writer.writeEmptyElement(QStringLiteral("workbookPr"));
-            writer.writeAttribute(QStringLiteral("date1904"), QStringLiteral("0"));
-            writer.writeStartElement(QStringLiteral("bookViews"));
-            writer.writeEmptyElement(QStringLiteral("workbookView"));
-            writer.writeEndElement();
-            writer.writeStartElement(QStringLiteral("sheets"));
-            writer.writeEmptyElement(QStringLiteral("sheet"));
-            writer.writeAttribute(QStringLiteral("name"), XLSXXml::encodeText(sheet));
-            writer.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
-            writer.writeAttribute(XLSXXml::relationshipsNamespace, QStringLiteral("id"),
-                                  QStringLiteral("rId1"));
-            writer.writeEndElement();
-            writer.writeEndElement();
-        },
-        &error);
-    if (!saved)
-        fail(tr("The export could not write the file %1: %2").arg(path, error));
-    return saved;
+    return saveDocument(path, [&sheet](QXmlStreamWriter &writer, XLSXPartFile &) {
+        writer.writeStartElement(QStringLiteral("workbook"));
+        writer.writeDefaultNamespace(XLSXXml::mainNamespace);
+        writer.writeNamespace(XLSXXml::relationshipsNamespace, QStringLiteral("r"));
+        writer.writeEmptyElement(QStringLiteral("workbookPr"));
+        writer.writeAttribute(QStringLiteral("date1904"), QStringLiteral("0"));
+        writer.writeStartElement(QStringLiteral("bookViews"));
+        writer.writeEmptyElement(QStringLiteral("workbookView"));
+        writer.writeEndElement();
+        writer.writeStartElement(QStringLiteral("sheets"));
+        writer.writeEmptyElement(QStringLiteral("sheet"));
+        writer.writeAttribute(QStringLiteral("name"), XLSXXml::encodeText(sheet));
+        writer.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
+        writer.writeAttribute(XLSXXml::relationshipsNamespace, QStringLiteral("id"), QStringLiteral("rId1"));
+        writer.writeEndElement();
+        writer.writeEndElement();
+    });
 }
 
 bool XLSXExporter::writeAppProperties(const QString &path)
 {
-    QString error;
-    const bool saved = saveDocument(
-        path,
-        [](QXmlStreamWriter &writer) {
-            const QString ns =
-                QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties");
-            writer.writeStartElement(QStringLiteral("Properties"));
-            writer.writeDefaultNamespace(ns);
-            writer.writeTextElement(QStringLiteral("Application"), QStringLiteral("Ostrel Apps - Vorn"));
-            writer.writeTextElement(QStringLiteral("AppVersion"), QStringLiteral("3.0"));
-            writer.writeEndElement();
-        },
-        &error);
-    if (!saved)
-        fail(tr("The export could not write the file %1: %2").arg(path, error));
-    return saved;
+    return saveDocument(path, [](QXmlStreamWriter &writer, XLSXPartFile &) {
+        const QString ns =
+            QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties");
+        writer.writeStartElement(QStringLiteral("Properties"));
+        writer.writeDefaultNamespace(ns);
+        writer.writeTextElement(QStringLiteral("Application"), QStringLiteral("Ostrel Apps - Vorn"));
+        writer.writeTextElement(QStringLiteral("AppVersion"), QStringLiteral("3.0"));
+        writer.writeEndElement();
+    });
 }
 
 bool XLSXExporter::writeCoreProperties(const QString &path)
 {
-    QString error;
     const QString user = XLSXXml::encodeText(fullUserName());
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-    const bool saved = saveDocument(
-        path,
-        [&user, &now](QXmlStreamWriter &writer) {
-            const QString cp =
-                QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
-            const QString dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
-            const QString dcterms = QStringLiteral("http://purl.org/dc/terms/");
-            const QString xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-            writer.writeNamespace(cp, QStringLiteral("cp"));
-            writer.writeNamespace(dc, QStringLiteral("dc"));
-            writer.writeNamespace(dcterms, QStringLiteral("dcterms"));
-            writer.writeNamespace(QStringLiteral("http://purl.org/dc/dcmitype/"), QStringLiteral("dcmitype"));
-            writer.writeNamespace(xsi, QStringLiteral("xsi"));
-            writer.writeStartElement(cp, QStringLiteral("coreProperties"));
-            writer.writeTextElement(dc, QStringLiteral("creator"), user);
-            writer.writeTextElement(cp, QStringLiteral("lastModifiedBy"), user);
-            for (const char *name : {"created", "modified"}) {
-                writer.writeStartElement(dcterms, QLatin1String(name));
-                writer.writeAttribute(xsi, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
-                writer.writeCharacters(now);
-                writer.writeEndElement();
-            }
+    return saveDocument(path, [&user, &now](QXmlStreamWriter &writer, XLSXPartFile &) {
+        const QString cp =
+            QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
+        const QString dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+        const QString dcterms = QStringLiteral("http://purl.org/dc/terms/");
+        const QString xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+        writer.writeNamespace(cp, QStringLiteral("cp"));
+        writer.writeNamespace(dc, QStringLiteral("dc"));
+        writer.writeNamespace(dcterms, QStringLiteral("dcterms"));
+        writer.writeNamespace(QStringLiteral("http://purl.org/dc/dcmitype/"), QStringLiteral("dcmitype"));
+        writer.writeNamespace(xsi, QStringLiteral("xsi"));
+        writer.writeStartElement(cp, QStringLiteral("coreProperties"));
+        writer.writeTextElement(dc, QStringLiteral("creator"), user);
+        writer.writeTextElement(cp, QStringLiteral("lastModifiedBy"), user);
+        for (const char *name : {"created", "modified"}) {
+            writer.writeStartElement(dcterms, QLatin1String(name));
+            writer.writeAttribute(xsi, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
+            writer.writeCharacters(now);
             writer.writeEndElement();
-        },
-        &error);
-    if (!saved)
-        fail(tr("The export could not write the file %1: %2").arg(path, error));
-    return saved;
+        }
+        writer.writeEndElement();
+    });
+}
+
+bool XLSXExporter::saveDocument(const QString &path,
+                                const std::function<void(QXmlStreamWriter &, XLSXPartFile &)> &body)
+{
+    XLSXPartFile part(path);
+    QXmlStreamWriter &writer = part.startXml();
+    body(writer, part);
+    writer.writeEndDocument();
+    return finishPart(part);
 }

@@ -193,7 +193,8 @@ bool Parts::unpack(const QString &name)
     return error_.isNull();
 }
 
-QString replaceEntries(const QString &packagePath, const QString &folder, const QStringList &entryNames)
+QString replaceEntries(const QString &packagePath, const QString &folder, const QStringList &entryNames,
+                       int *systemError)
 {
     QString error;
     Archive archive = openArchive(packagePath, 0, &error);
@@ -220,9 +221,13 @@ QString replaceEntries(const QString &packagePath, const QString &folder, const 
         }
         zip_set_file_compression(archive.get(), zip_uint64_t(added), ZIP_CM_DEFLATE, 6);
     }
-    if (zip_close(archive.get()) < 0)
+    if (zip_close(archive.get()) < 0) {
+        zip_error_t *error = zip_get_error(archive.get());
+        if (systemError && zip_error_system_type(error) == ZIP_ET_SYS)
+            *systemError = zip_error_code_system(error);
         return tr("The workbook package %1 could not be written: %2")
             .arg(packagePath, QString::fromUtf8(zip_strerror(archive.get())));
+    }
     archive.release();
     return QString();
 }

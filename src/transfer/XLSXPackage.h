@@ -56,8 +56,10 @@ private:
 
 // Replaces the named entries of the package with the files of the same relative names in the folder.
 // Only entries the package already holds are replaced; a missing one is an error and leaves the
-// package as it was.
-QString replaceEntries(const QString &packagePath, const QString &folder, const QStringList &entryNames);
+// package as it was. A failure the system reported (a full disk) leaves its error number in
+// systemError, when given.
+QString replaceEntries(const QString &packagePath, const QString &folder, const QStringList &entryNames,
+                       int *systemError = nullptr);
 
 // Whether the entry name stays inside the folder it is unpacked into.
 bool isSafeEntryName(const QString &name);

@@ -87,12 +87,12 @@ QString importText(const QDate &date, const QTime &time, QStringView fraction)
 
 std::optional<double> serialForDateTime(const QDateTime &dateTime)
 {
-    qint64 days = epoch1900.daysTo(dateTime.date());
-    if (dateTime.date() < QDate(1900, 3, 1))
-        --days;
-    if (days < 0 || !dateTime.isValid())
+    // Below 61 programs disagree by a day: those that count the 29th of February 1900 read serial 1 as
+    // 1900-01-01, the others as 1899-12-31, and serial 0 as no day at all.
+    if (!dateTime.isValid() || dateTime.date() < QDate(1900, 3, 1))
         return std::nullopt;
-    return double(days) + double(dateTime.time().msecsSinceStartOfDay()) / double(msecsPerDay);
+    return double(epoch1900.daysTo(dateTime.date())) +
+           double(dateTime.time().msecsSinceStartOfDay()) / double(msecsPerDay);
 }
 
 } // namespace XLSXSerialDate

@@ -2,8 +2,10 @@
 // progress and cancel, failures on the way, and SQL that puts the rows back into an empty copy.
 #include "ExportTestSupport.h"
 
+#include "platform/Bundle.h"
 #include "transfer/CSVExporter.h"
 #include "transfer/SqlExporter.h"
+#include "transfer/XLSXExporter.h"
 
 #include <QRegularExpression>
 
@@ -46,6 +48,13 @@ protected:
         run.progress = progress;
         exporter.runForExport(run);
         return run.temporaryFile;
+    }
+
+    // The statements of an SQL export, without the line that names the character set for the
+    // database's own client.
+    static QString statementsOf(QString sql)
+    {
+        return sql.startsWith("insert into ") ? sql : sql.mid(sql.indexOf('\n') + 1);
     }
 
     void createItems()
@@ -190,9 +199,11 @@ TEST_P(ExportersBackendTest, QueryFailuresEndTheExportWithTheDatabasesMessage)
 }
 
 // A temporary file that cannot be written is told in words the user acts on, also when the failure
-// shows only once written bytes reach the disk.
+// shows only once written bytes reach the disk, and by a workbook as by text: never in the words of a
+// file of its own work folder.
 TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
 {
+    Bundle::setMainBundlePrefix(qEnvironmentVariable("VORN_BUILD_DIR"));
     QTemporaryDir smallDisk;
     const QByteArray mountPoint = QFile::encodeName(smallDisk.path());
     const bool mounted = ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
@@ -200,33 +211,74 @@ TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
         const char *name;
         QString temporaryFile;
         QString reason;
+        // A workbook's file is replaced, not appended to: a device node is no place to try that.
+        bool workbookToo;
     };
     std::vector<Case> cases = {
-        {"a device that is always full", "/dev/full", "The disk is full."},
+        {"a device that is always full", "/dev/full", "The disk is full.", false},
         {"a folder the user may not write in", "/sys/vorn-export.dat",
-         "You don't have permission to write in /sys."},
+         "You don't have permission to write in /sys.", true},
     };
     if (mounted)
         cases.push_back(
-            {"a small disk that fills up", smallDisk.filePath("export.dat"), "The disk is full."});
+            {"a small disk that fills up", smallDisk.filePath("export.dat"), "The disk is full.", true});
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ExportOptions options;
-        options.loadColumns({"n"}, {});
-        CSVExporter exporter;
-        auto cursor = VornExportCursorClient::forQuery(*root_, numbers(30000));
-        ExportRun exportRun;
-        exportRun.options = options;
-        exportRun.cursor = cursor.get();
-        exportRun.temporaryFile = c.temporaryFile;
-        exporter.runForExport(exportRun);
-        EXPECT_EQ(exporter.errorMessage(),
-                  "The export could not write the file " + c.temporaryFile + ": " + c.reason);
+        for (const bool workbook : {false, true}) {
+            if (workbook && !c.workbookToo)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (workbook ? ", a workbook" : ", text"));
+            ExportOptions options;
+            options.loadColumns({"n"}, {});
+            std::unique_ptr<AbstractExporter> exporter;
+            if (workbook)
+                exporter = std::make_unique<XLSXExporter>();
+            else
+                exporter = std::make_unique<CSVExporter>();
+            auto cursor = VornExportCursorClient::forQuery(*root_, numbers(30000));
+            ExportRun exportRun;
+            exportRun.options = options;
+            exportRun.cursor = cursor.get();
+            exportRun.temporaryFile = c.temporaryFile;
+            exporter->runForExport(exportRun);
+            EXPECT_EQ(exporter->errorMessage(),
+                      "The export could not write the file " + c.temporaryFile + ": " + c.reason);
+            if (c.temporaryFile.startsWith(smallDisk.path())) {
+                EXPECT_EQ(
+                    QDir(smallDisk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                    QStringList{"export.dat"})
+                    << "the work folder is gone";
+            }
+        }
     }
     if (mounted)
         ::umount(mountPoint.constData());
     else
         GTEST_SKIP() << "no small file system can be mounted here";
+}
+
+// A UTF-8 file tells the database's own client that it is UTF-8, where the client would otherwise
+// assume another character set; a file in another encoding names none.
+TEST_P(ExportersBackendTest, SqlInUtf8BeginsWithTheClientsCharacterSet)
+{
+    createItems();
+    const QString expected = isPostgres() ? "SET client_encoding = 'UTF8';\n"
+                             : isMySQL()  ? "SET NAMES utf8mb4;\n"
+                                          : QString();
+    struct Case {
+        quint64 encoding;
+        QString firstLine;
+    };
+    const Case cases[] = {{ExportOptions::Utf8, expected}, {ExportOptions::WindowsLatin1, QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ExportOptions::nameForEncoding(c.encoding).toStdString());
+        ExportOptions options;
+        options.stringEncoding = c.encoding;
+        SqlExporter exporter("vxp_copy");
+        const QString file = exportQuery(exporter, "SELECT id FROM vxp_items WHERE id = 1", options);
+        ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+        EXPECT_EQ(QString::fromLatin1(fileBytes(file)),
+                  c.firstLine + "insert into vxp_copy (id) values (1);\n");
+    }
 }
 
 TEST_P(ExportersBackendTest, SqlPutsQuotesNullUnicodeAndBinaryBackIntoAnEmptyCopy)
@@ -250,7 +302,7 @@ TEST_P(ExportersBackendTest, SqlPutsQuotesNullUnicodeAndBinaryBackIntoAnEmptyCop
     SqlExporter exporter("vxp_copy");
     const QString file = exportQuery(exporter, "SELECT * FROM vxp_items", options);
     ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
-    const QString sql = QString::fromUtf8(fileBytes(file));
+    const QString sql = statementsOf(QString::fromUtf8(fileBytes(file)));
     const QStringList statements =
         sql.split(QRegularExpression("(?<=\\);)\\n(?=insert into |$)"), Qt::SkipEmptyParts);
     ASSERT_EQ(statements.size(), 4) << sql.toStdString();
@@ -387,7 +439,7 @@ TEST_P(ExportersBackendTest, SqlKeepsDoublesAndCarriageReturns)
                               "char(13) AS r";
     ExportOptions options;
     SqlExporter exporter("vxp_copy");
-    const QString text = QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options)));
+    const QString text = statementsOf(QString::fromUtf8(fileBytes(exportQuery(exporter, sql, options))));
     ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
     const QString values = isPostgres() ? "3.141592653589793, 1.5E300, E'a\\rb\\\\c', E'\\r'"
                            : isMySQL()  ? "3.141592653589793, 1.5E300, 'a\\rb\\\\c', '\\r'"

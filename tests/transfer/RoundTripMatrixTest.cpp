@@ -1,6 +1,7 @@
 // Every kind of value a user keeps, exported to CSV, to an XLSX workbook and to SQL INSERT statements,
-// then imported (or the statements run) into an empty copy of its table, on every database; each cell
-// of the copy must equal the original's, compared as the database itself writes the value.
+// then imported (or the statements run, through our connection and with the database's own
+// command-line client) into an empty copy of its table, on every database; each cell of the copy must
+// equal the original's, compared as the database itself writes the value.
 #include "ExportTestSupport.h"
 #include "ImportOwner.h"
 #include "WaitFor.h"
@@ -12,6 +13,7 @@
 #include "transfer/SqlExporter.h"
 #include "transfer/XLSXExporter.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <ctime>
@@ -29,11 +31,21 @@ const bool amsterdam = [] {
     return true;
 }();
 
-enum class Format { Csv, Xlsx, Sql };
+enum class Format { Csv, Xlsx, Sql, SqlInClient };
 
 std::string formatName(Format format)
 {
-    return format == Format::Csv ? "CSV" : format == Format::Xlsx ? "XLSX" : "SQL";
+    switch (format) {
+    case Format::Csv:
+        return "CSV";
+    case Format::Xlsx:
+        return "XLSX";
+    case Format::Sql:
+        return "SQL";
+    case Format::SqlInClient:
+        break;
+    }
+    return "SQL in the database's own client";
 }
 
 // One column of the table: its type on each database (empty: the database has no such column).
@@ -282,13 +294,52 @@ protected:
 
     void runStatements(const QString &path)
     {
-        const QString sql = QString::fromUtf8(fileBytes(path));
+        QString sql = QString::fromUtf8(fileBytes(path));
         EXPECT_FALSE(sql.contains('\r')) << "a carriage return is written raw";
+        // The line that names the character set for the database's own client is no record.
+        if (!sql.startsWith("insert into ")) {
+            const qsizetype end = sql.indexOf('\n');
+            EXPECT_TRUE(run(*root_, sql.left(end).chopped(1)));
+            sql = sql.mid(end + 1);
+        }
         const QStringList statements =
             sql.split(QRegularExpression("(?<=\\);)\\n(?=insert into |$)"), Qt::SkipEmptyParts);
         EXPECT_EQ(statements.size(), tableRows().size()) << sql.toStdString();
         for (const QString &statement : statements)
             EXPECT_TRUE(run(*root_, statement.chopped(1)));
+    }
+
+    // Runs the file with the database's own command-line client, as a user re-runs an export, in the
+    // locale most desktops run in (the clients take their character set from it); stops at the first
+    // error.
+    void runInClient(const QString &path)
+    {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", "C.UTF-8");
+        QString program;
+        QStringList arguments;
+        if (isPostgres()) {
+            environment.insert("PGPASSWORD", target_.password);
+            program = "psql";
+            arguments = {"-X", "-q",         "-v", "ON_ERROR_STOP=1", "-h", target_.server,
+                         "-p", target_.port, "-U", target_.user,      "-d", target_.database,
+                         "-f", path};
+        } else if (isMySQL()) {
+            program = "mariadb";
+            arguments = {"--protocol=TCP", "-h", target_.server, "-P",
+                         target_.port,     "-u", target_.user,   "--password=" + target_.password,
+                         target_.database};
+            client.setStandardInputFile(path);
+        } else {
+            program = "sqlite3";
+            arguments = {"-bail", target_.database};
+            client.setStandardInputFile(path);
+        }
+        client.setProcessEnvironment(environment);
+        client.start(program, arguments);
+        ASSERT_TRUE(client.waitForFinished(120000)) << program.toStdString() << " did not finish";
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().constData();
     }
 
     // The copy in the schema (none: the connection's own).
@@ -301,9 +352,12 @@ protected:
         } else if (format == Format::Xlsx) {
             XLSXExporter exporter;
             importFile(exportTo(exporter, "values.xlsx"), &log);
-        } else {
+        } else if (format == Format::Sql) {
             SqlExporter exporter("vrm_copy");
             runStatements(exportTo(exporter, "values.sql"));
+        } else {
+            SqlExporter exporter("vrm_copy");
+            runInClient(exportTo(exporter, "values.sql"));
         }
         const QMap<QString, QMap<QString, QString>> original = cells("vrm_values");
         const QMap<QString, QMap<QString, QString>> copy =
@@ -363,6 +417,11 @@ TEST_P(RoundTripMatrixTest, CsvIntoASecondSchema)
 TEST_P(RoundTripMatrixTest, SqlInserts)
 {
     roundTrip(Format::Sql);
+}
+
+TEST_P(RoundTripMatrixTest, SqlInsertsInTheDatabasesOwnClient)
+{
+    roundTrip(Format::SqlInClient);
 }
 
 } // namespace

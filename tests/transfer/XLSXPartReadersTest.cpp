@@ -333,9 +333,11 @@ TEST(XLSXSerialDate, SerialsToCalendarDayAndWallClock)
     for (const char *none : {"60", "-1", "abc", "", "1e300"})
         EXPECT_FALSE(XLSXSerialDate::dateTimeForSerial(QString::fromLatin1(none), false)) << none;
     EXPECT_EQ(*XLSXSerialDate::serialForDateTime(QDateTime(QDate(1970, 1, 1), QTime(0, 0))), 25569.0);
-    EXPECT_EQ(*XLSXSerialDate::serialForDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), 1.0);
     EXPECT_EQ(*XLSXSerialDate::serialForDateTime(QDateTime(QDate(1900, 3, 1), QTime(0, 0))), 61.0);
-    EXPECT_FALSE(XLSXSerialDate::serialForDateTime(QDateTime(QDate(1899, 12, 1), QTime(0, 0))));
+    // Programs read the serials of earlier days a day apart: those days get none.
+    for (const QDate day : {QDate(1899, 12, 1), QDate(1900, 1, 1), QDate(1900, 2, 28)})
+        EXPECT_FALSE(XLSXSerialDate::serialForDateTime(QDateTime(day, QTime(0, 0))))
+            << day.toString().toStdString();
 }
 
 TEST(XLSXData, ACellWithoutValueHoldsNothingAndAnEmptyValueIsAText)

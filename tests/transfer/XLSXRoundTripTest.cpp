@@ -276,7 +276,7 @@ TEST_P(XLSXRoundTripTest, EveryValueReadsBackInOneFormPerColumn)
     const QString strings = QString::fromUtf8(fileBytes(unpacked.filePath("xl/sharedStrings.xml")));
     EXPECT_TRUE(strings.contains("a_x000D_b_x000D_\nc")) << strings.toStdString();
     const QString sheet = QString::fromUtf8(fileBytes(unpacked.filePath("xl/worksheets/sheet1.xml")));
-    EXPECT_TRUE(sheet.contains(R"(<c r="B2" s="1"><v>45352.4309042013)")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(R"(<c r="B2" s="7"><v>45352.4309042013)")) << sheet.toStdString();
 }
 
 } // namespace

@@ -98,6 +98,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * The statement that tells the database's own command-line client that a script is UTF-8, whatever
+     * character set the client would assume; null where the client reads scripts as UTF-8 anyway.
+     */
+    String utf8ScriptStatement() {
+        return null;
+    }
+
     /** After a failed statement the open transaction must be ended before anything else runs. */
     boolean failedStatementAbortsTransaction() {
         return false;

@@ -255,6 +255,15 @@ final class MySQLDialect extends Dialect {
         return true;
     }
 
+    /**
+     * The mariadb and mysql clients assume the locale's character set (latin1 under C), or a three-byte
+     * utf8 that refuses every character outside the Basic Multilingual Plane.
+     */
+    @Override
+    String utf8ScriptStatement() {
+        return "SET NAMES utf8mb4;";
+    }
+
     @Override
     String literalWithEscapedReturns(String text) {
         return textLiteral(text).replace("\r", "\\r");

@@ -91,6 +91,12 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
+    /** psql takes its client encoding from the locale it runs in. */
+    @Override
+    String utf8ScriptStatement() {
+        return "SET client_encoding = 'UTF8';";
+    }
+
     @Override
     boolean failedStatementAbortsTransaction() {
         return true;

@@ -321,12 +321,15 @@ public class VornExportCursor {
         return names;
     }
 
-    /** Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind). */
+    /**
+     * Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind), with "L" for a boolean
+     * column, whose exact values a workbook keeps as truth values.
+     */
     public Hashtable<String, Object> columnTypes() {
         Hashtable<String, Object> types = new Hashtable<>();
         if (columns != null) {
             for (ResultColumn column : columns)
-                types.put(column.name, column.kind.code);
+                types.put(column.name, column.kind == ValueKind.BOOLEAN ? "L" : column.kind.code);
         }
         return types;
     }
@@ -349,6 +352,15 @@ public class VornExportCursor {
     /** A column name as the statements of an SQL export write it. */
     public String safeColumnIdentifierForSqlExport(String name) {
         return identifier(name);
+    }
+
+    /**
+     * The statement an SQL export in UTF-8 begins with, so that the database's own client reads the file
+     * as UTF-8; empty for none.
+     */
+    public String utf8ScriptStatementForSqlExport() {
+        String statement = session == null ? null : session.dialect.utf8ScriptStatement();
+        return statement == null ? "" : statement;
     }
 
     private String identifier(String name) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringView>
+
+#include <optional>
+
+// What a decimal number text ("-12.50", "4.9E-324") needs of a workbook cell: spreadsheets keep numbers
+// as doubles, which hold 15 significant decimal digits, and show them in a format with a fixed number of
+// decimals at most.
+namespace XLSXNumberText
+{
+
+struct Shape {
+    // Digits from the first to the last that is not zero; 0 for zero.
+    int significantDigits = 0;
+    // Decimals the value needs to be shown exactly; 0 for a whole number.
+    qint64 decimals = 0;
+    // The value is a finite double that is zero only when the text is.
+    bool fitsDouble = false;
+};
+
+// None for a text that is no decimal number (optionally signed, optionally with an exponent).
+std::optional<Shape> shape(QStringView text);
+
+} // namespace XLSXNumberText

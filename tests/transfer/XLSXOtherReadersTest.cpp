@@ -1,0 +1,191 @@
+// Workbooks the XLSX exporter writes, read by other programs: openpyxl (the library Python users read
+// workbooks with) and LibreOffice, which shows each cell as its format says. Our own import reads our
+// files back right whatever they hold, so only a second reader sees a value another program gets wrong.
+#include "ExportTestSupport.h"
+
+#include "platform/Bundle.h"
+#include "transfer/XLSXExporter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace ExportTestSupport;
+
+namespace
+{
+
+// Each cell as "type:value", with Python's own words for both.
+const char *openpyxlScript = R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+def shown(v):
+    return type(v).__name__ + ':' + (repr(v) if isinstance(v, float) else str(v))
+print(json.dumps([[shown(v) for v in row] for row in sheet.iter_rows(values_only=True)]))
+)";
+
+// The sheet's rows as openpyxl reads them.
+QList<QStringList> readWithOpenpyxl(const QString &path)
+{
+    QProcess python;
+    // Debian's interpreter, with Debian's openpyxl (scripts/install-deps installs python3-openpyxl).
+    python.start("/usr/bin/python3", {"-c", openpyxlScript, path});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// The sheet's rows as LibreOffice shows them: its CSV export with the cells' text as shown.
+QList<QStringList> readWithLibreOffice(const QString &path)
+{
+    QTemporaryDir dir;
+    QProcess office;
+    office.start(QStandardPaths::findExecutable("soffice"),
+                 {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                  "--headless", "--norestore", "--convert-to",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", dir.path(),
+                  path});
+    EXPECT_TRUE(office.waitForFinished(600000)) << office.readAllStandardError().constData();
+    QList<QStringList> rows;
+    const QString csv =
+        QString::fromUtf8(fileBytes(dir.filePath(QFileInfo(path).completeBaseName() + ".csv")));
+    for (const QString &line : csv.split('\n', Qt::SkipEmptyParts))
+        rows << line.split(',');
+    return rows;
+}
+
+// One value: the column it goes in, its literal on each database (empty: not there), and what each
+// reader must show.
+struct Case {
+    const char *column;
+    const char *postgres;
+    const char *mysql;
+    const char *sqlite;
+    const char *openpyxl;
+    const char *libreOffice;
+};
+
+// Dates before 1900-03-01 are read a day apart by programs that count 1900-02-29 and those that do
+// not, so they are text in the form our import reads; numbers a double cannot hold are text too.
+const Case cases[] = {
+    {"day", "'1899-12-31'", "'1899-12-31'", "", "str:1899-12-31 00:00:00.0", "1899-12-31 00:00:00.0"},
+    {"day", "'1900-01-01'", "'1900-01-01'", "", "str:1900-01-01 00:00:00.0", "1900-01-01 00:00:00.0"},
+    {"day", "'1900-02-28'", "'1900-02-28'", "", "str:1900-02-28 00:00:00.0", "1900-02-28 00:00:00.0"},
+    {"day", "'1900-03-01'", "'1900-03-01'", "", "datetime:1900-03-01 00:00:00", "1900-03-01"},
+    {"ts", "'1899-12-31 13:45:30'", "'1899-12-31 13:45:30'", "", "str:1899-12-31 13:45:30.0",
+     "1899-12-31 13:45:30.0"},
+    {"ts", "'2024-03-01 10:20:30.5'", "'2024-03-01 10:20:30.5'", "", "datetime:2024-03-01 10:20:30.500000",
+     "2024-03-01 10:20:30.500"},
+    {"ts", "'2024-03-01 10:20:30'", "'2024-03-01 10:20:30'", "", "datetime:2024-03-01 10:20:30",
+     "2024-03-01 10:20:30"},
+    {"big", "9223372036854775807", "9223372036854775807", "9223372036854775807", "str:9223372036854775807",
+     "9223372036854775807"},
+    {"big", "-123456789012345", "-123456789012345", "-123456789012345", "int:-123456789012345",
+     "-123456789012345"},
+    {"num", "1234567890123456789.0123456789", "1234567890123456789.0123456789", "",
+     "str:1234567890123456789.0123456789", "1234567890123456789.0123456789"},
+    {"num", "1.5", "1.5", "", "float:1.5", "1.50"},
+    {"dbl", "5e-324", "5e-324", "5e-324", "float:5e-324", "5.0E-324"},
+    {"dbl", "0.1", "0.1", "0.1", "float:0.1", "0.10"},
+    {"flag", "TRUE", "", "", "bool:True", "TRUE"},
+    {"flag", "FALSE", "", "", "bool:False", "FALSE"},
+};
+
+class XLSXOtherReadersTest : public ExportDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ExportDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Bundle::setMainBundlePrefix(qEnvironmentVariable("VORN_BUILD_DIR"));
+    }
+    void TearDown() override
+    {
+        if (root_)
+            run(*root_, "DROP TABLE IF EXISTS vxp_read");
+    }
+
+    const char *literal(const Case &c) const
+    {
+        return isPostgres() ? c.postgres : isMySQL() ? c.mysql : c.sqlite;
+    }
+
+    QString createTable() const
+    {
+        if (isPostgres())
+            return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP(3), big BIGINT, "
+                   "num NUMERIC(38,10), dbl DOUBLE PRECISION, flag BOOLEAN)";
+        if (isMySQL())
+            return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts DATETIME(3), big BIGINT, "
+                   "num DECIMAL(38,10), dbl DOUBLE)";
+        return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, big BIGINT, dbl DOUBLE)";
+    }
+
+    QString exportTable(const QString &name)
+    {
+        const QString sql = "SELECT * FROM vxp_read ORDER BY id";
+        auto probe = VornExportCursorClient::forQuery(*root_, sql);
+        EXPECT_TRUE(probe && probe->begin());
+        ExportRun exportRun;
+        exportRun.options.loadColumns(probe->columnNames(), probe->columnTypes());
+        probe->close();
+        auto cursor = VornExportCursorClient::forQuery(*root_, sql);
+        exportRun.cursor = cursor.get();
+        exportRun.temporaryFile = output_.filePath(name);
+        exportRun.cancelled = [] { return false; };
+        XLSXExporter exporter;
+        exporter.runForExport(exportRun);
+        EXPECT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+        return exportRun.temporaryFile;
+    }
+};
+
+VORN_FOR_EVERY_DATABASE(XLSXOtherReadersTest);
+
+TEST_P(XLSXOtherReadersTest, OpenpyxlAndLibreOfficeReadEachValueAsItself)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("soffice").isEmpty())
+        << "LibreOffice (scripts/install-deps installs it) is needed";
+    ASSERT_TRUE(run(*root_, createTable()));
+    // One value a row, in its column; the row's id is the case's place in the table.
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        if (!*literal(cases[i]))
+            continue;
+        ASSERT_TRUE(run(*root_, QString("INSERT INTO vxp_read (id, %1) VALUES (%2, %3)")
+                                    .arg(cases[i].column)
+                                    .arg(i)
+                                    .arg(literal(cases[i]))));
+    }
+    const QString path = exportTable("read.xlsx");
+    const QList<QStringList> openpyxl = readWithOpenpyxl(path);
+    const QList<QStringList> libreOffice = readWithLibreOffice(path);
+    ASSERT_FALSE(openpyxl.isEmpty());
+    ASSERT_FALSE(libreOffice.isEmpty());
+    const QStringList header = openpyxl.first();
+    for (int i = 0, row = 1; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        if (!*literal(c))
+            continue;
+        SCOPED_TRACE(std::string(c.column) + " = " + literal(c));
+        const qsizetype column = header.indexOf(QString("str:") + c.column);
+        ASSERT_GE(column, 0) << header.join(' ').toStdString();
+        ASSERT_LT(row, openpyxl.size());
+        ASSERT_LT(row, libreOffice.size());
+        EXPECT_EQ(openpyxl[row].value(column), c.openpyxl);
+        EXPECT_EQ(libreOffice[row].value(column), c.libreOffice);
+        ++row;
+    }
+}
+
+} // namespace
