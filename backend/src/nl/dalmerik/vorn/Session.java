@@ -62,6 +62,8 @@ final class Session {
     volatile List<String> schemas;
     /** The schema unqualified names resolve to, as the server said last. */
     private volatile String currentSchema;
+    /** The schema the backend switched to inside a transaction that has not ended yet; null otherwise. */
+    private String switchedInTransaction;
 
     private final ReentrantLock lock = new ReentrantLock();
     private final ConcurrentLinkedQueue<Runnable> whenIdle = new ConcurrentLinkedQueue<>();
@@ -270,19 +272,34 @@ final class Session {
     /** The session now resolves unqualified names in the schema: the backend itself made it so. */
     void schemaInEffect(String schema) {
         currentSchema = schema;
+        switchedInTransaction = autoCommit ? null : schema;
     }
 
     /**
      * Asks the server which schema is current, after a statement that may have changed it; the caller holds
      * the lock. Not while a cursor is open: MariaDB's one channel would first read the rest of its rows.
      */
-    void learnCurrentSchema() {
+    void learnCurrentSchema(boolean transactionEnded) {
         if (!dialect.switchesSchema() || ended || broken || openResult != null)
             return;
         try {
             String schema = dialect.defaultSchema(connection);
-            if (schema != null)
-                currentSchema = schema;
+            if (schema == null)
+                return;
+            String switched = switchedInTransaction;
+            if (transactionEnded)
+                switchedInTransaction = null;
+            if (transactionEnded && switched != null && !schema.equals(switched)) {
+                // A rollback undid the switch the user asked for while work was open (a SET is part of the
+                // transaction); the user's choice, not the rollback, decides the schema.
+                if (dialect.useSchema(connection, switched)) {
+                    currentSchema = switched;
+                    return;
+                }
+            }
+            if (!schema.equals(currentSchema))
+                switchedInTransaction = null; // the user's own statement chose
+            currentSchema = schema;
         } catch (SQLException | RuntimeException e) {
             // The schema stays as it was last known; the next action finds a failed connection out.
         }

@@ -364,7 +364,7 @@ public class VornRoot {
             if (!current.autoCommit)
                 current.endTransaction(commit);
             current.transactionEnded();
-            followSession(current, true);
+            followSession(current, true, true);
         } finally {
             current.unlock();
         }
@@ -375,8 +375,8 @@ public class VornRoot {
      * resolves names in, and (when the list may have changed) the list of schemas, which a CREATE SCHEMA,
      * an ATTACH or a rollback changes on this connection first.
      */
-    void followSession(Session current, boolean schemasMayChange) {
-        current.learnCurrentSchema();
+    void followSession(Session current, boolean schemasMayChange, boolean transactionEnded) {
+        current.learnCurrentSchema(transactionEnded);
         if (!schemasMayChange)
             return;
         try {

@@ -110,7 +110,8 @@ public class VornSqlConnection {
             boolean rows = TransactionControl.controls(type, sql)
                                ? execute(session, sql, type, parameters, readOnly)
                                : session.keepingEarlierWork(() -> execute(session, sql, type, parameters, readOnly));
-            root.followSession(session, ChosenSchema.mayChangeSchemas(type, sql));
+            root.followSession(session, ChosenSchema.mayChangeSchemas(type, sql),
+                               StatementText.endsTransaction(type, sql));
             return rows;
         } finally {
             session.unlock();
