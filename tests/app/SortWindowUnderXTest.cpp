@@ -92,7 +92,7 @@ TEST_F(SortWindowUnderXTest, TheShortcutsSheetSortsTheGridDescending)
     const quint64 window = openMembers();
     ASSERT_NE(window, 0u);
     // The sheet opens with the first available column (id) selected; Tab Tab reaches Add Descending.
-    ASSERT_TRUE(desktop.key("ctrl+shift+s"));
+    ASSERT_TRUE(desktop.key("ctrl+alt+s"));
     const quint64 sheet = desktop.waitForWindow("^Sort", 30000);
     ASSERT_NE(sheet, 0u) << "no sort sheet";
     ASSERT_TRUE(desktop.key("Tab Tab space"));
@@ -110,7 +110,7 @@ TEST_F(SortWindowUnderXTest, AColumnDraggedIntoTheSortAndDoubleClickedSortsDesce
 {
     const quint64 window = openMembers();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(desktop.key("ctrl+shift+s"));
+    ASSERT_TRUE(desktop.key("ctrl+alt+s"));
     const quint64 sheet = desktop.waitForWindow("^Sort", 30000);
     ASSERT_NE(sheet, 0u) << "no sort sheet";
     // The lists stand left and right in the sheet; their rows start under a header row.
