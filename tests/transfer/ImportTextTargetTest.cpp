@@ -89,15 +89,15 @@ TEST_P(ImportTextTargetTest, CodesPhoneNumbersAndDigitStringsGoInAsWritten)
 
 // The public conformance suite: every file reads field for field as its JSON says. Its one known error is
 // the phone number of location_coordinates, which its JSON gives as another number.
-TEST_P(ImportTextTargetTest, CsvSpectrumReadsFieldForFieldAsItsJsonSays)
+TEST_P(ImportTextTargetTest, PublicCsvSuiteReadsFieldForFieldAsItsJsonSays)
 {
-    const QDir csvs(fixture("csv-spectrum/csvs"));
+    const QDir csvs(fixture("public-csv-suite/csvs"));
     const QStringList files = csvs.entryList({"*.csv"}, QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 12);
     for (const QString &file : files) {
         const QString name = file.chopped(4);
         SCOPED_TRACE(name.toStdString());
-        QFile json(fixture("csv-spectrum/json/" + name + ".json"));
+        QFile json(fixture("public-csv-suite/json/" + name + ".json"));
         ASSERT_TRUE(json.open(QIODevice::ReadOnly));
         // A file of one record has the record alone.
         const QJsonDocument document = QJsonDocument::fromJson(json.readAll());
