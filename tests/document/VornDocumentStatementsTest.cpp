@@ -264,6 +264,8 @@ TEST_P(VornDocumentServerStatementsTest, APageThatFailsToLoadLeavesTheCountMarke
     VORN_WAIT_UNTIL(bar->recordsView()->text() == failed || disconnected(), 5000);
     if (disconnected()) {
         EXPECT_FALSE(document->closing().hasConnection());
+        // The tab clears what it showed in the step after it learns that the connection is gone.
+        VORN_WAIT_UNTIL(document->roles().paneSelection().active() != ContentPane::Resultset, 5000);
         EXPECT_NE(document->roles().paneSelection().active(), ContentPane::Resultset)
             << "no partial result stays on show";
     } else {
