@@ -39,14 +39,19 @@ void JavaDereferencer::run()
 {
     pthread_setname_np(pthread_self(), "JavaBridgeDeRef");
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    launcher_.attachNativeThread(QStringLiteral("JavaBridgeDeReferencer"));
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        pass();
+        // The VM refuses the thread while its heap is exhausted (a result too large, for one): the
+        // references wait for a pass once it has memory again.
+        JNIEnv *env = JavaVirtualMachineLauncher::currentEnvironment();
+        if (!env && launcher_.attachNativeThread(QStringLiteral("JavaBridgeDeReferencer")))
+            env = JavaVirtualMachineLauncher::currentEnvironment();
+        if (env)
+            pass(env);
     }
 }
 
-void JavaDereferencer::pass()
+void JavaDereferencer::pass(JNIEnv *env)
 {
     std::vector<jobject> taken;
     {
@@ -56,7 +61,6 @@ void JavaDereferencer::pass()
         taken.swap(pool_);
         pool_.reserve(1000);
     }
-    JNIEnv *env = JavaVirtualMachineLauncher::currentEnvironment();
     for (jobject reference : taken)
         env->DeleteGlobalRef(reference);
     const bool requestedGc = requestGc_ && collectGarbage(env);

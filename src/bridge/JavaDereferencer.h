@@ -12,7 +12,8 @@ class JavaVirtualMachineLauncher;
 // Deletes the global references of released proxies on a thread of its own ("JavaBridgeDeRef"),
 // so that letting a proxy go never calls Java on the releasing thread. The thread waits ten
 // seconds before its first pass, so that start-up is not slowed, then makes a pass every second;
-// a pass that deleted references ends with System.gc() unless that is turned off.
+// a pass that deleted references ends with System.gc() unless that is turned off. While the VM refuses
+// the thread (its heap exhausted) no pass is made: the references wait, and each second it asks again.
 class JavaDereferencer
 {
 public:
@@ -44,7 +45,7 @@ public:
 
 private:
     void run();
-    void pass();
+    void pass(JNIEnv *env);
     bool collectGarbage(JNIEnv *env);
 
     JavaVirtualMachineLauncher &launcher_;

@@ -173,23 +173,28 @@ JNIEnv *JavaVirtualMachineLauncher::currentEnvironment()
     return attachment.environment;
 }
 
-void JavaVirtualMachineLauncher::attachNativeThread(const QString &threadName)
+bool JavaVirtualMachineLauncher::attachNativeThread(const QString &threadName)
 {
     if (attachment.environment) {
         qCInfo(lcBridge, "attachNativeThread cancelled allready attached");
-        return;
+        return true;
     }
     if (!virtualMachine_) {
         qCWarning(lcBridge, "Warning: attaching native thread before a virtual machine is available");
-        return;
+        return false;
     }
     QByteArray name = threadName.toUtf8();
     JavaVMAttachArgs arguments{JNI_VERSION_1_6, name.isEmpty() ? nullptr : name.data(), nullptr};
     JNIEnv *env = nullptr;
-    if (virtualMachine_->AttachCurrentThread(reinterpret_cast<void **>(&env), &arguments) == JNI_OK) {
-        attachment.environment = env;
-        attachment.virtualMachine = virtualMachine_;
+    const jint result = virtualMachine_->AttachCurrentThread(reinterpret_cast<void **>(&env), &arguments);
+    if (result != JNI_OK || !env) {
+        qCWarning(lcBridge).noquote()
+            << QStringLiteral("The Java VM refused the thread \"%1\" (%2)").arg(threadName).arg(result);
+        return false;
     }
+    attachment.environment = env;
+    attachment.virtualMachine = virtualMachine_;
+    return true;
 }
 
 void JavaVirtualMachineLauncher::removeNativeThread()

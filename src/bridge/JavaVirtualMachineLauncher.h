@@ -41,8 +41,10 @@ public:
     JNIEnv *environment();
     // The calling thread's environment without attaching; null on a thread never attached.
     static JNIEnv *currentEnvironment();
-    // Attaches the calling thread under the given name (shown in Java thread dumps).
-    void attachNativeThread(const QString &threadName = QString());
+    // Attaches the calling thread under the given name (shown in Java thread dumps); true once it is
+    // attached. The VM refuses a thread when it cannot make its Java side (its heap exhausted, for one):
+    // the refusal is logged and the thread stays without an environment.
+    bool attachNativeThread(const QString &threadName = QString());
     // Detaches the calling thread; the thread that started the VM is never detached.
     void removeNativeThread();
 

@@ -6,6 +6,7 @@
 #include "bridge/JavaValueConverter.h"
 #include "bridge/JniSupport.h"
 #include "bridge/QoJavaBridgeDelegate.h"
+#include "bridge/QoJavaBridgeException.h"
 #include "bridge/QoJavaClass.h"
 #include "bridge/QoJavaMethod.h"
 #include "platform/Bundle.h"
@@ -109,9 +110,20 @@ JNIEnv *QoJavaBridge::environment()
     return launcher_.environment();
 }
 
-void QoJavaBridge::attachNativeThread(const QString &threadName)
+bool QoJavaBridge::attachNativeThread(const QString &threadName)
 {
-    launcher_.attachNativeThread(threadName);
+    return launcher_.attachNativeThread(threadName);
+}
+
+JNIEnv *QoJavaBridge::callEnvironment()
+{
+    JNIEnv *env = environment();
+    if (!env && hasVirtualMachine())
+        throw QoJavaBridgeException(
+            QStringLiteral("QoJavaBridgeThreadRefused"),
+            QStringLiteral("The Java VM refused this thread, so the backend could not be "
+                           "called; it may be out of memory."));
+    return env;
 }
 
 void QoJavaBridge::removeNativeThread()
@@ -253,7 +265,7 @@ QoJavaObjectPtr QoJavaBridge::objectForValue(const QVariant &value)
 QoJavaObjectPtr QoJavaBridge::createObject(const QoJavaClass *javaClass, const QoJavaMethod &constructor,
                                            const QVariantList &args)
 {
-    JNIEnv *env = environment();
+    JNIEnv *env = callEnvironment();
     if (!env || !chooseMethod({&constructor}, javaClass, args, env))
         return nullptr;
     LocalFrame frame(env);
@@ -270,7 +282,7 @@ QoJavaObjectPtr QoJavaBridge::createObject(const QoJavaClass *javaClass, const Q
 QVariant QoJavaBridge::callMethod(const QList<const QoJavaMethod *> &candidates, const QoJavaClass *javaClass,
                                   jobject target, const QVariantList &args)
 {
-    JNIEnv *env = environment();
+    JNIEnv *env = callEnvironment();
     if (!env)
         return {};
     const QoJavaMethod *method = chooseMethod(candidates, javaClass, args, env);

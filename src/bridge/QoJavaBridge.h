@@ -52,10 +52,11 @@ public:
     bool hasVirtualMachine() const { return launcher_.hasVirtualMachine(); }
 
     // The calling thread's environment; a thread without one is attached on the spot (with a
-    // warning) and stays attached. Null without a VM.
+    // warning) and stays attached. Null without a VM, or when the VM refuses the thread.
     JNIEnv *environment();
-    // Attaches the calling thread under the given name (shown in Java thread dumps).
-    void attachNativeThread(const QString &threadName = QString());
+    // Attaches the calling thread under the given name (shown in Java thread dumps); false when the
+    // VM refuses it (see JavaVirtualMachineLauncher).
+    bool attachNativeThread(const QString &threadName = QString());
     // Detaches the calling thread; the thread that started the VM is never detached.
     void removeNativeThread();
 
@@ -93,7 +94,9 @@ public:
     QoJavaObjectPtr objectForValue(const QVariant &value);
 
     // Calls one of the overloads answering a selector (static when target is null). Used by
-    // QoJavaObject::call and QoJavaClass::callStatic.
+    // QoJavaObject::call and QoJavaClass::callStatic. A call on a thread the VM refused throws
+    // QoJavaBridgeException "QoJavaBridgeThreadRefused": it never happened, which must not pass for an
+    // empty answer.
     QVariant callMethod(const QList<const QoJavaMethod *> &candidates, const QoJavaClass *javaClass,
                         jobject target, const QVariantList &args);
     QoJavaObjectPtr createObject(const QoJavaClass *javaClass, const QoJavaMethod &constructor,
@@ -133,6 +136,9 @@ public:
 private:
     static QoJavaBridge *createShared();
     void reportConfigError(const QString &error, const QString &description);
+    // The calling thread's environment for a call; throws when the VM refused the thread, and is null
+    // only without a VM.
+    JNIEnv *callEnvironment();
     const QoJavaMethod *chooseMethod(const QList<const QoJavaMethod *> &candidates,
                                      const QoJavaClass *javaClass, const QVariantList &args, JNIEnv *env);
 

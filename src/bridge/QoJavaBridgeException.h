@@ -5,10 +5,10 @@
 
 #include <exception>
 
-// A misuse of the bridge: a Java class, method or constructor that does not exist. These are
-// programming errors; worker-thread entries catch them, log them and end their action as failed.
-// name() is one of "QoJavaBridgeClassNotFound", "QoJavaBridgeMethodNotFound" and
-// "QoJavaBridgeConstructorNotFound".
+// A call the bridge could not make: a Java class, method or constructor that does not exist (programming
+// errors), or a thread the VM refused. Worker-thread entries catch them, log them and end their action as
+// failed. name() is one of "QoJavaBridgeClassNotFound", "QoJavaBridgeMethodNotFound",
+// "QoJavaBridgeConstructorNotFound" and "QoJavaBridgeThreadRefused".
 class QoJavaBridgeException : public std::exception
 {
 public:

@@ -11,7 +11,9 @@ class QoJavaBridge;
 // A registry of the named worker threads of one owner (a document, the background checker, the
 // floating info panel). A worker registers itself before its first Java call (which names it and
 // attaches it to the VM) and unregisters as its last step (which detaches it). Daemon registrations
-// mark background work that a busy check may leave out. Every call acts on the calling thread.
+// mark background work that a busy check may leave out. Every call acts on the calling thread. A thread
+// the VM refuses (its heap exhausted) is registered all the same: its calls into Java then throw (see
+// QoJavaBridge::callMethod), so its action fails in words.
 class ThreadController
 {
 public:

@@ -7,30 +7,61 @@
 #include <QDebug>
 #include <QLoggingCategory>
 
+#include <functional>
+
 namespace
 {
 std::mutex logMutex;
 QStringList logLines;
 } // namespace
 
-QoJavaBridge *startedBridge()
+namespace
+{
+// The build tree's configuration with the test jar and the options given; the shared bridge starts with
+// it at its first use.
+void configureSharedBridge(const std::function<QString(const QString &)> &javaOptions)
 {
 #ifdef VORN_BRIDGE_TEST_JAR
+    const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
+    QVariantMap info = build.infoDictionary();
+    QVariantMap bridge = info.value("QoJavaBridge").toMap();
+    QVariantList libraries = bridge.value("Libraries").toList();
+    libraries << QStringLiteral(VORN_BRIDGE_TEST_JAR);
+    bridge.insert("Libraries", libraries);
+    bridge.insert("JavaOptions", javaOptions(bridge.value("JavaOptions").toString()));
+    info.insert("QoJavaBridge", bridge);
+    QoJavaBridge::setSharedConfiguration(info, build.bundlePath());
+#else
+    Q_UNUSED(javaOptions);
+#endif
+}
+} // namespace
+
+QoJavaBridge *startedBridge()
+{
     static bool configured = [] {
-        const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
-        QVariantMap info = build.infoDictionary();
-        QVariantMap bridge = info.value("QoJavaBridge").toMap();
-        QVariantList libraries = bridge.value("Libraries").toList();
-        libraries << QStringLiteral(VORN_BRIDGE_TEST_JAR);
-        bridge.insert("Libraries", libraries);
         // The VM checks every JNI call: a bad reference ends the test run at once.
-        bridge.insert("JavaOptions", bridge.value("JavaOptions").toString() + " -Xcheck:jni");
-        info.insert("QoJavaBridge", bridge);
-        QoJavaBridge::setSharedConfiguration(info, build.bundlePath());
+        configureSharedBridge([](const QString &options) { return options + " -Xcheck:jni"; });
         return true;
     }();
     Q_UNUSED(configured);
-#endif
+    return QoJavaBridge::javaBridge();
+}
+
+QoJavaBridge *startedBridgeWithHeap(const QString &maxHeap)
+{
+    static bool configured = [&] {
+        configureSharedBridge([&](const QString &options) {
+            QStringList cut = options.split(' ');
+            for (QString &option : cut) {
+                if (option.startsWith("-Xmx") || option.startsWith("-Xms"))
+                    option = option.left(4) + maxHeap;
+            }
+            return cut.join(' ');
+        });
+        return true;
+    }();
+    Q_UNUSED(configured);
     return QoJavaBridge::javaBridge();
 }
 
