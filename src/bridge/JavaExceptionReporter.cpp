@@ -90,11 +90,17 @@ struct JavaExceptionReporter::JavaMethods {
     jmethodID toString = nullptr;
     jmethodID currentThread = nullptr;
     jmethodID threadGetName = nullptr;
+    jclass outOfMemoryError = nullptr;
 };
 
 JavaExceptionReporter::JavaExceptionReporter() = default;
 
 JavaExceptionReporter::~JavaExceptionReporter() = default;
+
+void JavaExceptionReporter::prepare(JNIEnv *env)
+{
+    javaMethods(env);
+}
 
 bool JavaExceptionReporter::reportPendingException(JNIEnv *env, const QString &methodName)
 {
@@ -106,7 +112,7 @@ bool JavaExceptionReporter::reportPendingException(JNIEnv *env, const QString &m
     const Description java = describe(env, throwable);
     env->DeleteLocalRef(throwable);
     ++threadRecord.count;
-    threadRecord.lastMessage = java.message.isNull() ? QStringLiteral("") : java.message;
+    threadRecord.lastMessage = java.message;
 
     const QString report = reportText(methodName, java.trace, nativeCallStack());
     writeToStandardError(report.toUtf8());
@@ -119,6 +125,7 @@ JavaExceptionReporter::Description JavaExceptionReporter::describe(JNIEnv *env, 
     Description description;
     const JavaMethods *m = javaMethods(env);
     if (!m) {
+        description.message = QStringLiteral("The Java backend failed and could not say why.");
         description.trace = QStringLiteral("(the Java exception could not be described)\n");
         return description;
     }
@@ -136,10 +143,14 @@ JavaExceptionReporter::Description JavaExceptionReporter::describe(JNIEnv *env, 
         if (!threw(env))
             trace = callString(env, writer, m->toString);
     }
+    if (description.message.isEmpty())
+        description.message =
+            env->IsInstanceOf(throwable, m->outOfMemoryError)
+                ? QStringLiteral("The Java VM ran out of memory: Vorn has no more for database "
+                                 "work. Fetch fewer rows (the row limit of the preferences).")
+                : QStringLiteral("The Java backend failed and could not say why.");
     if (trace.isEmpty())
-        trace = (description.message.isNull() ? QStringLiteral("(the Java exception could not be described)")
-                                              : description.message) +
-                QLatin1Char('\n');
+        trace = description.message + QLatin1Char('\n');
     description.trace = QStringLiteral("Exception in thread \"%1\" ").arg(threadName) + trace;
     return description;
 }
@@ -157,8 +168,8 @@ const JavaExceptionReporter::JavaMethods *JavaExceptionReporter::javaMethods(JNI
     };
     jclass object = find("java/lang/Object"), throwable = find("java/lang/Throwable"),
            stringWriter = find("java/io/StringWriter"), printWriter = find("java/io/PrintWriter"),
-           thread = find("java/lang/Thread");
-    if (!object || !throwable || !stringWriter || !printWriter || !thread) {
+           thread = find("java/lang/Thread"), outOfMemoryError = find("java/lang/OutOfMemoryError");
+    if (!object || !throwable || !stringWriter || !printWriter || !thread || !outOfMemoryError) {
         qCWarning(lcBridge, "The Java classes that describe exceptions are missing");
         return nullptr;
     }
@@ -181,6 +192,7 @@ const JavaExceptionReporter::JavaMethods *JavaExceptionReporter::javaMethods(JNI
     m->stringWriter = static_cast<jclass>(env->NewGlobalRef(stringWriter));
     m->printWriter = static_cast<jclass>(env->NewGlobalRef(printWriter));
     m->thread = static_cast<jclass>(env->NewGlobalRef(thread));
+    m->outOfMemoryError = static_cast<jclass>(env->NewGlobalRef(outOfMemoryError));
     methods_ = std::move(m);
     return methods_.get();
 }

@@ -19,6 +19,9 @@ public:
     JavaExceptionReporter &operator=(const JavaExceptionReporter &) = delete;
     ~JavaExceptionReporter();
 
+    // Finds the Java classes and methods the reports need, while the VM has the memory to: an
+    // exception met when its heap is full may not even let them be found.
+    void prepare(JNIEnv *env);
     // Reports and clears the calling thread's pending exception, after a call of methodName.
     // False when none was pending.
     bool reportPendingException(JNIEnv *env, const QString &methodName);
@@ -26,7 +29,8 @@ public:
     QString lastReport() const;
 
     // The calling thread's record: how many exceptions it has had reported, and the toString() of
-    // the last one (null before the first).
+    // the last one (null before the first). An exception that cannot be described (the VM out of
+    // memory) still leaves words: what kind of failure it was, as far as can be told.
     static quint64 threadExceptionCount();
     static QString threadLastExceptionMessage();
 

@@ -76,8 +76,10 @@ QoJavaBridge *QoJavaBridge::createShared()
             bridge = new QoJavaBridge(bundle.infoDictionary(), bundle.bundlePath());
         }
     }
-    if (bridge->startupJavaVirtualMachine())
+    if (bridge->startupJavaVirtualMachine()) {
         bridge->mirror_->preloadStandardClasses(bridge->environment());
+        bridge->reporter_->prepare(bridge->environment());
+    }
     return bridge;
 }
 

@@ -1,7 +1,8 @@
 // The VM with its heap exhausted, as a result too large for it leaves it: the VM then refuses every
 // thread that asks to join it. Neither the de-referencer's thread nor a worker may go on without an
 // environment (which crashed the process): the de-referencer waits until the VM has memory again and then
-// deletes what was released meanwhile; a worker's calls fail in words.
+// deletes what was released meanwhile; a worker's calls fail in words. A call that runs out of memory
+// cannot even have its exception described: it still says what happened.
 #include "BridgeTestSupport.h"
 
 #include "WaitFor.h"
@@ -38,6 +39,11 @@ TEST(FullHeapTest, ThreadsTheVmRefusesNeitherCrashNorFailSilently)
 
     filler->callStatic("fill");
     ASSERT_TRUE(filler->callStatic("filled").toBool());
+    const quint64 exceptionsBefore = QoJavaBridge::javaExceptionCount();
+    filler->callStatic("grow");
+    EXPECT_EQ(QoJavaBridge::javaExceptionCount(), exceptionsBefore + 1);
+    EXPECT_TRUE(QoJavaBridge::lastJavaExceptionMessage().startsWith("The Java VM ran out of memory"))
+        << QoJavaBridge::lastJavaExceptionMessage().toStdString();
 
     QString failure;
     std::thread worker([&] {

@@ -24,6 +24,11 @@ public final class HeapFiller {
         }
     }
 
+    /** A block more: with the heap filled, an OutOfMemoryError. */
+    public static int grow() {
+        return new byte[1 << 20].length;
+    }
+
     public static boolean filled() {
         return held != null;
     }
