@@ -71,8 +71,8 @@ final class ExactCells {
 
     /** As read, the row's identity packed into the identities given. */
     void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
-        int[] hashes = new int[columns.length];
-        Object[] values = new Object[kept == null ? columns.length : kept.length];
+        int[] hashes = into.rowHashes();
+        Object[] values = into.rowValues(kept == null ? columns.length : kept.length);
         read(rows, batch, kept, values, hashes);
         into.add(values, hashes);
     }

@@ -34,9 +34,27 @@ final class RowIdentities {
     private int charactersUsed;
     private final ArrayList<Object> objects = new ArrayList<>();
     private final StringBuilder encoding = new StringBuilder();
+    // What a row is read into before it is packed (see ExactCells): no arrays made per row.
+    private final int[] rowHashes;
+    private Object[] rowValues = new Object[0];
 
     RowIdentities(int columns) {
         this.columns = columns;
+        this.rowHashes = new int[columns];
+    }
+
+    /** The hashes of the row to add next, filled by the caller; add(values, hashes) packs them. */
+    int[] rowHashes() {
+        return rowHashes;
+    }
+
+    /** The values of the row to add next, as many as given, all null. */
+    Object[] rowValues(int count) {
+        if (rowValues.length != count)
+            rowValues = new Object[count];
+        else
+            Arrays.fill(rowValues, null);
+        return rowValues;
     }
 
     int size() {
@@ -271,21 +289,30 @@ final class RowIdentities {
         return characters == 2 ? (int) number : number;
     }
 
-    /** The long whose own decimal text the text is; null for any other text ("007", "+1", "1.0"). */
+    /**
+     * The long whose own decimal text the text is; null for any other text ("007", "+1", "-0", "1.0").
+     * Read without making a text of its own: it runs for every row of a table keyed by a number.
+     */
     private static Long longWrittenAs(String text) {
         int length = text.length();
-        if (length == 0 || length > 20)
+        boolean negative = length > 1 && text.charAt(0) == '-';
+        int first = negative ? 1 : 0;
+        if (length == first || length - first > 19 || (text.charAt(first) == '0' && length - first > 1)
+            || (negative && text.charAt(first) == '0'))
             return null;
-        for (int i = 0; i < length; i++) {
+        long number = 0;
+        for (int i = first; i < length; i++) {
             char c = text.charAt(i);
-            if ((c < '0' || c > '9') && !(i == 0 && c == '-' && length > 1))
+            if (c < '0' || c > '9')
                 return null;
+            // Gathered negative, as Long.MIN_VALUE has no positive twin.
+            long next = number * 10 - (c - '0');
+            if (number < Long.MIN_VALUE / 10 || next > number)
+                return null;
+            number = next;
         }
-        try {
-            long number = Long.parseLong(text);
-            return Long.toString(number).equals(text) ? number : null;
-        } catch (NumberFormatException e) {
+        if (!negative && number == Long.MIN_VALUE)
             return null;
-        }
+        return negative ? number : -number;
     }
 }
