@@ -702,6 +702,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * The table's key column that the database numbers when a row leaves it out though the driver does not
+     * call it auto-incremented; null when it has none.
+     */
+    String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
+        return null;
+    }
+
     /** What follows INSERT INTO and the table to add a row of nothing but its columns' defaults. */
     String defaultRowValues() {
         return "DEFAULT VALUES";

@@ -123,6 +123,27 @@ final class SQLiteDialect extends Dialect {
         return typeName.equalsIgnoreCase("INTEGER");
     }
 
+    /**
+     * A rowid table's only key column, declared INTEGER, is the row id (the driver calls it auto-incremented
+     * only with AUTOINCREMENT). A WITHOUT ROWID table, or a key declared PRIMARY KEY DESC, keeps an index of
+     * its own for the key instead, and its key is no row id.
+     */
+    @Override
+    String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
+        List<String[]> key = new ArrayList<>();
+        try (PreparedStatement statement = connection.prepareStatement(
+                 "SELECT name, type FROM pragma_table_info(?1, ?2) WHERE pk > 0 AND NOT EXISTS "
+                 + "(SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'pk')")) {
+            statement.setString(1, table);
+            statement.setString(2, schema);
+            try (ResultSet rows = statement.executeQuery()) {
+                while (rows.next())
+                    key.add(new String[] {rows.getString(1), rows.getString(2)});
+            }
+        }
+        return key.size() == 1 && soleKeyNumbersItself(key.get(0)[1]) ? key.get(0)[0] : null;
+    }
+
     /** Dates are text to SQLite: compared as the text they are. */
     @Override
     String timestampLiteral(String text) {

@@ -44,12 +44,15 @@ public class VornImporter {
                      "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
                 ResultSetMetaData meta = rows.getMetaData();
                 boolean typesOfValues = session.dialect.typesBelongToValues();
+                String numberedKey = session.dialect.implicitlyNumberedKey(
+                    session.connection, schemaOrDefault(session, schema), table);
                 for (int i = 1; i <= meta.getColumnCount(); i++) {
                     Hashtable<String, Object> column = new Hashtable<>();
-                    column.put("name", meta.getColumnName(i));
+                    String name = meta.getColumnName(i);
+                    column.put("name", name);
                     int type = ImportValues.columnType(meta, i, typesOfValues);
                     column.put("type", String.valueOf(ImportValues.typeCode(type)));
-                    column.put("autoNumber", meta.isAutoIncrement(i));
+                    column.put("autoNumber", meta.isAutoIncrement(i) || name.equalsIgnoreCase(numberedKey));
                     columns.add(column);
                 }
             } finally {
