@@ -58,29 +58,13 @@ private:
     const QString &removed_;
 };
 
-// A DELIMITER line sets the separator for what follows it.
-void followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter)
+// A DELIMITER line sets the separator for what follows it. True for such a line.
+bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter)
 {
-    if (type == SQLParserComponent::QuerySeparator && scan.isDelimiterDirective(text))
-        *delimiter = scan.delimiterSetBy(text);
-}
-
-// The DELIMITER lines among count components that start at position; entryAt(k) gives the k-th,
-// textAt(position, length) its text.
-template <typename EntryAt, typename TextAt>
-qint64 countDirectives(const SQLParserParseProperties *properties, const SQLScanner &scan, qint64 count,
-                       qint64 position, const EntryAt &entryAt, const TextAt &textAt)
-{
-    if (!properties || !properties->delimiterDirectives())
-        return 0;
-    qint64 directives = 0;
-    for (qint64 k = 0; k < count; ++k) {
-        const Entry entry = entryAt(k);
-        if (entry.type == SQLParserComponent::QuerySeparator)
-            directives += scan.isDelimiterDirective(textAt(position, entry.length));
-        position += entry.length;
-    }
-    return directives;
+    if (type != SQLParserComponent::QuerySeparator || !scan.isDelimiterDirective(text))
+        return false;
+    *delimiter = scan.delimiterSetBy(text);
+    return true;
 }
 
 // The separator in force where component index starts (at position of the old text): the one the
@@ -134,32 +118,43 @@ SQLScanner SQLParser::scanner() const
                       identifierRestCharacterSet_, numericStartCharacterSet_, numericRestCharacterSet_);
 }
 
-void SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into, qint64 *sqlModeMentions) const
+SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
 {
     // Real SQL averages two to five characters a component.
     into->clear(string.length() / 2 + 16);
     const SQLScanner scan = scanner();
     const char16_t *text = utf16(string);
     const qint64 length = string.length();
+    const SQLParserParseProperties *properties = parseProperties();
+    const bool directives = properties && properties->delimiterDirectives();
     QString delimiter;
-    SQLScriptEffects effects(parseProperties());
-    const bool countMentions = sqlModeMentions && parseProperties() && parseProperties()->followsSqlMode();
-    qint64 mentions = 0;
+    SQLScriptEffects effects(properties);
+    // Separator characters get their final type while the statements are followed, in the same pass.
+    std::optional<SQLStatementEnds> ends;
+    if (SQLStatementEnds::needed(properties))
+        ends.emplace(*properties);
+    const bool countMentions = properties && properties->followsSqlMode();
+    ScanTally tally;
+    // What the statements so far set for the scan, renewed only when they may have changed it.
+    SQLScanner::Context context;
     for (qint64 p = 0; p < length;) {
-        const SQLScanner::Token token =
-            scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
+        const SQLScanner::Token token = scan.next(text, length, p, context);
         const QStringView component(text + p, token.end - p);
-        into->append(token.end - p, token.type);
-        if (token.type == SQLParserComponent::QuerySeparator)
-            followDelimiter(scan, token.type, component, &delimiter);
-        effects.take(token.type, component);
-        if (countMentions &&
-            (token.type == SQLParserComponent::Identifier || token.type == SQLParserComponent::Comment))
-            mentions += SQLScriptEffects::mentionsSqlMode(token.type, component);
+        const quint64 type = ends ? ends->take(token.type, component) : token.type;
+        into->append(token.end - p, type);
+        if (directives && followDelimiter(scan, type, component, &delimiter)) {
+            ++tally.directives;
+            context.delimiter = delimiter;
+        }
+        if (effects.take(type, component)) {
+            context.backslashEscapes = effects.backslashEscapes();
+            context.copyData = effects.copyDataNext();
+        }
+        if (countMentions && SQLScriptEffects::mayMentionSqlMode(type, component.size()))
+            tally.sqlModeMentions += SQLScriptEffects::mentionsSqlMode(type, component);
         p = token.end;
     }
-    if (sqlModeMentions)
-        *sqlModeMentions = mentions;
+    return tally;
 }
 
 SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &string) const
@@ -168,7 +163,6 @@ SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &stri
     scanWhole(string, &store);
     SQLTextBuffer text;
     text.assign(string);
-    markStatementEnds(store, text, 0, store.size() - 1, 0);
     return store.components(text, 0, store.size(), 0);
 }
 
@@ -336,12 +330,9 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
 
 void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
-    scanWhole(text_.string(), &store_, &sqlModeCount_);
-    markStatementEnds(store_, text_, 0, store_.size() - 1, 0);
-    const SQLScanner scan = scanner();
-    directiveCount_ = countDirectives(
-        parseProperties(), scan, store_.size(), 0, [&](qint64 k) -> Entry { return store_.at(k); },
-        [&](qint64 position, qint64 length) { return text_.mid(position, length); });
+    const ScanTally tally = scanWhole(text_.string(), &store_);
+    directiveCount_ = tally.directives;
+    sqlModeCount_ = tally.sqlModeMentions;
     seekCache_.reset();
     allComponents_.clear();
     allComponentsMade_ = false;

@@ -106,9 +106,13 @@ private:
 
     SQLScanner scanner() const;
     bool locate(TextRange range, bool allowPreExtending, Region *region);
-    // sqlModeMentions, when asked, receives how many components may name the sql_mode.
-    void scanWhole(const QString &text, SQLParserComponentStore *into,
-                   qint64 *sqlModeMentions = nullptr) const;
+    // What a scan of a whole text counts on the way, for later edits.
+    struct ScanTally {
+        qint64 directives = 0;      // DELIMITER lines
+        qint64 sqlModeMentions = 0; // components that may name the sql_mode
+    };
+    // Separator characters get their final type in the same pass.
+    ScanTally scanWhole(const QString &text, SQLParserComponentStore *into) const;
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
                  SQLParserComponentList *reparsedComponents);

@@ -92,19 +92,13 @@ void SQLParserComponentStore::clear(qint64 expectedSize)
     gapEnd_ = capacity_;
 }
 
-void SQLParserComponentStore::append(qint64 length, quint64 type)
-{
-    Q_ASSERT_X(gapEnd_ == capacity_, "SQLParserComponentStore::append", "the gap is not at the end");
-    insert(length, type);
-}
-
 void SQLParserComponentStore::beginReplace(qint64 from)
 {
     Q_ASSERT_X(from >= 0 && from <= size(), "SQLParserComponentStore::beginReplace", "outside the store");
     moveGapTo(from);
 }
 
-void SQLParserComponentStore::insert(qint64 length, quint64 type)
+void SQLParserComponentStore::insertSlowly(qint64 length, quint64 type)
 {
     if (gapStart_ == gapEnd_)
         reserveGap(1);

@@ -43,7 +43,11 @@ public:
 
     // Empties the store and keeps its memory for the components of a whole scan, appended in order.
     void clear(qint64 expectedSize);
-    void append(qint64 length, quint64 type);
+    void append(qint64 length, quint64 type)
+    {
+        Q_ASSERT_X(gapEnd_ == capacity_, "SQLParserComponentStore::append", "the gap is not at the end");
+        insert(length, type);
+    }
 
     // Replacing a stretch while it is scanned again: from `from` on the components are old ones, which
     // the scan reads one by one and drops as it passes them, inserting new ones before them.
@@ -51,7 +55,15 @@ public:
     bool hasOld() const { return gapEnd_ < capacity_; }
     Entry nextOld() const { return {lengthOf(words_[gapEnd_]), words_[gapEnd_] & TypeMask}; }
     void dropOld() { ++gapEnd_; }
-    void insert(qint64 length, quint64 type);
+    // Called once per component of every scan: the common case stays inline.
+    void insert(qint64 length, quint64 type)
+    {
+        Q_ASSERT_X(type <= TypeMask, "SQLParserComponentStore", "component type out of range");
+        if (gapStart_ < gapEnd_ && length < FirstLongMark)
+            words_[gapStart_++] = quint32(length) << TypeBits | quint32(type);
+        else
+            insertSlowly(length, type);
+    }
 
 private:
     // The type takes the low four bits and the length the rest. A component too long for them (a
@@ -70,6 +82,7 @@ private:
         const quint32 length = word >> TypeBits;
         return length < FirstLongMark ? length : longLengths_[length - FirstLongMark];
     }
+    void insertSlowly(qint64 length, quint64 type);
     quint32 wordFor(qint64 length, quint64 type);
     void moveGapTo(qint64 index);
     void reserveGap(qint64 length);

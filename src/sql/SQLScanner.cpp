@@ -56,9 +56,13 @@ SQLScanner::SQLScanner(const SQLParserParseProperties *properties, const SQLChar
                     (numericStart.characterIsMember(c) ? NumericStart : 0) |
                     (numericRest.characterIsMember(c) ? NumericRest : 0);
     }
-    if (!properties)
-        return;
-    const SQLParserParseProperties &p = *properties;
+    if (properties)
+        takeDialect(*properties);
+    markPlainCharacters();
+}
+
+void SQLScanner::takeDialect(const SQLParserParseProperties &p)
+{
     literalQuote_ = p.literalQuote();
     literalQuote2_ = p.literalQuote2();
     identifierQuote_ = p.identifierQuote();
@@ -86,8 +90,42 @@ SQLScanner::SQLScanner(const SQLParserParseProperties *properties, const SQLChar
     clientCommandLines_ = p.clientCommandLines();
 }
 
-SQLScanner::Token SQLScanner::next(const char16_t *text, qint64 length, qint64 p,
-                                   const Context &context) const
+void SQLScanner::markPlainCharacters()
+{
+    for (char16_t c = 0; c < ascii_.size(); ++c) {
+        quint16 &bits = ascii_[c];
+        const bool prefix = prefixedQuotes_ && (c == u'E' || c == u'e' || c == u'U' || c == u'u');
+        if ((bits & IdentifierStart) && !prefix)
+            bits |= PlainWordStart;
+        else if ((bits & Whitespace) && !prefix)
+            bits |= PlainWhitespace;
+        else if (!opensAnything(c))
+            bits |= OpensNothing;
+        const bool opensDirective = delimiterDirectives_ && (isBlank(c) || c == u'd' || c == u'D');
+        const bool opensClientCommand = clientCommandLines_ && (isBlank(c) || c == u'\\');
+        if (opensDirective || opensClientCommand)
+            bits |= OpensLineCommand;
+    }
+}
+
+// Whether any rule but the last, which makes any character a component of its own, may start at c.
+bool SQLScanner::opensAnything(char16_t c) const
+{
+    const quint16 bits = ascii_[c];
+    if (bits & (IdentifierStart | Whitespace | NumericStart))
+        return true;
+    const char16_t dialectCharacters[] = {literalQuote_,     literalQuote2_,  identifierQuote_,
+                                          identifierQuote2_, querySeparator_, inputParameter_,
+                                          blockStart1_,      line1Char1_,     line2Char1_};
+    if (std::any_of(std::begin(dialectCharacters), std::end(dialectCharacters),
+                    [c](char16_t dialectCharacter) { return is(c, dialectCharacter); }))
+        return true;
+    return c == u'\n' || c == u'-' || c == u'.' || isTwoCharacterOperator(c, c == u'+' ? u'+' : u'=') ||
+           (bracketIdentifiers_ && c == u'[') || (dollarQuotes_ && c == u'$');
+}
+
+SQLScanner::Token SQLScanner::nextByRules(const char16_t *text, qint64 length, qint64 p,
+                                          const Context &context) const
 {
     using C = SQLParserComponent;
     const QStringView delimiter = context.delimiter;

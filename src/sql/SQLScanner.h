@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sql/SQLCharacterSet.h"
+#include "sql/SQLParserComponent.h"
 #include "sql/SQLParserParseProperties.h"
 
 #include <array>
@@ -34,8 +35,33 @@ public:
         bool copyData = false;
     };
 
-    // The component that starts at p (p < length).
-    Token next(const char16_t *text, qint64 length, qint64 p, const Context &context) const;
+    // The component that starts at p (p < length). Words, blanks and characters that open nothing in
+    // the dialect, most of any script, are told apart here; the rest by the full list of rules.
+    Token next(const char16_t *text, qint64 length, qint64 p, const Context &context) const
+    {
+        const char16_t ch = text[p];
+        if (ch >= ascii_.size() || !context.delimiter.isEmpty() || context.copyData)
+            return nextByRules(text, length, p, context);
+        const quint16 bits = ascii_[ch];
+        if ((bits & OpensLineCommand) && (p == 0 || text[p - 1] == u'\n'))
+            return nextByRules(text, length, p, context);
+        qint64 q = p + 1;
+        if (bits & PlainWordStart) {
+            while (q < length && isIdentifierRest(text[q]))
+                ++q;
+            return {q, SQLParserComponent::Identifier};
+        }
+        if (bits & PlainWhitespace) {
+            while (q < length && isWhitespace(text[q]))
+                ++q;
+            return {q, SQLParserComponent::Whitespace};
+        }
+        if (bits & OpensNothing)
+            return {q, SQLParserComponent::None};
+        return nextByRules(text, length, p, context);
+    }
+    // The same by the full list of rules, without the shortcut: what next always agrees with.
+    Token nextByRules(const char16_t *text, qint64 length, qint64 p, const Context &context) const;
     Token next(const char16_t *text, qint64 length, qint64 p) const
     {
         return next(text, length, p, Context());
@@ -48,12 +74,19 @@ public:
 private:
     // Class bits of the ASCII characters, read from the character sets once per scanner: most SQL
     // is ASCII, and one small table stays in the cache where five bitmaps of 8 KB would not.
-    enum Class : quint8 {
+    enum Class : quint16 {
         IdentifierStart = 1,
         IdentifierRest = 2,
         Whitespace = 4,
         NumericStart = 8,
         NumericRest = 16,
+        // What the dialect makes of the character where no DELIMITER separator or COPY data is in
+        // force: it starts a plain word or a plain run of blanks (no E'…' or U&'…' prefix), or it is a
+        // component on its own that opens nothing; at a line's start it may open a client's line instead.
+        PlainWordStart = 32,
+        PlainWhitespace = 64,
+        OpensNothing = 128,
+        OpensLineCommand = 256,
     };
     bool isIn(char16_t c, Class cls, const SQLCharacterSet &set) const
     {
@@ -65,6 +98,9 @@ private:
     bool isNumericStart(char16_t c) const { return isIn(c, NumericStart, numericStart_); }
     bool isNumericRest(char16_t c) const { return isIn(c, NumericRest, numericRest_); }
 
+    void takeDialect(const SQLParserParseProperties &properties);
+    void markPlainCharacters();
+    bool opensAnything(char16_t c) const;
     qint64 quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes) const;
     static qint64 closingBracketEnd(const char16_t *text, qint64 length, qint64 p);
     qint64 dollarTagEnd(const char16_t *text, qint64 length, qint64 p) const;
@@ -83,7 +119,7 @@ private:
     const SQLCharacterSet &identifierRest_;
     const SQLCharacterSet &numericStart_;
     const SQLCharacterSet &numericRest_;
-    std::array<quint8, 128> ascii_{};
+    std::array<quint16, 128> ascii_{};
     char16_t literalQuote_ = 0;
     char16_t literalQuote2_ = 0;
     char16_t identifierQuote_ = 0;

@@ -19,6 +19,12 @@ public:
     static bool needed(const SQLParserParseProperties *properties);
     // Whether a component may name the sql_mode (a script without one keeps the mode it starts in).
     static bool mentionsSqlMode(quint64 type, QStringView text);
+    // Whether a component of that type and length may name the sql_mode: most are told without reading.
+    static bool mayMentionSqlMode(quint64 type, qint64 length)
+    {
+        return (type == SQLParserComponent::Identifier && length == 8) ||
+               (type == SQLParserComponent::Comment && length > 12);
+    }
     // What the statements before component index (at position) of a list set for the scan from there
     // on. A COPY sets it for the component after its separator only, so the two statements before
     // suffice; a SET sql_mode for all that follows, so where the text names the sql_mode (fromTop) the
@@ -32,13 +38,15 @@ public:
     // Whether the next component is a COPY's data.
     bool copyDataNext() const { return copyDataNext_; }
 
-    void take(quint64 type, QStringView text)
+    // True when the component may have changed what the scan reads (backslashEscapes, copyDataNext).
+    bool take(quint64 type, QStringView text)
     {
         if (!active_)
-            return;
+            return false;
         if (recording_ == Ignoring && !copyDataNext_ && !endsStatement(type, text))
-            return;
+            return false;
         takeSlowly(type, text);
+        return true;
     }
     // Whether a component ends a statement for this reading: a separator, or a separator character
     // that a routine or trigger body or parentheses hold (it ends the statement for the scan that has

@@ -2,7 +2,9 @@
 
 #include "sql/SQLParserComponentStore.h"
 #include "sql/SQLParserParseProperties.h"
+#include "sql/SQLRoutineBodyTracker.h"
 #include "sql/SQLTextBuffer.h"
+#include "sql/SQLTriggerBodyTracker.h"
 
 // Which separator characters end a statement where the dialect lets some of them stand inside one: in
 // routine bodies and parentheses (as psql splits) or in trigger bodies (as SQLite does). Each such
@@ -19,4 +21,43 @@ public:
     static void mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
                      const SQLParserParseProperties &properties, qint64 from, qint64 through,
                      qint64 position);
+
+    // For a dialect that needs it, follows the components of a text from a statement's start, in text
+    // order, as a scan makes them.
+    explicit SQLStatementEnds(const SQLParserParseProperties &properties);
+    // The type the component keeps: a separator character's says whether it ends the statement.
+    quint64 take(quint64 type, QStringView text)
+    {
+        using C = SQLParserComponent;
+        if (type != C::QuerySeparator && type != C::None) {
+            if (type == C::Identifier)
+                takeWord(text);
+            else if (triggers_)
+                trigger_.take(type, text);
+            return type;
+        }
+        if (text.size() != 1 || text.at(0) != separator_) {
+            if (type == C::QuerySeparator)
+                takeSeparator(true); // a line for the client (psql's \connect) ends a statement too
+            else
+                takeOther(text);
+            return type;
+        }
+        const bool ends = separatorEnds();
+        takeSeparator(ends);
+        return ends ? C::QuerySeparator : C::None;
+    }
+
+private:
+    void takeWord(QStringView word);
+    void takeOther(QStringView text);
+    bool separatorEnds() const;
+    void takeSeparator(bool ends);
+
+    char16_t separator_;
+    bool routines_;
+    bool parentheses_;
+    bool triggers_;
+    SQLRoutineBodyTracker routine_;
+    SQLTriggerBodyTracker trigger_;
 };

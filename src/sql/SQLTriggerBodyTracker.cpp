@@ -3,9 +3,10 @@
 namespace
 {
 
-bool isWord(QStringView text, const char *word)
+// Most words differ from the few looked for in length already, which costs no call to compare.
+template <qsizetype Size> bool isWord(QStringView text, const char (&word)[Size])
 {
-    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return text.size() == Size - 1 && text.compare(QLatin1String(word, Size - 1), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -245,6 +245,37 @@ TEST_P(SQLEditorControllerBackendTest, AStopThatOvertakesItsStatementIsSentAgain
     EXPECT_EQ(lastResult(), "Stopped execution of SQL statement");
 }
 
+// A script's COPY … FROM stdin is stopped like any statement: Stop is offered while it runs, the server
+// keeps none of its rows and the statement after it does not run. A trigger holds the copy on the server.
+TEST_P(SQLEditorControllerBackendTest, AScriptsCopyIsStoppedLikeAnyStatement)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "COPY … FROM stdin";
+    run("DROP TABLE IF EXISTS vse_copied;\nDROP FUNCTION IF EXISTS vse_slow_row()");
+    run("CREATE TABLE vse_copied (id integer);\n"
+        "CREATE FUNCTION vse_slow_row() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+        "BEGIN PERFORM pg_sleep(40); RETURN NEW; END $$;\n"
+        "CREATE TRIGGER vse_slow BEFORE INSERT ON vse_copied FOR EACH ROW EXECUTE FUNCTION vse_slow_row()");
+    ASSERT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+
+    const int releases = document_.releases;
+    start("COPY vse_copied (id) FROM stdin;\n1\n\\.\nINSERT INTO vse_copied VALUES (2);\n");
+    ASSERT_WAIT_FOR_MS(root_->browser()->canStopStoppableStatement(),
+                       10000); // Stop is offered during the copy
+    controller_->cancelExecution();
+    ASSERT_WAIT_FOR_MS(document_.releases > releases, 15000); // else the copy ran on after the Stop
+    waitForEnd(releases);
+    EXPECT_EQ(lastResult(), "Stopped execution of SQL statement");
+
+    run("DROP TRIGGER vse_slow ON vse_copied");
+    run("SELECT count(*) AS n FROM vse_copied");
+    const VornResultsetPtr rows = root_->resultset();
+    ASSERT_TRUE(rows) << lastResult().toStdString();
+    EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 0)
+        << "the stopped copy and what followed it kept nothing";
+    run("DROP TABLE vse_copied;\nDROP FUNCTION vse_slow_row()");
+}
+
 TEST_P(SQLEditorControllerBackendTest, AStopTheServerLeavesUnansweredCanDropTheConnection)
 {
     if (GetParam() == "SQLite")

@@ -18,6 +18,7 @@ import java.util.Locale;
 import java.util.Map;
 import java.util.Properties;
 import java.util.Set;
+import java.util.function.BooleanSupplier;
 
 /**
  * Everything that differs between database types: how to reach the driver, what the connection can do,
@@ -399,9 +400,11 @@ abstract class Dialect {
 
     /**
      * Runs a COPY ... FROM STDIN with the data a script holds after it (the lines up to its end marker);
-     * answers the rows copied. Databases without such a copy refuse it.
+     * answers the rows copied. Once stopped answers true the copy ends without sending more. Databases
+     * without such a copy refuse it.
      */
-    long copyFromClient(Connection connection, String sql, String data) throws SQLException, BackendException {
+    long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
+        throws SQLException, BackendException {
         throw new BackendException("This database takes no COPY data from a script.");
     }
 

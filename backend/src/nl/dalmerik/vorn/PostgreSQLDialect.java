@@ -11,6 +11,7 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
 import java.util.Properties;
+import java.util.function.BooleanSupplier;
 
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
@@ -48,8 +49,9 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    long copyFromClient(Connection connection, String sql, String data) throws SQLException {
-        return ClientCopy.copyIn(connection, sql, data);
+    long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
+        throws SQLException {
+        return ClientCopy.copyIn(connection, sql, data, stopped);
     }
 
     @Override

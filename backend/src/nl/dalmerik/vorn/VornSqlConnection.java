@@ -130,8 +130,7 @@ public class VornSqlConnection {
             root.replaceResultset(session, null);
             session.describeActivity(sql);
             try {
-                long copied = session.keepingEarlierWork(
-                    () -> session.dialect.copyFromClient(session.connection, sql, data));
+                long copied = session.keepingEarlierWork(() -> copyStoppably(session, sql, data));
                 resultCount = (int) Math.min(Integer.MAX_VALUE, copied);
             } catch (SQLException e) {
                 if (session.dialect.failedStatementAbortsTransaction())
@@ -141,6 +140,23 @@ public class VornSqlConnection {
             noteTransaction(session, "COPY", sql);
         } finally {
             session.unlock();
+        }
+    }
+
+    /**
+     * The copy is the session's running statement while it lasts, so that Stop reaches it as any statement:
+     * an idle statement stands for it, whose cancel reaches nothing, and the session's repeated cancel (the
+     * connection's own) stops the server's part; the data still to send is not sent.
+     */
+    private static long copyStoppably(Session session, String sql, String data)
+        throws SQLException, BackendException {
+        try (Statement stopHandle = session.connection.createStatement()) {
+            session.startStatement(stopHandle);
+            try {
+                return session.dialect.copyFromClient(session.connection, sql, data, session::cancelRequested);
+            } finally {
+                session.endStatement();
+            }
         }
     }
 
