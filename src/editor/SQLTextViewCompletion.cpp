@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextDocument>
 
 SQLTextViewCompletion::SQLTextViewCompletion(SQLTextView &view) : view_(view) {}
 
@@ -32,20 +33,26 @@ void SQLTextViewCompletion::cancel()
         popup_->cancelOperation();
 }
 
+// A word or a name after its qualifier's dot: separators and punctuation (a delimiter such as // typed
+// by hand) are no start of a word, and Return after them must still end the line.
+bool SQLTextViewCompletion::continuesAWord(QChar character)
+{
+    return character.isLetterOrNumber() || character == u'_' || character == u'.';
+}
+
 void SQLTextViewCompletion::keyTyped(const QKeyEvent &event)
 {
     const QString typed = event.text();
-    // A word or a name after its qualifier's dot: separators and punctuation (a delimiter such as // typed
-    // by hand) are no start of a word, and Return after them must still end the line.
     if ((event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || typed.size() != 1 ||
-        !(typed.front().isLetterOrNumber() || typed.front() == u'_' || typed.front() == u'.'))
+        !continuesAWord(typed.front()))
         return;
     if (!isActive() && !queued_ && UserDefaults::standard().boolForKey(PreferenceKey::syntaxAutoComplete))
         queueAutoComplete(false);
 }
 
 // Queued, so that it runs after the key that asked for it has gone into the text. Keys typed before it
-// runs ask for no further run: it completes where the caret then is.
+// runs ask for no further run: it completes where the caret then is, unless they ended the word there (a
+// fast typist's ";" or blank after a name), which leaves nothing to complete and a Return to come.
 void SQLTextViewCompletion::queueAutoComplete(bool byUser)
 {
     queued_ = true;
@@ -54,10 +61,19 @@ void SQLTextViewCompletion::queueAutoComplete(bool byUser)
         [view = QPointer<SQLTextView>(&view_), byUser] {
             if (!view)
                 return;
-            view->completion().queued_ = false;
-            view->runAutoCompleteAtCursor(byUser);
+            SQLTextViewCompletion &completion = view->completion();
+            completion.queued_ = false;
+            if (byUser || completion.caretEndsAWord())
+                view->runAutoCompleteAtCursor(byUser);
         },
         Qt::QueuedConnection);
+}
+
+bool SQLTextViewCompletion::caretEndsAWord() const
+{
+    const QTextCursor caret = view_.textCursor();
+    return !caret.hasSelection() && caret.position() > 0 &&
+           continuesAWord(view_.document()->characterAt(caret.position() - 1));
 }
 
 void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)

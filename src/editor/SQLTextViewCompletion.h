@@ -40,7 +40,10 @@ public:
                                           const QString &lastCharacter) override;
 
 private:
+    static bool continuesAWord(QChar character);
     void queueAutoComplete(bool byUser);
+    // The character before the caret continues a word, and nothing is selected.
+    bool caretEndsAWord() const;
 
     SQLTextView &view_;
     std::unique_ptr<AutoCompleteViewController> popup_;

@@ -35,6 +35,8 @@ bool GridKeys::keyPressed(QKeyEvent *event)
         return perform("edit:", [this] { grid_.edit(nullptr); });
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_I)
         return perform("editRecord:", [this] { grid_.editRecord(nullptr); });
+    if (modifiers == Qt::ControlModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End))
+        return moveToEnd(event->key() == Qt::Key_End);
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
         return false;
     switch (event->key()) {
@@ -94,6 +96,20 @@ bool GridKeys::moveCurrentCell(bool forward)
             return true;
     }
     table->scrollTo(next);
+    return true;
+}
+
+// Ctrl+Home and Ctrl+End select the first or the last row alone, as a spreadsheet does: the grid's own
+// Ctrl navigation would move the current cell and leave the selection where it was, so a following action
+// (Ctrl+D, Ctrl+C, Delete) would take a row the user left.
+bool GridKeys::moveToEnd(bool last)
+{
+    QTableView *table = grid_.tableView();
+    const int rows = grid_.tableModel()->rowCount();
+    if (rows == 0)
+        return true;
+    grid_.selectRowKeepingColumn(last ? rows - 1 : 0);
+    table->scrollTo(table->currentIndex());
     return true;
 }
 

@@ -7,10 +7,10 @@ class GridAccess;
 class QKeyEvent;
 
 // The grid from the keyboard: a current cell that Left, Right, Tab and Shift+Tab move over the data
-// columns (never resting in the row-number column), Return and F2 to type into it, Ctrl+E for the popup
-// editor and Ctrl+I for the record editor, Ctrl+C to copy the rows and Delete to remove them. A key or a
-// mouse press that leaves the row in edit first ends that edit; a refused one keeps the selection where
-// it is (the grid moves it before it tells of the move). Main thread.
+// columns (never resting in the row-number column), Ctrl+Home and Ctrl+End to the first and last row, Return
+// and F2 to type into it, Ctrl+E for the popup editor and Ctrl+I for the record editor, Ctrl+C to copy the
+// rows and Delete to remove them. A key or a mouse press that leaves the row in edit first ends that edit; a
+// refused one keeps the selection where it is (the grid moves it before it tells of the move). Main thread.
 class GridKeys
 {
 public:
@@ -26,6 +26,7 @@ public:
     void currentCellChanged(const QModelIndex &current);
 
 private:
+    bool moveToEnd(bool last);
     bool leavesRow(int key, Qt::KeyboardModifiers modifiers) const;
     bool mayLeaveEditedRow();
 

@@ -104,6 +104,72 @@ TEST_F(CompletionPopupUnderXTest, KeysSteerThePopupInTheRunningProgram)
     expectSaved("insq");
 }
 
+// Escape opens nothing: a Return after it starts a line and takes no keyword into a script of two
+// statements. A DELIMITER block typed by hand keeps every key typed: no popup opens on a delimiter or on
+// punctuation, so the Return after it ends the line. Ctrl+Space asks for completion.
+TEST_F(CompletionPopupUnderXTest, EscapeAndPunctuationOpenNothingAndCtrlSpaceOpensCompletion)
+{
+    vorn = desktop.startVorn(home.path(), {home.documentPath()});
+    documentWindow = desktop.waitForWindow("demo\\.sql", startMs);
+    ASSERT_NE(documentWindow, 0u);
+    ASSERT_TRUE(desktop.focus(documentWindow));
+    ASSERT_WAIT_FOR(visibleWindows() == QList<quint64>{documentWindow});
+    const auto documentWindowAlone = [this] { return visibleWindows() == QList<quint64>{documentWindow}; };
+
+    // Words may open their popup as they are typed: each line ends in a key that closes it.
+    ASSERT_TRUE(desktop.key("ctrl+a"));
+    ASSERT_TRUE(desktop.type("SELECT 1 FROM zone;"));
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_TRUE(desktop.type("SELECT 2;"));
+    ASSERT_WAIT_FOR(documentWindowAlone());
+    ASSERT_TRUE(desktop.key("ctrl+Home End Escape"));
+    VORN_WAIT_UNTIL(!documentWindowAlone(), 1500); // a popup would come within this
+    EXPECT_TRUE(documentWindowAlone()) << "Escape opened a popup";
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("SELECT 1 FROM zone;\n\nSELECT 2;"));
+
+    ASSERT_TRUE(desktop.key("ctrl+a"));
+    for (const QString line : {"DELIMITER //", "SELECT 2 //", "//", "DELIMITER ;"}) {
+        ASSERT_TRUE(desktop.type(line));
+        VORN_WAIT_UNTIL(!documentWindowAlone(), 1500);
+        EXPECT_TRUE(documentWindowAlone()) << "a popup opened after " << line.toStdString();
+        ASSERT_TRUE(desktop.key("Return"));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSaved("DELIMITER //\nSELECT 2 //\n//\nDELIMITER ;\n"));
+
+    ASSERT_TRUE(desktop.type("sel"));
+    // The popup may have opened by itself on the letters: it goes, and Ctrl+Space brings it back.
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_WAIT_FOR(documentWindowAlone());
+    ASSERT_TRUE(desktop.key("ctrl+space"));
+    ASSERT_WAIT_FOR(visibleWindows().size() > 1);
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(documentWindowAlone());
+    ASSERT_NO_FATAL_FAILURE(expectSaved("DELIMITER //\nSELECT 2 //\n//\nDELIMITER ;\nselect"));
+}
+
+// Tab on a selection of several lines indents them and Shift+Tab takes the indentation off: neither
+// replaces the selected script, nor does the completion popup take the key.
+TEST_F(CompletionPopupUnderXTest, TabAndShiftTabIndentTheSelectedLines)
+{
+    vorn = desktop.startVorn(home.path(), {home.documentPath()});
+    documentWindow = desktop.waitForWindow("demo\\.sql", startMs);
+    ASSERT_NE(documentWindow, 0u);
+    ASSERT_TRUE(desktop.focus(documentWindow));
+    ASSERT_WAIT_FOR(visibleWindows() == QList<quint64>{documentWindow});
+
+    ASSERT_TRUE(desktop.key("ctrl+a"));
+    for (const QString line : {"x1;", "x2;", "x3;"}) {
+        ASSERT_TRUE(desktop.type(line));
+        ASSERT_TRUE(desktop.key("Return"));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSaved("x1;\nx2;\nx3;\n"));
+    ASSERT_TRUE(desktop.key("ctrl+a Tab"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("\tx1;\n\tx2;\n\tx3;\n"));
+    ASSERT_TRUE(desktop.key("ctrl+Home shift+Down shift+End shift+Tab"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("x1;\nx2;\n\tx3;\n"));
+}
+
 // The tables of the connected database, then the columns of the table named, are offered and taken.
 TEST_F(CompletionPopupUnderXTest, TableAndColumnNamesOfTheDatabaseAreOffered)
 {

@@ -35,4 +35,42 @@ TEST_F(ResultGridEditingUnderXTest, ACellTypedIntoIsWrittenToTheDatabaseOnReturn
     desktop.screenshot().save(screens + "/grid-editing.png");
 }
 
+// Ctrl+= adds a row and opens its first cell: what is typed fills it. Ctrl+D copies the selected row the
+// same way, with the key left to type.
+TEST_F(ResultGridEditingUnderXTest, CtrlEqualsAndCtrlDOpenTheNewRowForTyping)
+{
+    const quint64 window = showClubMembers(desktop, home);
+    ASSERT_NE(window, 0u) << "the members table was not shown";
+    ASSERT_TRUE(desktop.key("ctrl+alt+l"));
+    ASSERT_TRUE(desktop.key("Home ctrl+equal"));
+    ASSERT_TRUE(desktop.type("9"));
+    ASSERT_TRUE(desktop.key("Tab"));
+    ASSERT_TRUE(desktop.type("Zed"));
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR_MS(home.sqlite("select name from members where id = 9") == "Zed", 30000);
+
+    ASSERT_TRUE(desktop.key("ctrl+Home ctrl+d"));
+    ASSERT_TRUE(desktop.type("10"));
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR_MS(home.sqlite("select count(*) from members where id = 10") == "1", 30000);
+    EXPECT_EQ(home.sqlite("select name from members where id = 10"), "Zed")
+        << "the first row shown is copied";
+}
+
+// After a menu was opened and dismissed, Ctrl+C still copies the selected row: pasted into the editor and
+// saved, the document holds it.
+TEST_F(ResultGridEditingUnderXTest, CtrlCCopiesTheSelectedRowAfterADismissedMenu)
+{
+    const quint64 window = showClubMembers(desktop, home);
+    ASSERT_NE(window, 0u) << "the members table was not shown";
+    ASSERT_TRUE(desktop.key("ctrl+alt+l"));
+    ASSERT_TRUE(desktop.key("ctrl+Home Down"));
+    ASSERT_TRUE(desktop.key("alt+e"));
+    ASSERT_TRUE(desktop.key("Escape Escape"));
+    ASSERT_TRUE(desktop.key("ctrl+c"));
+    ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a ctrl+v ctrl+s"));
+    VORN_WAIT_UNTIL(ProgramHome::savedSql(home.documentPath()) == "2\tBob\n", 10000);
+    EXPECT_EQ(ProgramHome::savedSql(home.documentPath()), "2\tBob\n");
+}
+
 } // namespace

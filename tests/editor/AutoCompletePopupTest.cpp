@@ -373,3 +373,35 @@ TEST_F(AutoCompletePopupTest, PunctuationOpensNoCompletion)
         EXPECT_EQ(text(), QString("DELIMITER /") + typed + "\n");
     }
 }
+
+// A DELIMITER block typed by hand, one key at a time as a user types it (each key handled before the next,
+// and again with the keys of each line arriving at once, as a fast typist's do): whatever completion does
+// on the way, the script holds exactly the keys typed, and no keyword comes in at a line's end.
+TEST_F(AutoCompletePopupTest, ADelimiterBlockTypedByHandIsKeptAsTyped)
+{
+    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    const QStringList lines = {
+        "DELIMITER //", "CREATE PROCEDURE tally()", "BEGIN", "SELECT count(*) FROM emp;", "END //",
+        "DELIMITER ;",  "CALL tally() //",          "//"};
+    for (const bool keyByKey : {true, false}) {
+        SCOPED_TRACE(keyByKey ? "key by key" : "a line at once");
+        setText("");
+        for (const QString &line : lines) {
+            for (const QChar key : line) {
+                QTest::keyClicks(&view, QString(key));
+                if (keyByKey)
+                    processEvents();
+            }
+            processEvents();
+            // The user's Return after a line that ended in a delimiter or punctuation is a new line.
+            if (!line.back().isLetter())
+                EXPECT_TRUE(!viewPopup() || !viewPopup()->isActive()) << line.toStdString();
+            else if (viewPopup() && viewPopup()->isActive())
+                QTest::keyClick(&view, Qt::Key_Escape); // a word's popup the user waves away
+            QTest::keyClick(&view, Qt::Key_Return);
+            processEvents();
+        }
+        EXPECT_EQ(text(), lines.join('\n') + '\n');
+    }
+    EXPECT_EQ(view.beeps, 0);
+}

@@ -1,7 +1,8 @@
 // The result grid from the keyboard, offscreen over a real SQLite table of mixed values: the current cell
-// that Left, Right, Tab and Shift+Tab move over the data columns, Return and F2 to type into it, Ctrl+E and
-// Ctrl+I for the popup and record editors, Delete asking before removing, and Copy taking the selected
-// rows as tab-separated text. NULL against empty text in every kind of column on every database.
+// that Left, Right, Tab and Shift+Tab move over the data columns, Ctrl+Home and Ctrl+End, Return and F2 to
+// type into it, Ctrl+E and Ctrl+I for the popup and record editors, Delete asking before removing, and Copy
+// taking the selected rows as tab-separated text. NULL against empty text in every kind of column on every
+// database.
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
 #include "resultset/CellEditorControllerViewController.h"
@@ -155,11 +156,18 @@ TEST_F(ResultsetGridKeysTest, TheCurrentCellMovesOverTheDataColumnsOnly)
         QList<int> selected;
     };
     const Step steps[] = {
-        {Qt::Key_Left, Qt::NoModifier, "0:id", {0}},   {Qt::Key_Right, Qt::NoModifier, "0:name", {0}},
-        {Qt::Key_Tab, Qt::NoModifier, "0:city", {0}},  {Qt::Key_Tab, Qt::NoModifier, "0:note", {0}},
-        {Qt::Key_Tab, Qt::NoModifier, "1:id", {1}},    {Qt::Key_Backtab, Qt::ShiftModifier, "0:note", {0}},
-        {Qt::Key_Down, Qt::NoModifier, "1:note", {1}}, {Qt::Key_Home, Qt::NoModifier, "1:id", {1}},
+        {Qt::Key_Left, Qt::NoModifier, "0:id", {0}},
+        {Qt::Key_Right, Qt::NoModifier, "0:name", {0}},
+        {Qt::Key_Tab, Qt::NoModifier, "0:city", {0}},
+        {Qt::Key_Tab, Qt::NoModifier, "0:note", {0}},
+        {Qt::Key_Tab, Qt::NoModifier, "1:id", {1}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "0:note", {0}},
+        {Qt::Key_Down, Qt::NoModifier, "1:note", {1}},
+        {Qt::Key_Home, Qt::NoModifier, "1:id", {1}},
         {Qt::Key_Left, Qt::NoModifier, "1:id", {1}},
+        // Ctrl+End and Ctrl+Home select the last and the first row, not only move the current cell there.
+        {Qt::Key_End, Qt::ControlModifier, "4:id", {4}},
+        {Qt::Key_Home, Qt::ControlModifier, "0:id", {0}},
     };
     for (const Step &step : steps) {
         g.key(step.key, step.modifiers);
