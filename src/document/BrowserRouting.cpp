@@ -89,9 +89,12 @@ BrowserRouting::BrowserRouting(TabbedDocument &tab, DocumentSession &session, Do
         session.metadataRenewedNews.subscribe([this] { metaDataWasExternallyUpdated(); }));
     subscriptions_.push_back(
         session.metadataCheckNews.subscribe([this](bool running) { metadataCheckRuns(running); }));
-    // A load that found the root busy goes now.
-    subscriptions_.push_back(
-        session.reservationEndedNews.subscribe([this] { browserController_->rootReservationEnded(); }));
+    // A load that found the root busy goes now; a failure that ended the transaction is said as soon
+    // as the action that met it is over.
+    subscriptions_.push_back(session.reservationEndedNews.subscribe([this] {
+        browserController_->rootReservationEnded();
+        browserController_->transactions().offerRollbackWhenAborted();
+    }));
 }
 
 BrowserRouting::~BrowserRouting()
