@@ -22,7 +22,7 @@ bool BrowserCommandRules::enabled(const QString &action, const BrowserController
          [](const BrowserController &b) { return b.connectionInfoReload().canReload(); }},
         {"navigateBack:", &BrowserController::canNavigateBack},
         {"navigateForward:", &BrowserController::canNavigateForward},
-        {"commit:", &BrowserController::canCommitOrRollback},
+        {"commit:", &BrowserController::canCommit},
         {"rollback:", &BrowserController::canCommitOrRollback},
         {"connect:", [](const BrowserController &b) { return b.panelActions().canConnect(); }},
         {"disconnect:", [](const BrowserController &b) { return b.panelActions().canDisconnect(); }},

@@ -99,6 +99,7 @@ public:
     // Commit and rollback, and the questions the document asks of them.
     BrowserTransactions &transactions() { return transactions_; }
     bool canCommitOrRollback() const { return transactions_.canCommitOrRollback(); }
+    bool canCommit() const { return transactions_.canCommit(); }
     void commit() { transactions_.commit(); }
     void rollback() { transactions_.rollback(); }
     // The panel's connection and transfer actions.

@@ -2,6 +2,7 @@
 
 #include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
+#include "status/TransactionStatusTexts.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,35 @@ bool BrowserTransactions::canCommitOrRollback() const
 {
     const VornRootClientPtr &root = connection_.vornRoot();
     return root->hasConnection() && !root->reserved() && root->dirty();
+}
+
+bool BrowserTransactions::canCommit() const
+{
+    return canCommitOrRollback() && !connection_.vornRoot()->transactionAborted();
+}
+
+void BrowserTransactions::offerRollbackWhenAborted()
+{
+    const VornRootClientPtr &root = connection_.vornRoot();
+    const bool aborted = root->hasConnection() && root->transactionAborted();
+    if (!aborted || rollbackOffered_) {
+        rollbackOffered_ = aborted;
+        return;
+    }
+    rollbackOffered_ = true;
+    const std::shared_ptr<StatusManager> status = connection_.statusManager();
+    if (!status)
+        return;
+    const std::weak_ptr<BrowserTransactions *> alive = alive_;
+    status->runErrorWithTitle(
+        TransactionStatusTexts::endedTransaction(),
+        text("connection", "A statement failed inside the open transaction, and the database ended the "
+                           "transaction with it: it takes no further statement, and a commit would keep none "
+                           "of its changes. Roll back to go on."),
+        text("connection", "Rollback"), text("connection", "Later"), QString(), [alive](int answer) {
+            if (const std::shared_ptr<BrowserTransactions *> self = alive.lock(); self && answer == 1)
+                (*self)->rollback();
+        });
 }
 
 void BrowserTransactions::commit()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ConnectedController;
 
@@ -23,12 +24,20 @@ public:
 
     // Connected, the root free, and the connection holding uncommitted work.
     bool canCommitOrRollback() const;
+    // As canCommitOrRollback, and the transaction not ended by a failure: a commit would keep nothing.
+    bool canCommit() const;
     void commit();
     void rollback();
+    // After an action: when a failure ended the transaction, says so at once, once, and offers the
+    // Rollback that is all the database still takes.
+    void offerRollbackWhenAborted();
 
 private:
     void run(RootLease lease, bool commit);
 
     ConnectedController &connection_;
     std::function<void(bool commit)> ended_;
+    bool rollbackOffered_ = false;
+    // Lets an alert answered after the browser has gone start nothing.
+    std::shared_ptr<BrowserTransactions *> alive_ = std::make_shared<BrowserTransactions *>(this);
 };

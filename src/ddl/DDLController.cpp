@@ -14,6 +14,7 @@
 #include "ddl/DdlWaitWindow.h"
 #include "kit/DocumentAlertSheet.h"
 #include "status/StatusManager.h"
+#include "status/TransactionStatusTexts.h"
 
 #include <QCoreApplication>
 
@@ -247,7 +248,9 @@ bool DDLController::executeCreateSql(const QStringList &statements, const QStrin
                                            .arg(typeLabel.toLower(), result.outcome.errorMessage)
                                      : result.outcome.errorMessage;
         if (status)
-            status->setConnectionStatus(ddlText("Error creating %1").arg(typeLabel), *error);
+            status->setConnectionStatus(TransactionStatusTexts::failedStatementStatus(
+                                            *vornRoot(), ddlText("Error creating %1").arg(typeLabel)),
+                                        *error);
         return false;
     }
     if (status)

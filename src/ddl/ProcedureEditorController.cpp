@@ -7,6 +7,7 @@
 #include "editor/SQLEditorTextStorage.h"
 #include "platform/Preferences.h"
 #include "status/StatusManager.h"
+#include "status/TransactionStatusTexts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -342,7 +343,9 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
             const QString message = outcome.errorMessage == QLatin1String("INVALID_INPUT")
                                         ? text("resultset", "You've entered an invalid value.")
                                         : outcome.errorMessage;
-            status->setConnectionStatus(procedureText("Error executing procedure"), message);
+            status->setConnectionStatus(TransactionStatusTexts::failedStatementStatus(
+                                            *root, procedureText("Error executing procedure")),
+                                        message);
             status->runErrorWithTitle(
                 procedureText("Database error"),
                 QStringLiteral("%1\n%2").arg(text("resultset", "There was an error executing the procedure."),

@@ -72,7 +72,7 @@ BrowserRouting::BrowserRouting(TabbedDocument &tab, DocumentSession &session, Do
     : tab_(tab), session_(session), window_(window), panes_(panes), statements_(statements),
       definitions_(definitions), text_(text),
       browserController_(std::make_unique<BrowserController>(session.vornRoot)),
-      statusBarElement_(std::make_unique<ElementForStatusBar>())
+      sessionSchema_(*browserController_), statusBarElement_(std::make_unique<ElementForStatusBar>())
 {
     browserController_->setDelegate(&session);
     browserController_->setBrowserDelegate(this);
@@ -89,9 +89,12 @@ BrowserRouting::BrowserRouting(TabbedDocument &tab, DocumentSession &session, Do
         session.metadataRenewedNews.subscribe([this] { metaDataWasExternallyUpdated(); }));
     subscriptions_.push_back(
         session.metadataCheckNews.subscribe([this](bool running) { metadataCheckRuns(running); }));
-    // A load that found the root busy goes now.
-    subscriptions_.push_back(
-        session.reservationEndedNews.subscribe([this] { browserController_->rootReservationEnded(); }));
+    // A load that found the root busy goes now; a failure that ended the transaction is said as soon
+    // as the action that met it is over.
+    subscriptions_.push_back(session.reservationEndedNews.subscribe([this] {
+        browserController_->rootReservationEnded();
+        browserController_->transactions().offerRollbackWhenAborted();
+    }));
 }
 
 BrowserRouting::~BrowserRouting()
@@ -169,6 +172,7 @@ void BrowserRouting::resetFromRoot()
 {
     pendingElement_.clear();
     browserController_->resetBrowserFromRoot();
+    sessionSchema_.start();
 }
 
 void BrowserRouting::startFromNewConnection()
@@ -191,6 +195,7 @@ void BrowserRouting::startFromRoot(const QVariantMap &info)
 {
     pendingElement_.clear();
     browserController_->resetBrowserFromRoot();
+    sessionSchema_.start();
     if (info.contains(browserStateKey)) {
         browserController_->restoreWithInfo(info.value(browserStateKey).toMap());
         // A document saved in management mode comes back in it: the info column shows its notice.
@@ -397,7 +402,13 @@ void BrowserRouting::commitOrRollbackCompleted()
     // Definitions changed inside the transaction are read again now that it has ended.
     if (session_.dirtyDDLWaitingForTransaction())
         session_.markDDLDirty();
+    followSession();
     window_.statusUpdated();
+}
+
+void BrowserRouting::followSession()
+{
+    sessionSchema_.follow();
 }
 
 void BrowserRouting::browserUpdatedManagementMode()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserControllerDelegate.h"
+#include "browser/SessionSchemaFollower.h"
 #include "client/VornRootClient.h"
 #include "document/SessionAnnouncement.h"
 #include "resultset/ExtendedFilter.h"
@@ -70,6 +71,9 @@ public:
     const StatusBarElement *selectedStatusBarElement();
     // The schema the browser shows; null without a connection.
     QString selectedSchema() const;
+    // After the user's statements and a transaction's end: the browser shows the session's schema and
+    // schema list as the server has them.
+    void followSession();
     BrowserElementPtr selectedElement() const;
 
     // The connection is new (or gone): the browser starts from the root, then takes the browser state
@@ -134,6 +138,7 @@ private:
     SimpleTextController &text_;
     std::optional<Neighbours> neighbours_;
     std::unique_ptr<BrowserController> browserController_;
+    SessionSchemaFollower sessionSchema_;
     // Names for the SQL editor's completion; the editor's text storage holds it weakly.
     std::shared_ptr<BrowserCompletionSource> completionSource_;
     std::unique_ptr<ElementForStatusBar> statusBarElement_;

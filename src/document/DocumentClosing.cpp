@@ -82,9 +82,12 @@ bool DocumentClosing::hasConnection()
     return session_.vornRoot->hasConnection();
 }
 
+// A transaction a failure ended holds nothing a commit could keep, and the tab has said so: closing
+// it rolls back what is left without asking Commit or Rollback.
 bool DocumentClosing::hasDirtyConnection()
 {
-    return session_.vornRoot->hasConnection() && session_.vornRoot->dirty();
+    const VornRootClientPtr &root = session_.vornRoot;
+    return root->hasConnection() && root->dirty() && !root->transactionAborted();
 }
 
 bool DocumentClosing::hasRunningQuery()

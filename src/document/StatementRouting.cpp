@@ -229,13 +229,15 @@ void StatementRouting::sqlEditorControllerLoadedResultSetWithInfo(const LoadedRe
 }
 
 // Definitions the run changed are read again, also when a query ended the run with rows; and so are
-// those that waited for their transaction, once a COMMIT or ROLLBACK of the run ended it.
+// those that waited for their transaction, once a COMMIT or ROLLBACK of the run ended it. The browser
+// follows the schema the run's SET or USE chose and the schemas it created or attached.
 void StatementRouting::markDefinitionsChanged()
 {
     const bool changed = sqlEditorController_->ddlDirtyFlag();
     sqlEditorController_->setDdlDirtyFlag(false);
     if (changed || (session_.dirtyDDLWaitingForTransaction() && !session_.vornRoot->dirty()))
         session_.markDDLDirty();
+    neighbours().browser.followSession();
 }
 
 void StatementRouting::sqlEditorControllerExecutionResult(const QString &message)

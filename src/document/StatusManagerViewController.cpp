@@ -181,6 +181,14 @@ void StatusManagerViewController::updateUncommitted()
     uncommittedView_->setShown(waiting);
     if (!waiting)
         return;
+    if (statusManager_->transactionAborted()) {
+        uncommittedView_->setText(QCoreApplication::translate("status", "Transaction failed"));
+        uncommittedView_->setToolTip(QCoreApplication::translate(
+            "status",
+            "A failure ended the transaction: its changes are lost, and only Rollback (Ctrl+Shift+R) "
+            "ends it"));
+        return;
+    }
     uncommittedView_->setText(QCoreApplication::translate("status", "Uncommitted changes"));
     uncommittedView_->setToolTip(QCoreApplication::translate(
         "status", "Changes of this connection wait for Commit (Ctrl+Shift+K) or Rollback (Ctrl+Shift+R)"));

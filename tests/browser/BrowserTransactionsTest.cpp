@@ -4,6 +4,8 @@
 
 #include "WaitFor.h"
 #include "browser/BrowserTransactions.h"
+#include "status/StatusManager.h"
+#include "status/StatusManagerMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +65,37 @@ TEST_F(BrowserTransactionsTest, ACommitEndsTheCellEditFirstARollbackNever)
     ASSERT_WAIT_FOR(ended_.size() == 3);
     ASSERT_WAIT_FOR(!f.alerts().isEmpty());
     EXPECT_EQ(f.alerts().last(), "Database error: Couldn't commit the changes to the database\ndeadlock");
+}
+
+// A transaction a failure ended: Commit is not offered, Rollback is, and the tab says so once, with
+// Rollback as the alert's answer; a later failure after the rollback is said again.
+TEST_F(BrowserTransactionsTest, ATransactionAFailureEndedIsSaidOnceWithRollbackOffered)
+{
+    f.root->dirtyConnection = true;
+    transactions_.offerRollbackWhenAborted();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.alerts().isEmpty()) << "work that can be committed is not announced";
+    EXPECT_TRUE(transactions_.canCommit());
+
+    f.root->abortedTransaction = true;
+    EXPECT_FALSE(transactions_.canCommit());
+    EXPECT_TRUE(transactions_.canCommitOrRollback());
+    transactions_.offerRollbackWhenAborted();
+    transactions_.offerRollbackWhenAborted();
+    ASSERT_WAIT_FOR(!f.status->messageQueue().isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.status->messageQueue().size(), 1);
+    const std::shared_ptr<StatusManagerMessage> said = f.status->messageQueue().first();
+    EXPECT_EQ(said->defaultButton, "Rollback");
+    said->action(1);
+    ASSERT_TRUE(f.waitForIdle());
+    ASSERT_WAIT_FOR(ended_.size() == 1);
+    EXPECT_EQ(ended_, QStringList{"rollback"});
+
+    f.status->clear();
+    f.root->abortedTransaction = false;
+    transactions_.offerRollbackWhenAborted();
+    f.root->abortedTransaction = true;
+    transactions_.offerRollbackWhenAborted();
+    ASSERT_WAIT_FOR(f.status->messageQueue().size() == 1);
 }

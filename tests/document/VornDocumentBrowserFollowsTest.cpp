@@ -159,6 +159,30 @@ protected:
         ASSERT_EQ(document->roles().browserRouting().selectedSchema(), schema);
     }
 
+    // A second schema the test user may create tables in, made after the connect (attached on SQLite);
+    // its name, or empty when it could not be made.
+    QString secondSchema()
+    {
+        // MariaDB's test user may not create databases: the server's root makes and grants the second one.
+        const QString schema = mysql() ? target_.database + "_second" : unique("bf_other");
+        if (mysql()) {
+            EXPECT_TRUE(grantedMariaDbDatabase(schema));
+            return HasFailure() ? QString() : schema;
+        }
+        if (postgres()) {
+            TestRootClient setup;
+            if (!setup.connect(target_, 10, 1))
+                return {};
+            setup.execute("DROP SCHEMA " + schema + " CASCADE");
+            if (!setup.run("CREATE SCHEMA " + schema))
+                return {};
+            cleanups_ << "DROP SCHEMA " + schema + " CASCADE";
+            return schema;
+        }
+        runInEditor("ATTACH DATABASE '" + sqliteTarget(folder_, "other.db").database + "' AS " + schema);
+        return HasFailure() ? QString() : schema;
+    }
+
     // Afterwards, whatever the test left behind.
     QStringList cleanups_;
     std::unique_ptr<BackgroundController> checks_;
@@ -335,22 +359,9 @@ TEST_P(VornDocumentBrowserFollowsTest, TheBrowsersCommandsAreReachableFromTheWin
 // The browser showing another schema follows what is created there.
 TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
 {
-    // MariaDB's test user may not create databases: the server's root makes and grants the second one.
-    const QString schema = mysql() ? target_.database + "_second" : unique("bf_other");
-    if (mysql()) {
-        ASSERT_TRUE(grantedMariaDbDatabase(schema));
-    }
     ASSERT_NO_FATAL_FAILURE(connect());
-    if (postgres()) {
-        TestRootClient setup;
-        ASSERT_TRUE(setup.connect(target_, 10, 1));
-        setup.execute("DROP SCHEMA " + schema + " CASCADE");
-        ASSERT_TRUE(setup.run("CREATE SCHEMA " + schema));
-        cleanups_ << "DROP SCHEMA " + schema + " CASCADE";
-    } else if (!mysql()) {
-        ASSERT_NO_FATAL_FAILURE(
-            runInEditor("ATTACH DATABASE '" + sqliteTarget(folder_, "other.db").database + "' AS " + schema));
-    }
+    const QString schema = secondSchema();
+    ASSERT_FALSE(schema.isEmpty());
     // A schema that came after the connect is listed once the connection's information is reloaded.
     ASSERT_TRUE(pane()->validateAction("reloadConnectionInfo:"));
     pane()->reloadConnectionInfo(nullptr);
@@ -364,6 +375,102 @@ TEST_P(VornDocumentBrowserFollowsTest, AnotherSchemaShownInTheBrowserFollowsToo)
     // SQLite cannot make an attached database the one bare names resolve in: completion qualifies.
     EXPECT_TRUE(everywhere(table, true, postgres() || mysql() ? QString() : schema + "." + table));
     EXPECT_EQ(document->roles().browserRouting().selectedSchema(), schema);
+}
+
+// An object an assistant creates in a schema other than the one shown is listed there when the user goes
+// there, without a reload, although that schema's objects were read before.
+TEST_P(VornDocumentBrowserFollowsTest, WhatAnAssistantCreatesInAnotherSchemaShowsThere)
+{
+    ASSERT_NO_FATAL_FAILURE(connect());
+    const QString own = document->roles().browserRouting().selectedSchema();
+    const QString schema = secondSchema();
+    ASSERT_FALSE(schema.isEmpty());
+    pane()->reloadConnectionInfo(nullptr);
+    waitForIdle();
+    ASSERT_NO_FATAL_FAILURE(chooseSchema(schema));
+    ASSERT_NO_FATAL_FAILURE(chooseSchema(own));
+
+    const QString table = unique("bf_assisted_there");
+    cleanups_ << "DROP TABLE " + schema + "." + table;
+    DDLController *ddl = static_cast<BrowserControllerDelegate &>(document->roles().browserRouting())
+                             .browserWantsDDLController();
+    QString error;
+    ASSERT_TRUE(
+        ddl->executeCreateSql({"CREATE TABLE " + schema + "." + table + " (id INTEGER)"}, "Table", &error))
+        << error.toStdString();
+    document->roles().ddlRouting().DDLControllerNeedsBackgroundReloadConnectionInfo();
+    ASSERT_NO_FATAL_FAILURE(checkerRuns());
+    ASSERT_NO_FATAL_FAILURE(chooseSchema(schema));
+    VORN_WAIT_UNTIL(shownNames().contains(table), 5000);
+    ASSERT_TRUE(shownNames().contains(table)) << shownNames().join(", ").toStdString();
+}
+
+// The user's own SET search_path or USE, in manual-commit mode: the browser's pop-up and outline show the
+// schema the server now resolves names in, and the session keeps what the user set.
+TEST_P(VornDocumentBrowserFollowsTest, TheBrowserShowsTheSchemaTheUsersOwnStatementChose)
+{
+    if (!postgres() && !mysql())
+        GTEST_SKIP() << "SQLite resolves bare names in its main database whatever the user runs";
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    const QString schema = secondSchema();
+    ASSERT_FALSE(schema.isEmpty());
+    const QString table = unique("bf_set_there");
+    {
+        TestRootClient setup;
+        ASSERT_TRUE(setup.connect(target_, 10, 1));
+        setup.execute("DROP TABLE " + schema + "." + table);
+        ASSERT_TRUE(setup.run("CREATE TABLE " + schema + "." + table + " (id INTEGER)"));
+        cleanups_ << "DROP TABLE " + schema + "." + table;
+    }
+    pane()->reloadConnectionInfo(nullptr);
+    waitForIdle();
+    ASSERT_NE(document->roles().browserRouting().selectedSchema(), schema);
+
+    ASSERT_NO_FATAL_FAILURE(runInEditor(postgres() ? "SET search_path TO " + schema : "USE " + schema));
+    ASSERT_WAIT_FOR_EQ(document->roles().browserRouting().selectedSchema(), schema);
+    waitForIdle();
+    EXPECT_EQ(pane()->schemaSelection()->currentText(), schema);
+    VORN_WAIT_UNTIL(shownNames().contains(table), 5000);
+    ASSERT_TRUE(shownNames().contains(table)) << shownNames().join(", ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(runInEditor(postgres() ? "SHOW search_path" : "SELECT DATABASE()"));
+    EXPECT_EQ(cell(0, 1), schema) << "the session keeps what the user set";
+}
+
+// A schema the user's statements add joins the browser's pop-up without a reload: CREATE SCHEMA followed
+// by Commit, or SQLite's ATTACH; one rolled back or detached leaves it again.
+TEST_P(VornDocumentBrowserFollowsTest, SchemasTheEditorAddsJoinTheListAndUndoneOnesLeaveIt)
+{
+    if (mysql())
+        GTEST_SKIP() << "the test user may create no database";
+    const QString kept = unique("bf_kept");
+    const QString undone = unique("bf_undone");
+    if (postgres()) {
+        TestRootClient setup;
+        ASSERT_TRUE(setup.connect(target_, 10, 1));
+        setup.execute("DROP SCHEMA " + kept + " CASCADE");
+        setup.execute("DROP SCHEMA " + undone + " CASCADE");
+        cleanups_ << "DROP SCHEMA " + kept + " CASCADE"
+                  << "DROP SCHEMA " + undone + " CASCADE";
+    }
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    BrowserController *browser = document->roles().browserController();
+    if (postgres()) {
+        ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE SCHEMA " + kept));
+        browser->commit();
+        waitForIdle();
+        ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE SCHEMA " + undone));
+        browser->rollback();
+        waitForIdle();
+    } else {
+        for (const QString &schema : {kept, undone})
+            ASSERT_NO_FATAL_FAILURE(runInEditor(
+                "ATTACH DATABASE '" + sqliteTarget(folder_, schema + ".db").database + "' AS " + schema));
+        ASSERT_NO_FATAL_FAILURE(runInEditor("DETACH DATABASE " + undone));
+    }
+    const QComboBox *schemas = pane()->schemaSelection();
+    ASSERT_WAIT_FOR(schemas->findText(kept) >= 0);
+    EXPECT_LT(schemas->findText(undone), 0);
+    ASSERT_NO_FATAL_FAILURE(chooseSchema(kept));
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentBrowserFollowsTest);

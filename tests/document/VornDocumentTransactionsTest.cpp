@@ -21,11 +21,13 @@
 #include "window/VornTabbedWindowController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -116,6 +118,10 @@ protected:
     // Whether the window's toolbar offers the action, validated as the window does.
     bool toolbarOffers(const QString &action) const
     {
+        // The toolbar serves the active window: the window the user comes back to after an alert.
+        window->window()->activateWindow();
+        VORN_WAIT_UNTIL(QApplication::activeWindow() == window->window(), 5000);
+        EXPECT_EQ(QApplication::activeWindow(), window->window());
         FeaturedToolbar *toolbar = window->toolbarController()->toolbar();
         toolbar->validateVisibleItems();
         for (ToolbarItem *item : toolbar->items())
@@ -230,6 +236,81 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
         ASSERT_WAIT_FOR(!toolbarOffers("rollback:"));
         EXPECT_FALSE(document->session().statusManager->uncommittedChanges());
         ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
+    }
+}
+
+// In manual-commit mode a statement that fails keeps the work before it, and the status says so; that
+// work commits.
+TEST_P(VornDocumentTransactionsTest, AFailedStatementKeepsTheEarlierWorkAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        createTable(target_, stockTable,
+                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    ASSERT_NO_FATAL_FAILURE(runToEnd("UPDATE " + stockTable + " SET qty = 3 WHERE code = 'a'"));
+    ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT * FROM tx_doc_missing"));
+    ASSERT_TRUE(answerMessageBox("OK")) << "the failure's alert";
+    StatusManager &status = *document->session().statusManager;
+    EXPECT_EQ(status.connectionStatusText(),
+              "The statement failed; your earlier uncommitted changes are kept");
+    EXPECT_TRUE(toolbarOffers("commit:"));
+    document->roles().browserController()->commit();
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    ASSERT_WAIT_FOR_EQ(status.connectionStatusText(),
+                       QString("Successfully committed changes to the database"));
+    TestRootClient other;
+    ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
+    ASSERT_TRUE(other.execute("SELECT qty FROM " + stockTable + " WHERE code = 'a'"));
+    EXPECT_EQ(other.resultset()->rowValues(1).values().value(0).toString(), "3");
+    other.endConnection();
+}
+
+// A failure that ends the transaction nevertheless (a ROLLBACK TO a savepoint that is not there) is said
+// at once, with Rollback offered: Commit is not, the status bar says the transaction failed, and closing
+// the tab asks nothing, for nothing can be kept. After the Rollback the status bar says it rolled back.
+TEST_P(VornDocumentTransactionsTest, ATransactionAFailureEndedOffersOnlyRollback)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL ends a transaction at a failure";
+    ASSERT_NO_FATAL_FAILURE(
+        createTable(target_, stockTable,
+                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+                     "INSERT INTO " + stockTable + " VALUES ('a', 1)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    auto *bar =
+        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    ASSERT_NE(bar, nullptr);
+    StatusManager &status = *document->session().statusManager;
+    for (const QString answer : {"Later", "Rollback"}) {
+        SCOPED_TRACE(answer.toStdString());
+        ASSERT_NO_FATAL_FAILURE(runToEnd("UPDATE " + stockTable + " SET qty = 3 WHERE code = 'a'"));
+        ASSERT_NO_FATAL_FAILURE(runToEnd("ROLLBACK TO SAVEPOINT tx_doc_none"));
+        ASSERT_TRUE(answerMessageBox("OK")) << "the failure's alert";
+        EXPECT_EQ(status.connectionStatusText(),
+                  "The failure ended the transaction: nothing can be committed, only rolled back");
+        ASSERT_WAIT_FOR(bar->uncommittedView()->isShown());
+        EXPECT_EQ(bar->uncommittedView()->text(), "Transaction failed");
+        QString said;
+        ASSERT_TRUE(answerMessageBox(answer, &said)) << "the transaction's end is said and Rollback offered";
+        EXPECT_TRUE(said.contains("Roll back to go on")) << said.toStdString();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        if (answer == "Later") {
+            EXPECT_FALSE(toolbarOffers("commit:"));
+            EXPECT_TRUE(toolbarOffers("rollback:"));
+            document->setDocumentEdited(false); // the typed statements are no work to save here
+            std::optional<bool> agreed;
+            document->closing().canClose([&](bool closes) { agreed = closes; });
+            ASSERT_WAIT_FOR(agreed.has_value());
+            EXPECT_TRUE(*agreed) << "closing asks no Commit or Rollback of what is lost";
+            document->roles().browserController()->rollback();
+            ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        }
+        ASSERT_WAIT_FOR(!document->session().vornRoot->dirty());
+        EXPECT_EQ(status.connectionStatusText(), "Successfully rolled back changes from the database");
+        ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
+        ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT qty FROM " + stockTable));
+        EXPECT_EQ(cell(0, 1), "1");
     }
 }
 

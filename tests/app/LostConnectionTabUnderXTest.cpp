@@ -1,0 +1,207 @@
+// The real program on a private X desktop, connected to PostgreSQL in manual-commit mode, driven with real
+// keys only. A second client (psql) kills the program's session while an UPDATE waits uncommitted; the
+// user commits (Ctrl+Shift+K), which finds the connection gone: one alert says so, and a single Ctrl+W then
+// closes the tab, asking nothing. What the program did is read from its window list and the database.
+#include "ProgramHome.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "XvfbDesktop.h"
+#include "settings/DocumentHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int startMs = 90000;
+const QString stockTable = QStringLiteral("lost_tab_stock");
+
+class LostConnectionTabUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        server = TestServers::postgres();
+        VORN_REQUIRE_SERVER(server, "PostgreSQL");
+        if (QStandardPaths::findExecutable("psql").isEmpty())
+            GTEST_SKIP() << "psql is needed to kill the program's session";
+        ASSERT_FALSE(psql("DROP TABLE IF EXISTS " + stockTable + "; CREATE TABLE " + stockTable +
+                          " (code text PRIMARY KEY, qty integer); INSERT INTO " + stockTable +
+                          " VALUES ('a', 1)")
+                         .isNull());
+    }
+
+    void TearDown() override
+    {
+        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                                  "/tests/LostConnectionTabUnderX.png");
+        if (server)
+            psql("DROP TABLE IF EXISTS " + stockTable);
+    }
+
+    // What psql printed for the statements, run as the test user, trimmed; null when it failed.
+    QString psql(const QString &statements) const
+    {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSWORD", server->password);
+        client.setProcessEnvironment(environment);
+        client.start("psql", {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", server->host, "-p",
+                              server->port, "-U", server->user, "-d", server->database, "-c", statements});
+        if (!client.waitForFinished(30000) || client.exitStatus() != QProcess::NormalExit ||
+            client.exitCode() != 0) {
+            ADD_FAILURE() << "psql: " << client.readAllStandardError().toStdString();
+            return QString();
+        }
+        const QString printed = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+        return printed.isNull() ? QStringLiteral("") : printed;
+    }
+
+    // A saved PostgreSQL connection in manual-commit mode, and a document connected to it; its path.
+    QString makeDocument() const
+    {
+        const QVariantMap saved{{"name", "Stockroom"},          {"databaseType", "PostgreSQL"},
+                                {"server", server->host},       {"port", server->port},
+                                {"database", server->database}, {"username", server->user},
+                                {"autocommit", qint64(0)},      {"label", qint64(0)}};
+        QDir(home.path()).mkpath(".config/Vorn");
+        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+        if (!preferences.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        preferences.write(
+            QJsonDocument(QJsonObject{{"last_auto_releasenotes", 999999},
+                                      {"allConnections", QJsonArray{QJsonObject::fromVariantMap(saved)}},
+                                      {"lastSelectedConnection", 0}})
+                .toJson());
+        QString sql = "\n";
+        const ConnectionParameters parameters(saved);
+        if (!DocumentHelper::createStorageSettingsForSQL(sql, &parameters, {}, {}))
+            return {};
+        const QString path = home.filePath("stockroom.sql");
+        QFile document(path);
+        if (!document.open(QIODevice::WriteOnly) || document.write(sql.toUtf8()) != sql.toUtf8().size())
+            return {};
+        return path;
+    }
+
+    // The program's window with the exact title, once it shows.
+    quint64 ownWindow(const QString &title, int timeoutMs) const
+    {
+        quint64 found = 0;
+        const auto find = [&] {
+            for (quint64 window : desktop.visibleWindowsOf(vorn->processId()))
+                if (desktop.windowName(window) == title)
+                    found = window;
+            return found != 0;
+        };
+        VORN_WAIT_UNTIL(find(), timeoutMs);
+        return found;
+    }
+
+    // The window's title says the tab is not connected (after the mark of unsaved edits).
+    bool notConnected(quint64 window) const
+    {
+        const QString title = desktop.windowName(window);
+        return title.startsWith("Not connected") || title.startsWith("*Not connected");
+    }
+
+    // The document asks for its connection's password, which is in no keyring: the saved connection is
+    // chosen and the password typed, with keys, as a user does.
+    void connectThroughThePanel(quint64 window)
+    {
+        const quint64 panel = ownWindow("Connect", 30000);
+        ASSERT_NE(panel, 0u) << "no connection panel";
+        ASSERT_TRUE(desktop.focus(panel));
+        ASSERT_TRUE(desktop.key("Down Return"));
+        ASSERT_TRUE(desktop.type(server->password));
+        ASSERT_TRUE(desktop.key("Return"));
+        // Where the desktop offers to make a keyring first, the user declines.
+        const auto foreignPrompt = [&] {
+            const quint64 focused = desktop.focusedWindow();
+            return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
+        };
+        const auto connected = [&] { return !notConnected(window); };
+        VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
+        if (foreignPrompt()) {
+            ASSERT_TRUE(desktop.key("Escape"));
+        }
+        ASSERT_WAIT_FOR_MS(connected(), startMs);
+    }
+
+    XvfbDesktop desktop;
+    ProgramHome home;
+    std::optional<TestServer> server;
+    QProcess *vorn = nullptr;
+};
+
+TEST_F(LostConnectionTabUnderXTest, ATabWhoseSessionWasKilledClosesWithOneCtrlW)
+{
+    const QString path = makeDocument();
+    ASSERT_FALSE(path.isEmpty());
+    vorn = desktop.startVorn(home.path(), {path});
+    const quint64 window = desktop.waitForWindow("stockroom\\.sql", startMs);
+    ASSERT_NE(window, 0u) << "no document window";
+    ASSERT_NO_FATAL_FAILURE(connectThroughThePanel(window));
+    ASSERT_TRUE(desktop.focus(window));
+
+    // An UPDATE waits uncommitted; the browser may still hold the connection a moment after connecting,
+    // so the key is pressed again until the run is logged.
+    const QString update = "update " + stockTable + " set qty = 5 where code = 'a'";
+    ASSERT_TRUE(desktop.key("ctrl+a BackSpace"));
+    ASSERT_TRUE(desktop.type(update));
+    for (int attempt = 0; attempt < 10 && !home.logsHold(update); ++attempt) {
+        ASSERT_TRUE(desktop.key("ctrl+Return"));
+        VORN_WAIT_UNTIL(home.logsHold(update), 2000);
+    }
+    ASSERT_WAIT_FOR_MS(psql("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE "
+                            "c.relname = '" +
+                            stockTable + "' AND l.mode = 'RowExclusiveLock'") == "1",
+                       30000);
+
+    // The statement typed is saved, so that closing asks about the connection alone.
+    ASSERT_TRUE(desktop.key("ctrl+s"));
+    ASSERT_WAIT_FOR_MS(!desktop.windowName(window).startsWith("*"), 10000);
+
+    // Another client ends the program's session: the one that holds the row's lock.
+    EXPECT_EQ(psql("SELECT count(pg_terminate_backend(l.pid)) FROM pg_locks l JOIN pg_class c ON "
+                   "c.oid = l.relation WHERE c.relname = '" +
+                   stockTable + "' AND l.mode = 'RowExclusiveLock'"),
+              "1");
+
+    // Commit finds the connection gone: one alert, which Return dismisses, and the tab is disconnected.
+    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+    ASSERT_TRUE(desktop.key("ctrl+shift+k"));
+    ASSERT_WAIT_FOR_MS(desktop.visibleWindowsOf(vorn->processId()).size() > before.size(), 30000);
+    desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                              "/tests/LostConnectionTabUnderX-alert.png");
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()) == before);
+    VORN_WAIT_UNTIL(notConnected(window), 10000);
+    ASSERT_TRUE(notConnected(window)) << desktop.windowName(window).toStdString();
+
+    // One Ctrl+W closes the tab, and with it its window: no question, no second alert.
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+w"));
+    const auto closed = [&] {
+        return vorn->state() == QProcess::NotRunning ||
+               !desktop.visibleWindowsOf(vorn->processId()).contains(window);
+    };
+    VORN_WAIT_UNTIL(closed(), 15000);
+    ASSERT_TRUE(closed()) << "the tab stays: " << [&] {
+        QStringList titles;
+        for (quint64 shown : desktop.visibleWindowsOf(vorn->processId()))
+            titles << desktop.windowName(shown);
+        return titles.join(" | ").toStdString();
+    }();
+    EXPECT_EQ(psql("SELECT qty FROM " + stockTable), "1") << "nothing was committed";
+}
+
+} // namespace
