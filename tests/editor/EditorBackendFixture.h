@@ -122,12 +122,6 @@ protected:
         controller_->resetSqlEditorFromRoot();
     }
 
-    void TearDown() override
-    {
-        if (controller_)
-            run("DROP TABLE IF EXISTS vse_items");
-    }
-
     // Starts the whole text as one block.
     void start(const QString &sql)
     {

@@ -18,6 +18,13 @@ class SQLEditorControllerBackendTest : public EditorBackendTest
 {
 protected:
     QString longStatement() const { return longStatementFor(GetParam()); }
+
+    // The table is this test's own: test programs run side by side on the shared servers.
+    void TearDown() override
+    {
+        if (controller_)
+            run("DROP TABLE IF EXISTS vse_items");
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, SQLEditorControllerBackendTest,

@@ -217,15 +217,16 @@ TEST_P(SQLEditorDumpScriptTest, PsqlCommandLinesAreSkippedOrStopTheScript)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "psql's commands";
-    runSelected("\\restrict abc\nDROP TABLE IF EXISTS vse_items;\nCREATE TABLE vse_items (id "
+    runSelected("\\restrict abc\nDROP TABLE IF EXISTS vsd_psql_items;\nCREATE TABLE vsd_psql_items (id "
                 "int);\n\\unrestrict abc\n");
     EXPECT_EQ(lastResult(), "Successfully executed 2 SQL statements");
-    runSelected("INSERT INTO vse_items VALUES (1);\n\\connect other\nINSERT INTO vse_items VALUES (2);\n");
+    runSelected("INSERT INTO vsd_psql_items VALUES (1);\n\\connect other\nINSERT INTO vsd_psql_items VALUES (2);\n");
     EXPECT_TRUE(lastResult().contains("\"\\connect other\"")) << lastResult().toStdString();
-    run("SELECT count(*) AS n FROM vse_items");
+    run("SELECT count(*) AS n FROM vsd_psql_items");
     const VornResultsetPtr rows = root_->resultset();
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->rowValues(1).value("n").toInt(), 0) << "nothing of the stopped script was sent";
+    run("DROP TABLE vsd_psql_items");
 }
 
 // Routines whose bodies were written with NO_BACKSLASH_ESCAPES ('C:\'), a trigger, a function, an event
