@@ -121,9 +121,12 @@ void WelcomeScreenController::orderOut()
         growToListSize();
     connectionViewController_->reset();
     raise();
-    // A first-time user lands in the editor for a new connection.
+    // A first-time user lands in the editor for a new connection, everyone else in the search:
+    // typing filters the list and Return connects.
     if (!connectionViewController_->hasConnections())
         connectionViewController_->createNew();
+    else
+        connectionViewController_->selectSearch();
 }
 
 void WelcomeScreenController::createConnectionList()
