@@ -1,9 +1,10 @@
 // What a new user meets first, in the real program on a private X desktop with openbox, driven with
 // real keys only and without any keyring: a start-up notice stands on top of the window it concerns,
-// the connection panel answers Return and keypad Enter, and the Query History opens beside its window
-// and gives the keyboard back to the editor right after what it inserted. What the program did is read
-// from the outside: window titles, frames and stacking, its document logs, its preferences and the
-// saved document. Screens are saved in the build folder as "tests/Newcomer-*.png".
+// the connection panel answers Return and keypad Enter, the Query History opens beside its window and
+// gives the keyboard back to the editor right after what it inserted, and an assistant's window
+// carries its title and keeps its size. What the program did is read from the outside: window titles,
+// frames and stacking, its document logs, its preferences and the saved document. Screens are saved in
+// the build folder as "tests/Newcomer-*.png".
 #include "ProgramHome.h"
 #include "SqliteConnection.h"
 #include "WaitFor.h"
@@ -304,4 +305,38 @@ TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
     ASSERT_TRUE(
         desktop.xdotool({"mousemove", QString::number(text.x()), QString::number(text.y()), "click", "1"}));
     EXPECT_NE(waitForOwnWindow("Connect", 10000), 0u) << "the text connects";
+}
+
+// The Table Assistant, opened from the browser's menu with the keys: its window carries the
+// assistant's title, not the program's, and keeps one size from page to page.
+TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
+{
+    ASSERT_FALSE(home.sqlite("create table people (id integer primary key, name text);").isNull());
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+alt+b"));
+    ASSERT_TRUE(desktop.type("peo"));
+    ASSERT_TRUE(desktop.key("Down"));
+    ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("people "), 30000);
+    // The browser's menu: Create New is its seventh item, Table the first of its own.
+    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+    ASSERT_TRUE(desktop.key("shift+F10"));
+    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()).size() > before.size());
+    ASSERT_TRUE(desktop.key("Down Down Down Down Down Down Down Right Return"));
+    const quint64 assistant = waitForOwnWindow("Table Assistant");
+    ASSERT_NE(assistant, 0u) << "no window titled Table Assistant";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
+    const QSize size = desktop.windowGeometry(assistant).size();
+    // Next to the table's name, then to its columns.
+    for (const char *typed : {"", "pets"}) {
+        ASSERT_TRUE(!*typed || desktop.type(typed));
+        const QImage page = desktop.screenshot().copy(desktop.windowGeometry(assistant));
+        ASSERT_TRUE(desktop.key("Return"));
+        ASSERT_WAIT_FOR(desktop.screenshot().copy(desktop.windowGeometry(assistant)) != page);
+        save("assistant");
+        EXPECT_EQ(desktop.windowGeometry(assistant).size(), size);
+        EXPECT_EQ(desktop.windowName(assistant), "Table Assistant");
+    }
 }
