@@ -7,6 +7,7 @@
 #include "kit/CommandRouter.h"
 #include "kit/ShortcutVisualizer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -230,4 +231,9 @@ void WelcomeScreenController::raise()
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // Made anew by a change of its flags, the window keeps the desktop's keyboard, but Qt no longer
+    // counts it as the active window: none of its shortcuts would apply (Return in the search, Ctrl+T
+    // in the form) until the user went to another window and back.
+    if (QGuiApplication::focusWindow() == window_->windowHandle() && !window_->isActiveWindow())
+        QApplication::setActiveWindow(window_.get());
 }

@@ -1,10 +1,10 @@
 // What a new user meets first, in the real program on a private X desktop with openbox, driven with
 // real keys only and without any keyring: a start-up notice stands on top of the window it concerns,
-// the connection panel answers Return and keypad Enter, the Query History opens beside its window and
-// gives the keyboard back to the editor right after what it inserted, and an assistant's window
-// carries its title and keeps its size. What the program did is read from the outside: window titles,
-// frames and stacking, its document logs, its preferences and the saved document. Screens are saved in
-// the build folder as "tests/Newcomer-*.png".
+// the welcome screen and the connection panel answer Return and keypad Enter, the Query History opens
+// beside its window and gives the keyboard back to the editor right after what it inserted, and an
+// assistant's window carries its title and keeps its size. What the program did is read from the
+// outside: window titles, frames and stacking, its document logs, its preferences and the saved
+// document. Screens are saved in the build folder as "tests/Newcomer-*.png".
 #include "ProgramHome.h"
 #include "SqliteConnection.h"
 #include "WaitFor.h"
@@ -339,4 +339,54 @@ TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
         EXPECT_EQ(desktop.windowGeometry(assistant).size(), size);
         EXPECT_EQ(desktop.windowName(assistant), "Table Assistant");
     }
+}
+
+// A start with saved connections and no document: the welcome screen's search has the keyboard, and a
+// search that leaves one connection connects on Return.
+TEST_F(NewcomerUnderXTest, TheWelcomeScreenSearchConnectsOnReturn)
+{
+    const ConnectionParametersPtr other = sqliteConnection(home.filePath("other.db"), "Other");
+    ASSERT_NE(other, nullptr);
+    const ConnectionParametersPtr demo = sqliteConnection(home.database(), "Demo");
+    ASSERT_NO_FATAL_FAILURE(
+        writePreferences({{"allConnections", QJsonArray{QJsonObject::fromVariantMap(demo->dictionary()),
+                                                        QJsonObject::fromVariantMap(other->dictionary())}}}));
+    vorn = desktop.startVorn(home.path());
+    const quint64 welcome = waitForOwnWindow("Welcome to Vorn", startMs);
+    ASSERT_NE(welcome, 0u);
+    // Start-up has ended once it has written down the (empty) set of windows to restore.
+    ASSERT_WAIT_FOR_MS(QFile::exists(home.dataFolder() + "/WindowRestoration.json"), startMs);
+    ASSERT_TRUE(desktop.focus(welcome));
+    ASSERT_TRUE(desktop.type("othe"));
+    ASSERT_TRUE(desktop.key("Return"));
+    VORN_WAIT_UNTIL(home.logsHold("Connected with other.db"), startMs);
+    save("welcome");
+    EXPECT_TRUE(home.logsHold("Connected with other.db"));
+}
+
+// A first start, nothing saved: the welcome screen's form has the keyboard. Test is clicked; then Return
+// presses Continue on the result and, with the keyboard back in the form, Return again saves.
+TEST_F(NewcomerUnderXTest, AFirstConnectionIsTestedAndSavedFromTheWelcomeScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    vorn = desktop.startVorn(home.path());
+    const quint64 welcome = waitForOwnWindow("Welcome to Vorn", startMs);
+    ASSERT_NE(welcome, 0u);
+    ASSERT_WAIT_FOR_MS(QFile::exists(home.dataFolder() + "/WindowRestoration.json"), startMs);
+    ASSERT_TRUE(desktop.focus(welcome));
+    ASSERT_TRUE(desktop.type("Demo"));
+    ASSERT_TRUE(desktop.key("Tab End"));
+    ASSERT_TRUE(desktop.type(home.database()));
+    const QRect frame = desktop.windowGeometry(welcome);
+    const QPoint test(frame.right() - 145, frame.bottom() - 58); // the form's Test button
+    ASSERT_TRUE(
+        desktop.xdotool({"mousemove", QString::number(test.x()), QString::number(test.y()), "click", "1"}));
+    const auto saved = [&] { return !preferences().value("allConnections").toArray().isEmpty(); };
+    // Return does nothing while the test runs, then presses Continue, then saves.
+    for (int attempt = 0; attempt < 15 && !saved(); ++attempt) {
+        ASSERT_TRUE(desktop.key("Return"));
+        VORN_WAIT_UNTIL(saved(), 2000);
+    }
+    save("welcome-saved");
+    EXPECT_TRUE(saved()) << "the keyboard came back to the form";
 }
