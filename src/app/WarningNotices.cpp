@@ -73,6 +73,9 @@ void WarningNotices::show(const Notice &notice)
     shown_.insert(notice.title, box);
     box->show();
     box->raise();
+    // A window manager puts a window that does not take the keyboard below the one that has it: the
+    // release notes or a restored window activated a moment before would cover the notice.
+    box->activateWindow();
 }
 
 QWidget *WarningNotices::concernedWindow()

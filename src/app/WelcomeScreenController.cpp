@@ -7,6 +7,7 @@
 #include "kit/CommandRouter.h"
 #include "kit/ShortcutVisualizer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -121,9 +122,12 @@ void WelcomeScreenController::orderOut()
         growToListSize();
     connectionViewController_->reset();
     raise();
-    // A first-time user lands in the editor for a new connection.
+    // A first-time user lands in the editor for a new connection, everyone else in the search:
+    // typing filters the list and Return connects.
     if (!connectionViewController_->hasConnections())
         connectionViewController_->createNew();
+    else
+        connectionViewController_->selectSearch();
 }
 
 void WelcomeScreenController::createConnectionList()
@@ -227,4 +231,9 @@ void WelcomeScreenController::raise()
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // Made anew by a change of its flags, the window keeps the desktop's keyboard, but Qt no longer
+    // counts it as the active window: none of its shortcuts would apply (Return in the search, Ctrl+T
+    // in the form) until the user went to another window and back.
+    if (QGuiApplication::focusWindow() == window_->windowHandle() && !window_->isActiveWindow())
+        QApplication::setActiveWindow(window_.get());
 }

@@ -1,9 +1,13 @@
 // The welcome screen without a Java VM: its progress bar and its three states.
 #include "app/WelcomeScreenController.h"
 #include "app/WelcomeScreenProgress.h"
+#include "connection/ConnectionViewController.h"
+#include "connection/SavedConnections.h"
+#include "platform/UserDefaults.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -80,6 +84,31 @@ TEST_F(WelcomeScreenTest, ListGrowsTheWindowOnceAndEscapeClosesIt)
     EXPECT_TRUE(welcome.isShowingList()) << "shown again after closing";
     welcome.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+}
+
+// Shown with saved connections, the welcome screen has the keyboard in the connection search; without
+// any, in the new connection's name.
+TEST_F(WelcomeScreenTest, TheKeyboardStartsInTheSearchOrInTheNewConnectionsName)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved connections" : "none saved");
+        if (saved)
+            defaults.setObject(
+                QVariantList{
+                    QVariantMap{{"name", "Shop"}, {"databaseType", "SQLite"}, {"database", "/tmp/shop.db"}}},
+                SavedConnections::allConnectionsKey);
+        else
+            defaults.removeObjectForKey(SavedConnections::allConnectionsKey);
+        welcome.orderOut();
+        ASSERT_NE(welcome.connectionViewController(), nullptr);
+        const ConnectionViewController &connections = *welcome.connectionViewController();
+        EXPECT_EQ(welcome.window()->focusWidget(), saved ? static_cast<QWidget *>(connections.searchField())
+                                                         : connections.connectionNameField());
+        welcome.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+    }
+    defaults.removeObjectForKey(SavedConnections::allConnectionsKey);
 }
 
 } // namespace

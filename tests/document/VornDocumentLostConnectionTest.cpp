@@ -106,6 +106,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The first stretch of the text, of at least the length, that the text says twice; empty when none.
+    static QString repeatedStretch(const QString &text, qsizetype length = 30)
+    {
+        for (qsizetype at = 0; at + length <= text.size(); ++at) {
+            const QString stretch = text.mid(at, length);
+            if (text.indexOf(stretch, at + 1) >= 0)
+                return stretch;
+        }
+        return {};
+    }
+
     static bool messageBoxShown()
     {
         for (QWidget *widget : QApplication::allWidgets()) {
@@ -161,6 +172,9 @@ TEST_P(VornDocumentLostConnectionTest, TheFirstActionThatFindsTheConnectionGoneD
         QCoreApplication::processEvents();
         EXPECT_EQ(alerts().size(), 1) << alerts().join(" | ").toStdString();
         EXPECT_TRUE(alerts().join('\n').contains(changesLost)) << alerts().join(" | ").toStdString();
+        // The driver's reason is said once, however deep it sits among the failure's causes.
+        EXPECT_EQ(repeatedStretch(alerts().join('\n')).toStdString(), "")
+            << alerts().join(" | ").toStdString();
 
         // Closing asks nothing more: no Commit or Rollback question, no second alert.
         dismissAlerts();

@@ -15,14 +15,17 @@ final class Errors {
 
     /**
      * The exception's own message, followed by the messages of its causes where they add something:
-     * drivers often say only "The connection attempt failed." and keep the reason in the cause.
+     * drivers often say only "The connection attempt failed." and keep the reason in the cause. A cause
+     * that only repeats words already said is left out, also when it is no SQL exception: MariaDB's
+     * driver passes the socket's own failure up with the same words.
      */
     static String message(Throwable error) {
         StringBuilder text = new StringBuilder(ownMessage(error));
         Throwable cause = error.getCause();
         for (int depth = 0; cause != null && cause != error && depth < 4; depth++) {
+            String words = cause.getMessage() == null ? "" : cause.getMessage().trim();
             String causeText = ownMessage(cause);
-            if (text.indexOf(causeText) < 0)
+            if (text.indexOf(causeText) < 0 && (words.isEmpty() || text.indexOf(words) < 0))
                 text.append(" (").append(causeText).append(')');
             error = cause;
             cause = cause.getCause();

@@ -1,0 +1,392 @@
+// What a new user meets first, in the real program on a private X desktop with openbox, driven with
+// real keys only and without any keyring: a start-up notice stands on top of the window it concerns,
+// the welcome screen and the connection panel answer Return and keypad Enter, the Query History opens
+// beside its window and gives the keyboard back to the editor right after what it inserted, and an
+// assistant's window carries its title and keeps its size. What the program did is read from the
+// outside: window titles, frames and stacking, its document logs, its preferences and the saved
+// document. Screens are saved in the build folder as "tests/Newcomer-*.png".
+#include "ProgramHome.h"
+#include "SqliteConnection.h"
+#include "WaitFor.h"
+#include "XvfbDesktop.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int startMs = 90000;
+const QSize screenSize(1920, 1080);
+
+class NewcomerUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        const QString made = home.make("demo", "Demo");
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        // No keyring: the session bus the program asks for it does not exist.
+        previousBus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vorn-test-bus");
+    }
+
+    void TearDown() override
+    {
+        save("last");
+        if (previousBus_.isNull())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus_);
+    }
+
+    // Replaces the preferences by these members (the first-run windows stay away unless asked for).
+    void writePreferences(QJsonObject members, bool releaseNotes = false)
+    {
+        if (!releaseNotes)
+            members.insert("last_auto_releasenotes", 999999);
+        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        preferences.write(QJsonDocument(members).toJson());
+    }
+
+    QJsonObject preferences() const
+    {
+        QFile file(home.filePath(".config/Vorn/Vorn.json"));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    }
+
+    // Starts the program on the home's document and waits for its window and its connection.
+    quint64 startConnected()
+    {
+        vorn = desktop.startVorn(home.path(), {home.documentPath()});
+        const quint64 window = desktop.waitForWindow("demo\\.sql", startMs);
+        VORN_WAIT_UNTIL(home.logsHold("Connected with demo.db"), startMs);
+        EXPECT_TRUE(home.logsHold("Connected with demo.db")) << "not connected";
+        return window;
+    }
+
+    // The program's visible windows with exactly this title.
+    QList<quint64> windowsTitled(const QString &title) const
+    {
+        QList<quint64> found;
+        for (quint64 window : desktop.visibleWindowsOf(vorn->processId()))
+            if (desktop.windowName(window) == title)
+                found << window;
+        return found;
+    }
+
+    quint64 waitForOwnWindow(const QString &title, int timeoutMs = 30000) const
+    {
+        VORN_WAIT_UNTIL(!windowsTitled(title).isEmpty(), timeoutMs);
+        const QList<quint64> found = windowsTitled(title);
+        return found.isEmpty() ? 0 : found.first();
+    }
+
+    QString xprop(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(desktop.environment());
+        process.start("xprop", arguments);
+        process.waitForFinished(10000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    // The window the window is transient for (a dialog's parent), or 0.
+    quint64 transientFor(quint64 window) const
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression("window id # (0x[0-9a-f]+)")
+                .match(xprop({"-id", QString::number(window), "WM_TRANSIENT_FOR"}));
+        return match.hasMatch() ? match.captured(1).toULongLong(nullptr, 16) : 0;
+    }
+
+    // The managed windows from bottom to top, as the window manager stacks them.
+    QList<quint64> stackingBottomToTop() const
+    {
+        QList<quint64> windows;
+        const QString text = xprop({"-root", "_NET_CLIENT_LIST_STACKING"});
+        QRegularExpressionMatchIterator ids = QRegularExpression("0x[0-9a-f]+").globalMatch(text);
+        while (ids.hasNext())
+            windows << ids.next().captured(0).toULongLong(nullptr, 16);
+        return windows;
+    }
+
+    // Whether the window manager shows the window above every other window of the program.
+    bool onTopOfTheProgram(quint64 window) const
+    {
+        const QList<quint64> stacking = stackingBottomToTop();
+        const QList<quint64> own = desktop.visibleWindowsOf(vorn->processId());
+        for (qsizetype i = stacking.size() - 1; i >= 0; --i) {
+            if (own.contains(stacking.at(i)))
+                return stacking.at(i) == window;
+        }
+        return false;
+    }
+
+    void save(const QString &name) const
+    {
+        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/Newcomer-" + name +
+                                  ".png");
+    }
+
+    // Saves the document and answers what it saved.
+    QString savedText()
+    {
+        const QByteArray before = readAll(home.documentPath());
+        EXPECT_TRUE(desktop.key("ctrl+s"));
+        VORN_WAIT_UNTIL(readAll(home.documentPath()) != before, 10000);
+        return ProgramHome::savedSql(home.documentPath());
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    XvfbDesktop desktop{{true, screenSize}};
+    ProgramHome home;
+    QProcess *vorn = nullptr;
+
+private:
+    QByteArray previousBus_;
+};
+
+} // namespace
+
+// A history file that does not read is moved aside at start-up, and says so in a notice. The notice is
+// the document window's own and stands on top of it, also when the release notes open at the same start.
+TEST_F(NewcomerUnderXTest, AStartUpNoticeStandsOnTopOfTheWindowItConcerns)
+{
+    QDir(home.dataFolder()).mkpath(".");
+    QFile history(home.dataFolder() + "/QueryRecall.data");
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("{ not a history");
+    history.close();
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}, true));
+
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    const quint64 notice = waitForOwnWindow("Vorn", startMs);
+    ASSERT_NE(notice, 0u) << "no notice";
+    EXPECT_EQ(transientFor(notice), window) << "the notice belongs to the document window";
+    // The release notes open at the same start; the notice stays on top of them, also a moment later.
+    ASSERT_NE(waitForOwnWindow("Release Notes", startMs), 0u);
+    VORN_WAIT_UNTIL(!onTopOfTheProgram(notice), 3000);
+    save("notice");
+    EXPECT_TRUE(onTopOfTheProgram(notice));
+    EXPECT_EQ(windowsTitled("Vorn").size(), 1) << "one notice";
+}
+
+// The Query History opens beside the document window it was asked from, level with it, and a statement
+// chosen from it with the keys goes into the editor with its line breaks, the keyboard right after it.
+TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboardAtTheInsertedText)
+{
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    // A window of a common size at the screen's left leaves room beside it.
+    ASSERT_TRUE(desktop.xdotool({"windowsize", QString::number(window), "1000", "700"}));
+    ASSERT_TRUE(desktop.xdotool({"windowmove", QString::number(window), "0", "0"}));
+    ASSERT_WAIT_FOR(desktop.windowGeometry(window).width() == 1000 &&
+                    desktop.windowGeometry(window).x() < 50);
+    const QRect frame = desktop.windowGeometry(window);
+
+    const QStringList lines{"select 1 as one,", "2 as two,", "3 as three"};
+    ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a BackSpace"));
+    for (const QString &line : lines) {
+        ASSERT_TRUE(desktop.type(line));
+        if (line != lines.last()) {
+            ASSERT_TRUE(desktop.key("Return"));
+        }
+    }
+    for (int attempt = 0; attempt < 10 && !home.logsHold("3 as three"); ++attempt) {
+        ASSERT_TRUE(desktop.key("ctrl+Return"));
+        VORN_WAIT_UNTIL(home.logsHold("3 as three"), 3000);
+    }
+    ASSERT_TRUE(home.logsHold("3 as three")) << home.logs().toStdString();
+
+    ASSERT_TRUE(desktop.key("ctrl+a BackSpace ctrl+shift+h"));
+    const quint64 history = waitForOwnWindow("Query History");
+    ASSERT_NE(history, 0u) << "no Query History";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == history);
+    const QRect beside = desktop.windowGeometry(history);
+    save("history");
+    EXPECT_GE(beside.left(), frame.right()) << "right of the document window";
+    EXPECT_LT(beside.left(), frame.right() + 40) << "right beside it";
+    EXPECT_NEAR(beside.top(), frame.top(), 40) << "level with it";
+
+    // From the search field past the connection choice into the rows; Return inserts the statement.
+    ASSERT_TRUE(desktop.key("Tab Tab Down Return"));
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.type(" -- typed"));
+    EXPECT_EQ(savedText().toStdString(), (lines.join('\n') + " -- typed").toStdString());
+}
+
+// The connection panel of a new tab, with keys only: a search that leaves one connection connects on
+// Return. A new connection's test result goes away on Return and on keypad Enter, which press Continue,
+// and the keyboard is back in the form's field: Return there saves the connection. Left unconnected,
+// the tab connects from its status bar's text.
+TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
+{
+    const ConnectionParametersPtr other = sqliteConnection(home.filePath("other.db"), "Other");
+    ASSERT_NE(other, nullptr);
+    const ConnectionParametersPtr demo = sqliteConnection(home.database(), "Demo");
+    ASSERT_NO_FATAL_FAILURE(
+        writePreferences({{"allConnections", QJsonArray{QJsonObject::fromVariantMap(demo->dictionary()),
+                                                        QJsonObject::fromVariantMap(other->dictionary())}}}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+
+    ASSERT_TRUE(desktop.key("ctrl+t"));
+    quint64 panel = waitForOwnWindow("Connect");
+    ASSERT_NE(panel, 0u) << "no connection panel";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    ASSERT_TRUE(desktop.type("othe"));
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR_MS(home.logsHold("Connected with other.db"), startMs);
+
+    ASSERT_TRUE(desktop.key("ctrl+t"));
+    panel = waitForOwnWindow("Connect");
+    ASSERT_NE(panel, 0u) << "no connection panel";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    ASSERT_TRUE(desktop.key("ctrl+plus"));
+    ASSERT_TRUE(desktop.type("Tested"));
+    ASSERT_TRUE(desktop.key("Tab End"));
+    ASSERT_TRUE(desktop.type(home.filePath("other.db")));
+    // The form's buttons and the test's Continue share the panel's bottom: what shows there tells the
+    // form from the test, and no caret blinks in it.
+    const QRect frame = desktop.windowGeometry(panel);
+    const QRect buttons(frame.left(), frame.bottom() - 70, frame.width(), 70);
+    QImage form;
+    ASSERT_WAIT_FOR(!(form = desktop.screenshot().copy(buttons)).isNull());
+    const auto showsTheForm = [&] { return desktop.screenshot().copy(buttons) == form; };
+    for (const char *continueKey : {"Return", "KP_Enter"}) {
+        SCOPED_TRACE(continueKey);
+        for (int attempt = 0; attempt < 5 && showsTheForm(); ++attempt) {
+            ASSERT_TRUE(desktop.key("ctrl+t"));
+            VORN_WAIT_UNTIL(!showsTheForm(), 2000);
+        }
+        ASSERT_FALSE(showsTheForm()) << "Ctrl+T tests";
+        // The key does nothing while the test runs: pressed again until its result has shown.
+        for (int attempt = 0; attempt < 10 && !showsTheForm(); ++attempt) {
+            ASSERT_TRUE(desktop.key(continueKey));
+            VORN_WAIT_UNTIL(showsTheForm(), 2000);
+        }
+        save("connection-form");
+        ASSERT_TRUE(showsTheForm()) << "Continue brings the form back";
+    }
+    const auto saved = [&] {
+        for (const QJsonValue &connection : preferences().value("allConnections").toArray())
+            if (connection.toObject().value("name").toString() == "Tested")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(saved());
+
+    // A tab left unconnected: a click on the status bar's "Not connected" text opens the panel, as a
+    // click on its icon does.
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_WAIT_FOR(windowsTitled("Connect").isEmpty());
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    const QRect windowFrame = desktop.windowGeometry(window);
+    const QPoint text(windowFrame.left() + 60, windowFrame.bottom() - 13);
+    ASSERT_TRUE(
+        desktop.xdotool({"mousemove", QString::number(text.x()), QString::number(text.y()), "click", "1"}));
+    EXPECT_NE(waitForOwnWindow("Connect", 10000), 0u) << "the text connects";
+}
+
+// The Table Assistant, opened from the browser's menu with the keys: its window carries the
+// assistant's title, not the program's, and keeps one size from page to page.
+TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
+{
+    ASSERT_FALSE(home.sqlite("create table people (id integer primary key, name text);").isNull());
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+alt+b"));
+    ASSERT_TRUE(desktop.type("peo"));
+    ASSERT_TRUE(desktop.key("Down"));
+    ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("people "), 30000);
+    // The browser's menu: Create New is its seventh item, Table the first of its own.
+    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+    ASSERT_TRUE(desktop.key("shift+F10"));
+    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()).size() > before.size());
+    ASSERT_TRUE(desktop.key("Down Down Down Down Down Down Down Right Return"));
+    const quint64 assistant = waitForOwnWindow("Table Assistant");
+    ASSERT_NE(assistant, 0u) << "no window titled Table Assistant";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
+    const QSize size = desktop.windowGeometry(assistant).size();
+    // Next to the table's name, then to its columns.
+    for (const char *typed : {"", "pets"}) {
+        ASSERT_TRUE(!*typed || desktop.type(typed));
+        const QImage page = desktop.screenshot().copy(desktop.windowGeometry(assistant));
+        ASSERT_TRUE(desktop.key("Return"));
+        ASSERT_WAIT_FOR(desktop.screenshot().copy(desktop.windowGeometry(assistant)) != page);
+        save("assistant");
+        EXPECT_EQ(desktop.windowGeometry(assistant).size(), size);
+        EXPECT_EQ(desktop.windowName(assistant), "Table Assistant");
+    }
+}
+
+// A start with saved connections and no document: the welcome screen's search has the keyboard, and a
+// search that leaves one connection connects on Return.
+TEST_F(NewcomerUnderXTest, TheWelcomeScreenSearchConnectsOnReturn)
+{
+    const ConnectionParametersPtr other = sqliteConnection(home.filePath("other.db"), "Other");
+    ASSERT_NE(other, nullptr);
+    const ConnectionParametersPtr demo = sqliteConnection(home.database(), "Demo");
+    ASSERT_NO_FATAL_FAILURE(
+        writePreferences({{"allConnections", QJsonArray{QJsonObject::fromVariantMap(demo->dictionary()),
+                                                        QJsonObject::fromVariantMap(other->dictionary())}}}));
+    vorn = desktop.startVorn(home.path());
+    const quint64 welcome = waitForOwnWindow("Welcome to Vorn", startMs);
+    ASSERT_NE(welcome, 0u);
+    // Start-up has ended once it has written down the (empty) set of windows to restore.
+    ASSERT_WAIT_FOR_MS(QFile::exists(home.dataFolder() + "/WindowRestoration.json"), startMs);
+    ASSERT_TRUE(desktop.focus(welcome));
+    ASSERT_TRUE(desktop.type("othe"));
+    ASSERT_TRUE(desktop.key("Return"));
+    VORN_WAIT_UNTIL(home.logsHold("Connected with other.db"), startMs);
+    save("welcome");
+    EXPECT_TRUE(home.logsHold("Connected with other.db"));
+}
+
+// A first start, nothing saved: the welcome screen's form has the keyboard. Test is clicked; then Return
+// presses Continue on the result and, with the keyboard back in the form, Return again saves.
+TEST_F(NewcomerUnderXTest, AFirstConnectionIsTestedAndSavedFromTheWelcomeScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    vorn = desktop.startVorn(home.path());
+    const quint64 welcome = waitForOwnWindow("Welcome to Vorn", startMs);
+    ASSERT_NE(welcome, 0u);
+    ASSERT_WAIT_FOR_MS(QFile::exists(home.dataFolder() + "/WindowRestoration.json"), startMs);
+    ASSERT_TRUE(desktop.focus(welcome));
+    ASSERT_TRUE(desktop.type("Demo"));
+    ASSERT_TRUE(desktop.key("Tab End"));
+    ASSERT_TRUE(desktop.type(home.database()));
+    const QRect frame = desktop.windowGeometry(welcome);
+    const QPoint test(frame.right() - 145, frame.bottom() - 58); // the form's Test button
+    ASSERT_TRUE(
+        desktop.xdotool({"mousemove", QString::number(test.x()), QString::number(test.y()), "click", "1"}));
+    const auto saved = [&] { return !preferences().value("allConnections").toArray().isEmpty(); };
+    // Return does nothing while the test runs, then presses Continue, then saves.
+    for (int attempt = 0; attempt < 15 && !saved(); ++attempt) {
+        ASSERT_TRUE(desktop.key("Return"));
+        VORN_WAIT_UNTIL(saved(), 2000);
+    }
+    save("welcome-saved");
+    EXPECT_TRUE(saved()) << "the keyboard came back to the form";
+}
