@@ -178,7 +178,7 @@ abstract class Dialect {
         return false;
     }
 
-    TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
+    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         return TransactionWork.UNKNOWN;
     }
 
@@ -199,7 +199,7 @@ abstract class Dialect {
     }
 
     /** After a commit or rollback: where the server's counts of the next transaction start. */
-    void transactionEnded(Session session) {}
+    void transactionEnded(Session session, Connection connection) {}
 
     /**
      * The rows of tables that the open transaction inserted, updated or deleted, as the server counts
