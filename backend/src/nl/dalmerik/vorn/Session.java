@@ -51,7 +51,8 @@ final class Session {
         Executors.newCachedThreadPool(daemonThreads("Vorn backend"));
 
     final Dialect dialect;
-    final Connection connection;
+    /** Reached only under the lock, through run and its kind; dialects and helpers get it handed on. */
+    private final Connection connection;
     /** The connection's sockets and its cancels', where the driver makes them through ConnectionSockets. */
     private final ConnectionSockets.Sockets sockets;
     final ConnectionTarget target;
@@ -168,7 +169,7 @@ final class Session {
     }
 
     /** Takes the connection for one action; also runs what was queued while it was busy. */
-    void lock() throws SQLException {
+    private void lock() throws SQLException {
         lock.lock();
         drain();
         if (ended) {
@@ -177,7 +178,7 @@ final class Session {
         }
     }
 
-    void unlock() {
+    private void unlock() {
         if (lock.getHoldCount() == 1)
             endTransactionIfClean();
         lock.unlock();
@@ -407,7 +408,7 @@ final class Session {
     }
 
     /** Takes the connection only when no action holds it; false (and nothing taken) otherwise. */
-    boolean tryLock() {
+    private boolean tryLock() {
         if (!lock.tryLock())
             return false;
         drain();
