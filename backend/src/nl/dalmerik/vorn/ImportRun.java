@@ -336,7 +336,7 @@ final class ImportRun {
 
     /**
      * Writes the rows one at a time, each behind a savepoint, refusing those the database refuses; answers
-     * how many it wrote. The caller holds the session's lock.
+     * how many it wrote.
      */
     private int writeOneByOne(List<String[]> values, int firstRow) throws SQLException, BackendException {
         int acknowledged = 0;

@@ -305,28 +305,33 @@ final class Session {
     }
 
     /**
-     * Tries part of an action that goes on when it fails (a batch that is then written row by row); the
-     * caller holds the lock. It runs behind a savepoint: a failure rolls back to it and the recovery runs.
-     * A failure of the connection, or of the rollback itself, is thrown instead: nothing can go on then.
+     * Tries part of an action that goes on when it fails (a batch that is then written row by row), under
+     * the lock and behind a savepoint: a failure rolls back to it and the recovery runs. A failure of the
+     * connection, or of the rollback itself, is thrown instead: nothing can go on then.
      */
     <T> T attempt(Work<T, RuntimeException> work, Recovery<T> recovery) throws SQLException, BackendException {
-        Savepoint savepoint = connection.setSavepoint();
-        T done;
+        lock();
         try {
-            done = work.run(connection);
-        } catch (SQLException failure) {
-            if (broken || dialect.connectionLost(failure))
-                throw failure;
+            Savepoint savepoint = connection.setSavepoint();
+            T done;
             try {
-                connection.rollback(savepoint);
-            } catch (SQLException undoFailed) {
-                failure.addSuppressed(undoFailed);
-                throw failure;
+                done = work.run(connection);
+            } catch (SQLException failure) {
+                if (broken || dialect.connectionLost(failure))
+                    throw failure;
+                try {
+                    connection.rollback(savepoint);
+                } catch (SQLException undoFailed) {
+                    failure.addSuppressed(undoFailed);
+                    throw failure;
+                }
+                return recovery.recover(failure);
             }
-            return recovery.recover(failure);
+            connection.releaseSavepoint(savepoint);
+            return done;
+        } finally {
+            unlock();
         }
-        connection.releaseSavepoint(savepoint);
-        return done;
     }
 
     /** Runs the work, behind a savepoint that a failure rolls back to where one is needed; under the lock. */
