@@ -220,7 +220,8 @@ TEST_P(SQLEditorDumpScriptTest, PsqlCommandLinesAreSkippedOrStopTheScript)
     runSelected("\\restrict abc\nDROP TABLE IF EXISTS vsd_psql_items;\nCREATE TABLE vsd_psql_items (id "
                 "int);\n\\unrestrict abc\n");
     EXPECT_EQ(lastResult(), "Successfully executed 2 SQL statements");
-    runSelected("INSERT INTO vsd_psql_items VALUES (1);\n\\connect other\nINSERT INTO vsd_psql_items VALUES (2);\n");
+    runSelected(
+        "INSERT INTO vsd_psql_items VALUES (1);\n\\connect other\nINSERT INTO vsd_psql_items VALUES (2);\n");
     EXPECT_TRUE(lastResult().contains("\"\\connect other\"")) << lastResult().toStdString();
     run("SELECT count(*) AS n FROM vsd_psql_items");
     const VornResultsetPtr rows = root_->resultset();
