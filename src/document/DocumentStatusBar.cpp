@@ -13,6 +13,7 @@
 #include "document/StatementRouting.h"
 #include "document/StatusManagerViewController.h"
 #include "editor/SQLEditorController.h"
+#include "resultset/ResultsetController.h"
 #include "status/LoggerController.h"
 #include "status/StatusManager.h"
 #include "tabs/TabbedDocument.h"
@@ -111,15 +112,16 @@ bool DocumentStatusBar::statusManagerCanCancelAction(StatusManager *)
     if (session_.connecting() && !root.hasConnection())
         return true;
     if (sources_.statements.sqlEditorController()->canCancelExecution() ||
-        sources_.procedures.procedureEditorController()->canCancelExecution())
+        sources_.procedures.procedureEditorController()->canCancelExecution() ||
+        sources_.statements.resultsetController()->isPreloading())
         return true;
     const std::shared_ptr<VornBrowserClient> browser = root.browser();
     return browser && browser->canStopStoppableStatement();
 }
 
 // Stop ends what runs: a connect; else the editor's or the procedure's run, which stops their whole
-// run and not only its current statement; else any other statement on the connection (a browser
-// load, a refresh, a filter or sort).
+// run and not only its current statement; else rows being read to the end; else any other statement on the
+// connection (a browser load, a refresh, a filter or sort).
 void DocumentStatusBar::statusManagerCancelAction(StatusManager *)
 {
     const VornRootClient &root = *session_.vornRoot;
@@ -131,6 +133,8 @@ void DocumentStatusBar::statusManagerCancelAction(StatusManager *)
         editor.cancelExecution();
     } else if (procedure.canCancelExecution()) {
         procedure.cancelExecution();
+    } else if (ResultsetController &rows = *sources_.statements.resultsetController(); rows.isPreloading()) {
+        rows.stopReading();
     } else if (const std::shared_ptr<VornBrowserClient> browser = root.browser();
                browser && browser->canStopStoppableStatement()) {
         browser->stopStoppableStatement();

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <functional>
@@ -35,6 +37,11 @@ bool GridKeys::keyPressed(QKeyEvent *event)
         return perform("edit:", [this] { grid_.edit(nullptr); });
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_I)
         return perform("editRecord:", [this] { grid_.editRecord(nullptr); });
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && grid_.resultsetController() &&
+        grid_.resultsetController()->isPreloading()) {
+        grid_.resultsetController()->stopReading();
+        return true;
+    }
     if (modifiers == Qt::ControlModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End))
         return moveToEnd(event->key() == Qt::Key_End);
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
@@ -104,13 +111,36 @@ bool GridKeys::moveCurrentCell(bool forward)
 // (Ctrl+D, Ctrl+C, Delete) would take a row the user left.
 bool GridKeys::moveToEnd(bool last)
 {
+    // The end of the result, not of the rows read so far: the rest is read (Escape stops it), then the
+    // last row is selected, unless the user moved on meanwhile.
+    QTableView *table = grid_.tableView();
+    if (ResultsetController *model = grid_.resultsetController(); last && model)
+        model->readToEnd(
+            [this, table = QPointer<QTableView>(table), from = grid_.tableModel()->rowCount() - 1] {
+                if (table && table->currentIndex().row() == from)
+                    selectEndRow(true);
+            });
+    selectEndRow(last);
+    return true;
+}
+
+void GridKeys::readToEndFromScrollBar(QScrollBar *scrollBar)
+{
+    QObject::connect(scrollBar, &QScrollBar::sliderReleased, scrollBar, [this, scrollBar] {
+        if (ResultsetController *model = grid_.resultsetController();
+            model && scrollBar->value() == scrollBar->maximum())
+            model->readToEnd();
+    });
+}
+
+void GridKeys::selectEndRow(bool last)
+{
     QTableView *table = grid_.tableView();
     const int rows = grid_.tableModel()->rowCount();
     if (rows == 0)
-        return true;
+        return;
     grid_.selectRowKeepingColumn(last ? rows - 1 : 0);
     table->scrollTo(table->currentIndex());
-    return true;
 }
 
 void GridKeys::currentCellChanged(const QModelIndex &current)

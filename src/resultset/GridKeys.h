@@ -5,6 +5,7 @@
 
 class GridAccess;
 class QKeyEvent;
+class QScrollBar;
 
 // The grid from the keyboard: a current cell that Left, Right, Tab and Shift+Tab move over the data
 // columns (never resting in the row-number column), Ctrl+Home and Ctrl+End to the first and last row, Return
@@ -24,9 +25,12 @@ public:
     // false at the end of the grid.
     bool moveCurrentCell(bool forward);
     void currentCellChanged(const QModelIndex &current);
+    // The scroll bar dragged to its bottom asks for the end of the result, not for one more portion.
+    void readToEndFromScrollBar(QScrollBar *scrollBar);
 
 private:
     bool moveToEnd(bool last);
+    void selectEndRow(bool last);
     bool leavesRow(int key, Qt::KeyboardModifiers modifiers) const;
     bool mayLeaveEditedRow();
 

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -260,8 +262,72 @@ void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resul
     job.done = [this, succeeded] {
         if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && *succeeded)
             delegate->resultsetHasBeenUpdated();
+        if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
+            readOn && *succeeded)
+            readToEnd(std::move(readOn));
     };
     runReserved(std::move(lease), std::move(job));
+}
+
+void ResultsetController::readToEnd(std::function<void()> done)
+{
+    const VornResultsetPtr resultset = vornResultset();
+    if (resultset && resultset->fullyLoaded()) {
+        if (done)
+            done();
+        return;
+    }
+    // A portion being read is followed by the rest.
+    if (resultset && isPreloading()) {
+        readToEndAfterPreload_ = done ? std::move(done) : [] {};
+        return;
+    }
+    if (!resultset || filterAndSort_.isFiltering() || vornRoot()->reserved())
+        return;
+    RootLease lease = leaseRoot(text("activity", "Loading more results"));
+    if (!lease)
+        return;
+    Q_ASSERT_X(statusManager(), "ResultsetController", "Reading rows needs the document's status manager");
+    auto succeeded = std::make_shared<bool>(false);
+    BackgroundJob job;
+    job.threadName = QStringLiteral("ResultController.readToEnd");
+    job.lane = preloadLane_;
+    job.work = [succeeded, resultset, root = vornRoot(),
+                status = statusManager()](const WorkerControl &control) {
+        const QString tableName = resultset->tableName();
+        BackendOutcome outcome;
+        qint32 rows = resultset->rowCount();
+        while (!control.isCanceled() && !resultset->fullyLoaded()) {
+            status->setActiveConnectionStatus(
+                text("resultset", "Reading rows to the end: %1 so far").arg(QLocale().toString(rows)));
+            resultset->preload();
+            outcome = root->lastOutcome();
+            const qint32 before = std::exchange(rows, resultset->rowCount());
+            if (!outcome || rows == before)
+                break;
+        }
+        if (!outcome)
+            status->setResultsetLoadFailed(true);
+        reportPreload(*status, outcome, tableName);
+        *succeeded = outcome.successful;
+    };
+    job.failed = [status = statusManager()](const QString &message) {
+        status->setResultsetLoadFailed(true);
+        reportPreload(*status, BackendOutcome::failure(message), QString());
+    };
+    job.done = [this, succeeded, done = std::move(done)] {
+        if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+            delegate->resultsetHasBeenUpdated();
+        if (*succeeded && done)
+            done();
+    };
+    runReserved(std::move(lease), std::move(job));
+}
+
+void ResultsetController::stopReading()
+{
+    readToEndAfterPreload_ = nullptr;
+    preloadLane_->cancel();
 }
 
 bool ResultsetController::canRefresh() const

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 #include <atomic>
 #include <memory>
@@ -73,6 +74,12 @@ public:
     void willDisplayRange(qint64 location, qint64 length);
     // Whether visible rows {location, length} of a result set not fully loaded ask for more rows.
     static bool wantsMoreRows(qint64 location, qint64 length, qint64 rowCount);
+    // Reads on to the end of the result (the row limit ends it too) on a worker thread, the status
+    // counting the rows as they come; done runs on the main thread after the rows came. Nothing while rows
+    // are read or filtered or the root is busy; done at once when all rows are in.
+    void readToEnd(std::function<void()> done = {});
+    // Stops a read to the end after the portion being read; the rows read stay.
+    void stopReading();
 
     bool canRefresh() const;
     void refresh();
@@ -163,6 +170,8 @@ private:
 
     // Runs from the start of a preload until its result was handled.
     std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
+    // Asked for while a portion was read: the rest follows it.
+    std::function<void()> readToEndAfterPreload_;
     mutable std::mutex mutex_;
     ResultsetControllerDelegate *resultsetDelegate_ = nullptr;
     VornResultsetPtr vornResultset_;

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -258,6 +257,7 @@ void ResultsetViewController::setUpKeys()
     // Tab moves the current cell while there is a next one, then on to the next control.
     tableView_->setTabKeyNavigation(false);
     tableView_->installEventFilter(this);
+    keys_.readToEndFromScrollBar(tableView_->verticalScrollBar());
     connect(tableModel_, &QAbstractItemModel::modelReset, this, [this] {
         connect(tableView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &ResultsetViewController::currentCellChanged, Qt::UniqueConnection);

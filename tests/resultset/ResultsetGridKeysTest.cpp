@@ -391,6 +391,24 @@ TEST_F(ResultsetGridKeysTest, AStatementsResultOpensALongValueToReadOnly)
     EXPECT_EQ(g.fixture->controller->rowEdits().editingRowNumber(), -1);
 }
 
+// Ctrl+End goes to the end of the result, not of the rows read so far: the rest is read up to the row
+// limit (2000 here) and the last row is selected.
+TEST_F(ResultsetGridKeysTest, CtrlEndReadsOnToTheEndOfTheResult)
+{
+    GridOverTable &g = *grid_;
+    ASSERT_TRUE(g.fixture->show(numbersQuery("SQLite", 5000)));
+    g.grid.setResultsetController(g.fixture->controller.get());
+    ASSERT_LT(g.table()->model()->rowCount(), 2000) << "the first portion only";
+    g.table()->setFocus();
+    g.selectOnly(0);
+    g.key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(g.fixture->waitForIdle());
+    ASSERT_WAIT_FOR(g.selectedRows() == QList<int>{1999});
+    EXPECT_EQ(g.table()->model()->rowCount(), 2000);
+    EXPECT_EQ(g.index(1999, "n").data().toString(), "2000");
+    EXPECT_EQ(g.fixture->status->connectionStatusText(), "Resultset loaded successfully");
+}
+
 namespace
 {
 

@@ -39,6 +39,12 @@ void FakeResultsetDocument::resultsetHasBeenUpdated()
         grid->resultsetUpdated();
 }
 
+void FakeResultsetDocument::resultsetHasBeenReset()
+{
+    if (grid)
+        grid->resultsetReset();
+}
+
 ResultsetFixture::ResultsetFixture(const DatabaseTarget &target, int rowLimit, int connectionFlags,
                                    const QString &timestampPattern)
     : client(std::make_shared<ReleaseCountingRootClient>(rowLimit, timestampPattern)), root(*client),

@@ -66,7 +66,7 @@ public:
                                                       bool) override
     {
     }
-    void resultsetHasBeenReset() override {}
+    void resultsetHasBeenReset() override;
     BrowserElementPtr resultsetNeedsSelectedElement() override { return selectedElement; }
     void resultsetSelectedSession(const QVariantMap &, const QStringList &, const QVariantList &) override {}
     void resultsetRefusedEdit(qint64 row, const QString &columnName, const QString &message) override

@@ -4,6 +4,9 @@
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
 #include "resultset/EditedStoredFilters.h"
+#include "resultset/QuickFilterController.h"
+#include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
 #include "resultset/ResultsetViewController.h"
 #include "resultset/StoreQuickFilter.h"
 
@@ -192,4 +195,82 @@ TEST_F(StoredFilterSheetsTest, StoredFiltersAreSeenFromAnotherRoot)
     ASSERT_TRUE(other.waitForIdle());
     EXPECT_EQ(other.controller->numberOfRowsInResultset(), 2) << "the stored condition applies";
     EXPECT_EQ(other.controller->filterAndSort().conditions().values(), QVariantList{"2"});
+}
+
+namespace
+{
+// The grid and its model over a table "item" (id 1 to 4, name "n1" to "n4") on each database.
+class StoredFilterLoadTest : public ResultsetDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultsetDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000);
+        fixture_->root.execute("DROP TABLE item");
+        ASSERT_TRUE(fixture_->root.run("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(40))"));
+        for (int id = 1; id <= 4; ++id)
+            ASSERT_TRUE(fixture_->root.run(QString("INSERT INTO item VALUES (%1, 'n%1')").arg(id)));
+        ASSERT_TRUE(fixture_->showTable("item"));
+        grid_.view()->resize(600, 300);
+        grid_.view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
+        fixture_->document.grid = &grid_;
+        grid_.setResultsetController(model());
+    }
+
+    void TearDown() override
+    {
+        if (fixture_)
+            fixture_->waitForIdle();
+        grid_.setResultsetController(nullptr);
+        fixture_.reset();
+    }
+
+    ResultsetController *model() const { return fixture_->controller.get(); }
+    void filter(const QString &column, const QString &operatorCode, const QString &value)
+    {
+        model()->filterAndSort().updateQuickFilterWithColumns({column}, {operatorCode}, {value});
+        ASSERT_TRUE(fixture_->waitForIdle());
+    }
+
+    ResultsetViewController grid_;
+    std::unique_ptr<ResultsetFixture> fixture_;
+};
+
+VORN_FOR_EVERY_DATABASE(StoredFilterLoadTest);
+} // namespace
+
+// A stored filter whose column was renamed since cannot be loaded: the rows shown stay those of the filter in
+// force, and neither the model, the bar nor the stored filters name the one that failed as in force.
+TEST_P(StoredFilterLoadTest, AFilterThatFailsToLoadIsNotShownAsTheOneInForce)
+{
+    ASSERT_NO_FATAL_FAILURE(filter("id", ">", "2"));
+    ASSERT_TRUE(model()->storedFilters().store("over two"));
+    ASSERT_NO_FATAL_FAILURE(filter("name", "=", "n4"));
+    ASSERT_TRUE(model()->storedFilters().store("by name"));
+    model()->storedFilters().load("over two");
+    ASSERT_TRUE(fixture_->waitForIdle());
+    ASSERT_EQ(model()->numberOfRowsInResultset(), 2);
+    ASSERT_EQ(model()->storedFilters().current(), "over two");
+
+    ResultsetFixture other(target_, 2000);
+    ASSERT_TRUE(other.root.run("ALTER TABLE item RENAME COLUMN name TO label"));
+    const qsizetype alerts = fixture_->alerts().size();
+    model()->storedFilters().load("by name");
+    ASSERT_TRUE(fixture_->waitForIdle());
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(fixture_->alerts().size(), alerts) << "the failure is told";
+    EXPECT_EQ(model()->storedFilters().current(), "over two");
+    EXPECT_EQ(model()->filterAndSort().conditions().columns(), QVariantList{"id"});
+    EXPECT_EQ(model()->filterAndSort().conditions().values(), QVariantList{"2"});
+    EXPECT_EQ(grid_.quickFilterController()->columns(), QVariantList{"id"});
+    EXPECT_EQ(grid_.tableModel()->rowCount(), 2);
+    EXPECT_EQ(grid_.tableModel()->index(0, 1).data().toString(), "3") << "the rows of the filter in force";
+    // The rows stay those of a filter that can be changed and refreshed.
+    ASSERT_NO_FATAL_FAILURE(filter("id", ">", "3"));
+    EXPECT_EQ(model()->numberOfRowsInResultset(), 1);
 }
