@@ -161,10 +161,16 @@ QVariant UserDefaults::objectForKey(const QString &key) const
 void UserDefaults::setObject(const QVariant &value, const QString &key)
 {
     std::lock_guard lock(mutex_);
-    if (!value.isValid())
+    if (!value.isValid()) {
         settings_->remove(key);
-    else
-        settings_->setValue(key, value);
+        return;
+    }
+    // Setting what the store holds already, of the same kind, leaves nothing to write: every start
+    // sets its defaults and marks, and each write of the file waits for the disk.
+    if (const QVariant stored = settings_->value(key);
+        stored.metaType() == value.metaType() && stored == value)
+        return;
+    settings_->setValue(key, value);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(UserDefaults, NestedValuesSurviveAReopenAndStayReadableJson)
 {
@@ -138,4 +139,48 @@ TEST(UserDefaults, HandWrittenValuesOfEveryKindSurviveTheNextWrite)
     QJsonObject expected = handWritten;
     expected.insert("written", 1);
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object(), expected);
+}
+
+namespace
+{
+// The file's identity: every write replaces the file by a new one.
+ino_t inodeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+} // namespace
+
+TEST(UserDefaults, SettingTheStoredValueAgainWritesNothingAnotherValueOrKindDoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vorn.json");
+    UserDefaults defaults(path);
+    defaults.setObject(true, "flag");
+    defaults.setObject(qint64(7), "build");
+    defaults.setObject(QVariantList{"a", 1}, "list");
+    ASSERT_TRUE(defaults.synchronize());
+    const ino_t written = inodeOf(path);
+    ASSERT_NE(written, ino_t(0));
+
+    defaults.setObject(true, "flag");
+    defaults.setObject(qint64(7), "build");
+    defaults.setObject(QVariantList{"a", 1}, "list");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inodeOf(path), written) << "the same values wrote the file again";
+
+    struct Case {
+        const char *what;
+        const char *key;
+        QVariant value;
+    };
+    for (const Case &c : {Case{"another value", "build", qint64(8)},
+                          Case{"another kind", "flag", QString("true")}, Case{"a new key", "fresh", 1}}) {
+        SCOPED_TRACE(c.what);
+        const ino_t before = inodeOf(path);
+        defaults.setObject(c.value, c.key);
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_NE(inodeOf(path), before);
+        EXPECT_EQ(UserDefaults(path).objectForKey(c.key), c.value);
+    }
 }
