@@ -9,6 +9,7 @@
 #include "document/ManagementRefresh.h"
 #include "document/PaneSelection.h"
 #include "document/StatementRouting.h"
+#include "editor/NulCharacterNotice.h"
 #include "editor/SQLEditorController.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -108,6 +109,7 @@ void VornDocument::showWindows()
         // Text from elsewhere than the document's own file is unsaved work.
         if (!restoring && !sqlContents().isEmpty() && filePath().isEmpty())
             setDocumentEdited(true);
+        NulCharacterNotice::show(sqlContents(), window_->sheetParent());
     }
     if (info.contains(StartInfo::sqlArgumentsKey))
         roles_->sqlEditorController()->updateSqlParameterCache(

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -269,6 +270,55 @@ TEST_F(VornDocumentFileTest, AnUntouchedOpenAndSaveKeepsEveryByte)
         opened.close();
         again.close();
     }
+}
+
+// A NUL byte, which no statement can carry to the database, is told where it stands as the document
+// opens, not first when a run refuses it; the text keeps it, and saving writes the file's bytes again.
+TEST_F(VornDocumentFileTest, ADocumentHoldingANulSaysSoAsItOpensAndKeepsIt)
+{
+    const auto body = [](const QByteArray &saved) {
+        qsizetype end = saved.indexOf("*/") + 2;
+        end += saved.mid(end, 2) == "\r\n" ? 2 : 1;
+        return saved.mid(end);
+    };
+    const auto visibleNotice = []() -> QMessageBox * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+    const QByteArray file = QByteArray("SELECT 1;\r\nINSERT INTO t VALUES ('a") + '\0' + "b');\r\n";
+    const QString path = write(file);
+    VornDocument opened;
+    QString error;
+    ASSERT_TRUE(opened.readFromData(file, &error)) << error.toStdString();
+    opened.setFilePath(path);
+    opened.setPreventConnectionOnShowWindows(true);
+    opened.showWindows();
+    QMessageBox *notice = visibleNotice();
+    ASSERT_TRUE(notice) << "the document says so at once";
+    EXPECT_EQ(notice->text(), "The document holds a NUL character (code 0).");
+    EXPECT_EQ(notice->informativeText(),
+              "It is at line 2, column 25. A statement that holds it cannot be run "
+              "until the character is removed.");
+    EXPECT_FALSE(notice->isModal()) << "the notice blocks nothing";
+    EXPECT_TRUE(opened.sqlContents().contains(QChar(0))) << "the text keeps the character";
+    notice->close();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(opened.saveToFile(path, &error)) << error.toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(body(saved.readAll()), file) << "saving writes the bytes as they were";
+    opened.close();
+
+    VornDocument plain;
+    ASSERT_TRUE(plain.readFromData("SELECT 1;\n", &error)) << error.toStdString();
+    plain.setPreventConnectionOnShowWindows(true);
+    plain.showWindows();
+    EXPECT_FALSE(visibleNotice()) << "a text without a NUL opens without a notice";
+    plain.close();
 }
 
 TEST_F(VornDocumentFileTest, RevertReadsTheFileWithoutConnecting)
