@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.sql.Connection;
 import java.sql.SQLException;
+import java.sql.Savepoint;
 import java.sql.Statement;
 import java.util.List;
 
@@ -19,24 +20,23 @@ final class DdlScript {
         throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
-        session.run(connection -> {
+        session.lock();
+        try {
             root.startAction(session);
             root.replaceResultset(session, null);
             if (session.dialect.dataDefinitionCommits())
-                runEach(session, connection, statements, standing);
-            else if (session.autoCommit)
-                runInOwnTransaction(session, connection, statements, standing);
+                runEach(session, statements, standing);
             else
-                runInUserTransaction(session, statements, standing);
-            return null;
-        });
+                runTogether(session, statements, standing);
+        } finally {
+            session.unlock();
+        }
     }
 
-    private static void runEach(Session session, Connection connection, List<String> statements, int[] standing)
-        throws SQLException {
+    private static void runEach(Session session, List<String> statements, int[] standing) throws SQLException {
         try {
             for (String sql : statements) {
-                execute(session, connection, sql);
+                execute(session, sql);
                 standing[0]++;
             }
         } finally {
@@ -45,39 +45,43 @@ final class DdlScript {
         }
     }
 
-    private static void runInOwnTransaction(Session session, Connection connection, List<String> statements,
-                                            int[] standing) throws SQLException {
-        connection.setAutoCommit(false);
+    private static void runTogether(Session session, List<String> statements, int[] standing) throws SQLException {
+        Connection connection = session.connection;
+        boolean ownTransaction = session.autoCommit;
+        if (ownTransaction)
+            connection.setAutoCommit(false);
+        Savepoint savepoint = ownTransaction ? null : connection.setSavepoint();
         try {
-            for (String sql : statements)
-                execute(session, connection, sql);
-            session.endTransaction(true);
-            standing[0] = statements.size();
+            int ran = 0;
+            for (String sql : statements) {
+                execute(session, sql);
+                ran++;
+            }
+            if (ownTransaction) {
+                session.endTransaction(true);
+            } else {
+                connection.releaseSavepoint(savepoint);
+                session.markDirty();
+            }
+            standing[0] = ran;
         } catch (SQLException | RuntimeException | Error e) {
             try {
-                connection.rollback();
+                if (ownTransaction)
+                    connection.rollback();
+                else
+                    connection.rollback(savepoint);
             } catch (SQLException ignored) {
                 // The statement's own failure is the one to report.
             }
             throw e;
         } finally {
-            connection.setAutoCommit(true);
+            if (ownTransaction)
+                connection.setAutoCommit(true);
         }
     }
 
-    private static void runInUserTransaction(Session session, List<String> statements, int[] standing)
-        throws SQLException, BackendException {
-        session.change(connection -> {
-            for (String sql : statements)
-                execute(session, connection, sql);
-            return null;
-        });
-        session.markDirty();
-        standing[0] = statements.size();
-    }
-
-    private static void execute(Session session, Connection connection, String sql) throws SQLException {
-        try (Statement statement = connection.createStatement()) {
+    private static void execute(Session session, String sql) throws SQLException {
+        try (Statement statement = session.connection.createStatement()) {
             session.startStatement(statement);
             try {
                 statement.execute(sql);

@@ -50,12 +50,13 @@ final class ElementActions {
     }
 
     private static void run(VornRoot root, Session session, String sql) throws SQLException, BackendException {
-        session.run(connection -> {
+        session.lock();
+        try {
             root.startAction(session);
             root.replaceResultset(session, null);
             // A drop or truncate that fails keeps the transaction and the changes before it.
-            session.runStatement(ignored -> {
-                try (Statement statement = connection.createStatement()) {
+            session.keepingEarlierWork(() -> {
+                try (Statement statement = session.connection.createStatement()) {
                     session.startStatement(statement);
                     try {
                         return statement.execute(sql);
@@ -70,7 +71,8 @@ final class ElementActions {
                 else
                     session.markDirty();
             }
-            return null;
-        });
+        } finally {
+            session.unlock();
+        }
     }
 }

@@ -48,19 +48,16 @@ final class MetaDataCheck {
      * open there.
      */
     private static boolean onOwnConnection(Session session, Vector<Object> schemas, boolean dirtyOnly) {
-        if (session.dirty())
+        if (session.dirty() || !session.tryLock())
             return false;
         try {
-            return session.runIfFree(connection -> {
-                session.showActivity("CHECK_META_DATA", null);
-                try {
-                    return renewAll(session, connection, schemas, dirtyOnly);
-                } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
-                }
-            }, false);
-        } catch (SQLException | BackendException | RuntimeException e) {
+            session.showActivity("CHECK_META_DATA", null);
+            return renewAll(session, session.connection, schemas, dirtyOnly);
+        } catch (SQLException | RuntimeException e) {
             return false;
+        } finally {
+            session.showActivity(VornActivityController.IDLE, null);
+            session.unlock();
         }
     }
 

@@ -35,17 +35,20 @@ final class TableKey {
         List<String> names;
         try {
             names = columnNames(root, session, schema, name);
-        } catch (SQLException | BackendException e) {
+        } catch (SQLException e) {
             names = List.of();
         }
         return new TableKey(schema, name, names.isEmpty() ? "NOPRIMARY" : null, names);
     }
 
     private static List<String> columnNames(VornRoot root, Session session, String schema, String name)
-        throws SQLException, BackendException {
-        return session.run(connection -> {
+        throws SQLException {
+        session.lock();
+        try {
             root.replaceResultset(session, null);
-            return session.dialect.primaryKeyColumns(connection, schema, name);
-        });
+            return session.dialect.primaryKeyColumns(session.connection, schema, name);
+        } finally {
+            session.unlock();
+        }
     }
 }

@@ -23,7 +23,12 @@ public class VornAnalyser {
         boolean[] available = {false};
         root.perform(session, () -> {
             requireConnection(session);
-            available[0] = session.run(connection -> ExecutionPlans.planTableAvailable(session.dialect, connection));
+            session.lock();
+            try {
+                available[0] = ExecutionPlans.planTableAvailable(session);
+            } finally {
+                session.unlock();
+            }
         });
         return available[0];
     }
@@ -39,12 +44,14 @@ public class VornAnalyser {
         Object[] plan = {null};
         root.perform(session, () -> {
             requireConnection(session);
-            plan[0] = session.run(ignored -> {
+            session.lock();
+            try {
                 root.startAction(session);
                 // An explain that fails keeps the transaction and the changes before it, as a statement does.
-                return session.runStatement(
-                    connection -> ExecutionPlans.plan(session.dialect, connection, sql, values).tree());
-            });
+                plan[0] = session.keepingEarlierWork(() -> ExecutionPlans.plan(session, sql, values).tree());
+            } finally {
+                session.unlock();
+            }
         });
         @SuppressWarnings("unchecked")
         Hashtable<String, Object> tree = (Hashtable<String, Object>) plan[0];

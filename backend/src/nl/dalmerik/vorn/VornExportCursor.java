@@ -79,15 +79,18 @@ public class VornExportCursor {
                 throw new BackendException(unreadableReason);
             if (session == null)
                 throw new BackendException("Not connected to a database.");
-            session.run(connection -> {
+            session.lock();
+            try {
                 root.startAction(session);
-                open(connection);
-                return null;
-            });
+                open();
+            } finally {
+                session.unlock();
+            }
         });
     }
 
-    private void open(Connection connection) throws SQLException {
+    private void open() throws SQLException {
+        Connection connection = session.connection;
         // pgjdbc streams rows only inside a transaction.
         ownTransaction = session.dialect.cursorNeedsTransaction() && connection.getAutoCommit();
         try {
@@ -216,7 +219,8 @@ public class VornExportCursor {
         act(() -> {
             if (cursor == null)
                 return;
-            fetched[0] = session.run(connection -> {
+            session.lock();
+            try {
                 root.startAction(session);
                 Object[] cells = new Object[BATCH_ROWS * columns.length];
                 int rows = 0;
@@ -233,8 +237,10 @@ public class VornExportCursor {
                 } finally {
                     session.endStatement();
                 }
-                return new Fetched(cells, rows, form);
-            });
+                fetched[0] = new Fetched(cells, rows, form);
+            } finally {
+                session.unlock();
+            }
         });
         return failure != null ? Fetched.NONE : fetched[0];
     }
@@ -275,10 +281,12 @@ public class VornExportCursor {
             packer = null;
         }
         act(() -> {
-            session.run(connection -> {
+            session.lock();
+            try {
                 closeQuietly();
-                return null;
-            });
+            } finally {
+                session.unlock();
+            }
         });
     }
 

@@ -26,16 +26,17 @@ public class VornRecyclebin {
         items = new Vector<>();
         root.perform(session, () -> {
             requireBin(session);
-            session.run(connection -> {
+            session.lock();
+            try {
                 session.showActivity("CHECK_RECYCLEBIN", null);
-                try (Statement statement = connection.createStatement();
+                try (Statement statement = session.connection.createStatement();
                      ResultSet rows = statement.executeQuery(RecyclebinStatements.LIST)) {
                     items = RecyclebinStatements.items(RecyclebinStatements.readRows(rows));
-                } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
                 }
-                return null;
-            });
+            } finally {
+                session.showActivity(VornActivityController.IDLE, null);
+                session.unlock();
+            }
         });
     }
 
@@ -74,18 +75,17 @@ public class VornRecyclebin {
         root.perform(session, () -> {
             requireBin(session);
             String sql = text.get();
-            session.run(connection -> {
-                try {
-                    root.startAction(session);
-                    session.showActivity("UPDATING_DATABASE", sql);
-                    try (Statement statement = connection.createStatement()) {
-                        statement.execute(sql);
-                    }
-                } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+            session.lock();
+            try {
+                root.startAction(session);
+                session.showActivity("UPDATING_DATABASE", sql);
+                try (Statement statement = session.connection.createStatement()) {
+                    statement.execute(sql);
                 }
-                return null;
-            });
+            } finally {
+                session.showActivity(VornActivityController.IDLE, null);
+                session.unlock();
+            }
         });
     }
 

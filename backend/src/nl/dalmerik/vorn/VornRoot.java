@@ -352,7 +352,8 @@ public class VornRoot {
      */
     private void endTransaction(Session current, boolean commit) throws SQLException, BackendException {
         requireConnection(current);
-        current.run(connection -> {
+        current.lock();
+        try {
             startAction(current);
             VornResultset open = current.openResult;
             boolean finished = open != null && !current.autoCommit;
@@ -364,8 +365,9 @@ public class VornRoot {
                 current.endTransaction(commit);
             current.transactionEnded();
             followSession(current, true, true);
-            return null;
-        });
+        } finally {
+            current.unlock();
+        }
     }
 
     /**
@@ -399,11 +401,13 @@ public class VornRoot {
         Session current = session;
         perform(current, () -> {
             requireConnection(current);
-            current.run(connection -> {
+            current.lock();
+            try {
                 current.metaData.clearSchemas();
                 current.reloadSchemas();
-                return null;
-            });
+            } finally {
+                current.unlock();
+            }
         });
     }
 
@@ -462,16 +466,15 @@ public class VornRoot {
         perform(current, () -> {
             requireConnection(current);
             String name = schemaOrDefault(current, schema);
-            current.run(connection -> {
+            current.lock();
+            try {
                 current.showActivity("CONNECTION_META_DATA_TABLES", name);
-                try {
-                    current.metaData.storeSchema(
-                        name, current.dialect.schemaObjects(connection, name, current.metaData.reservedWordSet()));
-                } finally {
-                    current.showActivity(VornActivityController.IDLE, null);
-                }
-                return null;
-            });
+                current.metaData.storeSchema(
+                    name, current.dialect.schemaObjects(current.connection, name, current.metaData.reservedWordSet()));
+            } finally {
+                current.showActivity(VornActivityController.IDLE, null);
+                current.unlock();
+            }
         });
     }
 
