@@ -275,7 +275,6 @@ public class VornBrowser {
                                                   filterConditions(schemaName, name), schemaName, name);
             conditions.addTo(query);
             LoadedElement before = shown();
-            TableKey key = TableKey.lookUp(root, session, schemaName, type, name);
             try {
                 root.sqlConnection().run(session, query.sql(), query.parameters());
             } catch (SQLException e) {
@@ -285,7 +284,7 @@ public class VornBrowser {
                 throw e;
             }
             filteredOrSorted.put(elementKey(schemaName, type, name), query.filteredOrSorted());
-            editable(root.resultset(), key);
+            editable(root.resultset(), schemaName, type, name);
             loaded = new LoadedElement(schemaName, type, name, query.shownFilter(), sort, quickFilterColumns,
                                        quickFilterOperators, quickFilterValues, root.resultset());
             storedFilterName = null;
@@ -302,9 +301,8 @@ public class VornBrowser {
             || !before.result.refreshable())
             return;
         try {
-            TableKey key = TableKey.lookUp(root, session, schema, type, name);
             root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters());
-            editable(root.resultset(), key);
+            editable(root.resultset(), schema, type, name);
             loaded = before.showing(root.resultset());
         } catch (SQLException | BackendException ignored) {
             // The refusal that brought us here is reported.
@@ -348,9 +346,9 @@ public class VornBrowser {
     }
 
     /** An element's rows can be edited where its table has a primary key (see VornResultset.editAs). */
-    private static void editable(VornResultset result, TableKey key) {
+    private static void editable(VornResultset result, String schema, String type, String name) {
         if (result != null)
-            result.editAs(key);
+            result.editAs(schema, type, name);
     }
 
     /**
@@ -525,12 +523,9 @@ public class VornBrowser {
             if (!shown.refreshable())
                 throw new BackendException("This result can't be refreshed: running its statement again would "
                                            + "change data.");
-            boolean sameElement = element != null && element.result == shown;
-            TableKey key =
-                sameElement ? TableKey.lookUp(root, session, element.schema, element.type, element.name) : null;
             root.sqlConnection().run(session, shown.selectStatement(), shown.parameters());
-            if (sameElement) {
-                editable(root.resultset(), key);
+            if (element != null && element.result == shown) {
+                editable(root.resultset(), element.schema, element.type, element.name);
                 loaded = element.showing(root.resultset());
             }
         });
