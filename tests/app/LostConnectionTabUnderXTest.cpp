@@ -95,15 +95,7 @@ protected:
     // The program's window with the exact title, once it shows.
     quint64 ownWindow(const QString &title, int timeoutMs) const
     {
-        quint64 found = 0;
-        const auto find = [&] {
-            for (quint64 window : desktop.visibleWindowsOf(vorn->processId()))
-                if (desktop.windowName(window) == title)
-                    found = window;
-            return found != 0;
-        };
-        VORN_WAIT_UNTIL(find(), timeoutMs);
-        return found;
+        return desktop.waitForWindowOf(vorn->processId(), title, timeoutMs);
     }
 
     // The window's title says the tab is not connected (after the mark of unsaved edits).

@@ -85,9 +85,7 @@ protected:
 
     quint64 waitForOwnWindow(const QString &title, int timeoutMs = 30000) const
     {
-        VORN_WAIT_UNTIL(!windowsTitled(title).isEmpty(), timeoutMs);
-        const QList<quint64> found = windowsTitled(title);
-        return found.isEmpty() ? 0 : found.first();
+        return desktop.waitForWindowOf(vorn->processId(), title, timeoutMs);
     }
 
     QString xprop(const QStringList &arguments) const

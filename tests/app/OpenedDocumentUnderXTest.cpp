@@ -41,15 +41,7 @@ protected:
     // A window of the program by its exact title, once it shows.
     quint64 waitForOwnWindow(const QString &title, int timeoutMs) const
     {
-        quint64 found = 0;
-        const auto find = [&] {
-            for (quint64 window : desktop.visibleWindowsOf(vorn->processId()))
-                if (desktop.windowName(window) == title)
-                    found = window;
-            return found != 0;
-        };
-        VORN_WAIT_UNTIL(find(), timeoutMs);
-        return found;
+        return desktop.waitForWindowOf(vorn->processId(), title, timeoutMs);
     }
 
     // The connection asks about auto-commit first: answered with the default button's key.

@@ -174,6 +174,19 @@ quint64 XvfbDesktop::waitForWindow(const QString &titlePattern, int timeoutMs) c
     return window;
 }
 
+quint64 XvfbDesktop::waitForWindowOf(qint64 pid, const QString &title, int timeoutMs) const
+{
+    quint64 found = 0;
+    const auto find = [&] {
+        for (quint64 window : visibleWindowsOf(pid))
+            if (windowName(window) == title)
+                found = window;
+        return found != 0;
+    };
+    VORN_WAIT_UNTIL(find(), timeoutMs);
+    return found;
+}
+
 QList<quint64> XvfbDesktop::visibleWindowsOf(qint64 pid) const
 {
     QList<quint64> windows;

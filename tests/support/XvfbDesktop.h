@@ -52,6 +52,9 @@ public:
     // The first visible window whose title matches the regular expression, once there is one; 0 when
     // none came within the time.
     quint64 waitForWindow(const QString &titlePattern, int timeoutMs) const;
+    // A visible window of the process with exactly this title, once there is one; 0 when none came
+    // within the time.
+    quint64 waitForWindowOf(qint64 pid, const QString &title, int timeoutMs) const;
     // The visible top-level windows of a process, a window's title, and its area on the screen (inside
     // any frame the window manager put around it).
     QList<quint64> visibleWindowsOf(qint64 pid) const;
