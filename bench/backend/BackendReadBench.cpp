@@ -3,7 +3,8 @@
 // SQLite; and beside it, in the same run and the same VM, the floors of a plain JDBC peer: JDBC alone, and
 // JDBC with its rows handed across JNI in batches of strings. Prints, per database, the time to the first
 // 100 rows and the rows per second of the whole table: the cold run, the median of the warm runs, and the
-// ratio to the floor.
+// ratio to the floor. The first rows are measured as a user meets them, in the five queries after the
+// first of the process (goal: at most 1.5 times JDBC's), and again once fully warm.
 //
 // Run from the build tree with the test servers' settings (each database runs in a process of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_backend_read [PostgreSQL|MariaDB|SQLite]
@@ -19,6 +20,9 @@
 namespace
 {
 using namespace RowBench;
+
+// The queries after the first of the process that the first rows are measured in as a user meets them.
+constexpr int nextQueries = 5;
 
 // Reads every cell of the rows into text, as the grid's model hands them out.
 qint64 readCells(const VornResultset &rows, qint32 from, qint32 to)
@@ -95,6 +99,11 @@ int run(const Database &database)
     Runs jdbcFirst, backendFirst, jdbcAll, jniBatches, backendAll;
     jdbcFirst.add(peer.firstRowsMilliseconds());
     backendFirst.add(firstRowsMilliseconds(*root));
+    // The queries a user runs after the first of the process: nothing warmed them up but that one.
+    Runs jdbcNext = jdbcFirst, backendNext = backendFirst;
+    measureInterleaved(0, nextQueries,
+                       {{&jdbcNext, [&] { return peer.firstRowsMilliseconds(); }},
+                        {&backendNext, [&] { return firstRowsMilliseconds(*root); }}});
     for (int run = 0; run <= fullReadRuns; ++run) {
         jdbcAll.add(peer.readAllRate());
         jniBatches.add(peer.batchedJniRate());
@@ -106,8 +115,10 @@ int run(const Database &database)
     root->endConnection();
 
     printHeader(QString("%1: %2 rows x 5 columns, row limit lifted").arg(database.name).arg(tableRows));
-    printRow("JDBC, fetch size 100: first 100 rows", jdbcFirst, "ms");
-    printRow("backend: statement + first 100 rows as text", backendFirst, "ms", &jdbcFirst);
+    printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
+    printRow("backend: statement + first 100 rows, next 5 queries", backendNext, "ms", &jdbcNext, "<= 1.5");
+    printRow("JDBC, fetch size 100: first 100 rows, warm", jdbcFirst, "ms");
+    printRow("backend: statement + first 100 rows as text, warm", backendFirst, "ms", &jdbcFirst);
     printRow("JDBC alone, getString", jdbcAll, "rows/s");
     printRow("JDBC, then batches of String[] across JNI (floor)", jniBatches, "rows/s");
     printRow("backend: portions across, every cell as text", backendAll, "rows/s", &jniBatches);

@@ -4,11 +4,14 @@
 //    first rows painted by the grid, beside plain JDBC's own first 100 rows (fetch size 100);
 //  - every row read through the table model, every cell as the grid reads it (data() for display), paged
 //    through willDisplayRange and the preload worker, beside the floor of plain JDBC with its rows handed
-//    across JNI in batches of strings, measured in the same run and VM;
-//  - the memory per row the model keeps: the process's resident size before and after loading all rows
-//    (the first large read of the process), and the Java heap in use after a collection, which holds no
-//    rows once they have crossed.
-// Each figure: the cold run, the median of the warm runs and the ratio to its floor.
+//    across JNI in batches of strings, measured in the same run and VM, round after round: the table as
+//    a user opens it from the browser (its rows editable, so read with the identities they are edited
+//    by), and the same rows from a statement (goal: at least the floor's rate);
+//  - the memory per cached row of each path, each the first large read of a process of its own: the
+//    process's resident size before and after loading all rows (goal: at most 250 bytes), and what the
+//    Java heap still holds per row after a collection (the browser path's row identities).
+// Each figure: the cold run, the median of the warm runs and the ratio to its floor, with the range of
+// the rounds' ratios.
 //
 // Run from the build tree with the test servers' settings (each database runs in a process of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_resultset_grid [PostgreSQL|MariaDB|SQLite]
@@ -16,6 +19,7 @@
 #include "../support/RowBench.h"
 #include "bridge/ThreadController.h"
 #include "client/SqlConnectionClient.h"
+#include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 #include "kit/UserNotifier.h"
 #include "platform/DesktopNotifier.h"
@@ -38,6 +42,9 @@
 namespace
 {
 using namespace RowBench;
+
+// Processes a path whose first large read gives the memory per row.
+constexpr int memoryRuns = 4;
 
 // The document around the model: reservations through the root, row updates to whoever waits for them.
 class BenchDocument : public RootLendingDocument, public ResultsetControllerDelegate
@@ -90,6 +97,18 @@ public:
         if (!root->sqlConnection()->executeQuery(sql, {}))
             fail(sql + ": " + root->lastOutcome().errorMessage);
         model.resetResultsetFromRoot();
+    }
+
+    // The table as the browser opens it: with its key looked up, its rows editable.
+    void openFromBrowser()
+    {
+        const std::shared_ptr<VornBrowserClient> browser = root->browser();
+        const BackendOutcome opened = browser->selectElement(browser->selectedSchema(), "TABLE", table);
+        if (!opened)
+            fail("Opening " + table + " from the browser: " + opened.errorMessage);
+        model.resetResultsetFromRoot();
+        if (model.vornResultset()->readOnly())
+            fail("The table opened from the browser is read-only: it has no primary key");
     }
 
     // Drops the result and waits until its cursor is closed, outside any timing.
@@ -178,11 +197,17 @@ struct FullRead {
     double preloadSeconds;
 };
 
-FullRead fullRead(Bench &bench)
+// How the rows are opened: as a statement's result, or as the browser opens the table.
+enum class Path { Statement, Browser };
+
+FullRead fullRead(Bench &bench, Path path)
 {
     QElapsedTimer timer;
     timer.start();
-    bench.execute("SELECT * FROM " + table);
+    if (path == Path::Browser)
+        bench.openFromBrowser();
+    else
+        bench.execute("SELECT * FROM " + table);
     bench.tableModel.reset(&bench.model);
     int read = 0;
     qint64 reading = 0;
@@ -205,10 +230,44 @@ FullRead fullRead(Bench &bench)
     return {tableRows / elapsed, double(reading) / 1e9, double(preloading) / 1e9};
 }
 
+// The memory of the first large read of a process, by the path given ("statement" or "browser"): resident
+// bytes per row, and Java heap bytes per row still held after a collection. Printed for the parent.
+int memoryOfFirstRead(const Database &database, Path path)
+{
+    Bench bench(database);
+    const double javaBefore = javaHeapInUseMegabytes();
+    const double residentBefore = residentMegabytes();
+    fullRead(bench, path);
+    const double residentAfter = residentMegabytes();
+    const double javaAfter = javaHeapInUseMegabytes();
+    const double megabyte = 1024.0 * 1024.0;
+    std::printf("%f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
+                (javaAfter - javaBefore) * megabyte / tableRows);
+    return 0;
+}
+
+// Resident and Java heap bytes per row of each path's first large read, each in a process of its own.
+void addMemoryOfFirstRead(const Database &database, const QString &path, Runs &resident, Runs &java)
+{
+    const QStringList figures = childLines({database.name, "memory", path}).constLast().split(' ');
+    resident.add(figures.value(0).toDouble());
+    java.add(figures.value(1).toDouble());
+}
+
 int run(const Database &database)
 {
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 3 && arguments[2] == "memory")
+        return memoryOfFirstRead(database, arguments[3] == "browser" ? Path::Browser : Path::Statement);
+
     JdbcPeer peer(database);
     peer.ensureTable();
+    Runs statementResident, statementJava, browserResident, browserJava;
+    for (int run = 0; run < memoryRuns; ++run) {
+        addMemoryOfFirstRead(database, "statement", statementResident, statementJava);
+        addMemoryOfFirstRead(database, "browser", browserResident, browserJava);
+    }
+
     Bench bench(database);
     bench.grid.view()->resize(1000, 700);
     bench.grid.view()->show();
@@ -219,28 +278,21 @@ int run(const Database &database)
     modelFirst.add(firstRowsThroughModelMilliseconds(bench));
     paintedFirst.add(firstRowsPaintedMilliseconds(bench));
 
-    // The first large read of the process: what the model keeps per row, and what Java keeps.
-    Runs memoryBefore, memoryAfter, javaBefore, javaAfter, bytesPerRow, modelAll, reading, preloading,
-        jniBatches;
-    const auto addRead = [&](const FullRead &done) {
-        modelAll.add(done.rate);
+    Runs jniBatches, statementAll, statementReading, statementPreloading, browserAll, browserReading,
+        browserPreloading;
+    const auto read = [&](Path path, Runs &reading, Runs &preloading) {
+        const FullRead done = fullRead(bench, path);
+        bench.clear();
         reading.add(done.readingSeconds * 1000);
         preloading.add(done.preloadSeconds * 1000);
+        return done.rate;
     };
-    javaBefore.add(javaHeapInUseMegabytes());
-    memoryBefore.add(residentMegabytes());
-    addRead(fullRead(bench));
-    memoryAfter.add(residentMegabytes());
-    javaAfter.add(javaHeapInUseMegabytes());
-    bytesPerRow.add((memoryAfter.cold - memoryBefore.cold) * 1024 * 1024 / tableRows);
-    bench.clear();
-
-    jniBatches.add(peer.batchedJniRate());
-    for (int run = 0; run < fullReadRuns; ++run) {
-        jniBatches.add(peer.batchedJniRate());
-        addRead(fullRead(bench));
-        bench.clear();
-    }
+    // Round after round: the floor, then each path, so that each meets the same share of other work.
+    measureInterleaved(
+        0, fullReadRuns + 1,
+        {{&jniBatches, [&] { return peer.batchedJniRate(); }},
+         {&statementAll, [&] { return read(Path::Statement, statementReading, statementPreloading); }},
+         {&browserAll, [&] { return read(Path::Browser, browserReading, browserPreloading); }}});
     measureInterleaved(firstRowsWarmUp, firstRowsRuns,
                        {{&jdbcFirst, [&] { return peer.firstRowsMilliseconds(); }},
                         {&modelFirst, [&] { return firstRowsThroughModelMilliseconds(bench); }},
@@ -253,15 +305,18 @@ int run(const Database &database)
     printRow("model: statement + first 100 rows via data()", modelFirst, "ms", &jdbcFirst);
     printRow("grid: statement + first rows painted", paintedFirst, "ms", &jdbcFirst);
     printRow("JDBC, then batches of String[] across JNI (floor)", jniBatches, "rows/s");
-    printRow("model: all rows, every cell via data()", modelAll, "rows/s", &jniBatches);
-    printRow("  of which reading cells through data()", reading, "ms");
-    printRow("  of which preloads (worker, Java, rows crossing)", preloading, "ms");
-    std::printf("  memory (first large read of the process, cold only)\n");
-    printRow("resident size before loading", memoryBefore, "MB");
-    printRow("resident size with all rows in the model", memoryAfter, "MB");
-    printRow("resident size per row", bytesPerRow, "B/row");
-    printRow("Java heap in use after a collection, before", javaBefore, "MB");
-    printRow("Java heap in use after a collection, rows loaded", javaAfter, "MB");
+    printRow("browser: table opened, all rows via data()", browserAll, "rows/s", &jniBatches, ">= 1.0");
+    printRow("  of which reading cells through data()", browserReading, "ms");
+    printRow("  of which preloads (worker, Java, rows crossing)", browserPreloading, "ms");
+    printRow("statement: all rows, every cell via data()", statementAll, "rows/s", &jniBatches, ">= 1.0");
+    printRow("  of which reading cells through data()", statementReading, "ms");
+    printRow("  of which preloads (worker, Java, rows crossing)", statementPreloading, "ms");
+    std::printf("  memory per cached row: the first large read of a process, %d processes a path\n",
+                memoryRuns);
+    printRow("browser: resident size per row", browserResident, "B/row", nullptr, "<= 250");
+    printRow("browser: Java heap still held per row", browserJava, "B/row");
+    printRow("statement: resident size per row", statementResident, "B/row", nullptr, "<= 250");
+    printRow("statement: Java heap still held per row", statementJava, "B/row");
     return 0;
 }
 } // namespace

@@ -40,30 +40,31 @@ Database serverDatabase(const QString &type, const QString &name, const QString 
     return database;
 }
 
-// The statements that fill the table: id, name, amount, timestamp and flag, in each dialect.
-QStringList fillStatements(const QString &type)
+// The statements that fill a table of the rows given: id, name, amount, timestamp and flag, in each dialect.
+QStringList fillStatements(const QString &type, const QString &name, int rowCount)
 {
-    const QString rows = QString::number(tableRows);
+    const QString rows = QString::number(rowCount);
     if (type == "PostgreSQL")
         return {
-            "CREATE TABLE " + table +
+            "CREATE TABLE " + name +
                 " AS SELECT g::bigint AS id, 'name ' || g AS name, (g / 100.0)::numeric(12, 2) AS amount, "
                 "TIMESTAMP '2024-01-01' + g * INTERVAL '1 second' AS created, g % 2 = 0 AS flag "
                 "FROM generate_series(1, " +
                 rows + ") g",
-            "ANALYZE " + table};
+            // Keyed as the other databases' tables are: opened from the browser, its rows can be edited.
+            "ALTER TABLE " + name + " ADD PRIMARY KEY (id)", "ANALYZE " + name};
     if (type == "MySQL")
-        return {"CREATE TABLE " + table +
+        return {"CREATE TABLE " + name +
                     " (id BIGINT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12, 2), created DATETIME, "
                     "flag BOOLEAN)",
-                "INSERT INTO " + table +
+                "INSERT INTO " + name +
                     " SELECT seq, CONCAT('name ', seq), seq / 100, TIMESTAMP '2024-01-01 00:00:00' + "
                     "INTERVAL seq SECOND, seq % 2 = 0 FROM seq_1_to_" +
                     rows};
-    return {"CREATE TABLE " + table +
+    return {"CREATE TABLE " + name +
                 " (id INTEGER PRIMARY KEY, name TEXT, amount REAL, created TIMESTAMP, flag INTEGER)",
             "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < " + rows +
-                ") INSERT INTO " + table +
+                ") INSERT INTO " + name +
                 " SELECT n, 'name ' || n, n / 100.0, datetime('2024-01-01', '+' || n || ' seconds'), "
                 "n % 2 = 0 FROM g"};
 }
@@ -73,6 +74,37 @@ double seconds(qint64 nanoseconds)
     return double(nanoseconds) / 1e9;
 }
 } // namespace
+
+std::pair<double, double> Runs::ratioRange(const Runs &floor) const
+{
+    if (warm.empty() || warm.size() != floor.warm.size())
+        return {median() / floor.median(), median() / floor.median()};
+    std::vector<double> ratios;
+    for (size_t run = 0; run < warm.size(); ++run)
+        ratios.push_back(warm[run] / floor.warm[run]);
+    const auto [least, largest] = std::minmax_element(ratios.begin(), ratios.end());
+    return {*least, *largest};
+}
+
+QStringList childLines(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        fail("The run with " + arguments.join(' ') + " failed");
+    return QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+double peakResidentMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        fail("Cannot read /proc/self/status");
+    static const QRegularExpression peak("VmHWM:\\s+(\\d+) kB");
+    return peak.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+}
 
 void fail(const QString &message)
 {
@@ -162,13 +194,17 @@ JdbcPeer::~JdbcPeer()
 
 void JdbcPeer::ensureTable()
 {
-    if (peer_->call("firstValue:", {"SELECT count(*) FROM " + table}).toString().toInt() == tableRows)
+    ensureTable(table, tableRows);
+}
+
+void JdbcPeer::ensureTable(const QString &name, int rows)
+{
+    if (peer_->call("firstValue:", {"SELECT count(*) FROM " + name}).toString().toInt() == rows)
         return;
-    peer_->call("run:", {"DROP TABLE IF EXISTS " + table});
-    std::printf("Filling %s on %s with %d rows...\n", qPrintable(table), qPrintable(database_.name),
-                tableRows);
+    peer_->call("run:", {"DROP TABLE IF EXISTS " + name});
+    std::printf("Filling %s on %s with %d rows...\n", qPrintable(name), qPrintable(database_.name), rows);
     std::fflush(stdout);
-    for (const QString &statement : fillStatements(database_.type)) {
+    for (const QString &statement : fillStatements(database_.type, name, rows)) {
         if (!peer_->call("run:", {statement}).toBool())
             fail(statement + ": " + peer_->call("lastError").toString());
     }
@@ -309,9 +345,18 @@ void printHeader(const QString &title)
     std::printf("  %-52s %12s %12s %-8s %s\n", "path", "cold", "warm median", "unit", "vs floor");
 }
 
-void printRow(const QString &what, const Runs &runs, const QString &unit, const Runs *floor)
+void printRow(const QString &what, const Runs &runs, const QString &unit, const Runs *floor,
+              const QString &goal)
 {
-    const QString ratio = floor ? QString::number(runs.ratioTo(*floor), 'f', 2) : QString("floor");
+    QString ratio = goal.isEmpty() ? QString("floor") : QString("goal %1").arg(goal);
+    if (floor) {
+        const auto [least, largest] = runs.ratioRange(*floor);
+        ratio = QString("%1 (%2-%3)%4")
+                    .arg(runs.ratioTo(*floor), 0, 'f', 2)
+                    .arg(least, 0, 'f', 2)
+                    .arg(largest, 0, 'f', 2)
+                    .arg(goal.isEmpty() ? QString() : ", goal " + goal);
+    }
     std::printf("  %-52s %12.1f %12.1f %-8s %s\n", qPrintable(what), runs.cold, runs.median(),
                 qPrintable(unit), qPrintable(ratio));
     std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace RowBench
@@ -63,6 +64,8 @@ public:
 
     // Creates the benchmark table unless it holds its rows already.
     void ensureTable();
+    // Creates a table of the benchmark's shape with the rows given, unless it holds them already.
+    void ensureTable(const QString &name, int rows);
     // Runs a statement and commits; fails the benchmark when it fails.
     void run(const QString &sql);
     // The first column of the query's first row.
@@ -89,6 +92,9 @@ struct Runs {
     // The median of the ratios of each warm run to the floor's run of the same round; the ratio of the
     // medians when the two were not run side by side.
     double ratioTo(const Runs &floor) const;
+    // The least and the largest of the rounds' ratios (both the ratio of the medians when the two were
+    // not run side by side).
+    std::pair<double, double> ratioRange(const Runs &floor) const;
 };
 
 // The process's resident size in megabytes; freed native memory is handed back first.
@@ -108,9 +114,17 @@ struct Measure {
 void measureInterleaved(int warmUp, int runs, const std::vector<Measure> &measures);
 
 // One line of a result table: what, the cold run, the warm median and, when a floor is given, the
-// ratio to it (Runs::ratioTo; "higher is better" or "lower is better" as the unit says). The header
-// shows the machine's load, which the figures depend on where other work shares the cores.
+// ratio to it (Runs::ratioTo, with the range of the rounds' ratios; "higher is better" or "lower is
+// better" as the unit says) and the goal it is held to. The header shows the machine's load, which the
+// figures depend on where other work shares the cores.
 void printHeader(const QString &title);
-void printRow(const QString &what, const Runs &runs, const QString &unit, const Runs *floor = nullptr);
+void printRow(const QString &what, const Runs &runs, const QString &unit, const Runs *floor = nullptr,
+              const QString &goal = QString());
+
+// This program run again with the arguments, in a process of its own (for figures that must be a
+// process's first, or its peak): the lines it printed. Fails the benchmark when it fails.
+QStringList childLines(const QStringList &arguments);
+// The process's peak resident size so far, in megabytes.
+double peakResidentMegabytes();
 
 } // namespace RowBench

@@ -1,14 +1,16 @@
 // The import of a 1,000,000-row, 5-column CSV file into a table of each database, through the import
 // controller as the assistant runs it (file reader, value conversion, backend importer), beside the
 // database's own loader of the same file in the same run: sqlite3's .import, psql's \copy and MariaDB's
-// LOAD DATA LOCAL. Prints rows per second of each (median of the warm runs) and their ratio; the goal is
-// an import at least half as fast as the native loader.
+// LOAD DATA LOCAL. The tables are keyed as users key them, SQLite's by its rowid. Prints rows per second of
+// each (median of the warm runs), and the median and range of the rounds' ratios (each round runs both,
+// one after the other); the goal is an import at least 0.8 times as fast as the native loader.
 //
 // Run from the build tree with the test servers' settings:
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite]
 #include "../support/ImportBench.h"
 #include "../support/PostgresBench.h"
 #include "../support/RowBench.h"
+#include "../support/SqlScriptBench.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
 #include "client/VornRootClient.h"
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -60,9 +63,11 @@ void writeSource(const QString &path)
 QString createStatement(const QString &type)
 {
     const QString stamp = type == "MySQL" ? "DATETIME(3)" : "TIMESTAMP";
-    return "CREATE TABLE " + importTable +
-           " (id BIGINT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12, 2), created " + stamp +
-           ", flag INTEGER)";
+    // SQLite keys a table by its rowid only when the key is declared INTEGER PRIMARY KEY; any other
+    // declaration adds an index of its own that every row must also go into.
+    const QString key = type == "SQLite" ? "INTEGER" : "BIGINT";
+    return "CREATE TABLE " + importTable + " (id " + key +
+           " PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12, 2), " + "created " + stamp + ", flag INTEGER)";
 }
 
 void recreateTable(JdbcPeer &peer, const Database &database)
@@ -158,6 +163,7 @@ int run(const Database &given)
     const VornRootClientPtr root = connectedRoot(database, 0);
     std::vector<double> imports;
     std::vector<double> natives;
+    std::vector<double> ratios;
     // The first of each warms up (the JIT, the server's cache) and is not counted.
     for (int i = 0; i <= MeasuredRuns; ++i) {
         recreateTable(peer, database);
@@ -174,14 +180,18 @@ int run(const Database &given)
         if (i > 0) {
             imports.push_back(imported);
             natives.push_back(native);
+            ratios.push_back(imported / native);
         }
     }
     peer.run("DROP TABLE IF EXISTS " + importTable);
     const double importMedian = PostgresBench::median(imports);
     const double nativeMedian = PostgresBench::median(natives);
     std::printf(
-        "%s: CSV import of %d rows %.0f rows/s; native loader %.0f rows/s; ratio %.2f (goal >= 0.5)\n",
-        qPrintable(database.name), tableRows, importMedian, nativeMedian, importMedian / nativeMedian);
+        "%s: CSV import of %d rows %.0f rows/s; native loader %.0f rows/s; ratio %.2f (range %.2f-%.2f, "
+        "goal >= 0.8) (%s)\n",
+        qPrintable(database.name), tableRows, importMedian, nativeMedian, PostgresBench::median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+        qPrintable(SqlScriptBench::machineLoad()));
     std::fflush(stdout);
     return 0;
 }

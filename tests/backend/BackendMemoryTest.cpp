@@ -5,6 +5,7 @@
 #include "SessionRoots.h"
 #include "TestServers.h"
 #include "bridge/QoJavaBridge.h"
+#include "client/VornBrowserClient.h"
 #include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,116 @@ TEST_P(BackendMemoryTest, AResultLargerThanTheHeapLeavesTheConnectionUsableOrLos
         EXPECT_TRUE(other->lastOutcome().successful) << other->lastOutcome().errorMessage.toStdString();
         endSessionRoots({other});
     }
+}
+
+// A table of the rows given, keyed by the key given: "{n}", the row's number, in an expression of the
+// key's type.
+QStringList keyedTable(const QString &type, const QString &table, int rows, QString key,
+                       const QString &keyType)
+{
+    const QString count = QString::number(rows);
+    key.replace("{n}", type == "MySQL" ? "seq" : "n");
+    if (type == "PostgreSQL")
+        return {
+            "DROP TABLE IF EXISTS " + table,
+            "CREATE TABLE " + table + " AS SELECT " + key +
+                " AS id, 'name ' || n AS name, n / 100.0 AS amount, TIMESTAMP '2024-01-01' + n * INTERVAL "
+                "'1 second' AS created, n % 2 = 0 AS flag FROM generate_series(1, " +
+                count + ") n",
+            "ALTER TABLE " + table + " ADD PRIMARY KEY (id)"};
+    if (type == "MySQL")
+        return {"DROP TABLE IF EXISTS " + table,
+                "CREATE TABLE " + table + " (id " + keyType +
+                    " PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12, 2), created DATETIME, flag BOOLEAN) "
+                    "SELECT " +
+                    key +
+                    " AS id, CONCAT('name ', seq) AS name, seq / 100 AS amount, TIMESTAMP '2024-01-01 "
+                    "00:00:00' + "
+                    "INTERVAL seq SECOND AS created, seq % 2 = 0 AS flag FROM seq_1_to_" +
+                    count};
+    return {
+        "DROP TABLE IF EXISTS " + table,
+        "CREATE TABLE " + table + " (id " + keyType +
+            " PRIMARY KEY, name TEXT, amount REAL, created TIMESTAMP, flag INTEGER)",
+        "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < " + count +
+            ") INSERT INTO " + table + " SELECT " + key +
+            ", 'name ' || n, n / 100.0, datetime('2024-01-01', '+' || n || ' seconds'), n % 2 = 0 FROM g"};
+}
+
+// Opens the table from the browser and reads on as the grid does, until every row is in or a read fails:
+// the outcome of the last read.
+BackendOutcome loadFromTheBrowser(VornRootClient &root, const QString &table, VornResultsetPtr &rows)
+{
+    const BackendOutcome opened =
+        root.browser()->selectElement(root.browser()->selectedSchema(), "TABLE", table);
+    if (!opened)
+        return opened;
+    rows = root.resultset();
+    BackendOutcome read = BackendOutcome::success();
+    while (rows && read && !rows->fullyLoaded()) {
+        rows->preload();
+        read = root.lastOutcome();
+    }
+    return read;
+}
+
+// A table opened from the browser is read with the identities its rows are edited by: kept one object
+// a row, they filled the heap long before the rows did, and MariaDB's driver read the whole table into
+// memory when the key was looked up while the rows streamed. A result either loads to the row limit or
+// stops saying why, keeping the rows that came.
+TEST_P(BackendMemoryTest, ATableOpenedFromTheBrowserLoadsToTheRowLimitOrStopsInWords)
+{
+    const VornRootClientPtr setup = connectedRoot(1);
+    ASSERT_TRUE(setup);
+    const struct {
+        const char *what;
+        const char *table;
+        int rows;
+        QString key;
+        const char *keyType;
+        bool fits;
+    } cases[] = {
+        // Some 150 bytes a row kept as objects: past the heap; packed, they fit (the servers' drivers hold
+        // a whole portion of rows besides).
+        {"numbered rows", "memory_browsed_numbers", GetParam() == "SQLite" ? 300000 : 150000, "{n}", "BIGINT",
+         true},
+        // Keys of 300 characters: not even packed do they fit.
+        {"long text keys", "memory_browsed_texts", 120000,
+         GetParam() == "SQLite" ? "printf('%0300d', {n})" : "LPAD(CAST({n} AS CHAR(12)), 300, '0')",
+         "VARCHAR(400)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &statement : keyedTable(GetParam(), c.table, c.rows, c.key, c.keyType)) {
+            setup->sqlConnection()->executeQuery(statement, {});
+            ASSERT_TRUE(setup->lastOutcome().successful) << statement.toStdString();
+        }
+        const VornRootClientPtr root = connectedRoot(1);
+        ASSERT_TRUE(root);
+        VornResultsetPtr rows;
+        const BackendOutcome outcome = loadFromTheBrowser(*root, c.table, rows);
+        ASSERT_TRUE(rows) << outcome.errorMessage.toStdString();
+        const qint32 kept = rows->rowCount();
+        if (c.fits) {
+            EXPECT_TRUE(outcome.successful) << outcome.errorMessage.toStdString();
+            EXPECT_EQ(kept, c.rows);
+            EXPECT_FALSE(rows->readOnly()) << rows->readOnlyReason().toStdString();
+        } else if (outcome.successful) {
+            EXPECT_EQ(kept, c.rows);
+        } else {
+            EXPECT_TRUE(outcome.errorMessage.startsWith("The result does not fit in the memory") ||
+                        outcome.errorMessage.startsWith("The Java VM ran out of memory"))
+                << outcome.errorMessage.toStdString();
+            ASSERT_GT(kept, 0);
+            EXPECT_TRUE(rows->getRow(kept)->cell(1).string().startsWith("name ")) << kept;
+        }
+        endSessionRoots({root});
+        // What a stopped read held is let go, and so is all a closed connection's result kept for edits,
+        // at once rather than when the native side's reference goes: the backend goes on working.
+        setup->sqlConnection()->executeQuery("DROP TABLE " + QString(c.table), {});
+        EXPECT_TRUE(setup->lastOutcome().successful) << setup->lastOutcome().errorMessage.toStdString();
+    }
+    endSessionRoots({setup});
 }
 
 VORN_FOR_EVERY_DATABASE(BackendMemoryTest);

@@ -65,6 +65,20 @@ final class ExactCells {
     RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
         int[] hashes = new int[columns.length];
         Object[] values = new Object[kept == null ? columns.length : kept.length];
+        read(rows, batch, kept, values, hashes);
+        return new RowIdentity(values, hashes);
+    }
+
+    /** As read, the row's identity packed into the identities given. */
+    void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
+        int[] hashes = into.rowHashes();
+        Object[] values = into.rowValues(kept == null ? columns.length : kept.length);
+        read(rows, batch, kept, values, hashes);
+        into.add(values, hashes);
+    }
+
+    private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes)
+        throws SQLException {
         batch.beginRow();
         for (int i = 0; i < columns.length; i++) {
             ResultColumn column = columns[i];
@@ -91,7 +105,6 @@ final class ExactCells {
             if (slot >= 0 && column.kind != ValueKind.BINARY)
                 values[slot] = byText ? exact : rows.getObject(i + 1);
         }
-        return new RowIdentity(values, hashes);
     }
 
     /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */

@@ -32,6 +32,14 @@ final class RowIdentity {
         return cellHashes[column];
     }
 
+    Object[] values() {
+        return values;
+    }
+
+    int[] cellHashes() {
+        return cellHashes;
+    }
+
     /** The same row keeping only the values of the key columns (this one keeps every column's). */
     RowIdentity keyOnly(int[] keyColumns) {
         Object[] key = new Object[keyColumns.length];

@@ -275,6 +275,7 @@ public class VornBrowser {
                                                   filterConditions(schemaName, name), schemaName, name);
             conditions.addTo(query);
             LoadedElement before = shown();
+            TableKey key = TableKey.lookUp(root, session, schemaName, type, name);
             try {
                 root.sqlConnection().run(session, query.sql(), query.parameters());
             } catch (SQLException e) {
@@ -284,7 +285,7 @@ public class VornBrowser {
                 throw e;
             }
             filteredOrSorted.put(elementKey(schemaName, type, name), query.filteredOrSorted());
-            editable(root.resultset(), schemaName, type, name);
+            editable(root.resultset(), key);
             loaded = new LoadedElement(schemaName, type, name, query.shownFilter(), sort, quickFilterColumns,
                                        quickFilterOperators, quickFilterValues, root.resultset());
             storedFilterName = null;
@@ -301,8 +302,9 @@ public class VornBrowser {
             || !before.result.refreshable())
             return;
         try {
+            TableKey key = TableKey.lookUp(root, session, schema, type, name);
             root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters());
-            editable(root.resultset(), schema, type, name);
+            editable(root.resultset(), key);
             loaded = before.showing(root.resultset());
         } catch (SQLException | BackendException ignored) {
             // The refusal that brought us here is reported.
@@ -346,9 +348,9 @@ public class VornBrowser {
     }
 
     /** An element's rows can be edited where its table has a primary key (see VornResultset.editAs). */
-    private static void editable(VornResultset result, String schema, String type, String name) {
+    private static void editable(VornResultset result, TableKey key) {
         if (result != null)
-            result.editAs(schema, type, name);
+            result.editAs(key);
     }
 
     /**
@@ -523,9 +525,12 @@ public class VornBrowser {
             if (!shown.refreshable())
                 throw new BackendException("This result can't be refreshed: running its statement again would "
                                            + "change data.");
+            boolean sameElement = element != null && element.result == shown;
+            TableKey key =
+                sameElement ? TableKey.lookUp(root, session, element.schema, element.type, element.name) : null;
             root.sqlConnection().run(session, shown.selectStatement(), shown.parameters());
-            if (element != null && element.result == shown) {
-                editable(root.resultset(), element.schema, element.type, element.name);
+            if (sameElement) {
+                editable(root.resultset(), key);
                 loaded = element.showing(root.resultset());
             }
         });

@@ -69,8 +69,8 @@ public class VornResultset {
     private volatile int[] keptColumns;
     // Under pendingLock: the identities of the rows fetched and not yet taken, in step with pending; and
     // while editable, the identity of each row taken (null for a row not saved or not found again).
-    private final ArrayList<RowIdentity> pendingIdentities = new ArrayList<>();
-    private final ArrayList<RowIdentity> identities = new ArrayList<>();
+    private RowIdentities pendingIdentities;
+    private RowIdentities identities;
 
     // Touched only under the session lock.
     private Statement statement;
@@ -80,9 +80,9 @@ public class VornResultset {
     // The portion read ahead (with its identities, when read with them), or the failure of that read,
     // until the next preload hands it over.
     private EncodedRows aheadRows;
-    private ArrayList<RowIdentity> aheadIdentities;
+    private RowIdentities aheadIdentities;
     // The identities of the portion being read; null when rows are read plainly.
-    private ArrayList<RowIdentity> readIdentities;
+    private RowIdentities readIdentities;
     private Throwable aheadFailure;
     // The reads from the cursor so far, and the pending close of the cursor once it has been left idle.
     private int reads;
@@ -108,6 +108,8 @@ public class VornResultset {
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
         this.exactCells = new ExactCells(session.dialect, columns, format);
+        this.pendingIdentities = new RowIdentities(columns.length);
+        this.identities = new RowIdentities(columns.length);
         session.openResult = this;
     }
 
@@ -139,6 +141,8 @@ public class VornResultset {
                 if (!takeAhead())
                     fetch(portionSize());
             } catch (SQLException | RuntimeException | Error e) {
+                if (e instanceof OutOfMemoryError)
+                    forgetIdentities();
                 close(false);
                 throw e;
             } finally {
@@ -258,7 +262,7 @@ public class VornResultset {
      */
     private boolean takeAhead() throws SQLException {
         EncodedRows rows = aheadRows;
-        ArrayList<RowIdentity> rowIdentities = aheadIdentities;
+        RowIdentities rowIdentities = aheadIdentities;
         Throwable failure = aheadFailure;
         aheadRows = null;
         aheadIdentities = null;
@@ -297,7 +301,7 @@ public class VornResultset {
         reads++;
         int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rowCount - aheadRowCount()) : portion;
         EncodedRows batch = spareOrNew(wanted);
-        readIdentities = exactCells == null ? null : new ArrayList<>(Math.min(wanted, 1024));
+        readIdentities = exactCells == null ? null : new RowIdentities(columns.length);
         boolean exhausted = false;
         boolean atLimit = false;
         session.startStatement(statement, Session.LOADING_RESULTSET);
@@ -324,7 +328,7 @@ public class VornResultset {
     }
 
     /** The rows, with their identities when read with them, join those waiting to be taken. */
-    private void deliver(EncodedRows batch, ArrayList<RowIdentity> batchIdentities) {
+    private void deliver(EncodedRows batch, RowIdentities batchIdentities) {
         synchronized (pendingLock) {
             if (pending.rowCount() == 0)
                 pending = batch;
@@ -386,15 +390,52 @@ public class VornResultset {
                 batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
             return;
         }
-        readIdentities.add(cells.read(cursor, batch, kept));
+        cells.read(cursor, batch, kept, readIdentities);
     }
 
     /** Rows are read plainly from now on: the result cannot become editable. */
     private void stopIdentities() {
         synchronized (pendingLock) {
             exactCells = null;
-            pendingIdentities.clear();
-            pendingIdentities.trimToSize();
+            pendingIdentities = new RowIdentities(columns.length);
+        }
+    }
+
+    /**
+     * The rows filled the VM's memory: the identities they are edited by, which take most of what the rows
+     * leave here, go, so that the VM has memory for other work again; the rows stay, read-only. An edit on
+     * its way keeps them: it would be lost.
+     */
+    private void forgetIdentities() {
+        RowEditor rows = editor;
+        if (rows != null && rows.editing())
+            return;
+        synchronized (pendingLock) {
+            editor = null;
+            readOnlyReason = "MEMORY";
+            exactCells = null;
+            keptColumns = null;
+            pendingIdentities = new RowIdentities(columns.length);
+            identities = new RowIdentities(columns.length);
+        }
+    }
+
+    /**
+     * The session of these rows has ended: no row can be edited or read any more, so what is kept for that
+     * (identities, rows not taken) goes now rather than when the native side lets go of this object, which
+     * may be much later, and the VM has its memory back for the next connection's work.
+     */
+    void releaseForEndedSession() {
+        synchronized (pendingLock) {
+            editor = null;
+            readOnlyReason = "NOPRIMARY";
+            exactCells = null;
+            keptColumns = null;
+            pending = new EncodedRows(0, columns.length);
+            pendingTaken = 0;
+            pendingIdentities = new RowIdentities(columns.length);
+            identities = new RowIdentities(columns.length);
+            spare = null;
         }
     }
 
@@ -498,7 +539,7 @@ public class VornResultset {
                 if (exactCells != null)
                     stopIdentities(); // rows are taken: the result can no longer become editable
             } else {
-                identities.addAll(pendingIdentities.subList(pendingTaken, end));
+                identities.addAll(pendingIdentities, pendingTaken, end);
             }
             takenRows += end - pendingTaken;
             pendingTaken = end;
@@ -507,7 +548,7 @@ public class VornResultset {
                 spare.clear();
                 pending = new EncodedRows(0, columns.length);
                 pendingTaken = 0;
-                pendingIdentities.clear();
+                pendingIdentities = new RowIdentities(columns.length);
             }
             return text;
         }
@@ -527,10 +568,11 @@ public class VornResultset {
      * and whether the connection survived it, as for any unexpected failure.
      */
     private void failTaking(OutOfMemoryError error) {
+        forgetIdentities();
         synchronized (pendingLock) {
             pending = new EncodedRows(0, columns.length);
             pendingTaken = 0;
-            pendingIdentities.clear();
+            pendingIdentities = new RowIdentities(columns.length);
             spare = null;
             rowCount = takenRows;
         }
@@ -605,64 +647,51 @@ public class VornResultset {
     // Editing a table's rows, found by primary key (see RowEditor). Rows are 1-based.
 
     /**
-     * The rows are those of the element: a table whose primary key columns are all in the result, of types
-     * whose values find their row again exactly, becomes editable. Called before any row is taken, under no
-     * lock.
+     * The rows are those of the element, whose key was looked up before they were read: a table whose primary
+     * key columns are all in the result, of types whose values find their row again exactly, becomes
+     * editable. Called before any row is taken, under no lock.
      */
-    void editAs(String schema, String type, String name) {
-        tableName = name;
-        if (!"TABLE".equalsIgnoreCase(type) && !"SYSTEM TABLE".equalsIgnoreCase(type)) {
-            readOnlyReason = "VIEW";
+    void editAs(TableKey key) {
+        tableName = key.name;
+        int[] keyColumns = key.refusal == null ? keyColumns(key.columnNames) : null;
+        String refusal = key.refusal != null ? key.refusal : keyColumns == null ? "NOPRIMARY" : null;
+        ExactCells cells = exactCells;
+        for (int k = 0; refusal == null && k < keyColumns.length; k++) {
+            if (cells != null && !cells.findsExactly(columns[keyColumns[k]]))
+                refusal = "UNSUPPORTEDCOLUMNTYPE";
+        }
+        if (refusal != null) {
+            readOnlyReason = refusal;
+            stopIdentities();
+            return;
+        }
+        String table = session.dialect.qualifiedName(key.schema, key.name, session.metaData.reservedWordSet());
+        // No row is read meanwhile: the rows read so far keep every column's exact value, from which their
+        // keys are taken.
+        try {
+            session.lock();
+        } catch (SQLException e) {
+            readOnlyReason = "NOPRIMARY"; // the session has ended
             stopIdentities();
             return;
         }
         try {
-            int[] keyColumns = primaryKey(schema, name);
-            if (keyColumns == null) {
-                readOnlyReason = "NOPRIMARY";
-                stopIdentities();
-                return;
-            }
-            ExactCells cells = exactCells;
-            for (int index : keyColumns) {
-                if (cells != null && !cells.findsExactly(columns[index])) {
-                    readOnlyReason = "UNSUPPORTEDCOLUMNTYPE";
-                    stopIdentities();
+            synchronized (pendingLock) {
+                if (takenRows > 0 || exactCells == null)
                     return;
-                }
+                pendingIdentities = pendingIdentities.keyOnly(keyColumns);
+                if (aheadIdentities != null)
+                    aheadIdentities = aheadIdentities.keyOnly(keyColumns);
+                keptColumns = keyColumns;
+                editor = new RowEditor(this, session, table, columns, keyColumns, format, exactCells);
             }
-            String table = session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
-            // No row is read meanwhile: the rows read so far keep every column's exact value, from which
-            // their keys are taken.
-            session.lock();
-            try {
-                synchronized (pendingLock) {
-                    if (takenRows > 0 || exactCells == null)
-                        return;
-                    pendingIdentities.replaceAll(identity -> identity.keyOnly(keyColumns));
-                    keptColumns = keyColumns;
-                    editor = new RowEditor(this, session, table, columns, keyColumns, format, exactCells);
-                }
-            } finally {
-                session.unlock();
-            }
-        } catch (SQLException e) {
-            readOnlyReason = "NOPRIMARY";
-            stopIdentities();
-        }
-    }
-
-    /** The result's columns of the table's primary key, in key order; null without one. */
-    private int[] primaryKey(String schema, String name) throws SQLException {
-        List<String> names;
-        session.lock();
-        try {
-            names = session.dialect.primaryKeyColumns(session.connection, schema, name);
         } finally {
             session.unlock();
         }
-        if (names.isEmpty())
-            return null;
+    }
+
+    /** The result's columns of the key's columns, in key order; null when one is missing or binary. */
+    private int[] keyColumns(List<String> names) {
         int[] indexes = new int[names.size()];
         for (int k = 0; k < indexes.length; k++) {
             indexes[k] = -1;
@@ -707,7 +736,7 @@ public class VornResultset {
     /** A new row before the row: the rows after it, here and natively, move down by one. */
     void insertRow(int row) {
         synchronized (pendingLock) {
-            identities.add(row - 1, null);
+            identities.insertEmpty(row - 1);
             takenRows++;
             rowCount++;
         }

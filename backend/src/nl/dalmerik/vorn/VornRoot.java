@@ -179,11 +179,14 @@ public class VornRoot {
         }
         if (attempt != null)
             attempt.cancel();
+        VornResultset shown = resultset;
         Session ended = takeSession();
         if (ended != null) {
             VornActivityController activity = VornActivityController.getInstance();
             activity.update(activityUid, "DISCONNECT", null, null);
             ended.end();
+            if (shown != null)
+                shown.releaseForEndedSession();
             activity.setConnectionInfo(activityUid, null);
             activity.update(activityUid, VornActivityController.IDLE, null, null);
         }
@@ -669,12 +672,18 @@ public class VornRoot {
         } catch (RuntimeException | Error e) {
             // An Error (out of memory, a stack overflow, a driver class that fails to load) fails the
             // action all the same: the caller must never read it as success.
-            record(new Outcome(false, unexpectedFailureMessage(current, e)));
+            try {
+                record(new Outcome(false, unexpectedFailureMessage(current, e)));
+            } catch (OutOfMemoryError again) {
+                // Telling the failure needs memory too: the words were made in advance.
+                record(OUT_OF_MEMORY_OUTCOME);
+            }
         }
     }
 
     static final String OUT_OF_MEMORY = "The result does not fit in the memory Vorn has for database work. "
                                         + "Fetch fewer rows (the row limit of the preferences) or narrower ones.";
+    private static final Outcome OUT_OF_MEMORY_OUTCOME = new Outcome(false, OUT_OF_MEMORY);
     static final String CONNECTION_CLOSED = "The connection was closed, since its driver stopped in the middle "
                                             + "of its work. Reconnect to go on; changes not committed are lost.";
 
