@@ -50,9 +50,9 @@ final class ChosenSchema {
         if (session.ended() || wanted.equals(session.currentSchema()) || !wanted.equals(chosenFor(session)))
             return;
         try {
-            if (session.dialect.useSchema(session.connection, wanted))
+            if (session.run(connection -> session.dialect.useSchema(connection, wanted)))
                 session.schemaInEffect(wanted);
-        } catch (SQLException e) {
+        } catch (SQLException | BackendException e) {
             // The session stays in its schema; the names the assistants write are qualified for it.
         } finally {
             if (wanted.equals(pending))

@@ -2,7 +2,6 @@ package nl.dalmerik.vorn;
 
 import java.sql.Connection;
 import java.sql.SQLException;
-import java.sql.Savepoint;
 import java.sql.Statement;
 import java.util.List;
 
@@ -20,23 +19,24 @@ final class DdlScript {
         throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
-        session.lock();
-        try {
+        session.run(connection -> {
             root.startAction(session);
             root.replaceResultset(session, null);
             if (session.dialect.dataDefinitionCommits())
-                runEach(session, statements, standing);
+                runEach(session, connection, statements, standing);
+            else if (session.autoCommit)
+                runInOwnTransaction(session, connection, statements, standing);
             else
-                runTogether(session, statements, standing);
-        } finally {
-            session.unlock();
-        }
+                runInUserTransaction(session, statements, standing);
+            return null;
+        });
     }
 
-    private static void runEach(Session session, List<String> statements, int[] standing) throws SQLException {
+    private static void runEach(Session session, Connection connection, List<String> statements, int[] standing)
+        throws SQLException {
         try {
             for (String sql : statements) {
-                execute(session, sql);
+                execute(session, connection, sql);
                 standing[0]++;
             }
         } finally {
@@ -45,43 +45,39 @@ final class DdlScript {
         }
     }
 
-    private static void runTogether(Session session, List<String> statements, int[] standing) throws SQLException {
-        Connection connection = session.connection;
-        boolean ownTransaction = session.autoCommit;
-        if (ownTransaction)
-            connection.setAutoCommit(false);
-        Savepoint savepoint = ownTransaction ? null : connection.setSavepoint();
+    private static void runInOwnTransaction(Session session, Connection connection, List<String> statements,
+                                            int[] standing) throws SQLException {
+        connection.setAutoCommit(false);
         try {
-            int ran = 0;
-            for (String sql : statements) {
-                execute(session, sql);
-                ran++;
-            }
-            if (ownTransaction) {
-                session.endTransaction(true);
-            } else {
-                connection.releaseSavepoint(savepoint);
-                session.markDirty();
-            }
-            standing[0] = ran;
+            for (String sql : statements)
+                execute(session, connection, sql);
+            session.endTransaction(true);
+            standing[0] = statements.size();
         } catch (SQLException | RuntimeException | Error e) {
             try {
-                if (ownTransaction)
-                    connection.rollback();
-                else
-                    connection.rollback(savepoint);
+                connection.rollback();
             } catch (SQLException ignored) {
                 // The statement's own failure is the one to report.
             }
             throw e;
         } finally {
-            if (ownTransaction)
-                connection.setAutoCommit(true);
+            connection.setAutoCommit(true);
         }
     }
 
-    private static void execute(Session session, String sql) throws SQLException {
-        try (Statement statement = session.connection.createStatement()) {
+    private static void runInUserTransaction(Session session, List<String> statements, int[] standing)
+        throws SQLException, BackendException {
+        session.change(connection -> {
+            for (String sql : statements)
+                execute(session, connection, sql);
+            return null;
+        });
+        session.markDirty();
+        standing[0] = statements.size();
+    }
+
+    private static void execute(Session session, Connection connection, String sql) throws SQLException {
+        try (Statement statement = connection.createStatement()) {
             session.startStatement(statement);
             try {
                 statement.execute(sql);

@@ -179,7 +179,7 @@ abstract class Dialect {
         return false;
     }
 
-    TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
+    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         return TransactionWork.UNKNOWN;
     }
 
@@ -200,7 +200,7 @@ abstract class Dialect {
     }
 
     /** After a commit or rollback: where the server's counts of the next transaction start. */
-    void transactionEnded(Session session) {}
+    void transactionEnded(Session session, Connection connection) {}
 
     /**
      * The rows of tables that the open transaction inserted, updated or deleted, as the server counts

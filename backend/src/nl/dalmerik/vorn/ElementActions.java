@@ -50,13 +50,12 @@ final class ElementActions {
     }
 
     private static void run(VornRoot root, Session session, String sql) throws SQLException, BackendException {
-        session.lock();
-        try {
+        session.run(connection -> {
             root.startAction(session);
             root.replaceResultset(session, null);
             // A drop or truncate that fails keeps the transaction and the changes before it.
-            session.keepingEarlierWork(() -> {
-                try (Statement statement = session.connection.createStatement()) {
+            session.runStatement(ignored -> {
+                try (Statement statement = connection.createStatement()) {
                     session.startStatement(statement);
                     try {
                         return statement.execute(sql);
@@ -71,8 +70,7 @@ final class ElementActions {
                 else
                     session.markDirty();
             }
-        } finally {
-            session.unlock();
-        }
+            return null;
+        });
     }
 }

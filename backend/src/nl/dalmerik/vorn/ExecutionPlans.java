@@ -36,10 +36,10 @@ final class ExecutionPlans {
     }
 
     /** A database that writes plans to a table of its own may be missing it. */
-    static boolean planTableAvailable(Session session) {
-        if (!session.dialect.keepsPlanTable())
+    static boolean planTableAvailable(Dialect dialect, Connection connection) {
+        if (!dialect.keepsPlanTable())
             return true;
-        try (Statement statement = session.connection.createStatement()) {
+        try (Statement statement = connection.createStatement()) {
             statement.executeQuery("SELECT COUNT(*) FROM PLAN_TABLE WHERE 1 = 0").close();
             return true;
         } catch (SQLException e) {
@@ -47,15 +47,15 @@ final class ExecutionPlans {
         }
     }
 
-    static PlanStep plan(Session session, String sql, List<Object> parameters)
+    static PlanStep plan(Dialect dialect, Connection connection, String sql, List<Object> parameters)
         throws SQLException, BackendException {
         String trimmed = sql == null ? "" : sql.trim();
         if (!StatementText.hasContent(trimmed))
             throw new BackendException("There is no SQL statement to analyse.");
-        Explainer explainer = session.dialect.planExplainer();
+        Explainer explainer = dialect.planExplainer();
         if (explainer == null)
             throw new BackendException("Execution plans are not available for this connection.");
-        return explainer.explain(session.connection, trimmed, parameters,
+        return explainer.explain(connection, trimmed, parameters,
                                  new PlanStep(StatementText.type(trimmed) + " STATEMENT"));
     }
 

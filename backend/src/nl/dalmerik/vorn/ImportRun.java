@@ -4,7 +4,6 @@ import java.sql.Connection;
 import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
-import java.sql.Savepoint;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Hashtable;
@@ -30,6 +29,8 @@ final class ImportRun {
     static final int BATCH_ROWS = 5000;
 
     private final Session session;
+    /** The session's connection, handed over when the run started under its lock. */
+    private final Connection connection;
     private final List<ImportTargetColumn> columns;
     private final ImportWriter bulk;
     private final InsertImportWriter single;
@@ -52,9 +53,10 @@ final class ImportRun {
     private volatile boolean stopped;
     private boolean ended;
 
-    private ImportRun(Session session, List<ImportTargetColumn> columns, ImportWriter bulk,
+    private ImportRun(Session session, Connection connection, List<ImportTargetColumn> columns, ImportWriter bulk,
                       InsertImportWriter single, boolean ownsTransaction) {
         this.session = session;
+        this.connection = connection;
         this.columns = columns;
         this.bulk = bulk;
         this.single = single;
@@ -67,22 +69,21 @@ final class ImportRun {
     }
 
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
-    static ImportRun start(Session session, String schema, String table, List<ImportTargetColumn> columns)
-        throws SQLException {
+    static ImportRun start(Session session, Connection connection, String schema, String table,
+                           List<ImportTargetColumn> columns) throws SQLException {
         // A cursor still open for the grid is read to its end first, as a commit would: the transaction it
         // holds for itself must not take the imported rows with it, nor end under them.
         VornResultset open = session.openResult;
         if (open != null)
             open.finish();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
-        learnTypes(session, qualifiedTable, columns);
+        learnTypes(session, connection, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
         }
-        Connection connection = session.connection;
-        InsertImportWriter single = new InsertImportWriter(session, qualifiedTable, columns);
+        InsertImportWriter single = new InsertImportWriter(session, connection, qualifiedTable, columns);
         ImportWriter bulk = single;
         // A sequence's next value is an expression: only the INSERT can take it.
         if (valued.size() == columns.size()) {
@@ -93,16 +94,16 @@ final class ImportRun {
         boolean owns = connection.getAutoCommit();
         if (owns)
             connection.setAutoCommit(false);
-        return new ImportRun(session, columns, bulk, single, owns);
+        return new ImportRun(session, connection, columns, bulk, single, owns);
     }
 
-    private static void learnTypes(Session session, String qualifiedTable, List<ImportTargetColumn> columns)
-        throws SQLException {
+    private static void learnTypes(Session session, Connection connection, String qualifiedTable,
+                                   List<ImportTargetColumn> columns) throws SQLException {
         boolean typesOfValues = session.dialect.typesBelongToValues();
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
-        try (Statement statement = session.connection.createStatement();
+        try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();
             for (int i = 0; i < columns.size(); i++)
@@ -186,7 +187,7 @@ final class ImportRun {
      * Writes the waiting rows and hands the connection back as it was; a run that failed only undoes what
      * it has not committed.
      */
-    void finish() throws SQLException {
+    void finish() throws SQLException, BackendException {
         if (failed) {
             abandon();
             return;
@@ -194,7 +195,7 @@ final class ImportRun {
         try {
             flush();
             if (ownsTransaction && !commitsEachBatch) {
-                session.connection.commit();
+                connection.commit();
                 committed = written;
             }
         } catch (SQLException e) {
@@ -211,7 +212,7 @@ final class ImportRun {
         batch.clear();
         try {
             if (ownsTransaction)
-                session.connection.rollback();
+                connection.rollback();
         } catch (SQLException e) {
             // The run is dropped either way.
         }
@@ -233,52 +234,72 @@ final class ImportRun {
         try {
             single.close();
             if (ownsTransaction)
-                session.connection.setAutoCommit(true);
+                connection.setAutoCommit(true);
         } catch (SQLException e) {
             // A connection that fails here fails the next action, which reports it.
         }
     }
 
-    private void flush() throws SQLException {
+    private void flush() throws SQLException, BackendException {
         if (batch.isEmpty())
             return;
         int firstRow = rowsTaken - batch.size() + 1;
         List<String[]> values = new ArrayList<>(batch.size());
         for (String[] given : batch)
             values.add(values(given));
-        session.lock();
-        try {
-            Savepoint before = commitsEachBatch ? null : session.connection.setSavepoint();
-            int acknowledged = values.size();
-            if (bulk != single && holdsHalfCharacter(values)) {
-                // The bulk loads would send half a character as "?": written one by one, its row is refused.
-                acknowledged = writeOneByOne(values, firstRow);
-            } else {
-                try {
-                    bulk.write(values);
-                } catch (SQLException e) {
-                    if (lost(e))
-                        throw e;
-                    // Rolling back to a savepoint keeps it: the rows written one by one stay inside it.
-                    undoFor(e, before);
-                    acknowledged = writeOneByOne(values, firstRow);
+        session.run(connection -> {
+            try {
+                int acknowledged = write(values, firstRow);
+                if (commitsEachBatch) {
+                    connection.commit();
+                    committed += acknowledged;
+                } else if (!ownsTransaction) {
+                    session.markDirty();
                 }
+                written += acknowledged;
+            } catch (SQLException e) {
+                fail(e);
+                throw e;
+            } finally {
+                batch.clear();
             }
-            if (commitsEachBatch) {
-                session.connection.commit();
-                committed += acknowledged;
-            } else if (ownsTransaction) {
-                session.connection.releaseSavepoint(before);
-            } else {
-                session.markDirty();
-            }
-            written += acknowledged;
+            return null;
+        });
+    }
+
+    /**
+     * Writes the batch with the bulk writer, or one by one where it is refused; answers how many rows were
+     * written. Inside the transaction the run shares with others (the user's, or SQLite's one for the run),
+     * a savepoint takes back the refused batch; a batch that commits by itself is rolled back whole.
+     */
+    private int write(List<String[]> values, int firstRow) throws SQLException, BackendException {
+        if (bulk != single && holdsHalfCharacter(values)) {
+            // The bulk loads would send half a character as "?": written one by one, its row is refused.
+            return writeOneByOne(values, firstRow);
+        }
+        if (!commitsEachBatch) {
+            return session.attempt(connection -> {
+                bulk.write(values);
+                return values.size();
+            }, failure -> {
+                renewAfter(failure);
+                return writeOneByOne(values, firstRow);
+            });
+        }
+        try {
+            bulk.write(values);
+            return values.size();
         } catch (SQLException e) {
-            fail(e);
-            throw e;
-        } finally {
-            batch.clear();
-            session.unlock();
+            if (lost(e))
+                throw e;
+            try {
+                connection.rollback();
+            } catch (SQLException undoFailed) {
+                e.addSuppressed(undoFailed);
+                throw e;
+            }
+            renewAfter(e);
+            return writeOneByOne(values, firstRow);
         }
     }
 
@@ -293,18 +314,14 @@ final class ImportRun {
     }
 
     /**
-     * Undoes the failed write (to the savepoint, or the batch's transaction). When even that fails the
-     * connection is unusable: the write's own failure is what the user is told.
+     * After a failed write was undone, the writer starts afresh. When even that fails the connection is
+     * unusable: the write's own failure is what the user is told.
      */
-    private void undoFor(SQLException failure, Savepoint before) throws SQLException {
+    private void renewAfter(SQLException failure) throws SQLException {
         try {
-            if (before == null)
-                session.connection.rollback();
-            else
-                session.connection.rollback(before);
             single.renew();
-        } catch (SQLException undoFailed) {
-            failure.addSuppressed(undoFailed);
+        } catch (SQLException renewFailed) {
+            failure.addSuppressed(renewFailed);
             throw failure;
         }
     }
@@ -317,23 +334,25 @@ final class ImportRun {
         return false;
     }
 
-    /** Writes the rows one at a time, refusing those the database refuses; answers how many it wrote. */
-    private int writeOneByOne(List<String[]> values, int firstRow) throws SQLException {
-        Connection connection = session.connection;
+    /**
+     * Writes the rows one at a time, each behind a savepoint, refusing those the database refuses; answers
+     * how many it wrote.
+     */
+    private int writeOneByOne(List<String[]> values, int firstRow) throws SQLException, BackendException {
         int acknowledged = 0;
         for (int i = 0; i < values.size() && !stopped; i++) {
-            Savepoint before = connection.setSavepoint();
-            try {
-                single.writeOne(values.get(i));
-                connection.releaseSavepoint(before);
-                acknowledged++;
-            } catch (SQLException e) {
-                if (lost(e))
-                    throw e;
-                undoFor(e, before);
-                refuse(firstRow + i, asGiven(batch.get(i)), Errors.message(e));
+            int index = i;
+            boolean wrote = session.attempt(connection -> {
+                single.writeOne(values.get(index));
+                return true;
+            }, failure -> {
+                renewAfter(failure);
+                refuse(firstRow + index, asGiven(batch.get(index)), Errors.message(failure));
                 stopped = stopOnError;
-            }
+                return false;
+            });
+            if (wrote)
+                acknowledged++;
         }
         return acknowledged;
     }

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -14,13 +15,14 @@ final class ImportSequences {
         return dialect.sequenceListSql() != null;
     }
 
-    /** The sequence names of the schema; the caller holds the session's lock. */
-    static List<String> list(Session session, String schema) throws SQLException, BackendException {
-        String sql = session.dialect.sequenceListSql();
+    /** The sequence names of the schema, read on the session's connection. */
+    static List<String> list(Dialect dialect, Connection connection, String schema)
+        throws SQLException, BackendException {
+        String sql = dialect.sequenceListSql();
         if (sql == null)
             throw new BackendException("This database has no sequences.");
         List<String> names = new ArrayList<>();
-        try (PreparedStatement statement = session.connection.prepareStatement(sql)) {
+        try (PreparedStatement statement = connection.prepareStatement(sql)) {
             statement.setString(1, schema);
             try (ResultSet rows = statement.executeQuery()) {
                 while (rows.next())

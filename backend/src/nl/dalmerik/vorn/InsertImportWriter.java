@@ -13,7 +13,8 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final List<ImportTargetColumn> columns;
     private final boolean typesOfValues;
 
-    InsertImportWriter(Session session, String qualifiedTable, List<ImportTargetColumn> columns) throws SQLException {
+    InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+        throws SQLException {
         StringBuilder names = new StringBuilder();
         StringBuilder values = new StringBuilder();
         for (ImportTargetColumn column : columns) {
@@ -24,7 +25,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
             names.append(column.quoted);
             values.append(column.fromSequence() ? column.nextValue : "?");
         }
-        this.connection = session.connection;
+        this.connection = connection;
         this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES (" + values + ")";
         this.statement = connection.prepareStatement(sql);
         this.columns = columns;

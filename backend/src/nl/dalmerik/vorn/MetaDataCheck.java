@@ -48,16 +48,19 @@ final class MetaDataCheck {
      * open there.
      */
     private static boolean onOwnConnection(Session session, Vector<Object> schemas, boolean dirtyOnly) {
-        if (session.dirty() || !session.tryLock())
+        if (session.dirty())
             return false;
         try {
-            session.showActivity("CHECK_META_DATA", null);
-            return renewAll(session, session.connection, schemas, dirtyOnly);
-        } catch (SQLException | RuntimeException e) {
+            return session.runIfFree(connection -> {
+                session.showActivity("CHECK_META_DATA", null);
+                try {
+                    return renewAll(session, connection, schemas, dirtyOnly);
+                } finally {
+                    session.showActivity(VornActivityController.IDLE, null);
+                }
+            }, false);
+        } catch (SQLException | BackendException | RuntimeException e) {
             return false;
-        } finally {
-            session.showActivity(VornActivityController.IDLE, null);
-            session.unlock();
         }
     }
 

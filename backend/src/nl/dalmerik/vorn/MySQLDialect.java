@@ -142,10 +142,10 @@ final class MySQLDialect extends Dialect {
      * holds no change.
      */
     @Override
-    TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
+    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         if (unboundedResultOpen)
             return TransactionWork.UNKNOWN;
-        try (Statement statement = session.connection.createStatement();
+        try (Statement statement = connection.createStatement();
              ResultSet row = statement.executeQuery(
                  "SELECT @@in_transaction, (SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM "
                  + "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN ('HANDLER_WRITE', "
@@ -169,8 +169,8 @@ final class MySQLDialect extends Dialect {
 
     /** Outside a transaction the question notes where the counts of the next one start. */
     @Override
-    void transactionEnded(Session session) {
-        transactionWork(session, false);
+    void transactionEnded(Session session, Connection connection) {
+        transactionWork(session, connection, false);
     }
 
     @Override

@@ -81,10 +81,9 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    String[] execute(Session session, String schema, String type, String name, String member,
-                     List<Parameter> parameters, String[] values) throws SQLException {
+    String[] execute(Session session, Connection connection, String schema, String type, String name,
+                     String member, List<Parameter> parameters, String[] values) throws SQLException {
         String[] results = new String[parameters.size()];
-        Connection connection = session.connection;
         boolean function = "FUNCTION".equalsIgnoreCase(type);
         String call = qualified(schema, name) + "(" + argumentMarks(parameters) + ")";
         try (PreparedStatement statement = function ? connection.prepareStatement("SELECT " + call)

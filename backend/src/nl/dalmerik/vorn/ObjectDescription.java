@@ -1,8 +1,6 @@
 package nl.dalmerik.vorn;
 
-import java.sql.Connection;
 import java.sql.SQLException;
-import java.sql.Savepoint;
 import java.util.Locale;
 
 /**
@@ -24,25 +22,8 @@ final class ObjectDescription {
         String[] parts = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
         String ownName = parts == null ? name : parts[1];
         String table = parts == null ? null : parts[0];
-        String text;
-        session.lock();
-        try {
-            Connection connection = session.connection;
-            boolean guard = !connection.getAutoCommit() && session.dialect.failedStatementAbortsTransaction();
-            Savepoint savepoint = guard ? connection.setSavepoint() : null;
-            try {
-                text = session.dialect.objectDefinition(
-                    new InfoQueries.Target(connection, schema, type, ownName, table));
-                if (savepoint != null)
-                    connection.releaseSavepoint(savepoint);
-            } catch (SQLException | RuntimeException e) {
-                if (savepoint != null)
-                    connection.rollback(savepoint);
-                throw e;
-            }
-        } finally {
-            session.unlock();
-        }
+        String text = session.readInTransaction(connection -> session.dialect.objectDefinition(
+            new InfoQueries.Target(connection, schema, type, ownName, table)));
         if (text == null || text.isBlank())
             throw new BackendException("The definition of the " + type.toLowerCase(Locale.ROOT) + " '" + ownName
                                        + "' could not be read.");

@@ -88,9 +88,9 @@ final class OracleDialect extends Dialect {
 
     /** A transaction exists only once something wrote (or locked rows). */
     @Override
-    TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
+    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         try {
-            String id = queryText(session.connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
+            String id = queryText(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;
         } catch (SQLException e) {
             return TransactionWork.UNKNOWN;

@@ -69,14 +69,14 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    String[] execute(Session session, String schema, String type, String name, String member,
-                     List<Parameter> parameters, String[] values) throws SQLException {
+    String[] execute(Session session, Connection connection, String schema, String type, String name,
+                     String member, List<Parameter> parameters, String[] values) throws SQLException {
         boolean function = parameters.stream().anyMatch(p -> p.direction == Parameter.Direction.RETURN);
         String routine = quoted(schema, '"') + "." + quoted(name, '"')
                          + (member != null && "PACKAGE".equalsIgnoreCase(type) ? "." + quoted(member, '"') : "");
         String call = "{" + (function ? "? = " : "") + "call " + routine + "(" + argumentMarks(parameters) + ")}";
         String[] results = new String[parameters.size()];
-        try (CallableStatement statement = session.connection.prepareCall(call)) {
+        try (CallableStatement statement = connection.prepareCall(call)) {
             int mark = 0;
             int[] marksOf = new int[parameters.size()];
             for (int i = 0; i < parameters.size(); i++) {

@@ -122,12 +122,12 @@ final class PostgreSQLDialect extends Dialect {
      * One that a failure ended refuses the question: it waits for its rollback.
      */
     @Override
-    TransactionWork transactionWork(Session session, boolean unboundedResultOpen) {
+    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         try {
             // Asking an older server would fail the statement, and with it the user's transaction.
-            if (session.connection.getMetaData().getDatabaseMajorVersion() < 10)
+            if (connection.getMetaData().getDatabaseMajorVersion() < 10)
                 return TransactionWork.UNKNOWN;
-            String holds = queryText(session.connection,
+            String holds = queryText(connection,
                                      "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM "
                                      + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
                                      + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "

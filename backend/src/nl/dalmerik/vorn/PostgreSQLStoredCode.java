@@ -119,8 +119,8 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    String[] execute(Session session, String schema, String type, String name, String member,
-                     List<Parameter> parameters, String[] values) throws SQLException, BackendException {
+    String[] execute(Session session, Connection connection, String schema, String type, String name,
+                     String member, List<Parameter> parameters, String[] values) throws SQLException, BackendException {
         boolean procedure = "PROCEDURE".equalsIgnoreCase(type);
         StringBuilder arguments = new StringBuilder();
         for (Parameter parameter : parameters) {
@@ -135,7 +135,6 @@ final class PostgreSQLStoredCode extends StoredCode {
         }
         String routine = quoted(schema, '"') + "." + quoted(name, '"') + "(" + arguments + ")";
         String sql = procedure ? "CALL " + routine : "SELECT * FROM " + routine;
-        Connection connection = session.connection;
         return guarded(connection, () -> {
             String[] results = new String[parameters.size()];
             try (PreparedStatement statement = connection.prepareStatement(sql)) {

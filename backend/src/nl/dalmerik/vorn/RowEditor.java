@@ -5,10 +5,10 @@ import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.sql.Savepoint;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
@@ -167,8 +167,8 @@ final class RowEditor {
                 copied.add(index);
         }
         int[] kept = copied.stream().mapToInt(Integer::intValue).toArray();
-        RowIdentity source = guardedKeyWork(() -> {
-            RowIdentity found = current(key, kept);
+        RowIdentity source = guardedKeyWork(connection -> {
+            RowIdentity found = current(connection, key, kept);
             if (found == null)
                 throw new BackendException(GONE);
             return found;
@@ -203,8 +203,8 @@ final class RowEditor {
         if (readAgain) {
             Object[] key = key(row);
             try {
-                writtenRow = key == null ? null : guarded(() -> readBack(key, row), false);
-            } catch (SQLException | BackendException | EditRefused | Changed e) {
+                writtenRow = key == null ? null : guarded(connection -> readBack(connection, key, row), false);
+            } catch (SQLException | BackendException | Refusal e) {
                 // The row then shows what was read before.
             }
         }
@@ -230,19 +230,14 @@ final class RowEditor {
         refusedColumn = -1;
         refusalReason = null;
         try {
-            String written = guarded(() -> {
-                Object[] key = adding ? insert() : update(row);
-                String found = key == null ? null : readBack(key, row);
+            String written = guarded(connection -> {
+                Object[] key = adding ? insert(connection) : update(connection, row);
+                String found = key == null ? null : readBack(connection, key, row);
                 return found != null ? found : asTyped(row);
             }, true);
             writtenRow = written;
-        } catch (EditRefused refused) {
-            refusedColumn = refused.column;
-            refusalReason = refused.getMessage();
-            throw new BackendException(EditedValue.INVALID_INPUT);
-        } catch (Changed changed) {
-            refusedColumn = changed.column >= 0 ? changed.column : lastChanged;
-            throw new BackendException(CHANGED);
+        } catch (Refusal refusal) {
+            throw refusal.noteOn(this);
         } catch (SQLException | BackendException | RuntimeException e) {
             refusedColumn = namedColumn(e.getMessage());
             throw e;
@@ -294,9 +289,8 @@ final class RowEditor {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
         Object[] key = requireKey(row);
-        guardedKeyWork(() -> {
-            try (PreparedStatement statement = session.connection.prepareStatement("DELETE FROM " + table
-                                                                                   + whereKey())) {
+        guardedKeyWork(connection -> {
+            try (PreparedStatement statement = connection.prepareStatement("DELETE FROM " + table + whereKey())) {
                 bindKey(statement, 1, key);
                 if (statement.executeUpdate() != 1)
                     throw new BackendException(GONE);
@@ -311,8 +305,8 @@ final class RowEditor {
         int index = binaryColumn(column);
         Object[] key = requireKey(row);
         byte[] content = path == null ? null : readFile(path);
-        writtenRow = guardedKeyWork(() -> {
-            try (PreparedStatement statement = session.connection.prepareStatement(
+        writtenRow = guardedKeyWork(connection -> {
+            try (PreparedStatement statement = connection.prepareStatement(
                      "UPDATE " + table + " SET " + quoted(index) + " = ?" + whereKey())) {
                 if (content == null)
                     statement.setNull(1, java.sql.Types.BINARY);
@@ -322,7 +316,7 @@ final class RowEditor {
                 if (statement.executeUpdate() != 1)
                     throw new BackendException(GONE);
             }
-            return readBack(key, row);
+            return readBack(connection, key, row);
         }, true);
     }
 
@@ -330,8 +324,8 @@ final class RowEditor {
     synchronized void readBinary(String column, int row, String path) throws SQLException, BackendException {
         int index = binaryColumn(column);
         Object[] key = requireKey(row);
-        guardedKeyWork(() -> {
-            try (PreparedStatement statement = session.connection.prepareStatement(
+        guardedKeyWork(connection -> {
+            try (PreparedStatement statement = connection.prepareStatement(
                      "SELECT " + quoted(index) + " FROM " + table + whereKey())) {
                 bindKey(statement, 1, key);
                 try (ResultSet rows = statement.executeQuery()) {
@@ -385,7 +379,7 @@ final class RowEditor {
      * its edited cells compared with those read before, and the UPDATE itself compares them with the values
      * just read, so a change made in between is not overwritten either. The key the row has afterwards.
      */
-    private Object[] update(int row) throws SQLException, BackendException, EditRefused, Changed {
+    private Object[] update(Connection connection, int row) throws SQLException, BackendException, Refusal {
         RowIdentity before = result.identity(row);
         Object[] key = before == null ? null : before.key();
         if (key == null)
@@ -396,7 +390,7 @@ final class RowEditor {
                 compared.add(index);
         }
         int[] kept = compared.stream().mapToInt(Integer::intValue).toArray();
-        RowIdentity now = current(key, kept);
+        RowIdentity now = current(connection, key, kept);
         if (now == null)
             throw new BackendException(GONE);
         for (int index : changes.keySet()) {
@@ -414,7 +408,7 @@ final class RowEditor {
             sql.append(" AND ").append(quoted(kept[slot]));
             sql.append(now.value(slot) == null ? " IS NULL" : " = ?");
         }
-        try (PreparedStatement statement = session.connection.prepareStatement(sql.toString())) {
+        try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
             int parameter = bindChanges(statement, 1);
             parameter = bindKey(statement, parameter, key);
             for (int slot = 0; slot < kept.length; slot++) {
@@ -435,8 +429,8 @@ final class RowEditor {
     }
 
     /** The row as the database holds it now, keeping the columns' exact values; null when it is gone. */
-    private RowIdentity current(Object[] key, int[] kept) throws SQLException, EditRefused {
-        try (PreparedStatement statement = session.connection.prepareStatement(rowByKey())) {
+    private RowIdentity current(Connection connection, Object[] key, int[] kept) throws SQLException, EditRefused {
+        try (PreparedStatement statement = connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
             try (ResultSet rows = statement.executeQuery()) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
@@ -451,7 +445,7 @@ final class RowEditor {
      * numbered by the database (a key column that numbers itself, left empty), or as typed. Null when the
      * row cannot be found again (a key part left empty that nothing fills in).
      */
-    private Object[] insert() throws SQLException, EditRefused {
+    private Object[] insert(Connection connection) throws SQLException, EditRefused {
         StringBuilder sql = new StringBuilder("INSERT INTO ").append(table);
         if (changes.isEmpty() && copies.isEmpty()) {
             sql.append(' ').append(session.dialect.defaultRowValues());
@@ -475,7 +469,8 @@ final class RowEditor {
         }
         boolean returning = session.dialect.returnsInsertedKeys();
         boolean generated = !returning && generatedKey && key[0] == null;
-        try (PreparedStatement statement = prepareInsert(sql.toString(), returning, generated)) {
+        try (PreparedStatement statement =
+                 prepareInsert(connection, sql.toString(), keyLabels(), returning, generated)) {
             int parameter = 1;
             for (int index : copiedOnly())
                 bindCopy(statement, parameter++, index);
@@ -493,13 +488,13 @@ final class RowEditor {
         return keyOrNull(key);
     }
 
-    private PreparedStatement prepareInsert(String sql, boolean returning, boolean generated)
-        throws SQLException {
+    private static PreparedStatement prepareInsert(Connection connection, String sql, String[] keyLabels,
+                                                   boolean returning, boolean generated) throws SQLException {
         if (returning)
-            return session.connection.prepareStatement(sql, keyLabels());
+            return connection.prepareStatement(sql, keyLabels);
         if (generated)
-            return session.connection.prepareStatement(sql, Statement.RETURN_GENERATED_KEYS);
-        return session.connection.prepareStatement(sql);
+            return connection.prepareStatement(sql, Statement.RETURN_GENERATED_KEYS);
+        return connection.prepareStatement(sql);
     }
 
     private String[] keyLabels() {
@@ -521,8 +516,8 @@ final class RowEditor {
      * The written row as the database now holds it, packed, its identity kept from now on; null when the key
      * finds no row.
      */
-    private String readBack(Object[] key, int row) throws SQLException, EditRefused {
-        try (PreparedStatement statement = session.connection.prepareStatement(rowByKey())) {
+    private String readBack(Connection connection, Object[] key, int row) throws SQLException, EditRefused {
+        try (PreparedStatement statement = connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
             try (ResultSet rows = statement.executeQuery()) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
@@ -556,59 +551,33 @@ final class RowEditor {
         return packed.text(0, 1);
     }
 
-    private interface Work<T> {
-        T run() throws SQLException, BackendException, EditRefused, Changed;
-    }
-
     /** As guarded, for work that refuses no typed value. */
-    private <T> T guardedKeyWork(Work<T> work, boolean writes) throws SQLException, BackendException {
+    private <T> T guardedKeyWork(Session.Work<T, Refusal> work, boolean writes)
+        throws SQLException, BackendException {
         try {
             return guarded(work, writes);
-        } catch (EditRefused | Changed e) {
+        } catch (Refusal e) {
             throw new BackendException(e.getMessage());
         }
     }
 
     /**
-     * Runs database work under the session's lock. A cursor still open in a transaction of its own is read
-     * to its end first, as a commit would, so that the work does not join (and end with) the cursor's
-     * transaction. In manual-commit mode the work runs behind a savepoint: a failure rolls back to it, so
-     * the user's open transaction keeps its earlier changes and stays usable (PostgreSQL refuses every
-     * statement of a transaction in which one failed). Work that writes leaves an uncommitted change there.
+     * Runs database work as a change of the session's. A cursor still open in a transaction of its own is
+     * read to its end first, as a commit would, so that the work does not join (and end with) the cursor's
+     * transaction. In manual-commit mode a failure takes back the work alone: the user's open transaction
+     * keeps its earlier changes and stays usable. Work that writes leaves an uncommitted change there.
      */
-    private <T> T guarded(Work<T> work, boolean writes)
-        throws SQLException, BackendException, EditRefused, Changed {
-        session.lock();
-        try {
+    private <T> T guarded(Session.Work<T, Refusal> work, boolean writes)
+        throws SQLException, BackendException, Refusal {
+        return session.run(ignored -> {
             VornResultset open = session.openResult;
             if (open != null)
                 open.finish();
-            Savepoint savepoint = session.autoCommit ? null : session.connection.setSavepoint();
-            T done;
-            try {
-                done = work.run();
-            } catch (SQLException | BackendException | EditRefused | Changed | RuntimeException e) {
-                if (savepoint != null)
-                    rollBackTo(savepoint);
-                throw e;
-            }
-            if (savepoint != null)
-                session.connection.releaseSavepoint(savepoint);
+            T done = session.change(work);
             if (writes)
                 session.markDirty();
             return done;
-        } finally {
-            session.unlock();
-        }
-    }
-
-    private void rollBackTo(Savepoint savepoint) {
-        try {
-            session.connection.rollback(savepoint);
-            session.connection.releaseSavepoint(savepoint);
-        } catch (SQLException e) {
-            // The connection is lost; the work's own failure is the one to report.
-        }
+        });
     }
 
     /** The copied columns the user did not type into, in column order. */
@@ -671,25 +640,48 @@ final class RowEditor {
         return session.dialect.quoteIdentifier(columns[index].label, session.metaData.reservedWordSet());
     }
 
-    /** A typed value the column cannot take. */
-    private static final class EditRefused extends Exception {
+    /** The edit cannot be written as it stands; the column at fault, -1 where it is not known. */
+    private abstract static class Refusal extends Exception {
         private static final long serialVersionUID = 1L;
         final int column;
 
-        EditRefused(int column, String reason) {
-            super(reason);
+        Refusal(int column, String message) {
+            super(message);
             this.column = column;
+        }
+
+        /** Notes the refusal on the editor, for the user to see; the failure the edit ends with. */
+        abstract BackendException noteOn(RowEditor editor);
+    }
+
+    /** A typed value the column cannot take. */
+    private static final class EditRefused extends Refusal {
+        private static final long serialVersionUID = 1L;
+
+        EditRefused(int column, String reason) {
+            super(column, reason);
+        }
+
+        @Override
+        BackendException noteOn(RowEditor editor) {
+            editor.refusedColumn = column;
+            editor.refusalReason = getMessage();
+            return new BackendException(EditedValue.INVALID_INPUT);
         }
     }
 
     /** The row no longer holds what was read (column -1: which column is not known). */
-    private static final class Changed extends Exception {
+    private static final class Changed extends Refusal {
         private static final long serialVersionUID = 1L;
-        final int column;
 
         Changed(int column) {
-            super(CHANGED);
-            this.column = column;
+            super(column, CHANGED);
+        }
+
+        @Override
+        BackendException noteOn(RowEditor editor) {
+            editor.refusedColumn = column >= 0 ? column : editor.lastChanged;
+            return new BackendException(CHANGED);
         }
     }
 }

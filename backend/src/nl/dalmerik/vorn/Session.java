@@ -24,11 +24,13 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.ReentrantLock;
 
 /**
- * One open database connection of a root. JDBC work on it runs under its lock, one action at a time. The
- * state the native side polls (dirty, broken, the running statement) lives in volatile fields, so it is
- * answered at once while another thread holds the lock. Closing waits for the lock holder: work that must
- * not run while an action is busy is queued, and runs on a background thread once the lock is free, or
- * first thing in the next action.
+ * One open database connection of a root. JDBC work on it runs under its lock, one action at a time: work
+ * reaches the connection only through run and its kind (runStatement, readInTransaction, change), which take
+ * the lock, guard the user's open transaction with a savepoint where a failure would end it, and end a
+ * transaction that only read once the lock is given back. The state the native side polls (dirty, broken,
+ * the running statement) lives in volatile fields, so it is answered at once while another thread holds the
+ * lock. Closing waits for the lock holder: work that must not run while an action is busy is queued, and
+ * runs on a background thread once the lock is free, or first thing in the next action.
  */
 final class Session {
     /** Flag bits of startNewConnection. */
@@ -49,7 +51,8 @@ final class Session {
         Executors.newCachedThreadPool(daemonThreads("Vorn backend"));
 
     final Dialect dialect;
-    final Connection connection;
+    /** Reached only under the lock, through run and its kind; dialects and helpers get it handed on. */
+    private final Connection connection;
     /** The connection's sockets and its cancels', where the driver makes them through ConnectionSockets. */
     private final ConnectionSockets.Sockets sockets;
     final ConnectionTarget target;
@@ -166,7 +169,7 @@ final class Session {
     }
 
     /** Takes the connection for one action; also runs what was queued while it was busy. */
-    void lock() throws SQLException {
+    private void lock() throws SQLException {
         lock.lock();
         drain();
         if (ended) {
@@ -175,7 +178,7 @@ final class Session {
         }
     }
 
-    void unlock() {
+    private void unlock() {
         if (lock.getHoldCount() == 1)
             endTransactionIfClean();
         lock.unlock();
@@ -196,12 +199,12 @@ final class Session {
         try {
             if (!dialect.transactionOpen(connection))
                 return;
-            TransactionWork work = dialect.transactionWork(this, false);
+            TransactionWork work = dialect.transactionWork(this, connection, false);
             if (work == TransactionWork.UNKNOWN && dialect.statementsTellTransactionWork())
                 work = TransactionWork.NONE;
             if (work == TransactionWork.NONE) {
                 connection.commit();
-                dialect.transactionEnded(this);
+                dialect.transactionEnded(this, connection);
             } else if (work != TransactionWork.UNKNOWN) {
                 noteWork(work); // something wrote that the backend did not see: it is the user's to end
             }
@@ -219,36 +222,140 @@ final class Session {
         cursors.remove(cursor);
     }
 
-    /** What a statement the user asked for does, for keepingEarlierWork. */
-    interface Work<T> {
-        T run() throws SQLException, BackendException;
+    /**
+     * Work on the session's connection, run under its lock. Besides database errors it may throw one
+     * checked exception of its own (E), which passes through unchanged.
+     */
+    interface Work<T, E extends Exception> {
+        T run(Connection connection) throws SQLException, BackendException, E;
+    }
+
+    /** What an attempt that failed does instead, once its work is undone. */
+    interface Recovery<T> {
+        T recover(SQLException failure) throws SQLException, BackendException;
     }
 
     /**
-     * Runs a statement the user asked for; the caller holds the lock. Where a failed statement ends the open
-     * transaction (PostgreSQL in manual-commit mode), it runs behind a savepoint that a failure rolls back
-     * to: the transaction and the changes made before it stay, ready to commit.
+     * Runs work of the program's own under the lock: one action at a time on the connection. A transaction
+     * the work opened only to read is ended when it leaves the lock, unless a cursor still reads in it.
      */
-    <T> T keepingEarlierWork(Work<T> work) throws SQLException, BackendException {
-        if (autoCommit || aborted || !dialect.failedStatementAbortsTransaction())
-            return work.run();
+    <T, E extends Exception> T run(Work<T, E> work) throws SQLException, BackendException, E {
+        lock();
+        try {
+            return work.run(connection);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * As run, but only when no action holds the connection now: otherwise, and once the session has ended,
+     * it answers busy at once.
+     */
+    <T, E extends Exception> T runIfFree(Work<T, E> work, T busy) throws SQLException, BackendException, E {
+        if (!tryLock())
+            return busy;
+        try {
+            return work.run(connection);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * Runs a statement the user asked for under the lock. Where a failed statement ends the open transaction
+     * (PostgreSQL in manual-commit mode), it runs behind a savepoint that a failure rolls back to: the
+     * transaction and the changes made before it stay, ready to commit.
+     */
+    <T, E extends Exception> T runStatement(Work<T, E> work) throws SQLException, BackendException, E {
+        lock();
+        try {
+            return underSavepoint(!autoCommit && !aborted && dialect.failedStatementAbortsTransaction(), work);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * Runs a read of the program's own under the lock, inside whatever transaction the connection has open
+     * (the user's, or one a cursor streams in): where a failure would end that transaction, a savepoint
+     * takes the read back instead.
+     */
+    <T, E extends Exception> T readInTransaction(Work<T, E> work) throws SQLException, BackendException, E {
+        lock();
+        try {
+            return underSavepoint(!connection.getAutoCommit() && dialect.failedStatementAbortsTransaction(), work);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * Runs a change of the program's own (a grid edit, a script of DDL) under the lock. In manual-commit mode
+     * it runs behind a savepoint on every database: a failure undoes the change alone, and the user's open
+     * transaction keeps its earlier changes and stays usable.
+     */
+    <T, E extends Exception> T change(Work<T, E> work) throws SQLException, BackendException, E {
+        lock();
+        try {
+            return underSavepoint(!autoCommit, work);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * Tries part of an action that goes on when it fails (a batch that is then written row by row), under
+     * the lock and behind a savepoint: a failure rolls back to it and the recovery runs. A failure of the
+     * connection, or of the rollback itself, is thrown instead: nothing can go on then.
+     */
+    <T> T attempt(Work<T, RuntimeException> work, Recovery<T> recovery) throws SQLException, BackendException {
+        lock();
+        try {
+            Savepoint savepoint = connection.setSavepoint();
+            T done;
+            try {
+                done = work.run(connection);
+            } catch (SQLException failure) {
+                if (broken || dialect.connectionLost(failure))
+                    throw failure;
+                try {
+                    connection.rollback(savepoint);
+                } catch (SQLException undoFailed) {
+                    failure.addSuppressed(undoFailed);
+                    throw failure;
+                }
+                return recovery.recover(failure);
+            }
+            connection.releaseSavepoint(savepoint);
+            return done;
+        } finally {
+            unlock();
+        }
+    }
+
+    /** Runs the work, behind a savepoint that a failure rolls back to where one is needed; under the lock. */
+    private <T, E extends Exception> T underSavepoint(boolean needed, Work<T, E> work)
+        throws SQLException, BackendException, E {
+        if (!needed)
+            return work.run(connection);
         Savepoint savepoint = connection.setSavepoint();
         T done;
         try {
-            done = work.run();
-        } catch (SQLException | BackendException | RuntimeException | Error e) {
+            done = work.run(connection);
+        } catch (Exception | Error e) {
             try {
                 connection.rollback(savepoint);
                 connection.releaseSavepoint(savepoint);
             } catch (SQLException | RuntimeException ignored) {
-                // The connection failed with the statement; its failure is the one to report.
+                // The connection failed with the work; its failure is the one to report.
             }
             throw e;
         }
         try {
             connection.releaseSavepoint(savepoint);
         } catch (SQLException | RuntimeException e) {
-            // A savepoint left behind ends with the transaction; the statement's work stands.
+            // A savepoint left behind ends with the transaction; the work stands.
         }
         return done;
     }
@@ -306,7 +413,7 @@ final class Session {
     }
 
     /** Takes the connection only when no action holds it; false (and nothing taken) otherwise. */
-    boolean tryLock() {
+    private boolean tryLock() {
         if (!lock.tryLock())
             return false;
         drain();
@@ -641,7 +748,7 @@ final class Session {
      */
     boolean learnTransactionWork(boolean unboundedResultOpen) {
         unlearnedStatement = null;
-        TransactionWork work = dialect.transactionWork(this, unboundedResultOpen);
+        TransactionWork work = dialect.transactionWork(this, connection, unboundedResultOpen);
         if (work == TransactionWork.UNKNOWN)
             return false;
         noteWork(work);
@@ -666,7 +773,7 @@ final class Session {
     void transactionEnded() {
         markClean();
         if (!autoCommit)
-            dialect.transactionEnded(this);
+            dialect.transactionEnded(this, connection);
     }
 
     /**

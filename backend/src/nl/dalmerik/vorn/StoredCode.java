@@ -59,8 +59,9 @@ abstract class StoredCode {
                                         String member) throws SQLException, BackendException;
 
     /** Runs the routine with the input values (by parameter index) and gives the output values by index. */
-    abstract String[] execute(Session session, String schema, String type, String name, String member,
-                              List<Parameter> parameters, String[] values) throws SQLException, BackendException;
+    abstract String[] execute(Session session, Connection connection, String schema, String type, String name,
+                              String member, List<Parameter> parameters, String[] values)
+        throws SQLException, BackendException;
 
     /** The members of a package that can be run; empty for anything else. */
     List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {

@@ -32,15 +32,15 @@ final class TableColumns extends AbstractMap<String, ResultColumn> {
     private Map<String, ResultColumn> readColumns() {
         Map<String, ResultColumn> columns = new HashMap<>();
         try {
-            session.lock();
-            try (Statement statement = session.connection.createStatement();
-                 ResultSet rows = statement.executeQuery("SELECT * FROM " + table + " WHERE 1 = 0")) {
-                for (ResultColumn column : ResultColumn.describe(rows.getMetaData(), session.dialect))
-                    columns.put(column.name, column);
-            } finally {
-                session.unlock();
-            }
-        } catch (SQLException | RuntimeException e) {
+            session.run(connection -> {
+                try (Statement statement = connection.createStatement();
+                     ResultSet rows = statement.executeQuery("SELECT * FROM " + table + " WHERE 1 = 0")) {
+                    for (ResultColumn column : ResultColumn.describe(rows.getMetaData(), session.dialect))
+                        columns.put(column.name, column);
+                }
+                return null;
+            });
+        } catch (SQLException | BackendException | RuntimeException e) {
             // The load that follows reports what is wrong with the table.
         }
         return columns;

@@ -35,20 +35,17 @@ final class TableKey {
         List<String> names;
         try {
             names = columnNames(root, session, schema, name);
-        } catch (SQLException e) {
+        } catch (SQLException | BackendException e) {
             names = List.of();
         }
         return new TableKey(schema, name, names.isEmpty() ? "NOPRIMARY" : null, names);
     }
 
     private static List<String> columnNames(VornRoot root, Session session, String schema, String name)
-        throws SQLException {
-        session.lock();
-        try {
+        throws SQLException, BackendException {
+        return session.run(connection -> {
             root.replaceResultset(session, null);
-            return session.dialect.primaryKeyColumns(session.connection, schema, name);
-        } finally {
-            session.unlock();
-        }
+            return session.dialect.primaryKeyColumns(connection, schema, name);
+        });
     }
 }

@@ -23,12 +23,7 @@ public class VornAnalyser {
         boolean[] available = {false};
         root.perform(session, () -> {
             requireConnection(session);
-            session.lock();
-            try {
-                available[0] = ExecutionPlans.planTableAvailable(session);
-            } finally {
-                session.unlock();
-            }
+            available[0] = session.run(connection -> ExecutionPlans.planTableAvailable(session.dialect, connection));
         });
         return available[0];
     }
@@ -44,14 +39,12 @@ public class VornAnalyser {
         Object[] plan = {null};
         root.perform(session, () -> {
             requireConnection(session);
-            session.lock();
-            try {
+            plan[0] = session.run(ignored -> {
                 root.startAction(session);
                 // An explain that fails keeps the transaction and the changes before it, as a statement does.
-                plan[0] = session.keepingEarlierWork(() -> ExecutionPlans.plan(session, sql, values).tree());
-            } finally {
-                session.unlock();
-            }
+                return session.runStatement(
+                    connection -> ExecutionPlans.plan(session.dialect, connection, sql, values).tree());
+            });
         });
         @SuppressWarnings("unchecked")
         Hashtable<String, Object> tree = (Hashtable<String, Object>) plan[0];

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Hashtable;
@@ -188,15 +189,14 @@ public class VornAssistant {
             if (session == null)
                 throw new BackendException("Not connected to a database.");
             String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
-            session.lock();
-            try {
+            session.run(connection -> {
                 List<String> tables = new ArrayList<>();
                 if (table != null)
                     tables.add(table);
                 else
-                    tables.addAll(tableNames(session, owner));
+                    tables.addAll(tableNames(session, connection, owner));
                 for (String name : tables) {
-                    for (String column : session.dialect.primaryKeyColumns(session.connection, owner, name)) {
+                    for (String column : session.dialect.primaryKeyColumns(connection, owner, name)) {
                         Hashtable<String, Object> key = new Hashtable<>();
                         key.put("schema", owner);
                         key.put("table", name);
@@ -204,17 +204,17 @@ public class VornAssistant {
                         keys.add(key);
                     }
                 }
-            } finally {
-                session.unlock();
-            }
+                return null;
+            });
         });
         return keys;
     }
 
-    private static List<String> tableNames(Session session, String schema) throws SQLException {
+    private static List<String> tableNames(Session session, Connection connection, String schema)
+        throws SQLException {
         List<String> names = new ArrayList<>();
         SchemaElements elements =
-            session.dialect.schemaElements(session.connection, schema, session.metaData.reservedWordSet());
+            session.dialect.schemaElements(connection, schema, session.metaData.reservedWordSet());
         names.addAll(elements.names("TABLE"));
         return names;
     }
@@ -227,16 +227,11 @@ public class VornAssistant {
             if (session == null)
                 throw new BackendException("Not connected to a database.");
             String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
-            session.lock();
-            try {
-                List<String> found = session.dialect.schemaObjects(session.connection, owner,
-                                                                   session.metaData.reservedWordSet())
-                                         .get(table);
-                if (found != null)
-                    columns.addAll(found);
-            } finally {
-                session.unlock();
-            }
+            List<String> found = session.run(
+                connection -> session.dialect.schemaObjects(connection, owner, session.metaData.reservedWordSet())
+                                  .get(table));
+            if (found != null)
+                columns.addAll(found);
         });
         return columns;
     }

@@ -112,9 +112,9 @@ public class VornBrowser {
             return false;
         if (session.metaData.elements(name) != null)
             return true;
-        return whenFree(() -> {
+        return whenFree(connection -> {
             SchemaElements read =
-                session.dialect.schemaElements(session.connection, name, session.metaData.reservedWordSet());
+                session.dialect.schemaElements(connection, name, session.metaData.reservedWordSet());
             session.metaData.storeElements(name, read);
             return read;
         }) != null;
@@ -393,15 +393,12 @@ public class VornBrowser {
         SchemaElements cached = session.metaData.elements(schema);
         if (cached != null)
             return cached;
-        session.lock();
-        try {
+        return session.run(connection -> {
             SchemaElements read =
-                session.dialect.schemaElements(session.connection, schema, session.metaData.reservedWordSet());
+                session.dialect.schemaElements(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeElements(schema, read);
             return read;
-        } finally {
-            session.unlock();
-        }
+        });
     }
 
     /** The columns of a fully loaded schema, loading it when the connection is free; null otherwise. */
@@ -409,9 +406,9 @@ public class VornBrowser {
         Map<String, List<String>> cached = session.metaData.schemaObjects(schema);
         if (cached != null || schema == null)
             return cached;
-        return whenFree(() -> {
+        return whenFree(connection -> {
             Map<String, List<String>> read =
-                session.dialect.schemaObjects(session.connection, schema, session.metaData.reservedWordSet());
+                session.dialect.schemaObjects(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeSchema(schema, read);
             return read;
         });
@@ -421,29 +418,19 @@ public class VornBrowser {
         List<ForeignKeyColumn> cached = session.metaData.foreignKeys(schema);
         if (cached != null || schema == null)
             return cached;
-        return whenFree(() -> {
+        return whenFree(connection -> {
             List<ForeignKeyColumn> read =
-                session.dialect.foreignKeys(session.connection, schema, session.metaData.reservedWordSet());
+                session.dialect.foreignKeys(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeForeignKeys(schema, read);
             return read;
         });
     }
 
-    private interface CatalogRead<T> {
-        T read() throws SQLException;
-    }
-
     /** Reads from the catalogue unless an action holds the connection; null then, or when reading fails. */
-    private <T> T whenFree(CatalogRead<T> read) {
+    private <T> T whenFree(Session.Work<T, RuntimeException> read) {
         try {
-            if (!session.tryLock())
-                return null;
-            try {
-                return read.read();
-            } finally {
-                session.unlock();
-            }
-        } catch (SQLException | RuntimeException e) {
+            return session.runIfFree(read, null);
+        } catch (SQLException | BackendException | RuntimeException e) {
             return null;
         }
     }
@@ -486,13 +473,10 @@ public class VornBrowser {
                 session.dialect.qualifiedName(element.schema, sequence, session.metaData.reservedWordSet()));
             if (sql == null)
                 throw new BackendException("This database has no sequences.");
-            session.lock();
-            try {
+            value[0] = session.run(connection -> {
                 root.startAction(session);
-                value[0] = Dialect.queryText(session.connection, sql);
-            } finally {
-                session.unlock();
-            }
+                return Dialect.queryText(connection, sql);
+            });
         });
         return value[0];
     }

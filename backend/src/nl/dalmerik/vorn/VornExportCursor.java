@@ -79,18 +79,15 @@ public class VornExportCursor {
                 throw new BackendException(unreadableReason);
             if (session == null)
                 throw new BackendException("Not connected to a database.");
-            session.lock();
-            try {
+            session.run(connection -> {
                 root.startAction(session);
-                open();
-            } finally {
-                session.unlock();
-            }
+                open(connection);
+                return null;
+            });
         });
     }
 
-    private void open() throws SQLException {
-        Connection connection = session.connection;
+    private void open(Connection connection) throws SQLException {
         // pgjdbc streams rows only inside a transaction.
         ownTransaction = session.dialect.cursorNeedsTransaction() && connection.getAutoCommit();
         try {
@@ -219,8 +216,7 @@ public class VornExportCursor {
         act(() -> {
             if (cursor == null)
                 return;
-            session.lock();
-            try {
+            fetched[0] = session.run(connection -> {
                 root.startAction(session);
                 Object[] cells = new Object[BATCH_ROWS * columns.length];
                 int rows = 0;
@@ -237,10 +233,8 @@ public class VornExportCursor {
                 } finally {
                     session.endStatement();
                 }
-                fetched[0] = new Fetched(cells, rows, form);
-            } finally {
-                session.unlock();
-            }
+                return new Fetched(cells, rows, form);
+            });
         });
         return failure != null ? Fetched.NONE : fetched[0];
     }
@@ -281,12 +275,10 @@ public class VornExportCursor {
             packer = null;
         }
         act(() -> {
-            session.lock();
-            try {
+            session.run(connection -> {
                 closeQuietly();
-            } finally {
-                session.unlock();
-            }
+                return null;
+            });
         });
     }
 

@@ -38,26 +38,26 @@ public class VornImporter {
         Session current = root.session();
         root.perform(current, () -> {
             Session session = requireSession(current);
-            session.lock();
-            try (Statement statement = session.connection.createStatement();
-                 ResultSet rows = statement.executeQuery(
-                     "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
-                ResultSetMetaData meta = rows.getMetaData();
-                boolean typesOfValues = session.dialect.typesBelongToValues();
-                String numberedKey = session.dialect.implicitlyNumberedKey(
-                    session.connection, schemaOrDefault(session, schema), table);
-                for (int i = 1; i <= meta.getColumnCount(); i++) {
-                    Hashtable<String, Object> column = new Hashtable<>();
-                    String name = meta.getColumnName(i);
-                    column.put("name", name);
-                    int type = ImportValues.columnType(meta, i, typesOfValues);
-                    column.put("type", String.valueOf(ImportValues.typeCode(type)));
-                    column.put("autoNumber", meta.isAutoIncrement(i) || name.equalsIgnoreCase(numberedKey));
-                    columns.add(column);
+            session.run(connection -> {
+                try (Statement statement = connection.createStatement();
+                     ResultSet rows = statement.executeQuery(
+                         "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
+                    ResultSetMetaData meta = rows.getMetaData();
+                    boolean typesOfValues = session.dialect.typesBelongToValues();
+                    String numberedKey = session.dialect.implicitlyNumberedKey(
+                        connection, schemaOrDefault(session, schema), table);
+                    for (int i = 1; i <= meta.getColumnCount(); i++) {
+                        Hashtable<String, Object> column = new Hashtable<>();
+                        String name = meta.getColumnName(i);
+                        column.put("name", name);
+                        int type = ImportValues.columnType(meta, i, typesOfValues);
+                        column.put("type", String.valueOf(ImportValues.typeCode(type)));
+                        column.put("autoNumber", meta.isAutoIncrement(i) || name.equalsIgnoreCase(numberedKey));
+                        columns.add(column);
+                    }
                 }
-            } finally {
-                session.unlock();
-            }
+                return null;
+            });
         });
         return columns;
     }
@@ -74,19 +74,17 @@ public class VornImporter {
             if (columns == null || columns.isEmpty())
                 throw new BackendException("No columns were chosen to import into.");
             List<ImportTargetColumn> targets = new ArrayList<>();
-            session.lock();
-            try {
+            session.run(connection -> {
                 for (Hashtable<String, Object> column : columns)
                     targets.add(targetColumn(session, schema, column));
-                ImportRun started = ImportRun.start(session, schema, table, targets);
+                ImportRun started = ImportRun.start(session, connection, schema, table, targets);
                 ImportRun previous = run;
                 run = started;
                 lastRun = started;
                 if (previous != null)
                     previous.abandon();
-            } finally {
-                session.unlock();
-            }
+                return null;
+            });
             prepared[0] = true;
         });
         return prepared[0];
@@ -213,12 +211,8 @@ public class VornImporter {
         Session current = root.session();
         root.perform(current, () -> {
             Session session = requireSession(current);
-            session.lock();
-            try {
-                names.addAll(ImportSequences.list(session, schemaOrDefault(session, schema)));
-            } finally {
-                session.unlock();
-            }
+            names.addAll(session.run(
+                connection -> ImportSequences.list(session.dialect, connection, schemaOrDefault(session, schema))));
         });
         return names;
     }

@@ -2,7 +2,6 @@ package nl.dalmerik.vorn;
 
 import java.sql.Connection;
 import java.sql.SQLException;
-import java.sql.Savepoint;
 import java.util.Hashtable;
 import java.util.Locale;
 import java.util.Vector;
@@ -82,39 +81,25 @@ public class VornInfo {
                 SessionQueries.act(background, query, first, second);
                 return;
             }
-            session.lock();
-            try {
-                Connection connection = session.connection;
-                boolean guard = !connection.getAutoCommit() && session.dialect.failedStatementAbortsTransaction();
-                Savepoint savepoint = guard ? connection.setSavepoint() : null;
-                try {
-                    SessionQueries.act(connection, query, first, second);
-                    if (savepoint != null)
-                        connection.releaseSavepoint(savepoint);
-                } catch (SQLException | BackendException | RuntimeException e) {
-                    if (savepoint != null)
-                        connection.rollback(savepoint);
-                    throw e;
-                }
-            } finally {
-                session.unlock();
-            }
+            session.readInTransaction(connection -> {
+                SessionQueries.act(connection, query, first, second);
+                return null;
+            });
         });
     }
 
     /** The info of what a synonym stands for, looked up only while the connection is free. */
     static VornInfo describeSynonymTarget(VornRoot root, String schema, String name) {
         Session session = root.session();
-        if (session == null || name == null || !session.tryLock())
+        if (session == null || name == null)
             return null;
         String place = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
         String[] target;
         try {
-            target = session.dialect.infoQueries().synonymTarget(session.connection, place, name);
-        } catch (SQLException | RuntimeException e) {
+            target = session.runIfFree(
+                connection -> session.dialect.infoQueries().synonymTarget(connection, place, name), null);
+        } catch (SQLException | BackendException | RuntimeException e) {
             target = null;
-        } finally {
-            session.unlock();
         }
         return target == null ? null : describe(root, target[0], target[1], target[2]);
     }
@@ -327,25 +312,9 @@ public class VornInfo {
         try {
             if (background != null)
                 return reader.read(new InfoQueries.Target(background, schema, type, ownName, table));
-            session.lock();
-            try {
-                Connection connection = session.connection;
-                boolean guard = !connection.getAutoCommit() && session.dialect.failedStatementAbortsTransaction();
-                Savepoint savepoint = guard ? connection.setSavepoint() : null;
-                try {
-                    T result = reader.read(new InfoQueries.Target(connection, schema, type, ownName, table));
-                    if (savepoint != null)
-                        connection.releaseSavepoint(savepoint);
-                    return result;
-                } catch (SQLException | RuntimeException e) {
-                    if (savepoint != null)
-                        connection.rollback(savepoint);
-                    throw e;
-                }
-            } finally {
-                session.unlock();
-            }
-        } catch (SQLException | RuntimeException e) {
+            return session.readInTransaction(
+                connection -> reader.read(new InfoQueries.Target(connection, schema, type, ownName, table)));
+        } catch (SQLException | BackendException | RuntimeException e) {
             return null;
         }
     }

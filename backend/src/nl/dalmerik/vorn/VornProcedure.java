@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
@@ -47,33 +48,31 @@ public class VornProcedure {
         VornProcedure procedure = new VornProcedure(root, session, session.dialect.storedCode(), schema, type, name);
         if (procedure.code == null)
             return procedure;
-        session.lock();
-        try {
-            procedure.readStored();
+        session.run(connection -> {
+            procedure.readStored(connection);
             if (procedure.isPackage()) {
-                procedure.packageMembers = procedure.code.packageMembers(session.connection, schema, name);
+                procedure.packageMembers = procedure.code.packageMembers(connection, schema, name);
                 if (!procedure.packageMembers.isEmpty())
                     procedure.selectedMember = procedure.packageMembers.get(0);
             }
-            procedure.readParameters();
-        } finally {
-            session.unlock();
-        }
+            procedure.readParameters(connection);
+            return null;
+        });
         return procedure;
     }
 
-    private void readStored() throws SQLException, BackendException {
-        String[] texts = code.source(session.connection, schema, type, name);
+    private void readStored(Connection connection) throws SQLException, BackendException {
+        String[] texts = code.source(connection, schema, type, name);
         storedSource = texts[0];
         storedBody = texts[1];
         source = storedSource;
         body = storedBody;
     }
 
-    private void readParameters() throws SQLException, BackendException {
+    private void readParameters(Connection connection) throws SQLException, BackendException {
         List<StoredCode.Parameter> read = isPackage() && selectedMember == null
                                               ? List.of()
-                                              : code.parameters(session.connection, schema, type, name, selectedMember);
+                                              : code.parameters(connection, schema, type, name, selectedMember);
         parameters = read;
         values = new String[read.size()];
         results = new String[read.size()];
@@ -117,11 +116,10 @@ public class VornProcedure {
                 throw new BackendException("The source of " + name + " cannot be edited.");
             String header = source;
             String bodyText = body;
-            session.lock();
-            try {
+            session.run(connection -> {
                 List<Hashtable<String, Object>> built;
                 try {
-                    built = code.replace(session.connection, schema, type, name, header, bodyText);
+                    built = code.replace(connection, schema, type, name, header, bodyText);
                 } catch (SQLException e) {
                     warnings = code.warningsOf(e, header);
                     throw e;
@@ -129,17 +127,16 @@ public class VornProcedure {
                 warnings = built;
                 if (!session.autoCommit)
                     commitBuild();
-                if (!code.exists(session.connection, schema, type, name)) {
+                if (!code.exists(connection, schema, type, name)) {
                     root.forgetProcedure(this);
-                    return;
+                    return null;
                 }
                 synchronized (this) {
-                    readStored();
+                    readStored(connection);
                 }
-                readParameters();
-            } finally {
-                session.unlock();
-            }
+                readParameters(connection);
+                return null;
+            });
         });
     }
 
@@ -166,12 +163,7 @@ public class VornProcedure {
         root.perform(session, () -> {
             if (!session.dirty())
                 return;
-            session.lock();
-            try {
-                count[0] = session.dialect.uncommittedRowChanges(session.connection);
-            } finally {
-                session.unlock();
-            }
+            count[0] = session.run(connection -> session.dialect.uncommittedRowChanges(connection));
         });
         return count[0];
     }
@@ -220,12 +212,10 @@ public class VornProcedure {
             if (!packageMembers.contains(member))
                 throw new BackendException("The package " + name + " has no member " + member + ".");
             selectedMember = member;
-            session.lock();
-            try {
-                readParameters();
-            } finally {
-                session.unlock();
-            }
+            session.run(connection -> {
+                readParameters(connection);
+                return null;
+            });
         });
     }
 
@@ -266,23 +256,25 @@ public class VornProcedure {
         root.perform(session, () -> {
             if (code == null)
                 throw new BackendException("This object cannot be run.");
-            session.lock();
-            running = true;
             try {
-                session.resetCancel();
-                String[] given = values.clone();
-                // A run that fails keeps the transaction and the changes before it.
-                results = session.keepingEarlierWork(
-                    () -> code.execute(session, schema, type, name, selectedMember, parameters, given));
+                results = session.run(ignored -> {
+                    running = true;
+                    try {
+                        session.resetCancel();
+                        String[] given = values.clone();
+                        // A run that fails keeps the transaction and the changes before it.
+                        return session.runStatement(connection -> code.execute(session, connection, schema, type, name,
+                                                                        selectedMember, parameters, given));
+                    } finally {
+                        running = false;
+                        cancelling = false;
+                    }
+                });
             } catch (SQLException e) {
                 String state = e.getSQLState();
                 if (state != null && state.startsWith("22"))
                     throw new BackendException("INVALID_INPUT");
                 throw e;
-            } finally {
-                running = false;
-                cancelling = false;
-                session.unlock();
             }
         });
     }

@@ -26,17 +26,16 @@ public class VornRecyclebin {
         items = new Vector<>();
         root.perform(session, () -> {
             requireBin(session);
-            session.lock();
-            try {
+            session.run(connection -> {
                 session.showActivity("CHECK_RECYCLEBIN", null);
-                try (Statement statement = session.connection.createStatement();
+                try (Statement statement = connection.createStatement();
                      ResultSet rows = statement.executeQuery(RecyclebinStatements.LIST)) {
                     items = RecyclebinStatements.items(RecyclebinStatements.readRows(rows));
+                } finally {
+                    session.showActivity(VornActivityController.IDLE, null);
                 }
-            } finally {
-                session.showActivity(VornActivityController.IDLE, null);
-                session.unlock();
-            }
+                return null;
+            });
         });
     }
 
@@ -75,17 +74,18 @@ public class VornRecyclebin {
         root.perform(session, () -> {
             requireBin(session);
             String sql = text.get();
-            session.lock();
-            try {
-                root.startAction(session);
-                session.showActivity("UPDATING_DATABASE", sql);
-                try (Statement statement = session.connection.createStatement()) {
-                    statement.execute(sql);
+            session.run(connection -> {
+                try {
+                    root.startAction(session);
+                    session.showActivity("UPDATING_DATABASE", sql);
+                    try (Statement statement = connection.createStatement()) {
+                        statement.execute(sql);
+                    }
+                } finally {
+                    session.showActivity(VornActivityController.IDLE, null);
                 }
-            } finally {
-                session.showActivity(VornActivityController.IDLE, null);
-                session.unlock();
-            }
+                return null;
+            });
         });
     }
 

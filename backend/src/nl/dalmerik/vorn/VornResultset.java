@@ -135,19 +135,19 @@ public class VornResultset {
         root.perform(session, () -> {
             if (fullyLoaded())
                 return;
-            session.lock();
-            try {
-                root.startAction(session);
-                if (!takeAhead())
-                    fetch(portionSize());
-            } catch (SQLException | RuntimeException | Error e) {
-                if (e instanceof OutOfMemoryError)
-                    forgetIdentities();
-                close(false);
-                throw e;
-            } finally {
-                session.unlock();
-            }
+            session.run(connection -> {
+                try {
+                    root.startAction(session);
+                    if (!takeAhead())
+                        fetch(portionSize());
+                } catch (SQLException | RuntimeException | Error e) {
+                    if (e instanceof OutOfMemoryError)
+                        forgetIdentities();
+                    close(false);
+                    throw e;
+                }
+                return null;
+            });
             readAhead();
         });
     }
@@ -168,17 +168,17 @@ public class VornResultset {
         aheadScheduled = true;
         READ_AHEAD.execute(() -> {
             try {
-                session.lock();
-            } catch (SQLException e) {
-                aheadScheduled = false;
-                return; // the session has ended, and the result with it
-            }
-            try {
-                if (aheadRows == null && aheadFailure == null)
-                    readAheadUnderLock();
-            } finally {
-                aheadScheduled = false;
-                session.unlock();
+                session.run(connection -> {
+                    try {
+                        if (aheadRows == null && aheadFailure == null)
+                            readAheadUnderLock();
+                    } finally {
+                        aheadScheduled = false;
+                    }
+                    return null;
+                });
+            } catch (SQLException | BackendException e) {
+                aheadScheduled = false; // the session has ended, and the result with it
             }
         });
     }
@@ -578,16 +578,14 @@ public class VornResultset {
         }
         root.perform(session, () -> {
             // Waits for a read ahead on its way: the connection is checked only once no one uses it.
-            session.lock();
-            try {
+            session.run(connection -> {
                 aheadRows = null;
                 aheadIdentities = null;
                 aheadFailure = null;
                 aheadWaiting = false;
                 close(false);
-            } finally {
-                session.unlock();
-            }
+                return null;
+            });
             throw error;
         });
     }
@@ -669,24 +667,21 @@ public class VornResultset {
         // No row is read meanwhile: the rows read so far keep every column's exact value, from which their
         // keys are taken.
         try {
-            session.lock();
-        } catch (SQLException e) {
+            session.run(connection -> {
+                synchronized (pendingLock) {
+                    if (takenRows > 0 || exactCells == null)
+                        return null;
+                    pendingIdentities = pendingIdentities.keyOnly(keyColumns);
+                    if (aheadIdentities != null)
+                        aheadIdentities = aheadIdentities.keyOnly(keyColumns);
+                    keptColumns = keyColumns;
+                    editor = new RowEditor(this, session, table, columns, keyColumns, format, exactCells);
+                }
+                return null;
+            });
+        } catch (SQLException | BackendException e) {
             readOnlyReason = "NOPRIMARY"; // the session has ended
             stopIdentities();
-            return;
-        }
-        try {
-            synchronized (pendingLock) {
-                if (takenRows > 0 || exactCells == null)
-                    return;
-                pendingIdentities = pendingIdentities.keyOnly(keyColumns);
-                if (aheadIdentities != null)
-                    aheadIdentities = aheadIdentities.keyOnly(keyColumns);
-                keptColumns = keyColumns;
-                editor = new RowEditor(this, session, table, columns, keyColumns, format, exactCells);
-            }
-        } finally {
-            session.unlock();
         }
     }
 

@@ -355,8 +355,7 @@ public class VornRoot {
      */
     private void endTransaction(Session current, boolean commit) throws SQLException, BackendException {
         requireConnection(current);
-        current.lock();
-        try {
+        current.run(connection -> {
             startAction(current);
             VornResultset open = current.openResult;
             boolean finished = open != null && !current.autoCommit;
@@ -368,9 +367,8 @@ public class VornRoot {
                 current.endTransaction(commit);
             current.transactionEnded();
             followSession(current, true, true);
-        } finally {
-            current.unlock();
-        }
+            return null;
+        });
     }
 
     /**
@@ -404,13 +402,11 @@ public class VornRoot {
         Session current = session;
         perform(current, () -> {
             requireConnection(current);
-            current.lock();
-            try {
+            current.run(connection -> {
                 current.metaData.clearSchemas();
                 current.reloadSchemas();
-            } finally {
-                current.unlock();
-            }
+                return null;
+            });
         });
     }
 
@@ -469,15 +465,16 @@ public class VornRoot {
         perform(current, () -> {
             requireConnection(current);
             String name = schemaOrDefault(current, schema);
-            current.lock();
-            try {
+            current.run(connection -> {
                 current.showActivity("CONNECTION_META_DATA_TABLES", name);
-                current.metaData.storeSchema(
-                    name, current.dialect.schemaObjects(current.connection, name, current.metaData.reservedWordSet()));
-            } finally {
-                current.showActivity(VornActivityController.IDLE, null);
-                current.unlock();
-            }
+                try {
+                    current.metaData.storeSchema(
+                        name, current.dialect.schemaObjects(connection, name, current.metaData.reservedWordSet()));
+                } finally {
+                    current.showActivity(VornActivityController.IDLE, null);
+                }
+                return null;
+            });
         });
     }
 

@@ -99,8 +99,7 @@ public class VornSqlConnection {
             throw new BackendException("There is no SQL statement to execute.");
         refuseUnsendable(session, sql);
         String type = StatementText.type(sql);
-        session.lock();
-        try {
+        return session.run(connection -> {
             root.startAction(session);
             statementType = type;
             resultCount = -1;
@@ -108,29 +107,26 @@ public class VornSqlConnection {
             session.noteUserStatement(type, sql);
             boolean readOnly = readOnlyFirst(session, type, sql);
             boolean rows = TransactionControl.controls(type, sql)
-                               ? execute(session, sql, type, parameters, readOnly)
-                               : session.keepingEarlierWork(() -> execute(session, sql, type, parameters, readOnly));
+                               ? execute(session, connection, sql, type, parameters, readOnly)
+                               : session.runStatement(same -> execute(session, same, sql, type, parameters, readOnly));
             root.followSession(session, ChosenSchema.mayChangeSchemas(type, sql),
                                StatementText.endsTransaction(type, sql));
             return rows;
-        } finally {
-            session.unlock();
-        }
+        });
     }
 
     private void copy(Session session, String sql, String data) throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
         refuseUnsendable(session, sql);
-        session.lock();
-        try {
+        session.run(ignored -> {
             root.startAction(session);
             statementType = "COPY";
             resultCount = -1;
             root.replaceResultset(session, null);
             session.describeActivity(sql);
             try {
-                long copied = session.keepingEarlierWork(() -> copyStoppably(session, sql, data));
+                long copied = session.runStatement(connection -> copyStoppably(session, connection, sql, data));
                 resultCount = (int) Math.min(Integer.MAX_VALUE, copied);
             } catch (SQLException e) {
                 if (session.dialect.failedStatementAbortsTransaction())
@@ -138,9 +134,8 @@ public class VornSqlConnection {
                 throw e;
             }
             noteTransaction(session, "COPY", sql);
-        } finally {
-            session.unlock();
-        }
+            return null;
+        });
     }
 
     /**
@@ -148,12 +143,12 @@ public class VornSqlConnection {
      * an idle statement stands for it, whose cancel reaches nothing, and the session's repeated cancel (the
      * connection's own) stops the server's part; the data still to send is not sent.
      */
-    private static long copyStoppably(Session session, String sql, String data)
+    private static long copyStoppably(Session session, Connection connection, String sql, String data)
         throws SQLException, BackendException {
-        try (Statement stopHandle = session.connection.createStatement()) {
+        try (Statement stopHandle = connection.createStatement()) {
             session.startStatement(stopHandle);
             try {
-                return session.dialect.copyFromClient(session.connection, sql, data, session::cancelRequested);
+                return session.dialect.copyFromClient(connection, sql, data, session::cancelRequested);
             } finally {
                 session.endStatement();
             }
@@ -194,20 +189,19 @@ public class VornSqlConnection {
                && StatementText.isReadOnly(type, sql) && !session.wroteAsQuery(sql);
     }
 
-    private boolean execute(Session session, String sql, String type, List<Object> parameters, boolean readOnly)
-        throws SQLException {
+    private boolean execute(Session session, Connection connection, String sql, String type,
+                            List<Object> parameters, boolean readOnly) throws SQLException {
         try {
-            return executeOnce(session, sql, type, parameters, readOnly);
+            return executeOnce(session, connection, sql, type, parameters, readOnly);
         } catch (SQLException e) {
             if (!readOnly || session.cancelRequested() || !session.noteRefusedWrite(e))
                 throw e;
-            return executeOnce(session, sql, type, parameters, false);
+            return executeOnce(session, connection, sql, type, parameters, false);
         }
     }
 
-    private boolean executeOnce(Session session, String sql, String type, List<Object> parameters,
-                                boolean readOnly) throws SQLException {
-        Connection connection = session.connection;
+    private boolean executeOnce(Session session, Connection connection, String sql, String type,
+                                List<Object> parameters, boolean readOnly) throws SQLException {
         // pgjdbc streams rows only inside a transaction: a query in auto-commit mode gets one of its own
         // for as long as its cursor is open.
         boolean cursorTransaction = session.dialect.cursorNeedsTransaction() && session.autoCommit
@@ -219,7 +213,7 @@ public class VornSqlConnection {
                 connection.setAutoCommit(false);
                 connection.setReadOnly(readOnly);
             }
-            statement = prepare(session, sql, parameters);
+            statement = prepare(session, connection, sql, parameters);
             session.describeActivity(sql);
             session.startStatement(statement);
             boolean hasRows = statement instanceof PreparedStatement ? ((PreparedStatement) statement).execute()
@@ -252,7 +246,7 @@ public class VornSqlConnection {
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all.
                 if (ownTransaction && !readOnly
-                    && session.dialect.transactionWork(session, false) != TransactionWork.NONE)
+                    && session.dialect.transactionWork(session, connection, false) != TransactionWork.NONE)
                     result.finish();
                 noteTransaction(session, type, sql);
             } catch (SQLException | RuntimeException | Error e) {
@@ -272,8 +266,8 @@ public class VornSqlConnection {
         }
     }
 
-    private Statement prepare(Session session, String sql, List<Object> parameters) throws SQLException {
-        Connection connection = session.connection;
+    private Statement prepare(Session session, Connection connection, String sql, List<Object> parameters)
+        throws SQLException {
         Statement statement;
         if (parameters.isEmpty()) {
             statement = connection.createStatement(ResultSet.TYPE_FORWARD_ONLY, ResultSet.CONCUR_READ_ONLY);
