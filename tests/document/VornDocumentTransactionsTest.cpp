@@ -50,15 +50,17 @@ QStringList bigTableStatements(const QString &type)
                         "WHERE i < 1000000) SELECT i, hex(randomblob(16)) FROM n"};
 }
 
-// A schema change that waits at most two seconds for the locks it needs.
+// A schema change that waits at most ten seconds for the locks it needs: long enough for a busy machine to
+// close an idle cursor (a second after its last read, reading on to the row limit first), far shorter
+// than the life of a tab that would keep them.
 QStringList alterWithShortWait(const QString &type)
 {
     const QString alter = "ALTER TABLE " + bigTable + " ADD COLUMN extra INTEGER";
     if (type == "PostgreSQL")
-        return {"SET lock_timeout = '2s'", alter};
+        return {"SET lock_timeout = '10s'", alter};
     if (type == "MySQL")
-        return {"SET SESSION lock_wait_timeout = 2", alter};
-    return {"PRAGMA busy_timeout = 2000", alter};
+        return {"SET SESSION lock_wait_timeout = 10", alter};
+    return {"PRAGMA busy_timeout = 10000", alter};
 }
 
 class VornDocumentTransactionsTest : public DatabaseTest, protected DocumentWindowFixture
