@@ -152,6 +152,9 @@ void scrollThrough(QPlainTextEdit &edit)
 
 // A line of a ratio table; the ratios are given where keys were typed side by side (pairedRatio), and
 // are those of the figures otherwise.
+// A keystroke anywhere in a large script may cost at most this many times a plain editor's.
+constexpr double keystrokeGoal = 1.5;
+
 void printRatio(const char *what, double ours, double plain, double regex, double goal, double xPlain = 0,
                 double xRegex = 0)
 {
@@ -194,9 +197,10 @@ int main(int argc, char **argv)
     for (const Repaint repaint : {Repaint::Viewport, Repaint::Asked}) {
         std::printf(
             "\n| keystroke in the middle (%d typed, %d Backspace), %s | coloured ms | plain ms | regex ms "
-            "| x plain | x regex | goal x2 |\n|---|---|---|---|---|---|---|\n",
+            "| x plain | x regex | goal x%.1f |\n|---|---|---|---|---|---|---|\n",
             keystrokesPerPlace, keystrokesPerPlace,
-            repaint == Repaint::Viewport ? "whole viewport repainted" : "repainted as the editor asks");
+            repaint == Repaint::Viewport ? "whole viewport repainted" : "repainted as the editor asks",
+            keystrokeGoal);
         std::vector<double> allOurs, allPlain, allRegex;
         for (const Place &place : places) {
             std::vector<std::vector<double>> times = typeAndDelete(editors, place.position, repaint);
@@ -208,13 +212,14 @@ int main(int argc, char **argv)
             allRegex.insert(allRegex.end(), times[2].begin(), times[2].end());
             const Stats ours = stats(times[0]), plainStats = stats(times[1]), regex = stats(times[2]);
             printRatio((QByteArray(place.name) + ", median").constData(), ours.median, plainStats.median,
-                       regex.median, 2.0, pairedRatio(times[0], times[1]), pairedRatio(times[0], times[2]));
+                       regex.median, keystrokeGoal, pairedRatio(times[0], times[1]),
+                       pairedRatio(times[0], times[2]));
             printRatio((QByteArray(place.name) + ", worst").constData(), ours.worst, plainStats.worst,
                        regex.worst, 0);
             printRatio((QByteArray(place.name) + ", first key").constData(), first[0], first[1], first[2], 0);
         }
         printRatio("all places, median", stats(allOurs).median, stats(allPlain).median,
-                   stats(allRegex).median, 2.0, pairedRatio(allOurs, allPlain),
+                   stats(allRegex).median, keystrokeGoal, pairedRatio(allOurs, allPlain),
                    pairedRatio(allOurs, allRegex));
     }
     std::printf("\n| open | coloured ms | plain ms | regex ms | x plain | x regex | goal x1.5 |\n"
