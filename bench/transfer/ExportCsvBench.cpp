@@ -1,7 +1,7 @@
 // The CSV export of a 1,000,000-row, 5-column table on PostgreSQL (the row benchmarks' table), from the
 // export cursor through the CSV exporter to a file, beside psql's \copy of the same rows to a CSV file,
 // measured in the same run, round after round: rows per second of each (median of the warm runs) and the
-// median of the rounds' ratios. The goal is an export at least half as fast as \copy.
+// median of the rounds' ratios. The goal is an export at least 0.8 times as fast as \copy.
 //
 // Run from the build tree with the test servers' settings:
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_export
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     std::printf("  %-52s %12s %12s %-8s %s\n", "path", "cold", "warm median", "unit", "vs floor");
     printRow("psql \\copy (SELECT ...) TO file, CSV (floor)", copies, "rows/s");
     printRow("export cursor through the CSV exporter to a file", exports, "rows/s", &copies);
-    std::printf("  goal: at least 0.5 of \\copy\n");
+    std::printf("  goal: at least 0.8 of \\copy\n");
     std::printf("file sizes: export %lld bytes, \\copy %lld bytes\n",
                 QFile(folder.filePath("export.csv")).size(), QFile(folder.filePath("copy.csv")).size());
     return 0;
