@@ -1,7 +1,9 @@
 // The real program on a private X desktop, connected to PostgreSQL in manual-commit mode, driven with real
-// keys only. A second client (psql) kills the program's session while an UPDATE waits uncommitted; the
-// user commits (Ctrl+Shift+K), which finds the connection gone: one alert says so, and a single Ctrl+W then
-// closes the tab, asking nothing. What the program did is read from its window list and the database.
+// keys only. A second client (psql) kills the program's session while an UPDATE waits uncommitted. Where
+// the user commits first (Ctrl+Shift+K), the commit finds the connection gone: one alert says so, and a
+// single Ctrl+W then closes the tab, asking nothing. Where the user closes the tab at once, the one Ctrl+W
+// asks about the changes once, says once that they are lost, and closes the tab. What the program did is
+// read from its window list and the database.
 #include "ProgramHome.h"
 #include "TestServers.h"
 #include "WaitFor.h"
@@ -128,45 +130,70 @@ protected:
         ASSERT_WAIT_FOR_MS(connected(), startMs);
     }
 
+    // The program on the desktop, connected through its document, with an UPDATE of the table waiting
+    // uncommitted and the document's text saved, so that closing asks about the connection alone.
+    void holdAnUncommittedUpdate()
+    {
+        const QString path = makeDocument();
+        ASSERT_FALSE(path.isEmpty());
+        vorn = desktop.startVorn(home.path(), {path});
+        window = desktop.waitForWindow("stockroom\\.sql", startMs);
+        ASSERT_NE(window, 0u) << "no document window";
+        ASSERT_NO_FATAL_FAILURE(connectThroughThePanel(window));
+        ASSERT_TRUE(desktop.focus(window));
+
+        // The browser may still hold the connection a moment after connecting, so the key is pressed again
+        // until the run is logged.
+        const QString update = "update " + stockTable + " set qty = 5 where code = 'a'";
+        ASSERT_TRUE(desktop.key("ctrl+a BackSpace"));
+        ASSERT_TRUE(desktop.type(update));
+        for (int attempt = 0; attempt < 10 && !home.logsHold(update); ++attempt) {
+            ASSERT_TRUE(desktop.key("ctrl+Return"));
+            VORN_WAIT_UNTIL(home.logsHold(update), 2000);
+        }
+        ASSERT_WAIT_FOR_MS(psql("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE "
+                                "c.relname = '" +
+                                stockTable + "' AND l.mode = 'RowExclusiveLock'") == "1",
+                           30000);
+        ASSERT_TRUE(desktop.key("ctrl+s"));
+        ASSERT_WAIT_FOR_MS(!desktop.windowName(window).startsWith("*"), 10000);
+    }
+
+    // Another client ends the program's session: the one that holds the row's lock.
+    void killTheSession()
+    {
+        EXPECT_EQ(psql("SELECT count(pg_terminate_backend(l.pid)) FROM pg_locks l JOIN pg_class c ON "
+                       "c.oid = l.relation WHERE c.relname = '" +
+                       stockTable + "' AND l.mode = 'RowExclusiveLock'"),
+                  "1");
+    }
+
+    // The document's window is gone, or the whole program.
+    bool closed() const
+    {
+        return vorn->state() == QProcess::NotRunning ||
+               !desktop.visibleWindowsOf(vorn->processId()).contains(window);
+    }
+
+    std::string shownTitles() const
+    {
+        QStringList titles;
+        for (quint64 shown : desktop.visibleWindowsOf(vorn->processId()))
+            titles << desktop.windowName(shown);
+        return titles.join(" | ").toStdString();
+    }
+
     XvfbDesktop desktop;
     ProgramHome home;
+    quint64 window = 0;
     std::optional<TestServer> server;
     QProcess *vorn = nullptr;
 };
 
 TEST_F(LostConnectionTabUnderXTest, ATabWhoseSessionWasKilledClosesWithOneCtrlW)
 {
-    const QString path = makeDocument();
-    ASSERT_FALSE(path.isEmpty());
-    vorn = desktop.startVorn(home.path(), {path});
-    const quint64 window = desktop.waitForWindow("stockroom\\.sql", startMs);
-    ASSERT_NE(window, 0u) << "no document window";
-    ASSERT_NO_FATAL_FAILURE(connectThroughThePanel(window));
-    ASSERT_TRUE(desktop.focus(window));
-
-    // An UPDATE waits uncommitted; the browser may still hold the connection a moment after connecting,
-    // so the key is pressed again until the run is logged.
-    const QString update = "update " + stockTable + " set qty = 5 where code = 'a'";
-    ASSERT_TRUE(desktop.key("ctrl+a BackSpace"));
-    ASSERT_TRUE(desktop.type(update));
-    for (int attempt = 0; attempt < 10 && !home.logsHold(update); ++attempt) {
-        ASSERT_TRUE(desktop.key("ctrl+Return"));
-        VORN_WAIT_UNTIL(home.logsHold(update), 2000);
-    }
-    ASSERT_WAIT_FOR_MS(psql("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE "
-                            "c.relname = '" +
-                            stockTable + "' AND l.mode = 'RowExclusiveLock'") == "1",
-                       30000);
-
-    // The statement typed is saved, so that closing asks about the connection alone.
-    ASSERT_TRUE(desktop.key("ctrl+s"));
-    ASSERT_WAIT_FOR_MS(!desktop.windowName(window).startsWith("*"), 10000);
-
-    // Another client ends the program's session: the one that holds the row's lock.
-    EXPECT_EQ(psql("SELECT count(pg_terminate_backend(l.pid)) FROM pg_locks l JOIN pg_class c ON "
-                   "c.oid = l.relation WHERE c.relname = '" +
-                   stockTable + "' AND l.mode = 'RowExclusiveLock'"),
-              "1");
+    ASSERT_NO_FATAL_FAILURE(holdAnUncommittedUpdate());
+    ASSERT_NO_FATAL_FAILURE(killTheSession());
 
     // Commit finds the connection gone: one alert, which Return dismisses, and the tab is disconnected.
     const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
@@ -182,17 +209,45 @@ TEST_F(LostConnectionTabUnderXTest, ATabWhoseSessionWasKilledClosesWithOneCtrlW)
     // One Ctrl+W closes the tab, and with it its window: no question, no second alert.
     ASSERT_TRUE(desktop.focus(window));
     ASSERT_TRUE(desktop.key("ctrl+w"));
-    const auto closed = [&] {
-        return vorn->state() == QProcess::NotRunning ||
-               !desktop.visibleWindowsOf(vorn->processId()).contains(window);
-    };
     VORN_WAIT_UNTIL(closed(), 15000);
-    ASSERT_TRUE(closed()) << "the tab stays: " << [&] {
-        QStringList titles;
+    ASSERT_TRUE(closed()) << "the tab stays: " << shownTitles();
+    EXPECT_EQ(psql("SELECT qty FROM " + stockTable), "1") << "nothing was committed";
+}
+
+// Nothing has found the connection gone when the user closes the tab: the close asks Commit or Rollback
+// once, and the commit (Return takes it) finds the connection gone, says once that the changes are lost,
+// and the same close goes on.
+TEST_F(LostConnectionTabUnderXTest, ATabClosedRightAfterItsSessionWasKilledClosesWithOneCtrlW)
+{
+    ASSERT_NO_FATAL_FAILURE(holdAnUncommittedUpdate());
+    ASSERT_NO_FATAL_FAILURE(killTheSession());
+
+    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+    const auto asking = [&] {
         for (quint64 shown : desktop.visibleWindowsOf(vorn->processId()))
-            titles << desktop.windowName(shown);
-        return titles.join(" | ").toStdString();
-    }();
+            if (!before.contains(shown))
+                return shown;
+        return quint64(0);
+    };
+    ASSERT_TRUE(desktop.key("ctrl+w"));
+    ASSERT_WAIT_FOR_MS(asking() != 0, 30000);
+    const quint64 question = asking();
+    desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                              "/tests/LostConnectionTabUnderX-question.png");
+    ASSERT_TRUE(desktop.key("Return")) << "Commit";
+
+    // The one alert that says the changes are lost; Return dismisses it and the tab closes.
+    const auto told = [&] {
+        const quint64 shown = asking();
+        return shown != 0 && shown != question;
+    };
+    VORN_WAIT_UNTIL(told() || closed(), 30000);
+    ASSERT_TRUE(told()) << "nothing said the changes were lost; shown: " << shownTitles();
+    desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                              "/tests/LostConnectionTabUnderX-lost.png");
+    ASSERT_TRUE(desktop.key("Return"));
+    VORN_WAIT_UNTIL(closed(), 15000);
+    ASSERT_TRUE(closed()) << "the tab stays: " << shownTitles();
     EXPECT_EQ(psql("SELECT qty FROM " + stockTable), "1") << "nothing was committed";
 }
 

@@ -117,14 +117,16 @@ protected:
         return {};
     }
 
-    static bool messageBoxShown()
+    static QMessageBox *shownMessageBox()
     {
         for (QWidget *widget : QApplication::allWidgets()) {
             if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-                return true;
+                return box;
         }
-        return false;
+        return nullptr;
     }
+
+    static bool messageBoxShown() { return shownMessageBox() != nullptr; }
 
     DatabaseTarget target_;
     TestRootClient killer_;
@@ -191,14 +193,15 @@ TEST_P(VornDocumentLostConnectionTest, TheFirstActionThatFindsTheConnectionGoneD
 }
 
 // Nothing found the connection gone before the tab is closed: the close asks about the uncommitted
-// changes as ever. Rolled back, they are gone with the connection and the tab closes; a commit that
-// finds the connection gone says that they are lost and keeps the tab, which the next close ends at once.
-TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneCloseAfterItIsKnown)
+// changes as ever, once. Rolled back, they are gone with the connection; a commit that finds the
+// connection gone says, once, that they are lost. Either way the tab is disconnected and the same close
+// goes on: no second question, no alert left behind, nothing committed.
+TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneClose)
 {
     const struct {
         const char *answer;
-        bool closesAtOnce;
-    } cases[] = {{"Rollback", true}, {"Commit", false}};
+        bool toldLost;
+    } cases[] = {{"Rollback", false}, {"Commit", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         TcpProxy proxy(target_.server, target_.port);
@@ -212,24 +215,29 @@ TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneC
         QString question;
         ASSERT_TRUE(answerMessageBox(c.answer, &question));
         EXPECT_TRUE(question.contains("uncommitted changes")) << question.toStdString();
-        ASSERT_WAIT_FOR_MS(agreed.has_value(), 30000);
-        EXPECT_EQ(*agreed, c.closesAtOnce);
-        waitForIdle();
-        ASSERT_WAIT_FOR(!document->session().connected);
-        QCoreApplication::processEvents();
-        if (c.closesAtOnce) {
-            EXPECT_TRUE(alerts().isEmpty()) << alerts().join(" | ").toStdString();
-        } else {
-            ASSERT_WAIT_FOR(!alerts().isEmpty());
-            EXPECT_EQ(alerts().size(), 1) << alerts().join(" | ").toStdString();
-            EXPECT_TRUE(alerts().join('\n').contains(changesLost)) << alerts().join(" | ").toStdString();
-            dismissAlerts();
-            agreed.reset();
-            document->closing().canClose([&](bool answer) { agreed = answer; });
-            ASSERT_WAIT_FOR(agreed.has_value());
-            EXPECT_TRUE(*agreed);
-            EXPECT_FALSE(messageBoxShown());
+        if (c.toldLost) {
+            const auto toldOrAnswered = [&] {
+                const QMessageBox *box = shownMessageBox();
+                return agreed.has_value() || (box && box->buttons().size() == 1);
+            };
+            ASSERT_WAIT_FOR_MS(toldOrAnswered(), 30000);
+            ASSERT_FALSE(agreed.has_value()) << "the close ended before it said the changes were lost";
+            QString told;
+            ASSERT_TRUE(answerMessageBox("OK", &told));
+            EXPECT_TRUE(told.contains(changesLost)) << told.toStdString();
+            EXPECT_EQ(repeatedStretch(told).toStdString(), "") << told.toStdString();
         }
+        ASSERT_WAIT_FOR_MS(agreed.has_value(), 30000);
+        EXPECT_TRUE(*agreed);
+        EXPECT_FALSE(messageBoxShown());
+        waitForIdle();
+        EXPECT_FALSE(document->session().connected);
+        EXPECT_EQ(document->session().statusManager->connectionStatusText(),
+                  "Disconnected from the database");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(alerts().isEmpty()) << alerts().join(" | ").toStdString();
+        EXPECT_TRUE(killer_.run("SELECT qty FROM " + stockTable));
+        EXPECT_EQ(killer_.resultset()->rowValues(1).value("qty").toString(), "1") << "nothing was committed";
         dismissAlerts();
     }
 }
