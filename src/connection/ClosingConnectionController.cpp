@@ -101,6 +101,16 @@ void ClosingConnectionController::runDirtyConnectionCheck()
         closingConnectionCompleted();
         return;
     }
+    // The backend found the connection gone (its keep-alive) before the document did: the changes went
+    // with it, so there is nothing to ask. The user hears of the loss once and the checks go on.
+    const VornRootClientPtr &root = vornRoot();
+    if (root->hasConnection() && !root->isConnected()) {
+        closingDelegate_->closingFoundConnectionLost();
+        runSheet(connectionText("Vorn lost the connection with the database."),
+                 connectionText("The changes that were not committed are lost."), {alertText("OK")}, 0,
+                 [this](int) { closingConnectionCompleted(); });
+        return;
+    }
     enum { Commit, Rollback, Cancel };
     runSheet(alertText("The connection contains uncommitted changes, do you want to commit or rollback?"),
              alertText("If you don't commit your changes, they will be lost."),

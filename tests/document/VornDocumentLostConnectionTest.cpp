@@ -10,6 +10,7 @@
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
+#include "client/SqlConnectionClient.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 #include "status/StatusManager.h"
@@ -192,29 +193,40 @@ TEST_P(VornDocumentLostConnectionTest, TheFirstActionThatFindsTheConnectionGoneD
     }
 }
 
-// Nothing found the connection gone before the tab is closed: the close asks about the uncommitted
-// changes as ever, once. Rolled back, they are gone with the connection; a commit that finds the
-// connection gone says, once, that they are lost. Either way the tab is disconnected and the same close
-// goes on: no second question, no alert left behind, nothing committed.
+// The document has not found the connection gone when the tab is closed. Where nothing has, the close
+// asks about the uncommitted changes as ever, once: rolled back, they are gone with the connection; a
+// commit that finds the connection gone says, once, that they are lost. Where the backend found it
+// first (its keep-alive), nothing is asked: the close says once that the changes are lost. Either way
+// the tab is disconnected and the same close goes on: no second question, no alert left behind, nothing
+// committed.
 TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneClose)
 {
     const struct {
-        const char *answer;
+        const char *answer; // to the Commit or Rollback question; none where it is not to be asked
+        bool backendKnows;
         bool toldLost;
-    } cases[] = {{"Rollback", false}, {"Commit", true}};
+    } cases[] = {{"Rollback", false, false}, {"Commit", false, true}, {nullptr, true, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer ? c.answer : "found by the backend");
         TcpProxy proxy(target_.server, target_.port);
         ASSERT_NE(proxy.port(), "0");
         const QString sessionId = connectAndEdit(proxy);
         ASSERT_FALSE(HasFailure());
         ASSERT_NO_FATAL_FAILURE(kill(sessionId));
+        if (c.backendKnows) {
+            // A round trip of the backend's own, past the document, as the keep-alive makes.
+            document->session().vornRoot->sqlConnection()->executeQuery("SELECT 1", {});
+            ASSERT_FALSE(document->session().vornRoot->isConnected());
+            ASSERT_TRUE(document->session().connected);
+        }
 
         std::optional<bool> agreed;
         document->closing().canClose([&](bool answer) { agreed = answer; });
-        QString question;
-        ASSERT_TRUE(answerMessageBox(c.answer, &question));
-        EXPECT_TRUE(question.contains("uncommitted changes")) << question.toStdString();
+        if (c.answer) {
+            QString question;
+            ASSERT_TRUE(answerMessageBox(c.answer, &question));
+            EXPECT_TRUE(question.contains("uncommitted changes")) << question.toStdString();
+        }
         if (c.toldLost) {
             const auto toldOrAnswered = [&] {
                 const QMessageBox *box = shownMessageBox();
