@@ -101,6 +101,16 @@ void ClosingConnectionController::runDirtyConnectionCheck()
         closingConnectionCompleted();
         return;
     }
+    // The backend found the connection gone (its keep-alive) before the document did: the changes went
+    // with it, so there is nothing to ask. The user hears of the loss once and the checks go on.
+    const VornRootClientPtr &root = vornRoot();
+    if (root->hasConnection() && !root->isConnected()) {
+        closingDelegate_->closingFoundConnectionLost();
+        runSheet(connectionText("Vorn lost the connection with the database."),
+                 connectionText("The changes that were not committed are lost."), {alertText("OK")}, 0,
+                 [this](int) { closingConnectionCompleted(); });
+        return;
+    }
     enum { Commit, Rollback, Cancel };
     runSheet(alertText("The connection contains uncommitted changes, do you want to commit or rollback?"),
              alertText("If you don't commit your changes, they will be lost."),
@@ -122,16 +132,21 @@ void ClosingConnectionController::startCommitOrRollback(bool commit)
         runCancelled();
         return;
     }
-    auto success = std::make_shared<bool>(false);
+    auto ending = std::make_shared<Ending>();
     BackgroundJob job;
     job.threadName = QStringLiteral("Committing or Rollback");
-    job.work = [commit, success, root = vornRoot(), status = statusManager()](const WorkerControl &) {
-        *success = rollbackOrCommit(commit, *root, *status);
+    job.work = [commit, ending, root = vornRoot(), status = statusManager()](const WorkerControl &) {
+        *ending = rollbackOrCommit(commit, *root, *status);
     };
-    job.done = [this, success, commit] {
-        if (*success && !commit)
+    job.done = [this, ending, commit] {
+        if (ending->goOn && !commit)
             didRollback_ = true;
-        if (*success)
+        if (!ending->lostCommit.isEmpty()) {
+            runSheet(connectionText("Couldn't commit the changes to the database"), ending->lostCommit,
+                     {alertText("OK")}, 0, [this](int) { closingConnectionCompleted(); });
+            return;
+        }
+        if (ending->goOn)
             closingConnectionCompleted();
         else
             runCancelled();
@@ -140,30 +155,35 @@ void ClosingConnectionController::startCommitOrRollback(bool commit)
 }
 
 // Worker thread: commits or rolls back, reporting through the status manager.
-bool ClosingConnectionController::rollbackOrCommit(bool commit, VornRootClient &root, StatusManager &status)
+ClosingConnectionController::Ending
+ClosingConnectionController::rollbackOrCommit(bool commit, VornRootClient &root, StatusManager &status)
 {
     status.setActiveConnectionStatus(commit ? connectionText("Committing changes to the database")
                                             : connectionText("Rollback changes from the database"));
+    const bool wasConnected = root.hasConnection() && root.isConnected();
     const BackendOutcome outcome = commit ? root.commit() : root.rollback();
-    const bool success = outcome.successful;
     const QString error = outcome.errorMessage;
-    // A connection that is gone took its transaction with it: what a rollback was to discard is
-    // discarded, and the close goes on. A commit that found it gone is said, and the tab stays.
-    if (!success && !commit && !root.isConnected())
-        return true;
-    if (success) {
+    if (outcome.successful) {
         status.setConnectionStatus(commit
                                        ? connectionText("Successfully committed changes to the database")
                                        : connectionText("Successfully rolled back changes to the database"));
-        return true;
+        return {true, {}};
+    }
+    const QString statusText =
+        commit ? connectionText("Error committing changes") : connectionText("Error rolling back changes");
+    // A connection that is gone took its transaction with it: what a rollback was to discard is
+    // discarded, and the close goes on. A commit's changes are lost with it; nothing is left to keep,
+    // so the close goes on as well, once the user has been told.
+    const bool lost = !root.hasConnection() || !root.isConnected();
+    if (lost && (!commit || wasConnected)) {
+        status.setConnectionStatus(statusText, error);
+        return {true, commit ? error : QString()};
     }
     const QString failure = commit ? connectionText("Couldn't commit the changes to the database")
                                    : connectionText("Couldn't rollback the changes from the database");
     status.runErrorWithTitle(connectionText("Database error"), QStringLiteral("%1\n%2").arg(failure, error));
-    status.setConnectionStatus(commit ? connectionText("Error committing changes")
-                                      : connectionText("Error rolling back changes"),
-                               error);
-    return false;
+    status.setConnectionStatus(statusText, error);
+    return {false, {}};
 }
 
 void ClosingConnectionController::doBusyCheck(std::function<void(bool)> done)

@@ -51,9 +51,16 @@ public:
     void runCancelled();
     virtual void closingConnectionCompleted();
 
-    // Worker thread: commits or rolls back the root's transaction with its status texts and, on
-    // failure, the "Database error" alert. True when it succeeded.
-    static bool rollbackOrCommit(bool commit, VornRootClient &root, StatusManager &status);
+    // What a commit or rollback before the close came to.
+    struct Ending {
+        // The checks go on: the transaction ended, or went with a connection found gone.
+        bool goOn = false;
+        // A commit found the connection gone: why, said to the user before the checks go on.
+        QString lostCommit;
+    };
+    // Worker thread: commits or rolls back the root's transaction with its status texts and, on a
+    // failure that leaves the connection, the "Database error" alert.
+    static Ending rollbackOrCommit(bool commit, VornRootClient &root, StatusManager &status);
 
 protected:
     // Opens a sheet with the buttons in order (the first is the default); answered gets the index

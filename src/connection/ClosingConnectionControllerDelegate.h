@@ -17,4 +17,6 @@ public:
     virtual void cancelRunningQuery() = 0;
     // The checks were cancelled after a rollback: what the document shows must be reloaded.
     virtual void cancelledClosingConnectionDidRollback() = 0;
+    // The checks found the connection gone before anything had said so: the document lets it go.
+    virtual void closingFoundConnectionLost() {}
 };

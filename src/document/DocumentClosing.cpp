@@ -105,6 +105,11 @@ void DocumentClosing::cancelledClosingConnectionDidRollback()
     browser_.browserNeedsARefresh();
 }
 
+void DocumentClosing::closingFoundConnectionLost()
+{
+    session_.endConnection();
+}
+
 bool DocumentClosing::hasDirtyDocument()
 {
     return tab_.isDocumentEdited();

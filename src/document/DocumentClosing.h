@@ -51,6 +51,7 @@ public:
     bool hasRunningQuery() override;
     void cancelRunningQuery() override;
     void cancelledClosingConnectionDidRollback() override;
+    void closingFoundConnectionLost() override;
     bool hasDirtyDocument() override;
     QString dirtyDocumentName() const override;
     void discardDirtyDocument() override;

@@ -10,6 +10,7 @@
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
 #include "browser/BrowserElementStore.h"
+#include "client/SqlConnectionClient.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 #include "status/StatusManager.h"
@@ -117,14 +118,16 @@ protected:
         return {};
     }
 
-    static bool messageBoxShown()
+    static QMessageBox *shownMessageBox()
     {
         for (QWidget *widget : QApplication::allWidgets()) {
             if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-                return true;
+                return box;
         }
-        return false;
+        return nullptr;
     }
+
+    static bool messageBoxShown() { return shownMessageBox() != nullptr; }
 
     DatabaseTarget target_;
     TestRootClient killer_;
@@ -190,46 +193,63 @@ TEST_P(VornDocumentLostConnectionTest, TheFirstActionThatFindsTheConnectionGoneD
     }
 }
 
-// Nothing found the connection gone before the tab is closed: the close asks about the uncommitted
-// changes as ever. Rolled back, they are gone with the connection and the tab closes; a commit that
-// finds the connection gone says that they are lost and keeps the tab, which the next close ends at once.
-TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneCloseAfterItIsKnown)
+// The document has not found the connection gone when the tab is closed. Where nothing has, the close
+// asks about the uncommitted changes as ever, once: rolled back, they are gone with the connection; a
+// commit that finds the connection gone says, once, that they are lost. Where the backend found it
+// first (its keep-alive), nothing is asked: the close says once that the changes are lost. Either way
+// the tab is disconnected and the same close goes on: no second question, no alert left behind, nothing
+// committed.
+TEST_P(VornDocumentLostConnectionTest, ClosingATabWhoseSessionWasKilledTakesOneClose)
 {
     const struct {
-        const char *answer;
-        bool closesAtOnce;
-    } cases[] = {{"Rollback", true}, {"Commit", false}};
+        const char *answer; // to the Commit or Rollback question; none where it is not to be asked
+        bool backendKnows;
+        bool toldLost;
+    } cases[] = {{"Rollback", false, false}, {"Commit", false, true}, {nullptr, true, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer ? c.answer : "found by the backend");
         TcpProxy proxy(target_.server, target_.port);
         ASSERT_NE(proxy.port(), "0");
         const QString sessionId = connectAndEdit(proxy);
         ASSERT_FALSE(HasFailure());
         ASSERT_NO_FATAL_FAILURE(kill(sessionId));
+        if (c.backendKnows) {
+            // A round trip of the backend's own, past the document, as the keep-alive makes.
+            document->session().vornRoot->sqlConnection()->executeQuery("SELECT 1", {});
+            ASSERT_FALSE(document->session().vornRoot->isConnected());
+            ASSERT_TRUE(document->session().connected);
+        }
 
         std::optional<bool> agreed;
         document->closing().canClose([&](bool answer) { agreed = answer; });
-        QString question;
-        ASSERT_TRUE(answerMessageBox(c.answer, &question));
-        EXPECT_TRUE(question.contains("uncommitted changes")) << question.toStdString();
-        ASSERT_WAIT_FOR_MS(agreed.has_value(), 30000);
-        EXPECT_EQ(*agreed, c.closesAtOnce);
-        waitForIdle();
-        ASSERT_WAIT_FOR(!document->session().connected);
-        QCoreApplication::processEvents();
-        if (c.closesAtOnce) {
-            EXPECT_TRUE(alerts().isEmpty()) << alerts().join(" | ").toStdString();
-        } else {
-            ASSERT_WAIT_FOR(!alerts().isEmpty());
-            EXPECT_EQ(alerts().size(), 1) << alerts().join(" | ").toStdString();
-            EXPECT_TRUE(alerts().join('\n').contains(changesLost)) << alerts().join(" | ").toStdString();
-            dismissAlerts();
-            agreed.reset();
-            document->closing().canClose([&](bool answer) { agreed = answer; });
-            ASSERT_WAIT_FOR(agreed.has_value());
-            EXPECT_TRUE(*agreed);
-            EXPECT_FALSE(messageBoxShown());
+        if (c.answer) {
+            QString question;
+            ASSERT_TRUE(answerMessageBox(c.answer, &question));
+            EXPECT_TRUE(question.contains("uncommitted changes")) << question.toStdString();
         }
+        if (c.toldLost) {
+            const auto toldOrAnswered = [&] {
+                const QMessageBox *box = shownMessageBox();
+                return agreed.has_value() || (box && box->buttons().size() == 1);
+            };
+            ASSERT_WAIT_FOR_MS(toldOrAnswered(), 30000);
+            ASSERT_FALSE(agreed.has_value()) << "the close ended before it said the changes were lost";
+            QString told;
+            ASSERT_TRUE(answerMessageBox("OK", &told));
+            EXPECT_TRUE(told.contains(changesLost)) << told.toStdString();
+            EXPECT_EQ(repeatedStretch(told).toStdString(), "") << told.toStdString();
+        }
+        ASSERT_WAIT_FOR_MS(agreed.has_value(), 30000);
+        EXPECT_TRUE(*agreed);
+        EXPECT_FALSE(messageBoxShown());
+        waitForIdle();
+        EXPECT_FALSE(document->session().connected);
+        EXPECT_EQ(document->session().statusManager->connectionStatusText(),
+                  "Disconnected from the database");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(alerts().isEmpty()) << alerts().join(" | ").toStdString();
+        EXPECT_TRUE(killer_.run("SELECT qty FROM " + stockTable));
+        EXPECT_EQ(killer_.resultset()->rowValues(1).value("qty").toString(), "1") << "nothing was committed";
         dismissAlerts();
     }
 }

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,66 @@ TEST_P(VornDocumentTransactionsTest, ATransactionAFailureEndedOffersOnlyRollback
         ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT qty FROM " + stockTable));
         EXPECT_EQ(cell(0, 1), "1");
     }
+}
+
+// ATTACH and DETACH only change which files the connection reads: in manual-commit mode they hold no
+// change to commit and leave no transaction open, while a write to an attached file is a change like any
+// other, kept by an ATTACH that follows it and committed into that file. The files are read and written
+// with sqlite3 itself.
+TEST_P(VornDocumentTransactionsTest, AttachingAFileHoldsNoChangeAndAWriteToItCommits)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "attached database files are SQLite's";
+    const auto sqlite3 = [](const QString &file, const QString &sql) -> std::optional<QString> {
+        QProcess shell;
+        shell.start("sqlite3", {"-cmd", ".timeout 2000", file, sql});
+        if (!shell.waitForFinished(30000) || shell.exitCode() != 0) {
+            ADD_FAILURE() << "sqlite3: " << shell.readAllStandardError().toStdString();
+            return std::nullopt;
+        }
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    };
+    const QString shelfFile = folder_.filePath("shelf.db");
+    const QString binFile = folder_.filePath("bin.db");
+    ASSERT_TRUE(sqlite3(shelfFile, "CREATE TABLE shelf (code TEXT PRIMARY KEY, qty INTEGER);"
+                                   "INSERT INTO shelf VALUES ('007', 1);"));
+    ASSERT_TRUE(sqlite3(binFile, "CREATE TABLE bin (n INTEGER);"));
+    ASSERT_TRUE(sqlite3(target_.database, "CREATE TABLE main_note (n INTEGER);"));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    StatusManager &status = *document->session().statusManager;
+    const struct {
+        const char *statement;
+        bool holdsChanges;
+    } steps[] = {
+        {"ATTACH DATABASE '%1' AS shelf", false},
+        {"UPDATE shelf.shelf SET qty = 4 WHERE code = '007'", true},
+        {"ATTACH DATABASE '%2' AS bin", true}, // the change before it stays to commit
+        {"DETACH DATABASE bin", true},
+    };
+    for (const auto &step : steps) {
+        const QString statement = QString(step.statement).arg(shelfFile, binFile);
+        SCOPED_TRACE(statement.toStdString());
+        ASSERT_NO_FATAL_FAILURE(runToEnd(statement));
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(status.activeMessage() || status.hasPendingAlert()) << "the statement failed";
+        EXPECT_EQ(toolbarOffers("commit:"), step.holdsChanges);
+        EXPECT_EQ(toolbarOffers("rollback:"), step.holdsChanges);
+        EXPECT_EQ(status.uncommittedChanges(), step.holdsChanges);
+    }
+    document->roles().browserController()->commit();
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    ASSERT_WAIT_FOR_EQ(status.connectionStatusText(),
+                       QString("Successfully committed changes to the database"));
+    EXPECT_EQ(sqlite3(shelfFile, "SELECT code || '=' || qty FROM shelf"), "007=4");
+
+    ASSERT_NO_FATAL_FAILURE(runToEnd("DETACH DATABASE shelf"));
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    EXPECT_FALSE(toolbarOffers("commit:"));
+    EXPECT_FALSE(status.uncommittedChanges());
+    // No transaction is left holding the files: another program writes to them at once.
+    EXPECT_TRUE(sqlite3(target_.database, "INSERT INTO main_note VALUES (1);"));
+    EXPECT_TRUE(sqlite3(binFile, "INSERT INTO bin VALUES (1);"));
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentTransactionsTest);

@@ -10,9 +10,10 @@ final class StatementText {
     private static final Set<String> MAIN_VERBS =
         Set.of("SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "VALUES", "TABLE");
     private static final Set<String> QUERY_VERBS = Set.of("SELECT", "VALUES", "TABLE");
+    // ATTACH and DETACH (SQLite) only choose the files the connection reads: like USE, no change to commit.
     private static final Set<String> READ_ONLY_VERBS = Set.of("SELECT", "VALUES", "TABLE", "SHOW", "DESCRIBE",
-                                                              "DESC", "PRAGMA", "SET", "USE", "BEGIN", "START",
-                                                              "SAVEPOINT", "RELEASE");
+                                                              "DESC", "PRAGMA", "SET", "USE", "ATTACH", "DETACH",
+                                                              "BEGIN", "START", "SAVEPOINT", "RELEASE");
     private static final Set<String> DEFINITION_VERBS = Set.of("CREATE", "ALTER", "DROP", "TRUNCATE", "RENAME",
                                                                "COMMENT", "GRANT", "REVOKE");
 
