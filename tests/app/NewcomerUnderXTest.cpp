@@ -135,6 +135,21 @@ protected:
                                   ".png");
     }
 
+    // Saves the document and answers what it saved.
+    QString savedText()
+    {
+        const QByteArray before = readAll(home.documentPath());
+        EXPECT_TRUE(desktop.key("ctrl+s"));
+        VORN_WAIT_UNTIL(readAll(home.documentPath()) != before, 10000);
+        return ProgramHome::savedSql(home.documentPath());
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     XvfbDesktop desktop{{true, screenSize}};
     ProgramHome home;
     QProcess *vorn = nullptr;
@@ -167,6 +182,52 @@ TEST_F(NewcomerUnderXTest, AStartUpNoticeStandsOnTopOfTheWindowItConcerns)
     save("notice");
     EXPECT_TRUE(onTopOfTheProgram(notice));
     EXPECT_EQ(windowsTitled("Vorn").size(), 1) << "one notice";
+}
+
+// The Query History opens beside the document window it was asked from, level with it, and a statement
+// chosen from it with the keys goes into the editor with its line breaks, the keyboard right after it.
+TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboardAtTheInsertedText)
+{
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    // A window of a common size at the screen's left leaves room beside it.
+    ASSERT_TRUE(desktop.xdotool({"windowsize", QString::number(window), "1000", "700"}));
+    ASSERT_TRUE(desktop.xdotool({"windowmove", QString::number(window), "0", "0"}));
+    ASSERT_WAIT_FOR(desktop.windowGeometry(window).width() == 1000 &&
+                    desktop.windowGeometry(window).x() < 50);
+    const QRect frame = desktop.windowGeometry(window);
+
+    const QStringList lines{"select 1 as one,", "2 as two,", "3 as three"};
+    ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a BackSpace"));
+    for (const QString &line : lines) {
+        ASSERT_TRUE(desktop.type(line));
+        if (line != lines.last()) {
+            ASSERT_TRUE(desktop.key("Return"));
+        }
+    }
+    for (int attempt = 0; attempt < 10 && !home.logsHold("3 as three"); ++attempt) {
+        ASSERT_TRUE(desktop.key("ctrl+Return"));
+        VORN_WAIT_UNTIL(home.logsHold("3 as three"), 3000);
+    }
+    ASSERT_TRUE(home.logsHold("3 as three")) << home.logs().toStdString();
+
+    ASSERT_TRUE(desktop.key("ctrl+a BackSpace ctrl+shift+h"));
+    const quint64 history = waitForOwnWindow("Query History");
+    ASSERT_NE(history, 0u) << "no Query History";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == history);
+    const QRect beside = desktop.windowGeometry(history);
+    save("history");
+    EXPECT_GE(beside.left(), frame.right()) << "right of the document window";
+    EXPECT_LT(beside.left(), frame.right() + 40) << "right beside it";
+    EXPECT_NEAR(beside.top(), frame.top(), 40) << "level with it";
+
+    // From the search field past the connection choice into the rows; Return inserts the statement.
+    ASSERT_TRUE(desktop.key("Tab Tab Down Return"));
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.type(" -- typed"));
+    EXPECT_EQ(savedText().toStdString(), (lines.join('\n') + " -- typed").toStdString());
 }
 
 // The connection panel of a new tab, with keys only: a search that leaves one connection connects on
