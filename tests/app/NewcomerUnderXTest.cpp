@@ -1,12 +1,14 @@
 // What a new user meets first, in the real program on a private X desktop with openbox, driven with
 // real keys only and without any keyring: a start-up notice stands on top of the window it concerns,
 // the welcome screen and the connection panel answer Return and keypad Enter, the Query History opens
-// beside its window and gives the keyboard back to the editor right after what it inserted, and an
-// assistant's window carries its title and keeps its size. What the program did is read from the
-// outside: window titles, frames and stacking, its document logs, its preferences and the saved
-// document. Screens are saved in the build folder as "tests/Newcomer-*.png".
+// beside its window and gives the keyboard back to the editor right after what it inserted, creating a
+// connection without a keyring shows one notice on top of its form, and an assistant's window carries
+// its title and keeps its size. What the program did
+// is read from the outside: window titles, frames and stacking, its document logs, its preferences and the
+// saved document. Screens are saved in the build folder as "tests/Newcomer-*.png".
 #include "ProgramHome.h"
 #include "SqliteConnection.h"
+#include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
 
@@ -228,6 +230,50 @@ TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboard
     ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
     ASSERT_TRUE(desktop.type(" -- typed"));
     EXPECT_EQ(savedText().toStdString(), (lines.join('\n') + " -- typed").toStdString());
+}
+
+// A server connection created in a document window's connection panel, with keys only and no keyring:
+// one notice says that passwords cannot be saved, on top of the panel where the password was typed,
+// not hidden behind it; and no second alert about the same password comes with it.
+TEST_F(NewcomerUnderXTest, CreatingAConnectionWithoutAKeyringShowsOneNoticeOnTopOfTheForm)
+{
+    const std::optional<TestServer> server = TestServers::postgres();
+    VORN_REQUIRE_SERVER(server, "PostgreSQL");
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+t"));
+    const quint64 panel = waitForOwnWindow("Connect");
+    ASSERT_NE(panel, 0u) << "no connection panel";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    // The type is chosen by its first letter; the keyboard then moves on to the server.
+    ASSERT_TRUE(desktop.key("ctrl+plus"));
+    ASSERT_TRUE(desktop.type("Warehouse"));
+    ASSERT_TRUE(desktop.key("Tab"));
+    ASSERT_TRUE(desktop.type("P"));
+    ASSERT_TRUE(desktop.type(server->host));
+    ASSERT_TRUE(desktop.key("Tab ctrl+a"));
+    for (const QString &field : {server->port, server->database, server->user, server->password}) {
+        ASSERT_TRUE(desktop.type(field));
+        if (field != server->password) {
+            ASSERT_TRUE(desktop.key("Tab"));
+        }
+    }
+    ASSERT_TRUE(desktop.key("Return"));
+
+    const quint64 notice = waitForOwnWindow("Vorn");
+    ASSERT_NE(notice, 0u) << "no notice";
+    VORN_WAIT_UNTIL(windowsTitled("Vorn").size() > 1, 3000);
+    save("keyring-notice");
+    EXPECT_EQ(windowsTitled("Vorn").size(), 1) << "one notice";
+    EXPECT_EQ(transientFor(notice), panel) << "the notice stands on the panel";
+    EXPECT_TRUE(onTopOfTheProgram(notice));
+    // The notice has the keyboard: Return closes it, and the panel with the saved connection is back.
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == notice);
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(windowsTitled("Vorn").isEmpty());
+    EXPECT_EQ(windowsTitled("Connect").size(), 1);
 }
 
 // The connection panel of a new tab, with keys only: a search that leaves one connection connects on
