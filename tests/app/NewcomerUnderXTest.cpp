@@ -3,7 +3,7 @@
 // the welcome screen and the connection panel answer Return and keypad Enter, the Query History opens
 // beside its window and gives the keyboard back to the editor right after what it inserted, creating a
 // connection without a keyring shows one notice on top of its form, and an assistant's window carries
-// its title and keeps its size. What the program did
+// its title, keeps its size and leaves the keyboard at the script it inserted. What the program did
 // is read from the outside: window titles, frames and stacking, its document logs, its preferences and the
 // saved document. Screens are saved in the build folder as "tests/Newcomer-*.png".
 #include "ProgramHome.h"
@@ -131,6 +131,36 @@ protected:
         return false;
     }
 
+    // Opens the Table Assistant from the browser's menu on the table "people", with the keys, and waits
+    // until it has the keyboard; 0 when it did not come.
+    quint64 openTableAssistant(quint64 window)
+    {
+        if (!desktop.focus(window) || !desktop.key("ctrl+alt+b") || !desktop.type("peo") ||
+            !desktop.key("Down"))
+            return 0;
+        VORN_WAIT_UNTIL(desktop.windowName(window).startsWith("people "), 30000);
+        // The browser's menu: Create New is its seventh item, Table the first of its own.
+        const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+        if (!desktop.key("shift+F10"))
+            return 0;
+        VORN_WAIT_UNTIL(desktop.visibleWindowsOf(vorn->processId()).size() > before.size(), 5000);
+        if (!desktop.key("Down Down Down Down Down Down Down Right Return"))
+            return 0;
+        const quint64 assistant = waitForOwnWindow("Table Assistant");
+        VORN_WAIT_UNTIL(assistant != 0 && desktop.focusedWindow() == assistant, 5000);
+        return assistant != 0 && desktop.focusedWindow() == assistant ? assistant : 0;
+    }
+
+    // Presses the keys in the window and waits until what it shows has changed.
+    bool pressForNextPage(quint64 window, const QString &keys)
+    {
+        const QImage page = desktop.screenshot().copy(desktop.windowGeometry(window));
+        if (!desktop.key(keys))
+            return false;
+        VORN_WAIT_UNTIL(desktop.screenshot().copy(desktop.windowGeometry(window)) != page, 5000);
+        return desktop.screenshot().copy(desktop.windowGeometry(window)) != page;
+    }
+
     void save(const QString &name) const
     {
         desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/Newcomer-" + name +
@@ -228,6 +258,7 @@ TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboard
     // From the search field past the connection choice into the rows; Return inserts the statement.
     ASSERT_TRUE(desktop.key("Tab Tab Down Return"));
     ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.key("ctrl+End"));
     ASSERT_TRUE(desktop.type(" -- typed"));
     EXPECT_EQ(savedText().toStdString(), (lines.join('\n') + " -- typed").toStdString());
 }
@@ -359,19 +390,8 @@ TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
     ASSERT_NO_FATAL_FAILURE(writePreferences({}));
     const quint64 window = startConnected();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(desktop.focus(window));
-    ASSERT_TRUE(desktop.key("ctrl+alt+b"));
-    ASSERT_TRUE(desktop.type("peo"));
-    ASSERT_TRUE(desktop.key("Down"));
-    ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("people "), 30000);
-    // The browser's menu: Create New is its seventh item, Table the first of its own.
-    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
-    ASSERT_TRUE(desktop.key("shift+F10"));
-    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()).size() > before.size());
-    ASSERT_TRUE(desktop.key("Down Down Down Down Down Down Down Right Return"));
-    const quint64 assistant = waitForOwnWindow("Table Assistant");
-    ASSERT_NE(assistant, 0u) << "no window titled Table Assistant";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
+    const quint64 assistant = openTableAssistant(window);
+    ASSERT_NE(assistant, 0u) << "no window titled Table Assistant with the keyboard";
     const QSize size = desktop.windowGeometry(assistant).size();
     // Next to the table's name, then to its columns.
     for (const char *typed : {"", "pets"}) {
@@ -383,6 +403,39 @@ TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
         EXPECT_EQ(desktop.windowGeometry(assistant).size(), size);
         EXPECT_EQ(desktop.windowName(assistant), "Table Assistant");
     }
+}
+
+// The Table Assistant filled with the keys only, its script put into the editor with "Insert into
+// editor": the keyboard is back in the document window's editor with the inserted script selected, so
+// Execute runs just it, and the keys go on from there.
+TEST_F(NewcomerUnderXTest, AfterInsertIntoEditorTheKeyboardIsAtTheScript)
+{
+    ASSERT_FALSE(home.sqlite("create table people (id integer primary key, name text);").isNull());
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    const quint64 assistant = openTableAssistant(window);
+    ASSERT_NE(assistant, 0u) << "no Table Assistant with the keyboard";
+    // Past the introduction; the table's name; a column "name", added with the Add button; it forms
+    // the primary key; past the constraints and the advanced options to the script.
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    ASSERT_TRUE(desktop.type("pets"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    ASSERT_TRUE(desktop.type("name"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Tab Tab Tab Tab space"));
+    for (const char *keys : {"Return", "space Return", "Return", "Return"})
+        ASSERT_TRUE(pressForNextPage(assistant, keys)) << keys;
+    save("assistant-script");
+    // From the script to Copy, then to Insert into editor.
+    ASSERT_TRUE(desktop.key("Tab Tab space"));
+    ASSERT_WAIT_FOR(windowsTitled("Table Assistant").isEmpty());
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.key("ctrl+End"));
+    ASSERT_TRUE(desktop.type(" -- typed"));
+    const QString saved = savedText();
+    save("assistant-inserted");
+    EXPECT_TRUE(saved.startsWith("select 1;\n\n\nCREATE TABLE pets(")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith("); -- typed")) << saved.toStdString();
 }
 
 // A start with saved connections and no document: the welcome screen's search has the keyboard, and a
