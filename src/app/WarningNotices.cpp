@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 
 WarningNotices::WarningNotices()
@@ -65,8 +66,12 @@ void WarningNotices::show(const Notice &notice)
     // The same warning again while the user still reads it adds nothing.
     if (shown_.value(notice.title))
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"), notice.title, QMessageBox::Ok,
-                                concernedWindow());
+    QWidget *window = concernedWindow();
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Vorn"), notice.title, QMessageBox::Ok, window);
+    // A notice on a sheet outlives it: the sheet may go as soon as it closes.
+    if (window && window->parentWidget())
+        window->installEventFilter(this);
     box->setInformativeText(notice.message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -78,17 +83,47 @@ void WarningNotices::show(const Notice &notice)
     box->activateWindow();
 }
 
+bool WarningNotices::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *sheet = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Hide && sheet && sheet->parentWidget()) {
+        for (const QPointer<QMessageBox> &box : std::as_const(shown_)) {
+            if (!box || box->parentWidget() != sheet)
+                continue;
+            box->setParent(sheet->parentWidget()->window(), box->windowFlags());
+            box->show();
+            box->raise();
+        }
+        sheet->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget *WarningNotices::inFrontOf(QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window)
+        return window;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return modal;
+    }
+    return window;
+}
+
 QWidget *WarningNotices::concernedWindow()
 {
     if (VornDocumentController *documents = VornDocumentController::sharedDocumentController()) {
         const QList<TabbedWindowController *> backToFront = documents->windowControllersBackToFront();
         for (auto it = backToFront.crbegin(); it != backToFront.crend(); ++it) {
             if ((*it)->isWindowLoaded() && (*it)->window()->isVisible())
-                return (*it)->window();
+                return inFrontOf((*it)->window());
         }
         if (WelcomeScreenController *welcome = documents->welcomeScreenController();
             welcome && welcome->window()->isVisible())
-            return welcome->window();
+            return inFrontOf(welcome->window());
     }
     return QApplication::activeWindow();
 }

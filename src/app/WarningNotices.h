@@ -14,9 +14,10 @@ class QWidget;
 // Warnings posted from any thread while the program runs — no keyring to keep passwords in, a file
 // of the program that did not read and was kept aside — each shown as a notice on the main thread
 // that does not block the windows. A notice stands on top of the window it concerns: the front
-// document window, else the welcome screen. While start-up puts up its windows the notices wait, so
-// that none ends up behind them; one notice of a kind shows at a time. Observes from construction to
-// destruction.
+// document window, else the welcome screen, or the sheet open on it (the connection panel where a
+// password was just typed), which would otherwise cover the notice and block it. While start-up puts
+// up its windows the notices wait, so that none ends up behind them; one notice of a kind shows at a
+// time. Observes from construction to destruction.
 class WarningNotices : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     // The notice of that title while it shows; null otherwise.
     QMessageBox *shownNotice(const QString &title) const { return shown_.value(title); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Notice {
         QString title;
@@ -40,6 +44,8 @@ private:
     void arrived(const Notice &notice);
     void show(const Notice &notice);
     static QWidget *concernedWindow();
+    // The window, or the sheet open on it that would cover a notice and block its buttons.
+    static QWidget *inFrontOf(QWidget *window);
 
     NotificationCenter::ObserverId keychainObserver_ = 0;
     NotificationCenter::ObserverId unreadableFileObserver_ = 0;

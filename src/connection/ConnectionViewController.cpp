@@ -4,8 +4,7 @@
 #include "connection/ConnectionViewControllerDelegate.h"
 #include "kit/ShortcutVisualizer.h"
 #include "platform/FileBookmarks.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SecretServiceKeychain.h"
+#include "platform/Keychain.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -266,15 +265,7 @@ void ConnectionViewController::createSaveConnection()
     const QString name = editor_.form().name;
     const bool connectAfterSave = editor_.connectsOnSave();
     const ConnectionParametersPtr connection = editor_.editingConnection();
-    // A keyring that is missing altogether says so in a notice of its own; a second alert over it
-    // would only repeat it.
-    bool keyringMissingTold = false;
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    const NotificationCenter::ObserverId missing =
-        center.addObserver(SecretServiceKeychain::unavailableNotification, nullptr,
-                           [&keyringMissingTold](const Notification &) { keyringMissingTold = true; });
     const ConnectionEditor::SaveResult saved = editor_.save();
-    center.removeObserver(missing);
     showMode(Mode::List);
     selectSearch();
     validateInterface();
@@ -282,7 +273,9 @@ void ConnectionViewController::createSaveConnection()
     // the keyboard belongs to the connection's window, and the password is kept for the run anyway.
     if (connectAfterSave && saved != ConnectionEditor::SaveResult::NotSaved)
         handOver(connection);
-    else if (saved == ConnectionEditor::SaveResult::PasswordNotStored && !keyringMissingTold)
+    // A keyring that is missing altogether says so in a notice of its own, once for the run, whichever
+    // call found it missing first; a second alert over it would only repeat it.
+    else if (saved == ConnectionEditor::SaveResult::PasswordNotStored && !Keychain::shared().isMissing())
         showPasswordNotStored(name);
 }
 

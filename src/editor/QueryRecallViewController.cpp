@@ -145,6 +145,10 @@ void QueryRecallViewController::setQueryRecallController(QueryRecallController *
 
 void QueryRecallViewController::orderOut()
 {
+    // Statements that ran wait for the delayed save before the list holds them: the user who opens
+    // the history right after running one looks for it, so it is saved now.
+    if (controller_ && controller_->savePending())
+        controller_->store();
     // It opens beside the document window it was asked from, not in a corner of the screen.
     QWidget *from = QApplication::activeWindow();
     if (!isVisible() && from && from != this && from->screen())

@@ -32,7 +32,7 @@ public:
 
     void setQueryRecallController(QueryRecallController *controller);
     void setSelectedQueryAction(SelectedQuery action) { selectedQuery_ = std::move(action); }
-    // Shows the window in front.
+    // Shows the window in front, holding every statement that ran until now.
     void orderOut();
     void loadUp();
     void queryRecallControllerUpdated() override { loadUp(); }

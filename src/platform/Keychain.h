@@ -17,6 +17,8 @@ public:
     virtual std::optional<QString> findPassword(const QString &service, const QString &account) = 0;
     // Adds the item, or replaces the password of the existing one. False when nothing was stored.
     virtual bool storePassword(const QString &service, const QString &account, const QString &password) = 0;
+    // True once a call found no keyring at all; the user has been told then, once for the run.
+    virtual bool isMissing() const { return false; }
 
     static Keychain &shared();
     // Replaces the shared keychain and answers the previous one.

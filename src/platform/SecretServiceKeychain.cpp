@@ -18,10 +18,11 @@ namespace
 
 Q_LOGGING_CATEGORY(keychainLog, "vorn.keychain")
 
+std::atomic_bool missingTold{false};
+
 void noticeUnavailableOnce(const QString &detail)
 {
-    static std::atomic_bool told{false};
-    if (told.exchange(true))
+    if (missingTold.exchange(true))
         return;
     const QString message = QCoreApplication::translate(
         "Keychain", "No keyring service is running, so Vorn cannot save or look up connection passwords. "
@@ -72,6 +73,11 @@ void SecretServiceKeychain::reportFailure(const QKeychain::Job &job, const char 
         noticeUnavailableOnce(job.errorString());
     else
         qCWarning(keychainLog).noquote() << operation << "failed:" << job.errorString();
+}
+
+bool SecretServiceKeychain::isMissing() const
+{
+    return missingTold;
 }
 
 std::optional<QString> SecretServiceKeychain::findPassword(const QString &service, const QString &account)

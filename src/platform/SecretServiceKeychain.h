@@ -19,6 +19,7 @@ public:
 
     std::optional<QString> findPassword(const QString &service, const QString &account) override;
     bool storePassword(const QString &service, const QString &account, const QString &password) override;
+    bool isMissing() const override;
 
 private:
     static void runJob(QKeychain::Job &job);

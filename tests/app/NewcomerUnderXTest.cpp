@@ -1,12 +1,14 @@
 // What a new user meets first, in the real program on a private X desktop with openbox, driven with
 // real keys only and without any keyring: a start-up notice stands on top of the window it concerns,
 // the welcome screen and the connection panel answer Return and keypad Enter, the Query History opens
-// beside its window and gives the keyboard back to the editor right after what it inserted, and an
-// assistant's window carries its title and keeps its size. What the program did is read from the
-// outside: window titles, frames and stacking, its document logs, its preferences and the saved
-// document. Screens are saved in the build folder as "tests/Newcomer-*.png".
+// beside its window and gives the keyboard back to the editor right after what it inserted, creating a
+// connection without a keyring shows one notice on top of its form, and an assistant's window carries
+// its title, keeps its size and leaves the keyboard at the script it inserted. What the program did
+// is read from the outside: window titles, frames and stacking, its document logs, its preferences and the
+// saved document. Screens are saved in the build folder as "tests/Newcomer-*.png".
 #include "ProgramHome.h"
 #include "SqliteConnection.h"
+#include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
 
@@ -129,10 +131,55 @@ protected:
         return false;
     }
 
+    // Opens the Table Assistant from the browser's menu on the table "people", with the keys, and waits
+    // until it has the keyboard; 0 when it did not come.
+    quint64 openTableAssistant(quint64 window)
+    {
+        if (!desktop.focus(window) || !desktop.key("ctrl+alt+b") || !desktop.type("peo") ||
+            !desktop.key("Down"))
+            return 0;
+        VORN_WAIT_UNTIL(desktop.windowName(window).startsWith("people "), 30000);
+        // The browser's menu: Create New is its seventh item, Table the first of its own.
+        const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
+        if (!desktop.key("shift+F10"))
+            return 0;
+        VORN_WAIT_UNTIL(desktop.visibleWindowsOf(vorn->processId()).size() > before.size(), 5000);
+        if (!desktop.key("Down Down Down Down Down Down Down Right Return"))
+            return 0;
+        const quint64 assistant = waitForOwnWindow("Table Assistant");
+        VORN_WAIT_UNTIL(assistant != 0 && desktop.focusedWindow() == assistant, 5000);
+        return assistant != 0 && desktop.focusedWindow() == assistant ? assistant : 0;
+    }
+
+    // Presses the keys in the window and waits until what it shows has changed.
+    bool pressForNextPage(quint64 window, const QString &keys)
+    {
+        const QImage page = desktop.screenshot().copy(desktop.windowGeometry(window));
+        if (!desktop.key(keys))
+            return false;
+        VORN_WAIT_UNTIL(desktop.screenshot().copy(desktop.windowGeometry(window)) != page, 5000);
+        return desktop.screenshot().copy(desktop.windowGeometry(window)) != page;
+    }
+
     void save(const QString &name) const
     {
         desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/Newcomer-" + name +
                                   ".png");
+    }
+
+    // Saves the document and answers what it saved.
+    QString savedText()
+    {
+        const QByteArray before = readAll(home.documentPath());
+        EXPECT_TRUE(desktop.key("ctrl+s"));
+        VORN_WAIT_UNTIL(readAll(home.documentPath()) != before, 10000);
+        return ProgramHome::savedSql(home.documentPath());
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     XvfbDesktop desktop{{true, screenSize}};
@@ -167,6 +214,97 @@ TEST_F(NewcomerUnderXTest, AStartUpNoticeStandsOnTopOfTheWindowItConcerns)
     save("notice");
     EXPECT_TRUE(onTopOfTheProgram(notice));
     EXPECT_EQ(windowsTitled("Vorn").size(), 1) << "one notice";
+}
+
+// The Query History opens beside the document window it was asked from, level with it, and a statement
+// chosen from it with the keys goes into the editor with its line breaks, the keyboard right after it.
+TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboardAtTheInsertedText)
+{
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    // A window of a common size at the screen's left leaves room beside it.
+    ASSERT_TRUE(desktop.xdotool({"windowsize", QString::number(window), "1000", "700"}));
+    ASSERT_TRUE(desktop.xdotool({"windowmove", QString::number(window), "0", "0"}));
+    ASSERT_WAIT_FOR(desktop.windowGeometry(window).width() == 1000 &&
+                    desktop.windowGeometry(window).x() < 50);
+    const QRect frame = desktop.windowGeometry(window);
+
+    const QStringList lines{"select 1 as one,", "2 as two,", "3 as three"};
+    ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a BackSpace"));
+    for (const QString &line : lines) {
+        ASSERT_TRUE(desktop.type(line));
+        if (line != lines.last()) {
+            ASSERT_TRUE(desktop.key("Return"));
+        }
+    }
+    for (int attempt = 0; attempt < 10 && !home.logsHold("3 as three"); ++attempt) {
+        ASSERT_TRUE(desktop.key("ctrl+Return"));
+        VORN_WAIT_UNTIL(home.logsHold("3 as three"), 3000);
+    }
+    ASSERT_TRUE(home.logsHold("3 as three")) << home.logs().toStdString();
+
+    ASSERT_TRUE(desktop.key("ctrl+a BackSpace ctrl+shift+h"));
+    const quint64 history = waitForOwnWindow("Query History");
+    ASSERT_NE(history, 0u) << "no Query History";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == history);
+    const QRect beside = desktop.windowGeometry(history);
+    save("history");
+    EXPECT_GE(beside.left(), frame.right()) << "right of the document window";
+    EXPECT_LT(beside.left(), frame.right() + 40) << "right beside it";
+    EXPECT_NEAR(beside.top(), frame.top(), 40) << "level with it";
+
+    // From the search field past the connection choice into the rows; Return inserts the statement.
+    ASSERT_TRUE(desktop.key("Tab Tab Down Return"));
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.key("ctrl+End"));
+    ASSERT_TRUE(desktop.type(" -- typed"));
+    EXPECT_EQ(savedText().toStdString(), (lines.join('\n') + " -- typed").toStdString());
+}
+
+// A server connection created in a document window's connection panel, with keys only and no keyring:
+// one notice says that passwords cannot be saved, on top of the panel where the password was typed,
+// not hidden behind it; and no second alert about the same password comes with it.
+TEST_F(NewcomerUnderXTest, CreatingAConnectionWithoutAKeyringShowsOneNoticeOnTopOfTheForm)
+{
+    const std::optional<TestServer> server = TestServers::postgres();
+    VORN_REQUIRE_SERVER(server, "PostgreSQL");
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+t"));
+    const quint64 panel = waitForOwnWindow("Connect");
+    ASSERT_NE(panel, 0u) << "no connection panel";
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    // The type is chosen by its first letter; the keyboard then moves on to the server.
+    ASSERT_TRUE(desktop.key("ctrl+plus"));
+    ASSERT_TRUE(desktop.type("Warehouse"));
+    ASSERT_TRUE(desktop.key("Tab"));
+    ASSERT_TRUE(desktop.type("P"));
+    ASSERT_TRUE(desktop.type(server->host));
+    ASSERT_TRUE(desktop.key("Tab ctrl+a"));
+    for (const QString &field : {server->port, server->database, server->user, server->password}) {
+        ASSERT_TRUE(desktop.type(field));
+        if (field != server->password) {
+            ASSERT_TRUE(desktop.key("Tab"));
+        }
+    }
+    ASSERT_TRUE(desktop.key("Return"));
+
+    const quint64 notice = waitForOwnWindow("Vorn");
+    ASSERT_NE(notice, 0u) << "no notice";
+    VORN_WAIT_UNTIL(windowsTitled("Vorn").size() > 1, 3000);
+    save("keyring-notice");
+    EXPECT_EQ(windowsTitled("Vorn").size(), 1) << "one notice";
+    EXPECT_EQ(transientFor(notice), panel) << "the notice stands on the panel";
+    EXPECT_TRUE(onTopOfTheProgram(notice));
+    // The notice has the keyboard: Return closes it, and the panel with the saved connection is back.
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == notice);
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(windowsTitled("Vorn").isEmpty());
+    EXPECT_EQ(windowsTitled("Connect").size(), 1);
 }
 
 // The connection panel of a new tab, with keys only: a search that leaves one connection connects on
@@ -252,19 +390,8 @@ TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
     ASSERT_NO_FATAL_FAILURE(writePreferences({}));
     const quint64 window = startConnected();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(desktop.focus(window));
-    ASSERT_TRUE(desktop.key("ctrl+alt+b"));
-    ASSERT_TRUE(desktop.type("peo"));
-    ASSERT_TRUE(desktop.key("Down"));
-    ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("people "), 30000);
-    // The browser's menu: Create New is its seventh item, Table the first of its own.
-    const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
-    ASSERT_TRUE(desktop.key("shift+F10"));
-    ASSERT_WAIT_FOR(desktop.visibleWindowsOf(vorn->processId()).size() > before.size());
-    ASSERT_TRUE(desktop.key("Down Down Down Down Down Down Down Right Return"));
-    const quint64 assistant = waitForOwnWindow("Table Assistant");
-    ASSERT_NE(assistant, 0u) << "no window titled Table Assistant";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
+    const quint64 assistant = openTableAssistant(window);
+    ASSERT_NE(assistant, 0u) << "no window titled Table Assistant with the keyboard";
     const QSize size = desktop.windowGeometry(assistant).size();
     // Next to the table's name, then to its columns.
     for (const char *typed : {"", "pets"}) {
@@ -276,6 +403,39 @@ TEST_F(NewcomerUnderXTest, AnAssistantWindowCarriesItsTitleAndKeepsItsSize)
         EXPECT_EQ(desktop.windowGeometry(assistant).size(), size);
         EXPECT_EQ(desktop.windowName(assistant), "Table Assistant");
     }
+}
+
+// The Table Assistant filled with the keys only, its script put into the editor with "Insert into
+// editor": the keyboard is back in the document window's editor with the inserted script selected, so
+// Execute runs just it, and the keys go on from there.
+TEST_F(NewcomerUnderXTest, AfterInsertIntoEditorTheKeyboardIsAtTheScript)
+{
+    ASSERT_FALSE(home.sqlite("create table people (id integer primary key, name text);").isNull());
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    const quint64 assistant = openTableAssistant(window);
+    ASSERT_NE(assistant, 0u) << "no Table Assistant with the keyboard";
+    // Past the introduction; the table's name; a column "name", added with the Add button; it forms
+    // the primary key; past the constraints and the advanced options to the script.
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    ASSERT_TRUE(desktop.type("pets"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    ASSERT_TRUE(desktop.type("name"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Tab Tab Tab Tab space"));
+    for (const char *keys : {"Return", "space Return", "Return", "Return"})
+        ASSERT_TRUE(pressForNextPage(assistant, keys)) << keys;
+    save("assistant-script");
+    // From the script to Copy, then to Insert into editor.
+    ASSERT_TRUE(desktop.key("Tab Tab space"));
+    ASSERT_WAIT_FOR(windowsTitled("Table Assistant").isEmpty());
+    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.key("ctrl+End"));
+    ASSERT_TRUE(desktop.type(" -- typed"));
+    const QString saved = savedText();
+    save("assistant-inserted");
+    EXPECT_TRUE(saved.startsWith("select 1;\n\n\nCREATE TABLE pets(")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith("); -- typed")) << saved.toStdString();
 }
 
 // A start with saved connections and no document: the welcome screen's search has the keyboard, and a

@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -342,6 +343,49 @@ TEST_F(VornDocumentControllerTest, WarningNoticesStandOnTheWindowTheyConcernOnce
         EXPECT_EQ(shown, 1) << "one notice of a kind";
         notice->close();
     }
+}
+
+// A warning that comes while a sheet is open on the window it concerns (the connection panel where a
+// new connection's password was just saved) stands on that sheet: on its window it would be covered
+// by the sheet and its button blocked. It is the only notice, and stays when the sheet closes.
+TEST_F(VornDocumentControllerTest, AWarningWhileASheetIsOpenStandsOnTheSheetAndOutlivesIt)
+{
+    defaults().setObject(999999, "last_auto_releasenotes");
+    VornDocumentController controller(buildInfo());
+    controller.applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
+    ASSERT_NE(controller.welcomeScreenController(), nullptr);
+    // The window in front: the welcome screen, or a document window another test left open.
+    QWidget *front = controller.welcomeScreenController()->window();
+    for (TabbedWindowController *window : controller.windowControllersBackToFront()) {
+        if (window->isWindowLoaded() && window->window()->isVisible())
+            front = window->window();
+    }
+    ASSERT_TRUE(front->isVisible());
+    auto *sheet = new QDialog(front, Qt::Sheet | Qt::Dialog);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    ASSERT_WAIT_FOR(QApplication::activeModalWidget() == sheet);
+
+    NotificationCenter::defaultCenter().postNotification(SecretServiceKeychain::unavailableNotification,
+                                                         nullptr, {{"message", "No keyring runs."}});
+    QMessageBox *notice = nullptr;
+    ASSERT_WAIT_FOR((notice = shownNotice("Passwords cannot be saved")) != nullptr);
+    EXPECT_EQ(notice->parentWidget(), sheet);
+    int shown = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        shown += qobject_cast<QMessageBox *>(window) && window->isVisible();
+    EXPECT_EQ(shown, 1) << "one notice";
+
+    const QPointer<QMessageBox> kept(notice);
+    sheet->close();
+    ASSERT_WAIT_FOR(QApplication::activeModalWidget() == nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(kept.isNull()) << "the notice outlives its sheet";
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(kept->parentWidget(), front);
+    kept->close();
 }
 
 TEST_F(VornDocumentControllerTest, OlderVersionOfferIsLookedAtOnlyWhileNoConnectionIsSaved)

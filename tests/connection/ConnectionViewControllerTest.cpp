@@ -315,33 +315,44 @@ TEST_F(ConnectionViewControllerTest, PasswordTheKeyringRefusesIsToldAndTheNextCo
 
 // A connect that finds no password opens the edit form to type it; its save connects with what was
 // typed, also when the keyring refuses it, and the next connect does not ask again.
-// Without any keyring the desktop's keychain tells the user in a notice of its own: saving a new
-// connection adds no second alert over it.
+// Without any keyring the desktop's keychain tells the user in a notice of its own, once for the run:
+// saving a new connection adds no second alert over it, whether the save or an earlier lookup (a
+// restored connection, a connect) found the keyring missing.
 TEST_F(ConnectionViewControllerTest, MissingKeyringIsToldOnceNotAgainByTheForm)
 {
-    RefusingKeychainScope refusing;
-    refusing.keychain().refuses = true;
-    refusing.keychain().missing = true;
-    int told = 0;
-    const NotificationCenter::ObserverId observer = NotificationCenter::defaultCenter().addObserver(
-        SecretServiceKeychain::unavailableNotification, nullptr, [&told](const Notification &) { ++told; });
-    auto controller = show();
-    controller->createNew();
-    QComboBox *type = controller->databaseTypePopup();
-    type->setCurrentIndex(type->findText("PostgreSQL"));
-    emit type->activated(type->currentIndex());
-    typeInto(controller->connectionNameField(), "Warehouse");
-    typeInto(controller->serverField(), "pghost");
-    typeInto(controller->databaseField(), "SALES");
-    typeInto(controller->usernameField(), "scott");
-    typeInto(controller->passwordField(), "secret");
-    ASSERT_TRUE(controller->createSaveButton()->isEnabled());
-    QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
-    NotificationCenter::defaultCenter().removeObserver(observer);
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::List);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window->findChild<QMessageBox *>(), nullptr) << "the keyring's notice is the one";
+    for (const bool foundMissingEarlier : {false, true}) {
+        SCOPED_TRACE(foundMissingEarlier ? "found missing by an earlier lookup"
+                                         : "found missing by the save");
+        RefusingKeychainScope refusing;
+        refusing.keychain().refuses = true;
+        refusing.keychain().missing = true;
+        int told = 0;
+        const NotificationCenter::ObserverId observer = NotificationCenter::defaultCenter().addObserver(
+            SecretServiceKeychain::unavailableNotification, nullptr,
+            [&told](const Notification &) { ++told; });
+        if (foundMissingEarlier) {
+            EXPECT_EQ(
+                ConnectionHelper::passwordFromKeychainType("PostgreSQL", "other", "5432", "SALES", "ann"),
+                std::nullopt);
+        }
+        auto controller = show();
+        controller->createNew();
+        QComboBox *type = controller->databaseTypePopup();
+        type->setCurrentIndex(type->findText("PostgreSQL"));
+        emit type->activated(type->currentIndex());
+        typeInto(controller->connectionNameField(), "Warehouse");
+        typeInto(controller->serverField(), "pghost");
+        typeInto(controller->databaseField(), "SALES");
+        typeInto(controller->usernameField(), "scott");
+        typeInto(controller->passwordField(), "secret");
+        ASSERT_TRUE(controller->createSaveButton()->isEnabled());
+        QTest::mouseClick(controller->createSaveButton(), Qt::LeftButton);
+        NotificationCenter::defaultCenter().removeObserver(observer);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::List);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->findChild<QMessageBox *>(), nullptr) << "the keyring's notice is the one";
+    }
 }
 
 TEST_F(ConnectionViewControllerTest, SaveAndConnectConnectsWithTheTypedPassword)

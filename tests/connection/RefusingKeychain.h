@@ -5,9 +5,11 @@
 #include "platform/SecretServiceKeychain.h"
 
 #include <memory>
+#include <utility>
 
 // A keyring that keeps what it holds but refuses to store while told to, as a locked keyring or
-// a denied write does, or (missing) as a desktop without any keyring does. Shared while the scope lives.
+// a denied write does, or (missing) as a desktop without any keyring does: the first call that meets
+// no keyring tells the program so, once, and lookups find nothing. Shared while the scope lives.
 class RefusingKeychainScope
 {
 public:
@@ -16,15 +18,30 @@ public:
     public:
         bool storePassword(const QString &service, const QString &account, const QString &password) override
         {
-            // No keyring at all: the desktop's keychain tells the program so as it refuses.
             if (refuses && missing)
-                NotificationCenter::defaultCenter().postNotification(
-                    SecretServiceKeychain::unavailableNotification, nullptr,
-                    {{"message", "No keyring runs."}});
+                tellMissing();
             return !refuses && InMemoryKeychain::storePassword(service, account, password);
         }
+        std::optional<QString> findPassword(const QString &service, const QString &account) override
+        {
+            if (!missing)
+                return InMemoryKeychain::findPassword(service, account);
+            tellMissing();
+            return std::nullopt;
+        }
+        bool isMissing() const override { return told_; }
         bool refuses = false;
         bool missing = false;
+
+    private:
+        void tellMissing()
+        {
+            if (std::exchange(told_, true))
+                return;
+            NotificationCenter::defaultCenter().postNotification(
+                SecretServiceKeychain::unavailableNotification, nullptr, {{"message", "No keyring runs."}});
+        }
+        bool told_ = false;
     };
 
     RefusingKeychainScope()

@@ -367,3 +367,26 @@ TEST_F(QueryRecallControllerTest, AStatementIsPickedByDoubleClickReturnOrItsMenu
     doubleClick(below);
     EXPECT_EQ(picked.size(), 3) << "nothing below the last row";
 }
+
+// The history is opened right after a statement ran, before the delayed save has come: the window
+// shows that statement at once, from the first row on, and the file holds it too.
+TEST_F(QueryRecallControllerTest, TheWindowOpensWithTheStatementsThatJustRan)
+{
+    QueryRecallController store(path());
+    registerAll(store, {"select 1"});
+    store.registerQuery(parsed("select 1 as one,\n2 as two"), connectionNamed("main"));
+    ASSERT_TRUE(store.savePending());
+    QueryRecallViewController window;
+    window.setQueryRecallController(&store);
+
+    window.orderOut();
+    ASSERT_EQ(window.tableView()->model()->rowCount(), 2);
+    EXPECT_EQ(window.queryForRow(0), "select 1 as one,\n2 as two");
+    EXPECT_FALSE(store.savePending());
+    EXPECT_EQ(texts(*open()), (QStringList{"select 1 as one,\n2 as two", "select 1"}));
+
+    // Opened again from the menu while it shows: what ran since shows as well.
+    store.registerQuery(parsed("select 3"), connectionNamed("main"));
+    window.orderOut();
+    EXPECT_EQ(window.queryForRow(0), "select 3");
+}

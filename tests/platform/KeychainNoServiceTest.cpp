@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 // With no session bus at all there is no keyring service: every lookup answers "not found", stores
-// fail, and the user is told once per run.
+// fail, and the user is told once per run; from then on the keychain says the keyring is missing.
 TEST(KeychainNoService, AnswersNotFoundAndNoticesOncePerRun)
 {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vorn-no-bus", 1);
@@ -18,8 +18,10 @@ TEST(KeychainNoService, AnswersNotFoundAndNoticesOncePerRun)
         SecretServiceKeychain::unavailableNotification, nullptr,
         [&](const Notification &note) { messages.append(note.userInfo.value("message").toString()); });
     SecretServiceKeychain keychain;
+    EXPECT_FALSE(keychain.isMissing()) << "not known before a call";
     EXPECT_FALSE(
         keychain.findPassword("vorn:sqlite//file:///tmp/a.db", "Database login for a.db").has_value());
+    EXPECT_TRUE(keychain.isMissing());
     EXPECT_FALSE(keychain.storePassword("vorn:postgresql//u@h:5432/d", "Database login for u @ h", "secret"));
     EXPECT_FALSE(
         keychain.findPassword("vorn:postgresql//u@h:5432/d", "Database login for u @ h").has_value());
