@@ -628,6 +628,14 @@ abstract class Dialect {
         return false;
     }
 
+    /**
+     * The database reads a date or time bound as its ISO text itself, where the driver would move a java.time
+     * value through the VM's time zone (a time its clock skips would change).
+     */
+    boolean readsMomentText() {
+        return false;
+    }
+
     /** Character types the database's own type name marks as large objects (MySQL's TEXT family). */
     boolean isCharacterLargeObject(String typeName) {
         return false;

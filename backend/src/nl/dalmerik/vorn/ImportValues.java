@@ -110,8 +110,9 @@ final class ImportValues {
      * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
      * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
      */
-    static void bind(PreparedStatement statement, int index, String text, int sqlType, boolean typesOfValues)
+    static void bind(PreparedStatement statement, int index, String text, int sqlType, Dialect dialect)
         throws SQLException {
+        boolean typesOfValues = dialect.typesBelongToValues();
         if (text == null) {
             statement.setNull(index, typesOfValues ? Types.NULL : sqlType);
             return;
@@ -133,7 +134,7 @@ final class ImportValues {
             return;
         case 'D':
             if (!typesOfValues) {
-                bindMoment(statement, index, text, sqlType);
+                bindMoment(statement, index, text, sqlType, dialect.readsMomentText());
                 return;
             }
             statement.setString(index, canonicalText(text, sqlType));
@@ -223,20 +224,19 @@ final class ImportValues {
     }
 
     /**
-     * The part of a date, time or timestamp text (as text() passes it) that the column holds. PostgreSQL
-     * and MariaDB read the ISO text themselves, and their drivers would move a java.time value through the
-     * VM's time zone (a time its clock skips would change); other databases get the java.time value it
-     * names, or the text where java.time holds none (durations, "24:00:00", zero dates, "infinity").
+     * The part of a date, time or timestamp text (as text() passes it) that the column holds. A database
+     * that reads the ISO text itself (Dialect.readsMomentText) gets the text; others get the java.time
+     * value it names, or the text where java.time holds none (durations, "24:00:00", zero dates, "infinity").
      */
-    private static void bindMoment(PreparedStatement statement, int index, String text, int sqlType)
-        throws SQLException {
+    private static void bindMoment(PreparedStatement statement, int index, String text, int sqlType,
+                                   boolean readsText) throws SQLException {
         Moment moment = Moment.read(text);
         boolean date = sqlType == Types.DATE;
         boolean time = sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE;
         String part = date && moment.hasTime() ? moment.datePart()
                       : time && moment.hasDate() ? moment.timePart()
                                                  : text;
-        if (moment.bc || moment.infinite || readsIsoText(statement)) {
+        if (moment.bc || moment.infinite || readsText) {
             statement.setString(index, part);
             return;
         }
@@ -255,12 +255,6 @@ final class ImportValues {
         } catch (DateTimeException e) {
             statement.setString(index, part);
         }
-    }
-
-    private static boolean readsIsoText(PreparedStatement statement) {
-        String driver = statement.getClass().getName();
-        return driver.startsWith("org.postgresql.") || driver.startsWith("org.mariadb.")
-            || driver.startsWith("com.mysql.");
     }
 
     /**

@@ -11,7 +11,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final String sql;
     private PreparedStatement statement;
     private final List<ImportTargetColumn> columns;
-    private final boolean typesOfValues;
+    private final Dialect dialect;
 
     InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
@@ -29,7 +29,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
         this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES (" + values + ")";
         this.statement = connection.prepareStatement(sql);
         this.columns = columns;
-        this.typesOfValues = session.dialect.typesBelongToValues();
+        this.dialect = session.dialect;
     }
 
     @Override
@@ -65,7 +65,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
         for (ImportTargetColumn column : columns) {
             if (column.fromSequence())
                 continue;
-            ImportValues.bind(statement, parameter++, row[value++], column.sqlType, typesOfValues);
+            ImportValues.bind(statement, parameter++, row[value++], column.sqlType, dialect);
         }
     }
 

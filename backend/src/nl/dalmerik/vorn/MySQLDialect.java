@@ -93,6 +93,11 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
+    boolean readsMomentText() {
+        return true;
+    }
+
+    @Override
     boolean cancelBeforeClosingCursor() {
         return true;
     }

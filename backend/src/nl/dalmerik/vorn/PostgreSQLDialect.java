@@ -84,6 +84,11 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    boolean readsMomentText() {
+        return true;
+    }
+
+    @Override
     boolean limitsSilence() {
         return true;
     }
