@@ -173,7 +173,8 @@ void ApplicationMenu::addEditMenu(QMenuBar *bar, QMainWindow *window)
 
 // The pane toggles are retitled Show or Hide by the window controller as their panes are. The window
 // itself shows and hides the browser on F9 (Super belongs to the desktop) and gives the editor the
-// keyboard on Ctrl+Alt+E, and the browser searches on Ctrl+Alt+B: their items name those keys.
+// keyboard on Ctrl+Alt+E, the browser searches on Ctrl+Alt+B, and F6 and Shift+F6 go from pane to pane:
+// their items name those keys.
 void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
 {
     addItems(
@@ -187,6 +188,11 @@ void ApplicationMenu::addViewMenu(QMenuBar *bar, QMainWindow *window)
           "selectSqlEditor:",
           {},
           key(Qt::CTRL | Qt::ALT | Qt::Key_E)},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Next Pane"), "selectNextPane:", {}, key(Qt::Key_F6)},
+         {QT_TRANSLATE_NOOP("MainMenu", "&Previous Pane"),
+          "selectPreviousPane:",
+          {},
+          key(Qt::SHIFT | Qt::Key_F6)},
          {QT_TRANSLATE_NOOP("MainMenu", "Hide &Inspector Panel"),
           "toggleMainRightView:",
           {key(Qt::CTRL | Qt::ALT | Qt::Key_0)}},

@@ -200,7 +200,7 @@ void BrowserController::ensureModePreElementSelection(const BrowserElement &elem
 {
     const bool management = element.subtype() == managementSubtype;
     if (management != managementMode_)
-        toggleManagementMode();
+        toggleManagementMode(true);
 }
 
 // Loading.

@@ -52,6 +52,8 @@ public:
     const BrowserElementSectionPtr &sharedFavourites() const { return favourites_.section(); }
     const BrowserElementSectionPtr &sharedRecentItems() const { return sharedRecentItems_; }
     bool managementMode() const { return managementMode_; }
+    // The last change of mode came with an element of the other mode to load.
+    bool modeFollowsElement() const { return modeFollowsElement_; }
     bool updatingMetaDataInBackground() const { return updatingMetaDataInBackground_; }
     void setUpdatingMetaDataInBackground(bool updating) { updatingMetaDataInBackground_ = updating; }
     // Where the management lists live; the application's resources unless set.
@@ -127,7 +129,7 @@ public:
     QVariantMap restorableDocumentInfo() const;
     void restoreWithInfo(const QVariantMap &info);
     bool canToggleManagementMode() const;
-    void toggleManagementMode();
+    void toggleManagementMode(bool followsElement = false);
 
     // Names for the editor's completion (see BrowserCompletionNames), and the two the document asks.
     BrowserCompletionNames &completionNames() { return completionNames_; }
@@ -169,6 +171,7 @@ private:
     bool waitingForReservation_ = false;
     BrowserControllerLoadingElementPtr desiredSelection_;
     bool managementMode_ = false;
+    bool modeFollowsElement_ = false;
     bool updatingMetaDataInBackground_ = false;
     QString resourceFolder_;
     std::shared_ptr<BackgroundLane> loadLane_ = std::make_shared<BackgroundLane>();

@@ -143,9 +143,10 @@ bool BrowserController::canToggleManagementMode() const
     return vornRoot()->hasConnection() && !vornRoot()->reserved();
 }
 
-void BrowserController::toggleManagementMode()
+void BrowserController::toggleManagementMode(bool followsElement)
 {
     managementMode_ = !managementMode_;
+    modeFollowsElement_ = followsElement;
     if (BrowserControllerDelegate *delegate = browserDelegate()) {
         delegate->browserHasBeenUpdated();
         delegate->browserUpdatedManagementMode();

@@ -413,22 +413,36 @@ void BrowserRouting::followSession()
 
 void BrowserRouting::browserUpdatedManagementMode()
 {
-    // Leaving the mode puts the grid back as it was: the object it showed with its filter, or nothing,
-    // instead of the last management view and its filter strip.
     if (browserController_->managementMode()) {
-        elementBeforeManagement_ = selectedElement();
+        // The mode is already on, so the browser's selection is the management store's: what the grid
+        // showed is the data store's selection.
+        const BrowserElementStore *data = browserController_->dataBrowserElementStore();
+        elementBeforeManagement_ = data ? data->selectedElement() : nullptr;
         filterBeforeManagement_ = statements_.resultsetController()->extendedFilter();
-    } else if (BrowserElementPtr element = std::exchange(elementBeforeManagement_, nullptr)) {
-        browserController_->requestExternalLoadOfElement(element,
-                                                         std::exchange(filterBeforeManagement_, nullptr));
     } else {
-        browserControllerLoadedElement(nullptr);
+        gridFollowsEndOfManagementMode();
     }
     infoFollowsManagementMode();
     // The status bar names the browser's schema, which the mode just changed.
     StatusManager &status = *session_.statusManager;
     if (StatusManagerDelegate *statusBar = status.delegate())
         statusBar->statusManagerHasStatusUpdate(&status);
+}
+
+void BrowserRouting::gridFollowsEndOfManagementMode()
+{
+    const BrowserElementPtr element = std::exchange(elementBeforeManagement_, nullptr);
+    const ExtendedFilterPtr filter = std::exchange(filterBeforeManagement_, nullptr);
+    // A grid no management view took (none was read, or a statement ran since) stays as it is, and so
+    // does one an element asked for takes next.
+    if (!statements_.resultsetController()->management() || browserController_->modeFollowsElement())
+        return;
+    // The object the grid showed comes back with its filter; anything else (a statement's result the
+    // view replaced) cannot, and the grid and the status bar then show nothing rather than the view.
+    if (element)
+        browserController_->requestExternalLoadOfElement(element, filter);
+    else if (session_.clearRootSelection())
+        browserControllerLoadedElement(nullptr);
 }
 
 void BrowserRouting::infoFollowsManagementMode()

@@ -120,6 +120,8 @@ private:
     // Loads the element the tab was opened or restored with, once its schema's objects are known.
     void loadPendingElement();
     void infoFollowsManagementMode();
+    // Leaving management mode: the grid shows again what it showed before a management view took it.
+    void gridFollowsEndOfManagementMode();
 
     // The background checker is validating the metadata (true) or has finished (false).
     void metadataCheckRuns(bool running);

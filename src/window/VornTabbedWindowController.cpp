@@ -182,6 +182,11 @@ void VornTabbedWindowController::windowDidLoad()
     // the design used belongs to the desktop on Linux).
     auto *browserPanel = new QShortcut(QKeySequence(Qt::Key_F9), window());
     connect(browserPanel, &QShortcut::activated, this, [this] { toggleMainLeftView(nullptr); });
+    // F6 and Shift+F6 go from pane to pane, also out of the SQL editor, whose Tab indents.
+    auto *nextPane = new QShortcut(QKeySequence(Qt::Key_F6), window());
+    connect(nextPane, &QShortcut::activated, this, [this] { selectNextPane(nullptr); });
+    auto *previousPane = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), window());
+    connect(previousPane, &QShortcut::activated, this, [this] { selectPreviousPane(nullptr); });
     DocumentWindowPlacement::place(window(), otherDocumentWindows());
     setDefaultInterfaceState();
     registerForExternalDragType(FilterItemType);
@@ -207,12 +212,7 @@ void VornTabbedWindowController::giveKeyboardToEditorIfNobodyHasIt()
 // its place.
 void VornTabbedWindowController::orderTabChain()
 {
-    QWidget *chain[] = {pane(Pane::Browser)->view(), pane(Pane::SqlEditor)->view(),
-                        contentSplitView()->contentView(), pane(Pane::InfoColumn)->view()};
-    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
-        if (chain[i] && chain[i + 1] && chain[i]->window() == chain[i + 1]->window())
-            QWidget::setTabOrder(chain[i], chain[i + 1]);
-    }
+    PaneKeyboardOrder::of(*this).orderTabChain();
 }
 
 // The SQL editor, when it shows: a new or restored tab starts there.

@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "tabs/TabbedWindowController.h"
 #include "window/ContentPane.h"
+#include "window/PaneKeyboardOrder.h"
 
 #include <QPointer>
 
@@ -119,6 +120,9 @@ public slots:
     void toggleToolbarShown(QObject *sender);
     // Gives the SQL editor the keyboard (Ctrl+Alt+E), showing it first when it is hidden.
     void selectSqlEditor(QObject *sender);
+    // Gives the next (F6) or the previous (Shift+F6) pane that shows the keyboard.
+    void selectNextPane(QObject *) { PaneKeyboardOrder::of(*this).moveKeyboard(1); }
+    void selectPreviousPane(QObject *) { PaneKeyboardOrder::of(*this).moveKeyboard(-1); }
 
 private:
     QList<PaneViewController *> stateKeepingPanes() const;

@@ -407,8 +407,8 @@ TEST_F(ApplicationMenuTest, ViewTogglesAreTitledByTheirPanesAndTheirKeysWorkFrom
 }
 
 // The View menu names the keys the panes answer themselves: F9 for the browser panel, Ctrl+Alt+B to
-// search the browser and Ctrl+Alt+E back to the editor; the key named beside a toggle stays through its
-// retitling, and naming it takes the key from nobody.
+// search the browser, Ctrl+Alt+E back to the editor and F6 and Shift+F6 from pane to pane; the key named
+// beside a toggle stays through its retitling, and naming it takes the key from nobody.
 TEST_F(ApplicationMenuTest, ViewMenuNamesThePaneKeysThatWork)
 {
     WAIT_FOR(!window->mainSplitView()->isAnimating());
@@ -417,10 +417,17 @@ TEST_F(ApplicationMenuTest, ViewMenuNamesThePaneKeysThatWork)
     EXPECT_EQ(item("toggleMainLeftView:")->text(),
               QString(browserShown ? "Hide" : "Show") + " &Browser Panel\tF9");
     EXPECT_TRUE(item("toggleMainLeftView:")->shortcuts().isEmpty());
-    EXPECT_TRUE(enabledInMenu("selectSearchField:"));
-    EXPECT_EQ(item("selectSearchField:")->text(), "&Search Browser\tCtrl+Alt+B");
-    EXPECT_TRUE(enabledInMenu("selectSqlEditor:"));
-    EXPECT_EQ(item("selectSqlEditor:")->text(), "&Go to SQL Editor\tCtrl+Alt+E");
+    const std::pair<const char *, QString> named[] = {
+        {"selectSearchField:", "&Search Browser\tCtrl+Alt+B"},
+        {"selectSqlEditor:", "&Go to SQL Editor\tCtrl+Alt+E"},
+        {"selectNextPane:", "&Next Pane\tF6"},
+        {"selectPreviousPane:", "&Previous Pane\tShift+F6"},
+    };
+    for (const auto &[action, title] : named) {
+        EXPECT_TRUE(enabledInMenu(action)) << action;
+        EXPECT_EQ(item(action)->text(), title);
+        EXPECT_TRUE(item(action)->shortcuts().isEmpty()) << action;
+    }
 
     editor->sqlTextView()->setFocus();
     QTest::keyClick(editor->sqlTextView(), Qt::Key_F9);
@@ -439,6 +446,10 @@ TEST_F(ApplicationMenuTest, ViewMenuNamesThePaneKeysThatWork)
     EXPECT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "the browser's search field";
     item("selectSqlEditor:")->trigger();
     WAIT_FOR(QApplication::focusWidget() == editor->sqlTextView());
+    EXPECT_EQ(QApplication::focusWidget(), editor->sqlTextView());
+    item("selectNextPane:")->trigger();
+    EXPECT_NE(QApplication::focusWidget(), editor->sqlTextView()) << "the next pane has the keyboard";
+    item("selectPreviousPane:")->trigger();
     EXPECT_EQ(QApplication::focusWidget(), editor->sqlTextView());
 }
 

@@ -7,6 +7,8 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
+#include "browser/BrowserElementSection.h"
+#include "browser/BrowserElementStore.h"
 #include "browser/BrowserViewController.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentPrinting.h"
@@ -155,6 +157,96 @@ TEST_P(VornDocumentBrowserTest, SelectingAnIndexShowsItsDefinitionAsPrintableTex
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(fruit()));
     EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
     EXPECT_FALSE(document->roles().printing().contentAvailable());
+}
+
+// Leaving management mode gives the grid back what it showed before a management view took it: the
+// table with its filter, named by the status bar and the window, or a statement's result the mode never
+// touched. A result a view replaced cannot come back: then nothing is shown and no rows are counted.
+TEST_P(VornDocumentBrowserTest, LeavingManagementModeShowsTheGridAsItWas)
+{
+    connect();
+    ASSERT_WAIT_FOR_MS(fruit(), 30000);
+    BrowserController &browser = *document->roles().browserController();
+    ResultsetController &resultset = *document->roles().resultsetController();
+    StatusManager &status = *document->session().statusManager;
+    auto managementView = [&]() -> BrowserElementPtr {
+        const BrowserElementStore *store = browser.managementBrowserElementStore();
+        for (const BrowserElementSectionPtr &section : store->sectionsOfSchema(store->selectedSchema()))
+            for (const BrowserElementPtr &element : section->elements())
+                if (element->name() == "Version")
+                    return element;
+        return nullptr;
+    };
+    auto shows = [&](int rows) {
+        return document->roles().paneSelection().active() == ContentPane::Resultset &&
+               grid->tableModel()->rowCount() == rows && resultset.numberOfRowsInResultset() == rows &&
+               status.loadedRows() == rows;
+    };
+    // Into the mode and out again, with a management view read in between or not.
+    auto visitManagementMode = [&](bool readAView) {
+        browser.toggleManagementMode();
+        ASSERT_TRUE(browser.managementMode());
+        waitForIdle();
+        if (readAView) {
+            ASSERT_TRUE(managementView());
+            browser.requestExternalLoadOfElement(managementView(), nullptr);
+            ASSERT_WAIT_FOR_MS(resultset.management() && grid->tableModel()->rowCount() > 0, 30000);
+            waitForIdle();
+        }
+        browser.toggleManagementMode();
+        ASSERT_FALSE(browser.managementMode());
+        waitForIdle();
+    };
+
+    // The table with a quick filter, then a management view: the table comes back filtered, selected.
+    auto quick = std::make_shared<ExtendedFilter>();
+    quick->setQuickFilterColumns({"name"});
+    quick->setQuickFilterOperators({"="});
+    quick->setQuickFilterValues({"pear"});
+    browser.requestExternalLoadOfElement(fruit(), quick);
+    waitForIdle();
+    ASSERT_TRUE(shows(1) && cell(0, 2) == "pear");
+    ASSERT_NO_FATAL_FAILURE(visitManagementMode(true));
+    ASSERT_WAIT_FOR_MS(shows(1), 30000);
+    EXPECT_FALSE(resultset.management());
+    EXPECT_EQ(cell(0, 2), "pear");
+    ASSERT_TRUE(resultset.extendedFilter());
+    EXPECT_EQ(resultset.extendedFilter()->quickFilterValues(), QVariantList{"pear"});
+    ASSERT_NE(status.selectedElement(), nullptr);
+    EXPECT_EQ(status.selectedElement()->name(), fruitTable);
+    EXPECT_TRUE(window->window()->windowTitle().contains(fruitTable))
+        << window->window()->windowTitle().toStdString();
+
+    // A statement's result and no view read: the result stays.
+    ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT 'x' AS only_one"));
+    ASSERT_TRUE(shows(1) && cell(0, 1) == "x");
+    ASSERT_NO_FATAL_FAILURE(visitManagementMode(false));
+    EXPECT_TRUE(shows(1) && cell(0, 1) == "x");
+
+    // The same result replaced by a view: nothing is shown, and nothing counted.
+    ASSERT_NO_FATAL_FAILURE(visitManagementMode(true));
+    EXPECT_EQ(document->roles().paneSelection().active(), ContentPane::Nothing);
+    EXPECT_EQ(resultset.numberOfRowsInResultset(), 0);
+    EXPECT_LT(status.loadedRows(), 0) << "the status bar counts no records";
+    EXPECT_FALSE(resultset.management());
+
+    // A table asked for from a management view (a link, the history) leaves the mode for that table
+    // alone: the outline selects it and the history gains just it.
+    browser.requestExternalLoadOfElement(fruit(), quick);
+    waitForIdle();
+    ASSERT_TRUE(shows(1));
+    browser.toggleManagementMode();
+    browser.requestExternalLoadOfElement(managementView(), nullptr);
+    ASSERT_WAIT_FOR_MS(resultset.management() && grid->tableModel()->rowCount() > 0, 30000);
+    waitForIdle();
+    const qsizetype entries = browser.browserHistory().size();
+    browser.requestExternalLoadOfElement(fruit(), nullptr);
+    waitForIdle();
+    EXPECT_FALSE(browser.managementMode());
+    EXPECT_TRUE(shows(3));
+    ASSERT_NE(browser.dataBrowserElementStore()->selectedElement(), nullptr);
+    EXPECT_EQ(browser.dataBrowserElementStore()->selectedElement()->name(), fruitTable);
+    EXPECT_EQ(browser.browserHistory().size(), entries + 1);
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentBrowserTest);

@@ -1,0 +1,284 @@
+// Management Mode and the pane keys in the real program on a private X desktop with openbox, driven with
+// real keys only: leaving the mode shows the grid as it was, on SQLite and after PostgreSQL's process
+// list, and F6, Shift+F6 and Tab give the keyboard from pane to pane. What the program did is read from
+// the outside: window titles, the screen and the saved document. Screens are saved in the build folder
+// as "tests/ManagementMode-*.png".
+#include "ProgramHome.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "XvfbDesktop.h"
+#include "settings/DocumentHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int startMs = 90000;
+const QString peopleTable = QStringLiteral("mgmt_x_people");
+
+class ManagementModeUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString(); }
+
+    void TearDown() override
+    {
+        save("last");
+        if (server)
+            psql("DROP TABLE IF EXISTS " + peopleTable);
+    }
+
+    void save(const QString &name) const
+    {
+        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/ManagementMode-" + name +
+                                  ".png");
+    }
+
+    // The program on a SQLite document whose database holds the table; its window, connected.
+    quint64 startOnSqlite()
+    {
+        const QString made = home.make("demo", "Demo",
+                                       "create table " + peopleTable +
+                                           " (id integer primary key, name text);"
+                                           "insert into " +
+                                           peopleTable + " values (1, 'Ann'), (2, 'Bob');");
+        EXPECT_TRUE(made.isEmpty()) << made.toStdString();
+        vorn = desktop.startVorn(home.path(), {home.documentPath()});
+        window = desktop.waitForWindow("demo\\.sql", startMs);
+        VORN_WAIT_UNTIL(home.logsHold("Connected with demo.db"), startMs);
+        EXPECT_TRUE(home.logsHold("Connected with demo.db")) << "not connected";
+        return window;
+    }
+
+    // The program on a document of a saved PostgreSQL connection whose database holds the table; its
+    // window, connected with the password typed into the connection panel.
+    quint64 startOnPostgres()
+    {
+        server = TestServers::postgres();
+        if (!server || QStandardPaths::findExecutable("psql").isEmpty())
+            return 0;
+        if (psql("DROP TABLE IF EXISTS " + peopleTable + "; CREATE TABLE " + peopleTable +
+                 " (id integer PRIMARY KEY, name text); INSERT INTO " + peopleTable +
+                 " VALUES (1, 'Ann'), (2, 'Bob')")
+                .isNull())
+            return 0;
+        const QVariantMap saved{{"name", "Club"},
+                                {"databaseType", "PostgreSQL"},
+                                {"server", server->host},
+                                {"port", server->port},
+                                {"database", server->database},
+                                {"username", server->user},
+                                {"autocommit", qint64(1)},
+                                {"label", qint64(0)}};
+        QDir(home.path()).mkpath(".config/Vorn");
+        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+        if (!preferences.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        preferences.write(
+            QJsonDocument(QJsonObject{{"last_auto_releasenotes", 999999},
+                                      {"allConnections", QJsonArray{QJsonObject::fromVariantMap(saved)}},
+                                      {"lastSelectedConnection", 0}})
+                .toJson());
+        preferences.close();
+        QString sql = "\n";
+        const ConnectionParameters parameters(saved);
+        const QString path = home.filePath("club.sql");
+        QFile document(path);
+        if (!DocumentHelper::createStorageSettingsForSQL(sql, &parameters, {}, {}) ||
+            !document.open(QIODevice::WriteOnly) || document.write(sql.toUtf8()) != sql.toUtf8().size())
+            return 0;
+        document.close();
+        vorn = desktop.startVorn(home.path(), {path});
+        window = desktop.waitForWindow("club\\.sql", startMs);
+        if (window == 0)
+            return 0;
+        // The password is in no keyring: the saved connection is chosen and the password typed. Where
+        // the desktop offers to make a keyring first, the user declines.
+        const quint64 panel = desktop.waitForWindowOf(vorn->processId(), "Connect", 30000);
+        if (panel == 0 || !desktop.focus(panel) || !desktop.key("Down Return") ||
+            !desktop.type(server->password) || !desktop.key("Return"))
+            return 0;
+        const auto connected = [&] { return !desktop.windowName(window).contains("Not connected"); };
+        const auto foreignPrompt = [&] {
+            const quint64 focused = desktop.focusedWindow();
+            return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
+        };
+        VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
+        if (foreignPrompt())
+            desktop.key("Escape");
+        VORN_WAIT_UNTIL(connected(), startMs);
+        // The browser takes the keyboard once it lists the schema's objects.
+        VORN_WAIT_UNTIL(browserListsObjects(), startMs);
+        return connected() && browserListsObjects() ? window : 0;
+    }
+
+    // What psql printed for the statements, trimmed; null when it failed.
+    QString psql(const QString &statements) const
+    {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSWORD", server->password);
+        client.setProcessEnvironment(environment);
+        client.start("psql", {"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h", server->host, "-p",
+                              server->port, "-U", server->user, "-d", server->database, "-c", statements});
+        if (!client.waitForFinished(30000) || client.exitStatus() != QProcess::NormalExit ||
+            client.exitCode() != 0)
+            return QString();
+        const QString printed = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+        return printed.isNull() ? QStringLiteral("") : printed;
+    }
+
+    // The browser's search narrows the list, and Down goes into it and on down the list until the
+    // object the title names is loaded.
+    void showFromBrowser(const QString &search, const QString &title)
+    {
+        ASSERT_TRUE(desktop.key("ctrl+alt+b ctrl+a BackSpace"));
+        if (!search.isEmpty()) {
+            ASSERT_TRUE(desktop.type(search));
+        }
+        for (int row = 0; row < 6 && !titleNames(title); ++row) {
+            ASSERT_TRUE(desktop.key("Down"));
+            VORN_WAIT_UNTIL(titleNames(title), 5000);
+        }
+        ASSERT_TRUE(titleNames(title)) << desktop.windowName(window).toStdString();
+    }
+
+    // View ▸ Management Mode with the keys; the item is disabled while a view reads, so it is chosen
+    // again until the mode has changed.
+    void toggleManagementMode(const std::function<bool()> &changed)
+    {
+        for (int attempt = 0; attempt < 10 && !changed(); ++attempt) {
+            ASSERT_TRUE(desktop.key("alt+v"));
+            ASSERT_TRUE(desktop.key("m"));
+            VORN_WAIT_UNTIL(changed(), 3000);
+        }
+        ASSERT_TRUE(changed()) << desktop.windowName(window).toStdString();
+    }
+
+    // The browser's outline shows sections below its first entries (darker pixels than its background).
+    bool browserListsObjects() const
+    {
+        const QRect frame = desktop.windowGeometry(window);
+        const QImage outline =
+            desktop.screenshot().copy(QRect(frame.left() + 5, frame.top() + 190, 200, 120));
+        int dark = 0;
+        for (int y = 0; y < outline.height(); ++y)
+            for (int x = 0; x < outline.width(); ++x)
+                dark += qGray(outline.pixel(x, y)) < 128;
+        return dark > 50;
+    }
+
+    // The grid, below the editor and between the browser and the info column, without the status bar.
+    QImage grid() const
+    {
+        const QRect frame = desktop.windowGeometry(window);
+        return desktop.screenshot().copy(
+            QRect(frame.left() + 230, frame.top() + 310, frame.width() - 460, frame.height() - 380));
+    }
+
+    // The grid once it has stopped changing.
+    QImage settledGrid() const
+    {
+        QImage shown = grid();
+        VORN_WAIT_UNTIL(grid() == shown || (shown = grid(), false), 10000);
+        return shown;
+    }
+
+    // The document's text as Ctrl+S saves it.
+    QString savedText() const
+    {
+        if (!desktop.key("ctrl+s"))
+            return {};
+        VORN_WAIT_UNTIL(!desktop.windowName(window).startsWith("*"), 10000);
+        return ProgramHome::savedSql(home.documentPath()).trimmed();
+    }
+
+    // The table shown, then Management Mode on, the view the search finds (by its title) shown and the
+    // mode off again: the grid shows the table as before.
+    void leaveManagementModeAfterView(const QString &viewSearch, const QString &viewTitle)
+    {
+        ASSERT_TRUE(desktop.focus(window));
+        ASSERT_NO_FATAL_FAILURE(showFromBrowser("mgmt_x", peopleTable));
+        const QImage before = settledGrid();
+        save(viewTitle + "-before");
+        ASSERT_NO_FATAL_FAILURE(toggleManagementMode([&] { return !titleNames(peopleTable); }));
+        ASSERT_NO_FATAL_FAILURE(showFromBrowser(viewSearch, viewTitle));
+        save(viewTitle + "-view");
+        ASSERT_NO_FATAL_FAILURE(toggleManagementMode([&] { return !titleNames(viewTitle); }));
+        VORN_WAIT_UNTIL(grid() == before, 10000);
+        save(viewTitle + "-after");
+        EXPECT_TRUE(titleNames(peopleTable)) << desktop.windowName(window).toStdString();
+        EXPECT_TRUE(grid() == before) << "the grid shows the table as before";
+    }
+
+    // The window's title names the object (after the mark of unsaved edits).
+    bool titleNames(const QString &name) const
+    {
+        QString title = desktop.windowName(window);
+        return title.remove(QRegularExpression("^\\*")).startsWith(name + " ");
+    }
+
+    XvfbDesktop desktop{{true, QSize(1920, 1080)}};
+    ProgramHome home;
+    std::optional<TestServer> server;
+    QProcess *vorn = nullptr;
+    quint64 window = 0;
+};
+
+// Management Mode, switched on and off again from the View menu with the keys, leaves the grid as it
+// was before a management view took it: the table it showed, named by the window, not the view and its
+// filter strip.
+TEST_F(ManagementModeUnderXTest, LeavingManagementModeShowsTheGridAsItWasOnSqlite)
+{
+    ASSERT_NE(startOnSqlite(), 0u);
+    ASSERT_NO_FATAL_FAILURE(leaveManagementModeAfterView("", "Version"));
+}
+
+TEST_F(ManagementModeUnderXTest, LeavingManagementModeShowsTheGridAsItWasAfterTheProcessList)
+{
+    VORN_REQUIRE_SERVER(TestServers::postgres(), "PostgreSQL");
+    ASSERT_NE(startOnPostgres(), 0u) << "not connected to PostgreSQL";
+    ASSERT_NO_FATAL_FAILURE(leaveManagementModeAfterView("process", "Process overview"));
+}
+
+// The panes with real keys: Tab goes on from the browser's search into the editor (never through the
+// toolbar), Shift+F6 back to the browser, and F6 round from the editor through the grid, the info column
+// and the browser back to the editor, typing nowhere on the way.
+TEST_F(ManagementModeUnderXTest, F6AndTabGoFromPaneToPane)
+{
+    ASSERT_NE(startOnSqlite(), 0u);
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a BackSpace"));
+    ASSERT_TRUE(desktop.type("select 42"));
+    ASSERT_NO_FATAL_FAILURE(showFromBrowser("mgmt_x", peopleTable));
+    ASSERT_TRUE(desktop.key("ctrl+alt+b Tab"));
+    ASSERT_TRUE(desktop.type(" -- tab"));
+    save("panes-tab");
+    EXPECT_EQ(savedText().toStdString(), "select 42 -- tab");
+
+    // Shift+F6 goes back to the browser's search, where the user was: the typing filters the list.
+    ASSERT_TRUE(desktop.key("shift+F6"));
+    ASSERT_TRUE(desktop.type("zz"));
+    save("panes-browser");
+    ASSERT_TRUE(desktop.key("Escape ctrl+alt+e"));
+    EXPECT_EQ(savedText().toStdString(), "select 42 -- tab") << "the editor had no keys meanwhile";
+
+    for (int pane = 0; pane < 4; ++pane) {
+        ASSERT_TRUE(desktop.key("F6"));
+        save(QString("panes-f6-%1").arg(pane + 1));
+    }
+    ASSERT_TRUE(desktop.type(" -- round"));
+    EXPECT_EQ(savedText().toStdString(), "select 42 -- tab -- round");
+    EXPECT_TRUE(titleNames(peopleTable)) << "the grid kept its table";
+}
+
+} // namespace
