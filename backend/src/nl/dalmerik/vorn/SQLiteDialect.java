@@ -219,7 +219,7 @@ final class SQLiteDialect extends Dialect {
         if (value == null)
             return column.kind == ValueKind.BINARY ? new BinaryWrapper(true) : null;
         if (value instanceof byte[])
-            return new BinaryWrapper(false);
+            return BinaryWrapper.of(value);
         if (value instanceof Double || value instanceof Float)
             return ValueReader.plainDouble(((Number) value).doubleValue());
         return value.toString();
