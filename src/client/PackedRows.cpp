@@ -8,6 +8,12 @@ namespace
 // The backend's cell tags (EncodedRows.java).
 enum Tag : char16_t { NullTag, TextTag, CharacterLobTag, CharacterLobNullTag, BinaryTag, BinaryNullTag };
 
+// Cells followed by a length and a text: a binary value's text is its size and first bytes (VornCell).
+bool hasText(char16_t tag)
+{
+    return tag == TextTag || tag == CharacterLobTag || tag == BinaryTag;
+}
+
 // Reads a number (seven bits to a character, lowest first, 0x80 marking more) and moves past it; false
 // when the text breaks off or the number exceeds 32 bits.
 inline bool readNumber(const char16_t *packed, qsizetype size, qsizetype &position, qint64 &number)
@@ -58,7 +64,7 @@ bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, Cens
     while (position < size) {
         const char16_t tag = packed[position++];
         ++census.cells;
-        if (tag == TextTag || tag == CharacterLobTag) {
+        if (hasText(tag)) {
             qint64 length = 0;
             if (!readNumber(packed, size, position, length) || size - position < length)
                 return false;
@@ -105,7 +111,7 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
     // Second pass over text the first has checked.
     for (qsizetype position = start; position < size; ++index) {
         const char16_t tag = characters[position++];
-        if (tag == TextTag || tag == CharacterLobTag) {
+        if (hasText(tag)) {
             qint64 length = 0;
             readNumber(characters, size, position, length);
             const char16_t *from = characters + position;

@@ -16,9 +16,9 @@ class PackedRows
 {
 public:
     // The rows of the backend's packed text (VornResultset.takeRows: the number of rows, then per cell a
-    // tag, and for cells with text its length and the text; numbers seven bits to a character, lowest
-    // first, 0x80 marking more); null when the text does not hold that many rows of that many columns,
-    // or no memory is left for them.
+    // tag, and for cells with text (binary values among them) its length and the text; numbers seven bits to
+    // a character, lowest first, 0x80 marking more); null when the text does not hold that many rows of that
+    // many columns, or no memory is left for them.
     static std::shared_ptr<const PackedRows> unpack(QStringView packed, int columns, RowMemory &memory);
 
     int rowCount() const { return rowCount_; }

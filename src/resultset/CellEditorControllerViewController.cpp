@@ -1,9 +1,14 @@
 #include "resultset/CellEditorControllerViewController.h"
 #include "kit/TypedText.h"
+#include "resultset/BinaryText.h"
 
 #include <QAbstractItemView>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -27,6 +32,10 @@ CellEditorControllerViewController::CellEditorControllerViewController(QWidget *
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    sizeLine_ = new QLabel(this);
+    sizeLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sizeLine_->hide();
+    layout->addWidget(sizeLine_);
     textView_ = new QPlainTextEdit(this);
     textView_->setToolTip(tr("Close this editor") + QStringLiteral(" (Esc)"));
     layout->addWidget(textView_);
@@ -64,6 +73,26 @@ QString CellEditorControllerViewController::stringValue() const
 }
 
 void CellEditorControllerViewController::setStringValue(const QString &text)
+{
+    sizeLine_->hide();
+    textView_->setFont(font());
+    textView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    seed(text);
+}
+
+void CellEditorControllerViewController::setBinaryValue(qint64 size, const QByteArray &firstBytes)
+{
+    sizeLine_->setText(BinaryText::sizeLine(size, firstBytes.size()));
+    sizeLine_->show();
+    textView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    textView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    seed(BinaryText::hexLines(firstBytes));
+    // Wide enough for a whole line of sixteen bytes.
+    const int lineWidth = textView_->fontMetrics().horizontalAdvance(QString(80, u'0'));
+    resize(std::max(width(), lineWidth + 40), height());
+}
+
+void CellEditorControllerViewController::seed(const QString &text)
 {
     const bool wasActive = active_;
     active_ = false; // seeding the editor is no change of the user's

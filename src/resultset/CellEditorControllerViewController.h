@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLabel;
 class QPlainTextEdit;
 
 // A popup with a plain text editor for one cell of the grid, for values too long to type in the cell.
@@ -37,12 +38,20 @@ public:
     // line break as a line feed, which is no change of the value).
     QString stringValue() const;
     void setStringValue(const QString &text);
+    // A binary value to read (the popup is made read-only for it): its size above, its first bytes in
+    // hexadecimal below.
+    void setBinaryValue(qint64 size, const QByteArray &firstBytes);
     QPlainTextEdit *textView() const { return textView_; }
+    // The size of the binary value shown; hidden for a text.
+    QLabel *sizeLine() const { return sizeLine_; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void seed(const QString &text);
+
+    QLabel *sizeLine_ = nullptr;
     QPlainTextEdit *textView_ = nullptr;
     TextCallback updatedText_;
     TextCallback closed_;

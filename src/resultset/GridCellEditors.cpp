@@ -49,21 +49,47 @@ void GridCellEditors::editInPopup(int row, int column)
     QTableView *table = grid_.tableView();
     ResultsetTableModel *rows = grid_.tableModel();
     const QModelIndex index = rows->index(row, column);
-    const ResultsetController *model = grid_.resultsetController();
+    ResultsetController *model = grid_.resultsetController();
+    if (const std::optional<VornCell::Bytes> bytes = binaryValue(index)) {
+        // Binary values are loaded from and saved to files: here they are read, in any result.
+        preparePopup(true);
+        popup_->setBinaryValue(bytes->size, bytes->first);
+        popup_->runForTableView(table, row, column, rows->identifier(column));
+        return;
+    }
     const bool editable = grid_.mayEditCell(index);
     // A long value of a result that cannot be edited is still read whole there.
     if (!editable && !(model && !model->canEditResultSet() &&
                        ResultsetCellDelegate::needsPopupEditor(index.data(Qt::EditRole).toString())))
         return;
+    preparePopup(!editable);
+    popup_->setStringValue(index.data(Qt::EditRole).toString());
+    popup_->runForTableView(table, row, column, rows->identifier(column));
+}
+
+bool GridCellEditors::opensToRead(const QModelIndex &index) const
+{
+    return ResultsetCellDelegate::needsPopupEditor(index.data(Qt::EditRole).toString()) || binaryValue(index);
+}
+
+std::optional<VornCell::Bytes> GridCellEditors::binaryValue(const QModelIndex &index) const
+{
+    ResultsetController *model = grid_.resultsetController();
+    if (!model || !index.isValid() || index.column() <= 0)
+        return std::nullopt;
+    return model->largeObjects().binaryValue(grid_.tableModel()->identifier(index.column()), index.row() + 1);
+}
+
+void GridCellEditors::preparePopup(bool readOnly)
+{
+    QTableView *table = grid_.tableView();
     if (!popup_) {
         popup_ = new CellEditorControllerViewController(table);
         popup_->setClosedWithUpdatedText([this](const QString &text) { popupClosed(text); });
     }
     // An open cell editor hands its text over first; the popup starts from it.
     table->setFocus();
-    popup_->setReadOnly(!editable);
-    popup_->setStringValue(index.data(Qt::EditRole).toString());
-    popup_->runForTableView(table, row, column, rows->identifier(column));
+    popup_->setReadOnly(readOnly);
 }
 
 void GridCellEditors::popupClosed(const QString &text)

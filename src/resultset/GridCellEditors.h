@@ -1,6 +1,11 @@
 #pragma once
 
+#include "client/VornCell.h"
+
+#include <QModelIndex>
 #include <QString>
+
+#include <optional>
 
 class CellEditorControllerViewController;
 class GridAccess;
@@ -20,13 +25,20 @@ public:
     // The sequence named by the sender's "representedObject" [sequence, column]; no value (the
     // connection busy or refused) leaves the typed text.
     void selectSequence(QObject *sender);
-    // The popup editor for the cell (grid row and column); nothing for a cell that may not be edited.
+    // The popup editor for the cell (grid row and column); nothing for a cell that may not be edited. A
+    // binary value opens to read, with its size and its bytes in hexadecimal.
     void editInPopup(int row, int column);
+    // Whether the popup shows the cell's value to read where it cannot be edited: a long text or a binary
+    // value.
+    bool opensToRead(const QModelIndex &index) const;
     // Made on first use; null before.
     CellEditorControllerViewController *popup() const { return popup_; }
 
 private:
     void replaceEditorText(const QString &text);
+    void preparePopup(bool readOnly);
+    // The cell's binary value, when it holds one that is not NULL.
+    std::optional<VornCell::Bytes> binaryValue(const QModelIndex &index) const;
     void popupClosed(const QString &text);
 
     GridAccess &grid_;

@@ -49,6 +49,15 @@ bool LargeObjects::blobValueIsEmpty(const QString &columnName, qint64 row) const
     return fetched && fetched->cell(resultset->columnIndex(columnName)).kind == VornCell::Kind::BinaryNull;
 }
 
+std::optional<VornCell::Bytes> LargeObjects::binaryValue(const QString &columnName, qint64 row) const
+{
+    const VornResultsetPtr resultset = resultset_();
+    if (!resultset || !fitsRow(row))
+        return std::nullopt;
+    const std::optional<VornRow> fetched = resultset->getRow(qint32(row));
+    return fetched ? fetched->cell(resultset->columnIndex(columnName)).binary() : std::nullopt;
+}
+
 bool LargeObjects::isLargeString(const QString &text)
 {
     return text.size() > largeStringLength || text.count(QLatin1Char('\n')) >= largeStringLines;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ConnectedController;
 
@@ -23,6 +24,9 @@ public:
     bool columnIsBlob(const QString &columnName) const;
     // A binary column's value in the row is NULL.
     bool blobValueIsEmpty(const QString &columnName, qint64 row) const;
+    // The size and first bytes of the row's value of the column when it is a binary value that is not
+    // NULL (whatever the column's declared type); none for any other cell.
+    std::optional<VornCell::Bytes> binaryValue(const QString &columnName, qint64 row) const;
     // A character large object, or else a text of the row in edit that is large.
     bool columnIsClobOrLargeString(const QString &columnName) const;
     // Whether a text is shown in several lines: more than 1000 characters or at least three line feeds.

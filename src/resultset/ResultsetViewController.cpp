@@ -8,7 +8,6 @@
 #include "resultset/GridRowsText.h"
 #include "resultset/GridSheets.h"
 #include "resultset/QuickFilterView.h"
-#include "resultset/ResultsetCellDelegate.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetHeaderView.h"
 #include "resultset/ResultsetRowNumberDelegate.h"
@@ -286,8 +285,7 @@ bool ResultsetViewController::validateAction(const QString &action) const
         return editable;
     if (action == QLatin1String("edit:"))
         return resultsetController_ && tableView_->currentIndex().column() > 0 &&
-               (editable || ResultsetCellDelegate::needsPopupEditor(
-                                tableView_->currentIndex().data(Qt::EditRole).toString()));
+               (editable || cellEditors_.opensToRead(tableView_->currentIndex()));
     if (action == QLatin1String("editRecord:"))
         return resultsetController_ && tableView_->selectionModel()->hasSelection();
     if (action == QLatin1String("duplicate:") || action == QLatin1String("deleteRow:"))

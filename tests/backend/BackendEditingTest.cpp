@@ -261,7 +261,7 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
         QString value;
     };
     const Case refused[] = {{"id", "abc"}, {"born", "31-02-2026 10:00:00.0"}, {"born", "tomorrow"}};
-    // SQLite keeps dates as the text typed.
+    // A column of text takes any text.
     const bool typedDates = rows_->primaryColumnTypeForColumn("born") == "D";
     for (const Case &c : refused) {
         if (c.column == "born" && !typedDates)

@@ -144,7 +144,7 @@ TEST_P(BackendFilterTest, ConditionTextsQuoteNamesAndLiterals)
 {
     const VornResultset &rows = *root_->resultset();
     const QString moment =
-        GetParam() == "SQLite" ? "'02-01-2024 10:00:00.0'" : "TIMESTAMP '2024-01-02 10:00:00'";
+        GetParam() == "SQLite" ? "'2024-01-02 10:00:00'" : "TIMESTAMP '2024-01-02 10:00:00'";
     const QString escapedQuote = GetParam() == "MySQL" ? "'50!%\\\\'" : "'50!%\\'";
     struct Case {
         QString actual;

@@ -290,6 +290,10 @@ TEST_P(BackendResultsetTest, ValuesArriveInTheirDisplayShape)
     EXPECT_EQ(big.string(), "first line\nsecond line");
     EXPECT_EQ(cell(*rows, *first, "data").kind, VornCell::Kind::Binary);
     EXPECT_FALSE(values.contains("data")) << "a binary value has no text";
+    const std::optional<VornCell::Bytes> bytes = cell(*rows, *first, "data").binary();
+    ASSERT_TRUE(bytes) << "but its size and bytes";
+    EXPECT_EQ(bytes->size, 2);
+    EXPECT_EQ(bytes->first, QByteArray("\0\xff", 2));
     EXPECT_EQ(rows->primaryColumnTypeForColumn("data"), "B");
     EXPECT_FALSE(rows->searchableColumnNames().contains("data"));
 

@@ -22,7 +22,12 @@ public:
     Packer &lob(const QString &value) { return withText(2, value); }
     Packer &null() { return tag(0); }
     Packer &lobNull() { return tag(3); }
-    Packer &binary() { return tag(4); }
+    // A binary value whose size and first bytes are known; without them, one of which nothing is known.
+    Packer &binary(qint64 size, const QByteArray &first)
+    {
+        return withText(4, number(size) + QString::fromLatin1(first));
+    }
+    Packer &binary() { return withText(4, QString()); }
     Packer &binaryNull() { return tag(5); }
     Packer &tag(char16_t tag)
     {
@@ -95,6 +100,41 @@ TEST(FetchedRows, CellsKeepTheirKindTextAndNullApart)
     }
     EXPECT_EQ(rows.row(1)->cell(3).kind, Kind::Null) << "a column the row does not have";
     EXPECT_EQ(rows.row(1)->cell(-1).kind, Kind::Null);
+}
+
+TEST(FetchedRows, BinaryValuesKeepTheirSizeAndFirstBytes)
+{
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += char(b);
+    FetchedRows rows({"b", "t"});
+    // One portion held as Latin-1, one as UTF-16 (its text needs it).
+    ASSERT_TRUE(rows.append(Packer().binary(70000, everyByte).text("café").packed(1)));
+    ASSERT_TRUE(rows.append(Packer().binary(3, QByteArray("\0\x80\xff", 3)).text("☃").packed(1)));
+    ASSERT_TRUE(rows.append(Packer().binary().text("").binary(0, QByteArray()).null().packed(2)));
+    const struct {
+        qint32 row;
+        int column;
+        qint64 size;
+        QByteArray first;
+    } cells[] = {
+        {1, 0, 70000, everyByte},
+        {2, 0, 3, QByteArray("\0\x80\xff", 3)},
+        {3, 0, -1, QByteArray()}, // nothing known of it
+        {4, 0, 0, QByteArray()},  // empty, not NULL
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(QString("row %1").arg(c.row).toStdString());
+        const VornCell cell = rows.row(c.row)->cell(c.column);
+        EXPECT_EQ(cell.kind, VornCell::Kind::Binary);
+        EXPECT_TRUE(cell.string().isNull()) << "a binary value has no text";
+        const std::optional<VornCell::Bytes> bytes = cell.binary();
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->size, c.size);
+        EXPECT_EQ(bytes->first, c.first);
+    }
+    EXPECT_FALSE(rows.row(1)->cell(1).binary()) << "a text is no binary value";
+    EXPECT_FALSE(rows.row(4)->cell(1).binary()) << "nor is NULL";
 }
 
 TEST(FetchedRows, RowsAreFoundAcrossPortionsByNumber)

@@ -175,7 +175,7 @@ TEST_P(ResultsetCellValuesTest, ACopiedRowHoldsTheValuesNotTheShownTexts)
 }
 
 // A TIME cell is shown in the time part of the pattern and takes a time in it or in 24-hour form; a DATE
-// cell takes a day alone. SQLite keeps such values as the text typed.
+// cell takes a day alone. SQLite keeps a TIME as the text typed.
 TEST_P(ResultsetCellValuesTest, TimeAndDateCellsTakeATimeAndADay)
 {
     ASSERT_NO_FATAL_FAILURE(showTable("t TIME, d DATE", {"1, '10:00:00', '2026-01-02'"}));
@@ -196,7 +196,7 @@ TEST_P(ResultsetCellValuesTest, TimeAndDateCellsTakeATimeAndADay)
     ASSERT_TRUE(model_->rowEdits().shouldEditColumn("d", 1));
     model_->rowEdits().setValueOfColumn("d", 1, "03-02-2026");
     ASSERT_TRUE(model_->shouldEndEdit()) << fixture_->alerts().join('\n').toStdString();
-    EXPECT_EQ(read(d, 1), typedAsText ? "03-02-2026" : "2026-02-03");
+    EXPECT_EQ(read(d, 1), "2026-02-03") << "SQLite's DATE keeps the shape of the day it held";
 }
 
 TEST_P(ResultsetCellValuesTest, AnEmptiedCellIsNullUnlessItHoldsText)
@@ -213,7 +213,6 @@ TEST_P(ResultsetCellValuesTest, AnEmptiedCellIsNullUnlessItHoldsText)
         return QString("CASE WHEN %1 IS NULL THEN 'null' WHEN %2 = '' THEN 'empty' ELSE 'value' END")
             .arg(column, asText.arg(column));
     };
-    const QString at = type_ == "SQLite" ? "empty" : "null"; // SQLite's TIMESTAMP is text
     EXPECT_EQ(read(kind("qty") + ", " + kind("price") + ", " + kind("at") + ", " + kind("note"), 1),
-              "null|null|" + at + "|empty");
+              "null|null|null|empty");
 }

@@ -9,7 +9,10 @@ import java.sql.SQLException;
 import java.sql.SQLNonTransientConnectionException;
 import java.sql.SQLRecoverableException;
 import java.sql.Statement;
+import java.sql.Timestamp;
 import java.sql.Types;
+import java.time.LocalDateTime;
+import java.time.LocalTime;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.LinkedHashMap;
@@ -657,6 +660,24 @@ abstract class Dialect {
         if (ValueReader.shownLater(column.kind))
             return rows.getString(index);
         return readValue(rows, index, column, format);
+    }
+
+    /**
+     * Binds a date, or a date and time, the user typed into a cell of the column, which held the value read
+     * (the driver's object or text; null for a new row). A day alone goes in as a date, which every
+     * database's DATE takes without a word.
+     */
+    void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
+                         Object held) throws SQLException {
+        if (column.kind == ValueKind.DATE && moment.toLocalTime().equals(LocalTime.MIDNIGHT))
+            statement.setDate(index, java.sql.Date.valueOf(moment.toLocalDate()));
+        else
+            statement.setTimestamp(index, Timestamp.valueOf(moment));
+    }
+
+    /** A date and time a condition compares a date column with, as a statement parameter. */
+    Object momentParameter(LocalDateTime moment) {
+        return Timestamp.valueOf(moment);
     }
 
     /** A TIME value's text as the database writes it. */

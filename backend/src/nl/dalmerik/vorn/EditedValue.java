@@ -3,7 +3,6 @@ package nl.dalmerik.vorn;
 import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
-import java.sql.Timestamp;
 import java.sql.Types;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
@@ -18,12 +17,17 @@ import java.util.Locale;
 final class EditedValue {
     static final String INVALID_INPUT = "INVALID_INPUT";
 
-    /** A typed value standing for a value read, where a key part was typed rather than read. */
+    /**
+     * A typed value standing for a value read, where a key part was typed rather than read; bound as it was
+     * written, over the value the cell held (null for a new row).
+     */
     static final class Typed {
         final String text;
+        final Object held;
 
-        Typed(String text) {
+        Typed(String text, Object held) {
             this.text = text;
+            this.held = held;
         }
     }
 
@@ -38,9 +42,12 @@ final class EditedValue {
 
     private EditedValue() {}
 
-    /** Dates and times are read in the format's pattern. */
+    /**
+     * Dates and times are read in the format's pattern and bound as the dialect binds a date typed over the
+     * value the cell held (null for a new row).
+     */
     static void bind(PreparedStatement statement, int index, ResultColumn column, String text,
-                     TimestampFormat format) throws SQLException, Refused {
+                     TimestampFormat format, Dialect dialect, Object held) throws SQLException, Refused {
         if (text == null) {
             statement.setNull(index, column.kind == ValueKind.BINARY ? Types.BINARY : Types.VARCHAR);
             return;
@@ -60,18 +67,10 @@ final class EditedValue {
         case DOUBLE_FLOAT:
             statement.setBigDecimal(index, number(text, column));
             return;
-        case DATE: {
-            // A day alone goes in as a date, which every database's DATE takes without a word.
-            LocalDateTime day = moment(text, column, format);
-            if (day.toLocalTime().equals(LocalTime.MIDNIGHT))
-                statement.setDate(index, java.sql.Date.valueOf(day.toLocalDate()));
-            else
-                statement.setTimestamp(index, Timestamp.valueOf(day));
-            return;
-        }
+        case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
-            statement.setTimestamp(index, Timestamp.valueOf(moment(text, column, format)));
+            dialect.bindTypedMoment(statement, index, column, moment(text, column, format), held);
             return;
         case TIME:
             statement.setTime(index, java.sql.Time.valueOf(timeOfDay(text, column, format)));

@@ -7,8 +7,9 @@ import java.util.Hashtable;
  * Rows of display values packed into text, so that many rows cross to the native side in one call and no
  * object per row or cell is kept. A packed text starts with its number of rows; then come the cells, row
  * by row. Each cell is one tag character; a cell with text follows its tag with the text's length and the
- * text itself. Numbers are written seven bits to a character, lowest first, every character but the last
- * marked with 0x80: so the tags and numbers keep a text of Latin-1 characters compact.
+ * text itself (a binary value's text is its size and its first bytes, see appendBinary). Numbers are written
+ * seven bits to a character, lowest first, every character but the last marked with 0x80: so the tags and
+ * numbers keep a text of Latin-1 characters compact.
  */
 final class EncodedRows {
     static final char NULL = 0;
@@ -60,9 +61,31 @@ final class EncodedRows {
             else
                 appendText(CHARACTER_LOB, content);
         } else if (value instanceof BinaryWrapper) {
-            cells.append(((BinaryWrapper) value).isNull() ? BINARY_NULL : BINARY);
+            appendBinary((BinaryWrapper) value);
         } else {
             appendText(TEXT, value.toString());
+        }
+    }
+
+    /**
+     * A binary value's text is its size followed by its shown bytes, a character each (so Latin-1); empty
+     * when neither is known.
+     */
+    private void appendBinary(BinaryWrapper value) {
+        byte[] bytes = value.shownBytes();
+        if (value.isNull()) {
+            cells.append(BINARY_NULL);
+        } else if (bytes == null) {
+            cells.append(BINARY);
+            appendNumber(cells, 0);
+        } else {
+            StringBuilder size = new StringBuilder(10);
+            appendNumber(size, value.size());
+            cells.append(BINARY);
+            appendNumber(cells, size.length() + bytes.length);
+            cells.append(size);
+            for (byte b : bytes)
+                cells.append((char) (b & 0xFF));
         }
     }
 
@@ -72,12 +95,23 @@ final class EncodedRows {
         cells.append(content);
     }
 
-    private static void appendNumber(StringBuilder out, int number) {
+    private static void appendNumber(StringBuilder out, long number) {
         while (number >= 0x80) {
             out.append((char) (0x80 | (number & 0x7F)));
             number >>>= 7;
         }
         out.append((char) number);
+    }
+
+    /** Reads a number written by appendNumber at the position; the position after it in position[0]. */
+    private static long readNumber(CharSequence text, int[] position) {
+        long number = 0;
+        for (int shift = 0;; shift += 7) {
+            char part = text.charAt(position[0]++);
+            number |= (long) (part & 0x7F) << shift;
+            if (part < 0x80)
+                return number;
+        }
     }
 
     /** Adds the other rows after these; the other is not used afterwards. */
@@ -117,29 +151,39 @@ final class EncodedRows {
     /** The row (0-based) keyed by column name, SQL NULL left out; cells become strings and wrappers. */
     Hashtable<String, Object> row(int index, ResultColumn[] columns) {
         Hashtable<String, Object> table = new Hashtable<>(columns.length * 2);
-        int position = rowStarts[index];
+        int[] position = {rowStarts[index]};
         for (ResultColumn column : columns) {
-            char tag = cells.charAt(position++);
+            char tag = cells.charAt(position[0]++);
             Object value = null;
-            if (tag == TEXT || tag == CHARACTER_LOB) {
-                int length = 0;
-                for (int shift = 0;; shift += 7) {
-                    char part = cells.charAt(position++);
-                    length |= (part & 0x7F) << shift;
-                    if (part < 0x80)
-                        break;
+            if (tag == TEXT || tag == CHARACTER_LOB || tag == BINARY) {
+                int length = (int) readNumber(cells, position);
+                int end = position[0] + length;
+                if (tag == BINARY) {
+                    value = binary(position, end);
+                } else {
+                    String content = cells.substring(position[0], end);
+                    value = tag == TEXT ? content : new CharacterWrapper(content);
                 }
-                String content = cells.substring(position, position + length);
-                position += length;
-                value = tag == TEXT ? content : new CharacterWrapper(content);
+                position[0] = end;
             } else if (tag == CHARACTER_LOB_NULL) {
                 value = new CharacterWrapper(null);
-            } else if (tag == BINARY || tag == BINARY_NULL) {
-                value = new BinaryWrapper(tag == BINARY_NULL);
+            } else if (tag == BINARY_NULL) {
+                value = new BinaryWrapper(true);
             }
             if (value != null)
                 table.put(column.name, value);
         }
         return table;
+    }
+
+    /** The binary value whose text runs from the position to the end. */
+    private BinaryWrapper binary(int[] position, int end) {
+        if (position[0] == end)
+            return new BinaryWrapper(false);
+        long size = readNumber(cells, position);
+        byte[] bytes = new byte[end - position[0]];
+        for (int i = 0; i < bytes.length; i++)
+            bytes[i] = (byte) cells.charAt(position[0] + i);
+        return BinaryWrapper.shown(size, bytes);
     }
 }

@@ -111,7 +111,8 @@ final class ExactCells {
     void bind(PreparedStatement statement, int index, ResultColumn column, Object value)
         throws SQLException, EditedValue.Refused {
         if (value instanceof EditedValue.Typed) {
-            EditedValue.bind(statement, index, column, ((EditedValue.Typed) value).text, format);
+            EditedValue.Typed typed = (EditedValue.Typed) value;
+            EditedValue.bind(statement, index, column, typed.text, format, dialect, typed.held);
         } else if (byText) {
             dialect.bindFoundText(statement, index, column, value.toString());
         } else {

@@ -1,7 +1,6 @@
 package nl.dalmerik.vorn;
 
 import java.math.BigDecimal;
-import java.sql.Timestamp;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
@@ -187,7 +186,7 @@ final class FilterConditions {
             LocalDateTime moment = moment(value);
             if (moment == null)
                 throw new BackendException("'" + value + "' is not a date and time in the pattern of the preferences.");
-            return Timestamp.valueOf(moment);
+            return dialect.momentParameter(moment);
         default:
             return value;
         }

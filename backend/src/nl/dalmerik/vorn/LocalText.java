@@ -8,7 +8,7 @@ import java.time.LocalTime;
 /**
  * Reads the text databases write for a date ("2024-03-31"), a date and time ("2024-03-31 02:30:00.25") or
  * a time of day ("02:30:00"): a four-digit year, two-digit fields, seconds and up to nine fraction digits
- * optional. Read by hand: a result may hold a million of them.
+ * optional; the ISO 8601 'T' may stand for the blank before the time (text kept by SQLite). Read by hand: a result may hold a million of them.
  */
 final class LocalText {
     private LocalText() {}
@@ -25,7 +25,7 @@ final class LocalText {
             return null;
         LocalTime time = LocalTime.MIDNIGHT;
         if (length > 10) {
-            if (text.charAt(10) != ' ')
+            if (text.charAt(10) != ' ' && text.charAt(10) != 'T')
                 return null;
             time = parseTime(text, 11);
             if (time == null)

@@ -11,6 +11,7 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
@@ -408,8 +409,11 @@ final class RowEditor {
             sql.append(" AND ").append(quoted(kept[slot]));
             sql.append(now.value(slot) == null ? " IS NULL" : " = ?");
         }
+        Map<Integer, Object> held = new HashMap<>();
+        for (int slot = 0; slot < kept.length; slot++)
+            held.put(kept[slot], now.value(slot));
         try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
-            int parameter = bindChanges(statement, 1);
+            int parameter = bindChanges(statement, 1, held);
             parameter = bindKey(statement, parameter, key);
             for (int slot = 0; slot < kept.length; slot++) {
                 if (now.value(slot) != null)
@@ -422,7 +426,7 @@ final class RowEditor {
         for (int k = 0; k < keyColumns.length; k++) {
             if (changes.containsKey(keyColumns[k])) {
                 String typed = changes.get(keyColumns[k]);
-                next[k] = typed == null ? null : new EditedValue.Typed(typed);
+                next[k] = typed == null ? null : new EditedValue.Typed(typed, held.get(keyColumns[k]));
             }
         }
         return keyOrNull(next);
@@ -465,7 +469,7 @@ final class RowEditor {
         Object[] key = new Object[keyColumns.length];
         for (int k = 0; k < keyColumns.length; k++) {
             String typed = changes.get(keyColumns[k]);
-            key[k] = typed == null ? null : new EditedValue.Typed(typed);
+            key[k] = typed == null ? null : new EditedValue.Typed(typed, null);
         }
         boolean returning = session.dialect.returnsInsertedKeys();
         boolean generated = !returning && generatedKey && key[0] == null;
@@ -474,7 +478,7 @@ final class RowEditor {
             int parameter = 1;
             for (int index : copiedOnly())
                 bindCopy(statement, parameter++, index);
-            bindChanges(statement, parameter);
+            bindChanges(statement, parameter, Map.of());
             statement.executeUpdate();
             if (returning || generated) {
                 try (ResultSet keys = statement.getGeneratedKeys()) {
@@ -600,11 +604,17 @@ final class RowEditor {
     }
 
     /** Binds the typed values from the parameter on; the parameter after them. */
-    private int bindChanges(PreparedStatement statement, int first) throws SQLException, EditRefused {
+    /**
+     * Binds the changed values from the parameter on; held gives the value each changed column held when it
+     * was read again (none for a new row), for a date typed over it. The parameter after them.
+     */
+    private int bindChanges(PreparedStatement statement, int first, Map<Integer, Object> held)
+        throws SQLException, EditRefused {
         int parameter = first;
         for (Map.Entry<Integer, String> change : changes.entrySet()) {
             try {
-                EditedValue.bind(statement, parameter++, columns[change.getKey()], change.getValue(), format);
+                EditedValue.bind(statement, parameter++, columns[change.getKey()], change.getValue(), format,
+                                 session.dialect, held.get(change.getKey()));
             } catch (EditedValue.Refused e) {
                 throw new EditRefused(change.getKey(), e.getMessage());
             }

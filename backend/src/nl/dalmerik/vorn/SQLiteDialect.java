@@ -10,6 +10,7 @@ import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
+import java.time.LocalDateTime;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Properties;
@@ -144,6 +145,17 @@ final class SQLiteDialect extends Dialect {
         return key.size() == 1 && soleKeyNumbersItself(key.get(0)[1]) ? key.get(0)[0] : null;
     }
 
+    @Override
+    void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
+                         Object held) throws SQLException {
+        statement.setString(index, SQLiteMomentText.text(moment, column.kind, held));
+    }
+
+    @Override
+    Object momentParameter(LocalDateTime moment) {
+        return SQLiteMomentText.text(moment, ValueKind.TIMESTAMP, null);
+    }
+
     /** Dates are text to SQLite: compared as the text they are. */
     @Override
     String timestampLiteral(String text) {
@@ -195,7 +207,9 @@ final class SQLiteDialect extends Dialect {
     /**
      * SQLite types belong to values, not to columns: a column declared INTEGER may hold text. The kind
      * follows the declared type's affinity, and values are read by what they are. Dates are text to
-     * SQLite and stay text.
+     * SQLite: a column declared DATE, DATETIME or TIMESTAMP shows the text that reads as a date in the
+     * user's pattern (and any other text as it is), and a date typed into it is written as text
+     * (SQLiteMomentText); a column declared otherwise keeps its text as text.
      */
     @Override
     ValueKind kindOf(int jdbcType, String typeName, int precision) {
@@ -204,6 +218,15 @@ final class SQLiteDialect extends Dialect {
             return ValueKind.OTHER;
         if (declared.contains("INT"))
             return ValueKind.EXACT_NUMBER;
+        switch (declared.split("[ (]", 2)[0]) {
+        case "DATE":
+            return ValueKind.DATE;
+        case "DATETIME":
+        case "TIMESTAMP":
+            return ValueKind.TIMESTAMP;
+        default:
+            break;
+        }
         if (declared.contains("CHAR") || declared.contains("CLOB") || declared.contains("TEXT")
             || declared.contains("DATE") || declared.contains("TIME"))
             return ValueKind.TEXT;
@@ -215,11 +238,13 @@ final class SQLiteDialect extends Dialect {
     @Override
     Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
+        if (ValueReader.shownLater(column.kind))
+            return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
         Object value = rows.getObject(index);
         if (value == null)
             return column.kind == ValueKind.BINARY ? new BinaryWrapper(true) : null;
         if (value instanceof byte[])
-            return new BinaryWrapper(false);
+            return BinaryWrapper.of(value);
         if (value instanceof Double || value instanceof Float)
             return ValueReader.plainDouble(((Number) value).doubleValue());
         return value.toString();

@@ -36,7 +36,7 @@ final class ValueReader {
         case CHARACTER_LOB:
             return new CharacterWrapper(rows.getString(index));
         case BINARY:
-            return new BinaryWrapper(rows.getObject(index) == null);
+            return BinaryWrapper.of(rows.getObject(index));
         // Numbers whose text from the driver is already plain: every digit there is, no exponent.
         case PLAIN_NUMBER:
             return rows.getString(index);

@@ -239,6 +239,11 @@ public class VornExportCursor {
         return failure != null ? Fetched.NONE : fetched[0];
     }
 
+    /** A file shows a binary value by its marker: its bytes are not carried along. */
+    private static Object markerOnly(Object value) {
+        return value instanceof BinaryWrapper ? new BinaryWrapper(((BinaryWrapper) value).isNull()) : value;
+    }
+
     /** About the characters a cell takes packed, to end a batch of long values early. */
     private static int characters(Object value) {
         if (value instanceof String)
@@ -257,7 +262,7 @@ public class VornExportCursor {
         case EXACT:
             return ExactValues.read(cursor, index + 1, columns[index], session.dialect, format);
         default:
-            return session.dialect.readRawValue(cursor, index + 1, columns[index], format);
+            return markerOnly(session.dialect.readRawValue(cursor, index + 1, columns[index], format));
         }
     }
 
