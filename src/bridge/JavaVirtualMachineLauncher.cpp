@@ -1,6 +1,7 @@
 #include "bridge/JavaVirtualMachineLauncher.h"
 
 #include "bridge/BridgeLog.h"
+#include "bridge/SharedClassArchive.h"
 #include "bridge/UserDriverJars.h"
 #include "platform/AppFolders.h"
 
@@ -27,7 +28,7 @@ struct ThreadAttachment {
 };
 thread_local ThreadAttachment attachment;
 
-QString libraryClassPath(const QVariantList &entries, const QString &bundlePath, const QString &libraryPath)
+QStringList libraryPaths(const QVariantList &entries, const QString &bundlePath, const QString &libraryPath)
 {
     QStringList paths;
     for (const QVariant &entry : entries) {
@@ -36,7 +37,7 @@ QString libraryClassPath(const QVariantList &entries, const QString &bundlePath,
         paths << (QDir::isAbsolutePath(name) ? name
                                              : QStringLiteral("%1/%2/%3").arg(bundlePath, libraryPath, name));
     }
-    return paths.join(QLatin1Char(':'));
+    return paths;
 }
 } // namespace
 
@@ -64,19 +65,26 @@ JavaVirtualMachineLauncher::configurationFromInfoDictionary(const QVariantMap &i
         return configuration;
     }
     const QString libraryPath = bridge.value(QStringLiteral("LibraryPath")).toString();
-    const QString classPath =
-        libraryClassPath(bridge.value(QStringLiteral("Libraries")).toList(), bundlePath, libraryPath);
+    configuration.classPath =
+        libraryPaths(bridge.value(QStringLiteral("Libraries")).toList(), bundlePath, libraryPath);
     const QVariantList bootstrap = bridge.value(QStringLiteral("BootstrapLibraries")).toList();
+    // The archive is dumped without bootstrap libraries: with them the VM would refuse it.
+    if (bootstrap.isEmpty())
+        configuration.sharedArchive =
+            QStringLiteral("%1/%2/%3")
+                .arg(bundlePath, libraryPath, QLatin1String(SharedClassArchive::fileName));
 
     // JavaOptions is split at every single space: an empty value or a double space gives an empty
     // option, which the VM ignores.
     configuration.options = bridge.value(QStringLiteral("JavaOptions")).toString().split(QLatin1Char(' '));
-    configuration.options.prepend(QStringLiteral("-Djava.class.path=%1").arg(classPath));
+    configuration.options.prepend(
+        QStringLiteral("-Djava.class.path=%1").arg(configuration.classPath.join(QLatin1Char(':'))));
     configuration.options.append(QStringLiteral("-Djava.library.path=%1/bin").arg(bundlePath));
     // Appended, not prepended: every JDK since 9 refuses to start with -Xbootclasspath/p:.
     if (!bootstrap.isEmpty())
         configuration.options.prepend(
-            QStringLiteral("-Xbootclasspath/a:%1").arg(libraryClassPath(bootstrap, bundlePath, libraryPath)));
+            QStringLiteral("-Xbootclasspath/a:%1")
+                .arg(libraryPaths(bootstrap, bundlePath, libraryPath).join(QLatin1Char(':'))));
     configuration.javaHome = QDir::isAbsolutePath(jre) ? jre : bundlePath + QLatin1Char('/') + jre;
     configuration.usable = true;
     return configuration;
@@ -104,10 +112,14 @@ bool JavaVirtualMachineLauncher::start(const QVariantMap &infoDictionary, const 
             holdConfigError(configuration.heldError);
         return false;
     }
+    const QString jvmPath = configuration.javaHome + QStringLiteral("/lib/server/libjvm.so");
+    const QString sharedArchive = SharedClassArchive::option(configuration.sharedArchive,
+                                                             configuration.classPath + QStringList{jvmPath});
+    if (!sharedArchive.isEmpty())
+        configuration.options.append(sharedArchive);
     // Created at every start, so the user finds the folder the missing-driver message names.
     QDir().mkpath(AppFolders::drivers());
     addUserDrivers(configuration, AppFolders::drivers(), UserDriverJars::jarsIn(UserDriverJars::folders()));
-    const QString jvmPath = configuration.javaHome + QStringLiteral("/lib/server/libjvm.so");
     void *jvm = openLibrary(jvmPath, "libjvm", "failed to libjvm");
     if (!jvm || !openLibrary(configuration.javaHome + QStringLiteral("/lib/libjava.so"), "libjava",
                              "failed to libJava"))

@@ -22,6 +22,10 @@ public:
         QString heldError;
         QString javaHome;
         QStringList options;
+        // The jars of the class path the dictionary lists, and where the build's class-data-sharing
+        // archive of them would be.
+        QStringList classPath;
+        QString sharedArchive;
     };
     // Pure function of the Info.plist dictionary and the install prefix (the bundle path).
     static Configuration configurationFromInfoDictionary(const QVariantMap &infoDictionary,
