@@ -179,9 +179,12 @@ final class Session {
     }
 
     private void unlock() {
-        if (lock.getHoldCount() == 1)
-            endTransactionIfClean();
-        lock.unlock();
+        try {
+            if (lock.getHoldCount() == 1)
+                endTransactionIfClean();
+        } finally {
+            lock.unlock();
+        }
         runQueuedIfIdle();
     }
 
@@ -455,8 +458,10 @@ final class Session {
         for (Runnable task = whenIdle.poll(); task != null; task = whenIdle.poll()) {
             try {
                 task.run();
-            } catch (RuntimeException e) {
-                // Closing is best effort; a driver's complaint must not keep the lock taken.
+            } catch (RuntimeException | Error e) {
+                // Closing is best effort. A driver's complaint, or the memory running out while an idle
+                // cursor reads on before it closes, must neither keep the lock taken for good (every later
+                // action would wait on it) nor fail the unrelated action that found the task waiting.
             }
         }
     }
