@@ -73,6 +73,16 @@ double seconds(qint64 nanoseconds)
 {
     return double(nanoseconds) / 1e9;
 }
+
+// How many primary-key columns the table has, in each dialect's catalogue.
+QString keyColumnCount(const QString &type, const QString &name)
+{
+    if (type == "SQLite")
+        return "SELECT count(*) FROM pragma_table_info('" + name + "') WHERE pk > 0";
+    const QString schema = type == "PostgreSQL" ? "current_schema()" : "database()";
+    return "SELECT count(*) FROM information_schema.table_constraints WHERE table_schema = " + schema +
+           " AND table_name = '" + name + "' AND constraint_type = 'PRIMARY KEY'";
+}
 } // namespace
 
 std::pair<double, double> Runs::ratioRange(const Runs &floor) const
@@ -197,9 +207,12 @@ void JdbcPeer::ensureTable()
     ensureTable(table, tableRows);
 }
 
+// A table left by an older run is kept only when it has the rows and the key this one fills it with: without
+// its key, a table opened from the browser would be read as a read-only one.
 void JdbcPeer::ensureTable(const QString &name, int rows)
 {
-    if (peer_->call("firstValue:", {"SELECT count(*) FROM " + name}).toString().toInt() == rows)
+    if (peer_->call("firstValue:", {"SELECT count(*) FROM " + name}).toString().toInt() == rows &&
+        peer_->call("firstValue:", {keyColumnCount(database_.type, name)}).toString().toInt() > 0)
         return;
     peer_->call("run:", {"DROP TABLE IF EXISTS " + name});
     std::printf("Filling %s on %s with %d rows...\n", qPrintable(name), qPrintable(database_.name), rows);
