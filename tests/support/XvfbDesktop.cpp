@@ -35,19 +35,39 @@ XvfbDesktop::XvfbDesktop(Options options)
         error_ = "missing programs (scripts/install-deps installs them): " + missing.join(", ");
         return;
     }
+    // A display number that another test's server has just given up can lose its socket to that server's
+    // clean-up after ours took it, and then nothing opens it. A second server takes a display anew.
+    for (int server = 0; server < 2; ++server) {
+        error_.clear();
+        if (startServer(options.screen) && (!options.windowManager || startWindowManager()))
+            return;
+        endAll();
+    }
+}
+
+XvfbDesktop::~XvfbDesktop()
+{
+    endAll();
+}
+
+bool XvfbDesktop::startServer(QSize screenSize)
+{
     // Xvfb picks a free display itself and writes its number to the given descriptor: its output.
-    const QString screen = QString("%1x%2x24").arg(options.screen.width()).arg(options.screen.height());
+    const QString screen = QString("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
     QProcess *server = start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"},
                              QProcessEnvironment::systemEnvironment());
     VORN_WAIT_UNTIL(server->canReadLine() || server->state() == QProcess::NotRunning, startTimeoutMs);
     const QString number = QString::fromLatin1(server->readLine()).trimmed();
     if (!QRegularExpression("^\\d+$").match(number).hasMatch()) {
         error_ = "Xvfb did not start: " + QString::fromLocal8Bit(server->readAllStandardError());
-        return;
+        return false;
     }
     display_ = ":" + number;
-    if (!options.windowManager)
-        return;
+    return true;
+}
+
+bool XvfbDesktop::startWindowManager()
+{
     // Under a heavy load openbox now and then ends before it takes a fresh display; a second one does.
     QString failures;
     for (int attempt = 0; attempt < 3 && !windowManager_; ++attempt) {
@@ -63,12 +83,15 @@ XvfbDesktop::XvfbDesktop(Options options)
     }
     if (!windowManager_)
         error_ = "openbox did not take the display " + display_ + failures;
+    return windowManager_;
 }
 
-XvfbDesktop::~XvfbDesktop()
+void XvfbDesktop::endAll()
 {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         end(**it);
+    processes_.clear();
+    display_.clear();
 }
 
 QStringList XvfbDesktop::missingTools()

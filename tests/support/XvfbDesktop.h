@@ -84,6 +84,9 @@ private:
                     QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
     std::optional<QString> run(const QString &program, const QStringList &arguments,
                                int timeoutMs = 10000) const;
+    bool startServer(QSize screen);
+    bool startWindowManager();
+    void endAll();
     bool waitForWindowManager(const QProcess &windowManager) const;
 
     QString error_;
