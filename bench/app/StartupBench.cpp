@@ -57,17 +57,6 @@ double millisecondsUntil(const QDateTime &start, const QString &stamp)
     return double(start.msecsTo(at));
 }
 
-QProcessEnvironment environmentFor(const ProgramHome &home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-    environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
-}
-
 void end(QProcess &process)
 {
     process.terminate();
@@ -81,7 +70,7 @@ double plainWindowStart()
 {
     ProgramHome home;
     QProcess window;
-    window.setProcessEnvironment(environmentFor(home));
+    window.setProcessEnvironment(ProgramHome::offscreenEnvironment(home.path()));
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime start = QDateTime::currentDateTime();
     window.start(binary("bench_app_plain_window"), {});
@@ -111,7 +100,7 @@ double programStart()
     if (!problem.isEmpty())
         fail("The home cannot be prepared: " + problem);
     QProcess vorn;
-    vorn.setProcessEnvironment(environmentFor(home));
+    vorn.setProcessEnvironment(ProgramHome::offscreenEnvironment(home.path()));
     vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime start = QDateTime::currentDateTime();
     vorn.start(binary("vorn"), {home.documentPath()});

@@ -2,6 +2,7 @@
 // entry, the file type of connections backups and the icon, checked with the desktop's own tools;
 // then the installed program is started and connects a saved document, so it found its Info.plist
 // and backend beside it.
+#include "ProgramHome.h"
 #include "SqliteConnection.h"
 #include "WaitFor.h"
 #include "platform/Bundle.h"
@@ -141,12 +142,7 @@ TEST_F(InstalledProgramTest, ConnectionsBackupTypeIsWellFormedAndKnownToTheMimeD
 TEST_F(InstalledProgramTest, InstalledProgramReadsItsInfoPlistAndStartsItsBackendFromThePrefix)
 {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-    environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment environment = ProgramHome::offscreenEnvironment(home.path());
 
     // The version comes from the installed Info.plist.
     const QString shortVersion =

@@ -26,6 +26,19 @@ public:
         return text;
     }
 
+    // The environment the program runs in offscreen with the home folder given as its home: its
+    // preferences, data and caches all go there.
+    static QProcessEnvironment offscreenEnvironment(const QString &home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home);
+        environment.insert("XDG_CONFIG_HOME", home + "/.config");
+        environment.insert("XDG_DATA_HOME", home + "/.local/share");
+        environment.insert("XDG_CACHE_HOME", home + "/.cache");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        return environment;
+    }
+
     // How the saved connection commits, as it is stored with the connection.
     enum class AutoCommit : quint64 { On = 1, Ask = 2 };
 

@@ -1,5 +1,6 @@
 // The real program, started as a user starts it: offscreen, with a saved SQL document whose header
 // points at a SQLite file. The document connects in its tab and the program quits on request.
+#include "ProgramHome.h"
 #include "SqliteConnection.h"
 #include "settings/DocumentHelper.h"
 
@@ -40,12 +41,7 @@ TEST(VornProgramTest, SavedDocumentOpensConnectedToSqliteQuitsCleanlyAndComesBac
     document.write(sql.toUtf8());
     document.close();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-    environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment environment = ProgramHome::offscreenEnvironment(home.path());
     const auto connectedSessions = [&] { return documentLogs(home.path()).count("Connected with demo.db"); };
     for (const QStringList &arguments : {QStringList{documentPath}, QStringList{}}) {
         // The second start is given nothing: it restores the tab of the first, which reconnects.
