@@ -48,6 +48,17 @@ protected:
             qputenv("DBUS_SESSION_BUS_ADDRESS", previousBus_);
     }
 
+    // Preferences holding two saved SQLite connections, "Demo" (the home's database) and "Other".
+    void saveDemoAndOtherConnections()
+    {
+        const ConnectionParametersPtr other = sqliteConnection(home.filePath("other.db"), "Other");
+        ASSERT_NE(other, nullptr);
+        const ConnectionParametersPtr demo = sqliteConnection(home.database(), "Demo");
+        ASSERT_NO_FATAL_FAILURE(writePreferences(
+            {{"allConnections", QJsonArray{QJsonObject::fromVariantMap(demo->dictionary()),
+                                           QJsonObject::fromVariantMap(other->dictionary())}}}));
+    }
+
     // Replaces the preferences by these members (the first-run windows stay away unless asked for).
     void writePreferences(QJsonObject members, bool releaseNotes = false)
     {
@@ -313,12 +324,7 @@ TEST_F(NewcomerUnderXTest, CreatingAConnectionWithoutAKeyringShowsOneNoticeOnTop
 // the tab connects from its status bar's text.
 TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
 {
-    const ConnectionParametersPtr other = sqliteConnection(home.filePath("other.db"), "Other");
-    ASSERT_NE(other, nullptr);
-    const ConnectionParametersPtr demo = sqliteConnection(home.database(), "Demo");
-    ASSERT_NO_FATAL_FAILURE(
-        writePreferences({{"allConnections", QJsonArray{QJsonObject::fromVariantMap(demo->dictionary()),
-                                                        QJsonObject::fromVariantMap(other->dictionary())}}}));
+    ASSERT_NO_FATAL_FAILURE(saveDemoAndOtherConnections());
     const quint64 window = startConnected();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(desktop.focus(window));
@@ -442,12 +448,7 @@ TEST_F(NewcomerUnderXTest, AfterInsertIntoEditorTheKeyboardIsAtTheScript)
 // search that leaves one connection connects on Return.
 TEST_F(NewcomerUnderXTest, TheWelcomeScreenSearchConnectsOnReturn)
 {
-    const ConnectionParametersPtr other = sqliteConnection(home.filePath("other.db"), "Other");
-    ASSERT_NE(other, nullptr);
-    const ConnectionParametersPtr demo = sqliteConnection(home.database(), "Demo");
-    ASSERT_NO_FATAL_FAILURE(
-        writePreferences({{"allConnections", QJsonArray{QJsonObject::fromVariantMap(demo->dictionary()),
-                                                        QJsonObject::fromVariantMap(other->dictionary())}}}));
+    ASSERT_NO_FATAL_FAILURE(saveDemoAndOtherConnections());
     vorn = desktop.startVorn(home.path());
     const quint64 welcome = waitForOwnWindow("Welcome to Vorn", startMs);
     ASSERT_NE(welcome, 0u);
