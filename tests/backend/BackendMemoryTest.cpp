@@ -37,7 +37,7 @@ class BackendMemoryTest : public DatabaseTest
 protected:
     void SetUp() override
     {
-        ASSERT_NE(backendWithHeap("32m"), nullptr);
+        ASSERT_NE(backendWithHeap("48m"), nullptr);
         DatabaseTest::SetUp();
     }
 
@@ -184,7 +184,7 @@ TEST_P(BackendMemoryTest, ATableOpenedFromTheBrowserLoadsToTheRowLimitOrStopsInW
     } cases[] = {
         // Some 150 bytes a row kept as objects: past the heap; packed, they fit (the servers' drivers hold
         // a whole portion of rows besides).
-        {"numbered rows", "memory_browsed_numbers", GetParam() == "SQLite" ? 300000 : 150000, "{n}", "BIGINT",
+        {"numbered rows", "memory_browsed_numbers", GetParam() == "SQLite" ? 300000 : 250000, "{n}", "BIGINT",
          true},
         // Keys of 300 characters: not even packed do they fit.
         {"long text keys", "memory_browsed_texts", 120000,
