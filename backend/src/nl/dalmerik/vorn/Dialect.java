@@ -171,17 +171,25 @@ abstract class Dialect {
         return false;
     }
 
+    /** Whether the failure is the server refusing a write inside a read-only transaction. */
+    boolean writeRefusedAsReadOnly(SQLException error) {
+        return false;
+    }
+
+    /**
+     * Whether the failure is the driver finding no memory in the VM for a value it hands over: a driver whose
+     * native code runs out says so as a database error, though it is the VM's memory that is spent.
+     */
+    boolean ranOutOfMemory(SQLException error) {
+        return false;
+    }
+
     /**
      * What the server says of the open transaction, asked after each statement in manual-commit mode and in
      * a transaction of the backend's own. A dialect whose question would first read the rest of an open
      * result (MySQL's protocol has one channel) answers UNKNOWN while an unbounded one is open. The question
      * never fails the transaction.
      */
-    /** Whether the failure is the server refusing a write inside a read-only transaction. */
-    boolean writeRefusedAsReadOnly(SQLException error) {
-        return false;
-    }
-
     TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         return TransactionWork.UNKNOWN;
     }

@@ -199,6 +199,12 @@ final class SQLiteDialect extends Dialect {
         return names;
     }
 
+    /** The driver's native code says only this when the VM has no room for a value it reads. */
+    @Override
+    boolean ranOutOfMemory(SQLException error) {
+        return "Out of memory".equals(error.getMessage());
+    }
+
     @Override
     boolean ping(Connection connection) throws SQLException {
         return !connection.isClosed();

@@ -320,6 +320,11 @@ public class VornResultset {
                 stoppedAtRowLimit = cursor.next();
             else if (!exhausted && closingEarlyStopsTheStatement())
                 exhausted = lastRowRead();
+        } catch (SQLException e) {
+            if (!session.dialect.ranOutOfMemory(e))
+                throw e;
+            // Spent memory is handled as such whoever noticed it: what the result holds is let go.
+            throw (OutOfMemoryError) new OutOfMemoryError(e.getMessage()).initCause(e);
         } finally {
             session.endStatement();
         }
