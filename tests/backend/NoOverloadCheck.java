@@ -13,7 +13,9 @@ import java.util.jar.JarFile;
 
 /**
  * The native bridge finds a Java method by its name and number of parameters only. Fails when a public
- * class of the backend has two public methods (inherited ones included) with one name and arity.
+ * class of the backend has two public methods (inherited ones included) with one name and arity. Two
+ * that only Java's own classes declare (an exception's printStackTrace, an enum's compareTo) are left
+ * alone: the bridge calls the backend's methods.
  * Usage: java NoOverloadCheck.java path/to/vorn-backend.jar
  */
 public class NoOverloadCheck {
@@ -36,7 +38,7 @@ public class NoOverloadCheck {
                     bySelector.computeIfAbsent(method.getName() + "/" + method.getParameterCount(),
                                                key -> new ArrayList<>()).add(method);
                 bySelector.forEach((selector, methods) -> {
-                    if (methods.size() > 1)
+                    if (methods.size() > 1 && methods.stream().anyMatch(NoOverloadCheck::declaredByBackend))
                         problems.add(type.getName() + " " + selector + ": " + methods);
                 });
             }
@@ -49,5 +51,9 @@ public class NoOverloadCheck {
             System.exit(1);
         }
         System.out.println(checked + " public backend classes have no overloads of one name and arity");
+    }
+
+    private static boolean declaredByBackend(Method method) {
+        return method.getDeclaringClass().getName().startsWith("nl.dalmerik.vorn.");
     }
 }

@@ -13,40 +13,40 @@ import java.util.Set;
  * do, its advanced options with the clause each choice writes, and how it empties, drops and comments.
  * The assistants write their statements from these answers, so that the text is valid for the database.
  */
-abstract class AssistantRules {
+public abstract class AssistantRules {
     /** An advanced option: its choices, the first one leaving the matter to the database. */
-    static final class Option {
+    public static final class Option {
         final List<String> choices;
         final String clause; // filled with the chosen choice
 
-        Option(String clause, String... choices) {
+        public Option(String clause, String... choices) {
             this.clause = clause;
             this.choices = List.of(choices);
         }
     }
 
-    final Dialect dialect;
+    protected final Dialect dialect;
 
-    AssistantRules(Dialect dialect) {
+    protected AssistantRules(Dialect dialect) {
         this.dialect = dialect;
     }
 
-    abstract List<String> types();
+    protected abstract List<String> types();
 
-    abstract String defaultColumnType();
+    protected abstract String defaultColumnType();
 
-    abstract Set<String> sizedTypes();
+    protected abstract Set<String> sizedTypes();
 
-    Set<String> precisionTypes() {
+    protected Set<String> precisionTypes() {
         return Set.of();
     }
 
-    Set<String> sizeRequiredTypes() {
+    protected Set<String> sizeRequiredTypes() {
         return Set.of();
     }
 
     /** The clause that makes a column number itself; null where the database has none for such a column. */
-    abstract String autoNumberClause();
+    protected abstract String autoNumberClause();
 
     boolean constraintsSupportConditions() {
         return true;
@@ -56,12 +56,12 @@ abstract class AssistantRules {
         return true;
     }
 
-    boolean indexesSupportBitmap() {
+    protected boolean indexesSupportBitmap() {
         return false;
     }
 
     /** The index's own name is written bare (unqualified): it lives in its table's schema. */
-    boolean indexesAreLocalOnTable() {
+    protected boolean indexesAreLocalOnTable() {
         return true;
     }
 
@@ -70,35 +70,35 @@ abstract class AssistantRules {
     }
 
     /** The index is qualified with the schema, and the table after ON is not (SQLite's way). */
-    boolean indexQualifiesIndexNotTable() {
+    protected boolean indexQualifiesIndexNotTable() {
         return false;
     }
 
-    abstract String identifierQuoteString();
+    protected abstract String identifierQuoteString();
 
-    Map<String, Option> tableOptions() {
+    protected Map<String, Option> tableOptions() {
         return Map.of();
     }
 
-    Map<String, Option> indexOptions() {
+    protected Map<String, Option> indexOptions() {
         return Map.of();
     }
 
-    Map<String, Option> constraintOptions() {
+    protected Map<String, Option> constraintOptions() {
         return Map.of();
     }
 
     /** One statement that sets the table's comment; null where tables have none. */
-    abstract String commentSql(String qualifiedTable, String comment, String defaultSchema);
+    protected abstract String commentSql(String qualifiedTable, String comment, String defaultSchema);
 
     /** The statement that empties a table. */
-    String truncateSql(String qualifiedTable, boolean cascade) {
+    protected String truncateSql(String qualifiedTable, boolean cascade) {
         return "TRUNCATE TABLE " + qualifiedTable;
     }
 
     // What every database shares.
 
-    static Map<String, Option> options(Object... nameThenOption) {
+    protected static Map<String, Option> options(Object... nameThenOption) {
         Map<String, Option> options = new LinkedHashMap<>();
         for (int i = 0; i + 1 < nameThenOption.length; i += 2)
             options.put((String) nameThenOption[i], (Option) nameThenOption[i + 1]);

@@ -18,7 +18,7 @@ public class BinaryWrapper {
     private final long size;
     private final byte[] shown;
 
-    BinaryWrapper(boolean isNull) {
+    public BinaryWrapper(boolean isNull) {
         this(isNull, isNull ? 0 : UNKNOWN_SIZE, null);
     }
 
@@ -34,7 +34,7 @@ public class BinaryWrapper {
     }
 
     /** The value as a driver reads it (bytes, a BLOB, null for NULL). */
-    static BinaryWrapper of(Object value) throws SQLException {
+    public static BinaryWrapper of(Object value) throws SQLException {
         if (value == null)
             return new BinaryWrapper(true);
         if (value instanceof byte[]) {

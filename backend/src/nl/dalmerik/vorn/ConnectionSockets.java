@@ -18,12 +18,12 @@ import jdk.net.ExtendedSocketOptions;
  * The sockets a session's connect and its cancels make are also collected for the session, which can then
  * close them at once when the user drops a connection whose server no longer answers.
  */
-final class ConnectionSockets {
-    static final int KEEP_ALIVE_IDLE_SECONDS = 30;
-    static final int KEEP_ALIVE_INTERVAL_SECONDS = 10;
-    static final int KEEP_ALIVE_PROBES = 3;
+public final class ConnectionSockets {
+    public static final int KEEP_ALIVE_IDLE_SECONDS = 30;
+    public static final int KEEP_ALIVE_INTERVAL_SECONDS = 10;
+    public static final int KEEP_ALIVE_PROBES = 3;
     /** The name drivers make the factory by. */
-    static final String FACTORY = Factory.class.getName();
+    public static final String FACTORY = Factory.class.getName();
 
     /** Inherited, so a driver that connects on a thread of its own still reports to the connecting one. */
     private static final InheritableThreadLocal<Scope> COLLECTING = new InheritableThreadLocal<>();

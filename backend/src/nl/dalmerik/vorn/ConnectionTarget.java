@@ -1,13 +1,13 @@
 package nl.dalmerik.vorn;
 
 /** What a connection goes to, as the user typed it; the password is kept only until connected. */
-final class ConnectionTarget {
+public final class ConnectionTarget {
     final String server;
     final String port;
-    final String database;
+    public final String database;
     final String user;
     final String password;
-    final String clientName;
+    public final String clientName;
     final int timeoutSeconds;
 
     ConnectionTarget(String server, String port, String database, String user, String password,
@@ -25,7 +25,7 @@ final class ConnectionTarget {
      * The time-out handed to the driver: longer than the wait for the connection, so that the wait
      * reports "TIME_OUT" itself, and a driver left waiting on an unanswering server still gives up. 0: none.
      */
-    int driverTimeoutSeconds() {
+    public int driverTimeoutSeconds() {
         return timeoutSeconds > 0 ? timeoutSeconds + 5 : 0;
     }
 
@@ -34,7 +34,7 @@ final class ConnectionTarget {
      * means the network is gone; 0: no limit. Longer than the wait for a connection, like the driver's
      * time-out. Statements are never limited: the server may think for as long as it takes.
      */
-    int silenceLimitSeconds() {
+    public int silenceLimitSeconds() {
         return driverTimeoutSeconds();
     }
 
@@ -43,7 +43,7 @@ final class ConnectionTarget {
     }
 
     /** The port to use: the typed one, or the type's default when none was typed. */
-    int portOr(int defaultPort) throws BackendException {
+    public int portOr(int defaultPort) throws BackendException {
         if (port.isEmpty())
             return defaultPort;
         try {
@@ -61,7 +61,7 @@ final class ConnectionTarget {
      * which are added when typed without). Anything else is refused before a driver sees it, so that
      * the server field can never carry further hosts or driver options into the address.
      */
-    String urlHost(boolean ipv6) throws BackendException {
+    public String urlHost(boolean ipv6) throws BackendException {
         if (server.isEmpty())
             throw new BackendException("No server was given.");
         boolean bracketed = server.startsWith("[") && server.endsWith("]");

@@ -22,52 +22,38 @@ import java.util.Map;
 import java.util.Properties;
 import java.util.Set;
 import java.util.function.BooleanSupplier;
+import nl.dalmerik.vorn.dialect.Dialects;
 
 /**
  * Everything that differs between database types: how to reach the driver, what the connection can do,
  * how values and metadata are read. One subclass per type; the rest of the backend asks it instead of
  * branching on the type name.
  */
-abstract class Dialect {
-    /** The database type names the native side passes, in the order it lists them. */
+public abstract class Dialect {
+    /** The dialect of a database type name the native side passes, or null for a name it does not know. */
     static Dialect forType(String type) {
-        if (type == null)
-            return null;
-        switch (type) {
-        case "Oracle":
-            return new OracleDialect();
-        case "MySQL":
-            return new MySQLDialect();
-        case "PostgreSQL":
-            return new PostgreSQLDialect();
-        case "SQL Server":
-            return new SQLServerDialect();
-        case "SQLite":
-            return new SQLiteDialect();
-        default:
-            return null;
-        }
+        return Dialects.forType(type);
     }
 
-    abstract String typeName();
+    protected abstract String typeName();
 
-    abstract String driverClassName();
+    protected abstract String driverClassName();
 
-    abstract String url(ConnectionTarget target) throws BackendException;
+    protected abstract String url(ConnectionTarget target) throws BackendException;
 
     /** Driver properties: credentials, client name, time-outs and keep-alive. */
-    abstract Properties properties(ConnectionTarget target);
+    protected abstract Properties properties(ConnectionTarget target);
 
     /**
      * The driver limits silence on the socket (socket time-out) and lets the limit change on an open
      * connection (Connection.setNetworkTimeout), so it can be lifted while a statement runs.
      */
-    boolean limitsSilence() {
+    protected boolean limitsSilence() {
         return false;
     }
 
     /** The user name and password, as server drivers take them. */
-    static Properties credentials(ConnectionTarget target) {
+    protected static Properties credentials(ConnectionTarget target) {
         Properties properties = new Properties();
         properties.setProperty("user", target.user);
         properties.setProperty("password", target.password);
@@ -75,30 +61,30 @@ abstract class Dialect {
     }
 
     /** Human-readable description of what the connection goes to ("connectedTo"). */
-    String describeTarget(ConnectionTarget target) {
+    protected String describeTarget(ConnectionTarget target) {
         return target.database + " on " + target.server + (target.port.isEmpty() ? "" : ":" + target.port);
     }
 
-    boolean localDatabaseFile() {
+    protected boolean localDatabaseFile() {
         return false;
     }
 
     /** The database keeps dropped objects in a recycle bin they can be restored from. */
-    boolean hasRecycleBin() {
+    protected boolean hasRecycleBin() {
         return false;
     }
 
-    boolean dedicatedTransactionSupport() {
+    protected boolean dedicatedTransactionSupport() {
         return true;
     }
 
     /** DDL ends the open transaction (implicit commit). */
-    boolean dataDefinitionCommits() {
+    protected boolean dataDefinitionCommits() {
         return false;
     }
 
     /** The driver streams rows only inside a transaction (pgjdbc ignores the fetch size otherwise). */
-    boolean cursorNeedsTransaction() {
+    protected boolean cursorNeedsTransaction() {
         return false;
     }
 
@@ -106,12 +92,12 @@ abstract class Dialect {
      * The statement that tells the database's own command-line client that a script is UTF-8, whatever
      * character set the client would assume; null where the client reads scripts as UTF-8 anyway.
      */
-    String utf8ScriptStatement() {
+    protected String utf8ScriptStatement() {
         return null;
     }
 
     /** After a failed statement the open transaction must be ended before anything else runs. */
-    boolean failedStatementAbortsTransaction() {
+    protected boolean failedStatementAbortsTransaction() {
         return false;
     }
 
@@ -119,7 +105,7 @@ abstract class Dialect {
      * Statement.setMaxRows limits only the rows a query returns. Not so with jTDS, which sends
      * SET ROWCOUNT and would silently cut UPDATE and DELETE short.
      */
-    boolean maxRowsLimitsOnlyResults() {
+    protected boolean maxRowsLimitsOnlyResults() {
         return true;
     }
 
@@ -127,7 +113,7 @@ abstract class Dialect {
      * Closing a cursor before its end makes the driver read and drop every row still on the way (MySQL's
      * protocol has no way to stop a result half-way); stopping the query first saves reading them.
      */
-    boolean cancelBeforeClosingCursor() {
+    protected boolean cancelBeforeClosingCursor() {
         return false;
     }
 
@@ -135,7 +121,7 @@ abstract class Dialect {
      * Sends the running statement's cancel once more: a first one that reached the server before the
      * statement did found nothing to stop, and the server forgot it.
      */
-    void cancelAgain(Connection connection, Statement statement) throws SQLException {
+    protected void cancelAgain(Connection connection, Statement statement) throws SQLException {
         statement.cancel();
     }
 
@@ -162,17 +148,17 @@ abstract class Dialect {
      * Whether the connection can still be asked if it is usable after the driver was stopped by a failure
      * no driver reports as a database error (the VM out of memory in the middle of a result).
      */
-    boolean connectionAnswersAfterUnexpectedFailure() {
+    protected boolean connectionAnswersAfterUnexpectedFailure() {
         return true;
     }
 
     /** The database's own codes for an ended connection, beside the standard's. */
-    boolean connectionLostCode(SQLException error) {
+    protected boolean connectionLostCode(SQLException error) {
         return false;
     }
 
     /** Whether the failure is the server refusing a write inside a read-only transaction. */
-    boolean writeRefusedAsReadOnly(SQLException error) {
+    protected boolean writeRefusedAsReadOnly(SQLException error) {
         return false;
     }
 
@@ -180,7 +166,7 @@ abstract class Dialect {
      * Whether the failure is the driver finding no memory in the VM for a value it hands over: a driver whose
      * native code runs out says so as a database error, though it is the VM's memory that is spent.
      */
-    boolean ranOutOfMemory(SQLException error) {
+    protected boolean ranOutOfMemory(SQLException error) {
         return false;
     }
 
@@ -190,7 +176,7 @@ abstract class Dialect {
      * result (MySQL's protocol has one channel) answers UNKNOWN while an unbounded one is open. The question
      * never fails the transaction.
      */
-    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         return TransactionWork.UNKNOWN;
     }
 
@@ -198,7 +184,7 @@ abstract class Dialect {
      * Whether a transaction may be open on the connection, known without a round trip where the driver
      * keeps track; in doubt, yes.
      */
-    boolean transactionOpen(Connection connection) {
+    protected boolean transactionOpen(Connection connection) {
         return true;
     }
 
@@ -206,19 +192,19 @@ abstract class Dialect {
      * Where the server cannot say what the open transaction holds, whether the statements the backend ran
      * tell it: true where every write goes through a statement whose words show it (no stored routines).
      */
-    boolean statementsTellTransactionWork() {
+    protected boolean statementsTellTransactionWork() {
         return false;
     }
 
     /** After a commit or rollback: where the server's counts of the next transaction start. */
-    void transactionEnded(Session session, Connection connection) {}
+    protected void transactionEnded(Session session, Connection connection) {}
 
     /**
      * The rows of tables that the open transaction inserted, updated or deleted, as the server counts
      * them; -1 where it does not. Asked only of a transaction that holds changes; the question never
      * fails the transaction.
      */
-    long uncommittedRowChanges(Connection connection) {
+    protected long uncommittedRowChanges(Connection connection) {
         return -1;
     }
 
@@ -226,16 +212,16 @@ abstract class Dialect {
      * A query may change data (a function with side effects, a data-changing WITH, SELECT ... INTO); where the
      * server cannot say whether one did, it counts as uncommitted work.
      */
-    boolean queriesMayWrite() {
+    protected boolean queriesMayWrite() {
         return true;
     }
 
     /** The message of a statement stopped by cancelQuery. */
-    String cancelledMessage(SQLException error) {
+    protected String cancelledMessage(SQLException error) {
         return "CANCELLED";
     }
 
-    Connection connect(ConnectionTarget target) throws SQLException, BackendException {
+    protected Connection connect(ConnectionTarget target) throws SQLException, BackendException {
         Driver driver = loadDriver();
         Connection connection = driver.connect(url(target), properties(target));
         if (connection == null)
@@ -268,11 +254,11 @@ abstract class Dialect {
     }
 
     /** Runs after connecting and before anything else, e.g. to choose the database. */
-    void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {}
+    protected void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {}
 
-    abstract String defaultSchema(Connection connection) throws SQLException;
+    protected abstract String defaultSchema(Connection connection) throws SQLException;
 
-    List<String> schemas(Connection connection) throws SQLException {
+    protected List<String> schemas(Connection connection) throws SQLException {
         List<String> names = new ArrayList<>();
         try (ResultSet rows = connection.getMetaData().getSchemas()) {
             while (rows.next())
@@ -284,13 +270,13 @@ abstract class Dialect {
     // The helpers that know this type's catalogue, DDL and stored code, made anew for each use.
 
     /** What the info column reads about an object. */
-    abstract InfoQueries infoQueries();
+    public abstract InfoQueries infoQueries();
 
     /** The DDL rules the assistants write their statements by. */
-    abstract AssistantRules assistantRules();
+    protected abstract AssistantRules assistantRules();
 
     /** How functions, procedures and packages are read, replaced and run; null where this backend cannot. */
-    StoredCode storedCode() {
+    protected StoredCode storedCode() {
         return null;
     }
 
@@ -298,7 +284,7 @@ abstract class Dialect {
      * The definition of an object without rows or editable code, as the content pane shows it: by default
      * what the info column gives as its DDL. Null when it cannot be read.
      */
-    String objectDefinition(InfoQueries.Target target) throws SQLException {
+    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
         return infoQueries().ddl(target);
     }
 
@@ -333,7 +319,7 @@ abstract class Dialect {
     // The schema unqualified names resolve to.
 
     /** Whether a session can change it; otherwise it stays the schema the session connected to. */
-    boolean switchesSchema() {
+    protected boolean switchesSchema() {
         return false;
     }
 
@@ -341,7 +327,7 @@ abstract class Dialect {
      * Makes the schema the one unqualified names of later statements resolve to, and new objects go to.
      * Answers whether it is in effect now; false where the session cannot take it at the moment.
      */
-    boolean useSchema(Connection connection, String schema) throws SQLException {
+    protected boolean useSchema(Connection connection, String schema) throws SQLException {
         throw new SQLException("A " + typeName() + " session cannot change its schema.");
     }
 
@@ -358,12 +344,12 @@ abstract class Dialect {
     }
 
     /** Unquoted, the database reads the name in its own case (databases that fold names say otherwise). */
-    boolean keepsCaseUnquoted(String name) {
+    protected boolean keepsCaseUnquoted(String name) {
         return true;
     }
 
     /** The name between the database's identifier quotes, quotes inside doubled. */
-    String quoted(String name) {
+    protected String quoted(String name) {
         return "\"" + name.replace("\"", "\"\"") + "\"";
     }
 
@@ -384,12 +370,12 @@ abstract class Dialect {
     }
 
     /** An expression of any type (numbers and dates too) as text, to be searched as text. */
-    String asText(String expression) {
+    protected String asText(String expression) {
         return expression;
     }
 
     /** A text value as an SQL literal, for conditions shown to the user. */
-    String quoteLiteral(String value) {
+    public String quoteLiteral(String value) {
         return standardLiteral(value);
     }
 
@@ -397,7 +383,7 @@ abstract class Dialect {
      * A date and time as a literal a filter condition compares with; the text is ISO 8601 with a blank
      * between date and time, and a fraction only when there is one.
      */
-    String timestampLiteral(String text) {
+    protected String timestampLiteral(String text) {
         return "TIMESTAMP " + quoteLiteral(text);
     }
 
@@ -405,7 +391,7 @@ abstract class Dialect {
      * The text after the first statement of sql when the driver would run only that statement and silently
      * leave out the rest; null when it runs the whole text or refuses it.
      */
-    String textLeftUnrun(String sql) {
+    protected String textLeftUnrun(String sql) {
         return null;
     }
 
@@ -414,13 +400,13 @@ abstract class Dialect {
      * answers the rows copied. Once stopped answers true the copy ends without sending more. Databases
      * without such a copy refuse it.
      */
-    long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
+    protected long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
         throws SQLException, BackendException {
         throw new BackendException("This database takes no COPY data from a script.");
     }
 
     /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
-    boolean textRefusesNul() {
+    protected boolean textRefusesNul() {
         return false;
     }
 
@@ -432,7 +418,7 @@ abstract class Dialect {
     // Literals of a script that must read back as the same values (SqlExportLiterals).
 
     /** A text as a literal that keeps every character it has. */
-    String textLiteral(String text) {
+    protected String textLiteral(String text) {
         return quoteLiteral(text);
     }
 
@@ -440,27 +426,27 @@ abstract class Dialect {
      * A text holding carriage returns as one literal that writes them as escapes, so that no raw one is in
      * the script; null where the database has no such escape.
      */
-    String literalWithEscapedReturns(String text) {
+    protected String literalWithEscapedReturns(String text) {
         return null;
     }
 
     /** The function call that gives a carriage return, for joining to the pieces of a text around it. */
-    String carriageReturnFunction() {
+    protected String carriageReturnFunction() {
         return "char(13)";
     }
 
     /** The operator that joins two texts, with a blank on either side. */
-    String concatenationOperator() {
+    protected String concatenationOperator() {
         return " || ";
     }
 
     /** A boolean as a literal that a boolean (or bit) column reads back. */
-    String booleanLiteral(boolean flag) {
+    protected String booleanLiteral(boolean flag) {
         return flag ? "TRUE" : "FALSE";
     }
 
     /** Binary contents from their bytes as hexadecimal digits (upper case, two per byte). */
-    String binaryLiteral(String hex) {
+    protected String binaryLiteral(String hex) {
         return "X'" + hex + "'";
     }
 
@@ -471,22 +457,22 @@ abstract class Dialect {
      * fourth column, the table, for elements whose names are unique only within their table; those are
      * listed under ElementNames.join of both.
      */
-    abstract String elementsSql(String quotedSchema);
+    protected abstract String elementsSql(String quotedSchema);
 
     /** Whether elements of the type are named per table, listed under ElementNames.join. */
-    boolean namesPerTable(String type) {
+    protected boolean namesPerTable(String type) {
         return false;
     }
 
     /** Rows of (table or view, column) for the schema, columns in their table's order. */
-    abstract String columnsSql(String quotedSchema);
+    protected abstract String columnsSql(String quotedSchema);
 
     /**
      * Rows of (constraint, table, column, referenced table, referenced column), one per column of each
      * foreign key of the schema's tables; the constraint's own name, listed under ElementNames.join when the
      * database names constraints per table.
      */
-    abstract String foreignKeysSql(String quotedSchema);
+    protected abstract String foreignKeysSql(String quotedSchema);
 
     SchemaElements schemaElements(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
@@ -539,12 +525,12 @@ abstract class Dialect {
     }
 
     /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
-    String[] exactPlace(String schema) {
+    protected String[] exactPlace(String schema) {
         return new String[] {null, schema};
     }
 
     /** The table's primary key columns in key order; empty when it has none. */
-    List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+    protected List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
         String[] place = exactPlace(schema);
         Map<Integer, String> bySequence = new java.util.TreeMap<>();
         try (ResultSet rows = connection.getMetaData().getPrimaryKeys(place[0], place[1], table)) {
@@ -557,25 +543,25 @@ abstract class Dialect {
     // Execution plans.
 
     /** How the database explains a statement without running it; null where it cannot. */
-    ExecutionPlans.Explainer planExplainer() {
+    protected ExecutionPlans.Explainer planExplainer() {
         return null;
     }
 
     /** The database writes plans to a plan table of its own, which an administrator may have to create. */
-    boolean keepsPlanTable() {
+    protected boolean keepsPlanTable() {
         return false;
     }
 
     /** Facts for the connection details that only this type knows, such as the kind of login. */
-    void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {}
+    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {}
 
     /** A round trip that proves the connection still works. */
-    boolean ping(Connection connection) throws SQLException {
+    protected boolean ping(Connection connection) throws SQLException {
         return connection.isValid(10);
     }
 
     /** The kind of values a column holds, by its JDBC type and the database's own type name. */
-    ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
         switch (jdbcType) {
         case Types.CHAR:
         case Types.VARCHAR:
@@ -627,7 +613,7 @@ abstract class Dialect {
      * The driver writes decimals as the database does, every digit and never an exponent, so that its text
      * can be shown as it is. Otherwise they are read as BigDecimal and written out plainly.
      */
-    boolean decimalTextIsPlain() {
+    protected boolean decimalTextIsPlain() {
         return false;
     }
 
@@ -635,7 +621,7 @@ abstract class Dialect {
      * Values carry their own types, whatever their column declares (SQLite): a column's declared type name
      * says what it holds, and a value is bound as the text or number it is.
      */
-    boolean typesBelongToValues() {
+    protected boolean typesBelongToValues() {
         return false;
     }
 
@@ -643,17 +629,17 @@ abstract class Dialect {
      * The database reads a date or time bound as its ISO text itself, where the driver would move a java.time
      * value through the VM's time zone (a time its clock skips would change).
      */
-    boolean readsMomentText() {
+    protected boolean readsMomentText() {
         return false;
     }
 
     /** Character types the database's own type name marks as large objects (MySQL's TEXT family). */
-    boolean isCharacterLargeObject(String typeName) {
+    protected boolean isCharacterLargeObject(String typeName) {
         return false;
     }
 
     /** One cell of the current row as the native side gets it: text, a wrapper, or null for SQL NULL. */
-    Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    protected Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         return ValueReader.read(rows, index, column.kind, format);
     }
@@ -663,7 +649,7 @@ abstract class Dialect {
      * the text the database wrote, every other value as readValue reads it. Reading and showing can then
      * run on different threads.
      */
-    Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    protected Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (ValueReader.shownLater(column.kind))
             return rows.getString(index);
@@ -675,7 +661,7 @@ abstract class Dialect {
      * (the driver's object or text; null for a new row). A day alone goes in as a date, which every
      * database's DATE takes without a word.
      */
-    void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
+    protected void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
                          Object held) throws SQLException {
         if (column.kind == ValueKind.DATE && moment.toLocalTime().equals(LocalTime.MIDNIGHT))
             statement.setDate(index, java.sql.Date.valueOf(moment.toLocalDate()));
@@ -684,33 +670,33 @@ abstract class Dialect {
     }
 
     /** A date and time a condition compares a date column with, as a statement parameter. */
-    Object momentParameter(LocalDateTime moment) {
+    protected Object momentParameter(LocalDateTime moment) {
         return Timestamp.valueOf(moment);
     }
 
     /** A TIME value's text as the database writes it. */
-    String timeText(ResultSet rows, int index) throws SQLException {
+    protected String timeText(ResultSet rows, int index) throws SQLException {
         return rows.getString(index);
     }
 
     /** Booleans are small integers that may hold any number: their text is the value. */
-    boolean booleansAreNumbers() {
+    protected boolean booleansAreNumbers() {
         return false;
     }
 
     /** Runs one statement that answers a single text value, or null. */
-    static String queryText(Connection connection, String sql) throws SQLException {
+    protected static String queryText(Connection connection, String sql) throws SQLException {
         try (Statement statement = connection.createStatement(); ResultSet rows = statement.executeQuery(sql)) {
             return rows.next() ? rows.getString(1) : null;
         }
     }
 
-    static String upper(String text) {
+    protected static String upper(String text) {
         return text == null ? "" : text.toUpperCase(Locale.ROOT);
     }
 
     /** The query that takes the next value of a sequence (its name as written in SQL); null without sequences. */
-    String nextValueSql(String qualifiedSequence) {
+    protected String nextValueSql(String qualifiedSequence) {
         return null;
     }
 
@@ -720,25 +706,25 @@ abstract class Dialect {
      * The database's own text of any value, bound back as bindFoundText binds it, finds the value exactly;
      * otherwise the driver's object for it is bound.
      */
-    boolean findsRowsByText() {
+    protected boolean findsRowsByText() {
         return false;
     }
 
     /** Binds the text of a value as read, to find its row again. */
-    void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+    protected void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
         throws SQLException {
         statement.setString(index, text);
     }
 
     /** A single-precision value as the driver gives it finds its row again. */
-    boolean findsSingleFloats() {
+    protected boolean findsSingleFloats() {
         return true;
     }
 
     // Writing rows of a table.
 
     /** A table's only key column, declared with the type name, numbers itself when left empty. */
-    boolean soleKeyNumbersItself(String typeName) {
+    protected boolean soleKeyNumbersItself(String typeName) {
         return false;
     }
 
@@ -746,17 +732,17 @@ abstract class Dialect {
      * The table's key column that the database numbers when a row leaves it out though the driver does not
      * call it auto-incremented; null when it has none.
      */
-    String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
+    protected String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
         return null;
     }
 
     /** What follows INSERT INTO and the table to add a row of nothing but its columns' defaults. */
-    String defaultRowValues() {
+    protected String defaultRowValues() {
         return "DEFAULT VALUES";
     }
 
     /** The driver gives back the inserted row's key columns by their names (INSERT ... RETURNING). */
-    boolean returnsInsertedKeys() {
+    protected boolean returnsInsertedKeys() {
         return false;
     }
 
@@ -764,7 +750,7 @@ abstract class Dialect {
      * A transaction reads every row as it was at its first read (REPEATABLE READ): a row read again must be
      * read with a lock to be seen as last committed.
      */
-    boolean transactionsReadSnapshot() {
+    protected boolean transactionsReadSnapshot() {
         return false;
     }
 
@@ -774,7 +760,7 @@ abstract class Dialect {
      * Every commit waits for the database file to reach the disk in this process: an import keeps one
      * transaction for the whole run, with a savepoint per batch, instead of committing each batch.
      */
-    boolean commitsWaitForDisk() {
+    protected boolean commitsWaitForDisk() {
         return false;
     }
 
@@ -782,13 +768,13 @@ abstract class Dialect {
      * The database's own bulk path for an import's rows when the connection's driver offers it; null for
      * batched INSERTs.
      */
-    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
-        throws SQLException {
+    protected ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+                                            List<ImportTargetColumn> columns) throws SQLException {
         return null;
     }
 
     /** The query of a schema's sequence names (the schema bound) an import offers; null where it offers none. */
-    String sequenceListSql() {
+    protected String sequenceListSql() {
         return null;
     }
 
@@ -796,7 +782,7 @@ abstract class Dialect {
      * The expression an import's INSERT takes the next value of a sequence with (its name as written in SQL);
      * null where imports take none.
      */
-    String nextValueExpression(String qualifiedSequence) {
+    protected String nextValueExpression(String qualifiedSequence) {
         return null;
     }
 }

@@ -3,7 +3,7 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 
 /** Turns exceptions into the texts the root reports as lastErrorMessage. */
-final class Errors {
+public final class Errors {
     static final String CONNECTION_LOST = "The connection to the server was lost";
 
     private Errors() {}
@@ -19,7 +19,7 @@ final class Errors {
      * that only repeats words already said is left out, also when it is no SQL exception: MariaDB's
      * driver passes the socket's own failure up with the same words.
      */
-    static String message(Throwable error) {
+    public static String message(Throwable error) {
         StringBuilder text = new StringBuilder(ownMessage(error));
         Throwable cause = error.getCause();
         for (int depth = 0; cause != null && cause != error && depth < 4; depth++) {

@@ -18,14 +18,14 @@ import java.util.Map;
  * statement itself is never run: PostgreSQL and MariaDB explain it without ANALYZE, SQLite gives its query
  * plan, Oracle writes it to its plan table. The root step stands for the whole statement.
  */
-final class ExecutionPlans {
+public final class ExecutionPlans {
     private ExecutionPlans() {}
 
     /**
      * How one database explains a statement: the steps of its plan, under the root step given. The values
      * go to the statement's "?" markers, one per marker, as when it runs.
      */
-    interface Explainer {
+    public interface Explainer {
         PlanStep explain(Connection connection, String sql, List<Object> parameters, PlanStep root)
             throws SQLException, BackendException;
     }
@@ -97,7 +97,7 @@ final class ExecutionPlans {
     }
 
     // PostgreSQL: [{"Plan": {"Node Type": ..., "Plans": [...]}}].
-    static PlanStep postgreSQL(Connection connection, String sql, List<Object> parameters, PlanStep root)
+    public static PlanStep postgreSQL(Connection connection, String sql, List<Object> parameters, PlanStep root)
         throws SQLException, BackendException {
         Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN (FORMAT JSON) " + sql, parameters));
         if (answer instanceof List)
@@ -143,7 +143,7 @@ final class ExecutionPlans {
     }
 
     // MariaDB and MySQL: {"query_block": {"table": {...}} or {"nested_loop": [{"table": ...}, ...]} ...}.
-    static PlanStep mariaDB(Connection connection, String sql, List<Object> parameters, PlanStep root)
+    public static PlanStep mariaDB(Connection connection, String sql, List<Object> parameters, PlanStep root)
         throws SQLException, BackendException {
         Object answer = PlanJson.parse(firstValue(connection, "EXPLAIN FORMAT=JSON " + sql, parameters));
         if (answer instanceof Map)
@@ -191,7 +191,7 @@ final class ExecutionPlans {
     }
 
     // SQLite: rows of (id, parent, notused, detail); parent 0 is the top.
-    static PlanStep sqlite(Connection connection, String sql, List<Object> parameters, PlanStep root)
+    public static PlanStep sqlite(Connection connection, String sql, List<Object> parameters, PlanStep root)
         throws SQLException {
         Map<Integer, PlanStep> steps = new HashMap<>();
         steps.put(0, root);
@@ -236,7 +236,7 @@ final class ExecutionPlans {
 
     // Oracle: EXPLAIN PLAN writes the rows under a statement id of ours; they are read back and removed. The
     // plan's own first row stands for the statement. Its markers stay unbound: EXPLAIN PLAN takes none.
-    static PlanStep oracle(Connection connection, String sql, List<Object> parameters, PlanStep root)
+    public static PlanStep oracle(Connection connection, String sql, List<Object> parameters, PlanStep root)
         throws SQLException {
         String id = "VORN" + Long.toHexString(System.nanoTime());
         try (Statement statement = connection.createStatement()) {

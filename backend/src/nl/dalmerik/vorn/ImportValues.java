@@ -20,7 +20,7 @@ import java.util.Locale;
  * it is. A date or time column takes only those shapes: any other text (a day and month in either order,
  * a month name) could be read by the database in a way nobody chose, so its row is refused with the text.
  */
-final class ImportValues {
+public final class ImportValues {
     /**
      * Marks a text a date or time column refuses, in front of the text, on its way to the writers: the bulk
      * loaders fail on it (no database reads it as a date), and the row-by-row writer then refuses its row
@@ -190,7 +190,7 @@ final class ImportValues {
         return clock.substring(0, point);
     }
 
-    static boolean isBinary(int sqlType) {
+    public static boolean isBinary(int sqlType) {
         return sqlType == Types.BINARY || sqlType == Types.VARBINARY || sqlType == Types.LONGVARBINARY
             || sqlType == Types.BLOB;
     }

@@ -4,6 +4,6 @@ import java.sql.SQLException;
 import java.util.List;
 
 /** Writes a batch of rows (value texts in column order) into the table, all of them or none. */
-interface ImportWriter {
+public interface ImportWriter {
     void write(List<String[]> rows) throws SQLException;
 }

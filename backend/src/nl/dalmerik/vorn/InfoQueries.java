@@ -19,10 +19,10 @@ import java.util.Vector;
  * metadata; each database adds what only its catalog knows (comments, partitions, triggers, DDL).
  * Object names reach SQL as bound parameters, or through InfoNames where the syntax needs a name.
  */
-abstract class InfoQueries {
-    final Dialect dialect;
+public abstract class InfoQueries {
+    protected final Dialect dialect;
 
-    InfoQueries(Dialect dialect) {
+    protected InfoQueries(Dialect dialect) {
         this.dialect = dialect;
     }
 
@@ -30,12 +30,12 @@ abstract class InfoQueries {
      * One object being described: where it lives and what it is. The table is known for elements named per
      * table; null otherwise.
      */
-    static final class Target {
-        final Connection connection;
-        final String schema;
-        final String type;
-        final String name;
-        final String table;
+    public static final class Target {
+        public final Connection connection;
+        public final String schema;
+        public final String type;
+        public final String name;
+        public final String table;
 
         Target(Connection connection, String schema, String type, String name, String table) {
             this.connection = connection;
@@ -45,42 +45,42 @@ abstract class InfoQueries {
             this.table = table;
         }
 
-        Target withObject(String otherType, String otherName) {
+        public Target withObject(String otherType, String otherName) {
             return new Target(connection, schema, otherType, otherName, null);
         }
     }
 
     // --- What the object can have, known without database work.
 
-    boolean triggersOnViews() {
+    protected boolean triggersOnViews() {
         return false;
     }
 
-    boolean partitionsOn(String type) {
+    protected boolean partitionsOn(String type) {
         return false;
     }
 
     // --- Generic information.
 
     /** The word for what the browser calls a schema; the connection's own unless the database says otherwise. */
-    String schemaTerm(String connectionTerm) {
+    protected String schemaTerm(String connectionTerm) {
         return connectionTerm;
     }
 
     /** Fills in what the catalog knows beyond name, type and schema. */
-    abstract void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException;
+    protected abstract void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException;
 
     /** The table an index, constraint or trigger belongs to; null when not found. */
-    abstract String owningTable(Target target) throws SQLException;
+    protected abstract String owningTable(Target target) throws SQLException;
 
     /** The table of an index, constraint or trigger: the one its name came with, else looked up. */
-    final String tableOf(Target target) throws SQLException {
+    public final String tableOf(Target target) throws SQLException {
         return target.table != null ? target.table : owningTable(target);
     }
 
     // --- Columns.
 
-    Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
         String[] place = dialect.exactPlace(target.schema);
         Vector<Hashtable<String, Object>> columns = new Vector<>();
@@ -117,7 +117,7 @@ abstract class InfoQueries {
     }
 
     /** A function's or procedure's parameters; the result of a function is named "___RETURN___". */
-    abstract Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException;
+    protected abstract Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException;
 
     /** The columns of an index, each typed like its table column, with its direction. */
     Vector<Hashtable<String, Object>> indexColumns(Target target) throws SQLException {
@@ -145,7 +145,7 @@ abstract class InfoQueries {
      * Parameters from catalogue rows of argument_name, data_type, in_out and position, in order: position 0
      * is a function's result, named "___RETURN___".
      */
-    static Vector<Hashtable<String, Object>> routineColumnsOf(List<Hashtable<String, Object>> rows) {
+    protected static Vector<Hashtable<String, Object>> routineColumnsOf(List<Hashtable<String, Object>> rows) {
         Vector<Hashtable<String, Object>> columns = new Vector<>();
         for (Hashtable<String, Object> row : rows) {
             Hashtable<String, Object> column = new Hashtable<>();
@@ -160,7 +160,7 @@ abstract class InfoQueries {
     }
 
     /** Parameters from the driver's function or procedure columns; the result becomes "___RETURN___". */
-    static Vector<Hashtable<String, Object>> routineColumnsFromMetaData(Target target, boolean function)
+    protected static Vector<Hashtable<String, Object>> routineColumnsFromMetaData(Target target, boolean function)
         throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
         String schema = Dialect.escapePattern(metaData, target.schema);
@@ -202,7 +202,7 @@ abstract class InfoQueries {
      * "names" (index names in order), "columns" (name to column, direction, column, direction, ...),
      * "unicity" (name to UNIQUE or NONUNIQUE), "indexPartitions" (name to partition facts).
      */
-    Hashtable<String, Object> indexes(Target target) throws SQLException {
+    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
         String[] place = dialect.exactPlace(target.schema);
         Vector<String> names = new Vector<>();
@@ -227,9 +227,10 @@ abstract class InfoQueries {
         return indexTable(names, columns, unicity, new Hashtable<>());
     }
 
-    static Hashtable<String, Object> indexTable(Vector<String> names, Hashtable<String, Vector<String>> columns,
-                                                Hashtable<String, String> unicity,
-                                                Hashtable<String, Hashtable<String, Object>> partitions) {
+    protected static Hashtable<String, Object> indexTable(Vector<String> names,
+                                                          Hashtable<String, Vector<String>> columns,
+                                                          Hashtable<String, String> unicity,
+                                                          Hashtable<String, Hashtable<String, Object>> partitions) {
         Hashtable<String, Object> indexes = new Hashtable<>();
         indexes.put("names", names);
         indexes.put("columns", columns);
@@ -241,7 +242,7 @@ abstract class InfoQueries {
     // --- Constraints of a table: its own (P, U, C, R) first, then those of other tables referring
     // to it (EXT).
 
-    Vector<Hashtable<String, Object>> constraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> constraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> own = new Vector<>();
         DatabaseMetaData metaData = target.connection.getMetaData();
         String[] place = dialect.exactPlace(target.schema);
@@ -264,7 +265,7 @@ abstract class InfoQueries {
     }
 
     /** Unique and check constraints, which the driver's metadata does not list. */
-    Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
         return new Vector<>();
     }
 
@@ -295,7 +296,7 @@ abstract class InfoQueries {
         return new Vector<>(keys.values());
     }
 
-    static Hashtable<String, Object> constraint(String name, String type, Vector<String> columns) {
+    protected static Hashtable<String, Object> constraint(String name, String type, Vector<String> columns) {
         Hashtable<String, Object> constraint = new Hashtable<>();
         put(constraint, "name", name);
         put(constraint, "type", type);
@@ -304,7 +305,7 @@ abstract class InfoQueries {
     }
 
     /** A constraint found among the constraints of its table, for the general information of a constraint. */
-    void fillConstraint(Target target, Hashtable<String, Object> info) throws SQLException {
+    protected void fillConstraint(Target target, Hashtable<String, Object> info) throws SQLException {
         String table = tableOf(target);
         if (table == null)
             return;
@@ -324,30 +325,30 @@ abstract class InfoQueries {
         }
     }
 
-    Vector<String> primaryKeyColumns(Target target) throws SQLException {
+    protected Vector<String> primaryKeyColumns(Target target) throws SQLException {
         return new Vector<>(dialect.primaryKeyColumns(target.connection, target.schema, target.name));
     }
 
     // --- Triggers and DDL.
 
-    abstract Vector<String> triggers(Target target) throws SQLException;
+    protected abstract Vector<String> triggers(Target target) throws SQLException;
 
-    abstract String ddl(Target target) throws SQLException;
+    public abstract String ddl(Target target) throws SQLException;
 
     /** The object a synonym stands for: its schema, type and name; null when unknown or without synonyms. */
-    String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
+    protected String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         return null;
     }
 
     // --- Helpers.
 
-    static void put(Hashtable<String, Object> table, String key, Object value) {
+    protected static void put(Hashtable<String, Object> table, String key, Object value) {
         if (value != null)
             table.put(key, value);
     }
 
     /** The rows of a query as column label (lower case) to value; nulls left out. */
-    static List<Hashtable<String, Object>> rows(Connection connection, String sql, Object... parameters)
+    public static List<Hashtable<String, Object>> rows(Connection connection, String sql, Object... parameters)
         throws SQLException {
         List<Hashtable<String, Object>> result = new ArrayList<>();
         try (PreparedStatement statement = connection.prepareStatement(sql)) {
@@ -369,18 +370,18 @@ abstract class InfoQueries {
         return result;
     }
 
-    static Hashtable<String, Object> firstRow(Connection connection, String sql, Object... parameters)
+    public static Hashtable<String, Object> firstRow(Connection connection, String sql, Object... parameters)
         throws SQLException {
         List<Hashtable<String, Object>> all = rows(connection, sql, parameters);
         return all.isEmpty() ? new Hashtable<>() : all.get(0);
     }
 
-    static String text(Hashtable<String, Object> row, String key) {
+    public static String text(Hashtable<String, Object> row, String key) {
         Object value = row.get(key);
         return value == null ? null : value.toString();
     }
 
-    static Vector<String> strings(Connection connection, String sql, Object... parameters) throws SQLException {
+    public static Vector<String> strings(Connection connection, String sql, Object... parameters) throws SQLException {
         Vector<String> values = new Vector<>();
         for (Hashtable<String, Object> row : rows(connection, sql, parameters)) {
             Object value = row.values().stream().findFirst().orElse(null);

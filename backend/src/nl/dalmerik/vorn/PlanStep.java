@@ -8,7 +8,7 @@ import java.util.Vector;
  * (OPERATION, OPTIONS, OBJECT_NAME, OBJECT_TYPE, OPTIMIZER, COST, CARDINALITY, BYTES, COST_COLLECTION),
  * "children" its sub-steps in order.
  */
-final class PlanStep {
+public final class PlanStep {
     private final Hashtable<String, Object> info = new Hashtable<>();
     private final Vector<Object> children = new Vector<>();
     private final Hashtable<String, Object> tree = new Hashtable<>();

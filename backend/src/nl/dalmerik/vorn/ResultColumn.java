@@ -10,11 +10,11 @@ import java.util.Set;
  * One column of a result. The name is unique within the result (a repeated label gets a suffix), so it can
  * key row tables and identify the column in later calls; the label stays as the database gives it.
  */
-final class ResultColumn {
+public final class ResultColumn {
     final String name;
     final String label;
     final String typeName;
-    final ValueKind kind;
+    public final ValueKind kind;
     final int precision;
     final int scale;
     /** The database numbers new rows in this column itself (auto-increment, serial, identity). */

@@ -10,9 +10,9 @@ import java.util.List;
  * The whole batch as one text would be a handful of arrays of megabytes each, which the collector keeps
  * outside its young generation; made row by row, the garbage stays small and short-lived.
  */
-final class RowTextStream extends InputStream {
+public final class RowTextStream extends InputStream {
     /** Appends one row, its line end included. */
-    interface RowFormat {
+    public interface RowFormat {
         void append(String[] row, StringBuilder line);
     }
 
@@ -22,7 +22,7 @@ final class RowTextStream extends InputStream {
     private byte[] pending = new byte[0];
     private int position;
 
-    RowTextStream(List<String[]> rows, RowFormat format) {
+    public RowTextStream(List<String[]> rows, RowFormat format) {
         this.rows = rows.iterator();
         this.format = format;
     }

@@ -32,7 +32,7 @@ import java.util.concurrent.locks.ReentrantLock;
  * lock. Closing waits for the lock holder: work that must not run while an action is busy is queued, and
  * runs on a background thread once the lock is free, or first thing in the next action.
  */
-final class Session {
+public final class Session {
     /** Flag bits of startNewConnection. */
     static final int FLAG_AUTO_COMMIT = 1;
     static final int FLAG_KEEP_ALIVE = 2;
@@ -86,7 +86,7 @@ final class Session {
     /** The limit of the server's silence on the backend's own round trips; 0: none. */
     private final int silenceMillis;
     /** MySQL's count of rows written when the current transaction began; -1 while unknown. */
-    long writesBeforeTransaction = -1;
+    public long writesBeforeTransaction = -1;
     /** The last statement run since the server was last asked about the transaction; null when none. */
     private volatile Statement unlearnedStatement;
     /** Milliseconds of the first uncommitted change, 0 while clean. */
@@ -523,7 +523,7 @@ final class Session {
      * Marks the start of a statement that cancel() may stop; fails at once when a cancel came first. While
      * it runs the server may be silent for as long as it takes.
      */
-    void startStatement(Statement statement) throws SQLException {
+    public void startStatement(Statement statement) throws SQLException {
         startStatement(statement, "EXECUTING_QUERY");
     }
 
@@ -538,7 +538,7 @@ final class Session {
             throw new SQLException("Statement cancelled.", "57014");
     }
 
-    void endStatement() {
+    public void endStatement() {
         running = null;
         activityText = null;
         showActivity(VornActivityController.IDLE, null);

@@ -15,72 +15,73 @@ import java.util.regex.Pattern;
  * How one database reads, replaces and runs its stored code: the text of a function, procedure or package,
  * its parameters and the call that runs it. Each method is called while the caller holds the session's lock.
  */
-abstract class StoredCode {
+public abstract class StoredCode {
     /** One parameter of a routine as the database declares it; the return value is a parameter too. */
-    static final class Parameter {
-        enum Direction { IN, OUT, INOUT, RETURN }
+    public static final class Parameter {
+        public enum Direction { IN, OUT, INOUT, RETURN }
 
-        final String name;
-        final Direction direction;
-        final String typeName;
+        public final String name;
+        public final Direction direction;
+        public final String typeName;
 
-        Parameter(String name, Direction direction, String typeName) {
+        public Parameter(String name, Direction direction, String typeName) {
             this.name = name;
             this.direction = direction;
             this.typeName = typeName;
         }
 
-        boolean isInput() {
+        public boolean isInput() {
             return direction == Direction.IN || direction == Direction.INOUT;
         }
 
-        boolean isOutput() {
+        public boolean isOutput() {
             return direction == Direction.OUT || direction == Direction.INOUT;
         }
     }
 
     /** Header (or the whole source) and package body; the body is empty for anything but a package. */
-    abstract String[] source(Connection connection, String schema, String type, String name)
+    protected abstract String[] source(Connection connection, String schema, String type, String name)
         throws SQLException, BackendException;
 
     /**
      * Replaces the stored object with the texts. A failure that the database reports as a compile error
      * throws; the returned list holds what the database still has to say about a successful build.
      */
-    abstract List<Hashtable<String, Object>> replace(Connection connection, String schema, String type,
+    protected abstract List<Hashtable<String, Object>> replace(Connection connection, String schema, String type,
                                                      String name, String header, String body)
         throws SQLException, BackendException;
 
     /** Whether the object still exists under its name (a replaced text may have renamed it). */
-    abstract boolean exists(Connection connection, String schema, String type, String name) throws SQLException;
+    protected abstract boolean exists(Connection connection, String schema, String type, String name)
+        throws SQLException;
 
     /** The parameters of the routine, or of the package's member, in the order of the call. */
-    abstract List<Parameter> parameters(Connection connection, String schema, String type, String name,
+    protected abstract List<Parameter> parameters(Connection connection, String schema, String type, String name,
                                         String member) throws SQLException, BackendException;
 
     /** Runs the routine with the input values (by parameter index) and gives the output values by index. */
-    abstract String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected abstract String[] execute(Session session, Connection connection, String schema, String type, String name,
                               String member, List<Parameter> parameters, String[] values)
         throws SQLException, BackendException;
 
     /** The members of a package that can be run; empty for anything else. */
-    List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
+    protected List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
         return List.of();
     }
 
     /** Whether the package member is a function. */
-    boolean memberIsFunction(Connection connection, String schema, String name, String member)
+    protected boolean memberIsFunction(Connection connection, String schema, String name, String member)
         throws SQLException {
         return false;
     }
 
     /** The warning a failed build gives: where the database places the error, and its message. */
-    List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
+    protected List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
         return List.of(warning("0:0", Errors.message(error)));
     }
 
     /** The source of an object the user's rights do not show. */
-    static BackendException unreadable(String name) {
+    protected static BackendException unreadable(String name) {
         return new BackendException("The source of '" + name + "' cannot be read with this user's rights.");
     }
 
@@ -88,7 +89,7 @@ abstract class StoredCode {
      * Parameters from catalogue rows of position, mode, name and type: position 0 is the return value
      * (named "RETURN"); the mode reads OUT, INOUT or IN/OUT for output, anything else for input.
      */
-    static List<Parameter> parametersOf(List<String[]> rows) {
+    protected static List<Parameter> parametersOf(List<String[]> rows) {
         List<Parameter> parameters = new ArrayList<>();
         for (String[] row : rows) {
             Parameter.Direction direction;
@@ -106,7 +107,7 @@ abstract class StoredCode {
     }
 
     /** The argument marks of a call: one "?" per parameter but the return value. */
-    static String argumentMarks(List<Parameter> parameters) {
+    protected static String argumentMarks(List<Parameter> parameters) {
         StringBuilder marks = new StringBuilder();
         for (Parameter parameter : parameters)
             if (parameter.direction != Parameter.Direction.RETURN)
@@ -115,11 +116,11 @@ abstract class StoredCode {
     }
 
     /** Whether the query with text parameters finds a row. */
-    static boolean anyRow(Connection connection, String sql, String... parameters) throws SQLException {
+    protected static boolean anyRow(Connection connection, String sql, String... parameters) throws SQLException {
         return !rows(connection, sql, parameters).isEmpty();
     }
 
-    static Hashtable<String, Object> warning(String position, String message) {
+    protected static Hashtable<String, Object> warning(String position, String message) {
         Hashtable<String, Object> warning = new Hashtable<>();
         warning.put("position", position);
         warning.put("message", message == null ? "" : message);
@@ -127,7 +128,7 @@ abstract class StoredCode {
     }
 
     /** "line:column" of a 1-based character position in the text. */
-    static String positionInText(String text, int position) {
+    protected static String positionInText(String text, int position) {
         int line = 1;
         int column = 1;
         for (int i = 0; i < Math.min(position - 1, text.length()); i++) {
@@ -142,18 +143,18 @@ abstract class StoredCode {
     }
 
     /** The first number the pattern's first group captures in the text, or -1. */
-    static int firstNumber(Pattern pattern, String text) {
+    protected static int firstNumber(Pattern pattern, String text) {
         Matcher matcher = pattern.matcher(text == null ? "" : text);
         return matcher.find() ? Integer.parseInt(matcher.group(1)) : -1;
     }
 
-    static String quoted(String identifier, char quote) {
+    protected static String quoted(String identifier, char quote) {
         String doubled = String.valueOf(quote) + quote;
         return quote + identifier.replace(String.valueOf(quote), doubled) + quote;
     }
 
     /** The rows of a query with text parameters, each row as its columns' texts. */
-    static List<String[]> rows(Connection connection, String sql, String... parameters) throws SQLException {
+    protected static List<String[]> rows(Connection connection, String sql, String... parameters) throws SQLException {
         List<String[]> rows = new ArrayList<>();
         try (PreparedStatement statement = connection.prepareStatement(sql)) {
             for (int i = 0; i < parameters.length; i++)

@@ -17,7 +17,7 @@ import java.time.temporal.TemporalAccessor;
  * are written as they stand (zone letters show UTC, where no hour is skipped); instants in the VM's time
  * zone. Safe for any thread.
  */
-final class TimestampFormat {
+public final class TimestampFormat {
     static final String DEFAULT_PATTERN = "dd-MM-yyyy HH:mm:ss.S";
     private static final ZoneId NO_ZONE = ZoneId.of("UTC");
 

@@ -1,7 +1,7 @@
 package nl.dalmerik.vorn;
 
 /** What the server says of the open transaction: whether it holds changes to commit or roll back. */
-enum TransactionWork {
+public enum TransactionWork {
     /** The transaction may hold changes. */
     CHANGES,
     /** A failure ended the transaction: the database refuses everything but its rollback. */

@@ -1,7 +1,7 @@
 package nl.dalmerik.vorn;
 
 /** How the values of a column are read and what type code the native side sees for it. */
-enum ValueKind {
+public enum ValueKind {
     TEXT("S"),
     CHARACTER_LOB("C"),
     BINARY("B"),

@@ -13,7 +13,7 @@ import java.time.LocalTime;
  * Reads one cell into the shape the native side shows: exact text for numbers (no exponent, no grouping,
  * every digit the database has), the user's pattern for dates, wrappers for large objects, null for NULL.
  */
-final class ValueReader {
+public final class ValueReader {
     private ValueReader() {}
 
     static Object read(ResultSet rows, int index, ValueKind kind, TimestampFormat format) throws SQLException {
@@ -75,12 +75,12 @@ final class ValueReader {
     }
 
     /** Kinds whose raw value (Dialect.readRawValue) is the database's text, shown by display. */
-    static boolean shownLater(ValueKind kind) {
+    public static boolean shownLater(ValueKind kind) {
         return kind == ValueKind.DATE || kind == ValueKind.TIMESTAMP || kind == ValueKind.TIME;
     }
 
     /** A raw value (Dialect.readRawValue) as readValue reads it. */
-    static Object display(Object raw, ValueKind kind, TimestampFormat format) {
+    public static Object display(Object raw, ValueKind kind, TimestampFormat format) {
         if (!shownLater(kind) || raw == null)
             return raw;
         return kind == ValueKind.TIME ? time((String) raw, format) : localDateTime((String) raw, format);
@@ -107,7 +107,7 @@ final class ValueReader {
     }
 
     /** The shortest text that reads back as the same double, without an exponent. */
-    static String plainDouble(double number) {
+    public static String plainDouble(double number) {
         if (Double.isNaN(number) || Double.isInfinite(number))
             return Double.toString(number);
         if (number == 0)

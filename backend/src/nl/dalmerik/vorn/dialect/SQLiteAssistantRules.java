@@ -1,8 +1,10 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.Dialect;
 
 /**
  * SQLite's DDL: type affinities without sizes, no table comments, no self-numbering clause outside an
@@ -14,52 +16,52 @@ final class SQLiteAssistantRules extends AssistantRules {
     }
 
     @Override
-    List<String> types() {
+    protected List<String> types() {
         return List.of("INTEGER", "TEXT", "REAL", "NUMERIC", "BLOB");
     }
 
     @Override
-    String defaultColumnType() {
+    protected String defaultColumnType() {
         return "TEXT";
     }
 
     @Override
-    Set<String> sizedTypes() {
+    protected Set<String> sizedTypes() {
         return Set.of();
     }
 
     @Override
-    String autoNumberClause() {
+    protected String autoNumberClause() {
         return null;
     }
 
     @Override
-    boolean indexesAreLocalOnTable() {
+    protected boolean indexesAreLocalOnTable() {
         return false;
     }
 
     @Override
-    boolean indexQualifiesIndexNotTable() {
+    protected boolean indexQualifiesIndexNotTable() {
         return true;
     }
 
     @Override
-    String identifierQuoteString() {
+    protected String identifierQuoteString() {
         return "\"";
     }
 
     @Override
-    Map<String, Option> tableOptions() {
+    protected Map<String, Option> tableOptions() {
         return options("Row identity", new Option("%s", "Default", "WITHOUT ROWID"));
     }
 
     @Override
-    String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    protected String commentSql(String qualifiedTable, String comment, String defaultSchema) {
         return null;
     }
 
     @Override
-    String truncateSql(String qualifiedTable, boolean cascade) {
+    protected String truncateSql(String qualifiedTable, boolean cascade) {
         return "DELETE FROM " + qualifiedTable;
     }
 }

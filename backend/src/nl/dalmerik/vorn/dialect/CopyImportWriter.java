@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.io.InputStream;
 import java.lang.reflect.InvocationTargetException;
@@ -6,6 +6,10 @@ import java.lang.reflect.Method;
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.List;
+import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.ImportTargetColumn;
+import nl.dalmerik.vorn.ImportWriter;
+import nl.dalmerik.vorn.RowTextStream;
 
 /**
  * PostgreSQL's bulk path: COPY ... FROM STDIN in CSV through the driver's CopyManager. The driver is

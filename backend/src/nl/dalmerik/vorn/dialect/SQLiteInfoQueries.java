@@ -1,9 +1,12 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoNames;
+import nl.dalmerik.vorn.InfoQueries;
 
 /** SQLite: the schema's sqlite_master and the table-valued pragmas, which take bound names. */
 final class SQLiteInfoQueries extends InfoQueries {
@@ -12,7 +15,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    boolean triggersOnViews() {
+    protected boolean triggersOnViews() {
         return true; // INSTEAD OF triggers
     }
 
@@ -21,7 +24,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE": {
             Vector<String> key = primaryKeyColumns(target);
@@ -54,7 +57,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    String owningTable(Target target) throws SQLException {
+    protected String owningTable(Target target) throws SQLException {
         if (target.type.equals("CONSTRAINT")) {
             for (String table : strings(target.connection,
                                         "SELECT name FROM " + master(target) + " WHERE type = 'table'")) {
@@ -71,12 +74,12 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> routineColumns(Target target) {
+    protected Vector<Hashtable<String, Object>> routineColumns(Target target) {
         return new Vector<>(); // SQLite has no stored routines
     }
 
     @Override
-    Hashtable<String, Object> indexes(Target target) throws SQLException {
+    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
         Vector<String> names = new Vector<>();
         Hashtable<String, Vector<String>> columns = new Hashtable<>();
         Hashtable<String, String> unicity = new Hashtable<>();
@@ -100,7 +103,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> unique = new Vector<>();
         for (Hashtable<String, Object> index :
              rows(target.connection, "SELECT name FROM pragma_index_list(?, ?) WHERE origin = 'u' ORDER BY name",
@@ -114,14 +117,14 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<String> triggers(Target target) throws SQLException {
+    protected Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT name FROM " + master(target) + " WHERE type = 'trigger' AND tbl_name = ? ORDER BY name",
                        target.name);
     }
 
     @Override
-    String ddl(Target target) throws SQLException {
+    public String ddl(Target target) throws SQLException {
         if (target.type.equals("CONSTRAINT"))
             return null; // part of its table's statement
         List<String> statements =

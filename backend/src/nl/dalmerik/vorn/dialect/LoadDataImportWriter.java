@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.io.InputStream;
 import java.lang.reflect.InvocationTargetException;
@@ -8,6 +8,11 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.List;
+import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.ImportTargetColumn;
+import nl.dalmerik.vorn.ImportValues;
+import nl.dalmerik.vorn.ImportWriter;
+import nl.dalmerik.vorn.RowTextStream;
 
 /**
  * MariaDB's and MySQL's bulk path: LOAD DATA LOCAL INFILE fed from a stream the driver sends instead of a

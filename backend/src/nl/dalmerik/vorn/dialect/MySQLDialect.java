@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
@@ -12,16 +12,32 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
 import java.util.Properties;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.ConnectionSockets;
+import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.ExecutionPlans;
+import nl.dalmerik.vorn.ImportTargetColumn;
+import nl.dalmerik.vorn.ImportWriter;
+import nl.dalmerik.vorn.InfoQueries;
+import nl.dalmerik.vorn.ResultColumn;
+import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StoredCode;
+import nl.dalmerik.vorn.TimestampFormat;
+import nl.dalmerik.vorn.TransactionWork;
+import nl.dalmerik.vorn.ValueKind;
+import nl.dalmerik.vorn.ValueReader;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
     @Override
-    String typeName() {
+    protected String typeName() {
         return "MySQL";
     }
 
     @Override
-    String driverClassName() {
+    protected String driverClassName() {
         return "org.mariadb.jdbc.Driver";
     }
 
@@ -30,7 +46,7 @@ final class MySQLDialect extends Dialect {
      * value in a daylight saving gap; the bytes the server sent are the value as it is stored.
      */
     @Override
-    Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    protected Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readValue(rows, index, column, format);
@@ -38,7 +54,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    protected Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readRawValue(rows, index, column, format);
@@ -52,13 +68,13 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    String url(ConnectionTarget target) throws BackendException {
+    protected String url(ConnectionTarget target) throws BackendException {
         // The database is chosen after connecting, so no name needs escaping inside the URL.
         return "jdbc:mariadb://" + target.urlHost(true) + ":" + target.portOr(3306) + "/";
     }
 
     @Override
-    Properties properties(ConnectionTarget target) {
+    protected Properties properties(ConnectionTarget target) {
         Properties properties = credentials(target);
         properties.setProperty("connectionAttributes",
                                "program_name:" + target.clientName.replaceAll("[,:]", " "));
@@ -77,39 +93,39 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    boolean limitsSilence() {
+    protected boolean limitsSilence() {
         return true;
     }
 
     @Override
-    void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {
+    protected void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {
         if (!target.database.isEmpty())
             connection.setCatalog(target.database);
     }
 
     @Override
-    boolean decimalTextIsPlain() {
+    protected boolean decimalTextIsPlain() {
         return true;
     }
 
     @Override
-    boolean readsMomentText() {
+    protected boolean readsMomentText() {
         return true;
     }
 
     @Override
-    boolean cancelBeforeClosingCursor() {
+    protected boolean cancelBeforeClosingCursor() {
         return true;
     }
 
     @Override
-    boolean dedicatedTransactionSupport() {
+    protected boolean dedicatedTransactionSupport() {
         // Whether a table takes part in transactions depends on its storage engine.
         return false;
     }
 
     @Override
-    boolean dataDefinitionCommits() {
+    protected boolean dataDefinitionCommits() {
         return true;
     }
 
@@ -119,7 +135,7 @@ final class MySQLDialect extends Dialect {
      * time-out). The connection is given up instead.
      */
     @Override
-    boolean connectionAnswersAfterUnexpectedFailure() {
+    protected boolean connectionAnswersAfterUnexpectedFailure() {
         return false;
     }
 
@@ -128,7 +144,7 @@ final class MySQLDialect extends Dialect {
      * 1927, ER_SERVER_SHUTDOWN 1053, CR_SERVER_GONE_ERROR 2006, CR_SERVER_LOST 2013, 4031).
      */
     @Override
-    boolean connectionLostCode(SQLException error) {
+    protected boolean connectionLostCode(SQLException error) {
         switch (error.getErrorCode()) {
         case 1053:
         case 1927:
@@ -147,7 +163,7 @@ final class MySQLDialect extends Dialect {
      * holds no change.
      */
     @Override
-    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         if (unboundedResultOpen)
             return TransactionWork.UNKNOWN;
         try (Statement statement = connection.createStatement();
@@ -174,61 +190,62 @@ final class MySQLDialect extends Dialect {
 
     /** Outside a transaction the question notes where the counts of the next one start. */
     @Override
-    void transactionEnded(Session session, Connection connection) {
+    protected void transactionEnded(Session session, Connection connection) {
         transactionWork(session, connection, false);
     }
 
     @Override
-    InfoQueries infoQueries() {
+    public InfoQueries infoQueries() {
         return new MySQLInfoQueries(this);
     }
 
     @Override
-    AssistantRules assistantRules() {
+    protected AssistantRules assistantRules() {
         return new MySQLAssistantRules(this);
     }
 
     @Override
-    StoredCode storedCode() {
+    protected StoredCode storedCode() {
         return new MySQLStoredCode();
     }
 
     @Override
-    String objectDefinition(InfoQueries.Target target) throws SQLException {
+    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
         return MySQLObjectDescription.read(this, target);
     }
 
     @Override
-    ExecutionPlans.Explainer planExplainer() {
+    protected ExecutionPlans.Explainer planExplainer() {
         return ExecutionPlans::mariaDB;
     }
 
     @Override
-    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
+    protected ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+                                            List<ImportTargetColumn> columns) {
         return LoadDataImportWriter.available(connection)
             ? new LoadDataImportWriter(connection, qualifiedTable, columns)
             : null;
     }
 
     @Override
-    String defaultRowValues() {
+    protected String defaultRowValues() {
         return "() VALUES ()";
     }
 
     /** InnoDB's default isolation, REPEATABLE READ. */
     @Override
-    boolean transactionsReadSnapshot() {
+    protected boolean transactionsReadSnapshot() {
         return true;
     }
 
     @Override
-    boolean findsRowsByText() {
+    protected boolean findsRowsByText() {
         return true;
     }
 
     /** MySQL compares a number with a text as doubles: an exact number is bound as one. */
     @Override
-    void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+    protected void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
         throws SQLException {
         switch (column.kind) {
         case PLAIN_NUMBER:
@@ -245,18 +262,18 @@ final class MySQLDialect extends Dialect {
 
     /** MySQL writes a single-precision value shortened and compares it as a double: it is not found. */
     @Override
-    boolean findsSingleFloats() {
+    protected boolean findsSingleFloats() {
         return false;
     }
 
     /** The driver adds a fraction of its own to a time's text: the database's bytes are its text. */
     @Override
-    String timeText(ResultSet rows, int index) throws SQLException {
+    protected String timeText(ResultSet rows, int index) throws SQLException {
         return serverText(rows, index);
     }
 
     @Override
-    boolean booleansAreNumbers() {
+    protected boolean booleansAreNumbers() {
         return true;
     }
 
@@ -265,39 +282,39 @@ final class MySQLDialect extends Dialect {
      * utf8 that refuses every character outside the Basic Multilingual Plane.
      */
     @Override
-    String utf8ScriptStatement() {
+    protected String utf8ScriptStatement() {
         return "SET NAMES utf8mb4;";
     }
 
     @Override
-    String literalWithEscapedReturns(String text) {
+    protected String literalWithEscapedReturns(String text) {
         return textLiteral(text).replace("\r", "\\r");
     }
 
     @Override
-    String asText(String expression) {
+    protected String asText(String expression) {
         return "CAST(" + expression + " AS CHAR)";
     }
 
     @Override
-    String defaultSchema(Connection connection) throws SQLException {
+    protected String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }
 
     @Override
-    boolean switchesSchema() {
+    protected boolean switchesSchema() {
         return true;
     }
 
     /** USE, which no transaction takes part in. */
     @Override
-    boolean useSchema(Connection connection, String schema) throws SQLException {
+    protected boolean useSchema(Connection connection, String schema) throws SQLException {
         connection.setCatalog(schema);
         return true;
     }
 
     @Override
-    List<String> schemas(Connection connection) throws SQLException {
+    protected List<String> schemas(Connection connection) throws SQLException {
         List<String> names = new ArrayList<>();
         try (ResultSet rows = connection.getMetaData().getCatalogs()) {
             while (rows.next())
@@ -307,17 +324,17 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    String[] exactPlace(String schema) {
+    protected String[] exactPlace(String schema) {
         return new String[] {schema, null};
     }
 
     @Override
-    boolean isCharacterLargeObject(String typeName) {
+    protected boolean isCharacterLargeObject(String typeName) {
         return upper(typeName).endsWith("TEXT");
     }
 
     @Override
-    void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         try {
             String cipher = queryText(connection, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
                                                   + "WHERE VARIABLE_NAME = 'SSL_CIPHER'");
@@ -332,24 +349,24 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    String quoted(String name) {
+    protected String quoted(String name) {
         return "`" + name.replace("`", "``") + "`";
     }
 
     /** Backslashes escape in literals unless the server runs with NO_BACKSLASH_ESCAPES. */
     @Override
-    String quoteLiteral(String value) {
+    public String quoteLiteral(String value) {
         return "'" + value.replace("\\", "\\\\").replace("'", "''") + "'";
     }
 
     /** Index and constraint names are unique only within their table. */
     @Override
-    boolean namesPerTable(String type) {
+    protected boolean namesPerTable(String type) {
         return type.equals("INDEX") || type.equals("CONSTRAINT");
     }
 
     @Override
-    String elementsSql(String quotedSchema) {
+    protected String elementsSql(String quotedSchema) {
         return "SELECT CASE TABLE_TYPE WHEN 'VIEW' THEN 'VIEW' WHEN 'SYSTEM VIEW' THEN 'SYSTEM VIEW' "
             + "WHEN 'SEQUENCE' THEN 'SEQUENCE' ELSE 'TABLE' END, TABLE_NAME, NULL, NULL "
             + "FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
@@ -364,20 +381,20 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    String columnsSql(String quotedSchema) {
+    protected String columnsSql(String quotedSchema) {
         return "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
             + "ORDER BY TABLE_NAME, ORDINAL_POSITION";
     }
 
     @Override
-    String foreignKeysSql(String quotedSchema) {
+    protected String foreignKeysSql(String quotedSchema) {
         return "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, "
             + "REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
             + "WHERE TABLE_SCHEMA = ? AND REFERENCED_TABLE_NAME IS NOT NULL ORDER BY ORDINAL_POSITION";
     }
 
     @Override
-    String nextValueSql(String qualifiedSequence) {
+    protected String nextValueSql(String qualifiedSequence) {
         return "SELECT NEXTVAL(" + qualifiedSequence + ")";
     }
 }

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.CallableStatement;
 import java.sql.Connection;
@@ -8,6 +8,9 @@ import java.sql.Types;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StoredCode;
 
 /**
  * Oracle functions, procedures and packages: the text of ALL_SOURCE, replaced with CREATE OR REPLACE. A
@@ -15,7 +18,7 @@ import java.util.List;
  */
 final class OracleStoredCode extends StoredCode {
     @Override
-    String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+    protected String[] source(Connection connection, String schema, String type, String name) throws SQLException,
                                                                                           BackendException {
         String header = text(connection, schema, type.toUpperCase(), name);
         if (header.isEmpty())
@@ -35,7 +38,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
+    protected List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
                                             String header, String body) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             statement.execute(header);
@@ -52,13 +55,13 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
+    protected boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
         return anyRow(connection, "SELECT 1 FROM ALL_OBJECTS WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?",
                       schema, name, type.toUpperCase());
     }
 
     @Override
-    List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
+    protected List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException {
         boolean inPackage = member != null && "PACKAGE".equalsIgnoreCase(type);
         String sql = "SELECT POSITION, IN_OUT, ARGUMENT_NAME, DATA_TYPE FROM ALL_ARGUMENTS WHERE OWNER = ? "
@@ -69,7 +72,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         boolean function = parameters.stream().anyMatch(p -> p.direction == Parameter.Direction.RETURN);
         String routine = quoted(schema, '"') + "." + quoted(name, '"')
@@ -101,7 +104,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
+    protected List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
         List<String> members = new ArrayList<>();
         for (String[] row : rows(connection,
                                  "SELECT PROCEDURE_NAME FROM ALL_PROCEDURES WHERE OWNER = ? AND OBJECT_NAME = ? "
@@ -112,7 +115,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    boolean memberIsFunction(Connection connection, String schema, String name, String member)
+    protected boolean memberIsFunction(Connection connection, String schema, String name, String member)
         throws SQLException {
         return anyRow(connection,
                       "SELECT 1 FROM ALL_ARGUMENTS WHERE OWNER = ? AND PACKAGE_NAME = ? AND OBJECT_NAME = ? "

@@ -1,10 +1,13 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoNames;
+import nl.dalmerik.vorn.InfoQueries;
 
 /** SQL Server: the sys catalog views; OBJECT_DEFINITION for the DDL of code objects. */
 final class SQLServerInfoQueries extends InfoQueries {
@@ -17,12 +20,12 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    boolean triggersOnViews() {
+    protected boolean triggersOnViews() {
         return true;
     }
 
     @Override
-    void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE": {
             put(info, "rows", text(firstRow(target.connection,
@@ -76,7 +79,7 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    String owningTable(Target target) throws SQLException {
+    protected String owningTable(Target target) throws SQLException {
         String sql = target.type.equals("INDEX")
                          ? "SELECT o.name AS owner FROM sys.indexes i JOIN sys.objects o ON o.object_id = i.object_id "
                                + "JOIN sys.schemas s ON s.schema_id = o.schema_id WHERE s.name = ? AND i.name = ?"
@@ -87,12 +90,12 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsFromMetaData(target, false); // jTDS lists functions as procedures
     }
 
     @Override
-    Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> found = new Vector<>();
         for (Hashtable<String, Object> row :
              rows(target.connection,
@@ -120,14 +123,14 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<String> triggers(Target target) throws SQLException {
+    protected Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT name FROM sys.triggers WHERE parent_id = " + OBJECT + " ORDER BY name", target.schema,
                        target.name);
     }
 
     @Override
-    String ddl(Target target) throws SQLException {
+    public String ddl(Target target) throws SQLException {
         if (target.type.equals("TABLE"))
             return tableDdl(target);
         List<String> found =
@@ -154,7 +157,7 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
+    protected String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         Hashtable<String, Object> row = firstRow(
             connection,
             "SELECT OBJECT_SCHEMA_NAME(OBJECT_ID(sy.base_object_name)) AS owner, o.type_desc AS kind, "

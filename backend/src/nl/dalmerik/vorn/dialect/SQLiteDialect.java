@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.io.File;
 import java.net.URI;
@@ -14,6 +14,17 @@ import java.time.LocalDateTime;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Properties;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.BinaryWrapper;
+import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.ExecutionPlans;
+import nl.dalmerik.vorn.InfoQueries;
+import nl.dalmerik.vorn.ResultColumn;
+import nl.dalmerik.vorn.TimestampFormat;
+import nl.dalmerik.vorn.ValueKind;
+import nl.dalmerik.vorn.ValueReader;
 
 /** Local SQLite database files through the xerial driver. */
 final class SQLiteDialect extends Dialect {
@@ -21,27 +32,27 @@ final class SQLiteDialect extends Dialect {
     private static final String OPEN_READ_WRITE = "2";
 
     @Override
-    String typeName() {
+    protected String typeName() {
         return "SQLite";
     }
 
     @Override
-    String driverClassName() {
+    protected String driverClassName() {
         return "org.sqlite.JDBC";
     }
 
     @Override
-    boolean localDatabaseFile() {
+    protected boolean localDatabaseFile() {
         return true;
     }
 
     @Override
-    String url(ConnectionTarget target) throws BackendException {
+    protected String url(ConnectionTarget target) throws BackendException {
         return "jdbc:sqlite:" + databaseFile(target);
     }
 
     @Override
-    Properties properties(ConnectionTarget target) {
+    protected Properties properties(ConnectionTarget target) {
         Properties properties = new Properties();
         properties.setProperty("open_mode", OPEN_READ_WRITE);
         return properties;
@@ -49,17 +60,17 @@ final class SQLiteDialect extends Dialect {
 
     /** The driver prepares the first statement of a text and ignores its tail without a word. */
     @Override
-    String textLeftUnrun(String sql) {
+    protected String textLeftUnrun(String sql) {
         return SQLiteStatementEnd.textAfterFirstStatement(sql);
     }
 
     @Override
-    String describeTarget(ConnectionTarget target) {
+    protected String describeTarget(ConnectionTarget target) {
         return target.database;
     }
 
     @Override
-    Connection connect(ConnectionTarget target) throws SQLException, BackendException {
+    protected Connection connect(ConnectionTarget target) throws SQLException, BackendException {
         Path file = databaseFile(target);
         if (!Files.exists(file))
             throw new BackendException("The database file '" + file + "' does not exist.");
@@ -84,43 +95,43 @@ final class SQLiteDialect extends Dialect {
 
     /** No stored routines and no data-changing WITH: a query never writes. */
     @Override
-    boolean queriesMayWrite() {
+    protected boolean queriesMayWrite() {
         return false;
     }
 
     @Override
-    boolean statementsTellTransactionWork() {
+    protected boolean statementsTellTransactionWork() {
         return true;
     }
 
     @Override
-    InfoQueries infoQueries() {
+    public InfoQueries infoQueries() {
         return new SQLiteInfoQueries(this);
     }
 
     @Override
-    AssistantRules assistantRules() {
+    protected AssistantRules assistantRules() {
         return new SQLiteAssistantRules(this);
     }
 
     @Override
-    ExecutionPlans.Explainer planExplainer() {
+    protected ExecutionPlans.Explainer planExplainer() {
         return ExecutionPlans::sqlite;
     }
 
     @Override
-    boolean typesBelongToValues() {
+    protected boolean typesBelongToValues() {
         return true;
     }
 
     @Override
-    boolean commitsWaitForDisk() {
+    protected boolean commitsWaitForDisk() {
         return true;
     }
 
     /** A column declared INTEGER PRIMARY KEY is the row id. */
     @Override
-    boolean soleKeyNumbersItself(String typeName) {
+    protected boolean soleKeyNumbersItself(String typeName) {
         return typeName.equalsIgnoreCase("INTEGER");
     }
 
@@ -130,7 +141,7 @@ final class SQLiteDialect extends Dialect {
      * its own for the key instead, and its key is no row id.
      */
     @Override
-    String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
+    protected String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
         List<String[]> key = new ArrayList<>();
         try (PreparedStatement statement = connection.prepareStatement(
                  "SELECT name, type FROM pragma_table_info(?1, ?2) WHERE pk > 0 AND NOT EXISTS "
@@ -146,29 +157,29 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
+    protected void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
                          Object held) throws SQLException {
         statement.setString(index, SQLiteMomentText.text(moment, column.kind, held));
     }
 
     @Override
-    Object momentParameter(LocalDateTime moment) {
+    protected Object momentParameter(LocalDateTime moment) {
         return SQLiteMomentText.text(moment, ValueKind.TIMESTAMP, null);
     }
 
     /** Dates are text to SQLite: compared as the text they are. */
     @Override
-    String timestampLiteral(String text) {
+    protected String timestampLiteral(String text) {
         return quoteLiteral(text);
     }
 
     @Override
-    String defaultSchema(Connection connection) {
+    protected String defaultSchema(Connection connection) {
         return "main";
     }
 
     @Override
-    List<String> schemas(Connection connection) throws SQLException {
+    protected List<String> schemas(Connection connection) throws SQLException {
         List<String> names = new ArrayList<>();
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("PRAGMA database_list")) {
@@ -179,13 +190,13 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    String[] exactPlace(String schema) {
+    protected String[] exactPlace(String schema) {
         return new String[] {null, null}; // the driver's metadata knows the main database only
     }
 
     /** The driver's metadata reads the main database's keys only; the pragma reads the schema's own. */
     @Override
-    List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+    protected List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
         List<String> names = new ArrayList<>();
         try (PreparedStatement statement =
                  connection.prepareStatement("SELECT name FROM pragma_table_info(?, ?) WHERE pk > 0 ORDER BY pk")) {
@@ -201,12 +212,12 @@ final class SQLiteDialect extends Dialect {
 
     /** The driver's native code says only this when the VM has no room for a value it reads. */
     @Override
-    boolean ranOutOfMemory(SQLException error) {
+    protected boolean ranOutOfMemory(SQLException error) {
         return "Out of memory".equals(error.getMessage());
     }
 
     @Override
-    boolean ping(Connection connection) throws SQLException {
+    protected boolean ping(Connection connection) throws SQLException {
         return !connection.isClosed();
     }
 
@@ -218,7 +229,7 @@ final class SQLiteDialect extends Dialect {
      * (SQLiteMomentText); a column declared otherwise keeps its text as text.
      */
     @Override
-    ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
         String declared = upper(typeName);
         if (declared.isEmpty())
             return ValueKind.OTHER;
@@ -242,7 +253,7 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    protected Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (ValueReader.shownLater(column.kind))
             return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
@@ -258,26 +269,26 @@ final class SQLiteDialect extends Dialect {
 
     /** SQLite does not name foreign keys: they are called "fk" and their number, per table. */
     @Override
-    boolean namesPerTable(String type) {
+    protected boolean namesPerTable(String type) {
         return type.equals("CONSTRAINT");
     }
 
     /** The schema is an attached database, named in the statement itself. */
     @Override
-    String elementsSql(String quotedSchema) {
+    protected String elementsSql(String quotedSchema) {
         return "SELECT CASE WHEN type = 'table' AND name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' "
             + "ELSE upper(type) END, name, NULL FROM " + quotedSchema + ".sqlite_master";
     }
 
     @Override
-    String columnsSql(String quotedSchema) {
+    protected String columnsSql(String quotedSchema) {
         return "SELECT m.name, p.name FROM " + quotedSchema + ".sqlite_master m "
             + "JOIN pragma_table_info(m.name, ?) p WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid";
     }
 
     /** A key that names no referenced columns references the primary key. */
     @Override
-    String foreignKeysSql(String quotedSchema) {
+    protected String foreignKeysSql(String quotedSchema) {
         return "SELECT 'fk' || (f.id + 1), m.name, f.\"from\", f.\"table\", "
             + "coalesce(f.\"to\", (SELECT p.name FROM pragma_table_info(f.\"table\", ?) p WHERE p.pk = f.seq + 1)) "
             + "FROM " + quotedSchema + ".sqlite_master m JOIN pragma_foreign_key_list(m.name, ?) f "

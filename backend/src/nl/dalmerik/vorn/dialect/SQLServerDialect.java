@@ -1,31 +1,36 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Properties;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoQueries;
 
 /** Microsoft SQL Server through jTDS. */
 final class SQLServerDialect extends Dialect {
     @Override
-    String typeName() {
+    protected String typeName() {
         return "SQL Server";
     }
 
     @Override
-    String driverClassName() {
+    protected String driverClassName() {
         return "net.sourceforge.jtds.jdbc.Driver";
     }
 
     @Override
-    String url(ConnectionTarget target) throws BackendException {
+    protected String url(ConnectionTarget target) throws BackendException {
         // The database goes in the properties: jTDS would read a ';' in its name as a property. Its address
         // parser knows no brackets, so no IPv6 address either.
         return "jdbc:jtds:sqlserver://" + target.urlHost(false) + ":" + target.portOr(1433);
     }
 
     @Override
-    Properties properties(ConnectionTarget target) {
+    protected Properties properties(ConnectionTarget target) {
         Properties properties = credentials(target);
         properties.setProperty("APPNAME", target.clientName);
         if (!target.database.isEmpty())
@@ -39,92 +44,92 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    boolean maxRowsLimitsOnlyResults() {
+    protected boolean maxRowsLimitsOnlyResults() {
         return false;
     }
 
     @Override
-    InfoQueries infoQueries() {
+    public InfoQueries infoQueries() {
         return new SQLServerInfoQueries(this);
     }
 
     @Override
-    AssistantRules assistantRules() {
+    protected AssistantRules assistantRules() {
         return new SQLServerAssistantRules(this);
     }
 
     @Override
-    String objectDefinition(InfoQueries.Target target) throws SQLException {
+    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
         return SQLServerObjectDescription.read(this, target);
     }
 
     /** Characters outside the database's code page are kept only in national literals. */
     @Override
-    String textLiteral(String text) {
+    protected String textLiteral(String text) {
         return "N" + quoteLiteral(text);
     }
 
     @Override
-    String carriageReturnFunction() {
+    protected String carriageReturnFunction() {
         return "NCHAR(13)";
     }
 
     @Override
-    String concatenationOperator() {
+    protected String concatenationOperator() {
         return " + ";
     }
 
     @Override
-    String booleanLiteral(boolean flag) {
+    protected String booleanLiteral(boolean flag) {
         return flag ? "1" : "0";
     }
 
     @Override
-    String binaryLiteral(String hex) {
+    protected String binaryLiteral(String hex) {
         return "0x" + hex;
     }
 
     @Override
-    String asText(String expression) {
+    protected String asText(String expression) {
         return "CAST(" + expression + " AS NVARCHAR(4000))";
     }
 
     /** A text the server reads as a date and time whatever its language setting. */
     @Override
-    String timestampLiteral(String text) {
+    protected String timestampLiteral(String text) {
         return quoteLiteral(text.replace(' ', 'T'));
     }
 
     @Override
-    String defaultSchema(Connection connection) throws SQLException {
+    protected String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }
 
     @Override
-    boolean isCharacterLargeObject(String typeName) {
+    protected boolean isCharacterLargeObject(String typeName) {
         String name = upper(typeName);
         return name.equals("TEXT") || name.equals("NTEXT");
     }
 
     @Override
-    void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         // Vorn logs in with the server's own user names.
         info.put("connectedUsingWindowsAuthentication", false);
     }
 
     @Override
-    String quoted(String name) {
+    protected String quoted(String name) {
         return "[" + name.replace("]", "]]") + "]";
     }
 
     /** Index names are unique only within their table; constraints are objects of the schema. */
     @Override
-    boolean namesPerTable(String type) {
+    protected boolean namesPerTable(String type) {
         return type.equals("INDEX");
     }
 
     @Override
-    String elementsSql(String quotedSchema) {
+    protected String elementsSql(String quotedSchema) {
         return "SELECT CASE o.type WHEN 'U' THEN 'TABLE' WHEN 'V' THEN 'VIEW' WHEN 'P' THEN 'PROCEDURE' "
             + "WHEN 'PC' THEN 'PROCEDURE' WHEN 'TR' THEN 'TRIGGER' WHEN 'SO' THEN 'SEQUENCE' "
             + "WHEN 'SN' THEN 'SYNONYM' WHEN 'PK' THEN 'CONSTRAINT' WHEN 'UQ' THEN 'CONSTRAINT' "
@@ -143,13 +148,13 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    String columnsSql(String quotedSchema) {
+    protected String columnsSql(String quotedSchema) {
         return "SELECT TABLE_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = ? "
             + "ORDER BY TABLE_NAME, ORDINAL_POSITION";
     }
 
     @Override
-    String foreignKeysSql(String quotedSchema) {
+    protected String foreignKeysSql(String quotedSchema) {
         return "SELECT k.name, t.name, c.name, rt.name, rc.name FROM sys.foreign_key_columns fc "
             + "JOIN sys.foreign_keys k ON k.object_id = fc.constraint_object_id "
             + "JOIN sys.tables t ON t.object_id = fc.parent_object_id "
@@ -162,13 +167,13 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    String sequenceListSql() {
+    protected String sequenceListSql() {
         return "SELECT s.name FROM sys.sequences s JOIN sys.schemas c ON s.schema_id = c.schema_id "
             + "WHERE c.name = ? ORDER BY 1";
     }
 
     @Override
-    String nextValueExpression(String qualifiedSequence) {
+    protected String nextValueExpression(String qualifiedSequence) {
         return "NEXT VALUE FOR " + qualifiedSequence;
     }
 }

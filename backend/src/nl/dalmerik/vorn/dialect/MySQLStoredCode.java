@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.CallableStatement;
 import java.sql.Connection;
@@ -10,6 +10,10 @@ import java.sql.Types;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.regex.Pattern;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StoredCode;
 
 /** MySQL and MariaDB functions and procedures: the text SHOW CREATE gives, replaced as a whole. */
 final class MySQLStoredCode extends StoredCode {
@@ -17,7 +21,7 @@ final class MySQLStoredCode extends StoredCode {
     private static final Pattern PLAIN_CREATE = Pattern.compile("(?is)^\\s*CREATE\\s+(?!OR\\s+REPLACE\\b)");
 
     @Override
-    String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+    protected String[] source(Connection connection, String schema, String type, String name) throws SQLException,
                                                                                           BackendException {
         String kind = kind(type);
         try (Statement statement = connection.createStatement();
@@ -30,7 +34,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
+    protected List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
                                             String header, String body) throws SQLException, BackendException {
         String previousCatalog = connection.getCatalog();
         // The text names the routine without its database: it is created in the one it came from.
@@ -57,13 +61,13 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
+    protected List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
         int line = firstNumber(LINE, error.getMessage());
         return List.of(warning(line > 0 ? line + ":0" : "0:0", Errors.message(error)));
     }
 
     @Override
-    boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
+    protected boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
         return anyRow(connection,
                       "SELECT 1 FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? AND ROUTINE_NAME = ? "
                           + "AND ROUTINE_TYPE = ?",
@@ -71,7 +75,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
+    protected List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException {
         return parametersOf(rows(connection,
                                  "SELECT ORDINAL_POSITION, PARAMETER_MODE, PARAMETER_NAME, DTD_IDENTIFIER "
@@ -81,7 +85,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         String[] results = new String[parameters.size()];
         boolean function = "FUNCTION".equalsIgnoreCase(type);

@@ -1,17 +1,18 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.math.BigDecimal;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
+import nl.dalmerik.vorn.Dialect;
 
 /**
  * The Oracle and SQL Server definitions the content pane shows, built from catalogue rows shaped as
  * their drivers answer them (no such server runs here), compared with the texts expected.
  */
 public final class ObjectDescriptionGoldenTest {
-    private static final Dialect ORACLE = Dialect.forType("Oracle");
-    private static final Dialect SQL_SERVER = Dialect.forType("SQL Server");
+    private static final Dialect ORACLE = Dialects.forType("Oracle");
+    private static final Dialect SQL_SERVER = Dialects.forType("SQL Server");
     private static final List<String> failures = new ArrayList<>();
 
     public static void main(String[] args) {

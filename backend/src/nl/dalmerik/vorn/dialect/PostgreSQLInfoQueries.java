@@ -1,10 +1,13 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.SQLException;
 import java.util.Arrays;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoNames;
+import nl.dalmerik.vorn.InfoQueries;
 
 /** PostgreSQL: pg_catalog, with the server's own functions writing the DDL. */
 final class PostgreSQLInfoQueries extends InfoQueries {
@@ -17,17 +20,17 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    boolean triggersOnViews() {
+    protected boolean triggersOnViews() {
         return true;
     }
 
     @Override
-    boolean partitionsOn(String type) {
+    protected boolean partitionsOn(String type) {
         return type.equals("TABLE");
     }
 
     @Override
-    void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE":
         case "VIEW":
@@ -149,7 +152,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    String owningTable(Target target) throws SQLException {
+    protected String owningTable(Target target) throws SQLException {
         String sql;
         switch (target.type) {
         case "INDEX":
@@ -173,12 +176,12 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsFromMetaData(target, target.type.equals("FUNCTION"));
     }
 
     @Override
-    Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> found = new Vector<>();
         for (Hashtable<String, Object> row :
              rows(target.connection,
@@ -200,7 +203,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<String> triggers(Target target) throws SQLException {
+    protected Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT tg.tgname FROM pg_trigger tg WHERE tg.tgrelid = " + RELATION
                            + " AND NOT tg.tgisinternal ORDER BY tg.tgname",
@@ -208,7 +211,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    String ddl(Target target) throws SQLException {
+    public String ddl(Target target) throws SQLException {
         String qualified = InfoNames.qualified(dialect, target.schema, target.name);
         switch (target.type) {
         case "TABLE":

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.lang.reflect.InvocationTargetException;
 import java.net.URLEncoder;
@@ -12,21 +12,35 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Properties;
 import java.util.function.BooleanSupplier;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.ConnectionSockets;
+import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.ExecutionPlans;
+import nl.dalmerik.vorn.ImportTargetColumn;
+import nl.dalmerik.vorn.ImportWriter;
+import nl.dalmerik.vorn.InfoQueries;
+import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StoredCode;
+import nl.dalmerik.vorn.TransactionWork;
+import nl.dalmerik.vorn.ValueKind;
 
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
     @Override
-    String typeName() {
+    protected String typeName() {
         return "PostgreSQL";
     }
 
     @Override
-    String driverClassName() {
+    protected String driverClassName() {
         return "org.postgresql.Driver";
     }
 
     @Override
-    String url(ConnectionTarget target) throws BackendException {
+    protected String url(ConnectionTarget target) throws BackendException {
         // The driver URL-decodes the database name.
         String database = URLEncoder.encode(target.database, StandardCharsets.UTF_8).replace("+", "%20");
         return "jdbc:postgresql://" + target.urlHost(true) + ":" + target.portOr(5432) + "/" + database;
@@ -34,7 +48,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** pgjdbc sends a statement's cancel only once; the connection's cancel goes out every time. */
     @Override
-    void cancelAgain(Connection connection, Statement statement) throws SQLException {
+    protected void cancelAgain(Connection connection, Statement statement) throws SQLException {
         try {
             Class<?> pgConnection =
                 Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
@@ -49,13 +63,13 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
+    protected long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
         throws SQLException {
         return ClientCopy.copyIn(connection, sql, data, stopped);
     }
 
     @Override
-    Properties properties(ConnectionTarget target) {
+    protected Properties properties(ConnectionTarget target) {
         Properties properties = credentials(target);
         properties.setProperty("ApplicationName", target.clientName);
         // Parameters arrive as text; let the server type them as it would a literal.
@@ -72,52 +86,52 @@ final class PostgreSQLDialect extends Dialect {
 
     /** pgjdbc reports timestamptz as a plain TIMESTAMP: it is an instant, shown in the VM's time zone. */
     @Override
-    ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
         if (typeName.equalsIgnoreCase("timestamptz"))
             return ValueKind.ZONED_TIMESTAMP;
         return super.kindOf(jdbcType, typeName, precision);
     }
 
     @Override
-    boolean decimalTextIsPlain() {
+    protected boolean decimalTextIsPlain() {
         return true;
     }
 
     @Override
-    boolean readsMomentText() {
+    protected boolean readsMomentText() {
         return true;
     }
 
     @Override
-    boolean limitsSilence() {
+    protected boolean limitsSilence() {
         return true;
     }
 
     @Override
-    boolean cursorNeedsTransaction() {
+    protected boolean cursorNeedsTransaction() {
         return true;
     }
 
     /** psql takes its client encoding from the locale it runs in. */
     @Override
-    String utf8ScriptStatement() {
+    protected String utf8ScriptStatement() {
         return "SET client_encoding = 'UTF8';";
     }
 
     @Override
-    boolean failedStatementAbortsTransaction() {
+    protected boolean failedStatementAbortsTransaction() {
         return true;
     }
 
     /** The server ends the session: an administrator, a crash of another backend, a shutdown. */
     @Override
-    boolean connectionLostCode(SQLException error) {
+    protected boolean connectionLostCode(SQLException error) {
         String state = error.getSQLState();
         return "57P01".equals(state) || "57P02".equals(state) || "57P03".equals(state);
     }
 
     @Override
-    boolean writeRefusedAsReadOnly(SQLException error) {
+    protected boolean writeRefusedAsReadOnly(SQLException error) {
         return "25006".equals(error.getSQLState());
     }
 
@@ -127,7 +141,7 @@ final class PostgreSQLDialect extends Dialect {
      * One that a failure ended refuses the question: it waits for its rollback.
      */
     @Override
-    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         try {
             // Asking an older server would fail the statement, and with it the user's transaction.
             if (connection.getMetaData().getDatabaseMajorVersion() < 10)
@@ -146,13 +160,13 @@ final class PostgreSQLDialect extends Dialect {
     private static final String ABORTED_STATE = "25P02";
 
     @Override
-    boolean transactionOpen(Connection connection) {
+    protected boolean transactionOpen(Connection connection) {
         return !"IDLE".equals(transactionState(connection));
     }
 
     /** The statistics of the transaction so far: pending, uncommitted row changes of the user's tables. */
     @Override
-    long uncommittedRowChanges(Connection connection) {
+    protected long uncommittedRowChanges(Connection connection) {
         try {
             String count = queryText(connection, "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
                                                  + "FROM pg_stat_xact_user_tables");
@@ -164,71 +178,71 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    InfoQueries infoQueries() {
+    public InfoQueries infoQueries() {
         return new PostgreSQLInfoQueries(this);
     }
 
     @Override
-    AssistantRules assistantRules() {
+    protected AssistantRules assistantRules() {
         return new PostgreSQLAssistantRules(this);
     }
 
     @Override
-    StoredCode storedCode() {
+    protected StoredCode storedCode() {
         return new PostgreSQLStoredCode();
     }
 
     @Override
-    ExecutionPlans.Explainer planExplainer() {
+    protected ExecutionPlans.Explainer planExplainer() {
         return ExecutionPlans::postgreSQL;
     }
 
     @Override
-    ImportWriter bulkImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
-        throws SQLException {
+    protected ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+                                            List<ImportTargetColumn> columns) throws SQLException {
         return CopyImportWriter.available(connection) ? new CopyImportWriter(connection, qualifiedTable, columns)
                                                       : null;
     }
 
     @Override
-    boolean returnsInsertedKeys() {
+    protected boolean returnsInsertedKeys() {
         return true;
     }
 
     /** Parameters are strings of unspecified type, which the server reads as it would a literal. */
     @Override
-    boolean findsRowsByText() {
+    protected boolean findsRowsByText() {
         return true;
     }
 
     /** An escape string, in which a backslash escapes. */
     @Override
-    String literalWithEscapedReturns(String text) {
+    protected String literalWithEscapedReturns(String text) {
         return "E" + textLiteral(text.replace("\\", "\\\\")).replace("\r", "\\r");
     }
 
     @Override
-    String binaryLiteral(String hex) {
+    protected String binaryLiteral(String hex) {
         return "decode('" + hex + "', 'hex')";
     }
 
     @Override
-    String asText(String expression) {
+    protected String asText(String expression) {
         return "CAST(" + expression + " AS TEXT)";
     }
 
     @Override
-    boolean textRefusesNul() {
+    protected boolean textRefusesNul() {
         return true;
     }
 
     @Override
-    String defaultSchema(Connection connection) throws SQLException {
+    protected String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }
 
     @Override
-    boolean switchesSchema() {
+    protected boolean switchesSchema() {
         return true;
     }
 
@@ -238,7 +252,7 @@ final class PostgreSQLDialect extends Dialect {
      * then follows the session back), and a failed one refuses it until it has ended.
      */
     @Override
-    boolean useSchema(Connection connection, String schema) throws SQLException {
+    protected boolean useSchema(Connection connection, String schema) throws SQLException {
         String state = transactionState(connection);
         if ("FAILED".equals(state))
             return false;
@@ -267,14 +281,14 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    List<String> schemas(Connection connection) throws SQLException {
+    protected List<String> schemas(Connection connection) throws SQLException {
         List<String> names = super.schemas(connection);
         names.removeIf(name -> name.startsWith("pg_toast") || name.startsWith("pg_temp_"));
         return names;
     }
 
     @Override
-    void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         try {
             String ssl = queryText(connection, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
             if (ssl != null)
@@ -286,18 +300,18 @@ final class PostgreSQLDialect extends Dialect {
 
     /** Unquoted names are folded to lower case. */
     @Override
-    boolean keepsCaseUnquoted(String name) {
+    protected boolean keepsCaseUnquoted(String name) {
         return name.equals(name.toLowerCase(Locale.ROOT));
     }
 
     /** Constraint and trigger names are unique only within their table. */
     @Override
-    boolean namesPerTable(String type) {
+    protected boolean namesPerTable(String type) {
         return type.equals("CONSTRAINT") || type.equals("TRIGGER");
     }
 
     @Override
-    String elementsSql(String quotedSchema) {
+    protected String elementsSql(String quotedSchema) {
         return "SELECT CASE c.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'VIEW' WHEN 'i' THEN 'INDEX' "
             + "WHEN 'I' THEN 'INDEX' WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, c.relname, NULL, NULL "
             + "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -314,7 +328,7 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    String columnsSql(String quotedSchema) {
+    protected String columnsSql(String quotedSchema) {
         return "SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a "
             + "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
             + "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -323,7 +337,7 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    String foreignKeysSql(String quotedSchema) {
+    protected String foreignKeysSql(String quotedSchema) {
         return "SELECT k.conname, t.relname, a.attname, f.relname, fa.attname "
             + "FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class t ON t.oid = k.conrelid "
             + "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
@@ -335,17 +349,17 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    String nextValueSql(String qualifiedSequence) {
+    protected String nextValueSql(String qualifiedSequence) {
         return "SELECT nextval(" + quoteLiteral(qualifiedSequence) + "::regclass)";
     }
 
     @Override
-    String sequenceListSql() {
+    protected String sequenceListSql() {
         return "SELECT sequence_name FROM information_schema.sequences WHERE sequence_schema = ? ORDER BY 1";
     }
 
     @Override
-    String nextValueExpression(String qualifiedSequence) {
+    protected String nextValueExpression(String qualifiedSequence) {
         return "nextval(" + quoteLiteral(qualifiedSequence) + ")";
     }
 }

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.SQLException;
@@ -6,21 +6,32 @@ import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Locale;
 import java.util.Properties;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.ConnectionSockets;
+import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.ExecutionPlans;
+import nl.dalmerik.vorn.InfoQueries;
+import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StoredCode;
+import nl.dalmerik.vorn.TransactionWork;
 
 /** Oracle through an Oracle JDBC driver, when one is on the class path. */
 final class OracleDialect extends Dialect {
     @Override
-    String typeName() {
+    protected String typeName() {
         return "Oracle";
     }
 
     @Override
-    String driverClassName() {
+    protected String driverClassName() {
         return "oracle.jdbc.OracleDriver";
     }
 
     @Override
-    String url(ConnectionTarget target) throws BackendException {
+    protected String url(ConnectionTarget target) throws BackendException {
         return "jdbc:oracle:thin:@//" + target.urlHost(true) + ":" + target.portOr(1521) + "/"
             + serviceName(target.database);
     }
@@ -38,7 +49,7 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    Properties properties(ConnectionTarget target) {
+    protected Properties properties(ConnectionTarget target) {
         Properties properties = credentials(target);
         properties.setProperty("v$session.program", target.clientName);
         properties.setProperty("oracle.net.keepAlive", "true");
@@ -55,13 +66,13 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    boolean dataDefinitionCommits() {
+    protected boolean dataDefinitionCommits() {
         return true;
     }
 
     /** Oracle's own message carries ORA-01013, which the native side recognises. */
     @Override
-    String cancelledMessage(SQLException error) {
+    protected String cancelledMessage(SQLException error) {
         return Errors.message(error);
     }
 
@@ -71,7 +82,7 @@ final class OracleDialect extends Dialect {
      * connection, 17410 no more data from the socket).
      */
     @Override
-    boolean connectionLostCode(SQLException error) {
+    protected boolean connectionLostCode(SQLException error) {
         switch (error.getErrorCode()) {
         case 28:
         case 3113:
@@ -88,7 +99,7 @@ final class OracleDialect extends Dialect {
 
     /** A transaction exists only once something wrote (or locked rows). */
     @Override
-    TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
         try {
             String id = queryText(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;
@@ -98,69 +109,69 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    InfoQueries infoQueries() {
+    public InfoQueries infoQueries() {
         return new OracleInfoQueries(this);
     }
 
     @Override
-    AssistantRules assistantRules() {
+    protected AssistantRules assistantRules() {
         return new OracleAssistantRules(this);
     }
 
     @Override
-    StoredCode storedCode() {
+    protected StoredCode storedCode() {
         return new OracleStoredCode();
     }
 
     @Override
-    String objectDefinition(InfoQueries.Target target) throws SQLException {
+    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
         return OracleObjectDescription.read(this, target);
     }
 
     @Override
-    ExecutionPlans.Explainer planExplainer() {
+    protected ExecutionPlans.Explainer planExplainer() {
         return ExecutionPlans::oracle;
     }
 
     @Override
-    boolean keepsPlanTable() {
+    protected boolean keepsPlanTable() {
         return true;
     }
 
     @Override
-    String carriageReturnFunction() {
+    protected String carriageReturnFunction() {
         return "CHR(13)";
     }
 
     @Override
-    String booleanLiteral(boolean flag) {
+    protected String booleanLiteral(boolean flag) {
         return flag ? "1" : "0";
     }
 
     /** Oracle reads an empty text as NULL: an empty binary value is an empty large object. */
     @Override
-    String binaryLiteral(String hex) {
+    protected String binaryLiteral(String hex) {
         return hex.isEmpty() ? "EMPTY_BLOB()" : "hextoraw('" + hex + "')";
     }
 
     @Override
-    String asText(String expression) {
+    protected String asText(String expression) {
         return "TO_CHAR(" + expression + ")";
     }
 
     @Override
-    String defaultSchema(Connection connection) throws SQLException {
+    protected String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }
 
     @Override
-    boolean switchesSchema() {
+    protected boolean switchesSchema() {
         return true;
     }
 
     /** A session setting, outside any transaction. */
     @Override
-    boolean useSchema(Connection connection, String schema) throws SQLException {
+    protected boolean useSchema(Connection connection, String schema) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             statement.execute("ALTER SESSION SET CURRENT_SCHEMA = " + quoted(schema));
         }
@@ -168,31 +179,31 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    boolean isCharacterLargeObject(String typeName) {
+    protected boolean isCharacterLargeObject(String typeName) {
         String name = upper(typeName);
         return name.equals("CLOB") || name.equals("NCLOB") || name.equals("LONG");
     }
 
     @Override
-    void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         // Connections go to a service name; TNS aliases are not offered.
         info.put("connectedUsingTns", false);
     }
 
     @Override
-    boolean hasRecycleBin() {
+    protected boolean hasRecycleBin() {
         return true;
     }
 
     /** Unquoted names are folded to upper case. */
     @Override
-    boolean keepsCaseUnquoted(String name) {
+    protected boolean keepsCaseUnquoted(String name) {
         return name.equals(name.toUpperCase(Locale.ROOT));
     }
 
     /** Objects in the recycle bin (named BIN$...) are not the schema's any more. */
     @Override
-    String elementsSql(String quotedSchema) {
+    protected String elementsSql(String quotedSchema) {
         return "SELECT OBJECT_TYPE, OBJECT_NAME, NULL FROM ALL_OBJECTS WHERE OWNER = ? AND OBJECT_TYPE IN "
             + "('TABLE', 'VIEW', 'INDEX', 'TRIGGER', 'FUNCTION', 'PROCEDURE', 'PACKAGE', 'SEQUENCE') "
             + "AND OBJECT_NAME NOT LIKE 'BIN$%' "
@@ -205,12 +216,12 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    String columnsSql(String quotedSchema) {
+    protected String columnsSql(String quotedSchema) {
         return "SELECT TABLE_NAME, COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = ? ORDER BY TABLE_NAME, COLUMN_ID";
     }
 
     @Override
-    String foreignKeysSql(String quotedSchema) {
+    protected String foreignKeysSql(String quotedSchema) {
         return "SELECT c.CONSTRAINT_NAME, c.TABLE_NAME, cc.COLUMN_NAME, rc.TABLE_NAME, rcc.COLUMN_NAME "
             + "FROM ALL_CONSTRAINTS c "
             + "JOIN ALL_CONS_COLUMNS cc ON cc.OWNER = c.OWNER AND cc.CONSTRAINT_NAME = c.CONSTRAINT_NAME "
@@ -221,12 +232,12 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    String sequenceListSql() {
+    protected String sequenceListSql() {
         return "SELECT sequence_name FROM all_sequences WHERE sequence_owner = ? ORDER BY 1";
     }
 
     @Override
-    String nextValueExpression(String qualifiedSequence) {
+    protected String nextValueExpression(String qualifiedSequence) {
         return qualifiedSequence + ".nextval";
     }
 }

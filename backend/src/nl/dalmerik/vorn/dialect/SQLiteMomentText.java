@@ -1,9 +1,10 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import nl.dalmerik.vorn.ValueKind;
 
 /**
  * SQLite keeps a date as whatever text it was given. A date typed into a cell is written in the shape of

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 /**
  * Where SQLite ends the first statement of a text: the separator after which the statement is complete,

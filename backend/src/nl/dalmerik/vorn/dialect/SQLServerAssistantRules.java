@@ -1,9 +1,11 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.Dialect;
 
 /** SQL Server's DDL: index names per table, identity columns, comments as extended properties. */
 final class SQLServerAssistantRules extends AssistantRules {
@@ -12,56 +14,56 @@ final class SQLServerAssistantRules extends AssistantRules {
     }
 
     @Override
-    List<String> types() {
+    protected List<String> types() {
         return List.of("varchar", "nvarchar", "char", "nchar", "int", "bigint", "smallint", "tinyint", "bit",
                        "decimal", "numeric", "float", "real", "money", "date", "datetime", "datetime2", "time",
                        "uniqueidentifier", "binary", "varbinary");
     }
 
     @Override
-    String defaultColumnType() {
+    protected String defaultColumnType() {
         return "varchar";
     }
 
     @Override
-    Set<String> sizedTypes() {
+    protected Set<String> sizedTypes() {
         return Set.of("varchar", "nvarchar", "char", "nchar", "decimal", "numeric", "float", "datetime2", "time",
                       "binary", "varbinary");
     }
 
     @Override
-    Set<String> precisionTypes() {
+    protected Set<String> precisionTypes() {
         return Set.of("decimal", "numeric");
     }
 
     /** Without a size these hold one character or byte, which would cut every longer value. */
     @Override
-    Set<String> sizeRequiredTypes() {
+    protected Set<String> sizeRequiredTypes() {
         return Set.of("varchar", "nvarchar", "varbinary");
     }
 
     @Override
-    String autoNumberClause() {
+    protected String autoNumberClause() {
         return "IDENTITY(1,1)";
     }
 
     @Override
-    String identifierQuoteString() {
+    protected String identifierQuoteString() {
         return "\"";
     }
 
     @Override
-    Map<String, Option> tableOptions() {
+    protected Map<String, Option> tableOptions() {
         return options("Compression", new Option("WITH (DATA_COMPRESSION = %s)", "Default", "NONE", "ROW", "PAGE"));
     }
 
     @Override
-    Map<String, Option> indexOptions() {
+    protected Map<String, Option> indexOptions() {
         return options("Fill factor", new Option("WITH (FILLFACTOR = %s)", "Default", "100", "90", "80", "70", "50"));
     }
 
     @Override
-    String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    protected String commentSql(String qualifiedTable, String comment, String defaultSchema) {
         List<String> parts = bracketedParts(qualifiedTable);
         String schema = parts.size() > 1 ? parts.get(parts.size() - 2) : defaultSchema;
         String table = parts.get(parts.size() - 1);

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -6,6 +6,9 @@ import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoNames;
+import nl.dalmerik.vorn.InfoQueries;
 
 /** MySQL and MariaDB: information_schema, and SHOW CREATE for the DDL. A schema is a database here. */
 final class MySQLInfoQueries extends InfoQueries {
@@ -14,17 +17,17 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    boolean partitionsOn(String type) {
+    protected boolean partitionsOn(String type) {
         return type.equals("TABLE");
     }
 
     @Override
-    String schemaTerm(String connectionTerm) {
+    protected String schemaTerm(String connectionTerm) {
         return "database"; // the browser's schemas are MySQL's databases
     }
 
     @Override
-    void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE":
         case "VIEW":
@@ -123,7 +126,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    String owningTable(Target target) throws SQLException {
+    protected String owningTable(Target target) throws SQLException {
         String sql;
         switch (target.type) {
         case "INDEX":
@@ -145,7 +148,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsOf(rows(target.connection,
                                      "SELECT PARAMETER_NAME AS argument_name, DTD_IDENTIFIER AS data_type, "
                                          + "PARAMETER_MODE AS in_out, ORDINAL_POSITION AS position FROM "
@@ -155,7 +158,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    Hashtable<String, Object> indexes(Target target) throws SQLException {
+    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
         Vector<String> names = new Vector<>();
         Hashtable<String, Vector<String>> columns = new Hashtable<>();
         Hashtable<String, String> unicity = new Hashtable<>();
@@ -191,7 +194,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> found = new Vector<>();
         for (Hashtable<String, Object> row :
              rows(target.connection,
@@ -218,7 +221,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<String> triggers(Target target) throws SQLException {
+    protected Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
                            + "EVENT_OBJECT_TABLE = ? ORDER BY ACTION_ORDER, TRIGGER_NAME",
@@ -226,7 +229,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    String ddl(Target target) throws SQLException {
+    public String ddl(Target target) throws SQLException {
         String qualified = InfoNames.qualified(dialect, target.schema, target.name);
         switch (target.type) {
         case "TABLE":

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -12,6 +12,10 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import nl.dalmerik.vorn.BackendException;
+import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StoredCode;
 
 /** PostgreSQL functions and procedures: the text pg_get_functiondef gives, replaced as a whole. */
 final class PostgreSQLStoredCode extends StoredCode {
@@ -28,7 +32,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+    protected String[] source(Connection connection, String schema, String type, String name) throws SQLException,
                                                                                           BackendException {
         List<String[]> rows =
             rows(connection, "SELECT pg_get_functiondef(p.oid) " + ROUTINE + "ORDER BY p.oid LIMIT 1", schema, name);
@@ -38,7 +42,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
+    protected List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
                                             String header, String body) throws SQLException, BackendException {
         return guarded(connection, () -> {
             try (Statement statement = connection.createStatement()) {
@@ -49,7 +53,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
+    protected List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
         String message = Errors.message(error);
         String position = "0:0";
         int at = firstNumber(POSITION, message);
@@ -76,12 +80,12 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
+    protected boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
         return anyRow(connection, "SELECT 1 " + ROUTINE, schema, name);
     }
 
     @Override
-    List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
+    protected List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException, BackendException {
         List<String[]> rows = rows(
             connection,
@@ -119,7 +123,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException, BackendException {
         boolean procedure = "PROCEDURE".equalsIgnoreCase(type);
         StringBuilder arguments = new StringBuilder();

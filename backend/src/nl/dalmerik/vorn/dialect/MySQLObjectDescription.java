@@ -1,10 +1,13 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoNames;
+import nl.dalmerik.vorn.InfoQueries;
 
 /**
  * MySQL and MariaDB constraints put together from information_schema: SHOW CREATE knows tables, views,

@@ -1,8 +1,10 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import nl.dalmerik.vorn.AssistantRules;
+import nl.dalmerik.vorn.Dialect;
 
 /** MySQL's and MariaDB's DDL: index names per table, table options after the column list. */
 final class MySQLAssistantRules extends AssistantRules {
@@ -11,45 +13,45 @@ final class MySQLAssistantRules extends AssistantRules {
     }
 
     @Override
-    List<String> types() {
+    protected List<String> types() {
         return List.of("VARCHAR", "CHAR", "TEXT", "MEDIUMTEXT", "LONGTEXT", "TINYINT", "SMALLINT", "INT", "BIGINT",
                        "DECIMAL", "FLOAT", "DOUBLE", "BIT", "DATE", "DATETIME", "TIMESTAMP", "TIME", "BINARY",
                        "VARBINARY", "BLOB", "LONGBLOB");
     }
 
     @Override
-    String defaultColumnType() {
+    protected String defaultColumnType() {
         return "VARCHAR";
     }
 
     @Override
-    Set<String> sizedTypes() {
+    protected Set<String> sizedTypes() {
         return Set.of("VARCHAR", "CHAR", "TINYINT", "SMALLINT", "INT", "BIGINT", "DECIMAL", "FLOAT", "DOUBLE", "BIT",
                       "DATETIME", "TIMESTAMP", "TIME", "BINARY", "VARBINARY");
     }
 
     @Override
-    Set<String> precisionTypes() {
+    protected Set<String> precisionTypes() {
         return Set.of("DECIMAL", "FLOAT", "DOUBLE");
     }
 
     @Override
-    Set<String> sizeRequiredTypes() {
+    protected Set<String> sizeRequiredTypes() {
         return Set.of("VARCHAR", "VARBINARY");
     }
 
     @Override
-    String autoNumberClause() {
+    protected String autoNumberClause() {
         return "auto_increment";
     }
 
     @Override
-    String identifierQuoteString() {
+    protected String identifierQuoteString() {
         return "`";
     }
 
     @Override
-    Map<String, Option> tableOptions() {
+    protected Map<String, Option> tableOptions() {
         return options("Engine", new Option("ENGINE=%s", "Default", "InnoDB", "MyISAM", "MEMORY", "ARCHIVE"),
                        "Character set", new Option("DEFAULT CHARSET=%s", "Default", "utf8mb4", "latin1", "ascii"),
                        "Row format",
@@ -57,12 +59,12 @@ final class MySQLAssistantRules extends AssistantRules {
     }
 
     @Override
-    Map<String, Option> indexOptions() {
+    protected Map<String, Option> indexOptions() {
         return options("Index type", new Option("USING %s", "Default", "BTREE", "HASH"));
     }
 
     @Override
-    String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    protected String commentSql(String qualifiedTable, String comment, String defaultSchema) {
         return "ALTER TABLE " + qualifiedTable + " COMMENT = " + dialect.quoteLiteral(comment);
     }
 }

@@ -1,10 +1,12 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.Dialect;
+import nl.dalmerik.vorn.InfoQueries;
 
 /** Oracle: the ALL_ views of the data dictionary, and DBMS_METADATA for the DDL. */
 final class OracleInfoQueries extends InfoQueries {
@@ -13,17 +15,17 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    boolean triggersOnViews() {
+    protected boolean triggersOnViews() {
         return true;
     }
 
     @Override
-    boolean partitionsOn(String type) {
+    protected boolean partitionsOn(String type) {
         return type.equals("TABLE") || type.equals("INDEX");
     }
 
     @Override
-    void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE": {
             Hashtable<String, Object> row = firstRow(
@@ -109,7 +111,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    String owningTable(Target target) throws SQLException {
+    protected String owningTable(Target target) throws SQLException {
         String sql;
         switch (target.type) {
         case "INDEX":
@@ -128,7 +130,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsOf(rows(target.connection,
                                      "SELECT argument_name, data_type, in_out, position FROM all_arguments WHERE "
                                          + "owner = ? AND object_name = ? AND package_name IS NULL AND "
@@ -137,7 +139,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    Hashtable<String, Object> indexes(Target target) throws SQLException {
+    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
         Hashtable<String, Object> indexes = super.indexes(target);
         @SuppressWarnings("unchecked")
         Hashtable<String, Hashtable<String, Object>> partitioned =
@@ -157,7 +159,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
+    protected Vector<Hashtable<String, Object>> uniqueAndCheckConstraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> found = new Vector<>();
         for (Hashtable<String, Object> row :
              rows(target.connection,
@@ -178,7 +180,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    Vector<String> triggers(Target target) throws SQLException {
+    protected Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT trigger_name FROM all_triggers WHERE table_owner = ? AND table_name = ? ORDER BY "
                            + "trigger_name",
@@ -186,7 +188,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    String ddl(Target target) throws SQLException {
+    public String ddl(Target target) throws SQLException {
         String kind = target.type.equals("CONSTRAINT") ? constraintKind(target) : target.type.replace(' ', '_');
         List<String> found = strings(target.connection, "SELECT DBMS_METADATA.GET_DDL(?, ?, ?) FROM DUAL", kind,
                                      target.name, target.schema);
@@ -203,7 +205,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
+    protected String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         Hashtable<String, Object> row = firstRow(
             connection,
             "SELECT o.owner, o.object_type, o.object_name FROM all_synonyms s JOIN all_objects o ON o.owner = "
