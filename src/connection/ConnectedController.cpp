@@ -4,6 +4,7 @@
 #include "connection/ConnectedControllerDelegate.h"
 #include "platform/PropertyList.h"
 #include "platform/UnreadableFile.h"
+#include "status/StatusManager.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -99,6 +100,17 @@ RootLease ConnectedController::leaseRoot(const QString &description)
         else if (delegate_)
             delegate_->connectedControllerWantsEndRootReservation(this);
     });
+}
+
+BackgroundOwner ConnectedController::backgroundOwner() const
+{
+    Q_ASSERT_X(threadController_, "ConnectedController",
+               "Background work needs the document's thread controller");
+    return {threadController_, BackgroundOwner::aliveWhile(lifetime_),
+            [status = statusManager_](const BackgroundTask &task, const QString &message) {
+                if (status)
+                    status->setConnectionStatus(task.failedStatus, message, task.failedStatusSource);
+            }};
 }
 
 void ConnectedController::runReserved(RootLease lease, BackgroundJob job)
