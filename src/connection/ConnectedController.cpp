@@ -113,17 +113,6 @@ BackgroundOwner ConnectedController::backgroundOwner() const
             }};
 }
 
-void ConnectedController::runReserved(RootLease lease, BackgroundJob job)
-{
-    Q_ASSERT_X(threadController_, "ConnectedController",
-               "Reserved work needs the document's thread controller");
-    Q_ASSERT_X(lease, "ConnectedController", "Reserved work needs the root's lease");
-    job.threads = threadController_;
-    job.ownerAlive = [lifetime = std::weak_ptr<const char>(lifetime_)] { return !lifetime.expired(); };
-    job.lease = std::move(lease);
-    BackgroundRunner::run(std::move(job));
-}
-
 bool ConnectedController::requestFocusChangeEndEditing(bool endEditing)
 {
     return delegate_ && delegate_->connectedControllerWantsToChangeFocus(this, endEditing);

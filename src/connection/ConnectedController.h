@@ -58,7 +58,6 @@ public:
     // This controller as the owner of background work: its thread controller, its lifetime, its status
     // manager.
     BackgroundOwner backgroundOwner() const;
-    void runReserved(RootLease lease, BackgroundJob job);
     bool requestFocusChangeEndEditing(bool endEditing);
     bool requestFocusChange();
     bool clearRootSelection();
