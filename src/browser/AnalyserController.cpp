@@ -198,15 +198,14 @@ void AnalyserController::createTablePlanUsername(const QString &userName, const 
     const QStringList arguments{userName, password, parameters ? parameters->server() : QString(),
                                 parameters ? parameters->port() : QString(),
                                 parameters ? parameters->database() : QString()};
-    BackgroundJob job;
-    job.threadName = QStringLiteral("SQLEditorController._analyseQueryInThread");
-    job.work = [root = vornRoot(), status = statusManager(), arguments](const WorkerControl &) {
-        createPlanTable(root, status, arguments);
-    };
-    job.failed = [status = statusManager()](const QString &reason) {
-        status->setConnectionStatus(text("Error creating plan table"), reason, StatusManager::SqlEditor);
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease),
+        {QStringLiteral("SQLEditorController._analyseQueryInThread"), text("Error creating plan table"),
+         StatusManager::SqlEditor},
+        [root = vornRoot(), status = statusManager(), arguments] {
+            createPlanTable(root, status, arguments);
+        },
+        [] {});
 }
 
 QString AnalyserController::printViewNeedsContentTypeString() const

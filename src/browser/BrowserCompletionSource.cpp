@@ -4,7 +4,6 @@
 #include "client/BackgroundRunner.h"
 #include "client/VornBrowserClient.h"
 
-#include <atomic>
 #include <optional>
 
 BrowserCompletionSource::BrowserCompletionSource(BrowserController &controller) : controller_(controller) {}
@@ -75,29 +74,27 @@ void BrowserCompletionSource::readTableNamesInBackground(const QString &schema)
     if (!root || tableNamesReading_.contains(schema))
         return;
     tableNamesReading_.insert(schema);
-    auto read = std::make_shared<std::optional<QList<TableName>>>();
-    BackgroundJob job;
-    job.threadName = warmThreadName;
-    job.threads = controller_.threadController();
-    job.daemon = true;
-    job.ownerAlive = [alive = std::weak_ptr<const char>(alive_)] { return !alive.expired(); };
-    job.work = [root, schema, read](const WorkerControl &) {
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (!browser || !browser->readElementsOfSchemaWhenFree(schema))
-            return;
-        QList<TableName> names;
-        for (const QString &type : {QStringLiteral("TABLE"), QStringLiteral("VIEW")}) {
-            for (const QString &name : browser->elementsOfTypeInSchemaLike(type, schema, QString("")))
-                names.append({type, name});
-        }
-        *read = std::move(names);
-    };
-    job.done = [this, schema, read] {
-        tableNamesReading_.remove(schema);
-        if (*read)
-            tableNames_.insert(schema, **read);
-    };
-    BackgroundRunner::run(std::move(job));
+    using Read = std::optional<QList<TableName>>;
+    BackgroundRunner::run(
+        {controller_.threadController(), BackgroundOwner::aliveWhile(alive_), {}}, {},
+        BackgroundTask(warmThreadName).asDaemon(),
+        [root, schema]() -> Read {
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            if (!browser || !browser->readElementsOfSchemaWhenFree(schema))
+                return std::nullopt;
+            QList<TableName> names;
+            for (const QString &type : {QStringLiteral("TABLE"), QStringLiteral("VIEW")}) {
+                for (const QString &name : browser->elementsOfTypeInSchemaLike(type, schema, QString("")))
+                    names.append({type, name});
+            }
+            return names;
+        },
+        [this, schema](const Read &read) {
+            tableNamesReading_.remove(schema);
+            if (read)
+                tableNames_.insert(schema, *read);
+        },
+        [](const QString &) { return Read(); });
 }
 
 QStringList BrowserCompletionSource::autoCompleteEditorNeedsColumnNamesForAutoCompleteInTables(
@@ -129,24 +126,21 @@ void BrowserCompletionSource::readColumnsInBackground(const QString &schema)
     if (!root || columnsReading_.contains(schema))
         return;
     columnsReading_.insert(schema);
-    auto known = std::make_shared<std::atomic<bool>>(false);
-    BackgroundJob job;
-    job.threadName = warmThreadName;
-    job.threads = controller_.threadController();
-    job.daemon = true;
-    job.ownerAlive = [alive = std::weak_ptr<const char>(alive_)] { return !alive.expired(); };
-    job.work = [root, schema, known](const WorkerControl &) {
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (!browser)
-            return;
-        const bool read = !browser->allColumnsInSchema(schema).isEmpty();
-        browser->exportedKeysInSchemaAndTable(schema, QString());
-        known->store(read);
-    };
-    job.done = [this, schema, known] {
-        columnsReading_.remove(schema);
-        if (known->load())
-            columnsKnown_.insert(schema);
-    };
-    BackgroundRunner::run(std::move(job));
+    BackgroundRunner::run(
+        {controller_.threadController(), BackgroundOwner::aliveWhile(alive_), {}}, {},
+        BackgroundTask(warmThreadName).asDaemon(),
+        [root, schema] {
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            if (!browser)
+                return false;
+            const bool read = !browser->allColumnsInSchema(schema).isEmpty();
+            browser->exportedKeysInSchemaAndTable(schema, QString());
+            return read;
+        },
+        [this, schema](bool known) {
+            columnsReading_.remove(schema);
+            if (known)
+                columnsKnown_.insert(schema);
+        },
+        [](const QString &) { return false; });
 }

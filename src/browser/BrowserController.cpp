@@ -225,30 +225,29 @@ void BrowserController::loadDesiredElement()
     waitingForReservation_ = false;
     Q_ASSERT_X(statusManager(), "BrowserController", "A load needs the document's status manager");
 
-    auto outcome = std::make_shared<LoadOutcome>();
-    BackgroundJob job;
-    job.threadName = loadThreadName;
-    job.lane = loadLane_;
-    job.work = [outcome, request, root = vornRoot(), status = statusManager()](const WorkerControl &) {
-        const BrowserElementPtr element = request->element();
-        const QString label = BrowserLoadReport::label(*element);
-        status->setActiveConnectionStatus(text("activity", "Loading %1").arg(label));
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        outcome->backend = browser
-                               ? BrowserElementLoader::load(*browser, *request)
-                               : BackendOutcome::failure(text("browser", "The connection has no browser."));
-        BrowserLoadReport::report(*status, *request, outcome->backend, label);
-    };
-    job.failed = [outcome, request, status = statusManager()](const QString &message) {
-        outcome->backend = BackendOutcome::failure(message);
-        BrowserLoadReport::report(*status, *request, outcome->backend,
-                                  BrowserLoadReport::label(*request->element()));
-    };
-    job.done = [this, request, outcome, resets = resets_] {
-        if (resets == resets_)
-            finishLoad(request, *outcome);
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), BackgroundTask(loadThreadName).onLane(loadLane_),
+        [request, root = vornRoot(), status = statusManager()] {
+            const BrowserElementPtr element = request->element();
+            const QString label = BrowserLoadReport::label(*element);
+            status->setActiveConnectionStatus(text("activity", "Loading %1").arg(label));
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            LoadOutcome outcome{
+                browser ? BrowserElementLoader::load(*browser, *request)
+                        : BackendOutcome::failure(text("browser", "The connection has no browser."))};
+            BrowserLoadReport::report(*status, *request, outcome.backend, label);
+            return outcome;
+        },
+        [this, request, resets = resets_](const LoadOutcome &outcome) {
+            if (resets == resets_)
+                finishLoad(request, outcome);
+        },
+        [request, status = statusManager()](const QString &message) {
+            LoadOutcome outcome{BackendOutcome::failure(message)};
+            BrowserLoadReport::report(*status, *request, outcome.backend,
+                                      BrowserLoadReport::label(*request->element()));
+            return outcome;
+        });
 }
 
 // Main thread, after the load's reservation was given back.

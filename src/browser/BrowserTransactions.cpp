@@ -91,17 +91,16 @@ void BrowserTransactions::rollback()
 
 void BrowserTransactions::run(RootLease lease, bool commit)
 {
-    BackgroundJob job;
-    job.threadName = commit ? commitThreadName : rollbackThreadName;
-    job.work = [commit, root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(commit ? text("connection", "Committing changes to the database")
-                                                 : text("connection", "Rollback changes from the database"));
-        report(*status, commit, commit ? root->commit() : root->rollback());
-    };
-    job.failed = [commit, status = connection_.statusManager()](const QString &message) {
-        report(*status, commit, BackendOutcome::failure(message));
-    };
-    job.done = [commit, ended = ended_] { ended(commit); };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), {commit ? commitThreadName : rollbackThreadName},
+        [commit, root = connection_.vornRoot(), status = connection_.statusManager()] {
+            status->setActiveConnectionStatus(commit
+                                                  ? text("connection", "Committing changes to the database")
+                                                  : text("connection", "Rollback changes from the database"));
+            report(*status, commit, commit ? root->commit() : root->rollback());
+        },
+        [commit, ended = ended_] { ended(commit); },
+        [commit, status = connection_.statusManager()](const QString &message) {
+            report(*status, commit, BackendOutcome::failure(message));
+        });
 }

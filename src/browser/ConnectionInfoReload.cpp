@@ -42,27 +42,24 @@ void ConnectionInfoReload::reload()
     if (!lease)
         return;
     starting_();
-    BackgroundJob job;
-    job.threadName = threadName;
-    job.work = [root = connection_.vornRoot(), status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("connection", "Reloading connection info"));
-        root->reloadConnectionMetaDataCache();
-        const BackendOutcome outcome = root->lastOutcome();
-        if (!outcome) {
-            reportFailure(*status, outcome.errorMessage);
-            return;
-        }
-        // Metadata the backend has not fully read yet is read here, on the worker that holds the root.
-        if (const std::shared_ptr<VornBrowserClient> browser = root->browser()) {
-            const QString schema = browser->selectedSchema();
-            if (!root->fullyLoadedForSchema(schema))
-                root->fullyLoadForSchema(schema);
-        }
-        status->setConnectionStatus(text("connection", "Successfully reloaded connection info"));
-    };
-    job.failed = [status = connection_.statusManager()](const QString &message) {
-        reportFailure(*status, message);
-    };
-    job.done = [ended = ended_] { ended(); };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), {threadName},
+        [root = connection_.vornRoot(), status = connection_.statusManager()] {
+            status->setActiveConnectionStatus(text("connection", "Reloading connection info"));
+            root->reloadConnectionMetaDataCache();
+            const BackendOutcome outcome = root->lastOutcome();
+            if (!outcome) {
+                reportFailure(*status, outcome.errorMessage);
+                return;
+            }
+            // Metadata the backend has not fully read yet is read here, on the worker that holds the root.
+            if (const std::shared_ptr<VornBrowserClient> browser = root->browser()) {
+                const QString schema = browser->selectedSchema();
+                if (!root->fullyLoadedForSchema(schema))
+                    root->fullyLoadForSchema(schema);
+            }
+            status->setConnectionStatus(text("connection", "Successfully reloaded connection info"));
+        },
+        [ended = ended_] { ended(); },
+        [status = connection_.statusManager()](const QString &message) { reportFailure(*status, message); });
 }

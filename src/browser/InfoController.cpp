@@ -238,9 +238,8 @@ void InfoController::runInfoLoad(const QString &threadName, const QString &reaso
     job.ownerAlive = [alive] { return !alive.expired(); };
     job.work = [this, info, backgroundConnection, keep, alive, reason,
                 read = std::move(read)](const WorkerControl &) {
-        const bool reserved =
-            backgroundConnection ? info->reserveBackgroundRoot(reason) : info->reserveForegroundRoot(reason);
-        if (!reserved)
+        RootLease lease = info->leaseRoot(backgroundConnection, reason);
+        if (!lease)
             return;
         if (backgroundConnection)
             MainThread::post([this, alive] {
@@ -248,7 +247,7 @@ void InfoController::runInfoLoad(const QString &threadName, const QString &reaso
                     hasBackgroundConnection_ = true;
             });
         read();
-        info->releaseReservedRoot();
+        lease.release();
         if (!keep)
             info->endConnection();
     };

@@ -75,43 +75,42 @@ void RecyclebinController::start(Action action, const QString &objectName, const
     if (action != Action::Refresh)
         postUpdate();
 
-    auto outcome = std::make_shared<Outcome>();
     const QString actionTitle = text(step.failureTitle);
     const QString listTitle = text(steps[int(Action::Refresh)].failureTitle);
-    BackgroundJob job;
-    job.threadName = QString::fromLatin1(step.threadName);
-    job.work = [root = vornRoot(), action, objectName, type, outcome, actionTitle,
-                listTitle](const WorkerControl &) {
-        const std::shared_ptr<VornRecyclebinClient> bin = root->recyclebin();
-        if (!bin) {
-            outcome->failure = RecyclebinFailure{actionTitle, text("The recycle bin could not be reached.")};
-            return;
-        }
-        if (action != Action::Refresh) {
-            if (action == Action::Restore)
-                bin->flashBackObject(type, objectName);
-            else if (action == Action::Purge)
-                bin->purgeObject(type, objectName);
-            else
-                bin->purgeBin();
-            if (const BackendOutcome done = root->lastOutcome(); !done)
-                outcome->failure = RecyclebinFailure{actionTitle, done.errorMessage};
-        }
-        // Whatever the action left is what the bin shows now.
-        bin->update();
-        if (const BackendOutcome listed = root->lastOutcome(); !listed) {
-            if (!outcome->failure)
-                outcome->failure = RecyclebinFailure{listTitle, listed.errorMessage};
-            return;
-        }
-        outcome->listed = bin->items();
-    };
-    job.failed = [outcome, actionTitle](const QString &message) {
-        if (!outcome->failure)
-            outcome->failure = RecyclebinFailure{actionTitle, message};
-    };
-    job.done = [this, action, outcome] { finish(action, outcome->listed, outcome->failure); };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), {QString::fromLatin1(step.threadName)},
+        [root = vornRoot(), action, objectName, type, actionTitle, listTitle] {
+            Outcome outcome;
+            const std::shared_ptr<VornRecyclebinClient> bin = root->recyclebin();
+            if (!bin) {
+                outcome.failure =
+                    RecyclebinFailure{actionTitle, text("The recycle bin could not be reached.")};
+                return outcome;
+            }
+            if (action != Action::Refresh) {
+                if (action == Action::Restore)
+                    bin->flashBackObject(type, objectName);
+                else if (action == Action::Purge)
+                    bin->purgeObject(type, objectName);
+                else
+                    bin->purgeBin();
+                if (const BackendOutcome done = root->lastOutcome(); !done)
+                    outcome.failure = RecyclebinFailure{actionTitle, done.errorMessage};
+            }
+            // Whatever the action left is what the bin shows now.
+            bin->update();
+            if (const BackendOutcome listed = root->lastOutcome(); !listed) {
+                if (!outcome.failure)
+                    outcome.failure = RecyclebinFailure{listTitle, listed.errorMessage};
+                return outcome;
+            }
+            outcome.listed = bin->items();
+            return outcome;
+        },
+        [this, action](const Outcome &outcome) { finish(action, outcome.listed, outcome.failure); },
+        [actionTitle](const QString &message) {
+            return Outcome{{}, RecyclebinFailure{actionTitle, message}};
+        });
 }
 
 void RecyclebinController::finish(Action action, const QVariantList &listed,

@@ -46,30 +46,29 @@ bool SchemaLoad::mayChangeTo(const QString &schema)
 
 void SchemaLoad::run(RootLease lease, const QString &schema)
 {
-    auto loaded = std::make_shared<bool>(false);
-    BackgroundJob job;
-    job.threadName = threadName;
-    job.work = [loaded, schema, root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("Loading schema %1").arg(schema));
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (browser)
-            browser->typesInSchema(schema);
-        const BackendOutcome outcome =
-            browser ? root->lastOutcome() : BackendOutcome::failure(text("The connection has no browser."));
-        if (!outcome) {
-            reportFailure(*status, outcome.errorMessage);
-            return;
-        }
-        // Metadata the backend has not fully read yet is read here, on the worker that holds the root.
-        if (!root->fullyLoadedForSchema(schema))
-            root->fullyLoadForSchema(schema);
-        status->setConnectionStatus(text("Loaded schema %1").arg(schema));
-        *loaded = true;
-    };
-    job.failed = [status = connection_.statusManager()](const QString &message) {
-        reportFailure(*status, message);
-    };
-    job.done = [loaded, schema, ended = ended_] { ended(schema, *loaded); };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), {threadName},
+        [schema, root = connection_.vornRoot(), status = connection_.statusManager()] {
+            status->setActiveConnectionStatus(text("Loading schema %1").arg(schema));
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            if (browser)
+                browser->typesInSchema(schema);
+            const BackendOutcome outcome =
+                browser ? root->lastOutcome()
+                        : BackendOutcome::failure(text("The connection has no browser."));
+            if (!outcome) {
+                reportFailure(*status, outcome.errorMessage);
+                return false;
+            }
+            // Metadata the backend has not fully read yet is read here, on the worker that holds the root.
+            if (!root->fullyLoadedForSchema(schema))
+                root->fullyLoadForSchema(schema);
+            status->setConnectionStatus(text("Loaded schema %1").arg(schema));
+            return true;
+        },
+        [schema, ended = ended_](bool loaded) { ended(schema, loaded); },
+        [status = connection_.statusManager()](const QString &message) {
+            reportFailure(*status, message);
+            return false;
+        });
 }

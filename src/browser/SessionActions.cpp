@@ -53,42 +53,40 @@ void SessionActions::run(const QVariantMap &action, const QPointer<QWidget> &win
         return;
     const bool keep = connection.keep;
     const bool background = connection.background;
-    auto result = std::make_shared<ActionOutcome>();
-    std::weak_ptr<char> alive = alive_;
-    BackgroundJob job;
-    job.threadName = threadName;
-    job.threads = connection.threads;
-    job.daemon = true;
-    job.ownerAlive = [alive] { return !alive.expired(); };
-    job.work = [info, background, keep, identifier, action, result](const WorkerControl &) {
-        const QString reason = QCoreApplication::translate("activity", "Loading session information");
-        result->reserved =
-            background ? info->reserveBackgroundRoot(reason) : info->reserveForegroundRoot(reason);
-        if (!result->reserved)
-            return;
-        result->outcome =
-            info->sessionAction(action.value("query").toString(), identifier.first(), identifier.value(1));
-        info->releaseReservedRoot();
-        if (!keep)
-            info->endConnection();
-    };
-    job.failed = [result](const QString &message) { result->outcome = BackendOutcome::failure(message); };
-    job.done = [this, result, action, window, background] {
-        QString message;
-        if (!result->reserved)
-            message =
-                infoText("No connection to the database was free for the action; try again in a moment.");
-        else if (!result->outcome.successful)
-            message = result->outcome.errorMessage;
-        if (!message.isNull()) {
-            qCWarning(infoLog) << "error" << message;
-            DocumentAlertSheet::begin(window, infoText("Database error"),
-                                      infoText("The action \"%1\" could not be performed on the session.\n%2")
-                                          .arg(action.value("name").toString(), message),
-                                      {infoText("OK")}, 0, [](int) {});
-        }
-        // The pages show what the action left, or that the session has gone.
-        ended_(background && result->reserved);
-    };
-    BackgroundRunner::run(std::move(job));
+    BackgroundRunner::run(
+        {connection.threads, BackgroundOwner::aliveWhile(alive_), {}}, {},
+        BackgroundTask(threadName).asDaemon(),
+        [info, background, keep, identifier, action] {
+            RootLease lease = info->leaseRoot(
+                background, QCoreApplication::translate("activity", "Loading session information"));
+            if (!lease)
+                return ActionOutcome{};
+            const ActionOutcome result{true, info->sessionAction(action.value("query").toString(),
+                                                                 identifier.first(), identifier.value(1))};
+            lease.release();
+            if (!keep)
+                info->endConnection();
+            return result;
+        },
+        [this, action, window, background](const ActionOutcome &result) {
+            QString message;
+            if (!result.reserved)
+                message =
+                    infoText("No connection to the database was free for the action; try again in a moment.");
+            else if (!result.outcome.successful)
+                message = result.outcome.errorMessage;
+            if (!message.isNull()) {
+                qCWarning(infoLog) << "error" << message;
+                DocumentAlertSheet::begin(
+                    window, infoText("Database error"),
+                    infoText("The action \"%1\" could not be performed on the session.\n%2")
+                        .arg(action.value("name").toString(), message),
+                    {infoText("OK")}, 0, [](int) {});
+            }
+            // The pages show what the action left, or that the session has gone.
+            ended_(background && result.reserved);
+        },
+        [](const QString &message) {
+            return ActionOutcome{true, BackendOutcome::failure(message)};
+        });
 }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 class ThreadController;
 
@@ -67,6 +70,56 @@ struct BackgroundJob {
     bool latestWins = false;
 };
 
+// What a job is, for the short call: its worker's name, and the status its failure is reported under.
+struct BackgroundTask {
+    // A bridge failure goes to the owner's report under failedStatus, with the failure's message, for
+    // the status manager's failedStatusSource; an empty failedStatus when the job's own failed step
+    // says what went wrong.
+    BackgroundTask(QString threadName, QString failedStatus = QString(), qint64 failedStatusSource = 0)
+        : threadName(std::move(threadName)), failedStatus(std::move(failedStatus)),
+          failedStatusSource(failedStatusSource)
+    {
+    }
+    // The same task as daemon work, left out of the busy check.
+    BackgroundTask asDaemon() const
+    {
+        BackgroundTask task = *this;
+        task.daemon = true;
+        return task;
+    }
+    // The same task on an owner's lane (see BackgroundLane).
+    BackgroundTask onLane(std::shared_ptr<BackgroundLane> lane, bool latestWins = false) const
+    {
+        BackgroundTask task = *this;
+        task.lane = std::move(lane);
+        task.latestWins = latestWins;
+        return task;
+    }
+
+    QString threadName;
+    QString failedStatus;
+    qint64 failedStatusSource = 0;
+    bool daemon = false;
+    std::shared_ptr<BackgroundLane> lane;
+    bool latestWins = false;
+};
+
+// Whom a job works for: the registry its worker joins, whether it still lives, and where a failure is
+// reported (the status manager of a connected controller).
+struct BackgroundOwner {
+    std::shared_ptr<ThreadController> threads;
+    // Asked on the main thread; no function means the owner lives as long as the job.
+    std::function<bool()> alive;
+    // Called on the worker for a failed task that names a failedStatus.
+    std::function<void(const BackgroundTask &task, const QString &message)> reportFailure;
+
+    // An owner's life as told by a guard that dies with it.
+    static std::function<bool()> aliveWhile(std::weak_ptr<const void> guard)
+    {
+        return [guard = std::move(guard)] { return !guard.expired(); };
+    }
+};
+
 // The one way to run backend work off the main thread. It registers the worker with the owner's
 // ThreadController (which attaches it to the Java VM), never blocks the main thread and never makes
 // the worker wait for it, hands the job's last references to the main thread (where the status
@@ -76,6 +129,66 @@ class BackgroundRunner
 public:
     static void run(BackgroundJob job);
 
+    // The short call: work (given the WorkerControl, or nothing) answers a value on the worker, and
+    // done takes it on the main thread while the owner lives; the lease is given back first, always.
+    // A bridge failure in work is reported to the owner under the task's failedStatus and then goes
+    // to failed, on the worker, whose answer done takes instead; without failed, done does not run.
+    template <typename Work, typename Done, typename Failed = std::nullptr_t>
+    static void run(const BackgroundOwner &owner, RootLease lease, BackgroundTask task, Work work, Done done,
+                    Failed failed = nullptr);
+
 private:
     static void deliver(BackgroundJob &job, quint64 generation);
 };
+
+template <typename Work, typename Done, typename Failed>
+void BackgroundRunner::run(const BackgroundOwner &owner, RootLease lease, BackgroundTask task, Work work,
+                           Done done, Failed failed)
+{
+    constexpr bool takesControl = std::is_invocable_v<Work &, const WorkerControl &>;
+    constexpr bool hasFailed = !std::is_same_v<Failed, std::nullptr_t>;
+    using Value = typename std::conditional_t<takesControl, std::invoke_result<Work &, const WorkerControl &>,
+                                              std::invoke_result<Work &>>::type;
+    // What the worker hands to done; the main thread reads it only after the worker has posted.
+    using Slot = std::conditional_t<std::is_void_v<Value>, bool, std::optional<Value>>;
+    auto slot = std::make_shared<Slot>();
+    const auto fill = [slot](auto &&produce) {
+        if constexpr (std::is_void_v<Value>) {
+            produce();
+            *slot = true;
+        } else {
+            slot->emplace(produce());
+        }
+    };
+
+    BackgroundJob job;
+    job.threadName = task.threadName;
+    job.threads = owner.threads;
+    job.daemon = task.daemon;
+    job.ownerAlive = owner.alive;
+    job.lease = std::move(lease);
+    job.lane = task.lane;
+    job.latestWins = task.latestWins;
+    job.work = [work = std::move(work), fill](const WorkerControl &control) mutable {
+        if constexpr (takesControl)
+            fill([&] { return work(control); });
+        else
+            fill([&] { return work(); });
+    };
+    job.failed = [report = owner.reportFailure, task = std::move(task), failed = std::move(failed),
+                  fill](const QString &message) mutable {
+        if (report && !task.failedStatus.isEmpty())
+            report(task, message);
+        if constexpr (hasFailed)
+            fill([&] { return failed(message); });
+    };
+    job.done = [done = std::move(done), slot]() mutable {
+        if (!*slot)
+            return;
+        if constexpr (std::is_void_v<Value>)
+            done();
+        else
+            done(std::move(**slot));
+    };
+    run(std::move(job));
+}

@@ -91,6 +91,13 @@ bool VornInfoClient::canObtainInfoFor(const QString &name, const QString &type) 
     return JavaCall::send(info_, s("canObtainInfoFor::"), {name, type}).toBool();
 }
 
+RootLease VornInfoClient::leaseRoot(bool background, const QString &reason)
+{
+    if (!(background ? reserveBackgroundRoot(reason) : reserveForegroundRoot(reason)))
+        return {};
+    return RootLease([this] { releaseReservedRoot(); });
+}
+
 bool VornInfoClient::reserveBackgroundRoot(const QString &reason)
 {
     return JavaCall::send(info_, s("reserveBackgroundRoot:"), {reason}).toBool();

@@ -2,6 +2,7 @@
 
 #include "bridge/QoJavaObject.h"
 #include "client/BackendOutcome.h"
+#include "client/RootLease.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ public:
     // Whether the named "TABLE", "INDEX" or "CONSTRAINT" can be described; no database work.
     virtual bool canObtainInfoFor(const QString &name, const QString &type) const;
 
+    // The root reserved for the reason, on a background connection of the info's own or on the
+    // document's, as a lease that gives it back; empty when refused. Held while this client lives.
+    RootLease leaseRoot(bool background, const QString &reason);
     virtual bool reserveBackgroundRoot(const QString &reason);
     virtual bool reserveForegroundRoot(const QString &reason);
     virtual void releaseReservedRoot();

@@ -132,26 +132,26 @@ void ClosingConnectionController::startCommitOrRollback(bool commit)
         runCancelled();
         return;
     }
-    auto ending = std::make_shared<Ending>();
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Committing or Rollback");
-    job.work = [commit, ending, root = vornRoot(), status = statusManager()](const WorkerControl &) {
-        *ending = rollbackOrCommit(commit, *root, *status);
-    };
-    job.done = [this, ending, commit] {
-        if (ending->goOn && !commit)
-            didRollback_ = true;
-        if (!ending->lostCommit.isEmpty()) {
-            runSheet(connectionText("Couldn't commit the changes to the database"), ending->lostCommit,
-                     {alertText("OK")}, 0, [this](int) { closingConnectionCompleted(); });
-            return;
-        }
-        if (ending->goOn)
-            closingConnectionCompleted();
-        else
-            runCancelled();
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), {QStringLiteral("Committing or Rollback")},
+        [commit, root = vornRoot(), status = statusManager()] {
+            return rollbackOrCommit(commit, *root, *status);
+        },
+        [this, commit](const Ending &ending) {
+            if (ending.goOn && !commit)
+                didRollback_ = true;
+            if (!ending.lostCommit.isEmpty()) {
+                runSheet(connectionText("Couldn't commit the changes to the database"), ending.lostCommit,
+                         {alertText("OK")}, 0, [this](int) { closingConnectionCompleted(); });
+                return;
+            }
+            if (ending.goOn)
+                closingConnectionCompleted();
+            else
+                runCancelled();
+        },
+        // A step the bridge broke off closes nothing.
+        [](const QString &) { return Ending{}; });
 }
 
 // Worker thread: commits or rolls back, reporting through the status manager.

@@ -4,6 +4,7 @@
 #include "connection/ConnectedControllerDelegate.h"
 #include "platform/PropertyList.h"
 #include "platform/UnreadableFile.h"
+#include "status/StatusManager.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -101,15 +102,15 @@ RootLease ConnectedController::leaseRoot(const QString &description)
     });
 }
 
-void ConnectedController::runReserved(RootLease lease, BackgroundJob job)
+BackgroundOwner ConnectedController::backgroundOwner() const
 {
     Q_ASSERT_X(threadController_, "ConnectedController",
-               "Reserved work needs the document's thread controller");
-    Q_ASSERT_X(lease, "ConnectedController", "Reserved work needs the root's lease");
-    job.threads = threadController_;
-    job.ownerAlive = [lifetime = std::weak_ptr<const char>(lifetime_)] { return !lifetime.expired(); };
-    job.lease = std::move(lease);
-    BackgroundRunner::run(std::move(job));
+               "Background work needs the document's thread controller");
+    return {threadController_, BackgroundOwner::aliveWhile(lifetime_),
+            [status = statusManager_](const BackgroundTask &task, const QString &message) {
+                if (status)
+                    status->setConnectionStatus(task.failedStatus, message, task.failedStatusSource);
+            }};
 }
 
 bool ConnectedController::requestFocusChangeEndEditing(bool endEditing)

@@ -45,10 +45,19 @@ public:
 
     // The root for the described action, or an empty lease when the delegate refuses it.
     RootLease leaseRoot(const QString &description);
-    // Runs reserved work on the one runner, under this controller's thread controller, holding the
-    // lease until the work is done. The job's threadName, work, failed, done and lane are the
-    // caller's; the owner's lifetime is filled in here. Main thread.
-    void runReserved(RootLease lease, BackgroundJob job);
+    // Runs reserved work through the runner's short call for this controller, holding the lease until
+    // the work is done: done runs only while the controller lives, and a failure is reported to its
+    // status manager under the task's failedStatus. Main thread.
+    template <typename Work, typename Done, typename Failed = std::nullptr_t>
+    void runReserved(RootLease lease, BackgroundTask task, Work work, Done done, Failed failed = nullptr)
+    {
+        Q_ASSERT_X(lease, "ConnectedController", "Reserved work needs the root's lease");
+        BackgroundRunner::run(backgroundOwner(), std::move(lease), std::move(task), std::move(work),
+                              std::move(done), std::move(failed));
+    }
+    // This controller as the owner of background work: its thread controller, its lifetime, its status
+    // manager.
+    BackgroundOwner backgroundOwner() const;
     bool requestFocusChangeEndEditing(bool endEditing);
     bool requestFocusChange();
     bool clearRootSelection();

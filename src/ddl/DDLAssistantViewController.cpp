@@ -257,26 +257,24 @@ void DDLAssistantViewController::createAction()
         bool created = false;
         QString error;
     };
-    auto outcome = std::make_shared<Outcome>();
-    BackgroundJob job;
-    job.threadName = run.threadName;
-    job.work = [controller = controller_, statements = createStatements(), label = run.typeLabel,
-                outcome](const WorkerControl &) {
-        outcome->created = controller->executeCreateSql(statements, label, &outcome->error);
-    };
-    job.failed = [outcome](const QString &message) {
-        outcome->created = false;
-        outcome->error = message;
-    };
-    job.done = [this, alive = std::weak_ptr<const char>(alive_), outcome] {
-        if (alive.expired())
-            return;
-        if (outcome->created)
-            endSuccess();
-        else
-            endError(outcome->error);
-    };
-    controller_->runReserved(std::move(lease), std::move(job));
+    controller_->runReserved(
+        std::move(lease), {run.threadName},
+        [controller = controller_, statements = createStatements(), label = run.typeLabel] {
+            Outcome outcome;
+            outcome.created = controller->executeCreateSql(statements, label, &outcome.error);
+            return outcome;
+        },
+        [this, alive = std::weak_ptr<const char>(alive_)](const Outcome &outcome) {
+            if (alive.expired())
+                return;
+            if (outcome.created)
+                endSuccess();
+            else
+                endError(outcome.error);
+        },
+        [](const QString &message) {
+            return Outcome{false, message};
+        });
 }
 
 void DDLAssistantViewController::endSuccess()

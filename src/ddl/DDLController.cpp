@@ -187,41 +187,36 @@ void DDLController::run(const BrowserElementPtr &element, QWidget *window, const
                                     browserText(action.waitMessage).arg(name));
     waitWindow_->open();
 
-    auto outcome = std::make_shared<BackendOutcome>();
-    BackgroundJob job;
-    job.threadName = action.truncate ? truncateThreadName : dropThreadName;
-    job.work = [root = vornRoot(), status = statusManager(), element, &action,
-                outcome](const WorkerControl &) {
-        status->setActiveConnectionStatus(connectionText(action.busy).arg(element->name()));
-        const std::shared_ptr<VornElementActionsClient> browser = VornElementActionsClient::ofRoot(*root);
-        if (!browser)
-            *outcome = BackendOutcome::failure(connectionText("Not connected to a database."));
-        else if (action.truncate)
-            *outcome = browser->truncateElement(element->schema(), element->type(), element->name(), false);
-        else
-            *outcome = browser->dropElement(element->schema(), element->type(), element->name());
-        if (outcome->successful) {
-            status->setConnectionStatus(connectionText(action.succeeded));
-            return;
-        }
-        status->setConnectionStatus(connectionText(action.failedStatus), outcome->errorMessage);
-        status->runErrorWithTitle(
-            browserText("Database error"),
-            QStringLiteral("%1\n%2").arg(browserText(action.failedText), outcome->errorMessage));
-    };
-    job.failed = [outcome, status = statusManager(), &action](const QString &message) {
-        *outcome = BackendOutcome::failure(message);
-        status->setConnectionStatus(connectionText(action.failedStatus), message);
-    };
-    job.done = [this, outcome, name, &action] {
-        endWait();
-        if (!outcome->successful || !ddlDelegate_)
-            return;
-        if (!action.truncate)
-            ddlDelegate_->DDLControllerNeedsBackgroundReloadConnectionInfo();
-        ddlDelegate_->DDLControllerDidPerformAction(browserText(action.performed).arg(name));
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease),
+        {action.truncate ? truncateThreadName : dropThreadName, connectionText(action.failedStatus)},
+        [root = vornRoot(), status = statusManager(), element, &action] {
+            status->setActiveConnectionStatus(connectionText(action.busy).arg(element->name()));
+            const std::shared_ptr<VornElementActionsClient> browser = VornElementActionsClient::ofRoot(*root);
+            const BackendOutcome outcome =
+                !browser ? BackendOutcome::failure(connectionText("Not connected to a database."))
+                : action.truncate
+                    ? browser->truncateElement(element->schema(), element->type(), element->name(), false)
+                    : browser->dropElement(element->schema(), element->type(), element->name());
+            if (outcome.successful) {
+                status->setConnectionStatus(connectionText(action.succeeded));
+                return outcome;
+            }
+            status->setConnectionStatus(connectionText(action.failedStatus), outcome.errorMessage);
+            status->runErrorWithTitle(
+                browserText("Database error"),
+                QStringLiteral("%1\n%2").arg(browserText(action.failedText), outcome.errorMessage));
+            return outcome;
+        },
+        [this, name, &action](const BackendOutcome &outcome) {
+            endWait();
+            if (!outcome.successful || !ddlDelegate_)
+                return;
+            if (!action.truncate)
+                ddlDelegate_->DDLControllerNeedsBackgroundReloadConnectionInfo();
+            ddlDelegate_->DDLControllerDidPerformAction(browserText(action.performed).arg(name));
+        },
+        [](const QString &message) { return BackendOutcome::failure(message); });
 }
 
 void DDLController::endWait()

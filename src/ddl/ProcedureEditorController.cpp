@@ -213,46 +213,46 @@ void ProcedureEditorController::compileAndCommit(bool commitOtherChanges)
     RootLease lease = leaseRoot(text("activity", "Updating stored procedure"));
     if (!lease)
         return;
-    auto result = std::make_shared<CompileResult>();
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ProcedureEditorController.compileAndCommit");
-    job.work = [root = vornRoot(), status = statusManager(), procedure = procedure_, result,
-                commitOtherChanges](const WorkerControl &) {
-        // A build commits (or, where DDL commits by itself, is committed by the database): work the
-        // user has not committed would go along unasked.
-        if (!commitOtherChanges && root->dirty()) {
-            result->needsConsent = true;
-            result->otherRowChanges = procedure->uncommittedRowChanges();
-            return;
-        }
-        status->setActiveConnectionStatus(procedureText("Updating procedure"));
-        procedure->commitSource();
-        const BackendOutcome outcome = root->lastOutcome();
-        if (!outcome) {
-            result->failed = true;
-            status->runErrorWithTitle(
-                text("browser", "Database error"),
-                QStringLiteral("%1\n%2").arg(
-                    procedureText("A database error occurred while trying to update the procedure."),
-                    outcome.errorMessage));
-            status->setConnectionStatus(procedureText("Error updating procedure"), outcome.errorMessage);
-            return;
-        }
-        status->setConnectionStatus(procedureText("Procedure updated successfully"));
-        const std::shared_ptr<VornProcedureClient> current = root->procedure();
-        result->stillAvailable = current && current->supportSourceEdit();
-    };
-    job.failed = [status = statusManager(), result](const QString &reason) {
-        result->failed = true;
-        status->setConnectionStatus(procedureText("Error updating procedure"), reason);
-    };
-    job.done = [this, result] {
-        if (result->needsConsent)
-            askToCommitOtherChanges(result->otherRowChanges);
-        else
-            didCompile(result->failed, result->stillAvailable);
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease),
+        {QStringLiteral("ProcedureEditorController.compileAndCommit"),
+         procedureText("Error updating procedure")},
+        [root = vornRoot(), status = statusManager(), procedure = procedure_, commitOtherChanges] {
+            CompileResult result;
+            // A build commits (or, where DDL commits by itself, is committed by the database): work the
+            // user has not committed would go along unasked.
+            if (!commitOtherChanges && root->dirty()) {
+                result.needsConsent = true;
+                result.otherRowChanges = procedure->uncommittedRowChanges();
+                return result;
+            }
+            status->setActiveConnectionStatus(procedureText("Updating procedure"));
+            procedure->commitSource();
+            const BackendOutcome outcome = root->lastOutcome();
+            if (!outcome) {
+                result.failed = true;
+                status->runErrorWithTitle(
+                    text("browser", "Database error"),
+                    QStringLiteral("%1\n%2").arg(
+                        procedureText("A database error occurred while trying to update the procedure."),
+                        outcome.errorMessage));
+                status->setConnectionStatus(procedureText("Error updating procedure"), outcome.errorMessage);
+                return result;
+            }
+            status->setConnectionStatus(procedureText("Procedure updated successfully"));
+            const std::shared_ptr<VornProcedureClient> current = root->procedure();
+            result.stillAvailable = current && current->supportSourceEdit();
+            return result;
+        },
+        [this](const CompileResult &result) {
+            if (result.needsConsent)
+                askToCommitOtherChanges(result.otherRowChanges);
+            else
+                didCompile(result.failed, result.stillAvailable);
+        },
+        [](const QString &) {
+            return CompileResult{true, false, false, 0};
+        });
 }
 
 void ProcedureEditorController::askToCommitOtherChanges(qint64 otherRowChanges)
@@ -326,61 +326,61 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
     if (!lease)
         return;
     localRunning_->store(true);
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ProcedureController._executeQueriesThread");
-    job.work = [root = vornRoot(), status = statusManager(), procedure = procedure_, cache = parameterCache_,
-                running = localRunning_](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("activity", "Executing stored procedure"));
-        QVariantList columns = procedure->inputOutputColumns();
-        for (int i = 0; i < columns.size(); ++i) {
-            if (procedure->isInputColumn(i))
-                procedure->setValueForColumn(i, cache.value(columns.at(i).toMap().value("name").toString()));
-        }
-        procedure->doExecute();
-        running->store(false);
-        const BackendOutcome outcome = root->lastOutcome();
-        if (!outcome) {
-            const QString message = outcome.errorMessage == QLatin1String("INVALID_INPUT")
-                                        ? text("resultset", "You've entered an invalid value.")
-                                        : outcome.errorMessage;
-            status->setConnectionStatus(TransactionStatusTexts::failedStatementStatus(
-                                            *root, procedureText("Error executing procedure")),
-                                        message);
-            status->runErrorWithTitle(
-                procedureText("Database error"),
-                QStringLiteral("%1\n%2").arg(text("resultset", "There was an error executing the procedure."),
-                                             message));
-            return;
-        }
-        columns = procedure->inputOutputColumns();
-        QList<ProcedureOutput> outputs;
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant value = procedure->value(i);
-            const QString shown = value.isNull() ? procedureText("null") : value.toString();
-            if (procedure->isReturnColumn(i))
-                outputs.append({ProcedureExecutionMessage::resultKey, shown});
-            if (procedure->isOutputColumn(i))
-                outputs.append({columns.at(i).toMap().value("name").toString(), shown});
-        }
-        const ProcedureExecutionKind kind{procedure->isFunction(),
-                                          procedure->isProcedure(),
-                                          procedure->isPackageFunction(),
-                                          procedure->isPackageProcedure(),
-                                          procedure->name(),
-                                          procedure->getSelectedPackageProcedure()};
-        status->runInfoWithTitle(ProcedureExecutionMessage::title(kind),
-                                 ProcedureExecutionMessage::text(kind, outputs));
-        status->setConnectionStatus(procedureText("Successfully executed procedure"));
-    };
-    job.failed = [status = statusManager()](const QString &reason) {
-        status->setConnectionStatus(procedureText("Error executing procedure"), reason);
-    };
-    job.done = [this] {
-        localRunning_->store(false);
-        if (procedureDelegate_)
-            procedureDelegate_->procedureUpdated();
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease),
+        {QStringLiteral("ProcedureController._executeQueriesThread"),
+         procedureText("Error executing procedure")},
+        [root = vornRoot(), status = statusManager(), procedure = procedure_, cache = parameterCache_,
+         running = localRunning_] {
+            status->setActiveConnectionStatus(text("activity", "Executing stored procedure"));
+            QVariantList columns = procedure->inputOutputColumns();
+            for (int i = 0; i < columns.size(); ++i) {
+                if (procedure->isInputColumn(i))
+                    procedure->setValueForColumn(i,
+                                                 cache.value(columns.at(i).toMap().value("name").toString()));
+            }
+            procedure->doExecute();
+            running->store(false);
+            const BackendOutcome outcome = root->lastOutcome();
+            if (!outcome) {
+                const QString message = outcome.errorMessage == QLatin1String("INVALID_INPUT")
+                                            ? text("resultset", "You've entered an invalid value.")
+                                            : outcome.errorMessage;
+                status->setConnectionStatus(TransactionStatusTexts::failedStatementStatus(
+                                                *root, procedureText("Error executing procedure")),
+                                            message);
+                status->runErrorWithTitle(
+                    procedureText("Database error"),
+                    QStringLiteral("%1\n%2").arg(
+                        text("resultset", "There was an error executing the procedure."), message));
+                return;
+            }
+            columns = procedure->inputOutputColumns();
+            QList<ProcedureOutput> outputs;
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant value = procedure->value(i);
+                const QString shown = value.isNull() ? procedureText("null") : value.toString();
+                if (procedure->isReturnColumn(i))
+                    outputs.append({ProcedureExecutionMessage::resultKey, shown});
+                if (procedure->isOutputColumn(i))
+                    outputs.append({columns.at(i).toMap().value("name").toString(), shown});
+            }
+            const ProcedureExecutionKind kind{procedure->isFunction(),
+                                              procedure->isProcedure(),
+                                              procedure->isPackageFunction(),
+                                              procedure->isPackageProcedure(),
+                                              procedure->name(),
+                                              procedure->getSelectedPackageProcedure()};
+            status->runInfoWithTitle(ProcedureExecutionMessage::title(kind),
+                                     ProcedureExecutionMessage::text(kind, outputs));
+            status->setConnectionStatus(procedureText("Successfully executed procedure"));
+        },
+        [this] {
+            localRunning_->store(false);
+            if (procedureDelegate_)
+                procedureDelegate_->procedureUpdated();
+        },
+        [](const QString &) {});
 }
 
 void ProcedureEditorController::cancelExecution()

@@ -139,20 +139,20 @@ void BackgroundController::startPass(bool dirtyOnly)
 {
     isChecking_ = true;
     const QList<BackgroundControllerSupportPtr> documents = documents_();
-    auto result = std::make_shared<PassResult>();
-    BackgroundJob job;
-    job.threadName = dirtyOnly ? dirtyPassThreadName : fullPassThreadName;
-    job.threads = threads_;
-    job.daemon = true;
-    job.work = [documents, dirtyOnly, result](const WorkerControl &) {
-        if (dirtyOnly)
-            validateMetaData(documents, true, *result);
-        else
-            fullPass(documents, *result);
-    };
-    job.ownerAlive = [alive = alive_] { return *alive; };
-    job.done = [this, dirtyOnly, result] { passEnded(dirtyOnly, result->busyTargetSkipped); };
-    BackgroundRunner::run(std::move(job));
+    BackgroundRunner::run(
+        {threads_, [alive = alive_] { return *alive; }, {}}, {},
+        BackgroundTask(dirtyOnly ? dirtyPassThreadName : fullPassThreadName).asDaemon(),
+        [documents, dirtyOnly] {
+            PassResult result;
+            if (dirtyOnly)
+                validateMetaData(documents, true, result);
+            else
+                fullPass(documents, result);
+            return result.busyTargetSkipped.load();
+        },
+        [this, dirtyOnly](bool busyTargetSkipped) { passEnded(dirtyOnly, busyTargetSkipped); },
+        // A pass the bridge broke off still ends, so that the next one can start.
+        [](const QString &) { return false; });
 }
 
 void BackgroundController::passEnded(bool dirtyOnly, bool busyTargetSkipped)

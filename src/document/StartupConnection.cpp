@@ -193,10 +193,9 @@ private:
 void startConnectionAttempt(std::shared_ptr<DocumentSession> session, ConnectRequest request)
 {
     auto attempt = std::make_shared<StartupConnection>(session, std::move(request));
-    BackgroundJob job;
-    job.threadName = DocumentSession::connectThreadName;
-    job.threads = session->threadController;
-    job.work = [attempt](const WorkerControl &) { attempt->run(); };
-    job.failed = [attempt](const QString &message) { attempt->failInBridge(message); };
-    BackgroundRunner::run(std::move(job));
+    // The attempt lives as long as the job and says itself how it ended.
+    BackgroundRunner::run(
+        {session->threadController, {}, {}}, {}, {DocumentSession::connectThreadName},
+        [attempt] { attempt->run(); }, [] {},
+        [attempt](const QString &message) { attempt->failInBridge(message); });
 }

@@ -60,17 +60,17 @@ bool StatementAnalysis::start(const QString &statement, const QVariantList &para
         connection_.leaseRoot(QCoreApplication::translate("activity", "Analysing SQL statement"));
     if (!lease)
         return false;
-    auto analysis = std::make_shared<Outcome>();
-    BackgroundJob job;
-    job.threadName = analyseThreadName;
-    job.work = [statement, parameters, root = connection_.vornRoot(), status = connection_.statusManager(),
-                available = planTableAvailable_, analysis](const WorkerControl &) {
-        analyse(statement, parameters, root, status, available, *analysis);
-    };
-    job.failed = [status = connection_.statusManager()](const QString &reason) {
-        status->setConnectionStatus(text("Error analysing SQL statement"), reason, StatusManager::SqlEditor);
-    };
-    job.done = [analysis, finished = std::move(finished)] { finished(*analysis); };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease),
+        {analyseThreadName, text("Error analysing SQL statement"), StatusManager::SqlEditor},
+        [statement, parameters, root = connection_.vornRoot(), status = connection_.statusManager(),
+         available = planTableAvailable_] {
+            Outcome analysis;
+            analyse(statement, parameters, root, status, available, analysis);
+            return analysis;
+        },
+        std::move(finished),
+        // A failed analysis ends as one that found no plan.
+        [](const QString &) { return Outcome{}; });
     return true;
 }

@@ -296,15 +296,12 @@ void StatementExecution::start(RootLease lease, SQLStatementList statements, QVa
     shared_->isExecuting = true;
     shared_->isCanceling = false;
     ++runNumber_;
-    BackgroundJob job;
-    job.threadName = threadName;
-    job.lane = lane_;
     // The run holds the document's parts; the runner lets go of it on the main thread, where the
     // status manager's timers and log live, also when the document closed meanwhile.
-    job.work = [run](const WorkerControl &control) { run->run(control); };
-    job.failed = [run](const QString &reason) { run->runFailed(reason); };
-    job.done = [this, run] { finished_(run->outcome()); };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), BackgroundTask(threadName).onLane(lane_),
+        [run](const WorkerControl &control) { run->run(control); },
+        [this, run] { finished_(run->outcome()); }, [run](const QString &reason) { run->runFailed(reason); });
 }
 
 void StatementExecution::cancel()

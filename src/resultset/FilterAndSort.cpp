@@ -123,48 +123,42 @@ void FilterAndSort::runFilter(RootLease lease, const QuickFilterRequest &request
         bool valid = false;
         VornResultsetPtr resultset;
     };
-    auto filtered = std::make_shared<Filtered>();
     conditions_.set(request);
     const bool checked = host_.filtersManagementView() || filterValidityCheck();
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultController.updateFilter");
-    job.work = [filtered, request, checked, root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        if (!checked) {
-            status->setConnectionStatus(text("browser", "QuickFilter is invalid"));
-            return;
-        }
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (!browser ||
-            !browser->needsUpdateForQuickFilter(request.columns, request.operators, request.values))
-            return;
-        status->setActiveConnectionStatus(text("browser", "Filtering resultset"));
-        browser->updateQuickFilter(request.columns, request.operators, request.values);
-        const BackendOutcome outcome = root->lastOutcome();
-        filtered->loaded = true;
-        filtered->valid = outcome.successful;
-        if (outcome) {
-            filtered->resultset = root->resultset();
-            reportLoaded(*status, *root);
-        } else {
-            // The backend shows the rows of the last accepted filter again, when it could read them.
-            filtered->resultset = root->resultset();
-            reportRefusedFilter(*status, outcome.errorMessage);
-        }
-    };
-    job.failed = [filtered, status = connection_.statusManager()](const QString &message) {
-        filtered->loaded = true;
-        reportRefusedFilter(*status, message);
-    };
-    job.done = [this, filtered] {
-        if (filtered->loaded) {
-            quickFilterValid_ = filtered->valid;
-            host_.filterOrSortLoaded(filtered->resultset);
-        }
-        filtering_ = false;
-        checkForFilterUpdate();
-    };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), {QStringLiteral("ResultController.updateFilter")},
+        [request, checked, root = connection_.vornRoot(), status = connection_.statusManager()] {
+            if (!checked) {
+                status->setConnectionStatus(text("browser", "QuickFilter is invalid"));
+                return Filtered{};
+            }
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            if (!browser ||
+                !browser->needsUpdateForQuickFilter(request.columns, request.operators, request.values))
+                return Filtered{};
+            status->setActiveConnectionStatus(text("browser", "Filtering resultset"));
+            browser->updateQuickFilter(request.columns, request.operators, request.values);
+            const BackendOutcome outcome = root->lastOutcome();
+            // Refused, the backend shows the rows of the last accepted filter again, when it could read them.
+            const Filtered filtered{true, outcome.successful, root->resultset()};
+            if (outcome)
+                reportLoaded(*status, *root);
+            else
+                reportRefusedFilter(*status, outcome.errorMessage);
+            return filtered;
+        },
+        [this](const Filtered &filtered) {
+            if (filtered.loaded) {
+                quickFilterValid_ = filtered.valid;
+                host_.filterOrSortLoaded(filtered.resultset);
+            }
+            filtering_ = false;
+            checkForFilterUpdate();
+        },
+        [status = connection_.statusManager()](const QString &message) {
+            reportRefusedFilter(*status, message);
+            return Filtered{true, false, nullptr};
+        });
 }
 
 bool FilterAndSort::filterValidityCheck() const
@@ -354,31 +348,30 @@ void FilterAndSort::runReload(RootLease lease, const QString &threadName, const 
     Q_ASSERT_X(connection_.statusManager(), "FilterAndSort",
                "A sort or clear needs the document's status manager");
     filtering_ = true;
-    auto reloaded = std::make_shared<Reloaded>();
-    BackgroundJob job;
-    job.threadName = threadName;
-    job.work = [reloaded, activeStatus, change = std::move(change), root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(activeStatus);
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (browser)
-            change(*browser);
-        const BackendOutcome outcome =
-            browser ? root->lastOutcome() : BackendOutcome::failure(root->lastErrorMessage());
-        if (!outcome) {
-            reportReadFailure(*status, outcome.errorMessage);
-            return;
-        }
-        reloaded->read = true;
-        reloaded->resultset = root->resultset();
-        reportLoaded(*status, *root);
-    };
-    job.failed = [status = connection_.statusManager()](const QString &message) {
-        reportReadFailure(*status, message);
-    };
-    job.done = [this, reloaded, finish = std::move(finish)] {
-        finish(*reloaded);
-        checkForFilterUpdate();
-    };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), {threadName},
+        [activeStatus, change = std::move(change), root = connection_.vornRoot(),
+         status = connection_.statusManager()] {
+            status->setActiveConnectionStatus(activeStatus);
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            if (browser)
+                change(*browser);
+            const BackendOutcome outcome =
+                browser ? root->lastOutcome() : BackendOutcome::failure(root->lastErrorMessage());
+            if (!outcome) {
+                reportReadFailure(*status, outcome.errorMessage);
+                return Reloaded{};
+            }
+            const Reloaded reloaded{true, root->resultset()};
+            reportLoaded(*status, *root);
+            return reloaded;
+        },
+        [this, finish = std::move(finish)](const Reloaded &reloaded) {
+            finish(reloaded);
+            checkForFilterUpdate();
+        },
+        [status = connection_.statusManager()](const QString &message) {
+            reportReadFailure(*status, message);
+            return Reloaded{};
+        });
 }

@@ -240,33 +240,31 @@ void ResultsetController::willDisplayRange(qint64 location, qint64 length)
 void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resultset)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A preload needs the document's status manager");
-    auto succeeded = std::make_shared<bool>(false);
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultController.preload");
-    job.lane = preloadLane_;
-    job.work = [succeeded, resultset, root = vornRoot(), status = statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("resultset", "Preloading more records"));
-        const QString tableName = resultset->tableName();
-        resultset->preload();
-        const BackendOutcome outcome = root->lastOutcome();
-        // The rows that came stay; the count must not pass for the whole result.
-        if (!outcome)
+    runReserved(
+        std::move(lease), BackgroundTask(QStringLiteral("ResultController.preload")).onLane(preloadLane_),
+        [resultset, root = vornRoot(), status = statusManager()] {
+            status->setActiveConnectionStatus(text("resultset", "Preloading more records"));
+            const QString tableName = resultset->tableName();
+            resultset->preload();
+            const BackendOutcome outcome = root->lastOutcome();
+            // The rows that came stay; the count must not pass for the whole result.
+            if (!outcome)
+                status->setResultsetLoadFailed(true);
+            reportPreload(*status, outcome, tableName);
+            return outcome.successful;
+        },
+        [this](bool succeeded) {
+            if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && succeeded)
+                delegate->resultsetHasBeenUpdated();
+            if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
+                readOn && succeeded)
+                readToEnd(std::move(readOn));
+        },
+        [status = statusManager()](const QString &message) {
             status->setResultsetLoadFailed(true);
-        reportPreload(*status, outcome, tableName);
-        *succeeded = outcome.successful;
-    };
-    job.failed = [status = statusManager()](const QString &message) {
-        status->setResultsetLoadFailed(true);
-        reportPreload(*status, BackendOutcome::failure(message), QString());
-    };
-    job.done = [this, succeeded] {
-        if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && *succeeded)
-            delegate->resultsetHasBeenUpdated();
-        if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
-            readOn && *succeeded)
-            readToEnd(std::move(readOn));
-    };
-    runReserved(std::move(lease), std::move(job));
+            reportPreload(*status, BackendOutcome::failure(message), QString());
+            return false;
+        });
 }
 
 void ResultsetController::readToEnd(std::function<void()> done)
@@ -288,40 +286,37 @@ void ResultsetController::readToEnd(std::function<void()> done)
     if (!lease)
         return;
     Q_ASSERT_X(statusManager(), "ResultsetController", "Reading rows needs the document's status manager");
-    auto succeeded = std::make_shared<bool>(false);
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultController.readToEnd");
-    job.lane = preloadLane_;
-    job.work = [succeeded, resultset, root = vornRoot(),
-                status = statusManager()](const WorkerControl &control) {
-        const QString tableName = resultset->tableName();
-        BackendOutcome outcome;
-        qint32 rows = resultset->rowCount();
-        while (!control.isCanceled() && !resultset->fullyLoaded()) {
-            status->setActiveConnectionStatus(
-                text("resultset", "Reading rows to the end: %1 so far").arg(QLocale().toString(rows)));
-            resultset->preload();
-            outcome = root->lastOutcome();
-            const qint32 before = std::exchange(rows, resultset->rowCount());
-            if (!outcome || rows == before)
-                break;
-        }
-        if (!outcome)
+    runReserved(
+        std::move(lease), BackgroundTask(QStringLiteral("ResultController.readToEnd")).onLane(preloadLane_),
+        [resultset, root = vornRoot(), status = statusManager()](const WorkerControl &control) {
+            const QString tableName = resultset->tableName();
+            BackendOutcome outcome;
+            qint32 rows = resultset->rowCount();
+            while (!control.isCanceled() && !resultset->fullyLoaded()) {
+                status->setActiveConnectionStatus(
+                    text("resultset", "Reading rows to the end: %1 so far").arg(QLocale().toString(rows)));
+                resultset->preload();
+                outcome = root->lastOutcome();
+                const qint32 before = std::exchange(rows, resultset->rowCount());
+                if (!outcome || rows == before)
+                    break;
+            }
+            if (!outcome)
+                status->setResultsetLoadFailed(true);
+            reportPreload(*status, outcome, tableName);
+            return outcome.successful;
+        },
+        [this, done = std::move(done)](bool succeeded) {
+            if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+                delegate->resultsetHasBeenUpdated();
+            if (succeeded && done)
+                done();
+        },
+        [status = statusManager()](const QString &message) {
             status->setResultsetLoadFailed(true);
-        reportPreload(*status, outcome, tableName);
-        *succeeded = outcome.successful;
-    };
-    job.failed = [status = statusManager()](const QString &message) {
-        status->setResultsetLoadFailed(true);
-        reportPreload(*status, BackendOutcome::failure(message), QString());
-    };
-    job.done = [this, succeeded, done = std::move(done)] {
-        if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-            delegate->resultsetHasBeenUpdated();
-        if (*succeeded && done)
-            done();
-    };
-    runReserved(std::move(lease), std::move(job));
+            reportPreload(*status, BackendOutcome::failure(message), QString());
+            return false;
+        });
 }
 
 void ResultsetController::stopReading()
@@ -361,30 +356,28 @@ void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
         bool succeeded = false;
         VornResultsetPtr resultset;
     };
-    auto refreshed = std::make_shared<Refreshed>();
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultsetController.doRefresh");
-    job.work = [refreshed, doneStatus, root = vornRoot(), status = statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("browser", "Refreshing resultset"));
-        const BackendOutcome outcome = refreshBrowser(*root);
-        if (outcome)
-            refreshed->resultset = root->resultset();
-        refreshed->succeeded = outcome.successful;
-        reportRefresh(*status, outcome, doneStatus);
-    };
-    job.failed = [status = statusManager()](const QString &message) {
-        reportRefresh(*status, BackendOutcome::failure(message), QString());
-    };
-    job.done = [this, refreshed] {
-        if (!refreshed->succeeded)
-            return;
-        setVornResultset(refreshed->resultset);
-        if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-            delegate->resultsetHasBeenUpdated();
-            delegate->resultsetQuickFilterOrSortHasBeenUpdated();
-        }
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), {QStringLiteral("ResultsetController.doRefresh")},
+        [doneStatus, root = vornRoot(), status = statusManager()] {
+            status->setActiveConnectionStatus(text("browser", "Refreshing resultset"));
+            const BackendOutcome outcome = refreshBrowser(*root);
+            const Refreshed refreshed{outcome.successful, outcome ? root->resultset() : nullptr};
+            reportRefresh(*status, outcome, doneStatus);
+            return refreshed;
+        },
+        [this](const Refreshed &refreshed) {
+            if (!refreshed.succeeded)
+                return;
+            setVornResultset(refreshed.resultset);
+            if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
+                delegate->resultsetHasBeenUpdated();
+                delegate->resultsetQuickFilterOrSortHasBeenUpdated();
+            }
+        },
+        [status = statusManager()](const QString &message) {
+            reportRefresh(*status, BackendOutcome::failure(message), QString());
+            return Refreshed{};
+        });
 }
 
 QVariant ResultsetController::objectValueForColumn(const QString &columnName, qint64 row) const

@@ -235,52 +235,51 @@ void RowEdits::removeRowsInBackground(RootLease lease, const VornResultsetPtr &r
         QList<qint64> removed;
         bool failed = false;
     };
-    auto removal = std::make_shared<Removal>();
     QList<qint64> ordered = rows;
     std::sort(ordered.begin(), ordered.end());
     ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultsetController._removeRecordAtRows");
-    job.work = [removal, resultset, ordered, root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("Removing record(s)"));
-        // Each removal moves the later rows up by one.
-        for (qsizetype k = 0; k < ordered.size(); ++k) {
-            const qint64 row = ordered[k] - k;
-            if (!fitsRow(row)) {
-                removal->failed = true;
-                break;
+    connection_.runReserved(
+        std::move(lease), {QStringLiteral("ResultsetController._removeRecordAtRows")},
+        [resultset, ordered, root = connection_.vornRoot(), status = connection_.statusManager()] {
+            status->setActiveConnectionStatus(text("Removing record(s)"));
+            Removal removal;
+            // Each removal moves the later rows up by one.
+            for (qsizetype k = 0; k < ordered.size(); ++k) {
+                const qint64 row = ordered[k] - k;
+                if (!fitsRow(row)) {
+                    removal.failed = true;
+                    break;
+                }
+                resultset->removeRow(qint32(row));
+                const BackendOutcome outcome = root->lastOutcome();
+                if (!outcome) {
+                    removal.failed = true;
+                    status->runErrorWithTitle(
+                        text("Database error"),
+                        QStringLiteral("%1\n%2").arg(text("Couldn't remove record."), outcome.errorMessage));
+                    status->setConnectionStatus(text("Error removing record"), outcome.errorMessage);
+                    return removal;
+                }
+                removal.removed.append(row);
             }
-            resultset->removeRow(qint32(row));
-            const BackendOutcome outcome = root->lastOutcome();
-            if (!outcome) {
-                removal->failed = true;
-                status->runErrorWithTitle(
-                    text("Database error"),
-                    QStringLiteral("%1\n%2").arg(text("Couldn't remove record."), outcome.errorMessage));
-                status->setConnectionStatus(text("Error removing record"), outcome.errorMessage);
-                return;
+            if (!removal.failed)
+                status->setConnectionStatus(text("Records removed successfully"));
+            return removal;
+        },
+        [this](const Removal &removal) {
+            host_.editedRowsChanged();
+            if (ResultsetControllerDelegate *delegate = host_.editsDelegate()) {
+                for (const qint64 row : removal.removed) {
+                    delegate->resultsetWillUpdate();
+                    delegate->resultSetRemovedRowAt(row);
+                }
+                if (removal.failed)
+                    delegate->resultsetCancelledUpdate();
             }
-            removal->removed.append(row);
-        }
-        if (!removal->failed)
-            status->setConnectionStatus(text("Records removed successfully"));
-    };
-    job.failed = [removal, status = connection_.statusManager()](const QString &message) {
-        removal->failed = true;
-        status->setConnectionStatus(text("Error removing record"), message);
-    };
-    job.done = [this, removal] {
-        host_.editedRowsChanged();
-        if (ResultsetControllerDelegate *delegate = host_.editsDelegate()) {
-            for (const qint64 row : removal->removed) {
-                delegate->resultsetWillUpdate();
-                delegate->resultSetRemovedRowAt(row);
-            }
-            if (removal->failed)
-                delegate->resultsetCancelledUpdate();
-        }
-        host_.refillAfterRemoval();
-    };
-    connection_.runReserved(std::move(lease), std::move(job));
+            host_.refillAfterRemoval();
+        },
+        [status = connection_.statusManager()](const QString &message) {
+            status->setConnectionStatus(text("Error removing record"), message);
+            return Removal{{}, true};
+        });
 }

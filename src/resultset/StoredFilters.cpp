@@ -86,9 +86,6 @@ void StoredFilters::load(const QString &name)
         return;
     Q_ASSERT_X(connection_.statusManager(), "StoredFilters",
                "Loading a filter needs the document's status manager");
-    auto loaded = std::make_shared<bool>(false);
-    BackgroundJob job;
-    job.threadName = QStringLiteral("ResultsetController._loadStoredFilter");
     const auto reportFailure = [](StatusManager &status, const QString &message) {
         status.runErrorWithTitle(
             text("browser", "Database error"),
@@ -96,27 +93,28 @@ void StoredFilters::load(const QString &name)
                 text("browser", "A database error occurred while trying to reload the resultset."), message));
         status.setConnectionStatus(text("browser", "Error loading filter"), message);
     };
-    job.work = [loaded, name, reportFailure, root = connection_.vornRoot(),
-                status = connection_.statusManager()](const WorkerControl &) {
-        status->setActiveConnectionStatus(text("browser", "Loading filter"));
-        const std::shared_ptr<VornBrowserClient> browser = root->browser();
-        if (browser)
-            browser->loadStoredFilter(name);
-        const BackendOutcome outcome =
-            browser ? root->lastOutcome() : BackendOutcome::failure(root->lastErrorMessage());
-        if (!outcome) {
-            reportFailure(*status, outcome.errorMessage);
-            return;
-        }
-        *loaded = true;
-        status->setConnectionStatus(text("browser", "Resultset loaded successfully"));
-    };
-    job.failed = [reportFailure, status = connection_.statusManager()](const QString &message) {
-        reportFailure(*status, message);
-    };
-    job.done = [loaded, done = loaded_] {
-        if (*loaded && done)
-            done();
-    };
-    connection_.runReserved(std::move(lease), std::move(job));
+    connection_.runReserved(
+        std::move(lease), {QStringLiteral("ResultsetController._loadStoredFilter")},
+        [name, reportFailure, root = connection_.vornRoot(), status = connection_.statusManager()] {
+            status->setActiveConnectionStatus(text("browser", "Loading filter"));
+            const std::shared_ptr<VornBrowserClient> browser = root->browser();
+            if (browser)
+                browser->loadStoredFilter(name);
+            const BackendOutcome outcome =
+                browser ? root->lastOutcome() : BackendOutcome::failure(root->lastErrorMessage());
+            if (!outcome) {
+                reportFailure(*status, outcome.errorMessage);
+                return false;
+            }
+            status->setConnectionStatus(text("browser", "Resultset loaded successfully"));
+            return true;
+        },
+        [done = loaded_](bool loaded) {
+            if (loaded && done)
+                done();
+        },
+        [reportFailure, status = connection_.statusManager()](const QString &message) {
+            reportFailure(*status, message);
+            return false;
+        });
 }

@@ -376,11 +376,8 @@ void ExportController::beginExport()
     run_->setTemporaryFile(newTemporaryFile());
 
     const BrowserElementPtr element = selectedBrowserElement_;
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Export thread");
-    job.work = [run = run_, root = vornRoot(), status = statusManager(), element,
-                exporter = std::shared_ptr<AbstractExporter>(std::move(exporter)),
-                options = options_](const WorkerControl &) {
+    auto work = [run = run_, root = vornRoot(), status = statusManager(), element,
+                 exporter = std::shared_ptr<AbstractExporter>(std::move(exporter)), options = options_] {
         JavaCall::takeFailure();
         Run::postUpdate(run);
         if (status)
@@ -432,14 +429,15 @@ void ExportController::beginExport()
                 status->setConnectionStatus(tr("Export complete"));
         }
     };
-    job.failed = [run = run_](const QString &message) { run->keepOutcome(message); };
-    job.done = [run = run_] {
-        if (!run->cancelled())
-            run->settleOutcome();
-        if (run->owner)
-            run->owner->sendStatusUpdate();
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), {QStringLiteral("Export thread")}, std::move(work),
+        [run = run_] {
+            if (!run->cancelled())
+                run->settleOutcome();
+            if (run->owner)
+                run->owner->sendStatusUpdate();
+        },
+        [run = run_](const QString &message) { run->keepOutcome(message); });
 }
 
 void ExportController::finishExport()

@@ -227,24 +227,21 @@ void ImportController::beginImport()
                 sendStatusUpdate();
         });
     };
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Import thread");
-    job.work = [run](const WorkerControl &) { run->perform(); };
-    job.failed = [run](const QString &message) {
-        run->counters->state.store(Failed);
-        run->errorMessage = message;
-        if (run->status)
-            run->status->setConnectionStatus(text("Error importing data"), message);
-    };
-    job.done = [this, run] {
-        errorMessage_ = run->errorMessage;
-        importResultLog_ = run->resultLog;
-        importResultErrorLog_ = run->errorLog;
-        importWarnings_ = run->warnings;
-        awaitsCommit_ = run->awaitsCommit;
-        sendStatusUpdate();
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), {QStringLiteral("Import thread"), text("Error importing data")},
+        [run] { run->perform(); },
+        [this, run] {
+            errorMessage_ = run->errorMessage;
+            importResultLog_ = run->resultLog;
+            importResultErrorLog_ = run->errorLog;
+            importWarnings_ = run->warnings;
+            awaitsCommit_ = run->awaitsCommit;
+            sendStatusUpdate();
+        },
+        [run](const QString &message) {
+            run->counters->state.store(Failed);
+            run->errorMessage = message;
+        });
 }
 
 void ImportController::commitImportedRows()
@@ -256,25 +253,22 @@ void ImportController::commitImportedRows()
         return;
     committing_ = true;
     commitError_.clear();
-    auto outcome = std::make_shared<BackendOutcome>();
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Committing");
-    job.work = [root = vornRoot(), status = statusManager(), outcome](const WorkerControl &) {
-        *outcome = root->commit();
-        if (!status)
-            return;
-        if (*outcome)
-            status->setConnectionStatus(text("Successfully committed changes to the database"));
-        else
-            status->setConnectionStatus(text("Error committing changes"), outcome->errorMessage);
-    };
-    job.failed = [outcome](const QString &message) { *outcome = BackendOutcome::failure(message); };
-    job.done = [this, outcome] {
-        committing_ = false;
-        awaitsCommit_ = !*outcome;
-        committed_ = bool(*outcome);
-        commitError_ = outcome->errorMessage;
-        sendStatusUpdate();
-    };
-    runReserved(std::move(lease), std::move(job));
+    runReserved(
+        std::move(lease), {QStringLiteral("Committing")},
+        [root = vornRoot(), status = statusManager()] {
+            const BackendOutcome outcome = root->commit();
+            if (status && outcome)
+                status->setConnectionStatus(text("Successfully committed changes to the database"));
+            else if (status)
+                status->setConnectionStatus(text("Error committing changes"), outcome.errorMessage);
+            return outcome;
+        },
+        [this](const BackendOutcome &outcome) {
+            committing_ = false;
+            awaitsCommit_ = !outcome;
+            committed_ = bool(outcome);
+            commitError_ = outcome.errorMessage;
+            sendStatusUpdate();
+        },
+        [](const QString &message) { return BackendOutcome::failure(message); });
 }

@@ -26,31 +26,23 @@ void ImportController::lookUpSequenceSupport()
     if (sequenceSupport_ || sequenceSupportLookup_ || !threadController())
         return;
     sequenceSupportLookup_ = true;
-    struct Answer {
-        std::atomic<bool> supported{false};
-        std::atomic<bool> failed{false};
-    };
-    auto answer = std::make_shared<Answer>();
     // The question reads the connection's dialect and sends no statement, so it takes no reservation:
     // it never stands in the way of the table lookups and the run that follow the choice at once.
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Import sequence support");
-    job.threads = threadController();
-    job.ownerAlive = [alive = std::weak_ptr<const char>(alive_)] { return !alive.expired(); };
-    job.work = [root = vornRoot(), answer](const WorkerControl &) {
-        const std::shared_ptr<VornImporterClient> importer = root->importer();
-        answer->supported = importer && importer->supportsSequences();
-    };
-    job.failed = [answer](const QString &) { answer->failed = true; };
-    job.done = [this, answer] {
-        sequenceSupportLookup_ = false;
-        // A failed lookup is asked again with the next target.
-        if (answer->failed)
-            return;
-        sequenceSupport_ = answer->supported.load();
-        sendStatusUpdate();
-    };
-    BackgroundRunner::run(std::move(job));
+    BackgroundRunner::run(
+        backgroundOwner(), {}, {QStringLiteral("Import sequence support")},
+        [root = vornRoot()] {
+            const std::shared_ptr<VornImporterClient> importer = root->importer();
+            return std::optional<bool>(importer && importer->supportsSequences());
+        },
+        [this](std::optional<bool> supported) {
+            sequenceSupportLookup_ = false;
+            // A failed lookup is asked again with the next target.
+            if (!supported)
+                return;
+            sequenceSupport_ = *supported;
+            sendStatusUpdate();
+        },
+        [](const QString &) { return std::optional<bool>(); });
 }
 
 QList<BrowserElementPtr> ImportController::supportedImportBrowserElements() const

@@ -49,46 +49,44 @@ bool PrintPreparation::start()
     });
     sheet_->show();
 
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Print Preparation");
-    job.lane = lane_;
     QPointer<PrintPreparation> self(this);
     std::shared_ptr<PrintView> view = view_;
-    job.work = [view, self](const WorkerControl &control) {
-        view->prepare(control, [self](qint64 rows) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, rows] {
-                    if (self)
-                        self->progressed(rows);
-                },
-                Qt::QueuedConnection);
+    controller_.runReserved(
+        std::move(lease), BackgroundTask(QStringLiteral("Print Preparation")).onLane(lane_),
+        [view, self](const WorkerControl &control) {
+            view->prepare(control, [self](qint64 rows) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, rows] {
+                        if (self)
+                            self->progressed(rows);
+                    },
+                    Qt::QueuedConnection);
+            });
+            return QString();
+        },
+        // failure is empty unless the preparation failed.
+        [self](const QString &failure) {
+            if (!self)
+                return;
+            const bool failed = !failure.isEmpty();
+            const bool cancelled = self->cancelled_ || failed;
+            if (const auto status = self->controller_.statusManager()) {
+                status->setConnectionStatus(cancelled ? printingText("Print job cancelled")
+                                                      : printingText("Print job prepared"));
+                if (failed)
+                    status->runErrorWithTitle(printingText("Print error"), failure);
+            }
+            if (self->sheet_)
+                self->sheet_->hide();
+            if (cancelled)
+                emit self->cancelled();
+            else
+                emit self->prepared();
+        },
+        [](const QString &message) {
+            return message.isEmpty() ? printingText("Vorn was unable to prepare the printjob") : message;
         });
-    };
-    // Written on the worker, read on the main thread after it ended.
-    auto failure = std::make_shared<QString>();
-    job.failed = [failure](const QString &message) {
-        *failure = message.isEmpty() ? printingText("Vorn was unable to prepare the printjob") : message;
-    };
-    job.done = [self, failure] {
-        if (!self)
-            return;
-        const bool failed = !failure->isEmpty();
-        const bool cancelled = self->cancelled_ || failed;
-        if (const auto status = self->controller_.statusManager()) {
-            status->setConnectionStatus(cancelled ? printingText("Print job cancelled")
-                                                  : printingText("Print job prepared"));
-            if (failed)
-                status->runErrorWithTitle(printingText("Print error"), *failure);
-        }
-        if (self->sheet_)
-            self->sheet_->hide();
-        if (cancelled)
-            emit self->cancelled();
-        else
-            emit self->prepared();
-    };
-    controller_.runReserved(std::move(lease), std::move(job));
     return true;
 }
 

@@ -335,4 +335,140 @@ TEST_F(BackgroundRunnerTest, WorkerNeverWaitsForABusyMainThread)
     EXPECT_EQ(journal->steps(), (QStringList{"job release on main", "job done on main"}));
 }
 
+// The short call: the work's value reaches done on the main thread; a failure goes to the owner's
+// report and to the failed step when there is one; the lease is given back once in every ending.
+class ShortCallTest : public BackgroundRunnerTest
+{
+protected:
+    BackgroundOwner owner(std::function<bool()> alive = nullptr)
+    {
+        return {threads, std::move(alive),
+                [journal = journal](const BackgroundTask &task, const QString &message) {
+                    journal->add("report " + task.failedStatus + ": " + message);
+                }};
+    }
+    RootLease lease()
+    {
+        return RootLease([journal = journal] { journal->add("release"); });
+    }
+    static void failInBridge()
+    {
+        throw QoJavaBridgeException(QStringLiteral("QoJavaBridgeMethodNotFound"), "Method x not found");
+    }
+};
+
+TEST_F(ShortCallTest, TheWorksValueReachesDoneOnTheMainThread)
+{
+    BackgroundRunner::run(
+        owner(), lease(), {QStringLiteral("Loading rows")},
+        [journal = journal](const WorkerControl &control) {
+            journal->add("work");
+            return QStringList{"a", control.isCanceled() ? "canceled" : "b"};
+        },
+        [journal = journal](QStringList rows) { journal->add("done with " + rows.join('+')); });
+    finishWorkers();
+    EXPECT_EQ(journal->steps(), (QStringList{"work on worker", "release on main", "done with a+b on main"}));
+
+    // Work that needs no control and answers nothing still ends in done.
+    journal = std::make_shared<Journal>();
+    BackgroundRunner::run(
+        owner(), lease(), {QStringLiteral("Committing")}, [journal = journal] { journal->add("work"); },
+        [journal = journal] { journal->add("done"); });
+    finishWorkers();
+    EXPECT_EQ(journal->steps(), (QStringList{"work on worker", "release on main", "done on main"}));
+}
+
+TEST_F(ShortCallTest, AFailureIsReportedAndDoneRunsOnlyWithAFailedStep)
+{
+    struct Case {
+        QString name;
+        QString failedStatus;
+        bool withFailedStep;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"reported, no failed step",
+         "Error loading rows",
+         false,
+         {"work on worker", "report Error loading rows: Method x not found on worker", "release on main"}},
+        {"reported, then the failed step's value",
+         "Error loading rows",
+         true,
+         {"work on worker", "report Error loading rows: Method x not found on worker",
+          "failed: Method x not found on worker", "release on main", "done with -1 on main"}},
+        {"no status: the failed step alone says it",
+         "",
+         true,
+         {"work on worker", "failed: Method x not found on worker", "release on main",
+          "done with -1 on main"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        journal = std::make_shared<Journal>();
+        const auto work = [journal = journal] {
+            journal->add("work");
+            failInBridge();
+            return 1;
+        };
+        const auto done = [journal = journal](int rows) {
+            journal->add("done with " + QString::number(rows));
+        };
+        const BackgroundTask task{QStringLiteral("Loading rows"), c.failedStatus};
+        if (c.withFailedStep) {
+            BackgroundRunner::run(owner(), lease(), task, work, done,
+                                  [journal = journal](const QString &message) {
+                                      journal->add("failed: " + message);
+                                      return -1;
+                                  });
+        } else {
+            BackgroundRunner::run(owner(), lease(), task, work, done);
+        }
+        finishWorkers();
+        EXPECT_EQ(journal->steps(), c.steps);
+    }
+}
+
+TEST_F(ShortCallTest, AnOwnerGoneBeforeDeliveryGetsNoDoneButTheLeaseComesBackOnce)
+{
+    auto guard = std::make_shared<const char>('\0');
+    auto gate = std::make_shared<Gate>();
+    BackgroundRunner::run(
+        owner(BackgroundOwner::aliveWhile(guard)), lease(), {QStringLiteral("Refreshing")},
+        [journal = journal, gate] {
+            journal->add("work");
+            gate->pass();
+            return 7;
+        },
+        [journal = journal](int) { journal->add("done"); });
+    ASSERT_WAIT_FOR(gate->reached());
+    guard.reset();
+    gate->open();
+    finishWorkers();
+    EXPECT_EQ(journal->steps(), (QStringList{"work on worker", "release on main"}));
+}
+
+TEST_F(ShortCallTest, TheTasksLaneKeepsLatestWins)
+{
+    auto lane = std::make_shared<BackgroundLane>();
+    auto olderGate = std::make_shared<Gate>();
+    const auto task = BackgroundTask(QStringLiteral("Filtering")).onLane(lane, true);
+    const auto done = [journal = journal](QString which) { journal->add(which + " done"); };
+    BackgroundRunner::run(
+        owner(), lease(), task,
+        [olderGate] {
+            olderGate->pass();
+            return QStringLiteral("older");
+        },
+        done);
+    ASSERT_WAIT_FOR(olderGate->reached());
+    BackgroundRunner::run(
+        owner(), lease(), task, [] { return QStringLiteral("newer"); }, done);
+    ASSERT_WAIT_FOR(journal->steps().contains("newer done on main"));
+    olderGate->open();
+    ASSERT_WAIT_FOR(!lane->isRunning());
+    ASSERT_WAIT_FOR_EQ(threads->numberOfRegisteredThreads(true), 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(journal->steps(), (QStringList{"release on main", "newer done on main", "release on main"}));
+}
+
 } // namespace

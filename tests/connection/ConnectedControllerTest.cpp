@@ -4,9 +4,12 @@
 #include "FakeVornRootClient.h"
 #include "WaitFor.h"
 #include "bridge/QoJavaBridge.h"
+#include "bridge/QoJavaBridgeException.h"
 #include "bridge/ThreadController.h"
 #include "connection/ConnectedControllerDelegate.h"
 #include "platform/PropertyList.h"
+#include "status/LoggerController.h"
+#include "status/StatusManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -266,13 +269,13 @@ TEST_F(ConnectedControllerTest, ReservedWorkGivesTheReservationBackOnceEvenWhenT
         controller.setThreadController(threads);
         RootLease lease = controller.leaseRoot("Refreshing");
         ASSERT_TRUE(lease);
-        BackgroundJob job;
-        job.threadName = QStringLiteral("Refreshing the browser");
-        job.work = [workerName](const WorkerControl &) {
-            *workerName = ThreadController::currentThreadName();
-        };
-        job.done = [&] { steps << QStringLiteral("done after %1 release").arg(delegate.releases); };
-        controller.runReserved(std::move(lease), std::move(job));
+        controller.runReserved(
+            std::move(lease), {QStringLiteral("Refreshing the browser")},
+            [] { return ThreadController::currentThreadName(); },
+            [&](const QString &name) {
+                *workerName = name;
+                steps << QStringLiteral("done after %1 release").arg(delegate.releases);
+            });
         EXPECT_FALSE(lease) << "the work holds it now";
         ASSERT_WAIT_FOR(!steps.isEmpty());
     }
@@ -287,11 +290,9 @@ TEST_F(ConnectedControllerTest, ReservedWorkGivesTheReservationBackOnceEvenWhenT
     controller->setThreadController(threads);
     RootLease lease = controller->leaseRoot("Refreshing");
     ASSERT_TRUE(lease);
-    BackgroundJob job;
-    job.threadName = QStringLiteral("Refreshing the browser");
-    job.work = [mayFinish](const WorkerControl &) { mayFinish->wait(false); };
-    job.done = [&] { steps << QStringLiteral("done of a controller that has gone"); };
-    controller->runReserved(std::move(lease), std::move(job));
+    controller->runReserved(
+        std::move(lease), {QStringLiteral("Refreshing the browser")}, [mayFinish] { mayFinish->wait(false); },
+        [&] { steps << QStringLiteral("done of a controller that has gone"); });
     controller.reset();
     *mayFinish = true;
     mayFinish->notify_all();
@@ -301,6 +302,41 @@ TEST_F(ConnectedControllerTest, ReservedWorkGivesTheReservationBackOnceEvenWhenT
     EXPECT_EQ(root->releases.load(), 1);
     EXPECT_EQ(delegate.releases, 1);
     EXPECT_EQ(steps, QStringList{"done after 1 release"});
+}
+
+TEST_F(ConnectedControllerTest, AFailureOfReservedWorkGoesToTheStatusManagerAndSkipsDone)
+{
+    auto root = std::make_shared<FakeVornRootClient>();
+    auto threads = std::make_shared<ThreadController>(&bridgeWithoutVm());
+    auto status = std::make_shared<StatusManager>(root);
+    FakeDelegate delegate("H_1_D_U");
+    ConnectedController controller(root);
+    controller.setDelegate(&delegate);
+    controller.setThreadController(threads);
+    controller.setStatusManager(status);
+    bool done = false;
+    const qint64 logged = status->loggerController()->logged();
+    controller.runReserved(
+        controller.leaseRoot("Analysing"),
+        {QStringLiteral("Analysing SQL"), QStringLiteral("Error analysing SQL statement"),
+         StatusManager::SqlEditor},
+        []() -> int {
+            throw QoJavaBridgeException(QStringLiteral("QoJavaBridgeMethodNotFound"),
+                                        "Method explain not found");
+        },
+        [&](int) { done = true; });
+    ASSERT_WAIT_FOR_EQ(delegate.releases, 1);
+    ASSERT_WAIT_FOR_EQ(threads->numberOfRegisteredThreads(true), 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(status->connectionStatusText(), "Error analysing SQL statement");
+    EXPECT_EQ(status->statusManagerSource(), StatusManager::SqlEditor);
+    const std::optional<QStringList> entries = status->loggerController()->entriesSince(logged);
+    ASSERT_TRUE(entries);
+    EXPECT_TRUE(entries->join('\n').contains("Method explain not found"))
+        << entries->join('\n').toStdString();
+    EXPECT_EQ(delegate.releases, 1);
+    EXPECT_EQ(root->releases.load(), 0);
 }
 
 TEST(ConnectedControllerDeath, ANullRootIsAProgrammingError)
