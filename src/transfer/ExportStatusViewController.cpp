@@ -51,6 +51,12 @@ ExportStatusViewController::ExportStatusViewController() : chooseDestination_(as
     setView(view);
 }
 
+void ExportStatusViewController::beginExport()
+{
+    destinationAsked_ = false;
+    exportController_->beginExport();
+}
+
 void ExportStatusViewController::updateInterface()
 {
     ExportController &controller = *exportController_;
@@ -59,8 +65,6 @@ void ExportStatusViewController::updateInterface()
     switch (state) {
     case ExportStateIdle:
         statusMessage_->setText(tr("Idle"));
-        destinationAsked_ = false;
-        controller.beginExport();
         break;
     case ExportStatePreparing:
         statusMessage_->setText(tr("Preparing export"));

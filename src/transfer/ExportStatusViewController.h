@@ -8,8 +8,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The last page: starts the export when first shown, shows its progress, asks where the file goes
-// once the rows are written (unless they go to the clipboard) and tells the outcome.
+// The last page: starts the export when the assistant brings it up, shows its progress, asks where the file
+// goes once the rows are written (unless they go to the clipboard) and tells the outcome.
 class ExportStatusViewController : public ExportSubViewController
 {
 public:
@@ -18,6 +18,8 @@ public:
 
     ExportStatusViewController();
 
+    // Starts the export; the assistant calls it once, as its Export button brings this page up.
+    void beginExport();
     void updateInterface() override;
     // The run has ended: finished, cancelled or failed.
     bool canContinue() const override;

@@ -110,6 +110,12 @@ TransferSubViewController *ExportViewController::statusPage() const
     return status_.get();
 }
 
+void ExportViewController::beginTransfer()
+{
+    status_->beginExport();
+    update();
+}
+
 QString ExportViewController::titleForAssistantWindowController(AssistantWindowController *)
 {
     return exportText("Export Assistant");

@@ -58,6 +58,7 @@ protected:
     QList<TransferSubViewController *> allPages() const override;
     TransferSubViewController *firstPage() const override;
     TransferSubViewController *statusPage() const override;
+    void beginTransfer() override;
 
 private:
     ExportSubViewController *page(const QString &identifier) const;

@@ -3,8 +3,8 @@
 #include "client/VornImporterClient.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
+#include "transfer/FileImport.h"
 #include "transfer/ImportControllerDelegate.h"
-#include "transfer/ImportRun.h"
 #include "transfer/XLSXUnpackCache.h"
 
 #include <QCoreApplication>
@@ -114,7 +114,7 @@ void ImportController::reloadWithUpdatedImportOptions(bool redetect)
 
 std::unique_ptr<AbstractImporter> ImportController::createAppropriateImporter() const
 {
-    return ImportRun::readerFor(selectedFormat_, *options_, selectedFilePath_, unpackCache_);
+    return FileImport::readerFor(selectedFormat_, *options_, selectedFilePath_, unpackCache_);
 }
 
 void ImportController::updatePreview()
@@ -205,7 +205,7 @@ void ImportController::beginImport()
         });
         return;
     }
-    auto run = std::make_shared<ImportRun>();
+    auto run = std::make_shared<FileImport>();
     run->importOptions = *options_;
     run->format = selectedFormat_;
     run->unpackCache = unpackCache_;

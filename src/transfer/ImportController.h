@@ -3,8 +3,8 @@
 #include "connection/ConnectedController.h"
 #include "elements/BrowserElement.h"
 #include "transfer/AbstractImporter.h"
+#include "transfer/FileImport.h"
 #include "transfer/ImportOptions.h"
-#include "transfer/ImportRun.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ class XLSXUnpackCache;
 class VornImporterClient;
 
 // One import session of a connection document: the source file, the target table, the options, the
-// preview, and starting, following and committing its run (an ImportRun) on the "Import thread".
+// preview, and starting, following and committing its run (a FileImport) on the "Import thread".
 class ImportController : public ConnectedController
 {
 public:
@@ -137,7 +137,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> previewGeneration_ = std::make_shared<std::atomic<quint64>>(0);
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
     // Shared with the import thread, which may outlive the controller.
-    std::shared_ptr<ImportRun::Counters> counters_ = std::make_shared<ImportRun::Counters>();
+    std::shared_ptr<FileImport::Counters> counters_ = std::make_shared<FileImport::Counters>();
     QString errorMessage_;
     QString importResultLog_;
     QString importResultErrorLog_;

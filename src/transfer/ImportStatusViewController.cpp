@@ -4,7 +4,6 @@
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "transfer/ImportController.h"
-#include "transfer/TransferLog.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -109,10 +108,8 @@ void ImportStatusViewController::updateInterface()
     };
     switch (state) {
     case ImportController::Idle:
-        qCDebug(lcTransfer) << "statusview updateInterface called";
         statusMessage_->setText(text("Idle"));
         setStatusView();
-        controller.beginImport();
         break;
     case ImportController::Starting:
         statusMessage_->setText(text("Preparing import"));

@@ -7,10 +7,10 @@ class QProgressBar;
 class QPushButton;
 class SQLTextView;
 
-// The last page: starts the import when first shown, follows its progress and at the end shows the
-// generated INSERT text or the refused rows and what the reader noted about the file, which go into the
-// SQL editor or onto the clipboard, and, when the rows wait in the connection's open transaction, that
-// they are not committed yet, with a button that commits them.
+// The last page: follows the import the assistant started as it brought the page up, and at the end
+// shows the generated INSERT text or the refused rows and what the reader noted about the file, which
+// go into the SQL editor or onto the clipboard, and, when the rows wait in the connection's open
+// transaction, that they are not committed yet, with a button that commits them.
 class ImportStatusViewController : public ImportSubViewController
 {
 public:

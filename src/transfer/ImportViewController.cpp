@@ -140,6 +140,12 @@ TransferSubViewController *ImportViewController::statusPage() const
     return status_.get();
 }
 
+void ImportViewController::beginTransfer()
+{
+    importController_->beginImport();
+    update();
+}
+
 QString ImportViewController::titleForAssistantWindowController(AssistantWindowController *)
 {
     return importText("Import Assistant");

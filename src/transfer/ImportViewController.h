@@ -69,6 +69,7 @@ protected:
     QSize largestPageSize() const override;
     TransferSubViewController *firstPage() const override;
     TransferSubViewController *statusPage() const override;
+    void beginTransfer() override;
 
 private:
     ImportSubViewController *sourceInterpretationPage();

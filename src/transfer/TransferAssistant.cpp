@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 TransferAssistant::~TransferAssistant()
 {
     closeWizard();
@@ -11,6 +13,7 @@ TransferAssistant::~TransferAssistant()
 
 void TransferAssistant::runWizard(QWidget *window, const QString &title)
 {
+    transferBegun_ = false;
     wizard_ = new AssistantWindowController;
     wizard_->setDelegate(this);
     wizard_->setWindowTitle(title);
@@ -64,4 +67,12 @@ bool TransferAssistant::canCancelAssistantWindowController(AssistantWindowContro
 bool TransferAssistant::forwardButtonCancelsAssistantWindowController(AssistantWindowController *)
 {
     return statusShowing();
+}
+
+void TransferAssistant::assistantWindowController(AssistantWindowController *,
+                                                  AssistantWindowSubViewController *page)
+{
+    if (page != statusPage() || std::exchange(transferBegun_, true))
+        return;
+    beginTransfer();
 }

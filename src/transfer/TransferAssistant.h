@@ -13,7 +13,9 @@ class QWidget;
 
 // What the import and the export assistant share: the step wizard they run as a sheet on the document
 // window, and the buttons of their steps. Forward goes on when the current page can continue; the
-// status page, the last step, is left only through its forward button, which closes the assistant.
+// forward button of the overview (Import, Export) brings up the status page, which begins the
+// transfer, once per run of the wizard. The status page, the last step, is left only through its
+// forward button, which closes the assistant.
 // The window keeps one size from step to step, large enough for its largest page from the start, and
 // the user may make it larger; it grows only when a page needs more room than it has.
 class TransferAssistant : public QObject, public AssistantWindowControllerDelegate
@@ -28,6 +30,8 @@ public:
     bool canMoveBackwardForAssistantWindowController(AssistantWindowController *) override;
     bool canCancelAssistantWindowController(AssistantWindowController *) override;
     bool forwardButtonCancelsAssistantWindowController(AssistantWindowController *) override;
+    void assistantWindowController(AssistantWindowController *,
+                                   AssistantWindowSubViewController *page) override;
 
 protected:
     TransferAssistant() = default;
@@ -44,7 +48,12 @@ protected:
     bool statusShowing() const;
     virtual TransferSubViewController *firstPage() const = 0;
     virtual TransferSubViewController *statusPage() const = 0;
+    // Starts the import or export: the status page has come up.
+    virtual void beginTransfer() = 0;
 
     // A sheet of the document window, which deletes it when it closes first.
     QPointer<AssistantWindowController> wizard_;
+
+private:
+    bool transferBegun_ = false;
 };

@@ -294,6 +294,17 @@ TEST_F(InfoControllerTest, ARefusedReservationFreesTheControllerAndKeepsThePlace
     EXPECT_EQ(controller->findSection(32)->groups.first().items.first().value, "Information not loaded yet");
 }
 
+TEST_F(InfoControllerTest, ALoadTheBridgeBreaksOffGivesTheRootBack)
+{
+    infos["EMP"] = tableInfo();
+    infos["EMP"]->columnsFailInBridge = true;
+    controller->resetInfoUsingBrowserElementColumns(table(), std::nullopt);
+    controller->startLoadingImmediately();
+    ASSERT_WAIT_FOR(!controller->loading());
+    EXPECT_EQ(infos["EMP"]->reservations, 1);
+    EXPECT_EQ(infos["EMP"]->releases, 1) << "the root stays free for the next load";
+}
+
 TEST_F(InfoControllerTest, AStatementResultIsCompleteAtOnce)
 {
     controller->resetInfoUsingSqlBrowserElementColumns(

@@ -2,6 +2,7 @@
 
 // The fake of one object's description: plain fields for what the tests set, counters of what the
 // info column asked. The reservation may be refused; any thread may call it.
+#include "bridge/QoJavaBridgeException.h"
 #include "client/VornInfoClient.h"
 
 #include <QHash>
@@ -28,7 +29,13 @@ public:
     bool couldContainPartitionInfo() const override { return partitionInfo; }
     bool couldContainDdlInfo() const override { return ddlInfo; }
     bool couldContainIndexColumnInfo() const override { return indexColumnInfo; }
-    QVariantList columns() override { return columnList; }
+    QVariantList columns() override
+    {
+        if (columnsFailInBridge)
+            throw QoJavaBridgeException(QStringLiteral("QoJavaBridgeMethodNotFound"),
+                                        "Method columns not found");
+        return columnList;
+    }
     QVariantMap indexes() override { return indexTable; }
     QVariantList constraints() override { return constraintList; }
     QStringList triggers() override { return triggerNames; }
@@ -87,6 +94,8 @@ public:
     bool ddlInfo = true;
     bool indexColumnInfo = false;
     QVariantList columnList;
+    // Reading the columns breaks off in the bridge, as a renamed Java method would.
+    bool columnsFailInBridge = false;
     QVariantMap indexTable;
     QVariantList constraintList;
     QStringList triggerNames;

@@ -7,6 +7,7 @@
 #include "connection/ConnectedControllerDelegate.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -22,6 +23,7 @@ public:
     bool connectedControllerWantsRootReservationFor(ConnectedController *,
                                                     const QString &description) override
     {
+        reservations.append(description);
         return root->reserveRoot(description);
     }
     void connectedControllerWantsEndRootReservation(ConnectedController *) override
@@ -40,6 +42,8 @@ public:
     }
 
     VornRootClientPtr root;
+    // What each reservation was asked for, in order.
+    QStringList reservations;
 
 private:
     QString identifier_;

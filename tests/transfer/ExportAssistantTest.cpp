@@ -200,6 +200,32 @@ TEST_F(ExportAssistantTest, DecliningTheDestinationCancelsTheRun)
     EXPECT_FALSE(QFile::exists(controller_->temporaryFile()));
 }
 
+TEST_F(ExportAssistantTest, TheExportButtonStartsOneExportAndARedrawStartsNone)
+{
+    controller_->setSelectedBrowserElement(element("vxp_a"));
+    controller_->setSelectedFormat("sql");
+    UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
+    assistant_.startupImportOnWindow(&window_);
+    ASSERT_EQ(wizard().currentViewController(), assistant_.exportOverviewViewController());
+    ExportStatusViewController &status = *assistant_.exportStatusViewController();
+    // The status page redrawn before it is shown, as an update of the controller may do.
+    status.updateInterface();
+    assistant_.update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller_->state(), qint64(ExportStateIdle));
+    EXPECT_EQ(document_.reservations.count("Exporting"), 0);
+
+    QTemporaryDir destinationFolder;
+    const QString destination = destinationFolder.filePath("a.sql");
+    status.setDestinationChooser([&](QWidget *, const QString &) { return destination; });
+    wizard().next();
+    ASSERT_WAIT_FOR_EQ_MS(controller_->state(), qint64(ExportStateFinished), 30000);
+    status.updateInterface();
+    assistant_.update();
+    EXPECT_EQ(document_.reservations.count("Exporting"), 1);
+    EXPECT_TRUE(fileBytes(destination).contains("'two'")) << fileBytes(destination).toStdString();
+}
+
 TEST_F(ExportAssistantTest, OverviewShortensLongTextsAtBlanks)
 {
     assistant_.startupImportOnWindow(&window_);

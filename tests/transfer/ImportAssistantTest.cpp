@@ -262,6 +262,25 @@ TEST_F(ImportAssistantTest, StatusPageClosesOnlyForwardAndTellsEachOutcome)
     EXPECT_EQ(document_.finished, 1);
 }
 
+TEST_F(ImportAssistantTest, TheImportButtonStartsOneImportAndARedrawStartsNone)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n");
+    ImportStatusViewController &status = *assistant_.importStatusViewController();
+    // The status page redrawn before it is shown, as an update of the controller may do.
+    status.updateInterface();
+    assistant_.update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller_->state(), ImportController::Idle);
+    EXPECT_EQ(document_.reservations.count("Importing"), 0);
+
+    goToStatus();
+    waitForTheEnd();
+    status.updateInterface();
+    assistant_.update();
+    EXPECT_EQ(document_.reservations.count("Importing"), 1);
+    EXPECT_EQ(rowsOf(*root_, "SELECT id, name FROM via_people"), QStringList{"1|Ann"});
+}
+
 TEST_F(ImportAssistantTest, RefusedRowsShowTheErrorLogWhichGoesToTheEditor)
 {
     startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");

@@ -236,6 +236,8 @@ TEST_P(ImportRunTest, ManualCommitRowsWaitForTheCommitOfferedOnTheLastPage)
     choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));
     ImportStatusViewController page;
     page.setImportController(controller_.get());
+    // The assistant starts the import as it brings the page up; the page only shows it.
+    controller_->beginImport();
     page.updateInterface();
     ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
     page.updateInterface();

@@ -1,4 +1,4 @@
-#include "transfer/ImportRun.h"
+#include "transfer/FileImport.h"
 
 #include "client/ImportRowPacker.h"
 #include "client/JavaCall.h"
@@ -167,9 +167,9 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
 
 } // namespace
 
-std::unique_ptr<AbstractImporter> ImportRun::readerFor(const QString &format, const ImportOptions &options,
-                                                       const QString &filePath,
-                                                       const std::shared_ptr<XLSXUnpackCache> &cache)
+std::unique_ptr<AbstractImporter> FileImport::readerFor(const QString &format, const ImportOptions &options,
+                                                        const QString &filePath,
+                                                        const std::shared_ptr<XLSXUnpackCache> &cache)
 {
     if (format == QLatin1String("public.plain-text"))
         return std::make_unique<PlainTextImporter>(options, filePath);
@@ -179,7 +179,7 @@ std::unique_ptr<AbstractImporter> ImportRun::readerFor(const QString &format, co
     return nullptr;
 }
 
-void ImportRun::perform()
+void FileImport::perform()
 {
     std::atomic<qint64> &state = counters->state;
     if (status)

@@ -20,7 +20,7 @@ class XLSXUnpackCache;
 // database refuses is logged as the statement that would have written it, with the reason. The
 // counters and the state are shared with the import session, so that its status page follows the
 // run and a cancel reaches it.
-class ImportRun
+class FileImport
 {
 public:
     // Shared with the session, which may go before the run ends.

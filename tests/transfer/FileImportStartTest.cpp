@@ -1,4 +1,4 @@
-#include "transfer/ImportRun.h"
+#include "transfer/FileImport.h"
 
 #include "transfer/ImportController.h"
 #include "transfer/XLSXUnpackCache.h"
@@ -11,7 +11,7 @@ namespace
 
 // A run whose file gives no rows fails before it asks anything of the database (it has no root
 // here): the reader's own words, or the run's when there is no reader for the format.
-TEST(ImportRunStart, AFileThatCannotBeReadFailsTheRunBeforeTheDatabase)
+TEST(FileImportStart, AFileThatCannotBeReadFailsTheRunBeforeTheDatabase)
 {
     QTemporaryDir folder;
     const struct {
@@ -26,11 +26,11 @@ TEST(ImportRunStart, AFileThatCannotBeReadFailsTheRunBeforeTheDatabase)
     };
     for (const auto &example : cases) {
         SCOPED_TRACE(example.format);
-        ImportRun run;
+        FileImport run;
         run.format = example.format;
         run.filePath = example.file;
         run.unpackCache = std::make_shared<XLSXUnpackCache>();
-        run.counters = std::make_shared<ImportRun::Counters>();
+        run.counters = std::make_shared<FileImport::Counters>();
         int progress = 0;
         run.progress = [&progress] { ++progress; };
         run.perform();
@@ -42,13 +42,13 @@ TEST(ImportRunStart, AFileThatCannotBeReadFailsTheRunBeforeTheDatabase)
     }
 }
 
-TEST(ImportRunStart, ReadersAreThoseOfTheFormats)
+TEST(FileImportStart, ReadersAreThoseOfTheFormats)
 {
     const ImportOptions options;
     const auto cache = std::make_shared<XLSXUnpackCache>();
-    EXPECT_NE(ImportRun::readerFor("public.plain-text", options, "a.csv", cache), nullptr);
-    EXPECT_NE(ImportRun::readerFor("xlsx", options, "a.xlsx", cache), nullptr);
-    EXPECT_EQ(ImportRun::readerFor("csv", options, "a.csv", cache), nullptr)
+    EXPECT_NE(FileImport::readerFor("public.plain-text", options, "a.csv", cache), nullptr);
+    EXPECT_NE(FileImport::readerFor("xlsx", options, "a.xlsx", cache), nullptr);
+    EXPECT_EQ(FileImport::readerFor("csv", options, "a.csv", cache), nullptr)
         << "csv files are read as plain text, under that format's name";
 }
 
