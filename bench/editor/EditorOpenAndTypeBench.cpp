@@ -2,11 +2,12 @@
 // measured in the same run, in a plain QPlainTextEdit and in a QPlainTextEdit with a regular-expression
 // QSyntaxHighlighter; then types keys in a word, at a line end, inside a block comment and inside a
 // string in the middle of the text of each, and prints the times and their ratios. Typing a quote or
-// a comment opener changes the colours of the text after it: for those it also prints how long the
-// editor takes to colour what was coloured before, and the longest it keeps the event loop busy
-// meanwhile. All three editors use the SQL editor's font and size. The editors take turns, opening
-// after opening and key after key, so that other work on the machine weighs on all of them alike.
-// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// a comment opener changes the colours of the text after it: for those it prints the keystroke beside
+// the floors' (median and range of interleaved rounds), how long the editor takes to colour what was
+// coloured before, and the longest it keeps the event loop busy meanwhile. All three editors use the
+// SQL editor's font and size. The editors take turns, opening after opening and key after key, so that
+// other work on the machine weighs on all of them alike. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise.
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load.
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -138,6 +140,32 @@ Opener timeOpener(Editor &editor, qint64 position, const QString &opener)
     return worst;
 }
 
+constexpr int openerRounds = 5;
+
+// Each editor's openers, the editors taking turns round after round.
+std::vector<std::vector<Opener>> timeOpeners(std::vector<Editor> &editors, qint64 position,
+                                             const QString &text)
+{
+    std::vector<std::vector<Opener>> rounds(editors.size());
+    for (int round = 0; round < openerRounds; ++round) {
+        for (size_t e = 0; e < editors.size(); ++e)
+            rounds[e].push_back(timeOpener(editors[e], position, text));
+    }
+    return rounds;
+}
+
+struct Range {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Range range(std::vector<double> samples)
+{
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    return {stats(samples).median, *low, *high};
+}
+
 // Scrolls through the whole text once, so that all of it has been shown (and, where an editor colours
 // what it shows, coloured).
 void scrollThrough(QPlainTextEdit &edit)
@@ -152,9 +180,6 @@ void scrollThrough(QPlainTextEdit &edit)
 
 // A line of a ratio table; the ratios are given where keys were typed side by side (pairedRatio), and
 // are those of the figures otherwise.
-// A keystroke anywhere in a large script may cost at most this many times a plain editor's.
-constexpr double keystrokeGoal = 1.5;
-
 void printRatio(const char *what, double ours, double plain, double regex, double goal, double xPlain = 0,
                 double xRegex = 0)
 {
@@ -162,6 +187,32 @@ void printRatio(const char *what, double ours, double plain, double regex, doubl
     xRegex = xRegex > 0 ? xRegex : ours / regex;
     std::printf("| %-34s | %9.3f | %9.3f | %9.3f | %6.2f | %6.2f | %s |\n", what, ours, plain, regex, xPlain,
                 xRegex, goal > 0 ? (xPlain <= goal ? "met" : "NOT met") : "-");
+}
+
+// One line of an opener table: the keystroke of each editor (median and range of the rounds), the median
+// of the ratios of the keys typed side by side, and how long the coloured editor takes to settle.
+void printOpener(const char *what, const std::vector<std::vector<Opener>> &rounds)
+{
+    std::vector<Range> keystrokes;
+    for (const std::vector<Opener> &editor : rounds) {
+        std::vector<double> times;
+        for (const Opener &o : editor)
+            times.push_back(o.keystroke);
+        keystrokes.push_back(range(times));
+    }
+    std::vector<double> ratios, settled, stalls;
+    for (size_t k = 0; k < rounds[0].size(); ++k) {
+        ratios.push_back(rounds[0][k].keystroke / rounds[1][k].keystroke);
+        settled.push_back(rounds[0][k].recoloured);
+        stalls.push_back(rounds[0][k].longestStall);
+    }
+    const double xPlain = stats(ratios).median;
+    const Range settledRange = range(settled);
+    std::printf("| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.3f | %.2f | %.1f (%.1f-%.1f) | %.3f | %s |\n",
+                what, keystrokes[0].median, keystrokes[0].low, keystrokes[0].high, keystrokes[1].median,
+                keystrokes[1].low, keystrokes[1].high, keystrokes[2].median, xPlain, settledRange.median,
+                settledRange.low, settledRange.high, *std::max_element(stalls.begin(), stalls.end()),
+                xPlain <= keystrokeGoal ? "met" : "NOT met");
 }
 } // namespace
 
@@ -235,25 +286,21 @@ int main(int argc, char **argv)
             for (Editor &editor : editors)
                 scrollThrough(*editor.edit);
         }
-        std::printf("\n| opener in the middle%s | editor | keystroke ms | settled ms | longest stall ms "
-                    "|\n|---|---|---|---|---|\n",
-                    shownThrough ? ", whole text shown before" : "");
+        std::printf(
+            "\n| opener in the middle%s, %d rounds | coloured keystroke ms (range) | plain ms (range) | "
+            "regex ms | x plain | coloured settled ms | longest stall ms | goal x%.1f |\n"
+            "|---|---|---|---|---|---|---|---|\n",
+            shownThrough ? ", whole text shown before" : "", openerRounds, keystrokeGoal);
         const struct {
             const char *name;
             QString text;
-            qint64 position;
         } openers[] = {
-            {"quote \" (to the end of the text)", QStringLiteral("\""), places[0].position},
-            {"quote ' (to a later quote)", QStringLiteral("'"), places[0].position},
-            {"comment opener /*", QStringLiteral("/*"), places[0].position},
+            {"quote \" (to the end of the text)", QStringLiteral("\"")},
+            {"quote ' (to a later quote)", QStringLiteral("'")},
+            {"comment opener /*", QStringLiteral("/*")},
         };
-        for (const auto &opener : openers) {
-            for (Editor &editor : editors) {
-                const Opener o = timeOpener(editor, opener.position, opener.text);
-                std::printf("| %s | %s | %.3f | %.3f | %.3f |\n", opener.name, editor.name, o.keystroke,
-                            o.recoloured, o.longestStall);
-            }
-        }
+        for (const auto &opener : openers)
+            printOpener(opener.name, timeOpeners(editors, places[0].position, opener.text));
     }
     std::printf("\n%s\n", qPrintable(machineLoad()));
     return 0;

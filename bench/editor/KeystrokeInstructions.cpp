@@ -94,7 +94,7 @@ void printRow(const QString &what, const double counts[editorCount], bool goal)
     const double xPlain = counts[0] / counts[1];
     std::printf("| %-34s | %10.0f | %10.0f | %10.0f | %6.2f | %6.2f | %s |\n", qPrintable(what),
                 counts[0] / 1000, counts[1] / 1000, counts[2] / 1000, xPlain, counts[0] / counts[2],
-                goal ? (xPlain <= 2.0 ? "met" : "NOT met") : "-");
+                goal ? (xPlain <= keystrokeGoal ? "met" : "NOT met") : "-");
 }
 
 // Runs each editor under callgrind, side by side, and prints the table.
@@ -132,9 +132,10 @@ int parent(int argc, char **argv)
 
     const char *const editorNames[editorCount] = {"coloured", "plain", "regex"};
     for (const Repaint repaint : {Repaint::Viewport, Repaint::Asked}) {
-        std::printf("\n| keystroke in the middle (%d typed, %d Backspace), %s | coloured k instr | plain k "
-                    "instr | regex k instr | x plain | x regex | goal x2 |\n|---|---|---|---|---|---|---|\n",
-                    countedKeysPerPlace, countedKeysPerPlace, repaintName(repaint));
+        std::printf(
+            "\n| keystroke in the middle (%d typed, %d Backspace), %s | coloured k instr | plain k "
+            "instr | regex k instr | x plain | x regex | goal x%.1f |\n|---|---|---|---|---|---|---|\n",
+            countedKeysPerPlace, countedKeysPerPlace, repaintName(repaint), keystrokeGoal);
         double all[editorCount] = {};
         for (const char *place : typingPlaceNames()) {
             const QString key = QString(place) + '|' + repaintName(repaint);

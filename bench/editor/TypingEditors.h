@@ -17,6 +17,8 @@ namespace TypingBench
 {
 
 constexpr qint64 scriptBytes = 10 * 1000 * 1000;
+// A keystroke anywhere in a large script may cost at most this many times a plain editor's.
+constexpr double keystrokeGoal = 1.5;
 
 struct Editor {
     const char *name;

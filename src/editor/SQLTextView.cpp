@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+
 namespace
 {
 // How long the partner of a closing brace stays highlighted.
@@ -90,7 +92,11 @@ SQLTextView::SQLTextView(QWidget *parent)
     });
 }
 
-SQLTextView::~SQLTextView() = default;
+SQLTextView::~SQLTextView()
+{
+    if (storage_)
+        shownLayouts_.releaseAll(*storage_);
+}
 
 void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
 {
@@ -98,12 +104,16 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
     if (storage_ == target)
         return;
     completion_->cancel();
-    if (storage_)
+    if (storage_) {
+        shownLayouts_.releaseAll(*storage_);
         disconnect(storage_, nullptr, this, nullptr);
+    }
     storage_ = target;
     hideBraceIndicator();
     setDocument(target);
     connect(target, &SQLEditorTextStorage::needsDisplay, this, &SQLTextView::displayIfShown);
+    connect(target, &QTextDocument::blockCountChanged, this,
+            [this](int count) { shownLayouts_.lineCountChanged(count); });
     connect(target, &SQLEditorTextStorage::errorMarked, this,
             [this](TextRange range) { setSelectedRange(int(range.location), 0); });
     if (target != ownStorage_)
@@ -538,12 +548,28 @@ void SQLTextView::paintEvent(QPaintEvent *event)
 {
     const std::vector<VisibleBlock> blocks = visibleBlocks(event->rect());
     colourBlocks(blocks);
+    keepShownLineLayouts();
     layoutManager_->drawBackground(*this, event->rect(), blocks);
     QPlainTextEdit::paintEvent(event);
     if (!completion_->inlineRest().isEmpty()) {
         QPainter painter(viewport());
         completion_->paintInlineRest(painter);
     }
+}
+
+// Lines never wrap, so all have the height of the first.
+void SQLTextView::keepShownLineLayouts()
+{
+    if (!storage_)
+        return;
+    const QTextBlock top = firstVisibleBlock();
+    if (!top.isValid())
+        return;
+    const qreal lineHeight = std::max<qreal>(1.0, blockBoundingRect(top).height());
+    const int first = top.blockNumber();
+    const int last = first + int(std::ceil(viewport()->height() / lineHeight));
+    if (!shownLayouts_.keeps(first, last))
+        shownLayouts_.keep(*storage_, first, last);
 }
 
 void SQLTextView::resizeEvent(QResizeEvent *event)

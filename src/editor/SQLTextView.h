@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ShownLineLayouts.h"
 #include "kit/TextFindBar.h"
 #include "sql/TextRange.h"
 
@@ -122,12 +123,14 @@ private:
     void reindentLines(const std::function<void(QString &)> &change);
     void notifyRulers();
     void colourBlocks(const std::vector<VisibleBlock> &blocks);
+    void keepShownLineLayouts();
     void layoutRuler();
     void makeLineNumberPopover();
 
     SQLEditorTextStorage *ownStorage_ = nullptr; // child object of the view
     QPointer<SQLEditorTextStorage> storage_;
     std::unique_ptr<SQLEditorLayoutManager> layoutManager_;
+    ShownLineLayouts shownLayouts_;
     SQLTextViewDelegate *delegate_ = nullptr;
     QPointer<TextFindBar> findBar_;
     SQLEditorRulerView *ruler_ = nullptr; // child widget

@@ -451,6 +451,12 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     // edit's end, for the component starting there touches it too). Quotes and comment openers
     // that change the rest of the text make the scan run on until the old ends meet it again.
     for (;;) {
+        if (p >= length && !directives && !followsEffects) {
+            // A quote or comment left open runs to the end: nothing of the old components is
+            // counted, so they go at once, however many millions they are.
+            store_.dropAllOld();
+            break;
+        }
         while (store_.hasOld() && oldPosition < p - delta)
             dropOld();
         if (p >= length) {

@@ -55,6 +55,7 @@ public:
     bool hasOld() const { return gapEnd_ < capacity_; }
     Entry nextOld() const { return {lengthOf(words_[gapEnd_]), words_[gapEnd_] & TypeMask}; }
     void dropOld() { ++gapEnd_; }
+    void dropAllOld() { gapEnd_ = capacity_; }
     // Called once per component of every scan: the common case stays inline.
     void insert(qint64 length, quint64 type)
     {

@@ -300,16 +300,21 @@ QString SQLScanner::delimiterSetBy(QStringView directive) const
     return words.at(1).toString();
 }
 
+// Quoted text, comments and lines are skipped to their closing character with Qt's vectorised search:
+// an unclosed quote or comment reaches the end of a long script, and typing one costs that scan.
 qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes) const
 {
-    const char16_t quote = text[p];
-    for (qint64 q = p + 1; q < length; ++q) {
-        if (backslashEscapes && text[q] == u'\\')
-            ++q; // the escaped character, a quote included, stays inside
-        else if (text[q] == quote)
-            return q + 1;
+    const QChar quote(text[p]);
+    const QStringView all(text, length);
+    for (qint64 q = p + 1;;) {
+        const qint64 closing = all.indexOf(quote, q);
+        if (closing < 0)
+            return length;
+        const qint64 escape = backslashEscapes ? all.mid(q, closing - q).indexOf(u'\\') : -1;
+        if (escape < 0)
+            return closing + 1;
+        q += escape + 2; // the escaped character, a quote included, stays inside
     }
-    return length;
 }
 
 // A bracketed name has no escapes: the first "]" closes it.
@@ -371,8 +376,12 @@ qint64 SQLScanner::blockCommentEnd(const char16_t *text, qint64 length, qint64 p
         return length;
     }
     // The closer may follow the opener directly ("/**/") but may not share its second character.
+    const QStringView all(text, length);
     for (qint64 q = p + 3; q < length; ++q) {
-        if (text[q] == blockEnd2_ && text[q - 1] == blockEnd1_)
+        q = all.indexOf(QChar(blockEnd2_), q);
+        if (q < 0)
+            return length;
+        if (text[q - 1] == blockEnd1_)
             return q + 1;
     }
     return length;
@@ -380,11 +389,8 @@ qint64 SQLScanner::blockCommentEnd(const char16_t *text, qint64 length, qint64 p
 
 qint64 SQLScanner::lineEnd(const char16_t *text, qint64 length, qint64 p)
 {
-    for (qint64 q = p; q < length; ++q) {
-        if (text[q] == u'\n')
-            return q + 1;
-    }
-    return length;
+    const qint64 q = QStringView(text, length).indexOf(u'\n', p);
+    return q < 0 ? length : q + 1;
 }
 
 bool SQLScanner::opensLineComment1(const char16_t *text, qint64 length, qint64 p) const

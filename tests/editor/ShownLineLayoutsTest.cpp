@@ -1,0 +1,163 @@
+#include "EditorTestSupport.h"
+
+#include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLTextView.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace EditorTestSupport;
+
+namespace
+{
+// The lines whose glyphs are kept between paints.
+int keptLines(const QTextDocument &document)
+{
+    int kept = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        kept += block.layout()->cacheEnabled();
+    return kept;
+}
+
+bool kept(const QTextDocument &document, int line)
+{
+    return document.findBlockByNumber(line).layout()->cacheEnabled();
+}
+
+QString script(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QString("select %1, 'text %1' from t; -- line %1\n").arg(i);
+    return text;
+}
+
+class ShownLineLayoutsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeDefaultPreferences();
+        view = makeView();
+    }
+
+    static std::unique_ptr<SQLTextView> makeView()
+    {
+        auto view = std::make_unique<SQLTextView>();
+        view->resize(500, 300);
+        view->setCursorWidth(0); // pictures compared without a blinking caret
+        view->textStorage()->setReservedWords({"select", "from"});
+        view->show();
+        processEvents();
+        return view;
+    }
+
+    void show(SQLTextView &shown, const QString &text)
+    {
+        shown.textStorage()->replaceContents(text);
+        processEvents();
+        shown.repaint();
+    }
+
+    const QTextDocument &document() const { return *view->textStorage(); }
+    int shownLines() const { return int(view->visibleBlocks().size()); }
+
+    std::unique_ptr<SQLTextView> view;
+};
+} // namespace
+
+// The glyphs of the shown lines are kept; scrolling lets go of those that left the view, so about one
+// screen of lines is held however far the view travels.
+TEST_F(ShownLineLayoutsTest, OnlyTheShownLinesAreKept)
+{
+    show(*view, script(3000));
+    const int screen = shownLines();
+    ASSERT_GT(screen, 5);
+    EXPECT_TRUE(kept(document(), 0));
+    EXPECT_TRUE(kept(document(), screen - 1));
+    EXPECT_FALSE(kept(document(), 2 * screen + 2));
+
+    QScrollBar *bar = view->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+        bar->setValue(value);
+        view->repaint();
+        ASSERT_LE(keptLines(document()), screen + 2) << "scrolled to " << value;
+    }
+    EXPECT_FALSE(kept(document(), 0));
+    EXPECT_TRUE(kept(document(), view->visibleBlocks().front().block.blockNumber()));
+}
+
+// Lines added or removed above the view move the kept lines to other numbers; they are let go of all
+// the same when the view moves on.
+TEST_F(ShownLineLayoutsTest, LinesMovedByAnEditAreLetGoOfToo)
+{
+    show(*view, script(3000));
+    const int screen = shownLines();
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(1000);
+    view->repaint();
+    const struct {
+        const char *what;
+        QString text;
+    } edits[] = {
+        {"lines added above", QString(50, u'\n')},
+        {"lines removed above", QString()},
+    };
+    int at = int(view->textStorage()->findBlockByNumber(10).position());
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const int removed = edit.text.isEmpty() ? 50 : 0;
+        view->textStorage()->replaceCharactersInRange({at, removed}, edit.text);
+        processEvents();
+        bar->setValue(2000);
+        view->repaint();
+        EXPECT_LE(keptLines(document()), screen + 2);
+        bar->setValue(1000);
+        view->repaint();
+    }
+}
+
+// A kept line that is typed in, or recoloured by a quote above it, shows what a view that never kept
+// anything shows.
+TEST_F(ShownLineLayoutsTest, EditedAndRecolouredLinesLookAsInAFreshView)
+{
+    show(*view, script(40));
+    QTextCursor cursor(view->textStorage());
+    cursor.setPosition(int(view->textStorage()->findBlockByNumber(2).position()) + 7);
+    view->setTextCursor(cursor);
+    QTest::keyClicks(view.get(), "x 'y");
+    view->repaint();
+    processEvents();
+
+    auto fresh = makeView();
+    show(*fresh, view->textStorage()->string());
+    fresh->setTextCursor(QTextCursor(fresh->textStorage()));
+    view->setTextCursor(QTextCursor(view->textStorage()));
+    view->repaint();
+    fresh->repaint();
+    EXPECT_EQ(view->grab().toImage(), fresh->grab().toImage());
+}
+
+// A view that shows another storage, or goes away, lets go of the lines it kept.
+TEST_F(ShownLineLayoutsTest, AViewLetsGoWhenItShowsAnotherStorageOrCloses)
+{
+    SQLEditorTextStorage storage;
+    storage.replaceContents(script(500));
+    view->setTextStorage(&storage);
+    view->repaint();
+    ASSERT_GT(keptLines(storage), 0);
+    view->setTextStorage(nullptr);
+    EXPECT_EQ(keptLines(storage), 0);
+
+    view->setTextStorage(&storage);
+    view->repaint();
+    ASSERT_GT(keptLines(storage), 0);
+    view.reset();
+    EXPECT_EQ(keptLines(storage), 0);
+}
