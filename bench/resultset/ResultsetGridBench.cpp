@@ -1,7 +1,9 @@
 // The result grid's model over a 1,000,000-row, 5-column table (id, name, amount, timestamp, flag) on
 // PostgreSQL, MariaDB and SQLite, with the row limit lifted:
 //  - the first 100 rows: from the statement to 100 rows read through the grid's table model, and to the
-//    first rows painted by the grid, beside plain JDBC's own first 100 rows (fetch size 100);
+//    first rows painted by the grid, beside plain JDBC's own first 100 rows (fetch size 100): as a user
+//    meets them, in the five queries after the first of the process (goal: at most 1.5 times JDBC's),
+//    and again once fully warm;
 //  - every row read through the table model, every cell as the grid reads it (data() for display), paged
 //    through willDisplayRange and the preload worker, beside the floor of plain JDBC with its rows handed
 //    across JNI in batches of strings, measured in the same run and VM, round after round: the table as
@@ -45,6 +47,8 @@ using namespace RowBench;
 
 // Processes a path whose first large read gives the memory per row.
 constexpr int memoryRuns = 4;
+// The queries after the first of the process that the first rows are measured in as a user meets them.
+constexpr int nextQueries = 5;
 
 // The document around the model: reservations through the root, row updates to whoever waits for them.
 class BenchDocument : public RootLendingDocument, public ResultsetControllerDelegate
@@ -277,6 +281,11 @@ int run(const Database &database)
     jdbcFirst.add(peer.firstRowsMilliseconds());
     modelFirst.add(firstRowsThroughModelMilliseconds(bench));
     paintedFirst.add(firstRowsPaintedMilliseconds(bench));
+    // The queries a user runs after the first of the process: nothing warmed them up but that one.
+    Runs jdbcNext = jdbcFirst, modelNext = modelFirst;
+    measureInterleaved(0, nextQueries,
+                       {{&jdbcNext, [&] { return peer.firstRowsMilliseconds(); }},
+                        {&modelNext, [&] { return firstRowsThroughModelMilliseconds(bench); }}});
 
     Runs jniBatches, statementAll, statementReading, statementPreloading, browserAll, browserReading,
         browserPreloading;
@@ -301,7 +310,9 @@ int run(const Database &database)
     printHeader(QString("%1: %2 rows x 5 columns through the grid's model, row limit lifted")
                     .arg(database.name)
                     .arg(tableRows));
-    printRow("JDBC, fetch size 100: first 100 rows", jdbcFirst, "ms");
+    printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
+    printRow("model: statement + first 100 rows, next 5 queries", modelNext, "ms", &jdbcNext, "<= 1.5");
+    printRow("JDBC, fetch size 100: first 100 rows, warm", jdbcFirst, "ms");
     printRow("model: statement + first 100 rows via data()", modelFirst, "ms", &jdbcFirst);
     printRow("grid: statement + first rows painted", paintedFirst, "ms", &jdbcFirst);
     printRow("JDBC, then batches of String[] across JNI (floor)", jniBatches, "rows/s");

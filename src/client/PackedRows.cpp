@@ -96,17 +96,17 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
         census.textLength > qsizetype(std::numeric_limits<quint32>::max()))
         return nullptr;
     const bool latin1 = census.latin1;
+    const bool narrowEnds = census.textLength <= std::numeric_limits<quint16>::max();
 
-    // One allocation: the ends (4-byte aligned first), the text, the kinds.
-    const size_t endsSize = size_t(census.cells) * sizeof(quint32);
+    // One allocation: the ends (aligned first), the text, the kinds.
+    const size_t endsSize = size_t(census.cells) * (narrowEnds ? sizeof(quint16) : sizeof(quint32));
     const size_t textSize = size_t(census.textLength) * (latin1 ? 1 : sizeof(char16_t));
     const RowMemory::Space space = memory.allocate(endsSize + textSize + size_t(census.cells));
     if (!space.data)
         return nullptr;
-    auto *ends = reinterpret_cast<quint32 *>(space.data);
     std::byte *text = space.data + endsSize;
     auto *kinds = reinterpret_cast<VornCell::Kind *>(space.data + endsSize + textSize);
-    quint32 end = 0;
+    quint32 textEnd = 0;
     qsizetype index = 0;
     // Second pass over text the first has checked.
     for (qsizetype position = start; position < size; ++index) {
@@ -116,13 +116,16 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
             readNumber(characters, size, position, length);
             const char16_t *from = characters + position;
             if (latin1)
-                std::copy_n(from, length, reinterpret_cast<char *>(text) + end);
+                std::copy_n(from, length, reinterpret_cast<char *>(text) + textEnd);
             else
-                std::copy_n(from, length, reinterpret_cast<char16_t *>(text) + end);
+                std::copy_n(from, length, reinterpret_cast<char16_t *>(text) + textEnd);
             position += length;
-            end += quint32(length);
+            textEnd += quint32(length);
         }
-        ends[index] = end;
+        if (narrowEnds)
+            reinterpret_cast<quint16 *>(space.data)[index] = quint16(textEnd);
+        else
+            reinterpret_cast<quint32 *>(space.data)[index] = textEnd;
         kinds[index] = kindOf(tag);
     }
 
@@ -130,7 +133,8 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
     rows->columns_ = columns;
     rows->rowCount_ = int(rowCount);
     rows->memory_ = space.owner;
-    rows->ends_ = ends;
+    rows->ends_ = space.data;
+    rows->narrowEnds_ = narrowEnds;
     rows->text_ = text;
     rows->latin1_ = latin1;
     rows->kinds_ = kinds;
@@ -140,8 +144,8 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
 VornCell PackedRows::cell(int row, int column) const
 {
     const size_t index = size_t(row) * size_t(columns_) + size_t(column);
-    const quint32 start = index == 0 ? 0 : ends_[index - 1];
-    const qsizetype length = qsizetype(ends_[index] - start);
+    const quint32 start = index == 0 ? 0 : end(index - 1);
+    const qsizetype length = qsizetype(end(index) - start);
     if (latin1_)
         return VornCell{kinds_[index],
                         QLatin1StringView(reinterpret_cast<const char *>(text_) + start, length)};

@@ -9,9 +9,10 @@
 
 // One portion of rows as the backend handed it over, unpacked into three flat arrays in the result set's
 // row memory: the text of every cell one after another, where each cell's text ends, and each cell's
-// kind. No object per row or cell, 5 bytes per cell beside its text, which takes one byte a character
-// when the whole portion is Latin-1 (as most data is) and two otherwise. Immutable once made, so readers
-// need no lock.
+// kind. No object per row or cell, 3 bytes per cell beside its text (5 when the portion's text is longer
+// than 16 bits can count, which a portion of ordinary cells never is), and the text takes one byte a
+// character when the whole portion is Latin-1 (as most data is) and two otherwise. Immutable once made,
+// so readers need no lock.
 class PackedRows
 {
 public:
@@ -28,11 +29,18 @@ public:
 
 private:
     PackedRows() = default;
+    // Where the text of the cell (by its index in the portion) ends.
+    quint32 end(size_t index) const
+    {
+        return narrowEnds_ ? static_cast<const quint16 *>(ends_)[index]
+                           : static_cast<const quint32 *>(ends_)[index];
+    }
 
     int columns_ = 0;
     int rowCount_ = 0;
     std::shared_ptr<const void> memory_;
-    const quint32 *ends_ = nullptr;
+    const void *ends_ = nullptr;
+    bool narrowEnds_ = false;
     const std::byte *text_ = nullptr;
     bool latin1_ = false;
     const VornCell::Kind *kinds_ = nullptr;

@@ -166,6 +166,30 @@ TEST(FetchedRows, RowsAreFoundAcrossPortionsByNumber)
         EXPECT_EQ(rows.columnIndex(c.name, c.guess), c.index) << c.name << " guessed at " << c.guess;
 }
 
+// Where a cell's text ends is kept in 16 bits while the portion's text fits them, and in 32 beyond: each
+// cell of portions right at that border reads back whole, in Latin-1 and in UTF-16.
+TEST(FetchedRows, CellsReadBackWholeAtTheBorderOfShortEnds)
+{
+    for (const int total : {65535, 65536, 65537}) {
+        for (const char16_t filler : {u'a', u'\u20ac'}) {
+            FetchedRows rows({"long", "short"});
+            // The portion's text is the total: first, "xy", second and "end".
+            const QString first(total - 2 - 3000 - 3, QChar(filler));
+            const QString second(3000, QChar(filler));
+            ASSERT_TRUE(
+                rows.append(Packer().text(first).text("xy").text(second).null().text("end").null().packed(3)))
+                << total;
+            ASSERT_EQ(rows.rowCount(), 3);
+            EXPECT_EQ(rows.row(1)->cell(0).string(), first) << total;
+            EXPECT_EQ(rows.row(1)->cell(1).string(), "xy") << total;
+            EXPECT_EQ(rows.row(2)->cell(0).string(), second) << total;
+            EXPECT_EQ(rows.row(2)->cell(1).kind, VornCell::Kind::Null) << total;
+            EXPECT_EQ(rows.row(3)->cell(0).string(), "end") << total;
+            EXPECT_EQ(rows.row(3)->cell(1).kind, VornCell::Kind::Null) << total;
+        }
+    }
+}
+
 TEST(FetchedRows, RowsWithoutColumnsStillCount)
 {
     FetchedRows rows({});

@@ -60,11 +60,11 @@ final class ExactCells {
 
     /**
      * Reads the cursor's current row: each cell as shown into the batch, and the row's identity, keeping the
-     * exact values of the columns asked for (of every column when null).
+     * exact values of the columns asked for.
      */
     RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
         int[] hashes = new int[columns.length];
-        Object[] values = new Object[kept == null ? columns.length : kept.length];
+        Object[] values = new Object[kept.length];
         read(rows, batch, kept, values, hashes);
         return new RowIdentity(values, hashes);
     }
@@ -72,7 +72,7 @@ final class ExactCells {
     /** As read, the row's identity packed into the identities given. */
     void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
         int[] hashes = into.rowHashes();
-        Object[] values = into.rowValues(kept == null ? columns.length : kept.length);
+        Object[] values = into.rowValues(kept.length);
         read(rows, batch, kept, values, hashes);
         into.add(values, hashes);
     }
@@ -85,9 +85,13 @@ final class ExactCells {
             Object exact;
             Object compared;
             if (ValueReader.shownLater(column.kind)) {
+                // Parsed once, for what the cell shows and for its hash: the hash compares the moment named,
+                // since a driver may write the same value in other words (PostgreSQL's once it reads a
+                // statement's values in binary).
                 exact = dialect.readRawValue(rows, i + 1, column, format);
-                batch.appendCell(ValueReader.display(exact, column.kind, format));
-                compared = moment(column.kind, exact);
+                Object moment = exact == null ? null : ValueReader.moment(column.kind, (String) exact);
+                batch.appendCell(exact == null ? null : ValueReader.displayMoment((String) exact, moment, format));
+                compared = moment != null ? moment : exact;
             } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
                 Object shown = dialect.readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
@@ -101,7 +105,7 @@ final class ExactCells {
                 compared = exact;
             }
             hashes[i] = compared == null ? NULL_HASH : compared.hashCode();
-            int slot = kept == null ? i : slotOf(kept, i);
+            int slot = slotOf(kept, i);
             if (slot >= 0 && column.kind != ValueKind.BINARY)
                 values[slot] = byText ? exact : rows.getObject(i + 1);
         }
@@ -126,18 +130,6 @@ final class ExactCells {
         if (shown instanceof BinaryWrapper)
             return ((BinaryWrapper) shown).isNull() ? null : BINARY_PRESENT;
         return shown;
-    }
-
-    /**
-     * A date or time as the moment it names: a driver may write the same value in other words (PostgreSQL's
-     * once it reads a statement's values in binary).
-     */
-    private static Object moment(ValueKind kind, Object text) {
-        if (!(text instanceof String))
-            return text;
-        Object moment = kind == ValueKind.TIME ? LocalText.parseTime((String) text)
-                                               : LocalText.parseDateTime((String) text);
-        return moment != null ? moment : text;
     }
 
     private static int slotOf(int[] kept, int column) {

@@ -34,6 +34,8 @@ final class RowIdentities {
     private int charactersUsed;
     private final ArrayList<Object> objects = new ArrayList<>();
     private final StringBuilder encoding = new StringBuilder();
+    // The long readLong read last.
+    private long longRead;
     // What a row is read into before it is packed (see ExactCells): no arrays made per row.
     private final int[] rowHashes;
     private Object[] rowValues = new Object[0];
@@ -111,16 +113,6 @@ final class RowIdentities {
         rowCount--;
     }
 
-    /** The same rows keeping only the values of the key columns (these keep every column's). */
-    RowIdentities keyOnly(int[] keyColumns) {
-        RowIdentities keys = new RowIdentities(columns);
-        for (int row = 0; row < rowCount; row++) {
-            RowIdentity identity = get(row);
-            keys.add(identity == null ? null : identity.keyOnly(keyColumns));
-        }
-        return keys;
-    }
-
     private void makeRoom(int rows) {
         if (rows > slotOfRow.length)
             slotOfRow = Arrays.copyOf(slotOfRow, Math.max(rows, slotOfRow.length * 2));
@@ -148,9 +140,7 @@ final class RowIdentities {
         long start = other.start(otherSlot);
         char[] chunk = other.characterChunks.get((int) (start >>> 32));
         int offset = (int) start;
-        encoding.setLength(0);
-        encoding.append(chunk, offset, encodedEnd(chunk, offset) - offset);
-        setStart(slot, store());
+        setStart(slot, store(chunk, offset, encodedEnd(chunk, offset) - offset));
         return slot;
     }
 
@@ -182,9 +172,23 @@ final class RowIdentities {
         startChunks.get(slot / SLOTS_PER_CHUNK)[slot % SLOTS_PER_CHUNK] = start;
     }
 
-    /** Copies the encoding into the last chunk (a new, larger one when it does not fit); where it starts. */
+    /** Copies the encoding into the last chunk; where it starts. */
     private long store() {
         int length = encoding.length();
+        char[] chunk = roomFor(length);
+        encoding.getChars(0, length, chunk, charactersUsed);
+        return stored(length);
+    }
+
+    /** Copies encoded values straight from another chunk; where they start. */
+    private long store(char[] from, int offset, int length) {
+        char[] chunk = roomFor(length);
+        System.arraycopy(from, offset, chunk, charactersUsed, length);
+        return stored(length);
+    }
+
+    /** The last chunk, a new and larger one when the characters do not fit. */
+    private char[] roomFor(int length) {
         char[] chunk = characterChunks.isEmpty() ? null : characterChunks.get(characterChunks.size() - 1);
         if (chunk == null || charactersUsed + length > chunk.length) {
             int size = chunk == null ? 256 : Math.min(CHARACTERS_PER_CHUNK, chunk.length * 2);
@@ -192,7 +196,10 @@ final class RowIdentities {
             characterChunks.add(chunk);
             charactersUsed = 0;
         }
-        encoding.getChars(0, length, chunk, charactersUsed);
+        return chunk;
+    }
+
+    private long stored(int length) {
         long start = (long) (characterChunks.size() - 1) << 32 | charactersUsed;
         charactersUsed += length;
         return start;
@@ -209,10 +216,9 @@ final class RowIdentities {
             appendNumber((Integer) value, 2);
         } else if (value instanceof String) {
             String text = (String) value;
-            Long digits = longWrittenAs(text);
-            if (digits != null) {
+            if (readLong(text)) {
                 encoding.append(DIGITS);
-                appendNumber(digits, 4);
+                appendNumber(longRead, 4);
             } else {
                 encoding.append(TEXT);
                 appendNumber(text.length(), 2);
@@ -290,29 +296,30 @@ final class RowIdentities {
     }
 
     /**
-     * The long whose own decimal text the text is; null for any other text ("007", "+1", "-0", "1.0").
-     * Read without making a text of its own: it runs for every row of a table keyed by a number.
+     * Whether the text is a long's own decimal text (not "007", "+1", "-0", "1.0"); the long in longRead.
+     * Read without making a text or a boxed number: it runs for every row of a table keyed by a number.
      */
-    private static Long longWrittenAs(String text) {
+    private boolean readLong(String text) {
         int length = text.length();
         boolean negative = length > 1 && text.charAt(0) == '-';
         int first = negative ? 1 : 0;
         if (length == first || length - first > 19 || (text.charAt(first) == '0' && length - first > 1)
             || (negative && text.charAt(first) == '0'))
-            return null;
+            return false;
         long number = 0;
         for (int i = first; i < length; i++) {
             char c = text.charAt(i);
             if (c < '0' || c > '9')
-                return null;
+                return false;
             // Gathered negative, as Long.MIN_VALUE has no positive twin.
             long next = number * 10 - (c - '0');
             if (number < Long.MIN_VALUE / 10 || next > number)
-                return null;
+                return false;
             number = next;
         }
         if (!negative && number == Long.MIN_VALUE)
-            return null;
-        return negative ? number : -number;
+            return false;
+        longRead = negative ? number : -number;
+        return true;
     }
 }

@@ -39,12 +39,4 @@ final class RowIdentity {
     int[] cellHashes() {
         return cellHashes;
     }
-
-    /** The same row keeping only the values of the key columns (this one keeps every column's). */
-    RowIdentity keyOnly(int[] keyColumns) {
-        Object[] key = new Object[keyColumns.length];
-        for (int k = 0; k < keyColumns.length; k++)
-            key[k] = values[keyColumns[k]];
-        return new RowIdentity(key, cellHashes);
-    }
 }

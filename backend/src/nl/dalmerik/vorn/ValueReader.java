@@ -83,13 +83,29 @@ public final class ValueReader {
     public static Object display(Object raw, ValueKind kind, TimestampFormat format) {
         if (!shownLater(kind) || raw == null)
             return raw;
-        return kind == ValueKind.TIME ? time((String) raw, format) : localDateTime((String) raw, format);
+        return displayMoment((String) raw, moment(kind, (String) raw), format);
+    }
+
+    /**
+     * The moment a raw date or time text (of a kind shownLater) names: a LocalDateTime, or a LocalTime for
+     * TIME; null for text that is no ordinary date or time.
+     */
+    static Object moment(ValueKind kind, String raw) {
+        return kind == ValueKind.TIME ? LocalText.parseTime(raw) : LocalText.parseDateTime(raw);
+    }
+
+    /** The raw text as display shows it, from the moment it names (see moment): one parse serves both. */
+    static String displayMoment(String raw, Object moment, TimestampFormat format) {
+        if (moment instanceof LocalDateTime)
+            return formatted(raw, format.format((LocalDateTime) moment));
+        if (moment instanceof LocalTime)
+            return formatted(raw, format.formatTime((LocalTime) moment));
+        return raw;
     }
 
     /** A date or a date and time as the database wrote it, in the user's pattern where it can show it. */
     static String localDateTime(String text, TimestampFormat format) {
-        LocalDateTime moment = text == null ? null : LocalText.parseDateTime(text);
-        return moment == null ? text : formatted(text, format.format(moment));
+        return text == null ? null : displayMoment(text, LocalText.parseDateTime(text), format);
     }
 
     /** The value in the user's pattern, or the database's text where the pattern cannot show it. */
@@ -102,8 +118,7 @@ public final class ValueReader {
      * duration ("838:59:59", "-01:00:00") and PostgreSQL knows "24:00:00".
      */
     private static String time(String text, TimestampFormat format) {
-        LocalTime time = text == null ? null : LocalText.parseTime(text);
-        return time == null ? text : formatted(text, format.formatTime(time));
+        return text == null ? null : displayMoment(text, LocalText.parseTime(text), format);
     }
 
     /** The shortest text that reads back as the same double, without an exponent. */

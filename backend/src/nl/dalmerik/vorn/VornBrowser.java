@@ -277,7 +277,7 @@ public class VornBrowser {
             LoadedElement before = shown();
             TableKey key = TableKey.lookUp(root, session, schemaName, type, name);
             try {
-                root.sqlConnection().run(session, query.sql(), query.parameters());
+                root.sqlConnection().run(session, query.sql(), query.parameters(), key);
             } catch (SQLException e) {
                 showAgain(before, schemaName, type, name);
                 if (query.bindsValues() && isDataException(e))
@@ -285,7 +285,6 @@ public class VornBrowser {
                 throw e;
             }
             filteredOrSorted.put(elementKey(schemaName, type, name), query.filteredOrSorted());
-            editable(root.resultset(), key);
             loaded = new LoadedElement(schemaName, type, name, query.shownFilter(), sort, quickFilterColumns,
                                        quickFilterOperators, quickFilterValues, root.resultset());
             storedFilterName = null;
@@ -303,8 +302,7 @@ public class VornBrowser {
             return;
         try {
             TableKey key = TableKey.lookUp(root, session, schema, type, name);
-            root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters());
-            editable(root.resultset(), key);
+            root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters(), key);
             loaded = before.showing(root.resultset());
         } catch (SQLException | BackendException ignored) {
             // The refusal that brought us here is reported.
@@ -345,12 +343,6 @@ public class VornBrowser {
         }
         return new FilterConditions(session.dialect, session.metaData.reservedWordSet(), columns,
                                     root.settings().format.input());
-    }
-
-    /** An element's rows can be edited where its table has a primary key (see VornResultset.editAs). */
-    private static void editable(VornResultset result, TableKey key) {
-        if (result != null)
-            result.editAs(key);
     }
 
     /**
@@ -512,11 +504,9 @@ public class VornBrowser {
             boolean sameElement = element != null && element.result == shown;
             TableKey key =
                 sameElement ? TableKey.lookUp(root, session, element.schema, element.type, element.name) : null;
-            root.sqlConnection().run(session, shown.selectStatement(), shown.parameters());
-            if (sameElement) {
-                editable(root.resultset(), key);
+            root.sqlConnection().run(session, shown.selectStatement(), shown.parameters(), key);
+            if (sameElement)
                 loaded = element.showing(root.resultset());
-            }
         });
     }
 

@@ -61,10 +61,8 @@ public class VornResultset {
     private volatile RowEditor editor;
     private volatile String tableName;
     private volatile String readOnlyReason = "NOSTATE";
-    // Rows are read with their identities (see ExactCells) while the result may still become editable, and
-    // once it is; null when it cannot: rows are then read plainly. Keeping every column's exact value
-    // (keptColumns null) lasts only until the key is known, for at most UNDECIDED_ROWS rows.
-    private static final int UNDECIDED_ROWS = 1000;
+    // The rows of an editable result are read with their identities (see ExactCells), keeping the exact
+    // values of the key's columns; null while rows are read plainly.
     private volatile ExactCells exactCells;
     private volatile int[] keptColumns;
     // Under pendingLock: the identities of the rows fetched and not yet taken, in step with pending; and
@@ -107,7 +105,6 @@ public class VornResultset {
         this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
-        this.exactCells = new ExactCells(session.dialect, columns, format);
         this.pendingIdentities = new RowIdentities(columns.length);
         this.identities = new RowIdentities(columns.length);
         session.openResult = this;
@@ -238,10 +235,6 @@ public class VornResultset {
     private void closeIdleCursor(int readsThen) {
         if (cursor == null || reads != readsThen || aheadFailure != null)
             return;
-        if (editor == null && exactCells != null) {
-            closeWhenIdle(); // whether the rows can be edited is not known yet, nor which values to keep
-            return;
-        }
         long largestAhead = Runtime.getRuntime().maxMemory() / 8;
         try {
             while (cursor != null && (aheadRows == null || aheadRows.characterCount() < largestAhead)) {
@@ -339,8 +332,13 @@ public class VornResultset {
                 pending = batch;
             else
                 pending.append(batch);
-            if (batchIdentities != null && exactCells != null)
-                pendingIdentities.addAll(batchIdentities);
+            // The batch's own identities are taken over when none wait: no copy of every row's.
+            if (batchIdentities != null && exactCells != null) {
+                if (pendingIdentities.size() == 0)
+                    pendingIdentities = batchIdentities;
+                else
+                    pendingIdentities.addAll(batchIdentities);
+            }
             rowCount = takenRows + pending.rowCount() - pendingTaken;
         }
     }
@@ -384,26 +382,13 @@ public class VornResultset {
 
     private void readRow(EncodedRows batch) throws SQLException {
         ExactCells cells = exactCells;
-        int[] kept = keptColumns;
-        if (cells != null && kept == null && rowCount + readIdentities.size() >= UNDECIDED_ROWS) {
-            cells = null;
-            stopIdentities(); // too many rows before the key was known: the result stays read-only
-        }
         if (cells == null || readIdentities == null) {
             batch.beginRow();
             for (int i = 0; i < columns.length; i++)
                 batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
             return;
         }
-        cells.read(cursor, batch, kept, readIdentities);
-    }
-
-    /** Rows are read plainly from now on: the result cannot become editable. */
-    private void stopIdentities() {
-        synchronized (pendingLock) {
-            exactCells = null;
-            pendingIdentities = new RowIdentities(columns.length);
-        }
+        cells.read(cursor, batch, keptColumns, readIdentities);
     }
 
     /**
@@ -540,12 +525,8 @@ public class VornResultset {
                 return "";
             int end = pending.sliceEnd(pendingTaken, SLICE_CHARACTERS);
             String text = pending.text(pendingTaken, end);
-            if (editor == null) {
-                if (exactCells != null)
-                    stopIdentities(); // rows are taken: the result can no longer become editable
-            } else {
+            if (editor != null)
                 identities.addAll(pendingIdentities, pendingTaken, end);
-            }
             takenRows += end - pendingTaken;
             pendingTaken = end;
             if (pendingTaken == pending.rowCount()) {
@@ -650,43 +631,29 @@ public class VornResultset {
     // Editing a table's rows, found by primary key (see RowEditor). Rows are 1-based.
 
     /**
-     * The rows are those of the element, whose key was looked up before they were read: a table whose primary
-     * key columns are all in the result, of types whose values find their row again exactly, becomes
-     * editable. Called before any row is taken, under no lock.
+     * The rows are those of the element, whose key was looked up before the statement ran: a table whose
+     * primary key columns are all in the result, of types whose values find their row again exactly, becomes
+     * editable, and its rows are read with their identities from the first on. Called before any row is
+     * read, under the session lock.
      */
     void editAs(TableKey key) {
         tableName = key.name;
         int[] keyColumns = key.refusal == null ? keyColumns(key.columnNames) : null;
         String refusal = key.refusal != null ? key.refusal : keyColumns == null ? "NOPRIMARY" : null;
-        ExactCells cells = exactCells;
+        ExactCells cells = new ExactCells(session.dialect, columns, format);
         for (int k = 0; refusal == null && k < keyColumns.length; k++) {
-            if (cells != null && !cells.findsExactly(columns[keyColumns[k]]))
+            if (!cells.findsExactly(columns[keyColumns[k]]))
                 refusal = "UNSUPPORTEDCOLUMNTYPE";
         }
         if (refusal != null) {
             readOnlyReason = refusal;
-            stopIdentities();
             return;
         }
         String table = session.dialect.qualifiedName(key.schema, key.name, session.metaData.reservedWordSet());
-        // No row is read meanwhile: the rows read so far keep every column's exact value, from which their
-        // keys are taken.
-        try {
-            session.run(connection -> {
-                synchronized (pendingLock) {
-                    if (takenRows > 0 || exactCells == null)
-                        return null;
-                    pendingIdentities = pendingIdentities.keyOnly(keyColumns);
-                    if (aheadIdentities != null)
-                        aheadIdentities = aheadIdentities.keyOnly(keyColumns);
-                    keptColumns = keyColumns;
-                    editor = new RowEditor(this, session, table, columns, keyColumns, format, exactCells);
-                }
-                return null;
-            });
-        } catch (SQLException | BackendException e) {
-            readOnlyReason = "NOPRIMARY"; // the session has ended
-            stopIdentities();
+        synchronized (pendingLock) {
+            exactCells = cells;
+            keptColumns = keyColumns;
+            editor = new RowEditor(this, session, table, columns, keyColumns, format, cells);
         }
     }
 

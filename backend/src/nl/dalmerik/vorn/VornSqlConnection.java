@@ -93,6 +93,15 @@ public class VornSqlConnection {
     }
 
     boolean run(Session session, String sql, List<Object> parameters) throws SQLException, BackendException {
+        return run(session, sql, parameters, null);
+    }
+
+    /**
+     * Runs the statement; rows of an element come with its key (looked up before, see TableKey), by which
+     * they are read to be edited from their first row on. A statement's rows (no key) are read plainly.
+     */
+    boolean run(Session session, String sql, List<Object> parameters, TableKey key)
+        throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
         if (!StatementText.hasContent(sql))
@@ -107,8 +116,9 @@ public class VornSqlConnection {
             session.noteUserStatement(type, sql);
             boolean readOnly = readOnlyFirst(session, type, sql);
             boolean rows = TransactionControl.controls(type, sql)
-                               ? execute(session, connection, sql, type, parameters, readOnly)
-                               : session.runStatement(same -> execute(session, same, sql, type, parameters, readOnly));
+                               ? execute(session, connection, sql, type, parameters, readOnly, key)
+                               : session.runStatement(
+                                   same -> execute(session, same, sql, type, parameters, readOnly, key));
             root.followSession(session, ChosenSchema.mayChangeSchemas(type, sql),
                                StatementText.endsTransaction(type, sql));
             return rows;
@@ -190,18 +200,18 @@ public class VornSqlConnection {
     }
 
     private boolean execute(Session session, Connection connection, String sql, String type,
-                            List<Object> parameters, boolean readOnly) throws SQLException {
+                            List<Object> parameters, boolean readOnly, TableKey key) throws SQLException {
         try {
-            return executeOnce(session, connection, sql, type, parameters, readOnly);
+            return executeOnce(session, connection, sql, type, parameters, readOnly, key);
         } catch (SQLException e) {
             if (!readOnly || session.cancelRequested() || !session.noteRefusedWrite(e))
                 throw e;
-            return executeOnce(session, connection, sql, type, parameters, false);
+            return executeOnce(session, connection, sql, type, parameters, false, key);
         }
     }
 
     private boolean executeOnce(Session session, Connection connection, String sql, String type,
-                                List<Object> parameters, boolean readOnly) throws SQLException {
+                                List<Object> parameters, boolean readOnly, TableKey key) throws SQLException {
         // pgjdbc streams rows only inside a transaction: a query in auto-commit mode gets one of its own
         // for as long as its cursor is open.
         boolean cursorTransaction = session.dialect.cursorNeedsTransaction() && session.autoCommit
@@ -241,6 +251,8 @@ public class VornSqlConnection {
             statement = null;
             cursorTransaction = false;
             try {
+                if (key != null)
+                    result.editAs(key);
                 result.fetch(VornResultset.FIRST_PORTION);
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
