@@ -65,6 +65,11 @@ bool convertRow(const std::vector<WrittenColumn> &written, const QStringList &fi
         const QString read = source.trimmed();
         if (read.isEmpty())
             continue;
+        // Most numbers and moments are written as the backend reads them already.
+        if (ImportOptions::takesAsWritten(read, written[i].formatter)) {
+            values[i] = read;
+            continue;
+        }
         const ImportValue value = ImportOptions::convertColumnValue(read, column, written[i].formatter);
         if (value.kind == ImportValue::Invalid) {
             *refusal = QCoreApplication::translate(

@@ -241,6 +241,58 @@ ImportDateFormat::ImportDateFormat(const QString &pattern, bool lenient)
         hasDate_ = hasDate_ || QStringView(u"yMd").contains(field.letter);
         hasTime_ = hasTime_ || QStringView(u"HhmsSa").contains(field.letter);
     }
+    // The pattern's fields as one line, letters by width: "y4-M2-d2 H2:m2:s2.S".
+    QString shape;
+    for (const Field &field : fields_)
+        shape += field.letter.isNull()  ? field.literal
+                 : field.letter == u'S' ? QStringLiteral("S")
+                                        : field.letter + QString::number(field.width);
+    if (shape == u"y4-M2-d2")
+        isoShape_ = IsoDate;
+    else if (shape == u"y4-M2-d2 H2:m2:s2")
+        isoShape_ = IsoSeconds;
+    else if (shape == u"y4-M2-d2 H2:m2:s2.S")
+        isoShape_ = IsoFraction;
+}
+
+bool ImportDateFormat::takesAsWritten(QStringView text) const
+{
+    if (isoShape_ == NotIso)
+        return false;
+    const auto digit = [&text](qsizetype at) {
+        return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+    };
+    const auto number = [&](qsizetype at, int width) {
+        int value = 0;
+        for (int i = 0; i < width; ++i) {
+            if (!digit(at + i))
+                return -1;
+            value = value * 10 + (text[at + i].unicode() - u'0');
+        }
+        return value;
+    };
+    const auto separator = [&text](qsizetype at, char16_t c) { return at < text.size() && text[at] == c; };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (!separator(4, u'-') || !separator(7, u'-') || year < 1 || !QDate::isValid(year, month, day))
+        return false;
+    if (isoShape_ == IsoDate)
+        return text.size() == 10;
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!separator(10, u' ') || !separator(13, u':') || !separator(16, u':') || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
+        return false;
+    if (text.size() == 19)
+        return isoShape_ == IsoSeconds || lenient_;
+    if (isoShape_ != IsoFraction || !separator(19, u'.'))
+        return false;
+    qsizetype end = 20;
+    while (digit(end))
+        ++end;
+    return end == text.size() && end - 20 >= 1 && end - 20 <= 9;
 }
 
 std::optional<ImportMoment> ImportDateFormat::parse(const QString &input) const

@@ -20,6 +20,10 @@ public:
     // The moment as written (its date when the pattern has one, its time when the pattern has one), or
     // nothing when the text does not have the pattern's shape.
     std::optional<ImportMoment> parse(const QString &text) const;
+    // Whether the text is a moment here whose ISO text (ImportMoment::isoText) is the text itself, so
+    // that an import may take it as it is: a pattern of ISO order with seconds, and a text written
+    // with every digit and separator isoText writes.
+    bool takesAsWritten(QStringView text) const;
     QString pattern() const { return pattern_; }
     bool lenient() const { return lenient_; }
 
@@ -35,4 +39,7 @@ private:
     QList<Field> fields_;
     bool hasDate_ = false;
     bool hasTime_ = false;
+    // The ISO shape of the pattern: "yyyy-MM-dd", then " HH:mm:ss", then "." and a fraction.
+    enum IsoShape { NotIso, IsoDate, IsoSeconds, IsoFraction };
+    IsoShape isoShape_ = NotIso;
 };

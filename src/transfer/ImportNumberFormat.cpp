@@ -105,3 +105,25 @@ std::optional<QString> ImportNumberFormat::parse(const QString &input) const
         number += QLatin1Char('e') + exponent;
     return number;
 }
+
+bool ImportNumberFormat::takesAsWritten(QStringView text) const
+{
+    qsizetype at = 0;
+    if (!text.isEmpty() && text[0] == u'-') {
+        if (minusSuffix_ && !lenient_)
+            return false;
+        at = 1;
+    }
+    const auto digitsFrom = [&text](qsizetype from) {
+        while (from < text.size() && text[from] >= u'0' && text[from] <= u'9')
+            ++from;
+        return from;
+    };
+    const qsizetype integerEnd = digitsFrom(at);
+    if (integerEnd == at)
+        return false;
+    if (integerEnd == text.size())
+        return true;
+    return decimal_ == u'.' && text[integerEnd] == u'.' && integerEnd + 1 < text.size() &&
+           digitsFrom(integerEnd + 1) == text.size();
+}

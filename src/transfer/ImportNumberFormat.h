@@ -17,6 +17,9 @@ public:
 
     // The number as plain text ("-1234.5", "1.23e45"), or nothing when the text is no number here.
     std::optional<QString> parse(const QString &text) const;
+    // Whether the text is a number here that parse() gives back unchanged (digits with a "." decimal
+    // point and a leading minus), so that an import may take it as it is.
+    bool takesAsWritten(QStringView text) const;
 
     QChar decimalSeparator() const { return decimal_; }
     QChar groupingSeparator() const { return grouping_; }

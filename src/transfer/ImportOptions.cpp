@@ -227,6 +227,15 @@ ImportValue ImportOptions::convertColumnValue(const QString &given, const Import
     return {ImportValue::Invalid, text, {}};
 }
 
+bool ImportOptions::takesAsWritten(QStringView text, const Formatter &formatter)
+{
+    if (const auto *number = std::get_if<std::shared_ptr<const ImportNumberFormat>>(&formatter))
+        return (*number)->takesAsWritten(text);
+    if (const auto *date = std::get_if<std::shared_ptr<const ImportDateFormat>>(&formatter))
+        return (*date)->takesAsWritten(text);
+    return false;
+}
+
 QList<ImportColumnPtr> ImportOptions::nonHiddenImportColumns() const
 {
     QList<ImportColumnPtr> columns;

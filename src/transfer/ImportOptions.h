@@ -71,6 +71,9 @@ public:
     // As above with the column's lenient formatter already looked up (loops over many rows do it once).
     static ImportValue convertColumnValue(const QString &text, const ImportColumn &column,
                                           const Formatter &formatter);
+    // Whether the formatter reads the text (trimmed, not empty) as the value whose backend text
+    // (ImportValue::backendText) is the text itself: then it need not be converted at all.
+    static bool takesAsWritten(QStringView text, const Formatter &formatter);
 
     QList<ImportColumnPtr> nonHiddenImportColumns() const;
     qsizetype nonSequenceColumnCount() const;

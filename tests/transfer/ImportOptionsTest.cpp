@@ -203,3 +203,72 @@ TEST(Mapping, NamesFirstThenPositionsAndHiddenColumnsUntouched)
 }
 
 } // namespace
+
+// An import takes a value as written only where converting it would give the very same text: every
+// text taken as written converts to itself, and the common forms are taken so.
+TEST(ValueConversion, TakenAsWrittenOnlyWhereConversionGivesTheSameText)
+{
+    struct Case {
+        const char *type;
+        const char *format;
+        const char *text;
+        bool asWritten;
+    };
+    const Case cases[] = {
+        {"N", "(-)12345.00", "12345", true},
+        {"N", "(-)12345.00", "-0.50", true},
+        {"N", "(-)12345.00", "007", true},
+        {"N", "(-)12345.00", ".5", false},
+        {"N", "(-)12345.00", "5.", false},
+        {"N", "(-)12345.00", "+5", false},
+        {"N", "(-)12345.00", "1,234", false},
+        {"N", "(-)12345.00", "1e5", false},
+        {"N", "(-)12345.00", "١٢", false},
+        {"N", "(-)12345.00", "-", false},
+        {"N", "(-)12345,00", "12.5", false},
+        {"N", "(-)12345,00", "-125", true},
+        {"N", "12345.00 (-)", "-125", true},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.123", true},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30", true},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.123456789", true},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.1234567890", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-02-29 00:00:00.000", true},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2023-02-29 00:00:00.000", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-01-01 24:00:00", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-01-01 23:60:00", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "0000-01-01 10:00:00", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "0999-12-31 10:00:00", true},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01T10:20:30", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01  10:20:30", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-3-01 10:20:30", false},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30+01:00", false},
+        {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 10:20:30", true},
+        {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 10:20:30.5", false},
+        {"D", "yyyy-MM-dd HH:mm", "2024-03-01 10:20", false},
+        {"D", "yyyy-MM-dd", "1899-12-31", true},
+        {"D", "yyyy-MM-dd", "1899-12-31 00:00:00", false},
+        {"D", "yyyy-dd-MM", "2024-01-02", false},
+        {"D", "dd-MM-yyyy", "01-02-2024", false},
+    };
+    for (const Case &c : cases) {
+        for (const bool lenient : {true, false}) {
+            ImportOptions options;
+            ImportColumn column;
+            column.input_column_type = c.type;
+            column.input_column_format = c.format;
+            const ImportOptions::Formatter formatter = options.formatterForType(c.type, c.format, lenient);
+            const bool asWritten = ImportOptions::takesAsWritten(QString::fromUtf8(c.text), formatter);
+            SCOPED_TRACE(std::string(c.format) + " " + c.text + (lenient ? " lenient" : " strict"));
+            if (lenient) {
+                EXPECT_EQ(asWritten, c.asWritten);
+            }
+            if (!asWritten)
+                continue;
+            const ImportValue value =
+                ImportOptions::convertColumnValue(QString::fromUtf8(c.text), column, formatter);
+            EXPECT_NE(value.kind, ImportValue::Invalid);
+            EXPECT_EQ(value.backendText(), QString::fromUtf8(c.text));
+        }
+    }
+}

@@ -140,6 +140,57 @@ TEST_P(ImportRunTest, RefusedRowsAreCountedAndLoggedAndStopOnErrorStops)
     EXPECT_EQ(column("SELECT id FROM vti_rows ORDER BY id"), (QStringList{"1"}));
 }
 
+// A batch is written in lists of many rows where the database takes them faster: every value lands in
+// its own row, the rows after the lists too, and a row the database refuses inside a list is the only
+// one refused, named by its row.
+TEST_P(ImportRunTest, EveryValueLandsInItsRowAndARefusalInsideAListRefusesOnlyItsRow)
+{
+    QByteArray file = "id,amount,label,stamp\n";
+    QStringList expected;
+    for (int id = 1; id <= 300; ++id) {
+        // Row 151 repeats the key of row 150; some labels are '' (quoted) or NULL (empty), some stamps
+        // midnight or before 1900.
+        const int key = id == 151 ? 150 : id;
+        const QByteArray label = id % 7 == 0 ? "\"\"" : id % 11 == 0 ? "" : "label " + QByteArray::number(id);
+        const QByteArray stamp = id % 5 == 0 ? "1899-12-31 00:00:00" : "2024-03-01 10:20:30.125";
+        file += QByteArray::number(key) + ',' + QByteArray::number(id) + ".25," + label + ',' + stamp + '\n';
+        if (id != 151)
+            expected.append(QStringLiteral("%1|%2|%3")
+                                .arg(key)
+                                .arg(id)
+                                .arg(id % 7 == 0    ? "EMPTY"
+                                     : id % 11 == 0 ? "NULL"
+                                                    : "label " + QString::number(id)));
+    }
+    choose(writeFile(file));
+    runToEnd();
+    EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
+    EXPECT_EQ(controller_->rowsImported(), 299);
+    EXPECT_EQ(controller_->rowsNotImported(), 1);
+    const QString log = controller_->importResultErrorLog();
+    EXPECT_TRUE(log.contains("151.25")) << log.toStdString();
+    EXPECT_EQ(log.count("--"), 1) << log.toStdString();
+    const QString amount = GetParam() == "PostgreSQL" ? "CAST(CAST(amount AS INTEGER) AS TEXT)"
+                           : GetParam() == "MySQL"    ? "CAST(FLOOR(amount) AS CHAR)"
+                                                      : "CAST(CAST(amount AS INTEGER) AS TEXT)";
+    const QString concat =
+        GetParam() == "MySQL"
+            ? "CONCAT(id, '|', " + amount + ", '|', COALESCE(IF(label = '', 'EMPTY', label), 'NULL'))"
+            : "id || '|' || " + amount +
+                  " || '|' || COALESCE(CASE WHEN label = '' THEN 'EMPTY' ELSE label END, 'NULL')";
+    // Read a hundred rows at a time, as many as the root hands over at once.
+    QStringList rows;
+    for (int from = 0; from < 300; from += 100)
+        rows += column(QStringLiteral("SELECT %1 FROM vti_rows WHERE id > %2 AND id <= %3 ORDER BY id")
+                           .arg(concat)
+                           .arg(from)
+                           .arg(from + 100));
+    ASSERT_EQ(rows.size(), expected.size()) << rows.value(0).toStdString();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], expected[i]);
+    EXPECT_EQ(column("SELECT count(*) FROM vti_rows WHERE stamp < '1900-01-01'"), QStringList{"60"});
+}
+
 // Rows are read ahead of the backend's writes: a row its format refuses (the preview's rows made the
 // column a number) still ends a run that stops on errors exactly there, with every row before it
 // written and none after, within a portion of rows and across portions.

@@ -765,6 +765,14 @@ public abstract class Dialect {
     }
 
     /**
+     * Rows one INSERT of an import writes at most (a VALUES list of that many rows) for a table of the given
+     * number of columns: 1 where the database writes batched single-row INSERTs as fast, or takes no list.
+     */
+    protected int rowsPerImportInsert(int columns) {
+        return 1;
+    }
+
+    /**
      * The database's own bulk path for an import's rows when the connection's driver offers it; null for
      * batched INSERTs.
      */

@@ -154,9 +154,10 @@ final class ImportRun {
      */
     int addAll(List<String[]> rows) throws SQLException, BackendException {
         int taken = 0;
+        boolean allValued = valued.size() == columns.size();
         for (String[] row : rows) {
-            String[] given = new String[valued.size()];
-            for (int i = 0, v = 0; i < columns.size(); i++) {
+            String[] given = allValued ? row : new String[valued.size()];
+            for (int i = 0, v = 0; !allValued && i < columns.size(); i++) {
                 if (!columns.get(i).fromSequence())
                     given[v++] = row[i];
             }

@@ -175,6 +175,8 @@ public final class ImportValues {
             return clock + offset;
         if (sqlType == Types.DATE && moment.hasDate() && offset.isEmpty() && clock.matches("00:00(:00)?"))
             return moment.datePart();
+        if (clock.length() == moment.timePart().length())
+            return text;
         return text.substring(0, text.length() - moment.timePart().length() - offset.length()) + clock + offset;
     }
 
@@ -197,6 +199,19 @@ public final class ImportValues {
 
     private static void bindNumber(PreparedStatement statement, int index, String text, int sqlType,
                                    boolean typesOfValues) throws SQLException {
+        boolean floating = sqlType == Types.REAL || sqlType == Types.FLOAT || sqlType == Types.DOUBLE;
+        if (typesOfValues || floating) {
+            // Most numbers of an import are plain digits: read without a BigDecimal, to the same value.
+            int point = plainNumberPoint(text);
+            if (point == text.length() && !floating) {
+                statement.setLong(index, Long.parseLong(text));
+                return;
+            }
+            if (point >= 0) {
+                statement.setDouble(index, Double.parseDouble(text));
+                return;
+            }
+        }
         BigDecimal number;
         try {
             number = new BigDecimal(text.trim());
@@ -221,6 +236,27 @@ public final class ImportValues {
         } else {
             statement.setDouble(index, number.doubleValue());
         }
+    }
+
+    /**
+     * For a plain number ("-123", "12.50": digits, at most one point with digits on both sides, a minus in
+     * front, up to 18 digits, so that it fits a long without its point) the index of its point, or its
+     * length when it has none; -1 for any other text.
+     */
+    static int plainNumberPoint(String text) {
+        int length = text.length();
+        int start = length > 0 && text.charAt(0) == '-' ? 1 : 0;
+        int point = length;
+        if (length - start < 1 || length - start > 19)
+            return -1;
+        for (int i = start; i < length; i++) {
+            char c = text.charAt(i);
+            if (c == '.' && point == length && i > start && i < length - 1)
+                point = i;
+            else if (c < '0' || c > '9')
+                return -1;
+        }
+        return point == length && length - start > 18 ? -1 : point;
     }
 
     /**

@@ -5,11 +5,19 @@ import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.util.List;
 
-/** Writes rows through one prepared INSERT, a batch at a time or one row at a time. */
+/**
+ * Writes rows through prepared INSERTs, a batch at a time or one row at a time. Where the database writes a
+ * list of rows faster than as many single rows (Dialect.rowsPerImportInsert), a batch goes in lists of that
+ * many rows, and the rest row by row.
+ */
 final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final Connection connection;
     private final String sql;
     private PreparedStatement statement;
+    /** The INSERT of rowsPerList rows; prepared when a batch first holds that many. */
+    private final String listSql;
+    private final int rowsPerList;
+    private PreparedStatement listStatement;
     private final List<ImportTargetColumn> columns;
     private final Dialect dialect;
 
@@ -25,8 +33,14 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
             names.append(column.quoted);
             values.append(column.fromSequence() ? column.nextValue : "?");
         }
+        String row = "(" + values + ")";
         this.connection = connection;
-        this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES (" + values + ")";
+        this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES " + row;
+        this.rowsPerList = session.dialect.rowsPerImportInsert(columns.size());
+        StringBuilder list = new StringBuilder(sql);
+        for (int i = 1; i < rowsPerList; i++)
+            list.append(", ").append(row);
+        this.listSql = list.toString();
         this.statement = connection.prepareStatement(sql);
         this.columns = columns;
         this.dialect = session.dialect;
@@ -34,8 +48,25 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
 
     @Override
     public void write(List<String[]> rows) throws SQLException {
-        for (String[] row : rows) {
-            bind(row);
+        int listed = rowsPerList > 1 ? rows.size() - rows.size() % rowsPerList : 0;
+        if (listed > 0) {
+            if (listStatement == null)
+                listStatement = connection.prepareStatement(listSql);
+            for (int start = 0; start < listed; start += rowsPerList) {
+                for (int i = 0; i < rowsPerList; i++)
+                    bind(listStatement, i * parametersPerRow(), rows.get(start + i));
+                listStatement.addBatch();
+            }
+            try {
+                listStatement.executeBatch();
+            } finally {
+                listStatement.clearBatch();
+            }
+        }
+        if (listed == rows.size())
+            return;
+        for (String[] row : rows.subList(listed, rows.size())) {
+            bind(statement, 0, row);
             statement.addBatch();
         }
         try {
@@ -52,25 +83,39 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
     void renew() throws SQLException {
         statement.close();
         statement = connection.prepareStatement(sql);
+        if (listStatement != null) {
+            listStatement.close();
+            listStatement = null;
+        }
     }
 
     void writeOne(String[] row) throws SQLException {
-        bind(row);
+        bind(statement, 0, row);
         statement.executeUpdate();
     }
 
-    private void bind(String[] row) throws SQLException {
-        int parameter = 1;
+    private int parametersPerRow() {
+        int parameters = 0;
+        for (ImportTargetColumn column : columns)
+            parameters += column.fromSequence() ? 0 : 1;
+        return parameters;
+    }
+
+    /** Binds the row's values to the parameters after the first `before`. */
+    private void bind(PreparedStatement target, int before, String[] row) throws SQLException {
+        int parameter = before + 1;
         int value = 0;
         for (ImportTargetColumn column : columns) {
             if (column.fromSequence())
                 continue;
-            ImportValues.bind(statement, parameter++, row[value++], column.sqlType, dialect);
+            ImportValues.bind(target, parameter++, row[value++], column.sqlType, dialect);
         }
     }
 
     @Override
     public void close() throws SQLException {
         statement.close();
+        if (listStatement != null)
+            listStatement.close();
     }
 }

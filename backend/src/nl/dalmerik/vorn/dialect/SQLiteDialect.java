@@ -129,6 +129,15 @@ final class SQLiteDialect extends Dialect {
         return true;
     }
 
+    /**
+     * Each statement the driver runs costs several calls into the library besides its values: a list of rows
+     * shares them. The parameters stay under 999, the least limit a SQLite library may have been built with.
+     */
+    @Override
+    protected int rowsPerImportInsert(int columns) {
+        return Math.max(1, Math.min(64, 999 / Math.max(1, columns)));
+    }
+
     /** A column declared INTEGER PRIMARY KEY is the row id. */
     @Override
     protected boolean soleKeyNumbersItself(String typeName) {
