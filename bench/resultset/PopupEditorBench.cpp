@@ -1,18 +1,22 @@
-// Opens the grid's popup editor on a 1 MiB text, as F2 on a long cell does: from handing it the text to
-// its first screen painted. Three shapes of text: one line of one letter, one line of words, and lines of
-// 80 characters. The floor, measured in the same run and turn by turn with the popup, is a plain
-// QPlainTextEdit of the same size given the same text without wrapping lines, shown and painted. Prints
-// the cold opening, the median of the warm ones and the ratio of the medians to the floor.
+// Opens the grid's popup editor on a 1 MiB text, as F2 on a long cell does, three shapes of text: one line
+// of one letter, one line of words with emoji, and lines of 80 characters with mixed line ends. Three
+// figures per opening: the window shown with its first screen painted, the whole value in the editor and
+// painted, and the longest the event loop was held meanwhile (what the user feels as a frozen window).
+// The floor, measured in the same run and turn by turn with the popup, is a plain QPlainTextEdit of the
+// same size given the same text, shown and painted: it shows nothing before it has laid out everything.
+// Prints the cold opening and the median and range of the warm ones beside the floor's, and the ratios.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise; an argument runs only the shapes whose name holds it.
 #include "../support/EditorBenchApplication.h"
 #include "../support/SqlScriptBench.h"
 #include "resultset/CellEditorControllerViewController.h"
+#include "resultset/ValueTextEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -22,7 +26,7 @@ using namespace SqlScriptBench;
 
 namespace
 {
-constexpr int warmOpenings = 5;
+constexpr int warmOpenings = 7;
 constexpr qsizetype textSize = 1 << 20;
 
 QString oneLetter()
@@ -34,15 +38,16 @@ QString words()
 {
     QString text;
     while (text.size() < textSize)
-        text += QStringLiteral("lorem ipsum dolor sit amet ");
+        text += QStringLiteral("lorem ipsum dolor \U0001F600 sit amet ");
     return text.left(textSize);
 }
 
 QString lines()
 {
+    static const QString ends[] = {"\n", "\r\n", "\r"};
     QString text;
-    while (text.size() < textSize)
-        text += QString(79, u'z') + u'\n';
+    for (int k = 0; text.size() < textSize; ++k)
+        text += QString(78, u'z') + ends[k % 3];
     return text.left(textSize);
 }
 
@@ -52,15 +57,70 @@ void settle()
     QApplication::processEvents();
 }
 
-double timed(const std::function<void()> &open, QWidget *shown, QWidget *painted)
+// The longest time between two turns of the event loop since begin(), the work done before the first
+// turn included.
+class StallWatch
 {
-    QElapsedTimer timer;
-    timer.start();
-    open();
-    shown->show();
-    painted->repaint();
-    settle();
-    return milliseconds(timer.nsecsElapsed());
+public:
+    StallWatch()
+    {
+        ticks_.setInterval(0);
+        QObject::connect(&ticks_, &QTimer::timeout, [this] { tick(); });
+    }
+    void begin()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        ticks_.start();
+    }
+    double end()
+    {
+        tick();
+        ticks_.stop();
+        return milliseconds(longest_);
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+
+    QTimer ticks_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+struct Opening {
+    double shown = 0;
+    double whole = 0;
+    double stall = 0;
+};
+
+struct Figures {
+    std::vector<double> shown, whole, stall;
+    void add(const Opening &opening)
+    {
+        shown.push_back(opening.shown);
+        whole.push_back(opening.whole);
+        stall.push_back(opening.stall);
+    }
+};
+
+QString medianAndRange(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return QString::asprintf("%.1f (%.1f-%.1f)", samples[samples.size() / 2], samples.front(),
+                             samples.back());
+}
+
+double median(std::vector<double> samples)
+{
+    return stats(std::move(samples)).median;
 }
 } // namespace
 
@@ -75,12 +135,52 @@ int main(int argc, char **argv)
     settle();
     CellEditorControllerViewController popup(&table);
     QPlainTextEdit floor;
+    // Without wrapping: wrapping one line of a million letters at words takes minutes.
     floor.setLineWrapMode(QPlainTextEdit::NoWrap);
     floor.resize(popup.size());
+    StallWatch watch;
 
-    std::printf("Popup editor on a 1 MiB text, first screen painted (%s)\n", qPrintable(machineLoad()));
-    std::printf("%-22s %10s %10s %10s %10s %8s\n", "text", "cold ms", "warm ms", "floor cold", "floor warm",
-                "ratio");
+    const auto openPopup = [&](const QString &text) {
+        popup.hide();
+        floor.hide();
+        settle();
+        Opening opening;
+        QElapsedTimer clock;
+        clock.start();
+        watch.begin();
+        popup.setStringValue(text);
+        popup.runForTableView(&table, 0, 0, QStringLiteral("note"));
+        popup.textView()->viewport()->repaint();
+        opening.shown = milliseconds(clock.nsecsElapsed());
+        while (popup.textView()->isFilling())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        popup.textView()->viewport()->repaint();
+        settle();
+        opening.whole = milliseconds(clock.nsecsElapsed());
+        opening.stall = watch.end();
+        return opening;
+    };
+    const auto openFloor = [&](const QString &text) {
+        popup.hide();
+        floor.hide();
+        settle();
+        Opening opening;
+        QElapsedTimer clock;
+        clock.start();
+        watch.begin();
+        floor.setPlainText(text);
+        floor.show();
+        floor.viewport()->repaint();
+        settle();
+        opening.shown = opening.whole = milliseconds(clock.nsecsElapsed());
+        opening.stall = watch.end();
+        return opening;
+    };
+
+    std::printf("Popup editor on a 1 MiB text: median (range) of %d warm openings, ms (%s)\n", warmOpenings,
+                qPrintable(machineLoad()));
+    std::printf("%-22s %-7s %10s %22s %22s %22s\n", "text", "editor", "cold shown", "shown", "whole",
+                "longest stall");
     const struct {
         const char *name;
         QString text;
@@ -91,35 +191,24 @@ int main(int argc, char **argv)
     for (const auto &shape : shapes) {
         if (!QString::fromLatin1(shape.name).contains(only))
             continue;
-        const auto openPopup = [&] {
-            popup.hide();
-            floor.hide();
-            settle();
-            return timed(
-                [&] {
-                    popup.setStringValue(shape.text);
-                    popup.runForTableView(&table, 0, 0, QStringLiteral("note"));
-                },
-                &popup, popup.textView()->viewport());
-        };
-        const auto openFloor = [&] {
-            popup.hide();
-            floor.hide();
-            settle();
-            return timed([&] { floor.setPlainText(shape.text); }, &floor, floor.viewport());
-        };
-        const double popupCold = openPopup();
-        const double floorCold = openFloor();
-        std::vector<double> popupWarm;
-        std::vector<double> floorWarm;
+        const Opening popupCold = openPopup(shape.text);
+        const Opening floorCold = openFloor(shape.text);
+        Figures popupWarm;
+        Figures floorWarm;
         for (int k = 0; k < warmOpenings; ++k) {
-            popupWarm.push_back(openPopup());
-            floorWarm.push_back(openFloor());
+            popupWarm.add(openPopup(shape.text));
+            floorWarm.add(openFloor(shape.text));
         }
-        const Stats popupStats = stats(popupWarm);
-        const Stats floorStats = stats(floorWarm);
-        std::printf("%-22s %10.1f %10.1f %10.1f %10.1f %8.2f\n", shape.name, popupCold, popupStats.median,
-                    floorCold, floorStats.median, popupStats.median / floorStats.median);
+        std::printf("%-22s %-7s %10.1f %22s %22s %22s\n", shape.name, "popup", popupCold.shown,
+                    qPrintable(medianAndRange(popupWarm.shown)), qPrintable(medianAndRange(popupWarm.whole)),
+                    qPrintable(medianAndRange(popupWarm.stall)));
+        std::printf("%-22s %-7s %10.1f %22s %22s %22s\n", "", "floor", floorCold.shown,
+                    qPrintable(medianAndRange(floorWarm.shown)), qPrintable(medianAndRange(floorWarm.whole)),
+                    qPrintable(medianAndRange(floorWarm.stall)));
+        std::printf("%-22s %-7s %10s %22.2f %22.2f %22.2f\n", "", "ratio", "",
+                    median(popupWarm.shown) / median(floorWarm.shown),
+                    median(popupWarm.whole) / median(floorWarm.whole),
+                    median(popupWarm.stall) / median(floorWarm.stall));
     }
     return 0;
 }

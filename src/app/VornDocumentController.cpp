@@ -43,12 +43,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdlib>
 #include <optional>
 
 namespace
 {
+
+// Long enough for a saved document to connect; a quit before then writes them on the way out.
+constexpr int preferencesWriteDelayMs = 3000;
 
 QString text(const char *context, const char *source)
 {
@@ -168,6 +172,8 @@ void VornDocumentController::startupControllerFinished(StartupController *)
     }
     startupNewBuild();
     warningNotices_->release(); // on top of the windows start-up put up
+    // The preferences start-up set are written once the documents have connected, not while they do.
+    QTimer::singleShot(preferencesWriteDelayMs, this, [this] { defaults_.releaseWrites(); });
 }
 
 void VornDocumentController::checkUpgradeVorn2()
@@ -182,7 +188,9 @@ void VornDocumentController::checkUpgradeVorn2()
         }
     }
     defaults_.setObject(true, PreferenceKey::vorn2upgrade);
-    defaults_.synchronize();
+    // Imported connections must not be offered again after a crash.
+    if (vorn2UpgradeAssistant_)
+        defaults_.synchronize();
 }
 
 void VornDocumentController::startupNewBuild()
@@ -200,7 +208,6 @@ void VornDocumentController::startupNewBuild()
         defaults_.setObject(build, PreferenceKey::quicklookRefresh);
         // The preview host reads its generator anew at every run: there is nothing to reload yet.
     }
-    defaults_.synchronize();
 }
 
 // Release notes right of the screen's middle, the welcome window left of it.

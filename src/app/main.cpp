@@ -51,6 +51,8 @@ int main(int argc, char **argv)
 {
     // Before any thread or the Java VM reads the zone.
     SystemTimeZone::nameInEnvironment();
+    // Start-up writes the preferences once, after the documents are shown.
+    UserDefaults::standard().holdWrites();
     // Every reader finds every preference key, so the defaults go first.
     PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -119,6 +120,14 @@ void keepUnreadableFile(const QString &filePath)
     file.close();
     keepUnreadableFileAside(filePath);
 }
+
+// Keeps QSettings from writing on its own: it asks for that with an update request to itself, once,
+// and asks again only after a write.
+class WriteHold : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::UpdateRequest; }
+};
 
 } // namespace
 
@@ -238,4 +247,22 @@ bool UserDefaults::synchronize()
     lastWriteSucceeded = true;
     settings_->sync();
     return lastWriteSucceeded;
+}
+
+void UserDefaults::holdWrites()
+{
+    std::lock_guard lock(mutex_);
+    if (writeHold_)
+        return;
+    writeHold_ = std::make_unique<WriteHold>();
+    settings_->installEventFilter(writeHold_.get());
+}
+
+void UserDefaults::releaseWrites()
+{
+    std::lock_guard lock(mutex_);
+    if (!writeHold_)
+        return;
+    writeHold_.reset();
+    settings_->sync();
 }

@@ -37,7 +37,14 @@ public:
     // file could not be written: it then keeps its previous content, and the changes stay pending.
     bool synchronize();
 
+    // Until releaseWrites(), changes are not written on their own at the next turn of the event loop
+    // (synchronize() still writes at once): start-up sets several preferences, and each write of the
+    // file waits for the disk. Releasing writes what is pending in one go.
+    void holdWrites();
+    void releaseWrites();
+
 private:
     mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QObject> writeHold_;
 };

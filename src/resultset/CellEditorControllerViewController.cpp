@@ -1,30 +1,13 @@
 #include "resultset/CellEditorControllerViewController.h"
-#include "kit/TypedText.h"
 #include "resultset/BinaryText.h"
+#include "resultset/ValueTextEdit.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace
-{
-bool hasLongLine(const QString &text)
-{
-    constexpr qsizetype longLine = 10000;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'\n')
-            lineStart = i + 1;
-        else if (i - lineStart >= longLine)
-            return true;
-    }
-    return false;
-}
-} // namespace
 
 CellEditorControllerViewController::CellEditorControllerViewController(QWidget *parent)
     : QFrame(parent, Qt::Popup)
@@ -36,12 +19,12 @@ CellEditorControllerViewController::CellEditorControllerViewController(QWidget *
     sizeLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     sizeLine_->hide();
     layout->addWidget(sizeLine_);
-    textView_ = new QPlainTextEdit(this);
+    textView_ = new ValueTextEdit(this);
     textView_->setToolTip(tr("Close this editor") + QStringLiteral(" (Esc)"));
     layout->addWidget(textView_);
     resize(360, 200);
     connect(textView_, &QPlainTextEdit::textChanged, this, [this] {
-        if (active_ && updatedText_)
+        if (active_ && updatedText_ && !textView_->isFilling())
             updatedText_(stringValue());
     });
 }
@@ -63,13 +46,12 @@ void CellEditorControllerViewController::runForTableView(QAbstractItemView *view
 
 void CellEditorControllerViewController::setReadOnly(bool readOnly)
 {
-    textView_->setReadOnly(readOnly);
+    textView_->setEditable(!readOnly);
 }
 
 QString CellEditorControllerViewController::stringValue() const
 {
-    const QString typed = typedText(*textView_->document());
-    return typed == seededText_ ? givenText_ : typed;
+    return textView_->value();
 }
 
 void CellEditorControllerViewController::setStringValue(const QString &text)
@@ -96,14 +78,7 @@ void CellEditorControllerViewController::seed(const QString &text)
 {
     const bool wasActive = active_;
     active_ = false; // seeding the editor is no change of the user's
-    // Breaking a long line at words takes minutes where it has few blanks (a dump, an encoded value); at
-    // any character it takes as long as showing it.
-    textView_->setWordWrapMode(hasLongLine(text) ? QTextOption::WrapAnywhere
-                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    textView_->setPlainText(text);
-    givenText_ = text;
-    seededText_ = typedText(*textView_->document());
-    textView_->moveCursor(QTextCursor::End);
+    textView_->setValue(text);
     active_ = wasActive;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resultset/ValueTextEdit.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 
 class QAbstractItemView;
 class QLabel;
-class QPlainTextEdit;
 
 // A popup with a plain text editor for one cell of the grid, for values too long to type in the cell.
 // It tells its owner every change and, when it closes (Escape or a click outside), the text it closed
@@ -34,14 +35,14 @@ public:
     int editingRow() const { return editingRow_; }
     int editingColumn() const { return editingColumn_; }
     QString editingColumnName() const { return editingColumnName_; }
-    // The text as typed; the value it was given while the user changed nothing (a text editor holds every
-    // line break as a line feed, which is no change of the value).
+    // The text as shown and typed: the value given, with the user's changes.
     QString stringValue() const;
     void setStringValue(const QString &text);
     // A binary value to read (the popup is made read-only for it): its size above, its first bytes in
     // hexadecimal below.
     void setBinaryValue(qint64 size, const QByteArray &firstBytes);
-    QPlainTextEdit *textView() const { return textView_; }
+    // A long value is still being laid in while it isFilling().
+    ValueTextEdit *textView() const { return textView_; }
     // The size of the binary value shown; hidden for a text.
     QLabel *sizeLine() const { return sizeLine_; }
 
@@ -52,14 +53,11 @@ private:
     void seed(const QString &text);
 
     QLabel *sizeLine_ = nullptr;
-    QPlainTextEdit *textView_ = nullptr;
+    ValueTextEdit *textView_ = nullptr;
     TextCallback updatedText_;
     TextCallback closed_;
     bool active_ = false;
     int editingRow_ = -1;
     int editingColumn_ = -1;
     QString editingColumnName_;
-    QString givenText_;
-    // What the editor made of the given text.
-    QString seededText_;
 };

@@ -41,5 +41,4 @@ void RecentDocuments::clear() const
 void RecentDocuments::store(const QStringList &paths) const
 {
     defaults_.setObject(QVariant(paths), PreferenceKey::recentDocuments);
-    defaults_.synchronize();
 }

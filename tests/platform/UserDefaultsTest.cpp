@@ -1,5 +1,8 @@
 #include "platform/UserDefaults.h"
 #include "FileSizeLimit.h"
+#include "WaitFor.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -183,4 +186,35 @@ TEST(UserDefaults, SettingTheStoredValueAgainWritesNothingAnotherValueOrKindDoes
         EXPECT_NE(inodeOf(path), before);
         EXPECT_EQ(UserDefaults(path).objectForKey(c.key), c.value);
     }
+}
+
+// Start-up holds the writes QSettings makes on its own at the next turn of the event loop, so that the
+// many preferences it sets are written once; an explicit synchronize() is never held.
+TEST(UserDefaults, HeldWritesWaitForTheReleaseButSynchronizeStillWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vorn.json");
+    const auto onDisk = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    };
+    UserDefaults defaults(path);
+    defaults.setObject(1, "unheld");
+    ASSERT_WAIT_FOR(onDisk().contains("unheld"));
+
+    defaults.holdWrites();
+    defaults.setObject(2, "held");
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(onDisk().contains("held"));
+    defaults.setObject(3, "synchronized");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(onDisk().value("synchronized").toInt(), 3);
+    defaults.setObject(4, "released");
+    defaults.releaseWrites();
+    EXPECT_EQ(onDisk().value("released").toInt(), 4);
+
+    defaults.setObject(5, "after");
+    ASSERT_WAIT_FOR(onDisk().contains("after"));
 }

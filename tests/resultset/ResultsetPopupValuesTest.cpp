@@ -71,7 +71,8 @@ protected:
         return grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier(name));
     }
 
-    // Opens the popup on the cell with Ctrl+E as the user does; null when it did not open.
+    // Opens the popup on the cell with Ctrl+E as the user does and waits until it holds the whole value;
+    // null when it did not open.
     CellEditorControllerViewController *openPopup(const QModelIndex &cell)
     {
         grid_.tableView()->setFocus();
@@ -80,7 +81,11 @@ protected:
             return nullptr;
         QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier);
         CellEditorControllerViewController *popup = grid_.cellEditor();
-        return popup && popup->isVisible() ? popup : nullptr;
+        if (!popup || !popup->isVisible())
+            return nullptr;
+        // A long value is laid in while the event loop turns.
+        VORN_WAIT_UNTIL(!popup->textView()->isFilling(), 5000);
+        return popup->textView()->isFilling() ? nullptr : popup;
     }
 
     void closePopup(CellEditorControllerViewController *popup)
