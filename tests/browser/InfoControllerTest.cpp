@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -493,11 +494,11 @@ TEST_F(InfoControllerTest, SessionActionsAreConfirmedAndAFailureAlertsAndRereads
     // Refusing sends nothing.
     panel->referToAction(action.toMap(), &window);
     ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    QMessageBox *confirm = visibleMessageBox();
-    ASSERT_NE(confirm, nullptr);
+    QPointer<QMessageBox> confirm = visibleMessageBox();
+    ASSERT_NE(confirm.data(), nullptr);
     EXPECT_EQ(confirm->text(), "Cancel the query?");
     press(confirm, "Keep");
-    QTest::qWait(50);
+    ASSERT_WAIT_FOR(confirm.isNull()); // the answer was handled
     EXPECT_TRUE(session->actionsSent().isEmpty());
 
     // Confirming sends the action with the identifier as text; a failure alerts with the message and
@@ -514,4 +515,7 @@ TEST_F(InfoControllerTest, SessionActionsAreConfirmedAndAFailureAlertsAndRereads
     EXPECT_TRUE(visibleMessageBox()->informativeText().contains("permission denied to signal"));
     press(visibleMessageBox(), "OK");
     ASSERT_WAIT_FOR(session->sessionQueryCount() > readsBefore && !panel->loading());
+    // Every worker has ended, one that the refusal might have started among them: it sent nothing.
+    ASSERT_WAIT_FOR(threads->numberOfRegisteredThreads(true) == 0);
+    EXPECT_EQ(session->actionsSent().size(), 1);
 }

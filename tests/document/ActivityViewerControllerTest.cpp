@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -76,8 +77,13 @@ TEST_F(ActivityViewerControllerTest, ActivatingPollsAtOnceThenOnlyOnChanges)
     EXPECT_EQ(viewer.timer().interval(), 100);
     EXPECT_EQ(viewer.connectionSummary()->text(), "Connections: 1 (0 active)");
 
+    // Several ticks without a change read nothing (the viewer hears each tick before this counter).
     source->changedFlag = false;
-    QTest::qWait(350); // several ticks without a change read nothing
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&viewer.timer(), &QTimer::timeout, [&ticks] { ++ticks; });
+    ASSERT_WAIT_FOR(ticks >= 3);
+    QObject::disconnect(counting);
     EXPECT_EQ(source->polls, 1);
 
     source->active = 1;

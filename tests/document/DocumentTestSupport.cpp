@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "BackendTestSupport.h"
+#include "WaitFor.h"
 #include "bridge/QoJavaBridge.h"
 #include "document/VornDocument.h"
 #include "platform/Bundle.h"
@@ -10,9 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
-#include <QTest>
 
 ConnectionParametersPtr parametersFor(const DatabaseTarget &target, quint64 autoCommit)
 {
@@ -47,16 +46,17 @@ QoJavaBridge *startedDocumentBackend()
 
 QMessageBox *waitForMessageBox()
 {
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
+    const auto visibleBox = [] {
         for (QWidget *widget : QApplication::allWidgets()) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box && box->isVisible())
                 return box;
         }
-        QTest::qWait(10);
-    }
-    return nullptr;
+        return static_cast<QMessageBox *>(nullptr);
+    };
+    QMessageBox *box = nullptr;
+    VORN_WAIT_UNTIL((box = visibleBox()) != nullptr, 10000);
+    return box;
 }
 
 bool answerMessageBox(const QString &buttonTitle, QString *text)

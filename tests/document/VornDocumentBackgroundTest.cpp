@@ -177,7 +177,10 @@ TEST_F(VornDocumentBackgroundTest, ManagementViewsWithAutoRefreshReadTheirRowsAg
     waitUntilIdle();
     ASSERT_EQ(cell(0, 1), "2");
     ASSERT_TRUE(writer.run("INSERT INTO ticks VALUES (3)"));
-    QTest::qWait(600);
+    // Only the stopped timer reads the view again: with nothing queued and the root idle, no read comes.
+    VORN_WAIT_EVENTS_HANDLED();
+    waitUntilIdle();
+    EXPECT_FALSE(document->roles().managementRefresh().timer().isActive());
     EXPECT_EQ(cell(0, 1), "2");
 }
 

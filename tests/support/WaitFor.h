@@ -6,13 +6,12 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #define VORN_WAIT_UNTIL(condition, timeoutMs)                                                                \
     do {                                                                                                     \
-        QDeadlineTimer vornDeadline_(timeoutMs);                                                             \
-        while (!(condition) && !vornDeadline_.hasExpired())                                                  \
-            QTest::qWait(10);                                                                                \
+        (void)QTest::qWaitFor([&]() -> bool { return static_cast<bool>(condition); }, int(timeoutMs));       \
     } while (false)
 
 // Waits with the event loop held, so what other threads post stays queued until the next wait: shows
@@ -45,3 +44,16 @@
         ASSERT_TRUE((actual) == (expected)) << #actual " == " #expected;                                     \
     } while (false)
 #define ASSERT_WAIT_FOR_EQ(actual, expected) ASSERT_WAIT_FOR_EQ_MS(actual, expected, 5000)
+
+// Shows that something does not happen without waiting for a time: returns once the event loop has
+// handled what was queued when it was called (a zero-timer fires only after the events before it).
+// Fatal: the test function returns when the loop never gets round to it.
+#define VORN_WAIT_EVENTS_HANDLED()                                                                           \
+    do {                                                                                                     \
+        QTimer vornRoundTrip_;                                                                               \
+        vornRoundTrip_.setSingleShot(true);                                                                  \
+        bool vornHandled_ = false;                                                                           \
+        QObject::connect(&vornRoundTrip_, &QTimer::timeout, [&vornHandled_] { vornHandled_ = true; });       \
+        vornRoundTrip_.start(0);                                                                             \
+        ASSERT_WAIT_FOR(vornHandled_);                                                                       \
+    } while (false)

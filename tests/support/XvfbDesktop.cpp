@@ -2,7 +2,6 @@
 
 #include "WaitFor.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -247,17 +246,14 @@ bool XvfbDesktop::focus(quint64 window) const
     // A window just found by its name may not be mapped and managed yet, and then refuses activation:
     // ask again until it has the keyboard.
     const QString how = windowManager_ ? "windowactivate" : "windowfocus";
-    const QDeadlineTimer deadline(startTimeoutMs);
-    do {
-        if (xdotool({how, QString::number(window)})) {
-            VORN_WAIT_UNTIL(focusedWindow() == window, 2000);
-            if (focusedWindow() == window)
-                return true;
-        } else {
-            QTest::qWait(100);
-        }
-    } while (!deadline.hasExpired());
-    return false;
+    const auto activated = [&] {
+        if (!xdotool({how, QString::number(window)}))
+            return false;
+        VORN_WAIT_UNTIL(focusedWindow() == window, 2000);
+        return focusedWindow() == window;
+    };
+    VORN_WAIT_UNTIL(activated(), startTimeoutMs);
+    return focusedWindow() == window;
 }
 
 bool XvfbDesktop::key(const QString &chords) const
