@@ -97,7 +97,9 @@ TEST_F(SplitViewTest, CollapseAnimatesAndIgnoresASecondToggle)
     ASSERT_WAIT_FOR(!view->isAnimating());
     EXPECT_FALSE(view->viewBEnabled());
     EXPECT_EQ(updates.count, 1);
-    EXPECT_EQ(view->extentOf(view->viewA()) + view->extentOf(view->viewCenter()) + view->handleWidth(), 1000);
+    // The splitter lays its panes out anew when the hidden pane's layout request comes round.
+    ASSERT_WAIT_FOR_EQ(
+        view->extentOf(view->viewA()) + view->extentOf(view->viewCenter()) + view->handleWidth(), 1000);
 
     view->setViewBEnabled(true);
     ASSERT_WAIT_FOR(!view->isAnimating());
