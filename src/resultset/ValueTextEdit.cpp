@@ -95,7 +95,11 @@ QString ValueTextEdit::value() const
 {
     if (isFilling())
         return given_;
-    return valueBetween(0, document()->characterCount() - 1);
+    const QString value = valueBetween(0, document()->characterCount() - 1);
+    // Empty is NULL only where it was: an emptied text stays a text, as in the cell's own editor.
+    if (value.isEmpty())
+        return given_.isEmpty() ? given_ : QStringLiteral("");
+    return value;
 }
 
 void ValueTextEdit::setEditable(bool editable)

@@ -153,3 +153,19 @@ TEST_F(ValueTextEditTest, AKeyPressedWhileALongValueIsLaidInIsNotLost)
     EXPECT_FALSE(edit_.isFilling());
     EXPECT_EQ(edit_.value(), value + "Q");
 }
+
+// What the user emptied is an empty text, as in the cell's own editor; a NULL left empty stays NULL.
+TEST_F(ValueTextEditTest, AnEmptiedValueIsAnEmptyTextAndAnUntouchedNullStaysNull)
+{
+    ASSERT_NO_FATAL_FAILURE(show("zip 08123"));
+    QTest::keyClick(&edit_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit_, Qt::Key_Delete);
+    EXPECT_TRUE(edit_.value().isEmpty());
+    EXPECT_FALSE(edit_.value().isNull()) << "an emptied value would be written as NULL";
+
+    ASSERT_NO_FATAL_FAILURE(show(QString()));
+    EXPECT_TRUE(edit_.value().isNull());
+    QTest::keyClicks(&edit_, "a");
+    QTest::keyClick(&edit_, Qt::Key_Backspace);
+    EXPECT_TRUE(edit_.value().isNull()) << "typing and taking it back leaves the NULL as it was";
+}
