@@ -28,6 +28,7 @@
 #include "kit/CommandRouter.h"
 #include "kit/ShortcutVisualizer.h"
 #include "kit/TextEditCommands.h"
+#include "platform/ProcessEnd.h"
 #include "platform/UserDefaults.h"
 #include "platform/Website.h"
 #include "tabs/RecentDocuments.h"
@@ -45,7 +46,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cstdlib>
 #include <optional>
 
 namespace
@@ -87,7 +87,7 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
           quitApplication();
       })),
       backupCommands_(std::make_unique<ConnectionsBackupCommands>([this] { showImportedConnections(); })),
-      exitHandler_([](int status) { std::exit(status); })
+      exitHandler_([](int status) { ProcessEnd::exitWith(status); })
 {
     Q_INIT_RESOURCE(app_resources);
     QApplication::setWindowIcon(applicationIcon());

@@ -4,6 +4,7 @@
 #include "kit/FileDialogStartFolder.h"
 #include "platform/Bundle.h"
 #include "platform/PreferenceDefaults.h"
+#include "platform/ProcessEnd.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -45,9 +46,7 @@ void quitOnTerminationSignal(VornDocumentController &controller)
     sigaction(SIGTERM, &action, nullptr);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runApplication(int argc, char **argv)
 {
     // Before any thread or the Java VM reads the zone.
     SystemTimeZone::nameInEnvironment();
@@ -85,4 +84,12 @@ int main(int argc, char **argv)
     // Launching has finished once the run loop turns.
     QTimer::singleShot(0, &controller, &VornDocumentController::applicationDidFinishLaunching);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The application and its windows are gone before the process ends.
+    ProcessEnd::exitWith(runApplication(argc, argv));
 }

@@ -41,14 +41,23 @@ void JavaDereferencer::run()
     std::this_thread::sleep_for(std::chrono::seconds(10));
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!hasQueuedReferences())
+            continue;
         // The VM refuses the thread while its heap is exhausted (a result too large, for one): the
         // references wait for a pass once it has memory again.
-        JNIEnv *env = JavaVirtualMachineLauncher::currentEnvironment();
-        if (!env && launcher_.attachNativeThread(QStringLiteral("JavaBridgeDeReferencer")))
-            env = JavaVirtualMachineLauncher::currentEnvironment();
-        if (env)
-            pass(env);
+        if (!launcher_.attachNativeThread(QStringLiteral("JavaBridgeDeReferencer")))
+            continue;
+        pass(JavaVirtualMachineLauncher::currentEnvironment());
+        // Attached only for a pass: the VM's halt at the end of the process waits for attached threads
+        // that idle outside Java.
+        launcher_.removeNativeThread();
     }
+}
+
+bool JavaDereferencer::hasQueuedReferences() const
+{
+    std::lock_guard lock(poolMutex_);
+    return !pool_.empty();
 }
 
 void JavaDereferencer::pass(JNIEnv *env)

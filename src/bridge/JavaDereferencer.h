@@ -12,8 +12,9 @@ class JavaVirtualMachineLauncher;
 // Deletes the global references of released proxies on a thread of its own ("JavaBridgeDeRef"),
 // so that letting a proxy go never calls Java on the releasing thread. The thread waits ten
 // seconds before its first pass, so that start-up is not slowed, then makes a pass every second;
-// a pass that deleted references ends with System.gc() unless that is turned off. While the VM refuses
-// the thread (its heap exhausted) no pass is made: the references wait, and each second it asks again.
+// a pass that deleted references ends with System.gc() unless that is turned off. The thread is attached
+// to the VM only for a pass. While the VM refuses the thread (its heap exhausted) no pass is made: the
+// references wait, and each second it asks again.
 class JavaDereferencer
 {
 public:
@@ -45,6 +46,7 @@ public:
 
 private:
     void run();
+    bool hasQueuedReferences() const;
     void pass(JNIEnv *env);
     bool collectGarbage(JNIEnv *env);
 

@@ -4,10 +4,12 @@
 #include "bridge/SharedClassArchive.h"
 #include "bridge/UserDriverJars.h"
 #include "platform/AppFolders.h"
+#include "platform/ProcessEnd.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <dlfcn.h>
 #include <vector>
 
@@ -27,6 +29,29 @@ struct ThreadAttachment {
     }
 };
 thread_local ThreadAttachment attachment;
+
+std::atomic<JavaVM *> virtualMachineToHalt{nullptr};
+
+// Runtime.halt stops every Java thread at a safepoint and waits for the compilers before it calls
+// exit(): a compiler thread still at work when exit() destroys the VM's globals takes the process down
+// ("pure virtual method called") instead of letting it end with its status.
+void haltThroughVirtualMachine(int status)
+{
+    JavaVM *virtualMachine = virtualMachineToHalt.load();
+    JNIEnv *env = nullptr;
+    if (!virtualMachine ||
+        virtualMachine->AttachCurrentThread(reinterpret_cast<void **>(&env), nullptr) != JNI_OK)
+        return;
+    jclass runtimeClass = env->FindClass("java/lang/Runtime");
+    const jmethodID runtimeMethod =
+        runtimeClass ? env->GetStaticMethodID(runtimeClass, "getRuntime", "()Ljava/lang/Runtime;") : nullptr;
+    const jobject runtime =
+        runtimeMethod ? env->CallStaticObjectMethod(runtimeClass, runtimeMethod) : nullptr;
+    const jmethodID halt = runtime ? env->GetMethodID(runtimeClass, "halt", "(I)V") : nullptr;
+    if (halt)
+        env->CallVoidMethod(runtime, halt, jint(status));
+    env->ExceptionClear();
+}
 
 QStringList libraryPaths(const QVariantList &entries, const QString &bundlePath, const QString &libraryPath)
 {
@@ -149,6 +174,8 @@ bool JavaVirtualMachineLauncher::start(const QVariantMap &infoDictionary, const 
         return false;
     }
     virtualMachine_ = vm;
+    virtualMachineToHalt = vm;
+    ProcessEnd::install(&haltThroughVirtualMachine);
     attachment.environment = env;
     attachment.startedVirtualMachine = true;
     return true;

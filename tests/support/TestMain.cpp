@@ -1,5 +1,7 @@
 // Shared main of every test binary: a QApplication (offscreen under CTest) and a private,
 // throwaway home so that user defaults, keyrings and data folders never touch the real ones.
+#include "platform/ProcessEnd.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -8,7 +10,10 @@
 
 #include <cstdlib>
 
-int main(int argc, char **argv)
+namespace
+{
+
+int runTests(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + "/vorn-test-home-XXXXXX");
     if (!home.isValid())
@@ -27,4 +32,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Vorn");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The application and the throwaway home are gone before the process ends.
+    ProcessEnd::exitWith(runTests(argc, argv));
 }
