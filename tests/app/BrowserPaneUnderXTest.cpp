@@ -13,8 +13,6 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace
 {
 
@@ -34,43 +32,6 @@ protected:
                                        "create table products (id integer, title text);",
                                        R"("browser_skip_favourite_keyboard_navigation": true)");
         ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-    }
-
-    // Drags from one screen point to another with real pointer events, with the keys held meanwhile.
-    void drag(const QPoint &from, const QPoint &to, const QString &heldKey = {})
-    {
-        const auto at = [](const QPoint &point) {
-            return QStringList{"mousemove", QString::number(point.x()), QString::number(point.y())};
-        };
-        ASSERT_TRUE(desktop.xdotool(at(from)).has_value());
-        ASSERT_TRUE(desktop.xdotool({"mousedown", "1"}).has_value());
-        for (int step = 1; step <= 10; ++step) {
-            ASSERT_TRUE(desktop.xdotool(at(from + (to - from) * step / 10)).has_value());
-            if (step == 5 && !heldKey.isEmpty()) {
-                ASSERT_TRUE(desktop.xdotool({"keydown", heldKey}).has_value());
-            }
-            QTest::qWait(60);
-        }
-        QTest::qWait(200);
-        ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}).has_value());
-        if (!heldKey.isEmpty()) {
-            ASSERT_TRUE(desktop.xdotool({"keyup", heldKey}).has_value());
-        }
-    }
-
-    // A drag given while the machine is loaded can be lost before the program takes it up; one more
-    // try tells such a lost drag from a drop that carries the wrong text (which fails both times).
-    void dragUntilDropped(const QPoint &from, const QPoint &to, const QString &heldKey,
-                          const std::function<bool()> &dropped)
-    {
-        drag(from, to, heldKey);
-        VORN_WAIT_UNTIL(dropped(), 20000);
-        if (dropped())
-            return;
-        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") +
-                                  "/artifacts/browser-pane-lost-drag.png");
-        drag(from, to, heldKey);
-        ASSERT_WAIT_FOR_MS(dropped(), 20000);
     }
 
     XvfbDesktop desktop;
@@ -102,20 +63,27 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
     ASSERT_TRUE(desktop.key("Down"));
     ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("products "), 30000);
 
-    // The selected row, found on the screen, dragged into the editor: its name, then with Shift its
-    // SELECT statement.
+    // The object found, selected on the screen and dragged into the editor: its name, then with Shift its
+    // SELECT statement. A load or a drop may add to and unfold the recent items above, so the object is
+    // found again before each drag, once the program has shown what the search changed.
     const QRect browserArea(frame.left(), frame.top() + 60, 180, frame.height() - 120);
-    QPoint row;
-    VORN_WAIT_UNTIL(!(row = SelectedRow::in(desktop.screenshot(), browserArea).middle).isNull(), 10000);
-    const QImage shown = desktop.screenshot();
-    QDir().mkpath(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts");
-    shown.save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
-    ASSERT_FALSE(row.isNull()) << "no selected row in the browser";
     const QPoint editor(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4);
-    ASSERT_NO_FATAL_FAILURE(
-        dragUntilDropped(row, editor, {}, [&] { return home.autosaveHolds("products"); }));
-    ASSERT_NO_FATAL_FAILURE(
-        dragUntilDropped(row, editor, "shift", [&] { return home.autosaveHolds("SELECT\n\t*\nFROM\n\t"); }));
+    QDir().mkpath(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts");
+    const auto dragFoundProducts = [&](const QString &heldKey, const QString &dropped) {
+        ASSERT_TRUE(desktop.key("ctrl+alt+b ctrl+a BackSpace"));
+        ASSERT_TRUE(desktop.type("prod"));
+        ASSERT_TRUE(desktop.key("Down"));
+        ASSERT_WAIT_FOR_MS(desktop.windowName(window).contains("products ("), 30000);
+        ASSERT_TRUE(desktop.handledEvents(window));
+        QPoint row;
+        VORN_WAIT_UNTIL(!(row = SelectedRow::in(desktop.screenshot(), browserArea).middle).isNull(), 10000);
+        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
+        ASSERT_FALSE(row.isNull()) << "no selected row in the browser";
+        ASSERT_TRUE(desktop.drag(window, row, editor, heldKey));
+        ASSERT_WAIT_FOR_MS(home.autosaveHolds(dropped), 20000);
+    };
+    ASSERT_NO_FATAL_FAILURE(dragFoundProducts({}, "products"));
+    ASSERT_NO_FATAL_FAILURE(dragFoundProducts("shift", "SELECT\n\t*\nFROM\n\t"));
     desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane-dropped.png");
 }
 

@@ -98,8 +98,8 @@ protected:
         ASSERT_FALSE(rows.isNull()) << "no selected rows in the grid";
         const QRect frame = desktop.windowGeometry(window);
         const QPoint name(rows.left() + rowNumberWidth + columnWidth + columnWidth / 2, rows.top() + 6);
-        ASSERT_TRUE(
-            desktop.drag(name, QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4)));
+        ASSERT_TRUE(desktop.drag(window, name,
+                                 QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4)));
     }
 
     XvfbDesktop desktop;
@@ -145,7 +145,7 @@ TEST_F(QuickFilterUnderXTest, ATypedConditionAndADroppedValueFilterTheGrid)
     const QPoint bar(first.left() + 60, first.top() - pitch - 15);
     // Under load the program may take the drag up late; the next drag waits until this one filtered.
     const int filtered = home.logCount("Filtering resultset");
-    ASSERT_TRUE(desktop.drag(bob, bar));
+    ASSERT_TRUE(desktop.drag(window, bob, bar));
     ASSERT_WAIT_FOR_MS(home.logCount("Filtering resultset") > filtered, 30000);
     desktop.screenshot().save(screens + "/quick-filter-dropped.png");
     dragAllNamesIntoTheEditor(window);
@@ -156,7 +156,7 @@ TEST_F(QuickFilterUnderXTest, ATypedConditionAndADroppedValueFilterTheGrid)
     const QRect frame = desktop.windowGeometry(window);
     const QPoint cityHeader(first.left() + rowNumberWidth + 2 * columnWidth + columnWidth / 2,
                             first.top() - pitch / 2);
-    ASSERT_TRUE(desktop.drag(cityHeader, QPoint(cityHeader.x(), frame.top() + frame.height() / 4)));
+    ASSERT_TRUE(desktop.drag(window, cityHeader, QPoint(cityHeader.x(), frame.top() + frame.height() / 4)));
     ASSERT_WAIT_FOR_MS(home.autosaveHolds("= 'Rome'"), 30000);
 }
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -39,22 +38,6 @@ protected:
         const QString all = logs();
         const qsizetype at = all.lastIndexOf(marker);
         return at >= 0 && all.indexOf(text, at) > at;
-    }
-
-    // Drags from one screen point to another with real pointer events, in steps as a hand moves.
-    void drag(const QPoint &from, const QPoint &to)
-    {
-        const auto at = [](const QPoint &point) {
-            return QStringList{"mousemove", QString::number(point.x()), QString::number(point.y())};
-        };
-        ASSERT_TRUE(desktop.xdotool(at(from)).has_value());
-        ASSERT_TRUE(desktop.xdotool({"mousedown", "1"}).has_value());
-        for (int step = 1; step <= 10; ++step) {
-            ASSERT_TRUE(desktop.xdotool(at(from + (to - from) * step / 10)).has_value());
-            QTest::qWait(60);
-        }
-        QTest::qWait(200);
-        ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}).has_value());
     }
 
     // The document window with the members table in its grid.
@@ -117,7 +100,7 @@ TEST_F(SortWindowUnderXTest, AColumnDraggedIntoTheSortAndDoubleClickedSortsDesce
     const QRect area = desktop.windowGeometry(sheet);
     const QPoint nameRow(area.left() + area.width() / 5, area.top() + 72);
     const QPoint currentList(area.left() + area.width() * 4 / 5, area.top() + 160);
-    drag(nameRow, currentList);
+    ASSERT_TRUE(desktop.drag(sheet, nameRow, currentList));
     const QPoint firstEntry(area.left() + area.width() * 3 / 4, area.top() + 45);
     ASSERT_TRUE(desktop
                     .xdotool({"mousemove", QString::number(firstEntry.x()), QString::number(firstEntry.y()),

@@ -1,6 +1,7 @@
 #include "XvfbDesktop.h"
 
 #include "WaitFor.h"
+#include "WindowPing.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -266,21 +267,28 @@ bool XvfbDesktop::type(const QString &text) const
     return xdotool({"type", "--delay", "15", text}, 60000).has_value();
 }
 
-bool XvfbDesktop::drag(const QPoint &from, const QPoint &to) const
+bool XvfbDesktop::handledEvents(quint64 window) const
 {
-    const auto at = [](const QPoint &point) {
-        return QStringList{"mousemove", QString::number(point.x()), QString::number(point.y())};
+    if (!ping_)
+        ping_ = std::make_unique<WindowPing>(display_);
+    return ping_->answered(window, startTimeoutMs);
+}
+
+bool XvfbDesktop::drag(quint64 window, const QPoint &from, const QPoint &to, const QString &heldKey) const
+{
+    const auto handled = [&](bool sent) { return sent && handledEvents(window); };
+    const auto moveTo = [&](const QPoint &point) {
+        return handled(
+            xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())}).has_value());
     };
-    if (!xdotool(at(from)) || !xdotool({"mousedown", "1"}))
+    if (!heldKey.isEmpty() && !handled(xdotool({"keydown", heldKey}).has_value()))
         return false;
+    bool dropped = moveTo(from) && handled(xdotool({"mousedown", "1"}).has_value());
     constexpr int steps = 12;
-    for (int step = 1; step <= steps; ++step) {
-        if (!xdotool(at(from + (to - from) * step / steps)))
-            return false;
-        QTest::qWait(60);
-    }
-    QTest::qWait(300);
-    return xdotool({"mouseup", "1"}).has_value();
+    for (int step = 1; dropped && step <= steps; ++step)
+        dropped = moveTo(from + (to - from) * step / steps);
+    dropped = dropped && handled(xdotool({"mouseup", "1"}).has_value());
+    return (heldKey.isEmpty() || xdotool({"keyup", heldKey}).has_value()) && dropped;
 }
 
 QImage XvfbDesktop::screenshot() const

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class WindowPing;
+
 class XvfbDesktop
 {
 public:
@@ -69,9 +71,14 @@ public:
     // keyboard.
     bool key(const QString &chords) const;
     bool type(const QString &text) const;
-    // Drags with the left button from one screen point to another in small real pointer moves, pausing
-    // on the way so the program sees a drag start and hover; false when xdotool failed.
-    bool drag(const QPoint &from, const QPoint &to) const;
+    // Whether the program that owns the window has handled every event sent to it so far, and so shows
+    // what they changed; false when it did not answer within the time.
+    bool handledEvents(quint64 window) const;
+    // Drags with the left button from one screen point to another in small real pointer moves, each
+    // handled by the program that owns the window before the next (so it sees a drag start and hover),
+    // with the key held all the way when one is given; false when xdotool failed or the program did not
+    // answer.
+    bool drag(quint64 window, const QPoint &from, const QPoint &to, const QString &heldKey = {}) const;
     // The whole screen as the user sees it, or a null image.
     QImage screenshot() const;
 
@@ -93,4 +100,5 @@ private:
     QString display_;
     bool windowManager_ = false;
     std::vector<std::unique_ptr<QProcess>> processes_; // ended in reverse order
+    mutable std::unique_ptr<WindowPing> ping_;
 };
