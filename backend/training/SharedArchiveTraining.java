@@ -4,14 +4,17 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Vector;
 import nl.dalmerik.vorn.VornBrowser;
+import nl.dalmerik.vorn.VornResultset;
 import nl.dalmerik.vorn.VornRoot;
 
 /**
  * Does the backend's share of a start-up (the classes the program preloads, a root prepared and
- * connected to a SQLite file holding a table, the schema loaded as a connecting document loads it)
- * once at build time, so that the VM can list the classes a start loads for the class-data-sharing
- * archive. Never part of the program. Arguments: a scratch SQLite file and a scratch support folder.
- * Fails when the backend reports an error: a run that loads nothing would leave the archive empty.
+ * connected to a SQLite file holding a table, the schema loaded as a connecting document loads it) and of
+ * a user's first work there (the table opened from the browser, a statement run, their first rows taken
+ * as the grid takes them) once at build time, so that the VM can list the classes these load for the
+ * class-data-sharing archive. Never part of the program. Arguments: a scratch SQLite file and a scratch
+ * support folder. Fails when the backend reports an error: a run that loads nothing would leave the
+ * archive empty.
  */
 public final class SharedArchiveTraining {
     private SharedArchiveTraining() {}
@@ -22,7 +25,10 @@ public final class SharedArchiveTraining {
             Class.forName("nl.dalmerik.vorn." + name);
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + args[0]);
              Statement statement = connection.createStatement()) {
-            statement.execute("create table item (id integer primary key, name text)");
+            statement.execute("create table item (id integer primary key, name text, amount real, "
+                              + "created timestamp, flag boolean, picture blob)");
+            statement.execute("insert into item values (1, 'first', 1.5, '2024-01-01 10:00:00', 1, x'00ff'), "
+                              + "(2, NULL, NULL, '2024-02-29 00:00:00.25', 0, NULL)");
         }
         VornRoot root = new VornRoot();
         root.initRoot(args[1], "dd-MM-yyyy HH:mm:ss.S", 1, 1, 1, 2000, 0);
@@ -35,7 +41,27 @@ public final class SharedArchiveTraining {
             root.fullyLoadForSchema(schema);
         Vector<String> types = browser.typesInSchema(schema);
         succeeded(root, "typesInSchema " + types);
+        browser.selectElement(schema, "TABLE", "item");
+        succeeded(root, "selectElement");
+        takeFirstRows(root, 2);
+        root.sqlConnection().executeQuery("select * from item", null);
+        succeeded(root, "executeQuery");
+        takeFirstRows(root, 2);
+        root.clearResultset();
         root.deInitialize();
+    }
+
+    /** Takes the result's rows as the grid does when it shows them; fails unless there are as many as given. */
+    private static void takeFirstRows(VornRoot root, int rows) {
+        VornResultset result = root.resultset();
+        result.columnNames();
+        result.columnLabels();
+        result.readOnly();
+        while (!result.takeRows().isEmpty()) {
+            // The rows cross to the native side here; the training keeps none.
+        }
+        if (result.rowCount() != rows)
+            throw new IllegalStateException("Read " + result.rowCount() + " rows instead of " + rows);
     }
 
     private static void succeeded(VornRoot root, String step) {

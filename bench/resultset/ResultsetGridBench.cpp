@@ -17,6 +17,8 @@
 //
 // Run from the build tree with the test servers' settings (each database runs in a process of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_resultset_grid [PostgreSQL|MariaDB|SQLite]
+// With "first" after the database, only the first 100 rows of a young process are measured, in as many
+// processes as the number after it says (default 5), each its own cold run and next five queries.
 #include "../../tests/support/RootLendingDocument.h"
 #include "../support/RowBench.h"
 #include "bridge/ThreadController.h"
@@ -258,11 +260,60 @@ void addMemoryOfFirstRead(const Database &database, const QString &path, Runs &r
     java.add(figures.value(1).toDouble());
 }
 
+// The first 100 rows of the process's first query and of the five after it, beside JDBC's, a line each
+// ("first" or "next", the model's milliseconds, JDBC's), printed for the parent.
+int firstRowsOfYoungProcess(const Database &database)
+{
+    JdbcPeer peer(database);
+    Bench bench(database);
+    Runs jdbc, model;
+    jdbc.add(peer.firstRowsMilliseconds());
+    model.add(firstRowsThroughModelMilliseconds(bench));
+    measureInterleaved(0, nextQueries,
+                       {{&jdbc, [&] { return peer.firstRowsMilliseconds(); }},
+                        {&model, [&] { return firstRowsThroughModelMilliseconds(bench); }}});
+    std::printf("first %f %f\n", model.cold, jdbc.cold);
+    for (size_t query = 0; query < model.warm.size(); ++query)
+        std::printf("next %f %f\n", model.warm[query], jdbc.warm[query]);
+    return 0;
+}
+
+// The first rows of young processes only, each process a round: the ratio of the next five queries to
+// JDBC's in each, and the cold first query.
+int firstRowsOnly(const Database &database, int processes)
+{
+    JdbcPeer(database).ensureTable();
+    Runs modelCold, jdbcCold, modelNext, jdbcNext;
+    for (int process = 0; process < processes; ++process) {
+        const QStringList lines = childLines({database.name, "young"});
+        for (const QString &line : lines) {
+            const QStringList figures = line.split(' ');
+            if (figures.size() != 3 || (figures[0] != "first" && figures[0] != "next"))
+                continue;
+            const bool first = figures[0] == "first";
+            // Each process is a round of its own: all its runs count as measured ones.
+            (first ? modelCold : modelNext).warm.push_back(figures[1].toDouble());
+            (first ? jdbcCold : jdbcNext).warm.push_back(figures[2].toDouble());
+        }
+    }
+    printHeader(QString("%1: first 100 rows of %2 young processes").arg(database.name).arg(processes));
+    std::printf("  (here every figure is the median of all processes' runs; the cold column stays empty)\n");
+    printRow("JDBC, fetch size 100: the process's first query", jdbcCold, "ms");
+    printRow("model: the process's first query", modelCold, "ms", &jdbcCold);
+    printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
+    printRow("model: statement + first 100 rows, next 5 queries", modelNext, "ms", &jdbcNext, "<= 1.5");
+    return 0;
+}
+
 int run(const Database &database)
 {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 3 && arguments[2] == "memory")
         return memoryOfFirstRead(database, arguments[3] == "browser" ? Path::Browser : Path::Statement);
+    if (arguments.size() > 2 && arguments[2] == "young")
+        return firstRowsOfYoungProcess(database);
+    if (arguments.size() > 2 && arguments[2] == "first")
+        return firstRowsOnly(database, arguments.size() > 3 ? arguments[3].toInt() : 5);
 
     JdbcPeer peer(database);
     peer.ensureTable();
