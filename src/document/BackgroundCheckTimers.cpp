@@ -19,6 +19,9 @@ BackgroundCheckTimers::Cancel BackgroundCheckTimers::after(double seconds, std::
                          if (!weak.expired())
                              fire();
                      });
+    // The shared checker outlives the application, and the process's end may destroy it on another
+    // thread: a pending call ends with the application, on the thread its timer runs on.
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, timer.get(), &QTimer::stop);
     timer->start();
     // The pending call lives as long as the answer; calling it stops the timer.
     return [timer]() mutable { timer->stop(); };

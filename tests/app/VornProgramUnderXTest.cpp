@@ -145,11 +145,12 @@ protected:
         return {};
     }
 
-    // Starts the program and waits for the document's window and its connection.
+    // Starts the program and waits for the document's window and its connection. Its error channel is
+    // kept for the test to read.
     quint64 startConnected(const QStringList &arguments)
     {
         const qsizetype connectionsBefore = connectedSessions();
-        vorn = desktop.startVorn(home.path(), arguments);
+        vorn = desktop.startVorn(home.path(), arguments, QProcess::SeparateChannels);
         const quint64 window = desktop.waitForWindow("demo\\.sql", startMs);
         EXPECT_NE(window, 0u) << "no document window";
         VORN_WAIT_UNTIL(connectedSessions() > connectionsBefore, startMs);
@@ -299,6 +300,10 @@ TEST_F(VornProgramUnderXTest, StatementsRunAndSaveByKeysAndUnsavedWorkSurvivesAK
     ASSERT_WAIT_FOR_MS(vorn->state() == QProcess::NotRunning, 30000);
     EXPECT_EQ(vorn->exitStatus(), QProcess::NormalExit) << "a clean quit";
     EXPECT_EQ(vorn->exitCode(), 0);
+    // The process ends on the VM's thread, which destroys the shared objects: none of them stops a
+    // timer of the main thread from there.
+    const QString errors = QString::fromLocal8Bit(vorn->readAllStandardError());
+    EXPECT_FALSE(errors.contains("from another thread")) << errors.toStdString();
 }
 
 TEST_F(VornProgramUnderXTest, CtrlWOnTheLastTabEndsTheRunAndTheNextStartOpensNoDocument)

@@ -176,11 +176,11 @@ bool XvfbDesktop::startCompositor()
     return start("xcompmgr", {}, environment())->state() == QProcess::Running;
 }
 
-QProcess *XvfbDesktop::startVorn(const QString &home, const QStringList &arguments)
+QProcess *XvfbDesktop::startVorn(const QString &home, const QStringList &arguments,
+                                 QProcess::ProcessChannelMode channels)
 {
-    // What the program reports on its error channel shows in the test's output.
     return start(qEnvironmentVariable("VORN_BUILD_DIR") + "/bin/vorn", arguments, environment(home),
-                 QProcess::ForwardedErrorChannel);
+                 channels);
 }
 
 std::optional<QString> XvfbDesktop::xdotool(const QStringList &arguments, int timeoutMs) const

@@ -46,8 +46,10 @@ public:
     // A compositing manager from now on; false when it could not be started.
     bool startCompositor();
     // Starts build/bin/vorn on this display with home as its home folder. The process ends with the
-    // desktop at the latest.
-    QProcess *startVorn(const QString &home, const QStringList &arguments = {});
+    // desktop at the latest. Its error channel shows in the test's output unless the channels say
+    // otherwise.
+    QProcess *startVorn(const QString &home, const QStringList &arguments = {},
+                        QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
 
     // xdotool with the arguments; its output, trimmed, or nothing when it failed or ran past timeoutMs.
     std::optional<QString> xdotool(const QStringList &arguments, int timeoutMs = 10000) const;
