@@ -63,27 +63,31 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
     ASSERT_TRUE(desktop.key("Down"));
     ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("products "), 30000);
 
-    // The object found, selected on the screen and dragged into the editor: its name, then with Shift its
-    // SELECT statement. A load or a drop may add to and unfold the recent items above, so the object is
-    // found again before each drag, once the program has shown what the search changed.
+    // The loaded object, selected on the screen, dragged into the editor: its name, then with Shift its
+    // SELECT statement. A load ends by adding the object to the recent items above it, which may unfold
+    // them a moment after the title names it; nothing outside the program tells when. A drag that met
+    // the moving rows is given once more, from the row found again once they have settled.
     const QRect browserArea(frame.left(), frame.top() + 60, 180, frame.height() - 120);
     const QPoint editor(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4);
     QDir().mkpath(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts");
-    const auto dragFoundProducts = [&](const QString &heldKey, const QString &dropped) {
-        ASSERT_TRUE(desktop.key("ctrl+alt+b ctrl+a BackSpace"));
-        ASSERT_TRUE(desktop.type("prod"));
-        ASSERT_TRUE(desktop.key("Down"));
-        ASSERT_WAIT_FOR_MS(desktop.windowName(window).contains("products ("), 30000);
-        ASSERT_TRUE(desktop.handledEvents(window));
-        QPoint row;
-        VORN_WAIT_UNTIL(!(row = SelectedRow::in(desktop.screenshot(), browserArea).middle).isNull(), 10000);
-        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
-        ASSERT_FALSE(row.isNull()) << "no selected row in the browser";
-        ASSERT_TRUE(desktop.drag(window, row, editor, heldKey));
-        ASSERT_WAIT_FOR_MS(home.autosaveHolds(dropped), 20000);
+    const auto dragSelected = [&](const QString &heldKey, const QString &dropped) {
+        for (int attempt = 0; attempt < 2 && !home.autosaveHolds(dropped); ++attempt) {
+            ASSERT_TRUE(desktop.handledEvents(window));
+            QPoint row;
+            VORN_WAIT_UNTIL(!(row = SelectedRow::in(desktop.screenshot(), browserArea).middle).isNull(),
+                            10000);
+            desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
+            ASSERT_FALSE(row.isNull()) << "no selected row in the browser";
+            ASSERT_TRUE(desktop.drag(window, row, editor, heldKey));
+            VORN_WAIT_UNTIL(home.autosaveHolds(dropped), 20000);
+        }
+        ASSERT_TRUE(home.autosaveHolds(dropped)) << dropped.toStdString();
     };
-    ASSERT_NO_FATAL_FAILURE(dragFoundProducts({}, "products"));
-    ASSERT_NO_FATAL_FAILURE(dragFoundProducts("shift", "SELECT\n\t*\nFROM\n\t"));
+    ASSERT_NO_FATAL_FAILURE(dragSelected({}, "products"));
+    ASSERT_TRUE(desktop.key("ctrl+alt+b ctrl+a BackSpace"));
+    ASSERT_NO_FATAL_FAILURE(search("ord"));
+    ASSERT_WAIT_FOR_MS(desktop.windowName(window).contains("orders ("), 30000);
+    ASSERT_NO_FATAL_FAILURE(dragSelected("shift", "SELECT\n\t*\nFROM\n\t"));
     desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane-dropped.png");
 }
 
