@@ -261,6 +261,9 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return document->session().connected.load(); }, 60000));
     const auto element = std::make_shared<BrowserElement>("orders", "main", "TABLE", BrowserElement::Table);
+    // A document names its window only while it is the window's active tab, which the new tab may become.
+    TabbedWindowController *window = document->windowController();
+    ASSERT_NE(window, nullptr);
 
     static_cast<BrowserControllerDelegate &>(document->roles().browserRouting())
         .browserRequestsNewDocumentFor(element, nullptr, false);
@@ -268,8 +271,7 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.documents().size() == 2; }, 10000));
     auto *tab = qobject_cast<VornDocument *>(controller.documents().last());
     ASSERT_NE(tab, nullptr);
-    ASSERT_NE(document->windowController(), nullptr);
-    EXPECT_TRUE(document->windowController()->documents().contains(tab)) << "a tab of the asking window";
+    EXPECT_TRUE(window->documents().contains(tab)) << "a tab of the asking window";
     ASSERT_TRUE(tab->session().connectionParameters());
     EXPECT_EQ(tab->session().connectionParameters()->database(), parameters->database());
 
@@ -279,7 +281,7 @@ TEST_F(VornDocumentControllerTest, NewDocumentsAskedForOpenLaterInTheWindowOrANe
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.documents().size() == 3; }, 10000));
     auto *windowed = qobject_cast<VornDocument *>(controller.documents().last());
     ASSERT_NE(windowed, nullptr);
-    EXPECT_FALSE(document->windowController()->documents().contains(windowed)) << "in a window of its own";
+    EXPECT_FALSE(window->documents().contains(windowed)) << "in a window of its own";
     EXPECT_NE(windowed->windowController(), nullptr);
     ASSERT_TRUE(windowed->session().connectionParameters());
     EXPECT_EQ(windowed->session().connectionParameters()->database(), parameters->database());
