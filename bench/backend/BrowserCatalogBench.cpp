@@ -10,6 +10,7 @@
 #include "client/VornRootClient.h"
 
 #include "../support/PostgresBench.h"
+#include "platform/ProcessEnd.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -119,7 +120,7 @@ BackendRun backendRun(const Server &server)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const Server server;
@@ -160,4 +161,10 @@ int main(int argc, char **argv)
     std::printf("  %-44s %7.1f ms %7.1f ms %8.2f\n", "first answer of the schema's column names",
                 backendColumns, psqlColumnsMs, backendColumns / psqlColumnsMs);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

@@ -14,6 +14,7 @@
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -134,8 +135,14 @@ int run(const Database &database)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return forEachDatabase(argc, argv, run);
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

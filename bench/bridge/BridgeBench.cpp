@@ -2,6 +2,7 @@
 #include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaClass.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -77,7 +78,7 @@ void dictionaryFromHashtable(benchmark::State &state)
 BENCHMARK(dictionaryFromHashtable)->Arg(20);
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (!QoJavaBridge::javaBridge()->hasVirtualMachine())
@@ -85,4 +86,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

@@ -11,6 +11,7 @@
 #include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaClass.h"
 #include "bridge/QoJavaObject.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -37,7 +37,7 @@ const QString table = QStringLiteral("bench_rows");
 [[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
-    std::exit(1);
+    ProcessEnd::exitWith(1);
 }
 
 QoJavaObjectPtr connectedRoot(const QString &databasePath)
@@ -242,7 +242,7 @@ void printRow(const char *mode, const RunResult &r)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
@@ -284,4 +284,10 @@ int main(int argc, char **argv)
                 gc.meanResidentMb / floor.meanResidentMb, gc.peakHeapMb / floor.peakHeapMb,
                 gc.cpuMicrosecondsPerRow / floor.cpuMicrosecondsPerRow);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

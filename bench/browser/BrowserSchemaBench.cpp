@@ -21,6 +21,7 @@
 
 #include "../../tests/support/RootLendingDocument.h"
 #include "../support/PostgresBench.h"
+#include "platform/ProcessEnd.h"
 #include <QApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -147,7 +148,7 @@ template <typename Condition> bool waitUntil(Condition condition)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -238,4 +239,10 @@ int main(int argc, char **argv)
     status->endStatusManager();
     root->call("endConnection");
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

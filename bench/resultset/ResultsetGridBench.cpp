@@ -27,6 +27,7 @@
 #include "client/VornResultset.h"
 #include "kit/UserNotifier.h"
 #include "platform/DesktopNotifier.h"
+#include "platform/ProcessEnd.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetControllerDelegate.h"
 #include "resultset/ResultsetTableModel.h"
@@ -383,9 +384,15 @@ int run(const Database &database)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return forEachDatabase(argc, argv, run);
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

@@ -2,6 +2,8 @@
 
 // What the PostgreSQL benchmarks share: the test server from the environment (source the file
 // scripts/test-servers writes), psql's own timings of a script, and the median of repeated runs.
+#include "platform/ProcessEnd.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace PostgresBench
@@ -26,7 +27,7 @@ struct Server {
 [[noreturn]] inline void fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
-    std::exit(1);
+    ProcessEnd::exitWith(1);
 }
 
 // The "Time:" figures psql prints for each statement of the script, in order.

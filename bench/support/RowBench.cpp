@@ -5,6 +5,7 @@
 #include "bridge/QoJavaClass.h"
 #include "bridge/QoJavaMethod.h"
 #include "platform/Bundle.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <malloc.h>
 
 namespace RowBench
@@ -119,7 +119,7 @@ double peakResidentMegabytes()
 void fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
-    std::exit(1);
+    ProcessEnd::exitWith(1);
 }
 
 const QStringList &databaseNames()

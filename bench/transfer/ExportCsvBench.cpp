@@ -9,6 +9,7 @@
 #include "../support/RowBench.h"
 #include "../support/SqlScriptBench.h"
 #include "client/VornExportCursorClient.h"
+#include "platform/ProcessEnd.h"
 #include "transfer/CSVExporter.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ double copyRate(const PostgresBench::Server &server, const QString &file)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     // Headless, as every benchmark runs: offscreen unless a platform was chosen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -92,4 +93,10 @@ int main(int argc, char **argv)
     std::printf("file sizes: export %lld bytes, \\copy %lld bytes\n",
                 QFile(folder.filePath("export.csv")).size(), QFile(folder.filePath("copy.csv")).size());
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

@@ -14,6 +14,7 @@
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
 #include "client/VornRootClient.h"
+#include "platform/ProcessEnd.h"
 #include "transfer/ImportController.h"
 
 #include <QCoreApplication>
@@ -197,8 +198,14 @@ int run(const Database &given)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return forEachDatabase(argc, argv, run);
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }

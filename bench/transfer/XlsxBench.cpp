@@ -19,6 +19,7 @@
 #include "client/VornExportCursorClient.h"
 #include "platform/Bundle.h"
 #include "platform/Preferences.h"
+#include "platform/ProcessEnd.h"
 #include "platform/UserDefaults.h"
 #include "transfer/ImportController.h"
 #include "transfer/XLSXExporter.h"
@@ -204,7 +205,7 @@ void libreOfficeRuns(const QTemporaryDir &folder, const QString &ours, int runs,
 
 } // namespace
 
-int main(int argc, char **argv)
+static int runBenchmark(int argc, char **argv)
 {
     // As the program starts.
     SystemTimeZone::nameInEnvironment();
@@ -267,4 +268,10 @@ int main(int argc, char **argv)
     execute(*root, "DROP TABLE IF EXISTS " + source);
     execute(*root, "DROP TABLE IF EXISTS " + target);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The VM's threads stop before the process's globals go: a benchmark's figures never end in a crash.
+    ProcessEnd::exitWith(runBenchmark(argc, argv));
 }
