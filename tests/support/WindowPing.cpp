@@ -55,7 +55,7 @@ bool WindowPing::answered(quint64 window, int timeoutMs)
                    reinterpret_cast<const char *>(&ping));
     xcb_flush(connection_);
     bool arrived = false;
-    VORN_WAIT_UNTIL((arrived = arrived || answerArrived(token)), timeoutMs);
+    VORN_WAIT_UNTIL(arrived = answerArrived(token), timeoutMs);
     return arrived;
 }
 

@@ -283,11 +283,12 @@ bool XvfbDesktop::drag(quint64 window, const QPoint &from, const QPoint &to, con
     };
     if (!heldKey.isEmpty() && !handled(xdotool({"keydown", heldKey}).has_value()))
         return false;
-    bool dropped = moveTo(from) && handled(xdotool({"mousedown", "1"}).has_value());
+    bool handledSoFar = moveTo(from) && handled(xdotool({"mousedown", "1"}).has_value());
     constexpr int steps = 12;
-    for (int step = 1; dropped && step <= steps; ++step)
-        dropped = moveTo(from + (to - from) * step / steps);
-    dropped = dropped && handled(xdotool({"mouseup", "1"}).has_value());
+    for (int step = 1; handledSoFar && step <= steps; ++step)
+        handledSoFar = moveTo(from + (to - from) * step / steps);
+    // The button and the key are let go even after a failure, so nothing stays held for the next test.
+    const bool dropped = handled(xdotool({"mouseup", "1"}).has_value()) && handledSoFar;
     return (heldKey.isEmpty() || xdotool({"keyup", heldKey}).has_value()) && dropped;
 }
 
