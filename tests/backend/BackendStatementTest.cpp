@@ -276,7 +276,13 @@ TEST_P(BackendStatementTest, ManualCommitCountsEveryStatementThatMayHaveWritten)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         ASSERT_TRUE(root->run(c.sql));
-        EXPECT_EQ(root->dirty(), c.dirty);
+        // MariaDB's driver would read a result that still streams whole to ask about it: the server is
+        // asked once its rows are read, or when it closes after a moment left idle.
+        if (c.dirty) {
+            ASSERT_WAIT_FOR_MS(root->dirty(), 5000);
+        } else {
+            EXPECT_FALSE(root->dirty());
+        }
         // A read after a change leaves the change counted.
         ASSERT_TRUE(root->run("SELECT id FROM vbs_work"));
         EXPECT_EQ(root->dirty(), c.dirty);

@@ -183,6 +183,55 @@ TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
     }
 }
 
+// A question to the server on the connection a result streams from makes MariaDB's driver read the whole
+// rest of the result first: with the row limit raised, a large table filled the memory before its first
+// rows showed. Until its rows are read, the question waits; the work before it stays known.
+TEST_P(BackendTransactionWorkTest, ALargeResultStillStreamsAfterItsFirstRows)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "only MariaDB's driver reads a streamed result whole before the next statement";
+    const QString streamed = "tx_work_streamed";
+    const int rowCount = 100000; // some 25 MB: far more than the sockets between server and driver hold
+    for (const QString &sql : {"DROP TABLE IF EXISTS " + streamed,
+                               "CREATE TABLE " + streamed + " (id INTEGER PRIMARY KEY, padding VARCHAR(300))",
+                               QString("INSERT INTO %1 SELECT seq, REPEAT('x', 250) FROM seq_1_to_%2")
+                                   .arg(streamed)
+                                   .arg(rowCount)})
+        ASSERT_TRUE(run(*observer, sql)) << sql.toStdString();
+    const VornRootClientPtr reader = VornRootClient::create();
+    ASSERT_TRUE(reader);
+    reader->initRoot({QDir::tempPath(), "dd-MM-yyyy HH:mm:ss.S", true, true, true, 100000000});
+    ASSERT_TRUE(reader
+                    ->startNewConnection({target_.server, target_.port, target_.database, target_.user,
+                                          target_.password, target_.type, "Vorn test reader", 10, 0})
+                    .successful);
+    const QVariant readerId = sessionIdOf(*reader, GetParam());
+    ASSERT_TRUE(run(*reader, "UPDATE " + workTable + " SET name = 'before' WHERE id = 1"));
+    ASSERT_TRUE(reader->dirty());
+
+    reader->browser()->selectElement(schema, "TABLE", streamed);
+    const VornResultsetPtr rows = reader->resultset();
+    ASSERT_TRUE(rows) << reader->lastOutcome().errorMessage.toStdString();
+    ASSERT_LT(rows->rowCount(), rowCount);
+    // The server's own word: the query still sends its rows.
+    observer->sqlConnection()->executeQuery(
+        "SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE ID = " + readerId.toString() +
+            " AND INFO LIKE '%" + streamed + "%'",
+        {});
+    const VornResultsetPtr running = observer->resultset();
+    ASSERT_TRUE(running) << observer->lastOutcome().errorMessage.toStdString();
+    EXPECT_EQ(running->rowValues(1).value("n").toInt(), 1);
+
+    while (reader->lastOutcome() && !rows->fullyLoaded())
+        rows->preload();
+    EXPECT_TRUE(reader->lastOutcome().successful) << reader->lastOutcome().errorMessage.toStdString();
+    EXPECT_EQ(rows->rowCount(), rowCount);
+    EXPECT_TRUE(reader->dirty());
+    EXPECT_TRUE(reader->rollback().successful);
+    endSessionRoots({reader});
+    run(*observer, "DROP TABLE " + streamed);
+}
+
 VORN_FOR_EVERY_DATABASE(BackendTransactionWorkTest);
 
 } // namespace

@@ -172,12 +172,18 @@ public abstract class Dialect {
 
     /**
      * What the server says of the open transaction, asked after each statement in manual-commit mode and in
-     * a transaction of the backend's own. A dialect whose question would first read the rest of an open
-     * result (MySQL's protocol has one channel) answers UNKNOWN while an unbounded one is open. The question
-     * never fails the transaction.
+     * a transaction of the backend's own. The question never fails the transaction.
      */
-    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection) {
         return TransactionWork.UNKNOWN;
+    }
+
+    /**
+     * Asking the server about the transaction would first make the driver read the rest of a result that
+     * still streams (MySQL's protocol has one channel), however many rows that is.
+     */
+    protected boolean questionReadsOpenResult() {
+        return false;
     }
 
     /**

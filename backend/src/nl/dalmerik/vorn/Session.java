@@ -124,7 +124,7 @@ public final class Session {
         DatabaseMetaData driverMetaData = connection.getMetaData();
         this.metaData = VornConnectionMetaData.forTarget(dialect.typeName(), target, driverMetaData);
         if (!autoCommit) {
-            learnTransactionWork(false); // where the server's counts stand before the first statement
+            learnTransactionWork(); // where the server's counts stand before the first statement
             endTransactionIfClean(); // the reads above opened it
         }
         this.keepAlive = (flags & FLAG_KEEP_ALIVE) != 0 ? TIMER.scheduleWithFixedDelay(
@@ -202,7 +202,7 @@ public final class Session {
         try {
             if (!dialect.transactionOpen(connection))
                 return;
-            TransactionWork work = dialect.transactionWork(this, connection, false);
+            TransactionWork work = dialect.transactionWork(this, connection);
             if (work == TransactionWork.UNKNOWN && dialect.statementsTellTransactionWork())
                 work = TransactionWork.NONE;
             if (work == TransactionWork.NONE) {
@@ -751,9 +751,9 @@ public final class Session {
      * Follows what the server says of the open transaction in manual-commit mode; answers whether it could
      * say. The caller holds the lock.
      */
-    boolean learnTransactionWork(boolean unboundedResultOpen) {
+    boolean learnTransactionWork() {
         unlearnedStatement = null;
-        TransactionWork work = dialect.transactionWork(this, connection, unboundedResultOpen);
+        TransactionWork work = dialect.transactionWork(this, connection);
         if (work == TransactionWork.UNKNOWN)
             return false;
         noteWork(work);
@@ -801,7 +801,7 @@ public final class Session {
         try {
             if (ran != null && !isClosed(ran))
                 return;
-            if (!learnTransactionWork(false) && failureMayEnd)
+            if (!learnTransactionWork() && failureMayEnd)
                 markDirty();
         } catch (RuntimeException e) {
             // The question is the backend's own; the action's outcome stands.

@@ -151,7 +151,7 @@ public class VornProcedure {
             open.finish();
         session.endTransaction(true);
         session.markClean();
-        session.learnTransactionWork(false);
+        session.learnTransactionWork();
     }
 
     /**

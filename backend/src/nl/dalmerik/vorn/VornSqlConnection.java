@@ -258,7 +258,7 @@ public class VornSqlConnection {
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all.
                 if (ownTransaction && !readOnly
-                    && session.dialect.transactionWork(session, connection, false) != TransactionWork.NONE)
+                    && session.dialect.transactionWork(session, connection) != TransactionWork.NONE)
                     result.finish();
                 noteTransaction(session, type, sql);
             } catch (SQLException | RuntimeException | Error e) {
@@ -315,8 +315,11 @@ public class VornSqlConnection {
     private void noteTransaction(Session session, String type, String sql) {
         if (session.autoCommit)
             return;
-        boolean unboundedResultOpen = session.openResult != null && root.settings().rowLimit <= 0;
-        if (session.learnTransactionWork(unboundedResultOpen))
+        // Rows still streaming are not read whole to ask: the server is asked after the action that reads the
+        // last of them (learnAfterAction), or when the idle result closes.
+        if (session.openResult != null && session.dialect.questionReadsOpenResult())
+            return;
+        if (session.learnTransactionWork())
             return;
         if (StatementText.endsTransaction(type, sql))
             session.markClean();

@@ -157,15 +157,18 @@ final class MySQLDialect extends Dialect {
         }
     }
 
+    @Override
+    protected boolean questionReadsOpenResult() {
+        return true;
+    }
+
     /**
      * The server's in-transaction flag, and the session's counts of rows written, changed and deleted since
      * the transaction began: a transaction that is open but wrote nothing (after a SELECT on InnoDB tables)
      * holds no change.
      */
     @Override
-    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
-        if (unboundedResultOpen)
-            return TransactionWork.UNKNOWN;
+    protected TransactionWork transactionWork(Session session, Connection connection) {
         try (Statement statement = connection.createStatement();
              ResultSet row = statement.executeQuery(
                  "SELECT @@in_transaction, (SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM "
@@ -191,7 +194,7 @@ final class MySQLDialect extends Dialect {
     /** Outside a transaction the question notes where the counts of the next one start. */
     @Override
     protected void transactionEnded(Session session, Connection connection) {
-        transactionWork(session, connection, false);
+        transactionWork(session, connection);
     }
 
     @Override

@@ -99,7 +99,7 @@ final class OracleDialect extends Dialect {
 
     /** A transaction exists only once something wrote (or locked rows). */
     @Override
-    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection) {
         try {
             String id = queryText(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;

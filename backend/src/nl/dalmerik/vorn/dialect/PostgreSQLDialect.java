@@ -141,7 +141,7 @@ final class PostgreSQLDialect extends Dialect {
      * One that a failure ended refuses the question: it waits for its rollback.
      */
     @Override
-    protected TransactionWork transactionWork(Session session, Connection connection, boolean unboundedResultOpen) {
+    protected TransactionWork transactionWork(Session session, Connection connection) {
         try {
             // Asking an older server would fail the statement, and with it the user's transaction.
             if (connection.getMetaData().getDatabaseMajorVersion() < 10)
