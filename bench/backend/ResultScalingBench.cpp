@@ -1,7 +1,8 @@
 // How reading a result grows with its rows: tables of 100,000, 1,000,000 and 5,000,000 rows x 5 columns
 // (id, name, amount, timestamp, flag) read whole through the backend's result set client, every cell as
 // text as the grid's model reads it, on PostgreSQL, MariaDB and SQLite, by both paths a user takes: the
-// table opened from the browser (its rows editable, read with their identities) and a statement's result.
+// table opened from the browser (its rows editable, read with their identities) and a statement's result,
+// with the row limit raised as far as it goes, in manual-commit mode.
 // Each size and path is a process of its own, so that its peak resident size is its own. Prints per size
 // the seconds, rows per second and the growth of the peak resident size over the process's size before
 // the read; then, per path, how the cost of a row from 1 M to 5 M compares with that from 100 k to 1 M,
@@ -27,6 +28,9 @@ namespace
 using namespace RowBench;
 
 const std::vector<int> sizes{100000, 1000000, 5000000};
+// The row limit raised as far as the preferences allow, in manual-commit mode as a new server connection
+// starts: the session is asked about its transaction after each statement.
+constexpr int largestRowLimit = 100000000;
 
 QString tableOf(int rows)
 {
@@ -48,7 +52,7 @@ void readCells(const VornResultset &rows, qint32 from, qint32 to)
 // One read of the table by the path, in this process: prints the seconds and the peak's growth in MB.
 int readOnce(const Database &database, int rows, bool browser)
 {
-    const VornRootClientPtr root = connectedRoot(database, 0);
+    const VornRootClientPtr root = connectedRoot(database, largestRowLimit, false);
     const double residentBefore = residentMegabytes();
     QElapsedTimer timer;
     timer.start();
@@ -114,7 +118,8 @@ int run(const Database &database)
         for (int rows : sizes)
             peer.ensureTable(tableOf(rows), rows);
     }
-    std::printf("\n%s: all rows x 5 columns read through the result set client, row limit lifted (%s)\n",
+    std::printf("\n%s: all rows x 5 columns read through the result set client, row limit 100,000,000, "
+                "manual commit (%s)\n",
                 qPrintable(database.name), qPrintable(SqlScriptBench::machineLoad()));
     std::printf("  %-10s %10s %10s %12s %14s\n", "path", "rows", "seconds", "rows/s", "peak growth MB");
     for (const QString path : {"browser", "statement"}) {

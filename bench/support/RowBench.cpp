@@ -171,7 +171,7 @@ void startBridge()
         fail("The Java VM did not start: run the benchmark from the build tree (build/bin).");
 }
 
-VornRootClientPtr connectedRoot(const Database &database, int rowLimit)
+VornRootClientPtr connectedRoot(const Database &database, int rowLimit, bool autoCommit)
 {
     const VornRootClientPtr root = VornRootClient::create();
     if (!root)
@@ -180,9 +180,9 @@ VornRootClientPtr connectedRoot(const Database &database, int rowLimit)
     settings.supportFolder = QDir::tempPath();
     settings.resultsetRowLimit = rowLimit;
     root->initRoot(settings);
-    const BackendOutcome connected =
-        root->startNewConnection({database.server, database.port, database.database, database.user,
-                                  database.password, database.type, "Vorn benchmark", 10, 1});
+    const BackendOutcome connected = root->startNewConnection(
+        {database.server, database.port, database.database, database.user, database.password, database.type,
+         "Vorn benchmark", 10, autoCommit ? 1 : 0});
     if (!connected)
         fail("Cannot connect to " + database.name + ": " + connected.errorMessage);
     return root;

@@ -53,7 +53,7 @@ int forEachDatabase(int argc, char **argv, const std::function<int(const Databas
 void startBridge();
 
 // A root connected to the database, initialised like a document's with the given row limit.
-VornRootClientPtr connectedRoot(const Database &database, int rowLimit);
+VornRootClientPtr connectedRoot(const Database &database, int rowLimit, bool autoCommit = true);
 
 // The plain JDBC peer (nl.dalmerik.vorn.bench.JdbcPeer) on a connection of its own.
 class JdbcPeer
