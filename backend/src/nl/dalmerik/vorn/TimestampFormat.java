@@ -73,6 +73,22 @@ public final class TimestampFormat {
     }
 
     /**
+     * A date or a date and time as the database wrote it (read into the fields), as format(LocalDateTime)
+     * writes it; null where that is null.
+     */
+    String formatDateTime(MomentFields value) {
+        if (!inRange(value.year))
+            return null;
+        DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
+        return pattern.writesFields() ? written(pattern, value) : local(pattern, value.dateTime());
+    }
+
+    /** A time of day as the database wrote it (read into the fields), as formatTime writes it. */
+    String formatTime(MomentFields value) {
+        return time.writesFields() ? written(time, value) : formatTime(value.time());
+    }
+
+    /**
      * The timestamp as text in the user's pattern, never shortened (for texts such as "connectedSince"); in
      * ISO form where the pattern cannot write it.
      */
@@ -80,6 +96,12 @@ public final class TimestampFormat {
         ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), ZoneId.systemDefault());
         String text = written(full, moment);
         return text != null ? text : moment.toOffsetDateTime().toString();
+    }
+
+    private static String written(DatePattern pattern, MomentFields value) {
+        StringBuilder text = new StringBuilder(32);
+        pattern.write(value, text);
+        return text.toString();
     }
 
     private static boolean inRange(int year) {
