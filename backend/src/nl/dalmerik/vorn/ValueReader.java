@@ -110,6 +110,9 @@ public final class ValueReader {
             return Double.toString(number);
         if (number == 0)
             return 1 / number < 0 ? "-0.0" : "0.0";
+        String decimal = shortDecimal(number);
+        if (decimal != null)
+            return decimal;
         String quick = Double.toString(number);
         if (isShortestPlain(quick))
             return quick;
@@ -119,6 +122,55 @@ public final class ValueReader {
         // Whole numbers of an ordinary size keep their ".0", as they always showed.
         boolean whole = plain.indexOf('.') < 0;
         return whole && Math.abs(number) < 1e7 ? plain + ".0" : plain;
+    }
+
+    private static final double[] POWERS_OF_TEN = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    private static final long[] LONG_POWERS_OF_TEN = {1L, 10L, 100L, 1000L, 10000L, 100000L, 1000000L, 10000000L,
+                                                      100000000L, 1000000000L};
+
+    /**
+     * plainDouble's text for a double that a decimal of at most 15 significant digits and 9 fraction digits
+     * reads back as (the prices, measures and ratios tables hold); null for any other. Such a decimal is the
+     * only one of at most 15 digits that reads back as the double, so it is the text plainDouble writes by
+     * its other ways, found here with a few multiplications instead of Double.toString, which is most of the
+     * cost of a number while the process is young and its code still interpreted. A decimal digits / 10^k
+     * reads back as the double exactly when the quotient of the two (both exact doubles) is the double: IEEE
+     * division rounds correctly, as reading a decimal does.
+     */
+    private static String shortDecimal(double number) {
+        double magnitude = Math.abs(number);
+        if (!(magnitude >= 1e-9 && magnitude < 1e15))
+            return null;
+        for (int fraction = 0; fraction < POWERS_OF_TEN.length; fraction++) {
+            double scaled = magnitude * POWERS_OF_TEN[fraction];
+            if (scaled >= 1e15)
+                return null;
+            long digits = (long) (scaled + 0.5);
+            if (digits / POWERS_OF_TEN[fraction] == magnitude) {
+                // A last zero means the decimal with one fraction digit fewer was missed: leave it to the others.
+                if (fraction > 0 && digits % 10 == 0)
+                    return null;
+                return decimalText(number < 0, digits, fraction, magnitude < 1e7);
+            }
+        }
+        return null;
+    }
+
+    /** The digits with the fraction digits after a point; a whole number of an ordinary size keeps a ".0". */
+    private static String decimalText(boolean negative, long digits, int fraction, boolean ordinarySize) {
+        StringBuilder text = new StringBuilder(24);
+        if (negative)
+            text.append('-');
+        if (fraction == 0) {
+            text.append(digits);
+            return (ordinarySize ? text.append(".0") : text).toString();
+        }
+        long unit = LONG_POWERS_OF_TEN[fraction];
+        long fractionDigits = digits % unit;
+        text.append(digits / unit).append('.');
+        for (long rest = fractionDigits * 10; rest < unit; rest *= 10)
+            text.append('0');
+        return text.append(fractionDigits).toString();
     }
 
     /**

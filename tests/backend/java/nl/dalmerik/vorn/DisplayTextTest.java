@@ -1,5 +1,8 @@
 package nl.dalmerik.vorn;
 
+import java.math.BigDecimal;
+import java.math.MathContext;
+import java.math.RoundingMode;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.time.format.DateTimeFormatter;
@@ -14,7 +17,8 @@ import java.util.Random;
 /**
  * The text a grid cell shows, built without a server. For the database's text of a date, a timestamp or a
  * time of day: read by hand and written field by field, it must be what java.time reads from that text and
- * the user's pattern writes from java.time's value, for every pattern and awkward value.
+ * the user's pattern writes from java.time's value, for every pattern and awkward value. For a double: what
+ * Double.toString and the search for the fewest digits wrote before short decimals got a way of their own.
  */
 public final class DisplayTextTest {
     private static final List<String> failures = new ArrayList<>();
@@ -89,6 +93,7 @@ public final class DisplayTextTest {
             }
         }
         hashesAsJavaTime(dateTimes, times);
+        doublesAsBefore(random);
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "display texts as expected" : failures.size() + " failed");
@@ -177,5 +182,84 @@ public final class DisplayTextTest {
             else if (value != null && fields.timeHash() != value.hashCode())
                 failures.add("\"" + text + "\": hash " + fields.timeHash() + ", expected " + value.hashCode());
         }
+    }
+
+    private static final double[] AWKWARD_DOUBLES = {
+        0.0, -0.0, Double.NaN, Double.POSITIVE_INFINITY, Double.NEGATIVE_INFINITY, Double.MIN_VALUE,
+        Double.MIN_NORMAL, Double.MAX_VALUE, 4.9e-324, 2.2250738585072009e-308, 1e21, 8.41e21, 1e23, 0.1 + 0.2,
+        0.1, 0.5, 1.0, 1e-3, 9.999999e-4, 1.0e-9, 0.999999999e-9, 1.0e-10, 1e7, 9999999.5, 9999999.0, 1.0e7 + 0.5,
+        1e15, 1e15 - 1, 999999999999999.9, 123456789012345.6, 12345678901234.56, 0.30000000000000004,
+        9007199254740992.0, 9007199254740993.0, 4503599627370496.5, (double) Long.MAX_VALUE, 1.0 / 3, 2.0 / 3,
+        100.0 / 7, 3.141592653589793, 2.718281828459045, 1234.5678, 0.001234, 0.000999, 5e-5, 0.045, 1.005,
+        2.675, 1.15, 123456.7890123, 1.7976931348623157e308, 2.0e-3, 100, 1e14 + 0.5, 999999.9999999999,
+        (double) 0.1f, (double) 3.4028235e38f, (double) 1.4e-45f, (double) 16777217.0f, 33.3, 9.95, 0.07,
+    };
+
+    /** Double texts as plainDouble wrote them before short decimals: the oracle. */
+    private static void doublesAsBefore(Random random) {
+        List<Double> values = new ArrayList<>();
+        for (double value : AWKWARD_DOUBLES)
+            values.add(value);
+        double[] powers = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+        for (double power : powers) {
+            for (long digits = 1; digits <= 5000; digits++)
+                values.add(digits / power);
+            for (int i = 0; i < 5000; i++)
+                values.add((double) (random.nextLong() >>> (11 + random.nextInt(40))) / power);
+        }
+        for (int i = 0; i < 20000; i++) {
+            values.add(Double.longBitsToDouble(random.nextLong()));
+            values.add((double) Float.intBitsToFloat(random.nextInt()));
+            values.add(random.nextDouble() * Math.pow(10, random.nextInt(30) - 12));
+            values.add(Double.parseDouble(Float.toString((float) (random.nextInt(1000000) / 100.0))));
+        }
+        int failed = 0;
+        for (double value : values) {
+            for (double signed : new double[] {value, -value}) {
+                String shown = ValueReader.plainDouble(signed);
+                String expected = formerPlainDouble(signed);
+                if (!expected.equals(shown) && failed++ < 20)
+                    failures.add("double " + Double.toString(signed) + ": shown \"" + shown + "\", expected \""
+                                 + expected + "\"");
+            }
+        }
+    }
+
+    private static String formerPlainDouble(double number) {
+        if (Double.isNaN(number) || Double.isInfinite(number))
+            return Double.toString(number);
+        if (number == 0)
+            return 1 / number < 0 ? "-0.0" : "0.0";
+        String quick = Double.toString(number);
+        if (isShortestPlain(quick))
+            return quick;
+        BigDecimal exact = new BigDecimal(number);
+        BigDecimal shortest = exact.stripTrailingZeros();
+        for (int digits = Math.abs(number) >= Double.MIN_NORMAL ? 15 : 1; digits <= 17; digits++) {
+            BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
+            if (rounded.doubleValue() == number) {
+                shortest = rounded.stripTrailingZeros();
+                break;
+            }
+        }
+        String plain = shortest.toPlainString();
+        return plain.indexOf('.') < 0 && Math.abs(number) < 1e7 ? plain + ".0" : plain;
+    }
+
+    private static boolean isShortestPlain(String text) {
+        int digits = 0;
+        boolean leading = true;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c == 'E')
+                return false;
+            if (c < '0' || c > '9')
+                continue;
+            if (c != '0')
+                leading = false;
+            if (!leading)
+                digits++;
+        }
+        return digits <= 15;
     }
 }
