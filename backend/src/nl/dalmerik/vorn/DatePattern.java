@@ -17,14 +17,9 @@ import java.util.Locale;
  * with at least as many digits as the run and no trailing zeros beyond them. Numbers are written straight
  * from the value's fields (a result may hold a million dates); names, eras and zones by java.time's own
  * formatters in the default locale. Letters SimpleDateFormat refuses are refused here too. Immutable.
- * A pattern of numbers and literals only (as the usual ones are) also writes a date as MomentFields read it,
- * the same text without a java.time object or a call per piece: while the process is young and its code
- * still interpreted, that is most of the cost of showing a date.
+ * A pattern of numbers and literals only also writes a date as MomentFields read it (see FieldPattern).
  */
 final class DatePattern {
-    /** The letters whose numbers a MomentFields value has. */
-    private static final String FIELD_LETTERS = "yMLdHkKhmsS";
-
     /** One piece of the pattern, written from a value that has its fields. */
     private interface Part {
         void write(TemporalAccessor value, StringBuilder out);
@@ -32,34 +27,13 @@ final class DatePattern {
 
     private final Part[] parts;
     private final boolean needsZone;
-    // The pattern piece by piece for write(MomentFields): a letter and its count, or the literal text of a
-    // piece whose letter is 0. Null when a piece is no number of those fields.
-    private final char[] letters;
-    private final int[] counts;
-    private final String[] literals;
+    // The pattern written from MomentFields; null when it writes more than their numbers.
+    private final FieldPattern fields;
 
     private DatePattern(List<Part> parts, boolean needsZone, List<String> pieces) {
         this.parts = parts.toArray(new Part[0]);
         this.needsZone = needsZone;
-        boolean fieldsOnly = true;
-        for (String piece : pieces)
-            fieldsOnly &= piece.charAt(0) == '\'' || isFieldNumber(piece.charAt(0), piece.length());
-        letters = fieldsOnly ? new char[pieces.size()] : null;
-        counts = fieldsOnly ? new int[pieces.size()] : null;
-        literals = fieldsOnly ? new String[pieces.size()] : null;
-        for (int i = 0; fieldsOnly && i < pieces.size(); i++) {
-            String piece = pieces.get(i);
-            if (piece.charAt(0) == '\'') {
-                literals[i] = piece.substring(1);
-            } else {
-                letters[i] = piece.charAt(0);
-                counts[i] = piece.length();
-            }
-        }
-    }
-
-    private static boolean isFieldNumber(char letter, int count) {
-        return FIELD_LETTERS.indexOf(letter) >= 0 && (letter != 'M' && letter != 'L' || count < 3);
+        this.fields = FieldPattern.of(pieces);
     }
 
     /** Throws IllegalArgumentException for a letter SimpleDateFormat does not know or an open quote. */
@@ -106,51 +80,12 @@ final class DatePattern {
 
     /** Whether write(MomentFields) can write this pattern: it has numbers of a date and time only. */
     boolean writesFields() {
-        return letters != null;
+        return fields != null;
     }
 
-    /** Writes the date and time as write(TemporalAccessor) writes it; only when writesFields. */
-    void write(MomentFields value, StringBuilder out) {
-        for (int i = 0; i < letters.length; i++) {
-            int count = counts[i];
-            switch (letters[i]) {
-            case 'y': {
-                int yearOfEra = value.year >= 1 ? value.year : 1 - value.year;
-                padded(out, count == 2 ? yearOfEra % 100 : yearOfEra, count == 2 ? 2 : count);
-                break;
-            }
-            case 'M':
-            case 'L':
-                padded(out, value.month, count);
-                break;
-            case 'd':
-                padded(out, value.day, count);
-                break;
-            case 'H':
-                padded(out, value.hour, count);
-                break;
-            case 'k':
-                padded(out, value.hour == 0 ? 24 : value.hour, count);
-                break;
-            case 'K':
-                padded(out, value.hour % 12, count);
-                break;
-            case 'h':
-                padded(out, value.hour % 12 == 0 ? 12 : value.hour % 12, count);
-                break;
-            case 'm':
-                padded(out, value.minute, count);
-                break;
-            case 's':
-                padded(out, value.second, count);
-                break;
-            case 'S':
-                fraction(out, value.nano, Math.min(count, 9));
-                break;
-            default:
-                out.append(literals[i]);
-            }
-        }
+    /** The date and time as write(TemporalAccessor) writes it (for a year of 1 to 9999); only when writesFields. */
+    String write(MomentFields value) {
+        return fields.write(value);
     }
 
     /** Text between quotes as it stands, "''" as one quote, into literal; the index after the closing quote. */
@@ -267,16 +202,15 @@ final class DatePattern {
 
     /** The digits after the decimal point: every significant digit, at least width of them. */
     private static Part fraction(int width) {
-        return (value, out) -> fraction(out, value.get(ChronoField.NANO_OF_SECOND), width);
-    }
-
-    private static void fraction(StringBuilder out, int nanos, int width) {
-        int digits = 9;
-        while (digits > width && nanos % 10 == 0) {
-            nanos /= 10;
-            digits--;
-        }
-        padded(out, nanos, digits);
+        return (value, out) -> {
+            int nanos = value.get(ChronoField.NANO_OF_SECOND);
+            int digits = 9;
+            while (digits > width && nanos % 10 == 0) {
+                nanos /= 10;
+                digits--;
+            }
+            padded(out, nanos, digits);
+        };
     }
 
     private static void padded(StringBuilder out, long number, int width) {

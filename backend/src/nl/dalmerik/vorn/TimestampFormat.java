@@ -80,12 +80,12 @@ public final class TimestampFormat {
         if (!inRange(value.year))
             return null;
         DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
-        return pattern.writesFields() ? written(pattern, value) : local(pattern, value.dateTime());
+        return pattern.writesFields() ? pattern.write(value) : local(pattern, value.dateTime());
     }
 
     /** A time of day as the database wrote it (read into the fields), as formatTime writes it. */
     String formatTime(MomentFields value) {
-        return time.writesFields() ? written(time, value) : formatTime(value.time());
+        return time.writesFields() ? time.write(value) : formatTime(value.time());
     }
 
     /**
@@ -96,12 +96,6 @@ public final class TimestampFormat {
         ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), ZoneId.systemDefault());
         String text = written(full, moment);
         return text != null ? text : moment.toOffsetDateTime().toString();
-    }
-
-    private static String written(DatePattern pattern, MomentFields value) {
-        StringBuilder text = new StringBuilder(32);
-        pattern.write(value, text);
-        return text.toString();
     }
 
     private static boolean inRange(int year) {

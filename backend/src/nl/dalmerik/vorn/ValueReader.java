@@ -125,8 +125,6 @@ public final class ValueReader {
     }
 
     private static final double[] POWERS_OF_TEN = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    private static final long[] LONG_POWERS_OF_TEN = {1L, 10L, 100L, 1000L, 10000L, 100000L, 1000000L, 10000000L,
-                                                      100000000L, 1000000000L};
 
     /**
      * plainDouble's text for a double that a decimal of at most 15 significant digits and 9 fraction digits
@@ -156,21 +154,31 @@ public final class ValueReader {
         return null;
     }
 
-    /** The digits with the fraction digits after a point; a whole number of an ordinary size keeps a ".0". */
+    /**
+     * The digits with the fraction digits after a point; a whole number of an ordinary size keeps a ".0".
+     * Written into an array of characters, which interpreted code does far faster than a builder.
+     */
     private static String decimalText(boolean negative, long digits, int fraction, boolean ordinarySize) {
-        StringBuilder text = new StringBuilder(24);
-        if (negative)
-            text.append('-');
-        if (fraction == 0) {
-            text.append(digits);
-            return (ordinarySize ? text.append(".0") : text).toString();
+        // At most 15 digits, a sign, a point, the zeros before a fraction of 9 digits and a ".0".
+        char[] text = new char[28];
+        int end = text.length;
+        if (fraction == 0 && ordinarySize) {
+            text[--end] = '0';
+            text[--end] = '.';
         }
-        long unit = LONG_POWERS_OF_TEN[fraction];
-        long fractionDigits = digits % unit;
-        text.append(digits / unit).append('.');
-        for (long rest = fractionDigits * 10; rest < unit; rest *= 10)
-            text.append('0');
-        return text.append(fractionDigits).toString();
+        for (int place = 0; place < fraction; place++) {
+            text[--end] = (char) ('0' + digits % 10);
+            digits /= 10;
+        }
+        if (fraction > 0)
+            text[--end] = '.';
+        do {
+            text[--end] = (char) ('0' + digits % 10);
+            digits /= 10;
+        } while (digits > 0);
+        if (negative)
+            text[--end] = '-';
+        return new String(text, end, text.length - end);
     }
 
     /**
