@@ -80,7 +80,7 @@ public final class TimestampFormat {
         if (!inRange(value.year))
             return null;
         DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
-        return pattern.writesFields() ? pattern.write(value) : local(pattern, value.dateTime());
+        return pattern.writesFields() ? pattern.write(value) : format(value.dateTime());
     }
 
     /** A time of day as the database wrote it (read into the fields), as formatTime writes it. */
