@@ -213,9 +213,11 @@ QVariant ResultsetTableModel::data(const QModelIndex &index, int role) const
         return index.column() == 0 && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     // Grid column n is the model's column n - 1.
     const QString &column = identifiers_[index.column()];
-    const QVariant value =
-        resultsetController_->objectValueForColumn(column, index.row() + 1, index.column() - 1);
-    return isNull(value, column, index.row()) ? QVariant() : value;
+    // A grid reads millions of cells: the value is handed on, not copied.
+    QVariant value = resultsetController_->objectValueForColumn(column, index.row() + 1, index.column() - 1);
+    if (isNull(value, column, index.row()))
+        return QVariant();
+    return value;
 }
 
 // A character large object without text, and a binary value that is NULL, are NULL too, whichever way the
@@ -227,7 +229,7 @@ bool ResultsetTableModel::isNull(const QVariant &value, const QString &column, i
         return true;
     if (value.typeId() != QMetaType::QString || resultsetController_->management())
         return false;
-    const QString text = value.toString();
+    const QString &text = *static_cast<const QString *>(value.constData());
     if (text.isNull())
         return true;
     return text == binaryText_ && resultsetController_->largeObjects().blobValueIsEmpty(column, row + 1);

@@ -17,6 +17,7 @@ import java.util.Locale;
  * with at least as many digits as the run and no trailing zeros beyond them. Numbers are written straight
  * from the value's fields (a result may hold a million dates); names, eras and zones by java.time's own
  * formatters in the default locale. Letters SimpleDateFormat refuses are refused here too. Immutable.
+ * A pattern of numbers and literals only also writes a date as MomentFields read it (see FieldPattern).
  */
 final class DatePattern {
     /** One piece of the pattern, written from a value that has its fields. */
@@ -26,15 +27,20 @@ final class DatePattern {
 
     private final Part[] parts;
     private final boolean needsZone;
+    // The pattern written from MomentFields; null when it writes more than their numbers.
+    private final FieldPattern fields;
 
-    private DatePattern(List<Part> parts, boolean needsZone) {
+    private DatePattern(List<Part> parts, boolean needsZone, List<String> pieces) {
         this.parts = parts.toArray(new Part[0]);
         this.needsZone = needsZone;
+        this.fields = FieldPattern.of(pieces);
     }
 
     /** Throws IllegalArgumentException for a letter SimpleDateFormat does not know or an open quote. */
     static DatePattern compile(String pattern) {
         List<Part> parts = new ArrayList<>();
+        // Each piece as write(MomentFields) takes it: a run of one letter, or a quote and the literal text.
+        List<String> pieces = new ArrayList<>();
         boolean needsZone = false;
         int i = 0;
         while (i < pattern.length()) {
@@ -43,19 +49,22 @@ final class DatePattern {
                 StringBuilder literal = new StringBuilder();
                 i = quoted(pattern, i, literal);
                 parts.add(literal(literal.toString()));
+                pieces.add("'" + literal);
             } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
                 int count = 1;
                 while (i + count < pattern.length() && pattern.charAt(i + count) == c)
                     count++;
                 parts.add(field(c, count));
+                pieces.add(pattern.substring(i, i + count));
                 needsZone |= c == 'z' || c == 'Z' || c == 'X';
                 i += count;
             } else {
                 parts.add(literal(String.valueOf(c)));
+                pieces.add("'" + c);
                 i++;
             }
         }
-        return new DatePattern(parts, needsZone);
+        return new DatePattern(parts, needsZone, pieces);
     }
 
     /** Whether the pattern writes a time zone or offset, which only a zoned value has. */
@@ -67,6 +76,16 @@ final class DatePattern {
     void write(TemporalAccessor value, StringBuilder out) {
         for (Part part : parts)
             part.write(value, out);
+    }
+
+    /** Whether write(MomentFields) can write this pattern: it has numbers of a date and time only. */
+    boolean writesFields() {
+        return fields != null;
+    }
+
+    /** The date and time as write(TemporalAccessor) writes it (for a year of 1 to 9999); only when writesFields. */
+    String write(MomentFields value) {
+        return fields.write(value);
     }
 
     /** Text between quotes as it stands, "''" as one quote, into literal; the index after the closing quote. */

@@ -80,35 +80,40 @@ final class ExactCells {
     private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes)
         throws SQLException {
         batch.beginRow();
+        MomentFields moment = new MomentFields();
         for (int i = 0; i < columns.length; i++) {
             ResultColumn column = columns[i];
             Object exact;
-            Object compared;
             if (ValueReader.shownLater(column.kind)) {
-                // Parsed once, for what the cell shows and for its hash: the hash compares the moment named,
+                // Read once, for what the cell shows and for its hash: the hash compares the moment named,
                 // since a driver may write the same value in other words (PostgreSQL's once it reads a
                 // statement's values in binary).
                 exact = dialect.readRawValue(rows, i + 1, column, format);
-                Object moment = exact == null ? null : ValueReader.moment(column.kind, (String) exact);
-                batch.appendCell(exact == null ? null : ValueReader.displayMoment((String) exact, moment, format));
-                compared = moment != null ? moment : exact;
+                boolean named = exact != null && ValueReader.read(column.kind, (String) exact, moment);
+                batch.appendCell(exact == null ? null
+                                               : ValueReader.displayMoment((String) exact, named ? moment : null,
+                                                                           column.kind, format));
+                hashes[i] = named ? momentHash(column.kind, moment) : hash(exact);
             } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
                 Object shown = dialect.readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
                 exact = shown == null ? null : rows.getString(i + 1);
                 java.sql.Timestamp instant = shown == null ? null : rows.getTimestamp(i + 1);
-                compared = instant == null ? exact : instant.toInstant();
+                hashes[i] = hash(instant == null ? exact : instant.toInstant());
             } else {
                 Object shown = dialect.readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
                 exact = textOf(shown);
-                compared = exact;
+                hashes[i] = hash(exact);
             }
-            hashes[i] = compared == null ? NULL_HASH : compared.hashCode();
             int slot = slotOf(kept, i);
             if (slot >= 0 && column.kind != ValueKind.BINARY)
                 values[slot] = byText ? exact : rows.getObject(i + 1);
         }
+    }
+
+    private static int hash(Object compared) {
+        return compared == null ? NULL_HASH : compared.hashCode();
     }
 
     /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */
@@ -122,6 +127,11 @@ final class ExactCells {
         } else {
             statement.setObject(index, value);
         }
+    }
+
+    /** The hash of the moment a date or time names, as that of its java.time value. */
+    private static int momentHash(ValueKind kind, MomentFields moment) {
+        return kind == ValueKind.TIME ? moment.timeHash() : moment.dateTimeHash();
     }
 
     private static Object textOf(Object shown) {

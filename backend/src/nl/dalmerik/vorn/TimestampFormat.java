@@ -73,6 +73,22 @@ public final class TimestampFormat {
     }
 
     /**
+     * A date or a date and time as the database wrote it (read into the fields), as format(LocalDateTime)
+     * writes it; null where that is null.
+     */
+    String formatDateTime(MomentFields value) {
+        if (!inRange(value.year))
+            return null;
+        DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
+        return pattern.writesFields() ? pattern.write(value) : format(value.dateTime());
+    }
+
+    /** A time of day as the database wrote it (read into the fields), as formatTime writes it. */
+    String formatTime(MomentFields value) {
+        return time.writesFields() ? time.write(value) : formatTime(value.time());
+    }
+
+    /**
      * The timestamp as text in the user's pattern, never shortened (for texts such as "connectedSince"); in
      * ISO form where the pattern cannot write it.
      */

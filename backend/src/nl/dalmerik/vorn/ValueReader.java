@@ -6,8 +6,6 @@ import java.math.RoundingMode;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Timestamp;
-import java.time.LocalDateTime;
-import java.time.LocalTime;
 
 /**
  * Reads one cell into the shape the native side shows: exact text for numbers (no exponent, no grouping,
@@ -52,19 +50,19 @@ public final class ValueReader {
             double number = rows.getDouble(index);
             return rows.wasNull() ? null : plainDouble(number);
         }
-        // Dates and timestamps without a zone are read from the database's own text: through the VM's time
-        // zone a value in a daylight saving gap would move. Text that is no ordinary date (MySQL's zero
-        // dates, PostgreSQL's infinity and BC dates) shows as it is.
+        // Dates, timestamps without a zone and times of day are read from the database's own text: through
+        // the VM's time zone a value in a daylight saving gap would move. Text that is no ordinary date or
+        // time of day shows as it is: MySQL's zero dates and its TIME, a duration ("838:59:59",
+        // "-01:00:00"), PostgreSQL's infinity, BC dates and "24:00:00".
         case DATE:
         case TIMESTAMP:
-            return localDateTime(rows.getString(index), format);
+        case TIME:
+            return display(rows.getString(index), kind, format);
         case ZONED_TIMESTAMP: {
             Timestamp timestamp = rows.getTimestamp(index);
             String shown = timestamp == null ? null : format.format(timestamp);
             return shown != null || timestamp == null ? shown : rows.getString(index);
         }
-        case TIME:
-            return time(rows.getString(index), format);
         case BOOLEAN: {
             boolean flag = rows.getBoolean(index);
             return rows.wasNull() ? null : Boolean.toString(flag);
@@ -76,49 +74,34 @@ public final class ValueReader {
 
     /** Kinds whose raw value (Dialect.readRawValue) is the database's text, shown by display. */
     public static boolean shownLater(ValueKind kind) {
-        return kind == ValueKind.DATE || kind == ValueKind.TIMESTAMP || kind == ValueKind.TIME;
+        return kind == ValueKind.DATE || kind == ValueKind.TIME || kind == ValueKind.TIMESTAMP;
     }
 
     /** A raw value (Dialect.readRawValue) as readValue reads it. */
     public static Object display(Object raw, ValueKind kind, TimestampFormat format) {
         if (!shownLater(kind) || raw == null)
             return raw;
-        return displayMoment((String) raw, moment(kind, (String) raw), format);
+        MomentFields moment = new MomentFields();
+        return displayMoment((String) raw, read(kind, (String) raw, moment) ? moment : null, kind, format);
     }
 
     /**
-     * The moment a raw date or time text (of a kind shownLater) names: a LocalDateTime, or a LocalTime for
-     * TIME; null for text that is no ordinary date or time.
+     * Reads the moment a raw date or time text (of a kind shownLater) names into the fields; false for text
+     * that is no ordinary date or time.
      */
-    static Object moment(ValueKind kind, String raw) {
-        return kind == ValueKind.TIME ? LocalText.parseTime(raw) : LocalText.parseDateTime(raw);
-    }
-
-    /** The raw text as display shows it, from the moment it names (see moment): one parse serves both. */
-    static String displayMoment(String raw, Object moment, TimestampFormat format) {
-        if (moment instanceof LocalDateTime)
-            return formatted(raw, format.format((LocalDateTime) moment));
-        if (moment instanceof LocalTime)
-            return formatted(raw, format.formatTime((LocalTime) moment));
-        return raw;
-    }
-
-    /** A date or a date and time as the database wrote it, in the user's pattern where it can show it. */
-    static String localDateTime(String text, TimestampFormat format) {
-        return text == null ? null : displayMoment(text, LocalText.parseDateTime(text), format);
-    }
-
-    /** The value in the user's pattern, or the database's text where the pattern cannot show it. */
-    private static String formatted(String databaseText, String patternText) {
-        return patternText != null ? patternText : databaseText;
+    static boolean read(ValueKind kind, String raw, MomentFields into) {
+        return kind == ValueKind.TIME ? into.readTime(raw) : into.readDateTime(raw);
     }
 
     /**
-     * A time of day in the user's pattern; anything else as the database writes it: MySQL's TIME is a
-     * duration ("838:59:59", "-01:00:00") and PostgreSQL knows "24:00:00".
+     * The raw text as display shows it, from the moment it names (see read; null when it names none): one
+     * reading serves both.
      */
-    private static String time(String text, TimestampFormat format) {
-        return text == null ? null : displayMoment(text, LocalText.parseTime(text), format);
+    static String displayMoment(String raw, MomentFields moment, ValueKind kind, TimestampFormat format) {
+        if (moment == null)
+            return raw;
+        String shown = kind == ValueKind.TIME ? format.formatTime(moment) : format.formatDateTime(moment);
+        return shown != null ? shown : raw;
     }
 
     /** The shortest text that reads back as the same double, without an exponent. */
@@ -127,6 +110,9 @@ public final class ValueReader {
             return Double.toString(number);
         if (number == 0)
             return 1 / number < 0 ? "-0.0" : "0.0";
+        String decimal = shortDecimal(number);
+        if (decimal != null)
+            return decimal;
         String quick = Double.toString(number);
         if (isShortestPlain(quick))
             return quick;
@@ -136,6 +122,63 @@ public final class ValueReader {
         // Whole numbers of an ordinary size keep their ".0", as they always showed.
         boolean whole = plain.indexOf('.') < 0;
         return whole && Math.abs(number) < 1e7 ? plain + ".0" : plain;
+    }
+
+    private static final double[] POWERS_OF_TEN = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+    /**
+     * plainDouble's text for a double that a decimal of at most 15 significant digits and 9 fraction digits
+     * reads back as (the prices, measures and ratios tables hold); null for any other. Such a decimal is the
+     * only one of at most 15 digits that reads back as the double, so it is the text plainDouble writes by
+     * its other ways, found here with a few multiplications instead of Double.toString, which is most of the
+     * cost of a number while the process is young and its code still interpreted. A decimal digits / 10^k
+     * reads back as the double exactly when the quotient of the two (both exact doubles) is the double: IEEE
+     * division rounds correctly, as reading a decimal does.
+     */
+    private static String shortDecimal(double number) {
+        double magnitude = Math.abs(number);
+        if (!(magnitude >= 1e-9 && magnitude < 1e15))
+            return null;
+        for (int fraction = 0; fraction < POWERS_OF_TEN.length; fraction++) {
+            double scaled = magnitude * POWERS_OF_TEN[fraction];
+            if (scaled >= 1e15)
+                return null;
+            long digits = (long) (scaled + 0.5);
+            if (digits / POWERS_OF_TEN[fraction] == magnitude) {
+                // A last zero means the decimal with one fraction digit fewer was missed: leave it to the others.
+                if (fraction > 0 && digits % 10 == 0)
+                    return null;
+                return decimalText(number < 0, digits, fraction, magnitude < 1e7);
+            }
+        }
+        return null;
+    }
+
+    /**
+     * The digits with the fraction digits after a point; a whole number of an ordinary size keeps a ".0".
+     * Written into an array of characters, which interpreted code does far faster than a builder.
+     */
+    private static String decimalText(boolean negative, long digits, int fraction, boolean ordinarySize) {
+        // At most 15 digits, a sign, a point, the zeros before a fraction of 9 digits and a ".0".
+        char[] text = new char[28];
+        int end = text.length;
+        if (fraction == 0 && ordinarySize) {
+            text[--end] = '0';
+            text[--end] = '.';
+        }
+        for (int place = 0; place < fraction; place++) {
+            text[--end] = (char) ('0' + digits % 10);
+            digits /= 10;
+        }
+        if (fraction > 0)
+            text[--end] = '.';
+        do {
+            text[--end] = (char) ('0' + digits % 10);
+            digits /= 10;
+        } while (digits > 0);
+        if (negative)
+            text[--end] = '-';
+        return new String(text, end, text.length - end);
     }
 
     /**
