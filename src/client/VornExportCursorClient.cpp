@@ -68,6 +68,31 @@ std::shared_ptr<const PackedRows> VornExportCursorClient::unpack(const char *sel
     return rows;
 }
 
+bool VornExportCursorClient::beginCsvCopy(const QStringList &fieldColumns, QChar delimiter, bool quoted,
+                                          qint64 limit)
+{
+    QVariantList names;
+    for (const QString &name : fieldColumns)
+        names.append(name);
+    const QVariant fields = QVariant::fromValue(JavaUtils::vectorFromArray(names));
+    return JavaCall::send(cursor_, QStringLiteral("beginCsvCopy::::"),
+                          {fields, QString(delimiter), quoted, limit})
+        .toBool();
+}
+
+QString VornExportCursorClient::nextCsvCopy()
+{
+    if (!localFailure_.isNull())
+        return QString();
+    const QString records = JavaCall::send(cursor_, QStringLiteral("nextCsvCopy")).toString();
+    return records.isEmpty() ? QString() : records;
+}
+
+qint64 VornExportCursorClient::csvCopyRows() const
+{
+    return JavaCall::send(cursor_, QStringLiteral("csvCopyRows")).toLongLong();
+}
+
 void VornExportCursorClient::close()
 {
     JavaCall::send(cursor_, QStringLiteral("close"));

@@ -37,6 +37,16 @@ public:
     std::shared_ptr<const PackedRows> nextExactValues();
     // As nextRows, each cell the SQL literal of its value (NULL cells stay NULL).
     std::shared_ptr<const PackedRows> nextSqlValues();
+    // Has the database write the CSV records itself, each record holding the named columns in order, where it
+    // writes them byte for byte as CSVExporter writes the exact values with this separator and quoting, at
+    // most limit records (all below 1); false when it does not: nothing ran, and begin reads the rows
+    // instead.
+    bool beginCsvCopy(const QStringList &fieldColumns, QChar delimiter, bool quoted, qint64 limit);
+    // The next records the database wrote, whole ones with their line ends; null at the end or after a
+    // failure.
+    QString nextCsvCopy();
+    // The records nextCsvCopy handed out so far.
+    qint64 csvCopyRows() const;
     // Ends the query; harmless when repeated.
     void close();
 

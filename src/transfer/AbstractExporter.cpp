@@ -39,8 +39,12 @@ void AbstractExporter::runForExport(const ExportRun &run)
         fail(tr("There is nothing to export: choose a table or the current result set."));
         return;
     }
-    const bool begun = run.cursor->begin();
-    if (begun)
+    const QList<ExportColumn> columns = options().enabledColumns();
+    const bool copied = beginCopy(columns);
+    const bool begun = copied || run.cursor->begin();
+    if (copied)
+        writeCopied(columns);
+    else if (begun)
         write();
     run.cursor->close();
     // A batch the backend could not read ends the rows early: the export failed, whatever came after.
@@ -49,31 +53,61 @@ void AbstractExporter::runForExport(const ExportRun &run)
         fail(failure);
 }
 
-void AbstractExporter::write()
+bool AbstractExporter::beginText(const QList<ExportColumn> &columns)
 {
     file_.setFileName(run_->temporaryFile);
     // Unbuffered: every write reaches the system at once, so a failure still has its errno to tell why.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         failWriting(errno);
-        return;
+        return false;
     }
     encoding_ = std::make_unique<ExportEncoding>(options().stringEncoding);
+    const QByteArray mark = encoding_->byteOrderMark();
+    if (file_.write(mark) != mark.size()) {
+        failWriting(errno);
+        return false;
+    }
+    return writeText(header(columns), 0);
+}
+
+void AbstractExporter::endText()
+{
+    errno = 0;
+    file_.close();
+    const int error = errno;
+    if (file_.error() != QFileDevice::NoError)
+        failWriting(error);
+}
+
+void AbstractExporter::writeCopied(const QList<ExportColumn> &columns)
+{
+    if (!beginText(columns))
+        return;
+    // The database's pieces end at every thousandth record, where progress is reported.
+    while (!(run_->cancelled && run_->cancelled())) {
+        const QString records = run_->cursor->nextCsvCopy();
+        if (records.isNull())
+            break;
+        if (!writeText(records, processed_ + 1))
+            return;
+        processed_ = run_->cursor->csvCopyRows();
+        if (processed_ % ProgressInterval == 0 && run_->progress)
+            run_->progress(processed_);
+    }
+    endText();
+}
+
+void AbstractExporter::write()
+{
     const QList<ExportColumn> columns = options().enabledColumns();
     const QStringList sourceColumns = run_->cursor->columnNames();
     std::vector<int> cells;
     for (const ExportColumn &column : columns)
         cells.push_back(int(sourceColumns.indexOf(column.column_name)));
     prepare(columns, *run_->cursor);
-
-    const QByteArray mark = encoding_->byteOrderMark();
-    if (file_.write(mark) != mark.size()) {
-        failWriting(errno);
+    if (!beginText(columns))
         return;
-    }
-    QString text = header(columns);
-    if (!writeText(text, 0))
-        return;
-    text.clear();
+    QString text;
     const qint64 limit =
         options().recordSourceCount >= 1 ? options().recordSourceCount : std::numeric_limits<qint64>::max();
     qint64 firstPending = 1;
@@ -105,11 +139,7 @@ void AbstractExporter::write()
     }
     if (!writeText(text, firstPending))
         return;
-    errno = 0;
-    file_.close();
-    const int error = errno;
-    if (file_.error() != QFileDevice::NoError)
-        failWriting(error);
+    endText();
 }
 
 std::shared_ptr<const PackedRows> AbstractExporter::nextBatch()

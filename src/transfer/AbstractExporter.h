@@ -49,6 +49,9 @@ protected:
     virtual QString header(const QList<ExportColumn> &columns);
     // Prepares for writing, after the cursor began.
     virtual void prepare(const QList<ExportColumn> &, VornExportCursorClient &) {}
+    // Has the database write the records itself, before the cursor begins; false (the base) when it does not,
+    // and the records are made here from the cursor's rows.
+    virtual bool beginCopy(const QList<ExportColumn> &) { return false; }
     // Appends one record (with its line end); cells gives the cursor's column of each exported column
     // (-1 for a column the cursor lacks).
     virtual void appendRecord(QString &text, const PackedRows &rows, int row,
@@ -64,6 +67,8 @@ protected:
     const ExportRun &exportRun() const { return *run_; }
     // Writes the file from the begun cursor; the base writes text in the options' encoding.
     virtual void write();
+    // Writes the file from the records the database writes itself (see beginCopy), in the options' encoding.
+    void writeCopied(const QList<ExportColumn> &columns);
     void recordWritten() { ++processed_; }
     void fail(const QString &message);
     // Fails the run for the temporary file (or a file beside it) that could not be written, in words for
@@ -71,7 +76,10 @@ protected:
     void failWriting(int error);
 
 private:
+    // Opens the temporary file and writes the byte-order mark and the header; false when that failed.
+    bool beginText(const QList<ExportColumn> &columns);
     bool writeText(const QString &text, qint64 firstRecord);
+    void endText();
 
     const ExportRun *run_ = nullptr;
     qint64 processed_ = 0;

@@ -1,7 +1,9 @@
 #include "transfer/CSVExporter.h"
 
 #include "client/PackedRows.h"
+#include "client/VornExportCursorClient.h"
 #include "transfer/CsvField.h"
+#include "transfer/ExportEncoding.h"
 
 QString CSVExporter::header(const QList<ExportColumn> &columns)
 {
@@ -14,6 +16,20 @@ QString CSVExporter::header(const QList<ExportColumn> &columns)
         CsvField::append(line, columns[i].name, options().delimiter, options().doubleQuoteResults);
     }
     return line.append(u'\n');
+}
+
+// The database writes the records where they come out as here from the exact values. Only in an encoding
+// that holds every character: a record that cannot be encoded is named, and the database's pieces of
+// records are not told apart.
+bool CSVExporter::beginCopy(const QList<ExportColumn> &columns)
+{
+    if (options().valuesAsDisplayed || !ExportEncoding::holdsEveryCharacter(options().stringEncoding))
+        return false;
+    QStringList names;
+    for (const ExportColumn &column : columns)
+        names.append(column.column_name);
+    return exportRun().cursor->beginCsvCopy(names, options().delimiter, options().doubleQuoteResults,
+                                            options().recordSourceCount);
 }
 
 AbstractExporter::CellForm CSVExporter::cellForm() const

@@ -11,6 +11,7 @@ class CSVExporter : public AbstractExporter
 {
 protected:
     CellForm cellForm() const override;
+    bool beginCopy(const QList<ExportColumn> &columns) override;
     QString header(const QList<ExportColumn> &columns) override;
     void appendRecord(QString &text, const PackedRows &rows, int row, const std::vector<int> &cells) override;
 };

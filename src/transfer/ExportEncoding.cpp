@@ -55,6 +55,11 @@ std::optional<QStringConverter::Encoding> unicode(quint64 encoding)
 }
 } // namespace
 
+bool ExportEncoding::holdsEveryCharacter(quint64 encoding)
+{
+    return unicode(encoding).has_value();
+}
+
 // Both directions of one code page; iconv descriptors keep state, so each belongs to one thread.
 class ExportEncoding::Iconv
 {

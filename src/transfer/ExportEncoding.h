@@ -14,6 +14,8 @@ class ExportEncoding
 public:
     // An unknown number encodes as UTF-8.
     explicit ExportEncoding(quint64 encoding);
+    // Whether the encoding represents every character (a Unicode form): its conversion never fails.
+    static bool holdsEveryCharacter(quint64 encoding);
     ExportEncoding(const ExportEncoding &) = delete;
     ExportEncoding &operator=(const ExportEncoding &) = delete;
     ~ExportEncoding();

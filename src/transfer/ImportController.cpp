@@ -8,8 +8,11 @@
 #include "transfer/XLSXUnpackCache.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -19,6 +22,9 @@ QString text(const char *key)
 {
     return QCoreApplication::translate("import", key);
 }
+
+// The counts shown while rows are imported change at most this often, in milliseconds.
+constexpr qint64 statusInterval = 50;
 
 } // namespace
 
@@ -215,16 +221,23 @@ void ImportController::beginImport()
     run->root = vornRoot();
     run->status = statusManager();
     run->counters = counters_;
-    // A status waits on the main thread at most once: it reads the counters when it runs, and a run of
-    // a million rows must not queue ten thousand of them.
+    // A status waits on the main thread at most once, and is shown at most every statusInterval: it reads
+    // the counters when it runs, and a run of a million rows must not keep the main thread busy with ten
+    // thousand of them.
     auto statusQueued = std::make_shared<std::atomic<bool>>(false);
-    run->progress = [this, alive = std::weak_ptr<const char>(alive_), statusQueued] {
+    auto sinceStatus = std::make_shared<QElapsedTimer>();
+    run->progress = [this, alive = std::weak_ptr<const char>(alive_), statusQueued, sinceStatus] {
         if (statusQueued->exchange(true))
             return;
-        MainThread::post([this, alive, statusQueued] {
-            statusQueued->store(false);
-            if (!alive.expired())
-                sendStatusUpdate();
+        MainThread::post([this, alive, statusQueued, sinceStatus] {
+            const qint64 wait =
+                sinceStatus->isValid() ? std::max<qint64>(0, statusInterval - sinceStatus->elapsed()) : 0;
+            QTimer::singleShot(int(wait), [this, alive, statusQueued, sinceStatus] {
+                statusQueued->store(false);
+                sinceStatus->start();
+                if (!alive.expired())
+                    sendStatusUpdate();
+            });
         });
     };
     runReserved(

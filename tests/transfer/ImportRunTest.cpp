@@ -9,6 +9,7 @@
 #include "transfer/ImportControllerDelegate.h"
 #include "transfer/ImportStatusViewController.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -189,6 +190,25 @@ TEST_P(ImportRunTest, EveryValueLandsInItsRowAndARefusalInsideAListRefusesOnlyIt
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i], expected[i]);
     EXPECT_EQ(column("SELECT count(*) FROM vti_rows WHERE stamp < '1900-01-01'"), QStringList{"60"});
+}
+
+// The counts shown while a long run imports change at most every 50 ms: the main thread is not kept busy
+// with a status for every hundred rows.
+TEST_P(ImportRunTest, ALongRunShowsItsCountsAFewTimesASecond)
+{
+    QByteArray file = "id,amount,label,stamp\n";
+    for (int id = 1; id <= 100000; ++id)
+        file += QByteArray::number(id) + ",1.5,label,2024-03-01 10:20:30\n";
+    choose(writeFile(file));
+    const int before = owner_->statusUpdates;
+    QElapsedTimer running;
+    running.start();
+    runToEnd();
+    const qint64 elapsed = running.elapsed();
+    EXPECT_EQ(controller_->rowsImported(), 100000);
+    // One when it starts, one as it ends, and one for every 50 ms in between at the most.
+    EXPECT_LE(owner_->statusUpdates - before, elapsed / 50 + 4) << elapsed << " ms";
+    EXPECT_GE(owner_->statusUpdates - before, 2);
 }
 
 // Rows are read ahead of the backend's writes: a row its format refuses (the preview's rows made the

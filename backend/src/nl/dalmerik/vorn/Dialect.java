@@ -799,4 +799,20 @@ public abstract class Dialect {
     protected String nextValueExpression(String qualifiedSequence) {
         return null;
     }
+
+    // Exports.
+
+    /**
+     * The statement that has the database write a CSV export's records itself, each row byte for byte as the
+     * CSV exporter writes it from the exact values (ExactValues) with the request's fields, separator and
+     * quoting; null where the database cannot, or not for these columns and options. copyOut runs it.
+     */
+    protected String csvCopyStatement(CsvCopyRequest request) {
+        return null;
+    }
+
+    /** Starts a statement of csvCopyStatement on the connection; its records one row at a time. */
+    protected CopyOutRows copyOut(Connection connection, String statement) throws SQLException {
+        throw new SQLException("The database writes no records itself.");
+    }
 }

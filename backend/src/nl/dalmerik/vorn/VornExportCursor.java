@@ -59,6 +59,8 @@ public class VornExportCursor {
     private ExecutorService packer;
     /** Packs batches on the packing thread; its room is kept from one batch to the next. */
     private EncodedRows packed;
+    /** The CSV records the database writes itself, instead of rows read here; null when it does not. */
+    private CsvCopyExport copy;
 
     /** A cursor over a query; unreadableReason, when not null, fails begin with it instead. */
     VornExportCursor(VornRoot root, Session session, String query, List<Object> parameters,
@@ -122,6 +124,39 @@ public class VornExportCursor {
             closeQuietly();
             throw e;
         }
+    }
+
+    /**
+     * Has the database write a CSV export's records itself, each holding the named columns in order, where it
+     * writes them byte for byte as the CSV exporter writes the exact values with this separator and quoting,
+     * at most limit records (all below 1). False when it does not: nothing ran then, and begin reads the rows.
+     */
+    public boolean beginCsvCopy(Vector<String> fieldColumns, String delimiter, boolean quoted, long limit) {
+        // A statement's parameters cannot go along with a copy.
+        if (session == null || unreadableReason != null || !parameters.isEmpty() || copy != null
+            || fieldColumns == null || delimiter == null || delimiter.length() != 1)
+            return false;
+        copy = CsvCopyExport.start(root, session, query, fieldColumns, delimiter.charAt(0), quoted, limit);
+        if (copy == null)
+            return false;
+        if (columns == null)
+            columns = copy.columns();
+        return true;
+    }
+
+    /** The next records of beginCsvCopy, whole ones; empty at the end and after a failure. */
+    public String nextCsvCopy() {
+        if (copy == null || failure != null)
+            return "";
+        String records = copy.next();
+        if (failure == null)
+            failure = copy.failure();
+        return failure != null ? "" : records;
+    }
+
+    /** The records nextCsvCopy handed out so far. */
+    public long csvCopyRows() {
+        return copy == null ? 0 : copy.rows();
     }
 
     /** How the cells of a batch are written. */
@@ -270,6 +305,10 @@ public class VornExportCursor {
     public void close() {
         if (session == null)
             return;
+        if (copy != null) {
+            copy.close();
+            copy = null;
+        }
         // The batches on their way end first: the cursor closes only once nothing reads from it.
         while (!ahead.isEmpty())
             await(ahead.poll(), "");

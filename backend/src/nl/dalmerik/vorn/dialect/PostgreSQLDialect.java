@@ -16,6 +16,8 @@ import nl.dalmerik.vorn.AssistantRules;
 import nl.dalmerik.vorn.BackendException;
 import nl.dalmerik.vorn.ConnectionSockets;
 import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.CopyOutRows;
+import nl.dalmerik.vorn.CsvCopyRequest;
 import nl.dalmerik.vorn.Dialect;
 import nl.dalmerik.vorn.Errors;
 import nl.dalmerik.vorn.ExecutionPlans;
@@ -195,6 +197,16 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     protected ExecutionPlans.Explainer planExplainer() {
         return ExecutionPlans::postgreSQL;
+    }
+
+    @Override
+    protected String csvCopyStatement(CsvCopyRequest request) {
+        return CopyExportStatement.of(request);
+    }
+
+    @Override
+    protected CopyOutRows copyOut(Connection connection, String statement) throws SQLException {
+        return CopyOutReader.start(connection, statement);
     }
 
     @Override
