@@ -8,7 +8,8 @@
 //    through willDisplayRange and the preload worker, beside the floor of plain JDBC with its rows handed
 //    across JNI in batches of strings, measured in the same run and VM, round after round: the table as
 //    a user opens it from the browser (its rows editable, so read with the identities they are edited
-//    by), and the same rows from a statement (goal: at least the floor's rate);
+//    by), and the same rows from a statement (goal: at least the floor's rate); on PostgreSQL also the
+//    browser's rate beside psql's own \copy of the rows to nowhere (goal: at least half of it);
 //  - the memory per cached row of each path, each the first large read of a process of its own: the
 //    process's resident size before and after loading all rows (goal: at most 250 bytes), and what the
 //    Java heap still holds per row after a collection (the browser path's row identities).
@@ -20,6 +21,7 @@
 // With "first" after the database, only the first 100 rows of a young process are measured, in as many
 // processes as the number after it says (default 5), each its own cold run and next five queries.
 #include "../../tests/support/RootLendingDocument.h"
+#include "../support/PostgresBench.h"
 #include "../support/RowBench.h"
 #include "bridge/ThreadController.h"
 #include "client/SqlConnectionClient.h"
@@ -306,6 +308,16 @@ int firstRowsOnly(const Database &database, int processes)
     return 0;
 }
 
+// Rows per second of psql's \copy of the table to nowhere: PostgreSQL's own client at its fastest.
+double psqlCopyRate()
+{
+    const std::vector<double> timings = PostgresBench::psqlTimings(
+        PostgresBench::Server(), QString("\\copy (SELECT * FROM %1) TO '/dev/null'\n").arg(table));
+    if (timings.empty())
+        PostgresBench::fail("psql printed no timing for \\copy");
+    return tableRows / (timings.back() / 1000.0);
+}
+
 int run(const Database &database)
 {
     const QStringList arguments = QCoreApplication::arguments();
@@ -349,11 +361,15 @@ int run(const Database &database)
         return done.rate;
     };
     // Round after round: the floor, then each path, so that each meets the same share of other work.
-    measureInterleaved(
-        0, fullReadRuns + 1,
-        {{&jniBatches, [&] { return peer.batchedJniRate(); }},
-         {&statementAll, [&] { return read(Path::Statement, statementReading, statementPreloading); }},
-         {&browserAll, [&] { return read(Path::Browser, browserReading, browserPreloading); }}});
+    std::vector<Measure> fullReads{
+        {&jniBatches, [&] { return peer.batchedJniRate(); }},
+        {&statementAll, [&] { return read(Path::Statement, statementReading, statementPreloading); }},
+        {&browserAll, [&] { return read(Path::Browser, browserReading, browserPreloading); }}};
+    Runs psqlCopies;
+    const bool postgres = database.type == "PostgreSQL";
+    if (postgres)
+        fullReads.push_back({&psqlCopies, psqlCopyRate});
+    measureInterleaved(0, fullReadRuns + 1, fullReads);
     measureInterleaved(firstRowsWarmUp, firstRowsRuns,
                        {{&jdbcFirst, [&] { return peer.firstRowsMilliseconds(); }},
                         {&modelFirst, [&] { return firstRowsThroughModelMilliseconds(bench); }},
@@ -371,6 +387,10 @@ int run(const Database &database)
     printRow("browser: table opened, all rows via data()", browserAll, "rows/s", &jniBatches, ">= 1.0");
     printRow("  of which reading cells through data()", browserReading, "ms");
     printRow("  of which preloads (worker, Java, rows crossing)", browserPreloading, "ms");
+    if (postgres) {
+        printRow("psql \\copy (SELECT ...) TO /dev/null", psqlCopies, "rows/s");
+        printRow("browser: the same rows vs psql \\copy", browserAll, "rows/s", &psqlCopies, ">= 0.5");
+    }
     printRow("statement: all rows, every cell via data()", statementAll, "rows/s", &jniBatches, ">= 1.0");
     printRow("  of which reading cells through data()", statementReading, "ms");
     printRow("  of which preloads (worker, Java, rows crossing)", statementPreloading, "ms");
