@@ -391,7 +391,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     const auto dropOld = [&] {
         const Entry entry = store_.nextOld();
         uncount(entry);
-        if (followsEffects)
+        if (followsEffects && oldEffects.reads(entry.type, entry.length))
             oldEffects.take(entry.type, oldText(oldPosition, entry.length));
         oldPosition += entry.length;
         store_.dropOld();
