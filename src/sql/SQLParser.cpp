@@ -349,6 +349,11 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         regionOldLength += store_.at(k).length;
     const qint64 delta = insertedLength - range.length;
     const qint64 regionEnd = start + regionOldLength + delta;
+    // Components set aside earlier stay good while the text they were made from is unchanged.
+    if (store_.setAsideCount() > 0 && range.end() <= setAsideAt_)
+        setAsideAt_ += delta;
+    else
+        store_.forgetSetAside();
 
     const SQLScanner scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
@@ -400,7 +405,17 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     qint64 freshDirectives = 0, freshSqlModeMentions = 0;
     // Once the scan has reached the end, the old components that are left only leave the counts: most
     // scripts count nothing, and then they go at once, however many millions they are.
+    // Where nothing before a component changes how the text after it is scanned, the old components
+    // a quote or comment opener swallowed to the end are set aside rather than dropped, unless fewer
+    // than those already set aside (typing on inside the literal). A later scan that meets them again
+    // (the opener deleted or closed) takes them back instead of scanning the rest of the text anew.
+    const bool contextFree = !directives && !followsEffects;
     const auto dropRemainingOld = [&] {
+        if (contextFree && store_.hasOld() && store_.oldCount() >= store_.setAsideCount()) {
+            setAsideAt_ = oldPosition + delta;
+            store_.setAsideOld();
+            return;
+        }
         if (directiveCount_ == freshDirectives && sqlModeCount_ == freshSqlModeMentions) {
             store_.dropAllOld();
             return;
@@ -432,9 +447,24 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         }
         p = token.end;
     };
+    // The first set-aside component was made reading the character before it, which the edit may have
+    // changed: they are met at a later component's start only. Met, they replace all old ones left.
+    qint64 asideIndex = 0, asidePosition = setAsideAt_;
+    bool tookBack = false;
+    const auto takesBackSetAside = [&] {
+        if (!contextFree || store_.setAsideCount() == 0 || p <= setAsideAt_)
+            return false;
+        while (asideIndex < store_.setAsideCount() && asidePosition < p)
+            asidePosition += store_.setAsideAt(asideIndex++).length;
+        if (asidePosition != p || asideIndex == store_.setAsideCount())
+            return false;
+        store_.dropAllOld();
+        store_.takeBackSetAside(asideIndex);
+        return tookBack = true;
+    };
     for (qint64 k = 0; k < region.count; ++k)
         dropOld();
-    while (p < regionEnd)
+    while (p < regionEnd && !takesBackSetAside())
         scanOne();
 
     // Go on until the new components end where an old one ends: from there on the old components
@@ -442,14 +472,14 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     // one character before it, which lies past the edit (the region always reaches beyond the
     // edit's end, for the component starting there touches it too). Quotes and comment openers
     // that change the rest of the text make the scan run on until the old ends meet it again.
-    for (;;) {
+    while (!tookBack) {
         if (p >= length) {
             dropRemainingOld();
             break;
         }
         while (store_.hasOld() && oldPosition < p - delta)
             dropOld();
-        if (oldPosition == p - delta && effects == oldEffects)
+        if ((oldPosition == p - delta && effects == oldEffects) || takesBackSetAside())
             break;
         scanOne();
     }
@@ -465,10 +495,13 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     seekCache_.resetAfterStringIndex(start);
     allComponents_.clear();
     allComponentsMade_ = false;
+    // Components taken back replace what the opener had made of the rest: all of it counts as new.
     if (reparsedRange)
-        *reparsedRange = {start, p - start};
-    if (reparsedComponents)
-        *reparsedComponents = store_.components(text_, region.first, freshCount, start);
+        *reparsedRange = {start, (tookBack ? length : p) - start};
+    if (reparsedComponents) {
+        const qint64 count = tookBack ? store_.size() - region.first : freshCount;
+        *reparsedComponents = store_.components(text_, region.first, count, start);
+    }
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
