@@ -451,8 +451,9 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     // changed: they are met at a later component's start only. Met, they replace all old ones left.
     qint64 asideIndex = 0, asidePosition = setAsideAt_;
     bool tookBack = false;
+    const bool mayTakeBack = contextFree && store_.setAsideCount() > 0; // the scan's hot loop asks
     const auto takesBackSetAside = [&] {
-        if (!contextFree || store_.setAsideCount() == 0 || p <= setAsideAt_)
+        if (!mayTakeBack || p <= setAsideAt_)
             return false;
         while (asideIndex < store_.setAsideCount() && asidePosition < p)
             asidePosition += store_.setAsideAt(asideIndex++).length;
@@ -464,7 +465,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     };
     for (qint64 k = 0; k < region.count; ++k)
         dropOld();
-    while (p < regionEnd && !takesBackSetAside())
+    while (p < regionEnd && !(mayTakeBack && takesBackSetAside()))
         scanOne();
 
     // Go on until the new components end where an old one ends: from there on the old components
@@ -479,7 +480,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         }
         while (store_.hasOld() && oldPosition < p - delta)
             dropOld();
-        if ((oldPosition == p - delta && effects == oldEffects) || takesBackSetAside())
+        if ((oldPosition == p - delta && effects == oldEffects) || (mayTakeBack && takesBackSetAside()))
             break;
         scanOne();
     }
