@@ -393,9 +393,11 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             sqlModeCount_ -=
                 SQLScriptEffects::mentionsSqlMode(entry.type, oldText(oldPosition, entry.length));
     };
+    const bool countsOld = directives || followsSqlMode; // else dropping an old component reads nothing
     const auto dropOld = [&] {
         const Entry entry = store_.nextOld();
-        uncount(entry);
+        if (countsOld)
+            uncount(entry);
         if (followsEffects && oldEffects.reads(entry.type, entry.length))
             oldEffects.take(entry.type, oldText(oldPosition, entry.length));
         oldPosition += entry.length;
