@@ -49,35 +49,41 @@ double loadInto(SQLParser &parser, const QString &text)
 }
 
 // Types the text at the position and deletes it again, as the editor hands edits over (the parser's
-// own text edited in place), timing the parser's work; also the longest reparsed stretch.
+// own text edited in place), timing the parser's work; also the longest reparsed stretch. Typing and
+// deleting are apart: a quote costs little on the way in and a rescan of the rest on the way out.
 struct EditCost {
-    Stats time;
+    Stats typed;
+    Stats deleted;
     qint64 reparsed = 0;
 };
 
 EditCost editPairs(SQLParser &parser, qint64 at, const QString &typed, int pairs)
 {
-    std::vector<double> samples;
+    std::vector<double> typing, deleting;
     EditCost cost;
     QElapsedTimer timer;
     TextRange reparsed;
     for (int k = 0; k < pairs; ++k) {
         timer.start();
         parser.replaceSourceRange({at, 0}, typed, &reparsed);
-        samples.push_back(milliseconds(timer.nsecsElapsed()));
+        typing.push_back(milliseconds(timer.nsecsElapsed()));
         cost.reparsed = std::max(cost.reparsed, reparsed.length);
         timer.start();
         parser.replaceSourceRange({at, typed.size()}, QString(), &reparsed);
-        samples.push_back(milliseconds(timer.nsecsElapsed()));
+        deleting.push_back(milliseconds(timer.nsecsElapsed()));
+        cost.reparsed = std::max(cost.reparsed, reparsed.length);
     }
-    cost.time = stats(samples);
+    cost.typed = stats(typing);
+    cost.deleted = stats(deleting);
     return cost;
 }
 
 void reportEdit(const char *what, const EditCost &cost, double floor)
 {
-    std::printf("| %-34s | %9.4f | %9.3f | %8.3f | %12lld |\n", what, cost.time.median, cost.time.worst,
-                cost.time.median / floor, static_cast<long long>(cost.reparsed));
+    std::printf("| %-38s | %9.4f | %9.4f | %9.3f | %8.3f | %12lld |\n", what, cost.typed.median,
+                cost.deleted.median, std::max(cost.typed.worst, cost.deleted.worst),
+                std::max(cost.typed.median, cost.deleted.median) / floor,
+                static_cast<long long>(cost.reparsed));
 }
 
 } // namespace
@@ -152,8 +158,8 @@ int main()
     for (const qint64 at : {word, lineEnd, comment, string})
         parser.parsedComponentsInRange({at, 0}); // the editor's colouring has walked there before
     const double floor = lineFloor.warm.median;
-    std::printf("| edit in the middle (insert + delete) | median ms | worst ms | x line-feed floor | "
-                "reparsed chars |\n|---|---|---|---|---|\n");
+    std::printf("| edit in the middle | typed median ms | deleted median ms | worst ms | x line-feed floor "
+                "(worse median) | reparsed chars |\n|---|---|---|---|---|---|\n");
     reportEdit("letter in a word", editPairs(parser, word, "x", 200), floor);
     reportEdit("blank in a word (splits it)", editPairs(parser, word, " ", 200), floor);
     reportEdit("letter at a line end", editPairs(parser, lineEnd, "x", 200), floor);
@@ -162,6 +168,17 @@ int main()
     reportEdit("quote ' (pairs with the next one)", editPairs(parser, word, "'", 20), floor);
     reportEdit("quote \" (runs to the end)", editPairs(parser, word, "\"", 5), floor);
     reportEdit("comment opener /* (to the next */)", editPairs(parser, word, "/*", 5), floor);
+    // Where the dialect follows what statements set for the text after them (DELIMITER lines, COPY
+    // data, the sql_mode), the components a quote swallows are followed as they go.
+    for (const auto &dialect : {dialects[1], dialects[2]}) {
+        SQLParser other;
+        other.setParseProperties(dialect.properties);
+        loadInto(other, text);
+        other.parsedComponentsInRange({word, 0});
+        const QByteArray name = QByteArray(dialect.name).mid(QByteArray("tokenize into the parser, ").size());
+        reportEdit(("quote ' (pairs), " + name).constData(), editPairs(other, word, "'", 10), floor);
+        reportEdit(("quote \" (to the end), " + name).constData(), editPairs(other, word, "\"", 5), floor);
+    }
 
     const qint64 nearEnd = text.size() - 100;
     QElapsedTimer timer;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -85,11 +86,25 @@ TextRange LineColourFormats::apply(QTextDocument &document, const std::vector<Sp
                                    int parameterProperty)
 {
     std::map<int, FormatRanges> piecesByBlock; // block position -> pieces in block coordinates
-    for (const Span &span : spans) {
+    // A step colours thousands of spans in a handful of colours: each format is made once and shared.
+    struct Made {
+        QColor color;
+        bool inputParameter;
         QTextCharFormat format;
-        format.setForeground(span.color);
-        if (span.inputParameter)
-            format.setProperty(parameterProperty, true);
+    };
+    std::vector<Made> made;
+    for (const Span &span : spans) {
+        auto known = std::find_if(made.begin(), made.end(), [&](const Made &m) {
+            return m.color == span.color && m.inputParameter == span.inputParameter;
+        });
+        if (known == made.end()) {
+            QTextCharFormat format;
+            format.setForeground(span.color);
+            if (span.inputParameter)
+                format.setProperty(parameterProperty, true);
+            known = made.insert(made.end(), {span.color, span.inputParameter, format});
+        }
+        const QTextCharFormat &format = known->format;
         const qint64 end = span.location + span.length;
         for (QTextBlock block = document.findBlock(int(span.location));
              block.isValid() && block.position() < end; block = block.next()) {

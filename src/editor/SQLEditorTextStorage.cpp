@@ -32,10 +32,11 @@ constexpr qint64 maximumComponentDrawLength = 10000;
 constexpr qint64 initialColouredLength = 4000;
 // Up to this length a text replaced by itself is still reparsed.
 constexpr qint64 identicalReplacementLimit = 100;
-// An edit colours this much of its reparsed lines at once; the view colours what it shows of the rest,
-// and the rest of what was coloured before follows in steps of this length (a millisecond or two each,
-// short enough not to hold up typing).
-constexpr qint64 immediateColouringLength = 8000;
+// An edit colours this much of its reparsed lines at once (its own line, as a rule); the view colours
+// what it shows of the rest before it paints, so a quote that turns the rest of the text into a literal
+// colours no line nobody sees during the key. The rest of what was coloured before follows in steps
+// (a millisecond or two each, short enough not to hold up typing).
+constexpr qint64 immediateColouringLength = 1000;
 constexpr qint64 recolouringStepLength = 8000;
 // Coloured stretches remembered apart; a view adds one per place it has shown.
 constexpr size_t maximumColouredRanges = 64;
@@ -250,7 +251,13 @@ void SQLEditorTextStorage::recolourReparsedLines(TextRange reparsed)
         pendingRanges_.add(range);
     colouredRanges_.remove(lines);
     lastColoured_ = lines.location;
-    colourRange({lines.location, std::min(lines.length, immediateColouringLength)});
+    const TextRange immediate{lines.location, std::min(lines.length, immediateColouringLength)};
+    colourRange(immediate);
+    if (!stale.isEmpty() && lines.end() > immediate.end()) {
+        // Lines coloured before would show their old colours until a step reaches them: views that
+        // show any of them repaint now, which colours what they show first.
+        emit needsDisplay({immediate.end(), lines.end() - immediate.end()});
+    }
     if (!pendingRanges_.isEmpty())
         recolourTimer_->start();
 }

@@ -1,5 +1,6 @@
 #include "sql/SQLParser.h"
 
+#include "sql/SQLEditedText.h"
 #include "sql/SQLLineNumbers.h"
 #include "sql/SQLScanner.h"
 #include "sql/SQLScriptEffects.h"
@@ -22,42 +23,6 @@ const char16_t *utf16(const QString &string)
     return reinterpret_cast<const char16_t *>(string.utf16());
 }
 
-// The text as it was before an edit, read from the text after it and the removed characters, so
-// that components of the old list can still be read while they are replaced.
-class EditedText
-{
-public:
-    EditedText(const SQLTextBuffer &now, TextRange range, qint64 insertedLength, const QString &removed)
-        : now_(now), range_(range), delta_(insertedLength - range.length), removed_(removed)
-    {
-    }
-
-    QString mid(qint64 position, qint64 length) const
-    {
-        if (position + length <= range_.location)
-            return now_.mid(position, length);
-        if (position >= range_.end())
-            return now_.mid(position + delta_, length);
-        QString text;
-        text.reserve(length);
-        for (qint64 k = position; k < position + length; ++k) {
-            if (k < range_.location)
-                text += now_.at(k);
-            else if (k < range_.end())
-                text += removed_.at(k - range_.location);
-            else
-                text += now_.at(k + delta_);
-        }
-        return text;
-    }
-
-private:
-    const SQLTextBuffer &now_;
-    TextRange range_;
-    qint64 delta_;
-    const QString &removed_;
-};
-
 // A DELIMITER line sets the separator for what follows it. True for such a line.
 bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter)
 {
@@ -70,7 +35,7 @@ bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QSt
 // The separator in force where component index starts (at position of the old text): the one the
 // last DELIMITER line before it set.
 QString delimiterBefore(const SQLScanner &scan, const SQLParserComponentStore &store, qint64 index,
-                        qint64 position, const EditedText &old)
+                        qint64 position, const SQLEditedText &old)
 {
     for (qint64 k = index - 1; k >= 0; --k) {
         const Entry entry = store.at(k);
@@ -347,7 +312,7 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
 void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &removed,
                         TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
-    const EditedText old(text_, range, insertedLength, removed);
+    const SQLEditedText old(text_, range, insertedLength, removed);
     Region region;
     const bool found = locate(range, true, &region);
     if (found && region.offset < 0) {
@@ -384,6 +349,11 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         regionOldLength += store_.at(k).length;
     const qint64 delta = insertedLength - range.length;
     const qint64 regionEnd = start + regionOldLength + delta;
+    // Components set aside earlier stay good while the text they were made from is unchanged.
+    if (store_.setAsideCount() > 0 && range.end() <= setAsideAt_)
+        setAsideAt_ += delta;
+    else
+        store_.forgetSetAside();
 
     const SQLScanner scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
@@ -405,23 +375,59 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     SQLScriptEffects oldEffects = effects;
     const bool followsEffects = SQLScriptEffects::needed(properties);
     const bool followsSqlMode = properties && properties->followsSqlMode();
-    const auto dropOld = [&] {
-        const Entry entry = store_.nextOld();
+    // The old components are read where they lie in the new text, without copies.
+    QString scratch;
+    const auto oldText = [&](qint64 position, qint64 length) {
+        return old.view(position, length, text, start, &scratch);
+    };
+    // What the old components take out of the counts: a DELIMITER line, a mention of the sql_mode.
+    const auto uncount = [&](const Entry &entry) {
         if (directives && entry.type == SQLParserComponent::QuerySeparator) {
-            const QString directive = old.mid(oldPosition, entry.length);
+            const QStringView directive = oldText(oldPosition, entry.length);
             if (scan.isDelimiterDirective(directive)) {
                 --directiveCount_;
                 oldDelimiter = scan.delimiterSetBy(directive);
             }
         }
-        if (followsEffects) {
-            const QString component = old.mid(oldPosition, entry.length);
-            oldEffects.take(entry.type, component);
-            if (followsSqlMode)
-                sqlModeCount_ -= SQLScriptEffects::mentionsSqlMode(entry.type, component);
-        }
+        if (followsSqlMode && SQLScriptEffects::mayMentionSqlMode(entry.type, entry.length))
+            sqlModeCount_ -=
+                SQLScriptEffects::mentionsSqlMode(entry.type, oldText(oldPosition, entry.length));
+    };
+    const bool countsOld = directives || followsSqlMode; // else dropping an old component reads nothing
+    const auto dropOld = [&] {
+        const Entry entry = store_.nextOld();
+        if (countsOld)
+            uncount(entry);
+        if (followsEffects && oldEffects.reads(entry.type, entry.length))
+            oldEffects.take(entry.type, oldText(oldPosition, entry.length));
         oldPosition += entry.length;
         store_.dropOld();
+    };
+    // DELIMITER lines and sql_mode mentions the scan found, which the old components cannot hold.
+    qint64 freshDirectives = 0, freshSqlModeMentions = 0;
+    // Once the scan has reached the end, the old components that are left only leave the counts: most
+    // scripts count nothing, and then they go at once, however many millions they are.
+    // Where nothing before a component changes how the text after it is scanned, the old components
+    // a quote or comment opener swallowed to the end are set aside rather than dropped, unless fewer
+    // than those already set aside (typing on inside the literal). A later scan that meets them again
+    // (the opener deleted or closed) takes them back instead of scanning the rest of the text anew.
+    const bool contextFree = !directives && !followsEffects;
+    const auto dropRemainingOld = [&] {
+        if (contextFree && store_.hasOld() && store_.oldCount() >= store_.setAsideCount()) {
+            setAsideAt_ = oldPosition + delta;
+            store_.setAsideOld();
+            return;
+        }
+        if (directiveCount_ == freshDirectives && sqlModeCount_ == freshSqlModeMentions) {
+            store_.dropAllOld();
+            return;
+        }
+        while (store_.hasOld()) {
+            const Entry entry = store_.nextOld();
+            uncount(entry);
+            oldPosition += entry.length;
+            store_.dropOld();
+        }
     };
     const auto scanOne = [&] {
         const SQLScanner::Token token =
@@ -432,17 +438,36 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         if (token.type == SQLParserComponent::QuerySeparator) {
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;
+                ++freshDirectives;
                 delimiter = scan.delimiterSetBy(component);
             }
         }
         effects.take(token.type, component);
-        if (followsSqlMode)
-            sqlModeCount_ += SQLScriptEffects::mentionsSqlMode(token.type, component);
+        if (followsSqlMode && SQLScriptEffects::mentionsSqlMode(token.type, component)) {
+            ++sqlModeCount_;
+            ++freshSqlModeMentions;
+        }
         p = token.end;
+    };
+    // The first set-aside component was made reading the character before it, which the edit may have
+    // changed: they are met at a later component's start only. Met, they replace all old ones left.
+    qint64 asideIndex = 0, asidePosition = setAsideAt_;
+    bool tookBack = false;
+    const bool mayTakeBack = contextFree && store_.setAsideCount() > 0; // the scan's hot loop asks
+    const auto takesBackSetAside = [&] {
+        if (!mayTakeBack || p <= setAsideAt_)
+            return false;
+        while (asideIndex < store_.setAsideCount() && asidePosition < p)
+            asidePosition += store_.setAsideAt(asideIndex++).length;
+        if (asidePosition != p || asideIndex == store_.setAsideCount())
+            return false;
+        store_.dropAllOld();
+        store_.takeBackSetAside(asideIndex);
+        return tookBack = true;
     };
     for (qint64 k = 0; k < region.count; ++k)
         dropOld();
-    while (p < regionEnd)
+    while (p < regionEnd && !(mayTakeBack && takesBackSetAside()))
         scanOne();
 
     // Go on until the new components end where an old one ends: from there on the old components
@@ -450,21 +475,14 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     // one character before it, which lies past the edit (the region always reaches beyond the
     // edit's end, for the component starting there touches it too). Quotes and comment openers
     // that change the rest of the text make the scan run on until the old ends meet it again.
-    for (;;) {
-        if (p >= length && !directives && !followsEffects) {
-            // A quote or comment left open runs to the end: nothing of the old components is
-            // counted, so they go at once, however many millions they are.
-            store_.dropAllOld();
+    while (!tookBack) {
+        if (p >= length) {
+            dropRemainingOld();
             break;
         }
         while (store_.hasOld() && oldPosition < p - delta)
             dropOld();
-        if (p >= length) {
-            while (store_.hasOld())
-                dropOld();
-            break;
-        }
-        if (oldPosition == p - delta && effects == oldEffects)
+        if ((oldPosition == p - delta && effects == oldEffects) || (mayTakeBack && takesBackSetAside()))
             break;
         scanOne();
     }
@@ -480,10 +498,13 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     seekCache_.resetAfterStringIndex(start);
     allComponents_.clear();
     allComponentsMade_ = false;
+    // Components taken back replace what the opener had made of the rest: all of it counts as new.
     if (reparsedRange)
-        *reparsedRange = {start, p - start};
-    if (reparsedComponents)
-        *reparsedComponents = store_.components(text_, region.first, freshCount, start);
+        *reparsedRange = {start, (tookBack ? length : p) - start};
+    if (reparsedComponents) {
+        const qint64 count = tookBack ? store_.size() - region.first : freshCount;
+        *reparsedComponents = store_.components(text_, region.first, count, start);
+    }
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,

@@ -131,6 +131,7 @@ private:
     SQLParserSeekCache seekCache_;
     qint64 directiveCount_ = 0; // DELIMITER lines in the list
     qint64 sqlModeCount_ = 0;   // components that may name the sql_mode
+    qint64 setAsideAt_ = 0;     // where the store's set-aside components start in the text
     mutable SQLParserComponentList allComponents_;
     mutable bool allComponentsMade_ = false;
 };

@@ -48,7 +48,8 @@ QString componentText(const SQLTextBuffer &text, qint64 position, qint64 length)
 } // namespace
 
 SQLParserComponentStore::SQLParserComponentStore(const SQLParserComponentStore &other)
-    : words_(allocateWords(other.capacity_)), capacity_(other.capacity_), gapStart_(other.gapStart_),
+    : words_(allocateWords(other.capacity_)), capacity_(other.capacity_), end_(other.end_),
+      asideBegin_(other.asideBegin_), asideEnd_(other.asideEnd_), gapStart_(other.gapStart_),
       gapEnd_(other.gapEnd_), longLengths_(other.longLengths_)
 {
     if (!words_)
@@ -88,14 +89,33 @@ void SQLParserComponentStore::clear(qint64 expectedSize)
             throw std::bad_alloc();
         capacity_ = expectedSize;
     }
+    end_ = capacity_;
+    forgetSetAside();
     gapStart_ = 0;
-    gapEnd_ = capacity_;
+    gapEnd_ = end_;
 }
 
 void SQLParserComponentStore::beginReplace(qint64 from)
 {
     Q_ASSERT_X(from >= 0 && from <= size(), "SQLParserComponentStore::beginReplace", "outside the store");
     moveGapTo(from);
+}
+
+void SQLParserComponentStore::setAsideOld()
+{
+    asideBegin_ = gapEnd_;
+    asideEnd_ = end_;
+    end_ = gapEnd_;
+}
+
+void SQLParserComponentStore::takeBackSetAside(qint64 from)
+{
+    Q_ASSERT_X(!hasOld() && from >= 0 && from <= setAsideCount(), "SQLParserComponentStore::takeBackSetAside",
+               "old components left, or outside the set-aside ones");
+    // What lies between the list's end and the taken components joins the gap.
+    gapEnd_ = asideBegin_ + from;
+    end_ = asideEnd_;
+    forgetSetAside();
 }
 
 void SQLParserComponentStore::insertSlowly(qint64 length, quint64 type)
@@ -128,9 +148,10 @@ void SQLParserComponentStore::reserveGap(qint64 length)
     if (!grown)
         throw std::bad_alloc();
     std::copy(words_.get(), words_.get() + gapStart_, grown.get());
-    std::copy(words_.get() + gapEnd_, words_.get() + capacity_, grown.get() + gapStart_ + newGap);
+    std::copy(words_.get() + gapEnd_, words_.get() + end_, grown.get() + gapStart_ + newGap);
     words_ = std::move(grown);
-    capacity_ = kept + newGap;
+    capacity_ = end_ = kept + newGap;
+    forgetSetAside();
     gapEnd_ = gapStart_ + newGap;
 }
 

@@ -28,7 +28,7 @@ public:
     SQLParserComponentStore(SQLParserComponentStore &&) noexcept = default;
     SQLParserComponentStore &operator=(SQLParserComponentStore &&) noexcept = default;
 
-    qint64 size() const { return capacity_ - (gapEnd_ - gapStart_); }
+    qint64 size() const { return end_ - (gapEnd_ - gapStart_); }
     Entry at(qint64 index) const
     {
         const quint32 word = words_[index < gapStart_ ? index : index + (gapEnd_ - gapStart_)];
@@ -45,17 +45,33 @@ public:
     void clear(qint64 expectedSize);
     void append(qint64 length, quint64 type)
     {
-        Q_ASSERT_X(gapEnd_ == capacity_, "SQLParserComponentStore::append", "the gap is not at the end");
+        Q_ASSERT_X(gapEnd_ == end_, "SQLParserComponentStore::append", "the gap is not at the end");
         insert(length, type);
     }
 
     // Replacing a stretch while it is scanned again: from `from` on the components are old ones, which
     // the scan reads one by one and drops as it passes them, inserting new ones before them.
     void beginReplace(qint64 from);
-    bool hasOld() const { return gapEnd_ < capacity_; }
+    bool hasOld() const { return gapEnd_ < end_; }
+    qint64 oldCount() const { return end_ - gapEnd_; }
     Entry nextOld() const { return {lengthOf(words_[gapEnd_]), words_[gapEnd_] & TypeMask}; }
     void dropOld() { ++gapEnd_; }
-    void dropAllOld() { gapEnd_ = capacity_; }
+    void dropAllOld() { gapEnd_ = end_; }
+
+    // The old components that are left, set aside instead of dropped, in place and without a copy: a
+    // quote that swallowed the rest of the text and goes again gets them back. They stay until the
+    // store needs their room, is cleared or sets others aside; the owner knows whether their text is
+    // still what they were made from.
+    void setAsideOld();
+    qint64 setAsideCount() const { return asideEnd_ - asideBegin_; }
+    Entry setAsideAt(qint64 index) const
+    {
+        const quint32 word = words_[asideBegin_ + index];
+        return {lengthOf(word), word & TypeMask};
+    }
+    void forgetSetAside() { asideBegin_ = asideEnd_ = 0; }
+    // Once no old component is left, appends the set-aside ones from index on (without a copy).
+    void takeBackSetAside(qint64 from);
     // Called once per component of every scan: the common case stays inline.
     void insert(qint64 length, quint64 type)
     {
@@ -89,7 +105,11 @@ private:
     void reserveGap(qint64 length);
 
     std::unique_ptr<quint32[], Free> words_;
-    qint64 capacity_ = 0;
+    qint64 capacity_ = 0; // words allocated
+    qint64 end_ = 0;      // words in use: the list, and its gap, ends there
+    // Where the set-aside components lie, past end_.
+    qint64 asideBegin_ = 0;
+    qint64 asideEnd_ = 0;
     qint64 gapStart_ = 0;
     qint64 gapEnd_ = 0;
     std::vector<qint64> longLengths_;

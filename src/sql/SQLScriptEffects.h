@@ -48,6 +48,14 @@ public:
         takeSlowly(type, text);
         return true;
     }
+    // Whether take reads a component of that type and length: a long literal or comment inside a
+    // statement that records nothing is passed without its text.
+    bool reads(quint64 type, qint64 length) const
+    {
+        return active_ &&
+               (recording_ != Ignoring || copyDataNext_ || type == SQLParserComponent::QuerySeparator ||
+                (marksSeparators_ && type == SQLParserComponent::None && length == 1));
+    }
     // Whether a component ends a statement for this reading: a separator, or a separator character
     // that a routine or trigger body or parentheses hold (it ends the statement for the scan that has
     // not marked it yet).

@@ -145,6 +145,66 @@ TEST(SQLIncrementalReparse, PostgreSQLEditsThatChangeQuotingEqualAFullScan)
     }
 }
 
+// A quote or comment opener that swallows the rest of the text sets the components it swallowed
+// aside, and takes them back where a later scan meets them again (the opener deleted or closed); edits
+// in that stretch, or right at its start, must make it scan instead. Each step must equal a full scan.
+TEST(SQLIncrementalReparse, OpenersTypedAndUndoneEqualAFullScan)
+{
+    struct Step {
+        const char *anchor; // the first occurrence in the text as it stands; "^" its start, "$" its end
+        qint64 offset;
+        qint64 removed;
+        QString inserted;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+    };
+    const QString script = "select a, \"q\" from t where b = :p and c::int > 1;\nx\n\n"
+                           "CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE u SET v = 1; END;\n"
+                           "-- note\nselect 'x;y' from [z] where w = 2;\nselect ab:p;\n";
+    const Case cases[] = {
+        {"a quote typed and deleted", {{"where", 2, 0, "\""}, {"\"ere", 0, 1, ""}}},
+        {"a quote typed, then its text and the closer",
+         {{"where", 2, 0, "\""}, {"\"ere", 1, 0, "ab"}, {"\"abere", 3, 0, "\""}}},
+        {"a literal quote typed and deleted", {{"where", 2, 0, "'"}, {"'ere", 0, 1, ""}}},
+        {"a comment opener typed and deleted",
+         {{"where", 2, 0, "/*"}, {"/*ere", 1, 1, ""}, {"/ere", 0, 1, ""}}},
+        {"an edit in the swallowed text", {{"where", 2, 0, "\""}, {"$", 0, 0, ";x"}, {"\"ere", 0, 1, ""}}},
+        {"an edit before the quote", {{"where", 2, 0, "\""}, {"^", 0, 0, "y"}, {"\"ere", 0, 1, ""}}},
+        {"the character before the swallowed stretch changes",
+         {{"ab:p", 1, 0, "\""}, {"\"b:p", 1, 1, ":"}, {"\"::p", 0, 1, ""}}},
+        {"an edit at the start of the swallowed stretch",
+         {{"where", 2, 0, "\""}, {" b = ", 0, 1, ""}, {"\"ereb", 0, 1, ""}}},
+        {"a quote between the colons of a cast", {{"c::int", 2, 0, "\""}, {"\":int", 0, 1, ""}}},
+        {"a quote before a blank line", {{"x\n\n", 1, 0, "\""}, {"\"\n\n", 0, 1, ""}}},
+        {"a quote before a trigger body's separator", {{"= 1; END", 3, 0, "\""}, {"\"; END", 0, 1, ""}}},
+        {"two quotes typed, the first deleted",
+         {{"where", 2, 0, "\""}, {"w = 2", 2, 0, "\""}, {"\"ere", 0, 1, ""}}},
+    };
+    for (const Dialect dialect : {Dialect::Default, Dialect::SQLite, Dialect::NoDialect, Dialect::MySQL}) {
+        for (const Case &c : cases) {
+            SQLParser parser = parserFor(dialect);
+            QString text = apply(parser, "", {{0, 0}, script});
+            for (const Step &step : c.steps) {
+                const QString anchor = QString::fromUtf8(step.anchor);
+                const qint64 at = anchor == u"^" ? 0 : anchor == u"$" ? text.size() : text.indexOf(anchor);
+                ASSERT_GE(at, 0) << c.what << ": no «" << step.anchor << "»";
+                TextRange reparsed;
+                SQLParserComponentList fresh;
+                text =
+                    apply(parser, text, {{at + step.offset, step.removed}, step.inserted}, &reparsed, &fresh);
+                EXPECT_EQ(tokensOf(parser.allParsedComponents()),
+                          tokensOf(parser.parsedComponentsForString2(text)))
+                    << dialectName(dialect) << ", " << c.what << ": «" << visible(text).toStdString() << "»";
+                EXPECT_EQ(SQLParserComponent::stringForComponents(fresh, false, true),
+                          text.mid(reparsed.location, reparsed.length))
+                    << dialectName(dialect) << ", " << c.what;
+            }
+        }
+    }
+}
+
 TEST(SQLIncrementalReparse, AnEditThatDoesNotFitTheTextReparsesEverything)
 {
     SQLParser parser = parserFor(Dialect::Default);
