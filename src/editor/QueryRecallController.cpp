@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace
 {
@@ -239,14 +240,39 @@ QDateTime QueryRecallController::dateFromReferenceSeconds(double seconds)
     return referenceDate.addMSecs(qint64(seconds * 1000.0));
 }
 
-qsizetype QueryRecallController::itemWithMatchString(const QString &match) const
+// The statements run since the last save go on top, the latest first; a statement that is there already
+// moves up, keeping its Retain mark. In one pass over both lists: a script of many thousands of
+// statements would otherwise search the whole history for each of them on the main thread.
+void QueryRecallController::mergeAddedEntries()
 {
-    if (match.isNull())
-        return -1;
-    for (qsizetype i = 0; i < entries_.size(); ++i)
-        if (entries_.at(i).toMap().value(matchKey).toString() == match)
-            return i;
-    return -1;
+    QSet<QString> retained;
+    const auto noteRetained = [&retained](const QVariantMap &entry) {
+        if (entry.value(storeKey).toBool())
+            retained.insert(entry.value(matchKey).toString());
+    };
+    for (const QVariant &entry : std::as_const(entries_))
+        noteRetained(entry.toMap());
+    for (const QVariant &entry : std::as_const(addedEntries_))
+        noteRetained(entry.toMap());
+    QVariantList merged;
+    QSet<QString> placed;
+    const auto place = [&](QVariantMap entry) {
+        const QString match = entry.value(matchKey).toString();
+        if (!match.isNull()) {
+            if (placed.contains(match))
+                return;
+            placed.insert(match);
+            if (retained.contains(match))
+                entry.insert(storeKey, true);
+        }
+        merged.append(entry);
+    };
+    for (qsizetype i = addedEntries_.size() - 1; i >= 0; --i)
+        place(addedEntries_.at(i).toMap());
+    for (const QVariant &entry : std::as_const(entries_))
+        place(entry.toMap());
+    entries_ = merged;
+    addedEntries_.clear();
 }
 
 void QueryRecallController::scheduleStorage()
@@ -258,17 +284,7 @@ void QueryRecallController::scheduleStorage()
 void QueryRecallController::store()
 {
     timer_.stop();
-    for (const QVariant &added : std::as_const(addedEntries_)) {
-        QVariantMap entry = added.toMap();
-        const qsizetype existing = itemWithMatchString(entry.value(matchKey).toString());
-        if (existing >= 0) {
-            if (entries_.at(existing).toMap().value(storeKey).toBool())
-                entry.insert(storeKey, true);
-            entries_.removeAt(existing);
-        }
-        entries_.prepend(entry);
-    }
-    addedEntries_.clear();
+    mergeAddedEntries();
     const qint64 limit = UserDefaults::standard().integerForKey(PreferenceKey::recallCount);
     for (qsizetype i = entries_.size() - 1; i >= 0; --i)
         if (entries_.size() > limit && !entries_.at(i).toMap().value(storeKey).toBool())

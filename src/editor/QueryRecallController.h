@@ -77,7 +77,7 @@ public:
     void setDelegate(QueryRecallControllerDelegate *delegate) { delegate_ = delegate; }
 
 private:
-    qsizetype itemWithMatchString(const QString &match) const;
+    void mergeAddedEntries();
     void scheduleStorage();
     void updateConnections();
     void updateSearch();

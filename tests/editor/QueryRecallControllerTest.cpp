@@ -152,6 +152,19 @@ TEST_F(QueryRecallControllerTest, TrimmingKeepsRetainedEntriesBeyondTheLimit)
     EXPECT_TRUE(store->storeForQueryAt(0)) << "a repeated statement keeps its Retain mark";
 }
 
+// A script's statements reach the history in one save: repeats among them and in the history merge
+// as if each had been saved on its own, the latest on top, a Retain mark kept.
+TEST_F(QueryRecallControllerTest, AScriptsStatementsMergeInOneSaveAsOneByOne)
+{
+    auto store = open();
+    registerAll(*store, {"select 9", "select 1", "select 8"});
+    store->updateStoreForQueryAt(1, true); // select 1
+    registerAll(*store, {"select 1", "select 2", "SELECT 1", "select 3", "select 2", "select 9"});
+    EXPECT_EQ(texts(*store), (QStringList{"select 9", "select 2", "select 3", "SELECT 1", "select 8"}));
+    EXPECT_TRUE(store->storeForQueryAt(3)) << "the retained statement keeps its mark through two repeats";
+    EXPECT_FALSE(store->storeForQueryAt(0));
+}
+
 TEST_F(QueryRecallControllerTest, SearchNeedsEveryWordInAnyCaseAndIgnoresPunctuation)
 {
     auto store = open();
