@@ -64,9 +64,10 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
     ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("products "), 30000);
 
     // The loaded object, selected on the screen, dragged into the editor: its name, then with Shift its
-    // SELECT statement. A load ends by adding the object to the recent items above it, which may unfold
-    // them a moment after the title names it; nothing outside the program tells when. A drag that met
-    // the moving rows is given once more, from the row found again once they have settled.
+    // SELECT statement. The search folds the recent items, and they unfold a few seconds after its
+    // last key, the loaded object now on top: rows move, and a drag that met them would carry another
+    // object. So a drag waits until the outline shows the recent items beside the search's one object
+    // and the selected row has stopped moving.
     const QRect browserArea(frame.left(), frame.top() + 60, 180, frame.height() - 120);
     const QPoint editor(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4);
     QDir().mkpath(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts");
@@ -74,10 +75,22 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
         for (int attempt = 0; attempt < 2 && !home.autosaveHolds(dropped); ++attempt) {
             ASSERT_TRUE(desktop.handledEvents(window));
             QPoint row;
-            VORN_WAIT_UNTIL(!(row = SelectedRow::in(desktop.screenshot(), browserArea).middle).isNull(),
-                            10000);
+            QPoint lastSeen;
+            int sameInARow = 0;
+            VORN_WAIT_UNTIL(([&] {
+                                const SelectedRow seen =
+                                    desktop.handledEvents(window)
+                                        ? SelectedRow::in(desktop.screenshot(), browserArea)
+                                        : SelectedRow();
+                                const bool unfolded = seen.iconRows >= 2 && !seen.middle.isNull();
+                                sameInARow = unfolded && seen.middle == lastSeen ? sameInARow + 1 : 0;
+                                lastSeen = seen.middle;
+                                row = sameInARow >= 3 ? seen.middle : QPoint();
+                                return !row.isNull();
+                            }()),
+                            20000);
             desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
-            ASSERT_FALSE(row.isNull()) << "no selected row in the browser";
+            ASSERT_FALSE(row.isNull()) << "no settled selected row in the browser";
             ASSERT_TRUE(desktop.drag(window, row, editor, heldKey));
             VORN_WAIT_UNTIL(home.autosaveHolds(dropped), 20000);
         }
@@ -87,7 +100,7 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
     ASSERT_TRUE(desktop.key("ctrl+alt+b ctrl+a BackSpace"));
     ASSERT_NO_FATAL_FAILURE(search("ord"));
     ASSERT_WAIT_FOR_MS(desktop.windowName(window).contains("orders ("), 30000);
-    ASSERT_NO_FATAL_FAILURE(dragSelected("shift", "SELECT\n\t*\nFROM\n\t"));
+    ASSERT_NO_FATAL_FAILURE(dragSelected("shift", "SELECT\n\t*\nFROM\n\torders"));
     desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane-dropped.png");
 }
 

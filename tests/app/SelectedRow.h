@@ -10,6 +10,9 @@
 struct SelectedRow {
     QPoint middle; // a point inside the row, near its left end; null when there is none
     int height = 0;
+    // The rows besides the selected one that show the same blue in a small part of their width: the
+    // browser's object icons. Icons of adjacent rows touch, so their lines are counted in row heights.
+    int iconRows = 0;
 
     static bool isSelectionColour(QRgb pixel)
     {
@@ -19,7 +22,9 @@ struct SelectedRow {
     static SelectedRow in(const QImage &screen, const QRect &area)
     {
         constexpr int minimumRowHeight = 8;
+        SelectedRow found;
         int run = 0;
+        int iconLines = 0;
         const QRect inside = area.intersected(screen.rect());
         for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
             int highlighted = 0;
@@ -29,10 +34,12 @@ struct SelectedRow {
                 ++run;
                 continue;
             }
-            if (run >= minimumRowHeight)
-                return {QPoint(inside.left() + 60, y - run / 2), run};
+            if (run >= minimumRowHeight && found.middle.isNull())
+                found = {QPoint(inside.left() + 60, y - run / 2), run};
             run = 0;
+            iconLines += highlighted > 0 ? 1 : 0;
         }
-        return {};
+        found.iconRows = found.height > 0 ? (iconLines + found.height / 2) / found.height : 0;
+        return found;
     }
 };
