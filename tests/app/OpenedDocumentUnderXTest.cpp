@@ -163,6 +163,13 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
         ASSERT_TRUE(desktop.key("Escape"));
     }
     ASSERT_WAIT_FOR_MS(connected(), startMs);
+    // The title may name the connection while the panel or a keyring prompt still holds the keyboard:
+    // the statement is typed only once the document's window has it.
+    VORN_WAIT_UNTIL(desktop.focusedWindow() == window || foreignPrompt(), 10000);
+    if (foreignPrompt()) {
+        ASSERT_TRUE(desktop.key("Escape"));
+    }
+    ASSERT_WAIT_FOR_MS(desktop.focusedWindow() == window, 10000);
 
     EXPECT_TRUE(typeAndRun("create temporary table panelled (x int)")) << home.logs().toStdString();
 }
