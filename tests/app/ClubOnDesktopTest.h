@@ -43,6 +43,12 @@ inline quint64 showClubMembers(XvfbDesktop &desktop, const ProgramHome &home)
         return 0;
     if (!desktop.key("ctrl+alt+b") || !desktop.type("memb") || !desktop.key("Down"))
         return 0;
-    VORN_WAIT_UNTIL(desktop.windowName(window).startsWith("members "), 30000);
-    return desktop.windowName(window).startsWith("members ") ? window : 0;
+    // The title names the table as its load begins; keys sent before its rows arrive find no grid to
+    // edit.
+    VORN_WAIT_UNTIL(desktop.windowName(window).startsWith("members ") &&
+                        home.logsHold("members, Successfully loaded resultset"),
+                    30000);
+    const bool shown = desktop.windowName(window).startsWith("members ") &&
+                       home.logsHold("members, Successfully loaded resultset");
+    return shown && desktop.handledEvents(window) ? window : 0;
 }

@@ -29,7 +29,8 @@ TEST_F(ResultGridEditingUnderXTest, ACellTypedIntoIsWrittenToTheDatabaseOnReturn
     desktop.screenshot().save(screens + "/grid-editing-typed.png");
     EXPECT_EQ(home.sqlite("select name from members where id = 1"), "Ann") << "nothing written while typing";
     ASSERT_TRUE(desktop.key("Return"));
-    ASSERT_WAIT_FOR_MS(home.sqlite("select name from members where id = 1") == "Annie", 30000);
+    VORN_WAIT_UNTIL(home.sqlite("select name from members where id = 1") == "Annie", 30000);
+    ASSERT_EQ(home.sqlite("select name from members where id = 1"), "Annie") << home.logs().toStdString();
     EXPECT_EQ(home.sqlite("select group_concat(name, ',') from (select name from members order by id)"),
               "Annie,Bob,Cas");
     desktop.screenshot().save(screens + "/grid-editing.png");
