@@ -47,6 +47,9 @@ protected:
         ASSERT_TRUE(desktop.type("memb"));
         ASSERT_TRUE(desktop.key("Down"));
         ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("members "), 30000);
+        // The title names the table as its load begins: the grid takes keys once its rows are there.
+        ASSERT_WAIT_FOR_MS(home.logsHold("members, Successfully loaded resultset"), 30000);
+        ASSERT_TRUE(desktop.handledEvents(window));
         ASSERT_TRUE(desktop.key("ctrl+alt+l"));
     }
 
