@@ -43,18 +43,29 @@ void ConnectionPanel::openPanelOnWindow(QWidget *window)
 
 void ConnectionPanel::cancel()
 {
-    panel_->done(0);
+    close(0);
+}
+
+// A closed sheet leaves the keyboard to whichever window the window manager picks, which may be none
+// when a keyring prompt came and went while the sheet was open: the user goes on in the sheet's window.
+void ConnectionPanel::close(int result)
+{
+    QWidget *window = panel_->parentWidget() ? panel_->parentWidget()->window() : nullptr;
+    const bool hadKeyboard = panel_->isActiveWindow();
+    panel_->done(result);
+    if (window && hadKeyboard)
+        window->activateWindow();
 }
 
 void ConnectionPanel::connectionViewControllerWantsToCancel(ConnectionViewController *)
 {
-    panel_->done(0);
+    close(0);
 }
 
 void ConnectionPanel::connectionViewControllerWantsToConnect(ConnectionViewController *,
                                                              const ConnectionParametersPtr &parameters)
 {
-    panel_->done(1);
+    close(1);
     if (delegate_)
         delegate_->connectionPanelWantsToConnect(this, parameters);
 }

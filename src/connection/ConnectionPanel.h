@@ -43,6 +43,8 @@ public:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closes the sheet and gives the keyboard back to its window.
+    void close(int result);
 
     ConnectionPanelDelegate *delegate_ = nullptr;
     QPointer<QDialog> panel_;
