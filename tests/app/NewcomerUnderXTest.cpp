@@ -150,15 +150,21 @@ protected:
             !desktop.key("Down"))
             return 0;
         VORN_WAIT_UNTIL(desktop.windowName(window).startsWith("people "), 30000);
-        // The browser's menu: Create New is its seventh item, Table the first of its own.
-        const QList<quint64> before = desktop.visibleWindowsOf(vorn->processId());
-        if (!desktop.key("shift+F10"))
+        // The browser's menu: Create New is its seventh item, Table the first of its own. Each menu is
+        // waited for before the keys meant for it.
+        const qsizetype before = desktop.visibleWindowsOf(vorn->processId()).size();
+        const auto menusOpen = [&](qsizetype menus) {
+            VORN_WAIT_UNTIL(desktop.visibleWindowsOf(vorn->processId()).size() >= before + menus, 30000);
+            return desktop.visibleWindowsOf(vorn->processId()).size() >= before + menus;
+        };
+        if (!desktop.key("shift+F10") || !menusOpen(1))
             return 0;
-        VORN_WAIT_UNTIL(desktop.visibleWindowsOf(vorn->processId()).size() > before.size(), 5000);
-        if (!desktop.key("Down Down Down Down Down Down Down Right Return"))
+        if (!desktop.key("Down Down Down Down Down Down Down Right") || !menusOpen(2))
+            return 0;
+        if (!desktop.key("Return"))
             return 0;
         const quint64 assistant = waitForOwnWindow("Table Assistant");
-        VORN_WAIT_UNTIL(assistant != 0 && desktop.focusedWindow() == assistant, 5000);
+        VORN_WAIT_UNTIL(assistant != 0 && desktop.focusedWindow() == assistant, 10000);
         return assistant != 0 && desktop.focusedWindow() == assistant ? assistant : 0;
     }
 
