@@ -24,6 +24,13 @@ public class VornResultset {
     static final int FIRST_PORTION = 100;
     /** Portions grow to this many cells (and at least 1,000 rows), which bounds the memory one takes. */
     static final int LARGEST_PORTION_CELLS = 100000;
+    /**
+     * The driver is asked for at most this many cells a round trip (and at least FIRST_PORTION rows),
+     * however large the portion: the rows it holds of a round trip live until they are read, and rows that
+     * outlive a collection of the young generation are copied and then kept until a full one. Rows of a
+     * smaller round trip die young; a round trip costs little beside that many cells.
+     */
+    static final int DRIVER_BATCH_CELLS = 10000;
     /** Characters of rows handed over in one piece: small enough to pass through ordinary memory. */
     static final int SLICE_CHARACTERS = 60000;
     private static final ExecutorService READ_AHEAD = Executors.newCachedThreadPool(Session.daemonThreads("Vorn result reader"));
@@ -44,6 +51,7 @@ public class VornResultset {
     private final TimestampFormat format;
     private final int rowLimit;
     private final int largestPortion;
+    private final int driverBatch;
     private final Object pendingLock = new Object();
     // Under pendingLock: the rows fetched, of which the first pendingTaken have been taken already, and how
     // many were taken in all.
@@ -104,6 +112,7 @@ public class VornResultset {
         this.rowLimit = root.settings().rowLimit;
         this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
+        this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
         this.pendingIdentities = new RowIdentities(columns.length);
         this.identities = new RowIdentities(columns.length);
@@ -351,7 +360,7 @@ public class VornResultset {
 
     private void setFetchSize(int wanted) {
         try {
-            cursor.setFetchSize(Math.max(1, Math.min(wanted, largestPortion)));
+            cursor.setFetchSize(Math.max(1, Math.min(wanted, driverBatch)));
         } catch (SQLException e) {
             // Drivers that cannot change it mid-way keep the statement's fetch size.
         }
