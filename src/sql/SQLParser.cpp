@@ -394,7 +394,12 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
                 SQLScriptEffects::mentionsSqlMode(entry.type, oldText(oldPosition, entry.length));
     };
     const bool countsOld = directives || followsSqlMode; // else dropping an old component reads nothing
+    const auto markPastEdit = [&] { // the first old component past the edit (see dropRemainingOld)
+        if (!store_.marksOld() && oldPosition >= range.end())
+            store_.markOld(oldPosition + delta);
+    };
     const auto dropOld = [&] {
+        markPastEdit();
         const Entry entry = store_.nextOld();
         if (countsOld)
             uncount(entry);
@@ -408,14 +413,15 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     // Once the scan has reached the end, the old components that are left only leave the counts: most
     // scripts count nothing, and then they go at once, however many millions they are.
     // Where nothing before a component changes how the text after it is scanned, the old components
-    // a quote or comment opener swallowed to the end are set aside rather than dropped, unless fewer
-    // than those already set aside (typing on inside the literal). A later scan that meets them again
+    // past the edit that a quote or comment opener swallowed or turned inside out are set aside, unless
+    // fewer than those already set aside (typing on inside the literal). A later scan that meets them
     // (the opener deleted or closed) takes them back instead of scanning the rest of the text anew.
     const bool contextFree = !directives && !followsEffects;
     const auto dropRemainingOld = [&] {
-        if (contextFree && store_.hasOld() && store_.oldCount() >= store_.setAsideCount()) {
-            setAsideAt_ = oldPosition + delta;
-            store_.setAsideOld();
+        markPastEdit(); // where the scan dropped no old component past the edit
+        if (contextFree && store_.countFromMark() >= std::max<qint64>(1, store_.setAsideCount()) &&
+            store_.setAsideFromMark()) {
+            setAsideAt_ = store_.markedPosition();
             return;
         }
         if (directiveCount_ == freshDirectives && sqlModeCount_ == freshSqlModeMentions) {

@@ -91,6 +91,7 @@ void SQLParserComponentStore::clear(qint64 expectedSize)
     }
     end_ = capacity_;
     forgetSetAside();
+    mark_ = -1;
     gapStart_ = 0;
     gapEnd_ = end_;
 }
@@ -99,13 +100,18 @@ void SQLParserComponentStore::beginReplace(qint64 from)
 {
     Q_ASSERT_X(from >= 0 && from <= size(), "SQLParserComponentStore::beginReplace", "outside the store");
     moveGapTo(from);
+    mark_ = -1;
 }
 
-void SQLParserComponentStore::setAsideOld()
+bool SQLParserComponentStore::setAsideFromMark()
 {
-    asideBegin_ = gapEnd_;
+    if (mark_ < gapStart_ || mark_ > gapEnd_)
+        return false;
+    asideBegin_ = mark_;
     asideEnd_ = end_;
-    end_ = gapEnd_;
+    end_ = gapEnd_ = mark_;
+    mark_ = -1;
+    return true;
 }
 
 void SQLParserComponentStore::takeBackSetAside(qint64 from)
@@ -152,6 +158,7 @@ void SQLParserComponentStore::reserveGap(qint64 length)
     words_ = std::move(grown);
     capacity_ = end_ = kept + newGap;
     forgetSetAside();
+    mark_ = -1;
     gapEnd_ = gapStart_ + newGap;
 }
 

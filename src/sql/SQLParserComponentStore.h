@@ -53,16 +53,27 @@ public:
     // the scan reads one by one and drops as it passes them, inserting new ones before them.
     void beginReplace(qint64 from);
     bool hasOld() const { return gapEnd_ < end_; }
-    qint64 oldCount() const { return end_ - gapEnd_; }
     Entry nextOld() const { return {lengthOf(words_[gapEnd_]), words_[gapEnd_] & TypeMask}; }
     void dropOld() { ++gapEnd_; }
     void dropAllOld() { gapEnd_ = end_; }
 
-    // The old components that are left, set aside instead of dropped, in place and without a copy: a
-    // quote that swallowed the rest of the text and goes again gets them back. They stay until the
+    // Old components set aside instead of dropped, in place and without a copy: a quote that swallowed
+    // the rest of the text, or turned it inside out, and goes again gets them back. They stay until the
     // store needs their room, is cleared or sets others aside; the owner knows whether their text is
-    // still what they were made from.
-    void setAsideOld();
+    // still what they were made from. A scan passes old components it drops but does not overwrite
+    // while its new ones fit the gap: markOld remembers the next old component (and the owner's
+    // position of it), setAsideFromMark sets aside the old ones from the mark on, dropped ones and
+    // those left alike, unless new ones have overwritten the mark or the store has moved its words
+    // since (false, with nothing changed).
+    void markOld(qint64 position)
+    {
+        mark_ = gapEnd_;
+        markedPosition_ = position;
+    }
+    bool marksOld() const { return mark_ >= 0; }
+    qint64 markedPosition() const { return markedPosition_; }
+    qint64 countFromMark() const { return mark_ >= 0 ? end_ - mark_ : 0; }
+    bool setAsideFromMark();
     qint64 setAsideCount() const { return asideEnd_ - asideBegin_; }
     Entry setAsideAt(qint64 index) const
     {
@@ -112,5 +123,7 @@ private:
     qint64 asideEnd_ = 0;
     qint64 gapStart_ = 0;
     qint64 gapEnd_ = 0;
+    qint64 mark_ = -1; // see markOld; -1: none
+    qint64 markedPosition_ = 0;
     std::vector<qint64> longLengths_;
 };

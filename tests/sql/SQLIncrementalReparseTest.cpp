@@ -181,6 +181,18 @@ TEST(SQLIncrementalReparse, OpenersTypedAndUndoneEqualAFullScan)
         {"a quote before a trigger body's separator", {{"= 1; END", 3, 0, "\""}, {"\"; END", 0, 1, ""}}},
         {"two quotes typed, the first deleted",
          {{"where", 2, 0, "\""}, {"w = 2", 2, 0, "\""}, {"\"ere", 0, 1, ""}}},
+        // A quote that pairs with a later one turns the rest inside out, literals into code and back.
+        {"a pairing quote typed, then closed", {{"$", 0, 0, "'"}, {"where", 2, 0, "'"}, {"'ere", 1, 0, "'"}}},
+        {"a pairing quote typed, text after it, then deleted",
+         {{"$", 0, 0, "'"},
+          {"where", 2, 0, "'"},
+          {"'ere", 1, 0, "ab"},
+          {"'abere", 0, 1, ""},
+          {"abere", 0, 2, ""}}},
+        {"a pairing quote typed, an edit in the text it turned, then deleted",
+         {{"$", 0, 0, "'"}, {"where", 2, 0, "'"}, {"x;y", 1, 1, "'"}, {"'ere", 0, 1, ""}}},
+        {"a pairing quote typed, one before it deleted",
+         {{"$", 0, 0, "'"}, {"where", 2, 0, "'"}, {"\"q\"", 0, 1, ""}, {"'ere", 0, 1, ""}}},
     };
     for (const Dialect dialect : {Dialect::Default, Dialect::SQLite, Dialect::NoDialect, Dialect::MySQL}) {
         for (const Case &c : cases) {
