@@ -220,6 +220,10 @@ final class ImportRun {
         end();
     }
 
+    boolean hasRefused() {
+        return !refused.isEmpty();
+    }
+
     Vector<Hashtable<String, Object>> takeRefused() {
         synchronized (refused) {
             Vector<Hashtable<String, Object>> taken = new Vector<>(refused);
