@@ -23,10 +23,13 @@ import java.util.Vector;
  */
 final class ImportRun {
     /**
-     * Rows per written batch. A waiting batch lives through several young collections; much larger, and
-     * its rows are moved to the old generation, which then grows with the length of the import.
+     * Rows per written batch. Each batch costs a bulk load's start, a commit that waits for the disk and
+     * the round trips between them, during which the database takes no rows: at 5,000 rows a batch these
+     * were a fifth of an import's time. A waiting batch lives through a few young collections; much
+     * larger, and its rows are moved to the old generation, which then grows with the length of the
+     * import.
      */
-    static final int BATCH_ROWS = 5000;
+    static final int BATCH_ROWS = 20000;
 
     private final Session session;
     /** The session's connection, handed over when the run started under its lock. */
