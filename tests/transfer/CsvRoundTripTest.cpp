@@ -170,7 +170,7 @@ TEST_P(CsvRoundTripTest, SQLiteWritesInOneTransaction)
     ASSERT_GT(before, 0u);
     importInto(source, "vrt_copy");
     EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"25000"});
-    // Two batches, one commit.
+    // Five batches, one commit.
     EXPECT_EQ(changeCounter() - before, 1u);
 }
 

@@ -23,13 +23,17 @@ import java.util.Vector;
  */
 final class ImportRun {
     /**
-     * Rows per written batch. Each batch costs a bulk load's start, a commit that waits for the disk and
-     * the round trips between them, during which the database takes no rows: at 5,000 rows a batch these
-     * were a fifth of an import's time. A waiting batch lives through a few young collections; much
-     * larger, and its rows are moved to the old generation, which then grows with the length of the
-     * import.
+     * Rows per written batch. A waiting batch lives through several young collections; much larger, and
+     * its rows are moved to the old generation, which then grows with the length of the import.
      */
-    static final int BATCH_ROWS = 20000;
+    static final int BATCH_ROWS = 5000;
+    /**
+     * Rows per batch where each batch commits. Each costs a bulk load's start, a commit that waits for
+     * the disk and the round trips between them, during which the database takes no rows: at BATCH_ROWS
+     * these were a fifth of an import's time. Inside a transaction the run keeps open a batch costs only
+     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly.
+     */
+    static final int COMMITTED_BATCH_ROWS = 20000;
 
     private final Session session;
     /** The session's connection, handed over when the run started under its lock. */
@@ -41,6 +45,7 @@ final class ImportRun {
     private final boolean ownsTransaction;
     /** Whether each batch commits (otherwise a savepoint holds it, and the run or the user commits). */
     private final boolean commitsEachBatch;
+    private final int batchRows;
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
     /** Waiting rows: the given text of each valued column, null for NULL. */
@@ -65,6 +70,7 @@ final class ImportRun {
         this.single = single;
         this.ownsTransaction = ownsTransaction;
         this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
+        this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
@@ -182,7 +188,7 @@ final class ImportRun {
             return false;
         batch.add(given);
         rowsTaken++;
-        if (batch.size() >= BATCH_ROWS)
+        if (batch.size() >= batchRows)
             flush();
         return true;
     }
