@@ -34,6 +34,11 @@ final class ImportRun {
      * a savepoint, and SQLite, which writes in this process, took larger batches more slowly.
      */
     static final int COMMITTED_BATCH_ROWS = 20000;
+    /**
+     * Characters past which a batch of BATCH_ROWS rows or more is written: the larger batches are for
+     * short rows, and a batch of wide rows holds no more text than it did at BATCH_ROWS (or this much).
+     */
+    static final long BATCH_CHARACTERS = 8_000_000;
 
     private final Session session;
     /** The session's connection, handed over when the run started under its lock. */
@@ -50,6 +55,7 @@ final class ImportRun {
     private final List<ImportTargetColumn> valued = new ArrayList<>();
     /** Waiting rows: the given text of each valued column, null for NULL. */
     private final List<String[]> batch = new ArrayList<>();
+    private long batchCharacters;
     private final Vector<Hashtable<String, Object>> refused = new Vector<>();
     private int rowsTaken;
     /** Rows the database acknowledged (in its open transaction, or committed). */
@@ -187,8 +193,10 @@ final class ImportRun {
         if (stopped)
             return false;
         batch.add(given);
+        for (String value : given)
+            batchCharacters += value == null ? 0 : value.length();
         rowsTaken++;
-        if (batch.size() >= batchRows)
+        if (batch.size() >= batchRows || (batch.size() >= BATCH_ROWS && batchCharacters >= BATCH_CHARACTERS))
             flush();
         return true;
     }
@@ -220,6 +228,7 @@ final class ImportRun {
     /** Ends a run that will not be finished: what it has not committed is undone. */
     void abandon() {
         batch.clear();
+        batchCharacters = 0;
         try {
             if (ownsTransaction)
                 connection.rollback();
@@ -276,6 +285,7 @@ final class ImportRun {
                 throw e;
             } finally {
                 batch.clear();
+                batchCharacters = 0;
             }
             return null;
         });
