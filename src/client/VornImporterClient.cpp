@@ -72,6 +72,10 @@ bool VornImporterClient::awaitsCommit()
 
 QList<RefusedImportRow> VornImporterClient::takeRefusedRows()
 {
+    // Asked after every batch of rows: a list would come back as a Java object to let go again, and
+    // each object let go makes the bridge ask the VM for a full collection.
+    if (!JavaCall::send(importer_, QStringLiteral("hasRefusedRows")).toBool())
+        return {};
     const QVariant answer = JavaCall::send(importer_, QStringLiteral("takeRefusedRows"));
     QList<RefusedImportRow> rows;
     for (const QVariant &entry : JavaUtils::recursiveCollectionsFromJavaObject(answer).toList()) {

@@ -120,8 +120,11 @@ struct ReadPortion {
     Refusal refusal;
 };
 
-// Portions waiting to be written, read ahead of the backend.
-constexpr size_t readAhead = 3;
+// Portions waiting to be written, read ahead of the backend. The backend writes its rows a batch at a
+// time (some 20,000 rows, a dozen portions of short rows), taking the portions before it at once: while
+// it writes one, the reading must be able to go on until the next is read, or it stops and waits, and
+// the backend waits for it in turn. At most 4 MiB of text.
+constexpr size_t readAhead = 16;
 
 // Reads and converts the rows into portions until the file ends, the queue is closed, the run is
 // stopped, or (stopping on errors) a row is refused; statuses go out every statusEvery rows read.

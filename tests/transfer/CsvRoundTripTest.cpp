@@ -133,8 +133,8 @@ TEST_P(CsvRoundTripTest, PostgreSQLWritesThroughCopy)
     importInto(manyRows(), "vrt_copy");
     EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"25000"});
     const QStringList statements = rowsOf(*root_, "SELECT query FROM vrt_statements");
-    // Five batches, each one COPY; no INSERT.
-    ASSERT_EQ(statements.size(), 5) << statements.join("\n").toStdString();
+    // Two batches (20,000 rows and the rest), each one COPY; no INSERT.
+    ASSERT_EQ(statements.size(), 2) << statements.join("\n").toStdString();
     for (const QString &statement : statements)
         EXPECT_TRUE(statement.startsWith("COPY ")) << statement.toStdString();
     run(*root_, "DROP TABLE vrt_statements");
@@ -151,8 +151,8 @@ TEST_P(CsvRoundTripTest, MariaDBWritesThroughLoadData)
     ASSERT_GE(insertsBefore, 0);
     importInto(manyRows(), "vrt_copy");
     EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"25000"});
-    // Five batches, each one LOAD DATA on the import's connection; no INSERT.
-    EXPECT_EQ(sessionStatus("Com_load") - loadsBefore, 5);
+    // Two batches (20,000 rows and the rest), each one LOAD DATA on the import's connection; no INSERT.
+    EXPECT_EQ(sessionStatus("Com_load") - loadsBefore, 2);
     EXPECT_EQ(sessionStatus("Com_insert") - insertsBefore, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "../backend/BackendTestSupport.h"
 #include "ImportOwner.h"
 #include "WaitFor.h"
+#include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
 #include "client/VornResultset.h"
 #include "client/VornRootClient.h"
@@ -209,6 +210,25 @@ TEST_P(ImportRunTest, ALongRunShowsItsCountsAFewTimesASecond)
     // One when it starts, one as it ends, and one for every 50 ms in between at the most.
     EXPECT_LE(owner_->statusUpdates - before, elapsed / 50 + 4) << elapsed << " ms";
     EXPECT_GE(owner_->statusUpdates - before, 2);
+}
+
+// A long run lets go of no Java object per batch of rows: every object let go makes the bridge ask the
+// VM for a full collection, which stops the import's writing for as long as it takes.
+TEST_P(ImportRunTest, ALongRunLetsGoOfNoJavaObjectPerBatch)
+{
+    QByteArray file = "id,amount,label,stamp\n";
+    for (int id = 1; id <= 100000; ++id)
+        file += QByteArray::number(id) + ",1.5,label,2024-03-01 10:20:30\n";
+    choose(writeFile(file));
+    const auto released = [] {
+        const QoJavaBridge::DereferenceStatistics statistics = startedBackend()->dereferenceStatistics();
+        return statistics.deletedReferences + statistics.outstanding;
+    };
+    const quint64 before = released();
+    runToEnd();
+    EXPECT_EQ(controller_->rowsImported(), 100000);
+    // The rows cross in some thirty batches; preparing and ending the run let go of a few objects.
+    EXPECT_LT(released() - before, 15u);
 }
 
 // Rows are read ahead of the backend's writes: a row its format refuses (the preview's rows made the

@@ -27,6 +27,18 @@ final class ImportRun {
      * its rows are moved to the old generation, which then grows with the length of the import.
      */
     static final int BATCH_ROWS = 5000;
+    /**
+     * Rows per batch where each batch commits. Each costs a bulk load's start, a commit that waits for
+     * the disk and the round trips between them, during which the database takes no rows: at BATCH_ROWS
+     * these were a fifth of an import's time. Inside a transaction the run keeps open a batch costs only
+     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly.
+     */
+    static final int COMMITTED_BATCH_ROWS = 20000;
+    /**
+     * Characters past which a batch of BATCH_ROWS rows or more is written: the larger batches are for
+     * short rows, and a batch of wide rows holds no more text than it did at BATCH_ROWS (or this much).
+     */
+    static final long BATCH_CHARACTERS = 8_000_000;
 
     private final Session session;
     /** The session's connection, handed over when the run started under its lock. */
@@ -38,10 +50,12 @@ final class ImportRun {
     private final boolean ownsTransaction;
     /** Whether each batch commits (otherwise a savepoint holds it, and the run or the user commits). */
     private final boolean commitsEachBatch;
+    private final int batchRows;
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
     /** Waiting rows: the given text of each valued column, null for NULL. */
     private final List<String[]> batch = new ArrayList<>();
+    private long batchCharacters;
     private final Vector<Hashtable<String, Object>> refused = new Vector<>();
     private int rowsTaken;
     /** Rows the database acknowledged (in its open transaction, or committed). */
@@ -62,6 +76,7 @@ final class ImportRun {
         this.single = single;
         this.ownsTransaction = ownsTransaction;
         this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
+        this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
@@ -178,8 +193,10 @@ final class ImportRun {
         if (stopped)
             return false;
         batch.add(given);
+        for (String value : given)
+            batchCharacters += value == null ? 0 : value.length();
         rowsTaken++;
-        if (batch.size() >= BATCH_ROWS)
+        if (batch.size() >= batchRows || (batch.size() >= BATCH_ROWS && batchCharacters >= BATCH_CHARACTERS))
             flush();
         return true;
     }
@@ -211,6 +228,7 @@ final class ImportRun {
     /** Ends a run that will not be finished: what it has not committed is undone. */
     void abandon() {
         batch.clear();
+        batchCharacters = 0;
         try {
             if (ownsTransaction)
                 connection.rollback();
@@ -218,6 +236,10 @@ final class ImportRun {
             // The run is dropped either way.
         }
         end();
+    }
+
+    boolean hasRefused() {
+        return !refused.isEmpty();
     }
 
     Vector<Hashtable<String, Object>> takeRefused() {
@@ -263,6 +285,7 @@ final class ImportRun {
                 throw e;
             } finally {
                 batch.clear();
+                batchCharacters = 0;
             }
             return null;
         });

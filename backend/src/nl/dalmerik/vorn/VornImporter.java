@@ -170,6 +170,15 @@ public class VornImporter {
         return last == null ? new Vector<>() : last.takeRefused();
     }
 
+    /**
+     * Whether the last run holds refused rows not yet taken: answered without a collection, which would
+     * cross the bridge as an object to be let go again after every batch of rows.
+     */
+    public boolean hasRefusedRows() {
+        ImportRun last = lastRun;
+        return last != null && last.hasRefused();
+    }
+
     /** Whether the run stopped writing at a refused row (stop on error). */
     public boolean stoppedOnError() {
         ImportRun current = run;
