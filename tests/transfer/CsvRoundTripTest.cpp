@@ -74,11 +74,14 @@ protected:
     }
 
     // 25,000 rows of the three columns, with a header: more than one of the backend's batches.
-    QString manyRows()
+    // Rows of short labels, or of labels widened by that many characters.
+    QString manyRows(int count = 25000, int widenedBy = 0)
     {
+        const QByteArray widening(widenedBy, 'w');
         QByteArray content = "id,label,stamp\n";
-        for (int i = 1; i <= 25000; ++i)
-            content += QByteArray::number(i) + ",row " + QByteArray::number(i) + ",2024-03-01 10:20:30.123\n";
+        for (int i = 1; i <= count; ++i)
+            content += QByteArray::number(i) + ",row " + QByteArray::number(i) + widening +
+                       ",2024-03-01 10:20:30.123\n";
         QFile file(output_.filePath("many.csv"));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -154,6 +157,20 @@ TEST_P(CsvRoundTripTest, MariaDBWritesThroughLoadData)
     // Two batches (20,000 rows and the rest), each one LOAD DATA on the import's connection; no INSERT.
     EXPECT_EQ(sessionStatus("Com_load") - loadsBefore, 2);
     EXPECT_EQ(sessionStatus("Com_insert") - insertsBefore, 0);
+}
+
+// The larger batches are for short rows: rows of 1,700 characters go 5,000 at a time, so a batch of
+// wide rows holds no more at once than it always did.
+TEST_P(CsvRoundTripTest, WideRowsAreWrittenInSmallerBatches)
+{
+    if (!isMySQL())
+        GTEST_SKIP() << "counted with MariaDB's statement counters";
+    ASSERT_TRUE(run(*root_, "ALTER TABLE vrt_copy MODIFY label TEXT"));
+    const qint64 loadsBefore = sessionStatus("Com_load");
+    ASSERT_GE(loadsBefore, 0);
+    importInto(manyRows(6000, 1700), "vrt_copy");
+    EXPECT_EQ(rowsOf(*root_, "SELECT count(*), min(length(label)) FROM vrt_copy"), QStringList{"6000|1705"});
+    EXPECT_EQ(sessionStatus("Com_load") - loadsBefore, 2);
 }
 
 // SQLite counts every committed write transaction in the file's header (a big-endian number at byte 24).
