@@ -46,8 +46,8 @@ void ConnectionPanel::cancel()
     close(0);
 }
 
-// A closed sheet leaves the keyboard to whichever window the window manager picks, which may be none
-// when a keyring prompt came and went while the sheet was open: the user goes on in the sheet's window.
+// A closed sheet leaves the keyboard to whichever window the window manager picks, which was now and
+// then none: the user goes on in the sheet's window.
 void ConnectionPanel::close(int result)
 {
     QWidget *window = panel_->parentWidget() ? panel_->parentWidget()->window() : nullptr;
