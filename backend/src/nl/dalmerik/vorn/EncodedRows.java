@@ -52,7 +52,10 @@ final class EncodedRows {
 
     /** A cell as the dialects read it: text, a large-object wrapper, or null for SQL NULL. */
     void appendCell(Object value) {
-        if (value == null) {
+        // Text first: nearly every cell is, and a young process runs this interpreted for each.
+        if (value instanceof String) {
+            appendText(TEXT, (String) value);
+        } else if (value == null) {
             cells.append(NULL);
         } else if (value instanceof CharacterWrapper) {
             String content = ((CharacterWrapper) value).stringValue();
@@ -91,7 +94,12 @@ final class EncodedRows {
 
     private void appendText(char tag, String content) {
         cells.append(tag);
-        appendNumber(cells, content.length());
+        int length = content.length();
+        // The length of most texts is one character (appendNumber's form of a number below 0x80).
+        if (length < 0x80)
+            cells.append((char) length);
+        else
+            appendNumber(cells, length);
         cells.append(content);
     }
 
@@ -130,6 +138,9 @@ final class EncodedRows {
      * characters, and at least one.
      */
     int sliceEnd(int from, int characters) {
+        // Most often all the rows fit: no need to walk them one by one.
+        if (cells.length() - rowStarts[from] <= characters)
+            return rowCount;
         int end = from + 1;
         while (end < rowCount && rowStart(end + 1) - rowStarts[from] <= characters)
             end++;

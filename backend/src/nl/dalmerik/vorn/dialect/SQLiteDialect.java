@@ -244,7 +244,7 @@ final class SQLiteDialect extends Dialect {
             return ValueKind.OTHER;
         if (declared.contains("INT"))
             return ValueKind.EXACT_NUMBER;
-        switch (declared.split("[ (]", 2)[0]) {
+        switch (typeWord(declared)) {
         case "DATE":
             return ValueKind.DATE;
         case "DATETIME":
@@ -259,6 +259,19 @@ final class SQLiteDialect extends Dialect {
         if (declared.contains("BLOB"))
             return ValueKind.BINARY;
         return ValueKind.EXACT_NUMBER;
+    }
+
+    /**
+     * The declared type's first word: the text before its first blank or parenthesis. Found by hand, as a
+     * regular expression would be compiled anew for every column of every result.
+     */
+    private static String typeWord(String declared) {
+        for (int i = 0; i < declared.length(); i++) {
+            char c = declared.charAt(i);
+            if (c == ' ' || c == '(')
+                return declared.substring(0, i);
+        }
+        return declared;
     }
 
     @Override

@@ -8,7 +8,8 @@ import java.util.Set;
 /**
  * What each database type writes into SQL text, built without a server (Oracle and SQL Server have none
  * here): the literals of an exported script, carriage returns included, the sequence expressions of an
- * import, the text a management search casts a column to, and the timestamp literals of a filter.
+ * import, the text a management search casts a column to, and the timestamp literals of a filter; and how
+ * SQLite's declared column types (any text at all) read as kinds of values.
  */
 public final class DialectLiteralsTest {
     private static final List<String> failures = new ArrayList<>();
@@ -18,6 +19,7 @@ public final class DialectLiteralsTest {
         exportLiterals();
         importSequences();
         searchesAndFilters();
+        sqliteDeclaredKinds();
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "dialect literals as expected" : failures.size() + " failed");
@@ -76,6 +78,21 @@ public final class DialectLiteralsTest {
             expect(TYPES[i] + ": timestamp literal", dialect.timestampLiteral("2024-03-31 13:45:30.5"),
                    expected[i][1]);
         }
+    }
+
+    /** The first word of the declared type names a date or a time; any other word is read by its letters. */
+    private static void sqliteDeclaredKinds() {
+        Object[][] cases = {
+            {"date", ValueKind.DATE}, {"DATE(10)", ValueKind.DATE}, {"DateTime", ValueKind.TIMESTAMP},
+            {"DATETIME(3)", ValueKind.TIMESTAMP}, {"TIMESTAMP WITH TIME ZONE", ValueKind.TIMESTAMP},
+            {"timestamp(6) not null", ValueKind.TIMESTAMP}, {"DATE TEXT", ValueKind.DATE},
+            {" DATE", ValueKind.TEXT}, {"(DATE)", ValueKind.TEXT}, {"DATETEXT", ValueKind.TEXT},
+            {"TIME", ValueKind.TEXT}, {"VARCHAR(10)", ValueKind.TEXT}, {"BIGINT", ValueKind.EXACT_NUMBER},
+            {"DATE_INT", ValueKind.EXACT_NUMBER}, {"BLOB", ValueKind.BINARY}, {"REAL", ValueKind.EXACT_NUMBER},
+            {"", ValueKind.OTHER}};
+        Dialect dialect = Dialect.forType("SQLite");
+        for (Object[] c : cases)
+            expect("SQLite declared \"" + c[0] + "\"", dialect.kindOf(java.sql.Types.VARCHAR, (String) c[0], 0), c[1]);
     }
 
     private static void expect(String what, Object actual, Object expected) {

@@ -45,6 +45,10 @@ public final class DisplayTextTest {
         "yyyy-MM-dd",
         "HH:mm",
         "L/yyyy hh:mm",
+        // Fixed widths with the fraction amid the fields, nine fraction digits, and a second run of S.
+        "ss.SSSS dd/MM/yy HH:mm",
+        "yy-MM-dd HH:mm:ss.SSSSSSSSS",
+        "HH:mm:ss.S.S",
         // Names, eras and zones are written by java.time's own formatters.
         "EEE d MMM yyyy HH:mm",
         "dd-MM-yyyy HH:mm:ss Z",
