@@ -161,3 +161,47 @@ TEST_F(ShownLineLayoutsTest, AViewLetsGoWhenItShowsAnotherStorageOrCloses)
     view.reset();
     EXPECT_EQ(keptLines(storage), 0);
 }
+
+// Blanks take the colour of a word beside them so that a line holds fewer colour runs; drawn, they look
+// as blanks in the normal colour do: a view whose lines are split back into a run per blank shows the
+// same picture, with a selection, a parameter box, tabs, right-to-left text and emoji among them.
+TEST_F(ShownLineLayoutsTest, BlanksInAWordsRunLookAsBlanksOfTheirOwn)
+{
+    view->textStorage()->setReservedWords({"select", "from", "where", "and"});
+    const QString text = QStringLiteral("  select a,\tb from t\n"
+                                        "\twhere x = :since   and y <> 'o''k'  -- note\n"
+                                        "    and name = 'שלום עולם' and z = '😀 x'\n"
+                                        "select :p :q from t;\n");
+    show(*view, text);
+    auto split = makeView();
+    split->textStorage()->setReservedWords({"select", "from", "where", "and"});
+    show(*split, text);
+    SQLEditorTextStorage &storage = *split->textStorage();
+    const QColor normal = storage.syntaxNormalColor();
+    for (QTextBlock block = storage.begin(); block.isValid(); block = block.next()) {
+        QList<QTextLayout::FormatRange> runs;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            for (int k = range.start; k < range.start + range.length; ++k) {
+                QTextCharFormat format = range.format;
+                if (block.text().at(k).isSpace())
+                    format.setForeground(normal);
+                if (!runs.isEmpty() && runs.back().format == format)
+                    ++runs.back().length;
+                else
+                    runs.append({k, 1, format});
+            }
+        }
+        ASSERT_GE(runs.size(), block.layout()->formats().size());
+        block.layout()->setFormats(runs);
+        storage.markContentsDirty(block.position(), block.length());
+    }
+    for (SQLTextView *shown : {view.get(), split.get()}) {
+        QTextCursor selection(shown->textStorage());
+        selection.setPosition(5);
+        selection.setPosition(30, QTextCursor::KeepAnchor);
+        shown->setTextCursor(selection);
+        shown->repaint();
+    }
+    processEvents();
+    EXPECT_EQ(view->grab().toImage(), split->grab().toImage());
+}
