@@ -80,6 +80,35 @@ FormatRanges coalesced(FormatRanges ranges)
     return out;
 }
 
+// The format of a colour, made once and kept: every pass hands the lines the very same formats, which
+// Qt then compares (when a line is laid out, drawn, or its formats are checked for a change) by their
+// shared data instead of property by property, and hashes only once.
+QTextCharFormat formatFor(const LineColourFormats::Span &span, int parameterProperty)
+{
+    struct Made {
+        QColor color;
+        bool inputParameter;
+        int parameterProperty;
+        QTextCharFormat format;
+    };
+    // A handful of syntax colours; a palette changed over and over must not grow it for good.
+    constexpr size_t mostKept = 64;
+    static std::vector<Made> made;
+    for (const Made &m : made) {
+        if (m.color == span.color && m.inputParameter == span.inputParameter &&
+            m.parameterProperty == parameterProperty)
+            return m.format;
+    }
+    if (made.size() >= mostKept)
+        made.clear();
+    QTextCharFormat format;
+    format.setForeground(span.color);
+    if (span.inputParameter)
+        format.setProperty(parameterProperty, true);
+    made.push_back({span.color, span.inputParameter, parameterProperty, format});
+    return format;
+}
+
 } // namespace
 
 TextRange LineColourFormats::apply(QTextDocument &document, const std::vector<Span> &spans, bool replace,
@@ -101,25 +130,8 @@ TextRange LineColourFormats::apply(QTextDocument &document, const std::vector<Sp
         blockStart = start;
         blockEnd = start + entered.length() - 1;
     };
-    // A step colours thousands of spans in a handful of colours: each format is made once and shared.
-    struct Made {
-        QColor color;
-        bool inputParameter;
-        QTextCharFormat format;
-    };
-    std::vector<Made> made;
     for (const Span &span : spans) {
-        auto known = std::find_if(made.begin(), made.end(), [&](const Made &m) {
-            return m.color == span.color && m.inputParameter == span.inputParameter;
-        });
-        if (known == made.end()) {
-            QTextCharFormat format;
-            format.setForeground(span.color);
-            if (span.inputParameter)
-                format.setProperty(parameterProperty, true);
-            known = made.insert(made.end(), {span.color, span.inputParameter, format});
-        }
-        const QTextCharFormat &format = known->format;
+        const QTextCharFormat format = formatFor(span, parameterProperty);
         const qint64 end = span.location + span.length;
         if (!block.isValid() || span.location < blockStart || span.location > blockEnd) {
             const QTextBlock found = document.findBlock(int(span.location));
