@@ -105,15 +105,20 @@ int parent(int argc, char **argv)
                 qPrintable(SqlScriptBench::machineLoad()));
     std::fflush(stdout);
     QTemporaryDir folder;
+    // The linker compresses the debug information, which valgrind's reader gives up on; a copy
+    // without it keeps the symbols callgrind needs.
+    QString program = QCoreApplication::applicationFilePath();
+    const QString stripped = folder.filePath("bench");
+    if (QProcess::execute("objcopy", {"--strip-debug", program, stripped}) == 0)
+        program = stripped;
     std::vector<std::unique_ptr<QProcess>> runs;
     for (int e = 0; e < editorCount; ++e) {
         auto run = std::make_unique<QProcess>();
         run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run->setStandardOutputFile(QProcess::nullDevice());
-        run->start("valgrind",
-                   {"--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
-                    "--callgrind-out-file=" + folder.filePath(QString("editor%1.out").arg(e)),
-                    QCoreApplication::applicationFilePath(), "--instructions", "child", QString::number(e)});
+        run->start("valgrind", {"--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
+                                "--callgrind-out-file=" + folder.filePath(QString("editor%1.out").arg(e)),
+                                program, "--instructions", "child", QString::number(e)});
         if (!run->waitForStarted()) {
             std::fprintf(stderr, "Cannot start valgrind: %s\n", qPrintable(run->errorString()));
             return 1;

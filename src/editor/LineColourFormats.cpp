@@ -80,61 +80,98 @@ FormatRanges coalesced(FormatRanges ranges)
     return out;
 }
 
+// The format of a colour, made once and kept: every pass hands the lines the very same formats, which
+// Qt then compares (when a line is laid out, drawn, or its formats are checked for a change) by their
+// shared data instead of property by property, and hashes only once.
+QTextCharFormat formatFor(const LineColourFormats::Span &span, int parameterProperty)
+{
+    struct Made {
+        QColor color;
+        bool inputParameter;
+        int parameterProperty;
+        QTextCharFormat format;
+    };
+    // A handful of syntax colours; a palette changed over and over must not grow it for good.
+    constexpr size_t mostKept = 64;
+    static std::vector<Made> made;
+    for (const Made &m : made) {
+        if (m.color == span.color && m.inputParameter == span.inputParameter &&
+            m.parameterProperty == parameterProperty)
+            return m.format;
+    }
+    if (made.size() >= mostKept)
+        made.clear();
+    QTextCharFormat format;
+    format.setForeground(span.color);
+    if (span.inputParameter)
+        format.setProperty(parameterProperty, true);
+    made.push_back({span.color, span.inputParameter, parameterProperty, format});
+    return format;
+}
+
 } // namespace
 
 TextRange LineColourFormats::apply(QTextDocument &document, const std::vector<Span> &spans, bool replace,
                                    int parameterProperty)
 {
-    std::map<int, FormatRanges> piecesByBlock; // block position -> pieces in block coordinates
-    // A step colours thousands of spans in a handful of colours: each format is made once and shared.
-    struct Made {
-        QColor color;
-        bool inputParameter;
-        QTextCharFormat format;
+    // Pieces by line, in the line's coordinates. The spans of a pass lie in order along a few lines:
+    // the line at hand is kept from span to span, as finding a line or its position walks the
+    // document's tree.
+    struct Line {
+        QTextBlock block;
+        FormatRanges pieces;
     };
-    std::vector<Made> made;
+    std::map<int, Line> lines; // by the line's position
+    QTextBlock block;
+    int blockStart = 0;
+    int blockEnd = -1; // of its text; the line feed carries no format
+    const auto enter = [&](const QTextBlock &entered, int start) {
+        block = entered;
+        blockStart = start;
+        blockEnd = start + entered.length() - 1;
+    };
     for (const Span &span : spans) {
-        auto known = std::find_if(made.begin(), made.end(), [&](const Made &m) {
-            return m.color == span.color && m.inputParameter == span.inputParameter;
-        });
-        if (known == made.end()) {
-            QTextCharFormat format;
-            format.setForeground(span.color);
-            if (span.inputParameter)
-                format.setProperty(parameterProperty, true);
-            known = made.insert(made.end(), {span.color, span.inputParameter, format});
-        }
-        const QTextCharFormat &format = known->format;
+        const QTextCharFormat format = formatFor(span, parameterProperty);
         const qint64 end = span.location + span.length;
-        for (QTextBlock block = document.findBlock(int(span.location));
-             block.isValid() && block.position() < end; block = block.next()) {
-            const int blockStart = block.position();
-            const int blockEnd = blockStart + block.length() - 1; // the line feed carries no format
+        if (!block.isValid() || span.location < blockStart || span.location > blockEnd) {
+            const QTextBlock found = document.findBlock(int(span.location));
+            if (!found.isValid())
+                continue;
+            enter(found, found.position());
+        }
+        for (;;) {
             const int from = int(std::max<qint64>(span.location, blockStart));
             const int to = int(std::min<qint64>(end, blockEnd));
-            if (to > from)
-                piecesByBlock[blockStart].append({from - blockStart, to - from, format});
+            if (to > from) {
+                Line &line = lines[blockStart];
+                line.block = block;
+                line.pieces.append({from - blockStart, to - from, format});
+            }
+            const QTextBlock next = block.next();
+            if (blockEnd + 1 >= end || !next.isValid())
+                break;
+            enter(next, blockEnd + 1);
         }
     }
     int dirtyStart = std::numeric_limits<int>::max();
     int dirtyEnd = 0;
-    for (const auto &[blockStart, pieces] : piecesByBlock) {
-        const QTextBlock block = document.findBlock(blockStart);
-        QTextLayout *layout = block.layout();
-        FormatRanges formats = layout->formats();
+    for (const auto &[lineStart, line] : lines) {
+        QTextLayout *layout = line.block.layout();
+        const FormatRanges before = layout->formats();
+        FormatRanges formats = before;
         if (replace) {
-            formats = subtractIntervals(formats, pieces) + pieces;
+            formats = subtractIntervals(formats, line.pieces) + line.pieces;
         } else {
-            for (const QTextLayout::FormatRange &piece : pieces)
+            for (const QTextLayout::FormatRange &piece : line.pieces)
                 formats = overlayForeground(formats, piece.start, piece.start + piece.length,
                                             piece.format.foreground().color());
         }
         formats = coalesced(std::move(formats));
-        if (formats == layout->formats())
+        if (formats == before)
             continue; // setting them would throw the line's layout away for nothing
         layout->setFormats(formats);
-        dirtyStart = std::min(dirtyStart, blockStart);
-        dirtyEnd = blockStart + block.length();
+        dirtyStart = std::min(dirtyStart, lineStart);
+        dirtyEnd = lineStart + line.block.length();
     }
     if (dirtyEnd <= dirtyStart)
         return {0, 0};

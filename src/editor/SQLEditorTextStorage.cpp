@@ -353,6 +353,15 @@ qint64 SQLEditorTextStorage::applyColours(TextRange range,
     }
     using C = SQLParserComponent;
     std::vector<LineColourFormats::Span> spans;
+    // Blanks show no colour: they take the one before them or, at a line's start or after a parameter
+    // (whose box they must stay out of), the one after them. Every colour run a line holds costs a
+    // run to lay out and a run to draw at each keystroke in it.
+    TextRange blanks{0, 0}; // waiting for the span after them
+    const auto flushBlanks = [&] {
+        if (blanks.length > 0)
+            spans.push_back({blanks.location, blanks.length, colours_.normal, false});
+        blanks = {0, 0};
+    };
     qint64 colouredEnd = range.end();
     for (const SQLParser::ComponentSpan &component : components) {
         const qint64 start = std::max(component.location, range.location);
@@ -364,20 +373,36 @@ qint64 SQLEditorTextStorage::applyColours(TextRange range,
         if (drawLength < 0)
             continue;
         if (type == C::QueryBreak) {
+            flushBlanks();
             setQueryBreakMark(start, drawLength, true);
         } else if (type == C::InputParameter) {
+            flushBlanks();
             spans.push_back({component.location, component.length, colourFor(component), true});
         } else if (type == C::Whitespace && !spans.empty() && !spans.back().inputParameter &&
                    spans.back().location + spans.back().length == start) {
-            // Blanks show no colour: they take the one before them, which leaves the line fewer
-            // format ranges to lay out and draw.
             spans.back().length += drawLength;
+        } else if (type == C::Whitespace && drawLength > 0 && drawLength == reach) {
+            if (blanks.length > 0 && blanks.end() == start) {
+                blanks.length += drawLength;
+            } else {
+                flushBlanks();
+                blanks = {start, drawLength};
+            }
         } else if (component.length > 0 && type != C::Newline) {
-            spans.push_back({start, drawLength, colourFor(component), false});
+            if (blanks.length > 0 && blanks.end() == start) {
+                spans.push_back({blanks.location, blanks.length + drawLength, colourFor(component), false});
+                blanks = {0, 0};
+            } else {
+                flushBlanks();
+                spans.push_back({start, drawLength, colourFor(component), false});
+            }
             if (type == C::Literal || type == C::QuotedIdentifier || type == C::Comment)
                 setQueryBreakMark(start, drawLength, false);
+        } else {
+            flushBlanks();
         }
     }
+    flushBlanks();
     applySpans(spans, true);
     return colouredEnd;
 }

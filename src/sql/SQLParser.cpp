@@ -52,15 +52,6 @@ QString delimiterBefore(const SQLScanner &scan, const SQLParserComponentStore &s
 } // namespace
 
 SQLParser::SQLParser()
-    : whiteSpaceCharacterSet_(SQLCharacterSet::whitespaceCharacterSet()),
-      identifierStartCharacterSet_(SQLCharacterSet::characterSetWithCharactersInString(
-          QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))),
-      identifierRestCharacterSet_(SQLCharacterSet::characterSetWithCharactersInString(
-          QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"))),
-      numericStartCharacterSet_(
-          SQLCharacterSet::characterSetWithCharactersInString(QStringLiteral("1234567890"))),
-      numericRestCharacterSet_(
-          SQLCharacterSet::characterSetWithCharactersInString(QStringLiteral("1234567890.")))
 {
     resetComponents();
 }
@@ -75,19 +66,14 @@ const SQLParserParseProperties *SQLParser::parseProperties() const
 void SQLParser::setParseProperties(std::optional<SQLParserParseProperties> properties)
 {
     parseProperties_ = std::move(properties);
-}
-
-SQLScanner SQLParser::scanner() const
-{
-    return SQLScanner(parseProperties(), whiteSpaceCharacterSet_, identifierStartCharacterSet_,
-                      identifierRestCharacterSet_, numericStartCharacterSet_, numericRestCharacterSet_);
+    scanning_.forgetScanner();
 }
 
 SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
 {
     // Real SQL averages two to five characters a component.
     into->clear(string.length() / 2 + 16);
-    const SQLScanner scan = scanner();
+    const SQLScanner &scan = scanner();
     const char16_t *text = utf16(string);
     const qint64 length = string.length();
     const SQLParserParseProperties *properties = parseProperties();
@@ -355,7 +341,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     else
         store_.forgetSetAside();
 
-    const SQLScanner scan = scanner();
+    const SQLScanner &scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
     const qint64 length = text_.length();
     const bool directives = properties && properties->delimiterDirectives();

@@ -5,6 +5,7 @@
 #include "sql/SQLParserComponentStore.h"
 #include "sql/SQLParserParseProperties.h"
 #include "sql/SQLParserSeekCache.h"
+#include "sql/SQLScannerSetup.h"
 #include "sql/SQLTextBuffer.h"
 #include "sql/TextRange.h"
 
@@ -28,16 +29,16 @@ public:
     const SQLParserParseProperties *parseProperties() const;
     void setParseProperties(std::optional<SQLParserParseProperties> properties);
 
-    const SQLCharacterSet &whiteSpaceCharacterSet() const { return whiteSpaceCharacterSet_; }
-    void setWhiteSpaceCharacterSet(const SQLCharacterSet &set) { whiteSpaceCharacterSet_ = set; }
-    const SQLCharacterSet &identifierStartCharacterSet() const { return identifierStartCharacterSet_; }
-    void setIdentifierStartCharacterSet(const SQLCharacterSet &set) { identifierStartCharacterSet_ = set; }
-    const SQLCharacterSet &identifierRestCharacterSet() const { return identifierRestCharacterSet_; }
-    void setIdentifierRestCharacterSet(const SQLCharacterSet &set) { identifierRestCharacterSet_ = set; }
-    const SQLCharacterSet &numericStartCharacterSet() const { return numericStartCharacterSet_; }
-    void setNumericStartCharacterSet(const SQLCharacterSet &set) { numericStartCharacterSet_ = set; }
-    const SQLCharacterSet &numericRestCharacterSet() const { return numericRestCharacterSet_; }
-    void setNumericRestCharacterSet(const SQLCharacterSet &set) { numericRestCharacterSet_ = set; }
+    const SQLCharacterSet &whiteSpaceCharacterSet() const { return scanning_.whitespace(); }
+    void setWhiteSpaceCharacterSet(const SQLCharacterSet &set) { scanning_.setWhitespace(set); }
+    const SQLCharacterSet &identifierStartCharacterSet() const { return scanning_.identifierStart(); }
+    void setIdentifierStartCharacterSet(const SQLCharacterSet &set) { scanning_.setIdentifierStart(set); }
+    const SQLCharacterSet &identifierRestCharacterSet() const { return scanning_.identifierRest(); }
+    void setIdentifierRestCharacterSet(const SQLCharacterSet &set) { scanning_.setIdentifierRest(set); }
+    const SQLCharacterSet &numericStartCharacterSet() const { return scanning_.numericStart(); }
+    void setNumericStartCharacterSet(const SQLCharacterSet &set) { scanning_.setNumericStart(set); }
+    const SQLCharacterSet &numericRestCharacterSet() const { return scanning_.numericRest(); }
+    void setNumericRestCharacterSet(const SQLCharacterSet &set) { scanning_.setNumericRest(set); }
 
     // The components of a whole text, without touching this parser's own list.
     SQLParserComponentList parsedComponentsForString2(const QString &string) const;
@@ -104,7 +105,7 @@ private:
         qint64 offset = 0;
     };
 
-    SQLScanner scanner() const;
+    const SQLScanner &scanner() const { return scanning_.scanner(parseProperties()); }
     bool locate(TextRange range, bool allowPreExtending, Region *region);
     // What a scan of a whole text counts on the way, for later edits.
     struct ScanTally {
@@ -121,11 +122,7 @@ private:
                            qint64 through, qint64 position) const;
 
     std::optional<SQLParserParseProperties> parseProperties_;
-    SQLCharacterSet whiteSpaceCharacterSet_;
-    SQLCharacterSet identifierStartCharacterSet_;
-    SQLCharacterSet identifierRestCharacterSet_;
-    SQLCharacterSet numericStartCharacterSet_;
-    SQLCharacterSet numericRestCharacterSet_;
+    SQLScannerSetup scanning_;
     SQLTextBuffer text_;
     SQLParserComponentStore store_;
     SQLParserSeekCache seekCache_;

@@ -195,6 +195,51 @@ TEST_F(SQLEditorTextStorageTest, TypingRecoloursTheEditedLine)
     EXPECT_EQ(colorAt(*storage, 7), storage->syntaxNormalColor());
 }
 
+// Blanks show no colour, so they join a neighbouring run: the one before them, or the one after them
+// at a line's start and after a parameter, whose box must not take them in. Each run a line holds is
+// laid out and drawn again at every keystroke in it.
+TEST_F(SQLEditorTextStorageTest, BlanksJoinTheirNeighboursRun)
+{
+    storage->setReservedWords({"select", "from", "where", "and"});
+    const struct {
+        const char *line;
+        int runs;
+    } cases[] = {
+        {"select a from t", 4}, // "select ", "a ", "from ", "t"
+        {"  select a", 2},      // "  select ", "a"
+        {"\tfrom t", 2},        // "\tfrom ", "t"
+        {"where :p and b", 4},  // "where ", ":p", " and ", "b"
+        {"where :p   ", 3},     // "where ", ":p", "   "
+        {"where :p :q", 4},     // "where ", ":p", " ", ":q"
+        {"   ", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString line = QString::fromUtf8(c.line);
+        load("select 1;\n" + line + "\nselect 2;");
+        const QTextBlock block = storage->findBlockByNumber(1);
+        ASSERT_EQ(block.text(), line);
+        EXPECT_EQ(block.layout()->formats().size(), c.runs);
+        // Only a parameter's own characters are in its box.
+        QString boxed(line.size(), u'.');
+        for (int k = 0; k < line.size(); ++k) {
+            if (isParameterAt(*storage, block.position() + k))
+                boxed[k] = line.at(k);
+        }
+        QString expected(line.size(), u'.');
+        for (int k = 0; k < line.size(); ++k) {
+            if (line.at(k) == u':' || (k > 0 && expected.at(k - 1) != u'.' && line.at(k).isLetter()))
+                expected[k] = line.at(k);
+        }
+        EXPECT_EQ(boxed, expected);
+    }
+    // The words keep their own colours.
+    load("  select :p and b");
+    EXPECT_EQ(colorAt(*storage, 2), storage->syntaxReservedColor());
+    EXPECT_EQ(colorAt(*storage, 12), storage->syntaxReservedColor());
+    EXPECT_EQ(colorAt(*storage, 16), storage->syntaxNormalColor());
+}
+
 TEST_F(SQLEditorTextStorageTest, AnOpeningQuoteColoursTheRestAsLiteral)
 {
     storage->setReservedWords({"select"});

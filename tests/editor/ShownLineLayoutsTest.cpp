@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace EditorTestSupport;
@@ -160,4 +161,87 @@ TEST_F(ShownLineLayoutsTest, AViewLetsGoWhenItShowsAnotherStorageOrCloses)
     ASSERT_GT(keptLines(storage), 0);
     view.reset();
     EXPECT_EQ(keptLines(storage), 0);
+}
+
+// Blanks take the colour of a word beside them so that a line holds fewer colour runs; drawn, they look
+// as blanks in the normal colour do: a view whose lines are split back into a run per blank shows the
+// same picture, with tabs, right-to-left text and emoji among them, whatever else the view shows.
+TEST_F(ShownLineLayoutsTest, BlanksInAWordsRunLookAsBlanksOfTheirOwn)
+{
+    const QString text = QStringLiteral("  select a,\tb from t\n"
+                                        "\twhere x = :since   and y <> 'o''k'  -- note\n"
+                                        "    and name = 'שלום עולם' and (z = '😀 x')\n"
+                                        "select :p :q from t;\n");
+    const auto shown = [&] {
+        auto shown = makeView();
+        shown->textStorage()->setReservedWords({"select", "from", "where", "and"});
+        show(*shown, text);
+        return shown;
+    };
+    // The same text with a colour run of its own for every stretch of blanks.
+    const auto splitBlanks = [](SQLEditorTextStorage &storage) {
+        for (QTextBlock block = storage.begin(); block.isValid(); block = block.next()) {
+            QList<QTextLayout::FormatRange> runs;
+            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+                for (int k = range.start; k < range.start + range.length; ++k) {
+                    QTextCharFormat format = range.format;
+                    if (block.text().at(k).isSpace())
+                        format.setForeground(storage.syntaxNormalColor());
+                    if (!runs.isEmpty() && runs.back().format == format)
+                        ++runs.back().length;
+                    else
+                        runs.append({k, 1, format});
+                }
+            }
+            block.layout()->setFormats(runs);
+            storage.markContentsDirty(block.position(), block.length());
+        }
+    };
+    const auto select = [](SQLTextView &view, int from, int to) {
+        QTextCursor cursor(view.textStorage());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        view.setTextCursor(cursor);
+    };
+    const int parameter = int(text.indexOf(":since"));
+    const struct {
+        const char *what;
+        std::function<void(SQLTextView &)> change;
+    } situations[] = {
+        {"as shown", [](SQLTextView &) {}},
+        {"a selection", [&](SQLTextView &view) { select(view, 5, parameter + 3); }},
+        {"the statement being run",
+         [&](SQLTextView &view) {
+             view.textStorage()->markActiveRange({0, parameter + 20});
+         }},
+        {"an error's place",
+         [&](SQLTextView &view) {
+             view.textStorage()->markErrorRange({parameter, 6});
+         }},
+        {"a matched brace",
+         [&](SQLTextView &view) {
+             select(view, int(text.indexOf("x')")) + 3, int(text.indexOf("x')")) + 3);
+         }},
+        {"a larger font", [](SQLTextView &view) { view.setFont(QFont(view.font().family(), 17)); }},
+        {"zoomed in", [](SQLTextView &view) { view.zoomIn(3); }},
+    };
+    for (const auto &situation : situations) {
+        SCOPED_TRACE(situation.what);
+        auto joined = shown();
+        auto split = shown();
+        splitBlanks(*split->textStorage());
+        const auto runs = [](const SQLTextView &view) {
+            qsizetype count = 0;
+            for (QTextBlock block = view.textStorage()->begin(); block.isValid(); block = block.next())
+                count += block.layout()->formats().size();
+            return count;
+        };
+        ASSERT_GT(runs(*split), runs(*joined));
+        for (SQLTextView *view : {joined.get(), split.get()}) {
+            situation.change(*view);
+            processEvents();
+            view->repaint();
+        }
+        EXPECT_EQ(joined->grab().toImage(), split->grab().toImage());
+    }
 }

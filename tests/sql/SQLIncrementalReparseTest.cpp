@@ -1,6 +1,7 @@
 #include "SQLTestSupport.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -142,6 +143,48 @@ TEST(SQLIncrementalReparse, PostgreSQLEditsThatChangeQuotingEqualAFullScan)
         const QString after = apply(parser, before, c.edit);
         EXPECT_EQ(tokensOf(parser.allParsedComponents()), tokensOf(parser.parsedComponentsForString2(after)))
             << "«" << visible(before).toStdString() << "» → «" << visible(after).toStdString() << "»";
+    }
+}
+
+// The parser keeps its scanner from edit to edit; a dialect or character set changed after it has
+// scanned holds for the next edit, in the parser and in a copy of it, as in a parser set so from the
+// start.
+TEST(SQLIncrementalReparse, ADialectOrCharactersChangedAfterAScanHoldForTheNextEdit)
+{
+    const QString text = "select `a` # b\n, $x$ y; $x$, a#b, 12, \"q\" from t -- c";
+    const auto characters = [](const char *characters) {
+        return SQLCharacterSet::characterSetWithCharactersInString(QString::fromLatin1(characters));
+    };
+    const struct {
+        const char *what;
+        std::function<void(SQLParser &)> change;
+    } changes[] = {
+        {"MySQL", [](SQLParser &p) { p.setParseProperties(propertiesFor(Dialect::MySQL)); }},
+        {"PostgreSQL",
+         [](SQLParser &p) { p.setParseProperties(SQLParserParseProperties::postgreSQLParseProperties()); }},
+        {"no dialect", [](SQLParser &p) { p.setParseProperties(std::nullopt); }},
+        {"names start with $",
+         [&](SQLParser &p) { p.setIdentifierStartCharacterSet(characters("$abcdefghijklmnopqrstuvwxyz")); }},
+        {"names go on with #",
+         [&](SQLParser &p) { p.setIdentifierRestCharacterSet(characters("#abcdefghijklmnopqrstuvwxyz")); }},
+        {"no digits start numbers", [&](SQLParser &p) { p.setNumericStartCharacterSet(characters("")); }},
+        {"no blanks", [&](SQLParser &p) { p.setWhiteSpaceCharacterSet(characters("")); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        SQLParser fresh = parserFor(Dialect::Default);
+        change.change(fresh);
+        const Tokens expected = tokensOf(fresh.parsedComponentsForString2(text));
+        SQLParser parser = parserFor(Dialect::Default);
+        const QString before = apply(parser, "", {{0, 0}, text});
+        ASSERT_NE(tokensOf(parser.allParsedComponents()), expected) << "the change shows in the components";
+        SQLParser copy = parser;
+        change.change(parser);
+        apply(parser, before, {{0, qint64(before.size())}, text});
+        EXPECT_EQ(tokensOf(parser.allParsedComponents()), expected);
+        change.change(copy);
+        apply(copy, before, {{0, qint64(before.size())}, text});
+        EXPECT_EQ(tokensOf(copy.allParsedComponents()), expected);
     }
 }
 
