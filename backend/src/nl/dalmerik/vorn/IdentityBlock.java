@@ -30,6 +30,8 @@ final class IdentityBlock {
     private int charactersUsed;
     private final ArrayList<Object> objects = new ArrayList<>();
     private int count;
+    // The characters the last slot's values took.
+    private int lastEncoded;
     // The long readLong read last.
     private long longRead;
 
@@ -62,6 +64,7 @@ final class IdentityBlock {
         chunk[at++] = (char) values.length;
         for (Object value : values)
             at = encode(value, at);
+        lastEncoded = at - charactersUsed;
         charactersUsed = at;
         return base + slot;
     }
@@ -74,13 +77,14 @@ final class IdentityBlock {
     }
 
     /**
-     * A chunk with room for the characters. Its size is guessed from the slots still free, as long as this
-     * row's: a block of numeric keys fills its chunks exactly, and a block's last chunk wastes little.
+     * A chunk with room for the characters. Its size is guessed from the slots still free, each as long as
+     * the last one's values: a block of numeric keys fills its chunks exactly, and a block's last chunk
+     * wastes little.
      */
     private void roomFor(int length, int slot) {
         if (chunk != null && charactersUsed + length <= chunk.length)
             return;
-        long guess = (long) (starts.length - slot) * length;
+        long guess = (long) (starts.length - slot) * (lastEncoded > 0 ? lastEncoded : length);
         chunk = new char[(int) Math.max(length, Math.min(guess, CHARACTERS_PER_CHUNK))];
         characterChunks.add(chunk);
         charactersUsed = 0;
