@@ -11,6 +11,8 @@ import java.util.ArrayList;
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
+    /** A slot's start names its chunk in 15 bits: a block with this many chunks takes no more slots. */
+    private static final int MOST_CHUNKS = 1 << 15;
     // Value tags; each is followed by its value (numbers as 16-bit characters, lowest first).
     private static final char NULL = 'N';
     private static final char TEXT = 'S'; // the length (two characters) and the characters
@@ -23,8 +25,9 @@ final class IdentityBlock {
     final int base;
     private final int columns;
     private final int[] hashes;
-    // Where each slot's values start: the character chunk in the high half, the offset in the low half.
-    private final long[] starts;
+    // Where each slot's values start: the character chunk above the lowest 16 bits, the offset in them. A
+    // chunk holds at most CHARACTERS_PER_CHUNK characters, or one longer value alone at its start.
+    private final int[] starts;
     private final ArrayList<char[]> characterChunks = new ArrayList<>();
     private char[] chunk;
     private int charactersUsed;
@@ -39,7 +42,7 @@ final class IdentityBlock {
         this.base = base;
         this.columns = columns;
         this.hashes = new int[capacity * columns];
-        this.starts = new long[capacity];
+        this.starts = new int[capacity];
     }
 
     int capacity() {
@@ -47,7 +50,7 @@ final class IdentityBlock {
     }
 
     boolean full() {
-        return count == starts.length;
+        return count == starts.length || characterChunks.size() == MOST_CHUNKS;
     }
 
     /** Keeps a row's kept values and the hashes of all its cells; the store's number of its slot. */
@@ -59,7 +62,7 @@ final class IdentityBlock {
         for (Object value : values)
             longest += value instanceof String ? Math.max(5, 3 + ((String) value).length()) : 5;
         roomFor(longest, slot);
-        starts[slot] = (long) (characterChunks.size() - 1) << 32 | charactersUsed;
+        starts[slot] = (characterChunks.size() - 1) << 16 | charactersUsed;
         int at = charactersUsed;
         chunk[at++] = (char) values.length;
         for (Object value : values)
@@ -125,9 +128,9 @@ final class IdentityBlock {
     }
 
     private Object[] values(int local) {
-        long start = starts[local];
-        char[] in = characterChunks.get((int) (start >>> 32));
-        int at = (int) start;
+        int start = starts[local];
+        char[] in = characterChunks.get(start >>> 16);
+        int at = start & 0xFFFF;
         Object[] values = new Object[in[at++]];
         for (int i = 0; i < values.length; i++) {
             char tag = in[at++];
