@@ -19,7 +19,9 @@
 // Run from the build tree with the test servers' settings (each database runs in a process of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_resultset_grid [PostgreSQL|MariaDB|SQLite]
 // With "first" after the database, only the first 100 rows of a young process are measured, in as many
-// processes as the number after it says (default 5), each its own cold run and next five queries.
+// processes as the number after it says (default 5), each its own cold run and next five queries. With
+// "reads", only the full reads, in as many measured rounds as the number after it says (default 7), and
+// of one path only when "browser" or "statement" follows.
 #include "../../tests/support/RootLendingDocument.h"
 #include "../support/PostgresBench.h"
 #include "../support/RowBench.h"
@@ -45,6 +47,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -318,6 +321,78 @@ double psqlCopyRate()
     return tableRows / (timings.back() / 1000.0);
 }
 
+// The rows per second of every row read through the model, the table opened from the browser and the
+// same rows from a statement, beside the floor (and, on PostgreSQL, psql's \copy), round after round.
+struct FullReads {
+    Runs jniBatches, statementAll, statementReading, statementPreloading, browserAll, browserReading,
+        browserPreloading, psqlCopies;
+};
+
+// Only: the one path to read (a profile of one), or both.
+void measureFullReads(Bench &bench, JdbcPeer &peer, const Database &database, int rounds, FullReads &runs,
+                      std::optional<Path> only = std::nullopt)
+{
+    const auto read = [&](Path path, Runs &reading, Runs &preloading) {
+        const FullRead done = fullRead(bench, path);
+        bench.clear();
+        reading.add(done.readingSeconds * 1000);
+        preloading.add(done.preloadSeconds * 1000);
+        return done.rate;
+    };
+    // Round after round: the floor, then each path, so that each meets the same share of other work.
+    std::vector<Measure> fullReads{{&runs.jniBatches, [&] { return peer.batchedJniRate(); }}};
+    if (only != Path::Browser)
+        fullReads.push_back(
+            {&runs.statementAll,
+             [&] { return read(Path::Statement, runs.statementReading, runs.statementPreloading); }});
+    if (only != Path::Statement)
+        fullReads.push_back({&runs.browserAll, [&] {
+                                 return read(Path::Browser, runs.browserReading, runs.browserPreloading);
+                             }});
+    if (database.type == "PostgreSQL" && !only)
+        fullReads.push_back({&runs.psqlCopies, psqlCopyRate});
+    measureInterleaved(0, rounds, fullReads);
+}
+
+void printFullReads(const FullReads &runs)
+{
+    printRow("JDBC, then batches of String[] across JNI (floor)", runs.jniBatches, "rows/s");
+    if (!runs.browserAll.warm.empty()) {
+        printRow("browser: table opened, all rows via data()", runs.browserAll, "rows/s", &runs.jniBatches,
+                 ">= 1.0");
+        printRow("  of which reading cells through data()", runs.browserReading, "ms");
+        printRow("  of which preloads (worker, Java, rows crossing)", runs.browserPreloading, "ms");
+    }
+    if (!runs.psqlCopies.warm.empty()) {
+        printRow("psql \\copy (SELECT ...) TO /dev/null", runs.psqlCopies, "rows/s");
+        printRow("browser: the same rows vs psql \\copy", runs.browserAll, "rows/s", &runs.psqlCopies,
+                 ">= 0.5");
+    }
+    if (!runs.statementAll.warm.empty()) {
+        printRow("statement: all rows, every cell via data()", runs.statementAll, "rows/s", &runs.jniBatches,
+                 ">= 1.0");
+        printRow("  of which reading cells through data()", runs.statementReading, "ms");
+        printRow("  of which preloads (worker, Java, rows crossing)", runs.statementPreloading, "ms");
+    }
+}
+
+// The full reads alone, round after round (the first unmeasured): for comparing a change quickly, or for
+// profiling one path.
+int fullReadsOnly(const Database &database, int rounds, std::optional<Path> only)
+{
+    JdbcPeer peer(database);
+    peer.ensureTable();
+    Bench bench(database);
+    FullReads runs;
+    measureFullReads(bench, peer, database, rounds + 1, runs, only);
+    printHeader(QString("%1: %2 rows x 5 columns through the grid's model, row limit lifted, %3 rounds")
+                    .arg(database.name)
+                    .arg(tableRows)
+                    .arg(rounds));
+    printFullReads(runs);
+    return 0;
+}
+
 int run(const Database &database)
 {
     const QStringList arguments = QCoreApplication::arguments();
@@ -327,6 +402,13 @@ int run(const Database &database)
         return firstRowsOfYoungProcess(database);
     if (arguments.size() > 2 && arguments[2] == "first")
         return firstRowsOnly(database, arguments.size() > 3 ? arguments[3].toInt() : 5);
+    if (arguments.size() > 2 && arguments[2] == "reads") {
+        const QString path = arguments.value(4);
+        return fullReadsOnly(database, arguments.size() > 3 ? arguments[3].toInt() : fullReadRuns,
+                             path == "browser"     ? std::optional(Path::Browser)
+                             : path == "statement" ? std::optional(Path::Statement)
+                                                   : std::nullopt);
+    }
 
     JdbcPeer peer(database);
     peer.ensureTable();
@@ -351,25 +433,8 @@ int run(const Database &database)
                        {{&jdbcNext, [&] { return peer.firstRowsMilliseconds(); }},
                         {&modelNext, [&] { return firstRowsThroughModelMilliseconds(bench); }}});
 
-    Runs jniBatches, statementAll, statementReading, statementPreloading, browserAll, browserReading,
-        browserPreloading;
-    const auto read = [&](Path path, Runs &reading, Runs &preloading) {
-        const FullRead done = fullRead(bench, path);
-        bench.clear();
-        reading.add(done.readingSeconds * 1000);
-        preloading.add(done.preloadSeconds * 1000);
-        return done.rate;
-    };
-    // Round after round: the floor, then each path, so that each meets the same share of other work.
-    std::vector<Measure> fullReads{
-        {&jniBatches, [&] { return peer.batchedJniRate(); }},
-        {&statementAll, [&] { return read(Path::Statement, statementReading, statementPreloading); }},
-        {&browserAll, [&] { return read(Path::Browser, browserReading, browserPreloading); }}};
-    Runs psqlCopies;
-    const bool postgres = database.type == "PostgreSQL";
-    if (postgres)
-        fullReads.push_back({&psqlCopies, psqlCopyRate});
-    measureInterleaved(0, fullReadRuns + 1, fullReads);
+    FullReads fullReads;
+    measureFullReads(bench, peer, database, fullReadRuns + 1, fullReads);
     measureInterleaved(firstRowsWarmUp, firstRowsRuns,
                        {{&jdbcFirst, [&] { return peer.firstRowsMilliseconds(); }},
                         {&modelFirst, [&] { return firstRowsThroughModelMilliseconds(bench); }},
@@ -383,17 +448,7 @@ int run(const Database &database)
     printRow("JDBC, fetch size 100: first 100 rows, warm", jdbcFirst, "ms");
     printRow("model: statement + first 100 rows via data()", modelFirst, "ms", &jdbcFirst);
     printRow("grid: statement + first rows painted", paintedFirst, "ms", &jdbcFirst);
-    printRow("JDBC, then batches of String[] across JNI (floor)", jniBatches, "rows/s");
-    printRow("browser: table opened, all rows via data()", browserAll, "rows/s", &jniBatches, ">= 1.0");
-    printRow("  of which reading cells through data()", browserReading, "ms");
-    printRow("  of which preloads (worker, Java, rows crossing)", browserPreloading, "ms");
-    if (postgres) {
-        printRow("psql \\copy (SELECT ...) TO /dev/null", psqlCopies, "rows/s");
-        printRow("browser: the same rows vs psql \\copy", browserAll, "rows/s", &psqlCopies, ">= 0.5");
-    }
-    printRow("statement: all rows, every cell via data()", statementAll, "rows/s", &jniBatches, ">= 1.0");
-    printRow("  of which reading cells through data()", statementReading, "ms");
-    printRow("  of which preloads (worker, Java, rows crossing)", statementPreloading, "ms");
+    printFullReads(fullReads);
     std::printf("  memory per cached row: the first large read of a process, %d processes a path\n",
                 memoryRuns);
     printRow("browser: resident size per row", browserResident, "B/row", nullptr, "<= 250");

@@ -406,6 +406,54 @@ TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
     }
 }
 
+// A table's rows come a portion at a time, wait, and are taken in slices, each row with the identity it
+// was read with: an edit or a delete on either side of every boundary finds exactly its own record, by a
+// composite key of a text and a timestamp with a fraction.
+TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
+{
+    const QString type = GetParam();
+    const QString fill =
+        type == "PostgreSQL" ? "INSERT INTO vbe_portions SELECT 'k' || LPAD(n::text, 4, '0'), TIMESTAMP "
+                               "'2024-01-01 00:00:00.25' "
+                               "+ n * INTERVAL '1 second', 'name ' || n FROM generate_series(1, 1000) n"
+        : type == "MySQL"
+            ? "INSERT INTO vbe_portions SELECT CONCAT('k', LPAD(seq, 4, '0')), TIMESTAMP '2024-01-01 "
+              "00:00:00.250' + INTERVAL seq SECOND, CONCAT('name ', seq) FROM seq_1_to_1000"
+            : "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1000) INSERT INTO "
+              "vbe_portions SELECT printf('k%04d', n), datetime('2024-01-01', '+' || n || ' seconds') || "
+              "'.25', 'name ' || n FROM g";
+    runAll({"DROP TABLE IF EXISTS vbe_portions",
+            "CREATE TABLE vbe_portions (code VARCHAR(10) NOT NULL, at " + momentType(false) +
+                " NOT NULL, name VARCHAR(40), PRIMARY KEY (code, at))",
+            fill});
+    ASSERT_TRUE(load("vbe_portions"));
+    while (!rows_->fullyLoaded()) {
+        rows_->preload();
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    }
+    ASSERT_EQ(rows_->rowCount(), 1000);
+
+    QStringList edited;
+    for (int row :
+         {1, 99, 100, 101, 102, 199, 200, 201, 202, 399, 400, 401, 402, 799, 800, 801, 802, 999, 1000}) {
+        const QString code = rows_->rowValues(row).value("code").toString();
+        ASSERT_TRUE(write(row, "name", "edited " + code)) << "row " << row;
+        edited << code + ":edited " + code;
+    }
+    // A row after a boundary deleted: the rows after it move up and keep their own identities.
+    const QString removed = rows_->rowValues(201).value("code").toString();
+    const QString movedUp = rows_->rowValues(202).value("code").toString();
+    rows_->removeRow(201);
+    ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    ASSERT_TRUE(write(201, "name", "moved up"));
+    edited.removeOne(removed + ":edited " + removed);
+    edited.replace(edited.indexOf(movedUp + ":edited " + movedUp), movedUp + ":moved up");
+    edited.sort();
+    EXPECT_EQ(stored("SELECT code, name FROM vbe_portions WHERE name NOT LIKE 'name %' ORDER BY code"),
+              edited);
+    EXPECT_EQ(stored("SELECT COUNT(*) AS n FROM vbe_portions"), QStringList{"999"});
+}
+
 TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersItself)
 {
     const QString type = GetParam();

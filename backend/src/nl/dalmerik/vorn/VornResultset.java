@@ -73,8 +73,10 @@ public class VornResultset {
     // values of the key's columns; null while rows are read plainly.
     private volatile ExactCells exactCells;
     private volatile int[] keptColumns;
-    // Under pendingLock: the identities of the rows fetched and not yet taken, in step with pending; and
-    // while editable, the identity of each row taken (null for a row not saved or not found again).
+    // Under pendingLock: the store all identities of the rows read are numbered in; the identities of the
+    // rows fetched and not yet taken, in step with pending; and while editable, the identity of each row
+    // taken (null for a row not saved or not found again).
+    private IdentityStore identityStore;
     private RowIdentities pendingIdentities;
     private RowIdentities identities;
 
@@ -87,7 +89,9 @@ public class VornResultset {
     // until the next preload hands it over.
     private EncodedRows aheadRows;
     private RowIdentities aheadIdentities;
-    // The identities of the portion being read; null when rows are read plainly.
+    // The identities of the portion just read, until they join those of other rows; null when rows are
+    // read plainly. Every identity of the result is numbered in one store, which any of them holds: so they
+    // are let go as soon as they are passed on, and never kept after a failed read.
     private RowIdentities readIdentities;
     private Throwable aheadFailure;
     // The reads from the cursor so far, and the pending close of the cursor once it has been left idle.
@@ -114,8 +118,9 @@ public class VornResultset {
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
-        this.pendingIdentities = new RowIdentities(columns.length);
-        this.identities = new RowIdentities(columns.length);
+        this.identityStore = new IdentityStore(columns.length);
+        this.pendingIdentities = newIdentities(0);
+        this.identities = newIdentities(0);
         session.openResult = this;
     }
 
@@ -212,6 +217,7 @@ public class VornResultset {
             if (aheadIdentities != null && readIdentities != null)
                 aheadIdentities.addAll(readIdentities);
         }
+        readIdentities = null;
         aheadWaiting = true;
     }
 
@@ -288,13 +294,14 @@ public class VornResultset {
         if (batch == null)
             return;
         deliver(batch, readIdentities);
+        readIdentities = null;
         closeIfReadToEnd();
         closeWhenIdle();
     }
 
     /**
-     * Up to portion rows from the cursor, their identities in readIdentities; null when it is closed. Under
-     * the session lock.
+     * Up to portion rows from the cursor, their identities in readIdentities (once all are read); null when
+     * it is closed. Under the session lock.
      */
     private EncodedRows read(int portion) throws SQLException {
         readIdentities = null;
@@ -303,7 +310,7 @@ public class VornResultset {
         reads++;
         int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rowCount - aheadRowCount()) : portion;
         EncodedRows batch = spareOrNew(wanted);
-        readIdentities = exactCells == null ? null : new RowIdentities(columns.length);
+        RowIdentities identities = exactCells == null ? null : readIdentities(wanted);
         boolean exhausted = false;
         boolean atLimit = false;
         session.startStatement(statement, Session.LOADING_RESULTSET);
@@ -314,7 +321,7 @@ public class VornResultset {
                     exhausted = true;
                     break;
                 }
-                readRow(batch);
+                readRow(batch, identities);
             }
             atLimit = !exhausted && rowLimit > 0 && rowCount + aheadRowCount() + batch.rowCount() >= rowLimit;
             // The statement asks for one row beyond the limit: it tells whether the limit cut the result.
@@ -331,6 +338,7 @@ public class VornResultset {
             session.endStatement();
         }
         readToEnd = exhausted || atLimit;
+        readIdentities = identities;
         return batch;
     }
 
@@ -389,15 +397,27 @@ public class VornResultset {
         }
     }
 
-    private void readRow(EncodedRows batch) throws SQLException {
+    /** Identities of the rows about to be read, numbered in the result's store. */
+    private RowIdentities readIdentities(int expectedRows) {
+        synchronized (pendingLock) {
+            return newIdentities(expectedRows);
+        }
+    }
+
+    /** Under pendingLock (or before the result is shared). */
+    private RowIdentities newIdentities(int expectedRows) {
+        return new RowIdentities(identityStore, columns.length, expectedRows);
+    }
+
+    private void readRow(EncodedRows batch, RowIdentities identities) throws SQLException {
         ExactCells cells = exactCells;
-        if (cells == null || readIdentities == null) {
+        if (cells == null || identities == null) {
             batch.beginRow();
             for (int i = 0; i < columns.length; i++)
                 batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
             return;
         }
-        cells.read(cursor, batch, keptColumns, readIdentities);
+        cells.read(cursor, batch, keptColumns, identities);
     }
 
     /**
@@ -414,8 +434,9 @@ public class VornResultset {
             readOnlyReason = "MEMORY";
             exactCells = null;
             keptColumns = null;
-            pendingIdentities = new RowIdentities(columns.length);
-            identities = new RowIdentities(columns.length);
+            identityStore = new IdentityStore(columns.length);
+            pendingIdentities = newIdentities(0);
+            identities = newIdentities(0);
         }
     }
 
@@ -432,8 +453,9 @@ public class VornResultset {
             keptColumns = null;
             pending = new EncodedRows(0, columns.length);
             pendingTaken = 0;
-            pendingIdentities = new RowIdentities(columns.length);
-            identities = new RowIdentities(columns.length);
+            identityStore = new IdentityStore(columns.length);
+            pendingIdentities = newIdentities(0);
+            identities = newIdentities(0);
             spare = null;
         }
     }
@@ -543,7 +565,7 @@ public class VornResultset {
                 spare.clear();
                 pending = new EncodedRows(0, columns.length);
                 pendingTaken = 0;
-                pendingIdentities = new RowIdentities(columns.length);
+                pendingIdentities = newIdentities(0);
             }
             return text;
         }
@@ -567,7 +589,7 @@ public class VornResultset {
         synchronized (pendingLock) {
             pending = new EncodedRows(0, columns.length);
             pendingTaken = 0;
-            pendingIdentities = new RowIdentities(columns.length);
+            pendingIdentities = newIdentities(0);
             spare = null;
             rowCount = takenRows;
         }

@@ -1,0 +1,201 @@
+package nl.dalmerik.vorn;
+
+import java.util.ArrayList;
+
+/**
+ * A run of row identities (see RowIdentity) packed in arrays made for as many as it holds: each slot keeps
+ * its cells' hashes in a run of ints and its kept values encoded in a run of characters. One thread fills a
+ * block before any of its slots is shown to another (VornResultset hands rows over under its lock), so a
+ * block needs no lock of its own. Values of kinds the encoding does not know (a SQLite key of a rare type)
+ * stay objects.
+ */
+final class IdentityBlock {
+    private static final int CHARACTERS_PER_CHUNK = 1 << 16;
+    /** A slot's start names its chunk in 15 bits: a block with this many chunks takes no more slots. */
+    private static final int MOST_CHUNKS = 1 << 15;
+    // Value tags; each is followed by its value (numbers as 16-bit characters, lowest first).
+    private static final char NULL = 'N';
+    private static final char TEXT = 'S'; // the length (two characters) and the characters
+    private static final char DIGITS = 'D'; // a text that is a long's own decimal text: the long
+    private static final char LONG = 'L'; // four characters
+    private static final char INTEGER = 'I'; // two characters
+    private static final char OBJECT = 'O'; // the index of the object kept aside (two characters)
+
+    /** The store's number of the first slot; the others follow it. */
+    final int base;
+    private final int columns;
+    private final int[] hashes;
+    // Where each slot's values start: the character chunk above the lowest 16 bits, the offset in them. A
+    // chunk holds at most CHARACTERS_PER_CHUNK characters, or one longer value alone at its start.
+    private final int[] starts;
+    private final ArrayList<char[]> characterChunks = new ArrayList<>();
+    private char[] chunk;
+    private int charactersUsed;
+    private final ArrayList<Object> objects = new ArrayList<>();
+    private int count;
+    // The characters the last slot's values took.
+    private int lastEncoded;
+    // The long readLong read last.
+    private long longRead;
+
+    IdentityBlock(int base, int capacity, int columns) {
+        this.base = base;
+        this.columns = columns;
+        this.hashes = new int[capacity * columns];
+        this.starts = new int[capacity];
+    }
+
+    int capacity() {
+        return starts.length;
+    }
+
+    boolean full() {
+        return count == starts.length || characterChunks.size() == MOST_CHUNKS;
+    }
+
+    /** Keeps a row's kept values and the hashes of all its cells; the store's number of its slot. */
+    int add(Object[] values, int[] cellHashes) {
+        int slot = count++;
+        System.arraycopy(cellHashes, 0, hashes, slot * columns, columns);
+        // Written straight into the chunk: room for the longest encoding first, then what it takes.
+        int longest = 1;
+        for (Object value : values)
+            longest += value instanceof String ? Math.max(5, 3 + ((String) value).length()) : 5;
+        roomFor(longest, slot);
+        starts[slot] = (characterChunks.size() - 1) << 16 | charactersUsed;
+        int at = charactersUsed;
+        chunk[at++] = (char) values.length;
+        for (Object value : values)
+            at = encode(value, at);
+        lastEncoded = at - charactersUsed;
+        charactersUsed = at;
+        return base + slot;
+    }
+
+    /** The identity of the slot (the store's number). */
+    RowIdentity identity(int slot) {
+        int local = slot - base;
+        int from = local * columns;
+        return new RowIdentity(values(local), java.util.Arrays.copyOfRange(hashes, from, from + columns));
+    }
+
+    /**
+     * A chunk with room for the characters. Its size is guessed from the slots still free, each as long as
+     * the last one's values: a block of numeric keys fills its chunks exactly, and a block's last chunk
+     * wastes little.
+     */
+    private void roomFor(int length, int slot) {
+        if (chunk != null && charactersUsed + length <= chunk.length)
+            return;
+        long guess = (long) (starts.length - slot) * (lastEncoded > 0 ? lastEncoded : length);
+        chunk = new char[(int) Math.max(length, Math.min(guess, CHARACTERS_PER_CHUNK))];
+        characterChunks.add(chunk);
+        charactersUsed = 0;
+    }
+
+    private int encode(Object value, int at) {
+        if (value == null) {
+            chunk[at++] = NULL;
+        } else if (value instanceof Long) {
+            chunk[at++] = LONG;
+            at = putNumber((Long) value, 4, at);
+        } else if (value instanceof Integer) {
+            chunk[at++] = INTEGER;
+            at = putNumber((Integer) value, 2, at);
+        } else if (value instanceof String) {
+            String text = (String) value;
+            if (readLong(text)) {
+                chunk[at++] = DIGITS;
+                at = putNumber(longRead, 4, at);
+            } else {
+                chunk[at++] = TEXT;
+                at = putNumber(text.length(), 2, at);
+                text.getChars(0, text.length(), chunk, at);
+                at += text.length();
+            }
+        } else {
+            chunk[at++] = OBJECT;
+            at = putNumber(objects.size(), 2, at);
+            objects.add(value);
+        }
+        return at;
+    }
+
+    private int putNumber(long number, int characters, int at) {
+        for (int i = 0; i < characters; i++)
+            chunk[at + i] = (char) (number >>> (16 * i));
+        return at + characters;
+    }
+
+    private Object[] values(int local) {
+        int start = starts[local];
+        char[] in = characterChunks.get(start >>> 16);
+        int at = start & 0xFFFF;
+        Object[] values = new Object[in[at++]];
+        for (int i = 0; i < values.length; i++) {
+            char tag = in[at++];
+            switch (tag) {
+            case NULL:
+                break;
+            case LONG:
+                values[i] = number(in, at, 4);
+                at += 4;
+                break;
+            case DIGITS:
+                values[i] = Long.toString(number(in, at, 4));
+                at += 4;
+                break;
+            case INTEGER:
+                values[i] = (int) number(in, at, 2);
+                at += 2;
+                break;
+            case OBJECT:
+                values[i] = objects.get((int) number(in, at, 2));
+                at += 2;
+                break;
+            default: {
+                int length = (int) number(in, at, 2);
+                values[i] = new String(in, at + 2, length);
+                at += 2 + length;
+            }
+            }
+        }
+        return values;
+    }
+
+    private static long number(char[] in, int at, int characters) {
+        long number = 0;
+        for (int i = 0; i < characters; i++)
+            number |= (long) in[at + i] << (16 * i);
+        // Integers come back with their sign.
+        return characters == 2 ? (int) number : number;
+    }
+
+    /**
+     * Whether the text is a long's own decimal text (not "007", "+1", "-0", "1.0"); the long in longRead.
+     * Read without making a text or a boxed number: it runs for every row of a table keyed by a number.
+     */
+    private boolean readLong(String text) {
+        int length = text.length();
+        boolean negative = length > 1 && text.charAt(0) == '-';
+        int first = negative ? 1 : 0;
+        if (length == first || length - first > 19 || (text.charAt(first) == '0' && length - first > 1)
+            || (negative && text.charAt(first) == '0'))
+            return false;
+        long number = 0;
+        for (int i = first; i < length; i++) {
+            char c = text.charAt(i);
+            if (c < '0' || c > '9')
+                return false;
+            // Gathered negative, as Long.MIN_VALUE has no positive twin.
+            long next = number * 10 - (c - '0');
+            if (number < Long.MIN_VALUE / 10 || next > number)
+                return false;
+            number = next;
+        }
+        if (!negative && number == Long.MIN_VALUE)
+            return false;
+        longRead = negative ? number : -number;
+        return true;
+    }
+}

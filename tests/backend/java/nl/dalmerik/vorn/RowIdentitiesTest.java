@@ -1,0 +1,183 @@
+package nl.dalmerik.vorn;
+
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * Row identities passed on as a result passes its rows on, built without a server: read a portion at a
+ * time, joined to those waiting, taken in slices, then edited, inserted and removed. Every row must still
+ * name its own key and hashes, across the blocks identities are kept in and the character chunks their
+ * values are packed in; a row edited by an identity of another row would write to the wrong record.
+ */
+public final class RowIdentitiesTest {
+    private static final List<String> failures = new ArrayList<>();
+    private static final int COLUMNS = 3;
+    /** The characters of a packed chunk (see IdentityBlock). */
+    private static final int CHUNK = 1 << 16;
+
+    public static void main(String[] args) {
+        for (Object[] c : new Object[][] {
+                 // What, the rows of each portion read, the rows of each slice taken.
+                 {"small portions, slices of one row", new int[] {100, 100, 200, 400}, new int[] {1}},
+                 {"slices across portions", new int[] {100, 100, 200, 400, 800}, new int[] {99, 101, 1, 250}},
+                 {"a portion larger than a block", new int[] {100, 140000, 7}, new int[] {60000, 3, 80001}},
+                 {"portions read ahead joined", new int[] {3, 5, 8, 13}, new int[] {7, 11, 100}},
+             })
+            passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
+        keysAroundTheChunkSize();
+        editsInsertsAndRemovals();
+        identitiesOfAnotherResultAreRefused();
+        for (String failure : failures)
+            System.err.println(failure);
+        System.out.println(failures.isEmpty() ? "row identities as expected" : failures.size() + " failed");
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    /** The key of row n: a number, a text, a composite with NULL, a rare object, by turns. */
+    private static Object[] key(int n) {
+        switch (n % 5) {
+        case 0:
+            return new Object[] {Integer.toString(n)};
+        case 1:
+            return new Object[] {"k" + n, (long) n * 1000003L};
+        case 2:
+            return new Object[] {n % 7 == 0 ? null : "007-" + n, -n};
+        case 3:
+            return new Object[] {new java.math.BigDecimal(n + ".5")};
+        default:
+            return new Object[] {Long.toString(-(long) n * 7919L), "\u00e9\ud83d\ude00" + n};
+        }
+    }
+
+    private static int[] hashes(int n) {
+        return new int[] {n, ~n, n * 31};
+    }
+
+    private static void add(RowIdentities into, int n) {
+        Object[] key = key(n);
+        Object[] values = into.rowValues(key.length);
+        System.arraycopy(key, 0, values, 0, key.length);
+        System.arraycopy(hashes(n), 0, into.rowHashes(), 0, COLUMNS);
+        into.add(values, into.rowHashes());
+    }
+
+    /** Reads portions, keeps them waiting and takes them in slices, as VornResultset does. */
+    private static void passedOn(String what, int[] portions, int[] slices) {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities pending = new RowIdentities(store, COLUMNS, 0);
+        RowIdentities taken = new RowIdentities(store, COLUMNS, 0);
+        int read = 0;
+        int pendingTaken = 0;
+        int slice = 0;
+        for (int portion : portions) {
+            RowIdentities identities = new RowIdentities(store, COLUMNS, portion);
+            for (int i = 0; i < portion; i++)
+                add(identities, read++);
+            if (pending.size() == 0)
+                pending = identities;
+            else
+                pending.addAll(identities);
+            // Some of the rows waiting are taken before the next portion comes.
+            int end = Math.min(pending.size(), pendingTaken + slices[slice++ % slices.length]);
+            taken.addAll(pending, pendingTaken, end);
+            pendingTaken = end;
+        }
+        taken.addAll(pending, pendingTaken, pending.size());
+        expectRows(what, taken, read, n -> n);
+    }
+
+    private interface RowOfKey {
+        int keyOf(int row);
+    }
+
+    private static void expectRows(String what, RowIdentities rows, int count, RowOfKey keyOf) {
+        if (rows.size() != count) {
+            failures.add(what + ": " + rows.size() + " rows, expected " + count);
+            return;
+        }
+        for (int row = 0; row < count; row++) {
+            int n = keyOf.keyOf(row);
+            RowIdentity identity = rows.get(row);
+            if (n < 0 ? identity != null : !sameIdentity(identity, n)) {
+                failures.add(what + ": row " + row + " has " + describe(identity) + ", expected "
+                             + (n < 0 ? "none" : Arrays.toString(key(n))));
+                return;
+            }
+        }
+    }
+
+    private static boolean sameIdentity(RowIdentity identity, int n) {
+        return identity != null && Arrays.equals(identity.values(), key(n))
+            && Arrays.equals(identity.cellHashes(), hashes(n));
+    }
+
+    private static String describe(RowIdentity identity) {
+        return identity == null ? "no identity" : Arrays.toString(identity.values());
+    }
+
+    /** Text keys that fill a chunk of packed characters to its last one, and one beyond. */
+    private static void keysAroundTheChunkSize() {
+        IdentityStore store = new IdentityStore(1);
+        RowIdentities rows = new RowIdentities(store, 1, 4);
+        // Each text takes three characters of tag and length, and the row one for its count of values.
+        String[] texts = {"a".repeat(CHUNK - 4), "b".repeat(CHUNK - 3), "c".repeat(CHUNK), "d".repeat(CHUNK + 1),
+                          "e", "f".repeat(CHUNK - 5)};
+        for (String text : texts) {
+            Object[] values = rows.rowValues(1);
+            values[0] = text;
+            rows.rowHashes()[0] = text.hashCode();
+            rows.add(values, rows.rowHashes());
+        }
+        for (int row = 0; row < texts.length; row++) {
+            RowIdentity identity = rows.get(row);
+            if (!texts[row].equals(identity.value(0)) || identity.cellHash(0) != texts[row].hashCode())
+                failures.add("key of " + texts[row].length() + " characters: row " + row + " reads back "
+                             + String.valueOf(identity.value(0)).length() + " characters");
+        }
+    }
+
+    /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
+    private static void editsInsertsAndRemovals() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities read = new RowIdentities(store, COLUMNS, 50);
+        for (int n = 0; n < 50; n++)
+            add(read, n);
+        RowIdentities taken = new RowIdentities(store, COLUMNS, 0);
+        taken.addAll(read, 0, 50);
+        // Rows 10 and 49 written again (they now hold the keys of 1010 and 1049), a new row before row 20,
+        // row 30 (key 29 once the rows moved down) removed, an edit of row 0 that found no row.
+        for (int row : new int[] {10, 49})
+            taken.set(row, new RowIdentity(key(1000 + row), hashes(1000 + row)));
+        // More identities read afterwards are numbered after the edits' own.
+        RowIdentities later = new RowIdentities(store, COLUMNS, 20);
+        for (int n = 50; n < 70; n++)
+            add(later, n);
+        taken.insertEmpty(20);
+        taken.remove(30);
+        taken.set(0, null);
+        taken.addAll(later);
+        expectRows("edited rows", taken, 70, row -> {
+            if (row == 0)
+                return -1;
+            if (row == 10)
+                return 1010;
+            if (row == 20)
+                return -1;
+            int n = row < 20 ? row : row < 30 ? row - 1 : row;
+            return n == 49 ? 1049 : n;
+        });
+    }
+
+    private static void identitiesOfAnotherResultAreRefused() {
+        RowIdentities one = new RowIdentities(new IdentityStore(COLUMNS), COLUMNS, 1);
+        RowIdentities other = new RowIdentities(new IdentityStore(COLUMNS), COLUMNS, 1);
+        add(other, 1);
+        try {
+            one.addAll(other);
+            failures.add("identities of another result were taken as numbers of this one");
+        } catch (IllegalArgumentException e) {
+            // As it should.
+        }
+    }
+}
