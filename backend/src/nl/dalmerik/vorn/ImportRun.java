@@ -5,6 +5,7 @@ import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
+import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
@@ -54,7 +55,7 @@ final class ImportRun {
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
     /** Waiting rows: the given text of each valued column, null for NULL. */
-    private final List<String[]> batch = new ArrayList<>();
+    private final ImportBatch batch = new ImportBatch();
     private long batchCharacters;
     private final Vector<Hashtable<String, Object>> refused = new Vector<>();
     private int rowsTaken;
@@ -159,7 +160,7 @@ final class ImportRun {
             Object value = row.get(valued.get(i).name);
             given[i] = value == null ? null : value.toString();
         }
-        return addGiven(given);
+        return addGiven(PackedImportRows.ofRow(given), 0);
     }
 
     /**
@@ -167,16 +168,23 @@ final class ImportRun {
      * used); full batches are written. Answers how many were taken: fewer once the run stopped at a
      * refused row.
      */
-    int addAll(List<String[]> rows) throws SQLException, BackendException {
+    int addAll(PackedImportRows rows) throws SQLException, BackendException {
         int taken = 0;
         boolean allValued = valued.size() == columns.size();
-        for (String[] row : rows) {
-            String[] given = allValued ? row : new String[valued.size()];
-            for (int i = 0, v = 0; !allValued && i < columns.size(); i++) {
-                if (!columns.get(i).fromSequence())
-                    given[v++] = row[i];
+        for (int row = 0; row < rows.size(); row++) {
+            boolean added;
+            if (allValued) {
+                added = addGiven(rows, row);
+            } else {
+                String[] values = rows.row(row);
+                String[] given = new String[valued.size()];
+                for (int i = 0, v = 0; i < columns.size(); i++) {
+                    if (!columns.get(i).fromSequence())
+                        given[v++] = values[i];
+                }
+                added = addGiven(PackedImportRows.ofRow(given), 0);
             }
-            if (!addGiven(given))
+            if (!added)
                 break;
             taken++;
         }
@@ -187,14 +195,14 @@ final class ImportRun {
         return columns.size();
     }
 
-    private boolean addGiven(String[] given) throws SQLException, BackendException {
+    /** Takes a row of packed rows, holding a value for each valued column. */
+    private boolean addGiven(PackedImportRows rows, int row) throws SQLException, BackendException {
         if (failed)
             throw new BackendException("The import has failed; no more rows are written.");
         if (stopped)
             return false;
-        batch.add(given);
-        for (String value : given)
-            batchCharacters += value == null ? 0 : value.length();
+        batch.add(rows, row);
+        batchCharacters += rows.characters(row);
         rowsTaken++;
         if (batch.size() >= batchRows || (batch.size() >= BATCH_ROWS && batchCharacters >= BATCH_CHARACTERS))
             flush();
@@ -227,7 +235,7 @@ final class ImportRun {
 
     /** Ends a run that will not be finished: what it has not committed is undone. */
     void abandon() {
-        batch.clear();
+        batch.take();
         batchCharacters = 0;
         try {
             if (ownsTransaction)
@@ -266,13 +274,24 @@ final class ImportRun {
     private void flush() throws SQLException, BackendException {
         if (batch.isEmpty())
             return;
-        int firstRow = rowsTaken - batch.size() + 1;
-        List<String[]> values = new ArrayList<>(batch.size());
-        for (String[] given : batch)
-            values.add(values(given));
+        ImportBatch given = batch.take();
+        batchCharacters = 0;
+        int firstRow = rowsTaken - given.size() + 1;
+        // Each row's values are made as the writer reads it, and let go again.
+        List<String[]> values = new AbstractList<>() {
+            @Override
+            public String[] get(int index) {
+                return values(given.get(index));
+            }
+
+            @Override
+            public int size() {
+                return given.size();
+            }
+        };
         session.run(connection -> {
             try {
-                int acknowledged = write(values, firstRow);
+                int acknowledged = write(values, given, firstRow);
                 if (commitsEachBatch) {
                     connection.commit();
                     committed += acknowledged;
@@ -283,9 +302,6 @@ final class ImportRun {
             } catch (SQLException e) {
                 fail(e);
                 throw e;
-            } finally {
-                batch.clear();
-                batchCharacters = 0;
             }
             return null;
         });
@@ -296,10 +312,10 @@ final class ImportRun {
      * written. Inside the transaction the run shares with others (the user's, or SQLite's one for the run),
      * a savepoint takes back the refused batch; a batch that commits by itself is rolled back whole.
      */
-    private int write(List<String[]> values, int firstRow) throws SQLException, BackendException {
-        if (bulk != single && holdsHalfCharacter(values)) {
+    private int write(List<String[]> values, ImportBatch given, int firstRow) throws SQLException, BackendException {
+        if (bulk != single && given.holdsHalfCharacter()) {
             // The bulk loads would send half a character as "?": written one by one, its row is refused.
-            return writeOneByOne(values, firstRow);
+            return writeOneByOne(values, given, firstRow);
         }
         if (!commitsEachBatch) {
             return session.attempt(connection -> {
@@ -307,7 +323,7 @@ final class ImportRun {
                 return values.size();
             }, failure -> {
                 renewAfter(failure);
-                return writeOneByOne(values, firstRow);
+                return writeOneByOne(values, given, firstRow);
             });
         }
         try {
@@ -323,7 +339,7 @@ final class ImportRun {
                 throw e;
             }
             renewAfter(e);
-            return writeOneByOne(values, firstRow);
+            return writeOneByOne(values, given, firstRow);
         }
     }
 
@@ -350,19 +366,12 @@ final class ImportRun {
         }
     }
 
-    private static boolean holdsHalfCharacter(List<String[]> rows) {
-        for (String[] row : rows)
-            for (String value : row)
-                if (value != null && UnpairedSurrogate.indexIn(value) >= 0)
-                    return true;
-        return false;
-    }
-
     /**
      * Writes the rows one at a time, each behind a savepoint, refusing those the database refuses; answers
      * how many it wrote.
      */
-    private int writeOneByOne(List<String[]> values, int firstRow) throws SQLException, BackendException {
+    private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow)
+        throws SQLException, BackendException {
         int acknowledged = 0;
         for (int i = 0; i < values.size() && !stopped; i++) {
             int index = i;
@@ -371,7 +380,7 @@ final class ImportRun {
                 return true;
             }, failure -> {
                 renewAfter(failure);
-                refuse(firstRow + index, asGiven(batch.get(index)), Errors.message(failure));
+                refuse(firstRow + index, asGiven(given.get(index)), Errors.message(failure));
                 stopped = stopOnError;
                 return false;
             });
