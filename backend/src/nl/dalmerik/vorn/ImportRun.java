@@ -10,6 +10,10 @@ import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
 
 /**
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a
@@ -17,6 +21,11 @@ import java.util.Vector;
  * open transaction otherwise. SQLite, whose every commit waits for the disk, keeps one transaction for the
  * whole run with a savepoint per batch, and commits when the run ends. A refused batch is undone and its
  * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
+ *
+ * Where each batch commits, it is written on a thread of the run's own while the next batch fills: the
+ * database loads one while the rows of the next cross over and are converted. Only one batch is written
+ * at a time, and the next waits for it, so that a refused batch still stops a run that stops on errors
+ * before any later row is written.
  *
  * Rows count as imported once the database acknowledged them, never when they were taken. A write that
  * fails for any other reason than the rows (the connection lost, the session ended by the server) fails
@@ -67,6 +76,10 @@ final class ImportRun {
     private volatile boolean stopOnError;
     private volatile boolean stopped;
     private boolean ended;
+    /** Writes the batches that commit, one at a time; null where batches are written by the caller. */
+    private final ExecutorService writer;
+    /** The batch being written by the writer, if any. */
+    private Future<?> writing;
 
     private ImportRun(Session session, Connection connection, List<ImportTargetColumn> columns, ImportWriter bulk,
                       InsertImportWriter single, boolean ownsTransaction) {
@@ -78,6 +91,7 @@ final class ImportRun {
         this.ownsTransaction = ownsTransaction;
         this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
         this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
+        this.writer = commitsEachBatch ? Executors.newSingleThreadExecutor(ImportRun::writerThread) : null;
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
@@ -197,8 +211,11 @@ final class ImportRun {
 
     /** Takes a row of packed rows, holding a value for each valued column. */
     private boolean addGiven(PackedImportRows rows, int row) throws SQLException, BackendException {
-        if (failed)
+        if (failed) {
+            // The batch that failed on the writer tells why, once.
+            awaitWriting();
             throw new BackendException("The import has failed; no more rows are written.");
+        }
         if (stopped)
             return false;
         batch.add(rows, row);
@@ -214,12 +231,19 @@ final class ImportRun {
      * it has not committed.
      */
     void finish() throws SQLException, BackendException {
+        try {
+            awaitWriting();
+        } catch (SQLException | BackendException | RuntimeException | Error e) {
+            abandon();
+            throw e;
+        }
         if (failed) {
             abandon();
             return;
         }
         try {
             flush();
+            awaitWriting();
             if (ownsTransaction && !commitsEachBatch) {
                 connection.commit();
                 committed = written;
@@ -235,6 +259,11 @@ final class ImportRun {
 
     /** Ends a run that will not be finished: what it has not committed is undone. */
     void abandon() {
+        try {
+            awaitWriting();
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // Undone below, with everything else the run has not committed.
+        }
         batch.take();
         batchCharacters = 0;
         try {
@@ -262,6 +291,8 @@ final class ImportRun {
         if (ended)
             return;
         ended = true;
+        if (writer != null)
+            writer.shutdown();
         try {
             single.close();
             if (ownsTransaction)
@@ -271,13 +302,22 @@ final class ImportRun {
         }
     }
 
+    /**
+     * Hands the waiting rows to the writer, once the batch before is written; where batches commit, the
+     * writer's thread writes them while the caller goes on. The rows of a run that stopped at a refused row
+     * are not written.
+     */
     private void flush() throws SQLException, BackendException {
-        if (batch.isEmpty())
+        if (batch.isEmpty()) {
+            awaitWriting();
             return;
+        }
         ImportBatch given = batch.take();
-        batchCharacters = 0;
         int firstRow = rowsTaken - given.size() + 1;
-        // Each row's values are made as the writer reads it, and let go again.
+        batchCharacters = 0;
+        // Converted, and readied for the bulk writer, while the batch before is still being written. The
+        // bulk loads would send half a character as "?": such a batch is written one by one, so that its
+        // row is refused.
         List<String[]> values = new AbstractList<>() {
             @Override
             public String[] get(int index) {
@@ -289,9 +329,25 @@ final class ImportRun {
                 return given.size();
             }
         };
+        ImportWriter.Readied readied = bulk != single && given.holdsHalfCharacter() ? null : bulk.ready(values);
+        awaitWriting();
+        if (stopped)
+            return;
+        if (writer == null) {
+            writeBatch(values, readied, given, firstRow);
+            return;
+        }
+        writing = writer.submit(() -> {
+            writeBatch(values, readied, given, firstRow);
+            return null;
+        });
+    }
+
+    private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
+                            int firstRow) throws SQLException, BackendException {
         session.run(connection -> {
             try {
-                int acknowledged = write(values, given, firstRow);
+                int acknowledged = write(values, readied, given, firstRow);
                 if (commitsEachBatch) {
                     connection.commit();
                     committed += acknowledged;
@@ -307,19 +363,58 @@ final class ImportRun {
         });
     }
 
+    /** Waits for the batch being written, if any: its failure is the caller's. */
+    private void awaitWriting() throws SQLException, BackendException {
+        Future<?> pending = writing;
+        if (pending == null)
+            return;
+        writing = null;
+        boolean interrupted = false;
+        try {
+            while (true) {
+                try {
+                    pending.get();
+                    return;
+                } catch (InterruptedException e) {
+                    // The writer holds the connection until it is done: waited for all the same.
+                    interrupted = true;
+                }
+            }
+        } catch (ExecutionException e) {
+            Throwable cause = e.getCause();
+            if (cause instanceof SQLException)
+                throw (SQLException) cause;
+            if (cause instanceof BackendException)
+                throw (BackendException) cause;
+            if (cause instanceof RuntimeException)
+                throw (RuntimeException) cause;
+            if (cause instanceof Error)
+                throw (Error) cause;
+            throw new BackendException(Errors.message(cause));
+        } finally {
+            if (interrupted)
+                Thread.currentThread().interrupt();
+        }
+    }
+
+    private static Thread writerThread(Runnable work) {
+        Thread thread = new Thread(work, "Import writer");
+        thread.setDaemon(true);
+        return thread;
+    }
+
     /**
      * Writes the batch with the bulk writer, or one by one where it is refused; answers how many rows were
      * written. Inside the transaction the run shares with others (the user's, or SQLite's one for the run),
      * a savepoint takes back the refused batch; a batch that commits by itself is rolled back whole.
      */
-    private int write(List<String[]> values, ImportBatch given, int firstRow) throws SQLException, BackendException {
-        if (bulk != single && given.holdsHalfCharacter()) {
-            // The bulk loads would send half a character as "?": written one by one, its row is refused.
+    private int write(List<String[]> values, ImportWriter.Readied readied, List<String[]> given, int firstRow)
+        throws SQLException, BackendException {
+        if (readied == null)
             return writeOneByOne(values, given, firstRow);
-        }
         if (!commitsEachBatch) {
             return session.attempt(connection -> {
-                bulk.write(values);
+                readied.write();
                 return values.size();
             }, failure -> {
                 renewAfter(failure);
@@ -327,7 +422,7 @@ final class ImportRun {
             });
         }
         try {
-            bulk.write(values);
+            readied.write();
             return values.size();
         } catch (SQLException e) {
             if (lost(e))
