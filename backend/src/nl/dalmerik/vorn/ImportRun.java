@@ -5,10 +5,15 @@ import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
+import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
 
 /**
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a
@@ -16,6 +21,11 @@ import java.util.Vector;
  * open transaction otherwise. SQLite, whose every commit waits for the disk, keeps one transaction for the
  * whole run with a savepoint per batch, and commits when the run ends. A refused batch is undone and its
  * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
+ *
+ * Where each batch commits, it is written on a thread of the run's own while the next batch fills: the
+ * database loads one while the rows of the next cross over and are converted. Only one batch is written
+ * at a time, and the next waits for it, so that a refused batch still stops a run that stops on errors
+ * before any later row is written.
  *
  * Rows count as imported once the database acknowledged them, never when they were taken. A write that
  * fails for any other reason than the rows (the connection lost, the session ended by the server) fails
@@ -54,7 +64,7 @@ final class ImportRun {
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
     /** Waiting rows: the given text of each valued column, null for NULL. */
-    private final List<String[]> batch = new ArrayList<>();
+    private final ImportBatch batch = new ImportBatch();
     private long batchCharacters;
     private final Vector<Hashtable<String, Object>> refused = new Vector<>();
     private int rowsTaken;
@@ -66,6 +76,10 @@ final class ImportRun {
     private volatile boolean stopOnError;
     private volatile boolean stopped;
     private boolean ended;
+    /** Writes the batches that commit, one at a time; null where batches are written by the caller. */
+    private final ExecutorService writer;
+    /** The batch being written by the writer, if any. */
+    private Future<?> writing;
 
     private ImportRun(Session session, Connection connection, List<ImportTargetColumn> columns, ImportWriter bulk,
                       InsertImportWriter single, boolean ownsTransaction) {
@@ -77,6 +91,7 @@ final class ImportRun {
         this.ownsTransaction = ownsTransaction;
         this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
         this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
+        this.writer = commitsEachBatch ? Executors.newSingleThreadExecutor(ImportRun::writerThread) : null;
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
@@ -159,7 +174,7 @@ final class ImportRun {
             Object value = row.get(valued.get(i).name);
             given[i] = value == null ? null : value.toString();
         }
-        return addGiven(given);
+        return addGiven(PackedImportRows.ofRow(given), 0);
     }
 
     /**
@@ -167,16 +182,23 @@ final class ImportRun {
      * used); full batches are written. Answers how many were taken: fewer once the run stopped at a
      * refused row.
      */
-    int addAll(List<String[]> rows) throws SQLException, BackendException {
+    int addAll(PackedImportRows rows) throws SQLException, BackendException {
         int taken = 0;
         boolean allValued = valued.size() == columns.size();
-        for (String[] row : rows) {
-            String[] given = allValued ? row : new String[valued.size()];
-            for (int i = 0, v = 0; !allValued && i < columns.size(); i++) {
-                if (!columns.get(i).fromSequence())
-                    given[v++] = row[i];
+        for (int row = 0; row < rows.size(); row++) {
+            boolean added;
+            if (allValued) {
+                added = addGiven(rows, row);
+            } else {
+                String[] values = rows.row(row);
+                String[] given = new String[valued.size()];
+                for (int i = 0, v = 0; i < columns.size(); i++) {
+                    if (!columns.get(i).fromSequence())
+                        given[v++] = values[i];
+                }
+                added = addGiven(PackedImportRows.ofRow(given), 0);
             }
-            if (!addGiven(given))
+            if (!added)
                 break;
             taken++;
         }
@@ -187,14 +209,17 @@ final class ImportRun {
         return columns.size();
     }
 
-    private boolean addGiven(String[] given) throws SQLException, BackendException {
-        if (failed)
+    /** Takes a row of packed rows, holding a value for each valued column. */
+    private boolean addGiven(PackedImportRows rows, int row) throws SQLException, BackendException {
+        if (failed) {
+            // The batch that failed on the writer tells why, once.
+            awaitWriting();
             throw new BackendException("The import has failed; no more rows are written.");
+        }
         if (stopped)
             return false;
-        batch.add(given);
-        for (String value : given)
-            batchCharacters += value == null ? 0 : value.length();
+        batch.add(rows, row);
+        batchCharacters += rows.characters(row);
         rowsTaken++;
         if (batch.size() >= batchRows || (batch.size() >= BATCH_ROWS && batchCharacters >= BATCH_CHARACTERS))
             flush();
@@ -206,12 +231,19 @@ final class ImportRun {
      * it has not committed.
      */
     void finish() throws SQLException, BackendException {
+        try {
+            awaitWriting();
+        } catch (SQLException | BackendException | RuntimeException | Error e) {
+            abandon();
+            throw e;
+        }
         if (failed) {
             abandon();
             return;
         }
         try {
             flush();
+            awaitWriting();
             if (ownsTransaction && !commitsEachBatch) {
                 connection.commit();
                 committed = written;
@@ -227,7 +259,12 @@ final class ImportRun {
 
     /** Ends a run that will not be finished: what it has not committed is undone. */
     void abandon() {
-        batch.clear();
+        try {
+            awaitWriting();
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // Undone below, with everything else the run has not committed.
+        }
+        batch.take();
         batchCharacters = 0;
         try {
             if (ownsTransaction)
@@ -254,6 +291,8 @@ final class ImportRun {
         if (ended)
             return;
         ended = true;
+        if (writer != null)
+            writer.shutdown();
         try {
             single.close();
             if (ownsTransaction)
@@ -263,16 +302,52 @@ final class ImportRun {
         }
     }
 
+    /**
+     * Hands the waiting rows to the writer, once the batch before is written; where batches commit, the
+     * writer's thread writes them while the caller goes on. The rows of a run that stopped at a refused row
+     * are not written.
+     */
     private void flush() throws SQLException, BackendException {
-        if (batch.isEmpty())
+        if (batch.isEmpty()) {
+            awaitWriting();
             return;
-        int firstRow = rowsTaken - batch.size() + 1;
-        List<String[]> values = new ArrayList<>(batch.size());
-        for (String[] given : batch)
-            values.add(values(given));
+        }
+        ImportBatch given = batch.take();
+        int firstRow = rowsTaken - given.size() + 1;
+        batchCharacters = 0;
+        // Converted, and readied for the bulk writer, while the batch before is still being written. The
+        // bulk loads would send half a character as "?": such a batch is written one by one, so that its
+        // row is refused.
+        List<String[]> values = new AbstractList<>() {
+            @Override
+            public String[] get(int index) {
+                return values(given.get(index));
+            }
+
+            @Override
+            public int size() {
+                return given.size();
+            }
+        };
+        ImportWriter.Readied readied = bulk != single && given.holdsHalfCharacter() ? null : bulk.ready(values);
+        awaitWriting();
+        if (stopped)
+            return;
+        if (writer == null) {
+            writeBatch(values, readied, given, firstRow);
+            return;
+        }
+        writing = writer.submit(() -> {
+            writeBatch(values, readied, given, firstRow);
+            return null;
+        });
+    }
+
+    private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
+                            int firstRow) throws SQLException, BackendException {
         session.run(connection -> {
             try {
-                int acknowledged = write(values, firstRow);
+                int acknowledged = write(values, readied, given, firstRow);
                 if (commitsEachBatch) {
                     connection.commit();
                     committed += acknowledged;
@@ -283,12 +358,49 @@ final class ImportRun {
             } catch (SQLException e) {
                 fail(e);
                 throw e;
-            } finally {
-                batch.clear();
-                batchCharacters = 0;
             }
             return null;
         });
+    }
+
+    /** Waits for the batch being written, if any: its failure is the caller's. */
+    private void awaitWriting() throws SQLException, BackendException {
+        Future<?> pending = writing;
+        if (pending == null)
+            return;
+        writing = null;
+        boolean interrupted = false;
+        try {
+            while (true) {
+                try {
+                    pending.get();
+                    return;
+                } catch (InterruptedException e) {
+                    // The writer holds the connection until it is done: waited for all the same.
+                    interrupted = true;
+                }
+            }
+        } catch (ExecutionException e) {
+            Throwable cause = e.getCause();
+            if (cause instanceof SQLException)
+                throw (SQLException) cause;
+            if (cause instanceof BackendException)
+                throw (BackendException) cause;
+            if (cause instanceof RuntimeException)
+                throw (RuntimeException) cause;
+            if (cause instanceof Error)
+                throw (Error) cause;
+            throw new BackendException(Errors.message(cause));
+        } finally {
+            if (interrupted)
+                Thread.currentThread().interrupt();
+        }
+    }
+
+    private static Thread writerThread(Runnable work) {
+        Thread thread = new Thread(work, "Import writer");
+        thread.setDaemon(true);
+        return thread;
     }
 
     /**
@@ -296,22 +408,21 @@ final class ImportRun {
      * written. Inside the transaction the run shares with others (the user's, or SQLite's one for the run),
      * a savepoint takes back the refused batch; a batch that commits by itself is rolled back whole.
      */
-    private int write(List<String[]> values, int firstRow) throws SQLException, BackendException {
-        if (bulk != single && holdsHalfCharacter(values)) {
-            // The bulk loads would send half a character as "?": written one by one, its row is refused.
-            return writeOneByOne(values, firstRow);
-        }
+    private int write(List<String[]> values, ImportWriter.Readied readied, List<String[]> given, int firstRow)
+        throws SQLException, BackendException {
+        if (readied == null)
+            return writeOneByOne(values, given, firstRow);
         if (!commitsEachBatch) {
             return session.attempt(connection -> {
-                bulk.write(values);
+                readied.write();
                 return values.size();
             }, failure -> {
                 renewAfter(failure);
-                return writeOneByOne(values, firstRow);
+                return writeOneByOne(values, given, firstRow);
             });
         }
         try {
-            bulk.write(values);
+            readied.write();
             return values.size();
         } catch (SQLException e) {
             if (lost(e))
@@ -323,7 +434,7 @@ final class ImportRun {
                 throw e;
             }
             renewAfter(e);
-            return writeOneByOne(values, firstRow);
+            return writeOneByOne(values, given, firstRow);
         }
     }
 
@@ -350,19 +461,12 @@ final class ImportRun {
         }
     }
 
-    private static boolean holdsHalfCharacter(List<String[]> rows) {
-        for (String[] row : rows)
-            for (String value : row)
-                if (value != null && UnpairedSurrogate.indexIn(value) >= 0)
-                    return true;
-        return false;
-    }
-
     /**
      * Writes the rows one at a time, each behind a savepoint, refusing those the database refuses; answers
      * how many it wrote.
      */
-    private int writeOneByOne(List<String[]> values, int firstRow) throws SQLException, BackendException {
+    private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow)
+        throws SQLException, BackendException {
         int acknowledged = 0;
         for (int i = 0; i < values.size() && !stopped; i++) {
             int index = i;
@@ -371,7 +475,7 @@ final class ImportRun {
                 return true;
             }, failure -> {
                 renewAfter(failure);
-                refuse(firstRow + index, asGiven(batch.get(index)), Errors.message(failure));
+                refuse(firstRow + index, asGiven(given.get(index)), Errors.message(failure));
                 stopped = stopOnError;
                 return false;
             });

@@ -2,13 +2,13 @@ package nl.dalmerik.vorn;
 
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
-import java.util.Iterator;
+import java.util.ArrayList;
 import java.util.List;
 
 /**
- * A batch of rows as the UTF-8 text a bulk load reads, made one row at a time as the driver reads on.
- * The whole batch as one text would be a handful of arrays of megabytes each, which the collector keeps
- * outside its young generation; made row by row, the garbage stays small and short-lived.
+ * A batch of rows as the UTF-8 text a bulk load reads, made when the stream is made, so that the load
+ * itself only copies bytes. The text is kept in pieces of some tens of kilobytes: the whole batch as one
+ * array of megabytes would be kept by the collector outside its young generation.
  */
 public final class RowTextStream extends InputStream {
     /** Appends one row, its line end included. */
@@ -16,33 +16,38 @@ public final class RowTextStream extends InputStream {
         void append(String[] row, StringBuilder line);
     }
 
-    private final Iterator<String[]> rows;
-    private final RowFormat format;
-    private final StringBuilder line = new StringBuilder(256);
-    private byte[] pending = new byte[0];
+    private static final int PIECE_CHARACTERS = 32 * 1024;
+
+    private final List<byte[]> pieces = new ArrayList<>();
+    private int piece;
     private int position;
 
     public RowTextStream(List<String[]> rows, RowFormat format) {
-        this.rows = rows.iterator();
-        this.format = format;
+        StringBuilder text = new StringBuilder(PIECE_CHARACTERS + 1024);
+        for (String[] row : rows) {
+            format.append(row, text);
+            if (text.length() >= PIECE_CHARACTERS) {
+                pieces.add(text.toString().getBytes(StandardCharsets.UTF_8));
+                text.setLength(0);
+            }
+        }
+        if (text.length() > 0)
+            pieces.add(text.toString().getBytes(StandardCharsets.UTF_8));
     }
 
-    /** Whether bytes are waiting, making the next row's when none are; false at the end. */
+    /** Whether bytes are waiting, moving on to the next piece when none are left in this one. */
     private boolean ready() {
-        while (position == pending.length) {
-            if (!rows.hasNext())
-                return false;
-            line.setLength(0);
-            format.append(rows.next(), line);
-            pending = line.toString().getBytes(StandardCharsets.UTF_8);
+        while (piece < pieces.size() && position == pieces.get(piece).length) {
+            // A piece read is let go at once.
+            pieces.set(piece++, null);
             position = 0;
         }
-        return true;
+        return piece < pieces.size();
     }
 
     @Override
     public int read() {
-        return ready() ? pending[position++] & 0xFF : -1;
+        return ready() ? pieces.get(piece)[position++] & 0xFF : -1;
     }
 
     @Override
@@ -51,8 +56,9 @@ public final class RowTextStream extends InputStream {
             return 0;
         int copied = 0;
         while (copied < length && ready()) {
-            int part = Math.min(length - copied, pending.length - position);
-            System.arraycopy(pending, position, into, offset + copied, part);
+            byte[] bytes = pieces.get(piece);
+            int part = Math.min(length - copied, bytes.length - position);
+            System.arraycopy(bytes, position, into, offset + copied, part);
             position += part;
             copied += part;
         }

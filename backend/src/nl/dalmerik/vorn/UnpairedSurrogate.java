@@ -13,12 +13,17 @@ final class UnpairedSurrogate {
 
     /** The index of the first surrogate without its partner; -1 when there is none. */
     static int indexIn(String text) {
-        for (int i = 0; i < text.length(); i++) {
+        return indexIn(text, 0, text.length());
+    }
+
+    /** As indexIn, within the characters from and up to those given. */
+    static int indexIn(String text, int from, int to) {
+        for (int i = from; i < to; i++) {
             char c = text.charAt(i);
-            if (Character.isHighSurrogate(c) && i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1)))
+            if (Character.isHighSurrogate(c) && i + 1 < to && Character.isLowSurrogate(text.charAt(i + 1)))
                 i++;
             else if (Character.isSurrogate(c))
-                return i;
+                return i - from;
         }
         return -1;
     }

@@ -122,7 +122,7 @@ public class VornImporter {
         int[] taken = {-1};
         root.perform(current, () -> {
             ImportRun active = requireRun();
-            taken[0] = active.addAll(PackedImportRows.unpack(packed == null ? "" : packed, active.columnCount()));
+            taken[0] = active.addAll(PackedImportRows.of(packed == null ? "" : packed, active.columnCount()));
         });
         return taken[0];
     }

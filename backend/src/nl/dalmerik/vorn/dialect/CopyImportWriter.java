@@ -71,9 +71,19 @@ final class CopyImportWriter implements ImportWriter {
 
     @Override
     public void write(List<String[]> rows) throws SQLException {
+        ready(rows).write();
+    }
+
+    @Override
+    public Readied ready(List<String[]> rows) {
+        RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow);
+        return () -> copy(text);
+    }
+
+    private void copy(RowTextStream text) throws SQLException {
         try {
-            // The driver speaks UTF-8 with the server; the bytes go as the stream makes them.
-            copyIn.invoke(copyManager, copySql, new RowTextStream(rows, CopyImportWriter::appendRow));
+            // The driver speaks UTF-8 with the server.
+            copyIn.invoke(copyManager, copySql, text);
         } catch (InvocationTargetException e) {
             Throwable cause = e.getCause();
             if (cause instanceof SQLException)

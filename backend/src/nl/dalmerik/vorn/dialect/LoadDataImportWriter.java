@@ -59,14 +59,25 @@ final class LoadDataImportWriter implements ImportWriter {
 
     @Override
     public void write(List<String[]> rows) throws SQLException {
+        ready(rows).write();
+    }
+
+    @Override
+    public Readied ready(List<String[]> rows) {
+        RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow);
+        int count = rows.size();
+        return () -> load(text, count);
+    }
+
+    private void load(RowTextStream text, int rows) throws SQLException {
         try (Statement statement = connection.createStatement()) {
-            feed(statement, new RowTextStream(rows, LoadDataImportWriter::appendRow));
+            feed(statement, text);
             int written = statement.executeUpdate(loadSql);
             String warning = firstWarning(statement);
             if (warning != null)
                 throw new SQLException(warning, "01000");
-            if (written != rows.size())
-                throw new SQLException("The server took " + written + " of " + rows.size() + " rows.", "01000");
+            if (written != rows)
+                throw new SQLException("The server took " + written + " of " + rows + " rows.", "01000");
         }
     }
 

@@ -1,0 +1,91 @@
+package nl.dalmerik.vorn;
+
+import java.util.AbstractList;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The rows of an import batch, in order, kept as the packed text they crossed in: a row's values are
+ * made when it is read, and let go again at once.
+ */
+final class ImportBatch extends AbstractList<String[]> {
+    /** Rows from and up to those given of packed rows. */
+    private static final class Run {
+        final PackedImportRows rows;
+        final int from;
+        int to;
+
+        Run(PackedImportRows rows, int from) {
+            this.rows = rows;
+            this.from = from;
+            this.to = from;
+        }
+    }
+
+    private final List<Run> runs;
+    private int size;
+    /** The run the last row read was in, and its first row in the batch: rows are mostly read in order. */
+    private int lastRun;
+    private int lastRunStart;
+
+    ImportBatch() {
+        this(new ArrayList<>(), 0);
+    }
+
+    private ImportBatch(List<Run> runs, int size) {
+        this.runs = runs;
+        this.size = size;
+    }
+
+    /** Adds a row of packed rows. */
+    void add(PackedImportRows rows, int row) {
+        Run last = runs.isEmpty() ? null : runs.get(runs.size() - 1);
+        if (last == null || last.rows != rows || last.to != row) {
+            last = new Run(rows, row);
+            runs.add(last);
+        }
+        last.to++;
+        size++;
+    }
+
+    /** The rows as a batch of their own, leaving this one empty. */
+    ImportBatch take() {
+        ImportBatch taken = new ImportBatch(new ArrayList<>(runs), size);
+        runs.clear();
+        size = 0;
+        lastRun = 0;
+        lastRunStart = 0;
+        return taken;
+    }
+
+    @Override
+    public int size() {
+        return size;
+    }
+
+    /** The values of a row, null for NULL. */
+    @Override
+    public String[] get(int index) {
+        if (index < 0 || index >= size)
+            throw new IndexOutOfBoundsException(index);
+        if (index < lastRunStart) {
+            lastRun = 0;
+            lastRunStart = 0;
+        }
+        while (index - lastRunStart >= runs.get(lastRun).to - runs.get(lastRun).from) {
+            lastRunStart += runs.get(lastRun).to - runs.get(lastRun).from;
+            lastRun++;
+        }
+        Run run = runs.get(lastRun);
+        return run.rows.row(run.from + index - lastRunStart);
+    }
+
+    /** Whether a value of the rows holds half a character (UnpairedSurrogate). */
+    boolean holdsHalfCharacter() {
+        for (Run run : runs) {
+            if (run.rows.holdsHalfCharacter(run.from, run.to))
+                return true;
+        }
+        return false;
+    }
+}
