@@ -302,8 +302,9 @@ int firstRowsOnly(const Database &database, int processes)
             (first ? jdbcCold : jdbcNext).warm.push_back(figures[2].toDouble());
         }
     }
-    printHeader(QString("%1: first 100 rows of %2 young processes").arg(database.name).arg(processes));
-    std::printf("  (here every figure is the median of all processes' runs; the cold column stays empty)\n");
+    printHeader(QString("%1: first 100 rows of %2 young processes").arg(database.name).arg(processes),
+                "  (each process is a round: every figure is the median of all processes' runs, the first "
+                "query's\n   and the five after it; the cold column stays empty)");
     printRow("JDBC, fetch size 100: the process's first query", jdbcCold, "ms");
     printRow("model: the process's first query", modelCold, "ms", &jdbcCold);
     printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
@@ -385,10 +386,14 @@ int fullReadsOnly(const Database &database, int rounds, std::optional<Path> only
     Bench bench(database);
     FullReads runs;
     measureFullReads(bench, peer, database, rounds + 1, runs, only);
-    printHeader(QString("%1: %2 rows x 5 columns through the grid's model, row limit lifted, %3 rounds")
-                    .arg(database.name)
-                    .arg(tableRows)
-                    .arg(rounds));
+    printHeader(
+        QString("%1: %2 rows x 5 columns through the grid's model, row limit lifted, %3 rounds")
+            .arg(database.name)
+            .arg(tableRows)
+            .arg(rounds),
+        QString("  (all rows: median of %1 warm runs; each path and its floor run in turn, round after "
+                "round,\n   and vs floor is the median of the rounds' ratios)")
+            .arg(rounds));
     printFullReads(runs);
     return 0;
 }

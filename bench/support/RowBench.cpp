@@ -347,14 +347,22 @@ void measureInterleaved(int warmUp, int runs, const std::vector<Measure> &measur
     }
 }
 
-void printHeader(const QString &title)
+QString measuredAs()
 {
-    std::printf("\n%s (%s)\n", qPrintable(title), qPrintable(SqlScriptBench::machineLoad()));
-    std::printf(
-        "  (first 100 rows: cold first thing, warm median of %d after the full reads and %d unmeasured runs;"
-        "\n   all rows: median of %d warm runs; each path and its floor run in turn, round after round,"
-        "\n   and vs floor is the median of the rounds' ratios)\n",
-        firstRowsRuns, firstRowsWarmUp, fullReadRuns);
+    return QString("  (first 100 rows: cold first thing, warm median of %1 after the full reads and %2 "
+                   "unmeasured runs;\n"
+                   "   all rows: median of %3 warm runs; each path and its floor run in turn, round after "
+                   "round,\n"
+                   "   and vs floor is the median of the rounds' ratios)")
+        .arg(firstRowsRuns)
+        .arg(firstRowsWarmUp)
+        .arg(fullReadRuns);
+}
+
+void printHeader(const QString &title, const QString &how)
+{
+    std::printf("\n%s (%s)\n%s\n", qPrintable(title), qPrintable(SqlScriptBench::machineLoad()),
+                qPrintable(how));
     std::printf("  %-52s %12s %12s %-8s %s\n", "path", "cold", "warm median", "unit", "vs floor");
 }
 

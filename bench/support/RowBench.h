@@ -116,8 +116,9 @@ void measureInterleaved(int warmUp, int runs, const std::vector<Measure> &measur
 // One line of a result table: what, the cold run, the warm median and, when a floor is given, the
 // ratio to it (Runs::ratioTo, with the range of the rounds' ratios; "higher is better" or "lower is
 // better" as the unit says) and the goal it is held to. The header shows the machine's load, which the
-// figures depend on where other work shares the cores.
-void printHeader(const QString &title);
+// figures depend on where other work shares the cores, and how the figures below it were measured.
+QString measuredAs();
+void printHeader(const QString &title, const QString &how = measuredAs());
 void printRow(const QString &what, const Runs &runs, const QString &unit, const Runs *floor = nullptr,
               const QString &goal = QString());
 
