@@ -81,16 +81,8 @@ public final class ValueReader {
     public static Object display(Object raw, ValueKind kind, TimestampFormat format) {
         if (raw == null || !shownLater(kind))
             return raw;
-        // As displayMoment(raw, read(...)) with fewer calls: every date cell of a young process's first
-        // rows runs this interpreted.
-        String text = (String) raw;
         MomentFields moment = new MomentFields();
-        String shown;
-        if (kind == ValueKind.TIME)
-            shown = moment.readTime(text) ? format.formatTime(moment) : null;
-        else
-            shown = moment.readDateTime(text) ? format.formatDateTime(moment) : null;
-        return shown != null ? shown : text;
+        return displayMoment((String) raw, read(kind, (String) raw, moment) ? moment : null, kind, format);
     }
 
     /**
