@@ -103,7 +103,7 @@ final class EncodedRows {
         cells.append(content);
     }
 
-    private static void appendNumber(StringBuilder out, long number) {
+    static void appendNumber(StringBuilder out, long number) {
         while (number >= 0x80) {
             out.append((char) (0x80 | (number & 0x7F)));
             number >>>= 7;
@@ -112,7 +112,7 @@ final class EncodedRows {
     }
 
     /** Reads a number written by appendNumber at the position; the position after it in position[0]. */
-    private static long readNumber(CharSequence text, int[] position) {
+    static long readNumber(CharSequence text, int[] position) {
         long number = 0;
         for (int shift = 0;; shift += 7) {
             char part = text.charAt(position[0]++);

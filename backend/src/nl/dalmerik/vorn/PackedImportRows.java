@@ -54,12 +54,12 @@ final class PackedImportRows {
     /** One row packed from its values (null for NULL). */
     static PackedImportRows ofRow(String[] values) {
         StringBuilder text = new StringBuilder();
-        appendNumber(text, 1);
+        EncodedRows.appendNumber(text, 1);
         for (String value : values) {
             if (value == null) {
                 text.append(NULL);
             } else {
-                appendNumber(text.append(TEXT), value.length());
+                EncodedRows.appendNumber(text.append(TEXT), value.length());
                 text.append(value);
             }
         }
@@ -74,19 +74,13 @@ final class PackedImportRows {
     /** The values of a row, null for NULL. */
     String[] row(int row) {
         String[] values = new String[columns];
-        int position = starts[row];
+        int[] position = {starts[row]};
         for (int column = 0; column < columns; column++) {
-            if (packed.charAt(position++) == NULL)
+            if (packed.charAt(position[0]++) == NULL)
                 continue;
-            int length = 0;
-            for (int shift = 0;; shift += 7) {
-                char part = packed.charAt(position++);
-                length |= (part & 0x7F) << shift;
-                if (part < 0x80)
-                    break;
-            }
-            values[column] = packed.substring(position, position + length);
-            position += length;
+            int length = (int) EncodedRows.readNumber(packed, position);
+            values[column] = packed.substring(position[0], position[0] + length);
+            position[0] += length;
         }
         return values;
     }
@@ -101,14 +95,6 @@ final class PackedImportRows {
         // The tags and lengths between values are no surrogates: a surrogate alone in the packed text is
         // one alone in its value.
         return UnpairedSurrogate.indexIn(packed, starts[from], starts[to]) >= 0;
-    }
-
-    private static void appendNumber(StringBuilder text, int number) {
-        while (number >= 0x80) {
-            text.append((char) (0x80 | (number & 0x7F)));
-            number >>>= 7;
-        }
-        text.append((char) number);
     }
 
     private static int number(String packed, int[] position) throws BackendException {
