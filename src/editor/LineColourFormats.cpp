@@ -82,7 +82,8 @@ FormatRanges coalesced(FormatRanges ranges)
 
 // The format of a colour, made once and kept: every pass hands the lines the very same formats, which
 // Qt then compares (when a line is laid out, drawn, or its formats are checked for a change) by their
-// shared data instead of property by property, and hashes only once.
+// shared data instead of property by property, and hashes only once. Kept per thread: a document may
+// be coloured on any thread that owns it.
 QTextCharFormat formatFor(const LineColourFormats::Span &span, int parameterProperty)
 {
     struct Made {
@@ -93,7 +94,7 @@ QTextCharFormat formatFor(const LineColourFormats::Span &span, int parameterProp
     };
     // A handful of syntax colours; a palette changed over and over must not grow it for good.
     constexpr size_t mostKept = 64;
-    static std::vector<Made> made;
+    thread_local std::vector<Made> made;
     for (const Made &m : made) {
         if (m.color == span.color && m.inputParameter == span.inputParameter &&
             m.parameterProperty == parameterProperty)
