@@ -14,8 +14,9 @@ QHash<QString, int> indexesOf(const QStringList &names)
 }
 } // namespace
 
-FetchedRows::FetchedRows(QStringList columnNames)
-    : columnNames_(std::move(columnNames)), columnIndexes_(indexesOf(columnNames_))
+FetchedRows::FetchedRows(QStringList columnNames, std::optional<MomentPatterns> moments)
+    : columnNames_(std::move(columnNames)), columnIndexes_(indexesOf(columnNames_)),
+      moments_(std::move(moments))
 {
 }
 
@@ -23,7 +24,8 @@ bool FetchedRows::append(QStringView packed)
 {
     if (packed.isEmpty())
         return true;
-    std::shared_ptr<const PackedRows> portion = PackedRows::unpack(packed, int(columnNames_.size()), memory_);
+    std::shared_ptr<const PackedRows> portion =
+        PackedRows::unpack(packed, int(columnNames_.size()), memory_, moments_ ? &*moments_ : nullptr);
     if (!portion)
         return false;
     std::lock_guard lock(mutex_);
@@ -117,7 +119,8 @@ bool FetchedRows::removeRow(qint32 row)
 
 bool FetchedRows::replaceRow(qint32 row, QStringView packed)
 {
-    std::shared_ptr<const PackedRows> portion = PackedRows::unpack(packed, int(columnNames_.size()), memory_);
+    std::shared_ptr<const PackedRows> portion =
+        PackedRows::unpack(packed, int(columnNames_.size()), memory_, moments_ ? &*moments_ : nullptr);
     if (!portion || portion->rowCount() != 1)
         return false;
     std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/MomentPatterns.h"
 #include "client/PackedRows.h"
 #include "client/RowMemory.h"
 #include "client/VornRow.h"
@@ -22,7 +23,8 @@
 class FetchedRows
 {
 public:
-    explicit FetchedRows(QStringList columnNames);
+    // Dates and times that cross as the database's text are shown with the moments' patterns.
+    explicit FetchedRows(QStringList columnNames, std::optional<MomentPatterns> moments = std::nullopt);
 
     const QStringList &columnNames() const { return columnNames_; }
     // The column with that name (0-based); -1 when there is none. A caller that knows where the column
@@ -61,6 +63,7 @@ private:
 
     const QStringList columnNames_;
     const QHash<QString, int> columnIndexes_;
+    const std::optional<MomentPatterns> moments_;
     RowMemory memory_;
     mutable std::mutex mutex_;
     std::vector<Run> runs_;

@@ -2,16 +2,34 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
 // The backend's cell tags (EncodedRows.java).
-enum Tag : char16_t { NullTag, TextTag, CharacterLobTag, CharacterLobNullTag, BinaryTag, BinaryNullTag };
+enum Tag : char16_t {
+    NullTag,
+    TextTag,
+    CharacterLobTag,
+    CharacterLobNullTag,
+    BinaryTag,
+    BinaryNullTag,
+    MomentTag,
+    MomentTimeTag
+};
 
-// Cells followed by a length and a text: a binary value's text is its size and first bytes (VornCell).
+// Cells followed by a length and a text: a binary value's text is its size and first bytes (VornCell), a
+// moment's the database's text of its date or time (MomentPatterns).
 bool hasText(char16_t tag)
 {
-    return tag == TextTag || tag == CharacterLobTag || tag == BinaryTag;
+    return tag == TextTag || tag == CharacterLobTag || tag == BinaryTag || tag == MomentTag ||
+           tag == MomentTimeTag;
+}
+
+bool isMoment(char16_t tag)
+{
+    return tag == MomentTag || tag == MomentTimeTag;
 }
 
 // Reads a number (seven bits to a character, lowest first, 0x80 marking more) and moves past it; false
@@ -36,6 +54,8 @@ VornCell::Kind kindOf(char16_t tag)
 {
     switch (tag) {
     case TextTag:
+    case MomentTag:
+    case MomentTimeTag:
         return VornCell::Kind::Text;
     case CharacterLobTag:
         return VornCell::Kind::CharacterLob;
@@ -50,15 +70,20 @@ VornCell::Kind kindOf(char16_t tag)
     }
 }
 
-// What the first pass learns of the cells: how many, their text's length, and whether all is Latin-1.
+// What the first pass learns of the cells: how many, their text's length, and whether all is Latin-1; and
+// the shown text of every moment, one after another, with where each ends.
 struct Census {
     qsizetype cells = 0;
     qsizetype textLength = 0;
     bool latin1 = true;
+    std::u16string moments;
+    std::vector<size_t> momentEnds;
 };
 
-// Checks every cell from position to the end; false when one breaks off or has an unknown tag.
-bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, Census &census)
+// Checks every cell from position to the end and shows the moments; false when one breaks off, has an
+// unknown tag, or is a moment without its pattern.
+bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, const MomentPatterns *patterns,
+                Census &census)
 {
     char16_t widest = 0;
     while (position < size) {
@@ -68,11 +93,21 @@ bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, Cens
             qint64 length = 0;
             if (!readNumber(packed, size, position, length) || size - position < length)
                 return false;
-            for (const char16_t *c = packed + position, *end = c + length; c != end; ++c)
-                widest |= *c;
+            const char16_t *text = packed + position;
             position += length;
+            if (isMoment(tag)) {
+                const size_t start = census.moments.size();
+                if (!patterns ||
+                    !patterns->appendShown(QStringView(text, length), tag == MomentTimeTag, census.moments))
+                    return false;
+                census.momentEnds.push_back(census.moments.size());
+                text = census.moments.data() + start;
+                length = qint64(census.moments.size() - start);
+            }
+            for (const char16_t *c = text, *end = c + length; c != end; ++c)
+                widest |= *c;
             census.textLength += length;
-        } else if (tag > BinaryNullTag) {
+        } else if (tag > MomentTimeTag) {
             return false;
         }
     }
@@ -82,7 +117,8 @@ bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, Cens
 }
 } // namespace
 
-std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int columns, RowMemory &memory)
+std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int columns, RowMemory &memory,
+                                                     const MomentPatterns *moments)
 {
     const char16_t *characters = packed.utf16();
     const qsizetype size = packed.size();
@@ -92,7 +128,7 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
         return nullptr;
     // First pass: check the text and size the arrays exactly.
     Census census;
-    if (!takeCensus(characters, size, start, census) || census.cells != rowCount * columns ||
+    if (!takeCensus(characters, size, start, moments, census) || census.cells != rowCount * columns ||
         census.textLength > qsizetype(std::numeric_limits<quint32>::max()))
         return nullptr;
     const bool latin1 = census.latin1;
@@ -108,6 +144,7 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
     auto *kinds = reinterpret_cast<VornCell::Kind *>(space.data + endsSize + textSize);
     quint32 textEnd = 0;
     qsizetype index = 0;
+    size_t moment = 0;
     // Second pass over text the first has checked.
     for (qsizetype position = start; position < size; ++index) {
         const char16_t tag = characters[position++];
@@ -115,11 +152,16 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
             qint64 length = 0;
             readNumber(characters, size, position, length);
             const char16_t *from = characters + position;
+            position += length;
+            if (isMoment(tag)) {
+                const size_t momentStart = moment == 0 ? 0 : census.momentEnds[moment - 1];
+                from = census.moments.data() + momentStart;
+                length = qint64(census.momentEnds[moment++] - momentStart);
+            }
             if (latin1)
                 std::copy_n(from, length, reinterpret_cast<char *>(text) + textEnd);
             else
                 std::copy_n(from, length, reinterpret_cast<char16_t *>(text) + textEnd);
-            position += length;
             textEnd += quint32(length);
         }
         if (narrowEnds)

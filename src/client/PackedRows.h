@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/MomentPatterns.h"
 #include "client/RowMemory.h"
 #include "client/VornCell.h"
 
@@ -18,9 +19,11 @@ class PackedRows
 public:
     // The rows of the backend's packed text (VornResultset.takeRows: the number of rows, then per cell a
     // tag, and for cells with text (binary values among them) its length and the text; numbers seven bits to
-    // a character, lowest first, 0x80 marking more); null when the text does not hold that many rows of that
-    // many columns, or no memory is left for them.
-    static std::shared_ptr<const PackedRows> unpack(QStringView packed, int columns, RowMemory &memory);
+    // a character, lowest first, 0x80 marking more); dates and times that cross as the database's text are
+    // kept as the patterns show them. Null when the text does not hold that many rows of that many columns,
+    // holds such a date or time without its pattern, or no memory is left for them.
+    static std::shared_ptr<const PackedRows> unpack(QStringView packed, int columns, RowMemory &memory,
+                                                    const MomentPatterns *moments = nullptr);
 
     int rowCount() const { return rowCount_; }
     int columnCount() const { return columns_; }

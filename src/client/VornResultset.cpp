@@ -28,8 +28,10 @@ QoJavaObjectPtr VornResultset::root() const
 FetchedRows &VornResultset::rows() const
 {
     std::call_once(columnsRead_, [this] {
+        const QString moments = JavaCall::send(object_, QStringLiteral("momentPatterns")).toString();
         rows_ =
-            std::make_unique<FetchedRows>(stringsOf(JavaCall::send(object_, QStringLiteral("columnNames"))));
+            std::make_unique<FetchedRows>(stringsOf(JavaCall::send(object_, QStringLiteral("columnNames"))),
+                                          MomentPatterns::fromCode(moments));
         columnLabels_ = stringsOf(JavaCall::send(object_, QStringLiteral("columnLabels")));
     });
     return *rows_;

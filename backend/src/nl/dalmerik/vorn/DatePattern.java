@@ -83,6 +83,11 @@ final class DatePattern {
         return fields != null;
     }
 
+    /** The pieces for the native side (FieldPattern.code); only when writesFields. */
+    String fieldsCode() {
+        return fields.code();
+    }
+
     /** The date and time as write(TemporalAccessor) writes it (for a year of 1 to 9999); only when writesFields. */
     String write(MomentFields value) {
         return fields.write(value);

@@ -567,6 +567,14 @@ public abstract class Dialect {
     }
 
     /** The kind of values a column holds, by its JDBC type and the database's own type name. */
+    /**
+     * Whether kindOf needs the column's JDBC type; a dialect whose kinds follow the type's name alone spares
+     * the driver working it out for every column of every result.
+     */
+    protected boolean kindNeedsJdbcType() {
+        return true;
+    }
+
     protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
         switch (jdbcType) {
         case Types.CHAR:

@@ -18,6 +18,14 @@ final class EncodedRows {
     static final char CHARACTER_LOB_NULL = 3;
     static final char BINARY = 4;
     static final char BINARY_NULL = 5;
+    /**
+     * The text a database wrote of a date or a date and time (MOMENT), or of a time of day (MOMENT_TIME),
+     * which the native side shows in the user's pattern as ValueReader.display would (TimestampFormat's
+     * nativeCode): compiled code there does in a few nanoseconds what costs microseconds here while the
+     * process is young.
+     */
+    static final char MOMENT = 6;
+    static final char MOMENT_TIME = 7;
 
     private final StringBuilder cells;
     private int[] rowStarts = new int[16];
@@ -68,6 +76,11 @@ final class EncodedRows {
         } else {
             appendText(TEXT, value.toString());
         }
+    }
+
+    /** The database's text of a date or time (tag MOMENT or MOMENT_TIME), shown by the native side. */
+    void appendMoment(char tag, String text) {
+        appendText(tag, text);
     }
 
     /**
@@ -159,21 +172,26 @@ final class EncodedRows {
         return row < rowCount ? rowStarts[row] : cells.length();
     }
 
-    /** The row (0-based) keyed by column name, SQL NULL left out; cells become strings and wrappers. */
-    Hashtable<String, Object> row(int index, ResultColumn[] columns) {
+    /**
+     * The row (0-based) keyed by column name, SQL NULL left out; cells become strings and wrappers, dates and
+     * times shown in the format.
+     */
+    Hashtable<String, Object> row(int index, ResultColumn[] columns, TimestampFormat format) {
         Hashtable<String, Object> table = new Hashtable<>(columns.length * 2);
         int[] position = {rowStarts[index]};
         for (ResultColumn column : columns) {
             char tag = cells.charAt(position[0]++);
             Object value = null;
-            if (tag == TEXT || tag == CHARACTER_LOB || tag == BINARY) {
+            if (tag == TEXT || tag == CHARACTER_LOB || tag == BINARY || tag == MOMENT || tag == MOMENT_TIME) {
                 int length = (int) readNumber(cells, position);
                 int end = position[0] + length;
                 if (tag == BINARY) {
                     value = binary(position, end);
                 } else {
                     String content = cells.substring(position[0], end);
-                    value = tag == TEXT ? content : new CharacterWrapper(content);
+                    value = tag == TEXT          ? content
+                            : tag == CHARACTER_LOB ? new CharacterWrapper(content)
+                                                   : ValueReader.display(content, column.kind, format);
                 }
                 position[0] = end;
             } else if (tag == CHARACTER_LOB_NULL) {

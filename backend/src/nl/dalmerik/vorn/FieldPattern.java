@@ -57,6 +57,22 @@ final class FieldPattern {
         return new FieldPattern(letters, counts, literals, longest);
     }
 
+    /**
+     * The pieces for the native side, which writes the database's text of dates and times itself (the
+     * native MomentPatterns, whose write is this class's general one): per piece its letter and count, or a
+     * quote, the literal's length and the literal; counts and lengths a character each.
+     */
+    String code() {
+        StringBuilder code = new StringBuilder();
+        for (int i = 0; i < letters.length; i++) {
+            if (literals[i] != null)
+                code.append('\'').append((char) literals[i].length).append(literals[i]);
+            else
+                code.append(letters[i]).append((char) counts[i]);
+        }
+        return code.toString();
+    }
+
     /** The date and time as DatePattern writes it (for a year of 1 to 9999, or a time of day). */
     String write(MomentFields value) {
         if (fixed != null)

@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
+import java.sql.Types;
 import java.util.HashSet;
 import java.util.Hashtable;
 import java.util.Set;
@@ -44,7 +45,8 @@ public final class ResultColumn {
             String typeName = metaData.getColumnTypeName(i + 1);
             typeName = typeName == null ? "" : typeName;
             int precision = metaData.getPrecision(i + 1);
-            ValueKind kind = dialect.kindOf(metaData.getColumnType(i + 1), typeName, precision);
+            int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
+            ValueKind kind = dialect.kindOf(jdbcType, typeName, precision);
             int scale = metaData.getScale(i + 1);
             columns[i] = new ResultColumn(names[i], labels[i], typeName, kind, precision, scale,
                                           autoNumber(metaData, i + 1));

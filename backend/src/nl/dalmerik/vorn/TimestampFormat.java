@@ -20,12 +20,16 @@ import java.time.temporal.TemporalAccessor;
 public final class TimestampFormat {
     static final String DEFAULT_PATTERN = "dd-MM-yyyy HH:mm:ss.S";
     private static final ZoneId NO_ZONE = ZoneId.of("UTC");
+    private static final int LONGEST_NATIVE_PATTERN = 0xFFFE / 3;
 
     private final DatePattern full;
     private final DatePattern date;
     private final DatePattern time;
     private final boolean roundMidnight;
     private final String pattern;
+    private final boolean nativeDateTimes;
+    private final boolean nativeTimes;
+    private final String nativeCode;
     private volatile DateInput input;
 
     /** Throws IllegalArgumentException for a pattern SimpleDateFormat does not accept. */
@@ -36,6 +40,13 @@ public final class TimestampFormat {
         this.time = blank < 0 ? full : DatePattern.compile(pattern.substring(blank + 1).trim());
         this.roundMidnight = roundMidnight;
         this.pattern = pattern;
+        // A code takes at most three characters per character of the pattern; one character counts its length.
+        boolean codeFits = pattern.length() <= LONGEST_NATIVE_PATTERN;
+        this.nativeDateTimes = codeFits && full.writesFields() && (!roundMidnight || date.writesFields());
+        this.nativeTimes = codeFits && time.writesFields();
+        this.nativeCode = codeOf(nativeDateTimes ? full : null)
+                          + codeOf(nativeDateTimes ? (roundMidnight ? date : full) : null)
+                          + codeOf(nativeTimes ? time : null);
     }
 
     String pattern() {
@@ -81,6 +92,36 @@ public final class TimestampFormat {
             return null;
         DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
         return pattern.writesFields() ? pattern.write(value) : format(value.dateTime());
+    }
+
+    /**
+     * Whether the native side can show dates and dates with a time as formatDateTime does, from the text the
+     * database wrote (see nativeCode): every pattern such a value may be written with writes fields only.
+     */
+    boolean nativeDateTimes() {
+        return nativeDateTimes;
+    }
+
+    /** Whether the native side can show times of day as formatTime does (see nativeCode). */
+    boolean nativeTimes() {
+        return nativeTimes;
+    }
+
+    /**
+     * The patterns the native side writes the database's text of dates and times with, where formatDateTime
+     * and formatTime would write fields only: the pattern of a date and time, that of one at midnight, and that
+     * of a time of day, each a character counting its FieldPattern.code's length plus one and that code, a
+     * character 0 alone where the native side gets no such values (nativeDateTimes, nativeTimes).
+     */
+    String nativeCode() {
+        return nativeCode;
+    }
+
+    private static String codeOf(DatePattern pattern) {
+        if (pattern == null)
+            return String.valueOf((char) 0);
+        String code = pattern.fieldsCode();
+        return (char) (code.length() + 1) + code;
     }
 
     /** A time of day as the database wrote it (read into the fields), as formatTime writes it. */

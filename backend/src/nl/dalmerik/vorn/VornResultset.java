@@ -49,6 +49,9 @@ public class VornResultset {
     private final String statementType;
     private final ResultColumn[] columns;
     private final TimestampFormat format;
+    // Per column: the tag its cells cross with as the database's text of a date or time, shown by the native
+    // side (EncodedRows.MOMENT); 0 for a column whose cells are shown here.
+    private final char[] momentTags;
     private final int rowLimit;
     private final int largestPortion;
     private final int driverBatch;
@@ -115,6 +118,7 @@ public class VornResultset {
         this.format = root.settings().format;
         this.rowLimit = root.settings().rowLimit;
         this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
+        this.momentTags = momentTags(columns, format);
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
@@ -122,6 +126,27 @@ public class VornResultset {
         this.pendingIdentities = newIdentities(0);
         this.identities = newIdentities(0);
         session.openResult = this;
+    }
+
+    /** The tag each column's dates and times cross with (see momentTags), 0 where they are shown here. */
+    private static char[] momentTags(ResultColumn[] columns, TimestampFormat format) {
+        char[] tags = new char[columns.length];
+        for (int i = 0; i < columns.length; i++) {
+            ValueKind kind = columns[i].kind;
+            if (kind == ValueKind.TIME && format.nativeTimes())
+                tags[i] = EncodedRows.MOMENT_TIME;
+            else if ((kind == ValueKind.DATE || kind == ValueKind.TIMESTAMP) && format.nativeDateTimes())
+                tags[i] = EncodedRows.MOMENT;
+        }
+        return tags;
+    }
+
+    /**
+     * The patterns the native side shows the dates and times of takeRows with (TimestampFormat.nativeCode),
+     * for the lifetime of this result.
+     */
+    public String momentPatterns() {
+        return format.nativeCode();
     }
 
     public int rowCount() {
@@ -413,11 +438,25 @@ public class VornResultset {
         ExactCells cells = exactCells;
         if (cells == null || identities == null) {
             batch.beginRow();
-            for (int i = 0; i < columns.length; i++)
-                batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
+            for (int i = 0; i < columns.length; i++) {
+                if (momentTags[i] == 0)
+                    batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
+                else
+                    appendMoment(batch, i);
+            }
             return;
         }
         cells.read(cursor, batch, keptColumns, identities);
+    }
+
+    /** The database's text of the column's date or time as it stands: the native side shows it. */
+    private void appendMoment(EncodedRows batch, int column) throws SQLException {
+        ResultColumn described = columns[column];
+        Object text = session.dialect.readRawValue(cursor, column + 1, described, format);
+        if (text instanceof String)
+            batch.appendMoment(momentTags[column], (String) text);
+        else
+            batch.appendCell(text == null ? null : session.dialect.readValue(cursor, column + 1, described, format));
     }
 
     /**
@@ -537,7 +576,7 @@ public class VornResultset {
     /**
      * Hands the next of the rows fetched and not yet taken to the native side, which keeps them from then on:
      * as many rows as fit SLICE_CHARACTERS (at least one), in the order fetched, one cell per column, packed
-     * as EncodedRows writes them; empty when none are waiting. The native side takes until it gets nothing.
+     * as EncodedRows writes them (dates and times as the database's text, see momentPatterns); empty when none are waiting. The native side takes until it gets nothing.
      * The VM out of memory meanwhile (the next portion being read ahead) fails the result as a failed
      * preload does, and answers empty.
      */
@@ -615,7 +654,7 @@ public class VornResultset {
         synchronized (pendingLock) {
             if (row <= takenRows || row > rowCount)
                 return null;
-            return pending.row(row - takenRows - 1 + pendingTaken, columns);
+            return pending.row(row - takenRows - 1 + pendingTaken, columns, format);
         }
     }
 

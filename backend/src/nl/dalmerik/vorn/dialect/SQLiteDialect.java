@@ -230,6 +230,12 @@ final class SQLiteDialect extends Dialect {
         return !connection.isClosed();
     }
 
+    /** The declared type's name alone tells the kind. */
+    @Override
+    protected boolean kindNeedsJdbcType() {
+        return false;
+    }
+
     /**
      * SQLite types belong to values, not to columns: a column declared INTEGER may hold text. The kind
      * follows the declared type's affinity, and values are read by what they are. Dates are text to
