@@ -1,5 +1,7 @@
 #include "sql/SQLInterpreter.h"
 
+#include "sql/SQLRecycledBlocks.h"
+
 #include <QHash>
 
 namespace
@@ -117,6 +119,19 @@ quint64 keywordRole(const QString &name)
     return keywords().value(key, I::None);
 }
 
+// Components and groups are made and freed by the hundred for every statement typed: their memory
+// is recycled.
+SQLInterpreterComponentPtr makeComponent(const SQLParserComponentPtr &parserComponent)
+{
+    return std::allocate_shared<I>(SQLRecyclingAllocator<I>(), parserComponent);
+}
+
+SQLInterpreterCompoundComponentPtr makeGroup(const QString &start = QString())
+{
+    return std::allocate_shared<SQLInterpreterCompoundComponent>(
+        SQLRecyclingAllocator<SQLInterpreterCompoundComponent>(), start);
+}
+
 quint64 roleOf(const SQLInterpreterComponentPtr &component)
 {
     return component ? component->interpreterComponentType() : quint64(I::None);
@@ -127,7 +142,7 @@ quint64 roleOf(const SQLInterpreterComponentPtr &component)
 SQLInterpreterCompoundComponentPtr buildGroup(const SQLInterpreterComponentList &elements, qsizetype &index,
                                               const QString &start)
 {
-    auto group = std::make_shared<SQLInterpreterCompoundComponent>(start);
+    auto group = makeGroup(start);
     group->subcomponents().append(elements.at(index++));
     while (index < elements.size()) {
         const SQLInterpreterComponentPtr &element = elements.at(index);
@@ -158,7 +173,7 @@ SQLInterpreter::interpreteComponents(const SQLParserComponentList &components,
     SQLInterpreterComponentList flat;
     flat.reserve(components.size());
     for (const auto &component : components)
-        flat.append(std::make_shared<I>(component));
+        flat.append(makeComponent(component));
     const auto root = interpreteCompoundComponents(flat);
     interpreteCompound(root);
     if (tableCompounds)
@@ -169,7 +184,7 @@ SQLInterpreter::interpreteComponents(const SQLParserComponentList &components,
 SQLInterpreterCompoundComponentPtr
 SQLInterpreter::interpreteCompoundComponents(const SQLInterpreterComponentList &components) const
 {
-    auto root = std::make_shared<SQLInterpreterCompoundComponent>();
+    auto root = makeGroup();
     SQLInterpreterComponentList segment;
     segment.reserve(components.size());
     const auto closeSegment = [&] {
@@ -484,7 +499,7 @@ QString SQLInterpreter::formatComponents(const SQLParserComponentList &component
     SQLInterpreterComponentList flat;
     flat.reserve(components.size());
     for (const auto &component : components)
-        flat.append(std::make_shared<I>(component));
+        flat.append(makeComponent(component));
     const auto root = interpreteCompoundComponents(flat);
     interpreteCompound(root);
     return root->format();
