@@ -49,10 +49,33 @@ bool isIdentifier(const I &component)
     return !component.isCompound() && component.parserType() == C::Identifier;
 }
 
-bool isNone(const I &component, const char *text)
+// Whether the component is the one-character token, such as "." or ",". Every pass asks this of
+// every component, so it reads one character rather than comparing strings.
+bool isNone(const I &component, char16_t character)
 {
-    return !component.isCompound() && component.parserType() == C::None &&
-           component.text() == QLatin1String(text);
+    if (component.isCompound() || component.parserType() != C::None)
+        return false;
+    const QString &text = component.text();
+    return text.size() == 1 && text.front() == character;
+}
+
+// A component whose whole text is the bracket; one inside quotes or a comment is part of a longer
+// text.
+bool isBracket(const I &component, char16_t bracket)
+{
+    const QString &text = component.text();
+    return text.size() == 1 && text.front() == bracket;
+}
+
+// "=", "!=", ">", "<", ">=", "<=".
+bool isComparison(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 2)
+        return false;
+    const char16_t first = text.front().unicode();
+    if (text.size() == 1)
+        return first == u'=' || first == u'>' || first == u'<';
+    return text.back() == u'=' && (first == u'!' || first == u'>' || first == u'<');
 }
 
 QString lower(const I &component)
@@ -138,25 +161,30 @@ quint64 roleOf(const SQLInterpreterComponentPtr &component)
 }
 
 // Builds one group from the elements at index onwards: it takes the first element whatever it
-// is, nests at "(" and ends after ")".
-SQLInterpreterCompoundComponentPtr buildGroup(const SQLInterpreterComponentList &elements, qsizetype &index,
+// is, nests at "(" and ends after ")". The elements taken are moved out of the list.
+SQLInterpreterCompoundComponentPtr buildGroup(SQLInterpreterComponentList &elements, qsizetype &index,
                                               const QString &start)
 {
     auto group = makeGroup(start);
-    group->subcomponents().append(elements.at(index++));
+    SQLInterpreterComponentList &members = group->subcomponents();
+    // A statement's own group takes most of its components: room for all at once rather than growing
+    // step by step. A parenthesised one is usually short, and there may be many.
+    if (start.isEmpty())
+        members.reserve(elements.size() - index);
+    members.append(std::move(elements[index++]));
     while (index < elements.size()) {
-        const SQLInterpreterComponentPtr &element = elements.at(index);
-        if (element->hasText(QStringLiteral(")"))) {
-            group->subcomponents().append(element);
+        SQLInterpreterComponentPtr &element = elements[index];
+        if (isBracket(*element, u')')) {
+            members.append(std::move(element));
             ++index;
             group->setCompoundEnd(QStringLiteral(")"));
             return group;
         }
-        if (element->hasText(QStringLiteral("("))) {
-            group->subcomponents().append(buildGroup(elements, index, QStringLiteral("(")));
+        if (isBracket(*element, u'(')) {
+            members.append(buildGroup(elements, index, QStringLiteral("(")));
             continue;
         }
-        group->subcomponents().append(element);
+        members.append(std::move(element));
         ++index;
     }
     return group;
@@ -193,12 +221,12 @@ SQLInterpreter::interpreteCompoundComponents(const SQLInterpreterComponentList &
         // Leading blanks stay outside, so that a statement's tree does not depend on them.
         qsizetype index = 0;
         while (index + 1 < segment.size() && isBlankLeaf(*segment.at(index)))
-            root->subcomponents().append(segment.at(index++));
+            root->subcomponents().append(std::move(segment[index++]));
         auto group = buildGroup(segment, index, QString());
         // What an unmatched ")" left over stays in the statement as it is.
         while (index < segment.size())
-            group->subcomponents().append(segment.at(index++));
-        root->subcomponents().append(group);
+            group->subcomponents().append(std::move(segment[index++]));
+        root->subcomponents().append(std::move(group));
         segment.clear();
     };
     for (const auto &component : components) {
@@ -270,7 +298,7 @@ void SQLInterpreter::_combineIdentifiers(const SQLInterpreterComponentList &word
     for (qsizetype k = 0; k + 2 < words.size(); ++k) {
         const auto &first = words.at(k);
         const auto &last = words.at(k + 2);
-        if (isName(*first) && isNone(*words.at(k + 1), ".") && (isName(*last) || isNone(*last, "*"))) {
+        if (isName(*first) && isNone(*words.at(k + 1), u'.') && (isName(*last) || isNone(*last, u'*'))) {
             first->setInterpreterComponentType(I::Prefix);
             last->setRefers(first);
         }
@@ -279,13 +307,12 @@ void SQLInterpreter::_combineIdentifiers(const SQLInterpreterComponentList &word
 
 void SQLInterpreter::_basicKeywordRun(const SQLInterpreterComponentList &components) const
 {
-    static const QStringList comparisons = {"=", "!=", ">", "<", ">=", "<="};
     for (const auto &component : components) {
         if (isIdentifier(*component)) {
             if (const quint64 role = keywordRole(component->text()); role != I::None)
                 component->setInterpreterComponentType(role);
         } else if (!component->isCompound() && component->parserType() == C::None &&
-                   comparisons.contains(component->text())) {
+                   isComparison(component->text())) {
             component->setInterpreterComponentType(I::Comparison);
         }
     }
@@ -358,8 +385,8 @@ void SQLInterpreter::_tableSearchRun(const SQLInterpreterComponentList &componen
         } else if (role == I::Where || role == I::Select || role == I::GroupOrOrder) {
             // GROUP BY and ORDER BY end a FROM list as WHERE does: their names are columns.
             inClause = false;
-        } else if (isNone(*component, ".") || role == I::Prefix) {
-        } else if (isNone(*component, ",")) {
+        } else if (isNone(*component, u'.') || role == I::Prefix) {
+        } else if (isNone(*component, u',')) {
             expectTable = true;
         } else if (afterOn || !inClause || (role != I::None && role != I::Group)) {
         } else if (isName(*component)) {
@@ -446,7 +473,7 @@ void SQLInterpreter::_markColumnRun(const SQLInterpreterComponentList &component
             term = 0;
         } else if (role >= I::Junction && role <= 59) {
             term = 0;
-        } else if (role == I::None && isNone(*component, "*") && inSelect) {
+        } else if (role == I::None && isNone(*component, u'*') && inSelect) {
             component->setInterpreterComponentType(I::ColumnName);
             component->setInSelectClause(true);
         } else if (role == I::None && !component->isCompound() &&
@@ -481,7 +508,7 @@ void SQLInterpreter::_markColumnAliasRun(const SQLInterpreterComponentList &comp
             inSelect = true;
         } else if (role == I::From) {
             inSelect = false;
-        } else if (isNone(*component, ",")) {
+        } else if (isNone(*component, u',')) {
             term.reset();
         } else if (inSelect && !term && (role == I::ColumnName || role == I::Group)) {
             term = component;
