@@ -213,10 +213,11 @@ SQLInterpreterComponentList
 SQLInterpreter::interpreteComponents(const SQLParserComponentList &components,
                                      SQLInterpreterCompoundComponentList *tableCompounds) const
 {
-    SQLInterpreterComponentList flat;
-    flat.reserve(components.size());
+    // Filled in place: appending one by one takes QList's general path for each component.
+    SQLInterpreterComponentList flat(components.size());
+    SQLInterpreterComponentPtr *wrapped = flat.data();
     for (const auto &component : components)
-        flat.append(makeComponent(component));
+        *wrapped++ = makeComponent(component);
     const auto root = interpreteCompoundComponents(flat);
     interpreteCompound(root);
     if (tableCompounds)
