@@ -1,6 +1,10 @@
 #include "sql/SQLInterpreter.h"
 
+#include "sql/SQLRecycledBlocks.h"
+
 #include <QHash>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
@@ -19,13 +23,15 @@ bool isSignificant(const I &component)
     return type != C::Whitespace && type != C::Comment && type != C::Newline;
 }
 
-SQLInterpreterComponentList significant(const SQLInterpreterComponentList &components)
+// Places in the group's own list: the passes change components, never the list, and copies would
+// count references word by word.
+std::vector<const SQLInterpreterComponentPtr *> significant(const SQLInterpreterComponentList &components)
 {
-    SQLInterpreterComponentList result;
-    result.reserve(components.size());
+    std::vector<const SQLInterpreterComponentPtr *> result;
+    result.reserve(size_t(components.size()));
     for (const auto &component : components) {
         if (isSignificant(*component))
-            result.append(component);
+            result.push_back(&component);
     }
     return result;
 }
@@ -47,15 +53,49 @@ bool isIdentifier(const I &component)
     return !component.isCompound() && component.parserType() == C::Identifier;
 }
 
-bool isNone(const I &component, const char *text)
+// Whether the component is the one-character token, such as "." or ",". Every pass asks this of
+// every component, so it reads one character rather than comparing strings.
+bool isNone(const I &component, char16_t character)
 {
-    return !component.isCompound() && component.parserType() == C::None &&
-           component.text() == QLatin1String(text);
+    if (component.isCompound() || component.parserType() != C::None)
+        return false;
+    const QString &text = component.text();
+    return text.size() == 1 && text.front() == character;
 }
 
-QString lower(const I &component)
+// A component whose whole text is the bracket; one inside quotes or a comment is part of a longer
+// text.
+bool isBracket(const I &component, char16_t bracket)
 {
-    return component.text().toLower();
+    const QString &text = component.text();
+    return text.size() == 1 && text.front() == bracket;
+}
+
+// "=", "!=", ">", "<", ">=", "<=".
+bool isComparison(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 2)
+        return false;
+    const char16_t first = text.front().unicode();
+    if (text.size() == 1)
+        return first == u'=' || first == u'>' || first == u'<';
+    return text.back() == u'=' && (first == u'!' || first == u'>' || first == u'<');
+}
+
+// Whether the text is the word in any letter case, as its lower-case form would tell. The words asked
+// for are ASCII, and no other letter lowers to one of theirs, so a non-ASCII text is none of them.
+bool isWord(const I &component, QLatin1StringView word)
+{
+    const QString &text = component.text();
+    if (text.size() != word.size())
+        return false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text.at(k).unicode();
+        const char16_t lowered = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (lowered != char16_t(word.at(k).unicode()))
+            return false;
+    }
+    return true;
 }
 
 const QHash<QString, quint64> &keywords()
@@ -117,31 +157,49 @@ quint64 keywordRole(const QString &name)
     return keywords().value(key, I::None);
 }
 
+// Components and groups are made and freed by the hundred for every statement typed: their memory
+// is recycled.
+SQLInterpreterComponentPtr makeComponent(const SQLParserComponentPtr &parserComponent)
+{
+    return std::allocate_shared<I>(SQLRecyclingAllocator<I>(), parserComponent);
+}
+
+SQLInterpreterCompoundComponentPtr makeGroup(const QString &start = QString())
+{
+    return std::allocate_shared<SQLInterpreterCompoundComponent>(
+        SQLRecyclingAllocator<SQLInterpreterCompoundComponent>(), start);
+}
+
 quint64 roleOf(const SQLInterpreterComponentPtr &component)
 {
     return component ? component->interpreterComponentType() : quint64(I::None);
 }
 
-// Builds one group from the elements at index onwards: it takes the first element whatever it
+// Builds one group from the elements from index up to end: it takes the first element whatever it
 // is, nests at "(" and ends after ")".
 SQLInterpreterCompoundComponentPtr buildGroup(const SQLInterpreterComponentList &elements, qsizetype &index,
-                                              const QString &start)
+                                              qsizetype end, const QString &start)
 {
-    auto group = std::make_shared<SQLInterpreterCompoundComponent>(start);
-    group->subcomponents().append(elements.at(index++));
-    while (index < elements.size()) {
+    auto group = makeGroup(start);
+    SQLInterpreterComponentList &members = group->subcomponents();
+    // A statement's own group takes most of its components: room for all at once rather than growing
+    // step by step. A parenthesised one is usually short, and there may be many.
+    if (start.isEmpty())
+        members.reserve(end - index);
+    members.append(elements.at(index++));
+    while (index < end) {
         const SQLInterpreterComponentPtr &element = elements.at(index);
-        if (element->hasText(QStringLiteral(")"))) {
-            group->subcomponents().append(element);
+        if (isBracket(*element, u')')) {
+            members.append(element);
             ++index;
             group->setCompoundEnd(QStringLiteral(")"));
             return group;
         }
-        if (element->hasText(QStringLiteral("("))) {
-            group->subcomponents().append(buildGroup(elements, index, QStringLiteral("(")));
+        if (isBracket(*element, u'(')) {
+            members.append(buildGroup(elements, index, end, QStringLiteral("(")));
             continue;
         }
-        group->subcomponents().append(element);
+        members.append(element);
         ++index;
     }
     return group;
@@ -155,10 +213,11 @@ SQLInterpreterComponentList
 SQLInterpreter::interpreteComponents(const SQLParserComponentList &components,
                                      SQLInterpreterCompoundComponentList *tableCompounds) const
 {
-    SQLInterpreterComponentList flat;
-    flat.reserve(components.size());
+    // Filled in place: appending one by one takes QList's general path for each component.
+    SQLInterpreterComponentList flat(components.size());
+    SQLInterpreterComponentPtr *wrapped = flat.data();
     for (const auto &component : components)
-        flat.append(std::make_shared<I>(component));
+        *wrapped++ = makeComponent(component);
     const auto root = interpreteCompoundComponents(flat);
     interpreteCompound(root);
     if (tableCompounds)
@@ -169,29 +228,28 @@ SQLInterpreter::interpreteComponents(const SQLParserComponentList &components,
 SQLInterpreterCompoundComponentPtr
 SQLInterpreter::interpreteCompoundComponents(const SQLInterpreterComponentList &components) const
 {
-    auto root = std::make_shared<SQLInterpreterCompoundComponent>();
-    SQLInterpreterComponentList segment;
-    segment.reserve(components.size());
-    const auto closeSegment = [&] {
-        if (segment.isEmpty())
-            return;
+    auto root = makeGroup();
+    // Each segment ends after a QueryBreak; a rest without one is the last.
+    const auto addSegment = [&](qsizetype index, qsizetype end) {
         // Leading blanks stay outside, so that a statement's tree does not depend on them.
-        qsizetype index = 0;
-        while (index + 1 < segment.size() && isBlankLeaf(*segment.at(index)))
-            root->subcomponents().append(segment.at(index++));
-        auto group = buildGroup(segment, index, QString());
+        while (index + 1 < end && isBlankLeaf(*components.at(index)))
+            root->subcomponents().append(components.at(index++));
+        auto group = buildGroup(components, index, end, QString());
         // What an unmatched ")" left over stays in the statement as it is.
-        while (index < segment.size())
-            group->subcomponents().append(segment.at(index++));
-        root->subcomponents().append(group);
-        segment.clear();
+        while (index < end)
+            group->subcomponents().append(components.at(index++));
+        root->subcomponents().append(std::move(group));
     };
-    for (const auto &component : components) {
-        segment.append(component);
-        if (!component->isCompound() && component->parserType() == C::QueryBreak)
-            closeSegment();
+    qsizetype segmentStart = 0;
+    for (qsizetype k = 0; k < components.size(); ++k) {
+        const I &component = *components.at(k);
+        if (!component.isCompound() && component.parserType() == C::QueryBreak) {
+            addSegment(segmentStart, k + 1);
+            segmentStart = k + 1;
+        }
     }
-    closeSegment();
+    if (segmentStart < components.size())
+        addSegment(segmentStart, components.size());
     return root;
 }
 
@@ -204,7 +262,7 @@ void SQLInterpreter::interpreteCompound(const SQLInterpreterCompoundComponentPtr
                                         const SQLInterpreterComponentList &outer) const
 {
     const SQLInterpreterComponentList &components = compound->subcomponents();
-    const SQLInterpreterComponentList words = significant(components);
+    const Words words = significant(components);
     _combineIdentifiers(words);
     _basicKeywordRun(components);
     _basicKeywordDependencyRun(words);
@@ -250,12 +308,12 @@ SQLInterpreterComponentPtr SQLInterpreter::tableAliasWithName(const QString &nam
     return nullptr;
 }
 
-void SQLInterpreter::_combineIdentifiers(const SQLInterpreterComponentList &words) const
+void SQLInterpreter::_combineIdentifiers(const Words &words) const
 {
-    for (qsizetype k = 0; k + 2 < words.size(); ++k) {
-        const auto &first = words.at(k);
-        const auto &last = words.at(k + 2);
-        if (isName(*first) && isNone(*words.at(k + 1), ".") && (isName(*last) || isNone(*last, "*"))) {
+    for (size_t k = 0; k + 2 < words.size(); ++k) {
+        const auto &first = *words[k];
+        const auto &last = *words[k + 2];
+        if (isName(*first) && isNone(**words[k + 1], u'.') && (isName(*last) || isNone(*last, u'*'))) {
             first->setInterpreterComponentType(I::Prefix);
             last->setRefers(first);
         }
@@ -264,24 +322,24 @@ void SQLInterpreter::_combineIdentifiers(const SQLInterpreterComponentList &word
 
 void SQLInterpreter::_basicKeywordRun(const SQLInterpreterComponentList &components) const
 {
-    static const QStringList comparisons = {"=", "!=", ">", "<", ">=", "<="};
     for (const auto &component : components) {
         if (isIdentifier(*component)) {
             if (const quint64 role = keywordRole(component->text()); role != I::None)
                 component->setInterpreterComponentType(role);
         } else if (!component->isCompound() && component->parserType() == C::None &&
-                   comparisons.contains(component->text())) {
+                   isComparison(component->text())) {
             component->setInterpreterComponentType(I::Comparison);
         }
     }
 }
 
-void SQLInterpreter::_basicKeywordDependencyRun(const SQLInterpreterComponentList &words) const
+void SQLInterpreter::_basicKeywordDependencyRun(const Words &words) const
 {
-    // The three words before, as places in the list: copies would count references word by word.
+    // The three words before.
     static const SQLInterpreterComponentPtr none;
     const SQLInterpreterComponentPtr *p1 = &none, *p2 = &none, *p3 = &none;
-    for (const auto &component : words) {
+    for (const SQLInterpreterComponentPtr *place : words) {
+        const SQLInterpreterComponentPtr &component = *place;
         if (isIdentifier(*component) && component->interpreterComponentType() == I::None) {
             const quint64 r1 = roleOf(*p1), r2 = roleOf(*p2), r3 = roleOf(*p3);
             if (r1 == I::Insert) {
@@ -289,7 +347,8 @@ void SQLInterpreter::_basicKeywordDependencyRun(const SQLInterpreterComponentLis
             } else if (r1 == I::Update) {
                 component->setInterpreterComponentType(I::TableName);
             } else if (r1 == I::TableName && r2 == I::Update) {
-                component->setInterpreterComponentType(lower(*component) == "set" ? I::Set : I::UpdateAlias);
+                component->setInterpreterComponentType(isWord(*component, "set"_L1) ? I::Set
+                                                                                    : I::UpdateAlias);
             } else if (r1 == I::UpdateAlias && r2 == I::TableName && r3 == I::Update) {
                 component->setInterpreterComponentType(I::Set);
                 (*p1)->setInterpreterComponentType(I::TableAlias);
@@ -301,9 +360,8 @@ void SQLInterpreter::_basicKeywordDependencyRun(const SQLInterpreterComponentLis
                 component->setInterpreterComponentType(I::Join);
                 component->setRefers(*p1);
             } else if (r1 == I::ObjectKind && r2 == I::DDLVerb) {
-                const QString kind = lower(**p1);
-                component->setInterpreterComponentType(kind == "table" || kind == "view" ? I::TableName
-                                                                                         : I::ObjectName);
+                const bool tableOrView = isWord(**p1, "table"_L1) || isWord(**p1, "view"_L1);
+                component->setInterpreterComponentType(tableOrView ? I::TableName : I::ObjectName);
                 component->setRefers(*p1);
             } else if (r1 == I::Into && r2 == I::Insert) {
                 component->setInterpreterComponentType(I::TableName);
@@ -311,13 +369,13 @@ void SQLInterpreter::_basicKeywordDependencyRun(const SQLInterpreterComponentLis
                 component->setInterpreterComponentType(I::TableDefinition);
             } else if (r1 == I::TableName && r2 == I::Into) {
                 component->setInterpreterComponentType(I::InsertColumn);
-            } else if (r1 == I::ObjectName && r2 == I::ObjectKind && lower(**p2) == "index") {
+            } else if (r1 == I::ObjectName && r2 == I::ObjectKind && isWord(**p2, "index"_L1)) {
                 component->setInterpreterComponentType(I::IndexTable);
             }
         }
         p3 = p2;
         p2 = p1;
-        p1 = &component;
+        p1 = place;
     }
 }
 
@@ -343,8 +401,8 @@ void SQLInterpreter::_tableSearchRun(const SQLInterpreterComponentList &componen
         } else if (role == I::Where || role == I::Select || role == I::GroupOrOrder) {
             // GROUP BY and ORDER BY end a FROM list as WHERE does: their names are columns.
             inClause = false;
-        } else if (isNone(*component, ".") || role == I::Prefix) {
-        } else if (isNone(*component, ",")) {
+        } else if (isNone(*component, u'.') || role == I::Prefix) {
+        } else if (isNone(*component, u',')) {
             expectTable = true;
         } else if (afterOn || !inClause || (role != I::None && role != I::Group)) {
         } else if (isName(*component)) {
@@ -376,11 +434,11 @@ void SQLInterpreter::_markSchemaRun(const SQLInterpreterComponentList &component
     }
 }
 
-void SQLInterpreter::_markFunctionCallRun(const SQLInterpreterComponentList &words) const
+void SQLInterpreter::_markFunctionCallRun(const Words &words) const
 {
-    for (qsizetype k = 0; k + 1 < words.size(); ++k) {
-        const auto &name = words.at(k);
-        const auto &next = words.at(k + 1);
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        const auto &name = *words[k];
+        const auto &next = *words[k + 1];
         if (isIdentifier(*name) && name->interpreterComponentType() == I::None && next->isCompound()) {
             name->setInterpreterComponentType(I::FunctionCall);
             next->setRefers(name);
@@ -424,14 +482,14 @@ void SQLInterpreter::_markColumnRun(const SQLInterpreterComponentList &component
             inFrom = false;
             term = 0;
         } else if (role == I::GroupOrOrder) {
-            inOrderBy = lower(*component) == "order";
-            inGroupBy = lower(*component) == "group";
+            inOrderBy = isWord(*component, "order"_L1);
+            inGroupBy = isWord(*component, "group"_L1);
             inWhere = false;
             inFrom = false;
             term = 0;
         } else if (role >= I::Junction && role <= 59) {
             term = 0;
-        } else if (role == I::None && isNone(*component, "*") && inSelect) {
+        } else if (role == I::None && isNone(*component, u'*') && inSelect) {
             component->setInterpreterComponentType(I::ColumnName);
             component->setInSelectClause(true);
         } else if (role == I::None && !component->isCompound() &&
@@ -466,7 +524,7 @@ void SQLInterpreter::_markColumnAliasRun(const SQLInterpreterComponentList &comp
             inSelect = true;
         } else if (role == I::From) {
             inSelect = false;
-        } else if (isNone(*component, ",")) {
+        } else if (isNone(*component, u',')) {
             term.reset();
         } else if (inSelect && !term && (role == I::ColumnName || role == I::Group)) {
             term = component;
@@ -484,7 +542,7 @@ QString SQLInterpreter::formatComponents(const SQLParserComponentList &component
     SQLInterpreterComponentList flat;
     flat.reserve(components.size());
     for (const auto &component : components)
-        flat.append(std::make_shared<I>(component));
+        flat.append(makeComponent(component));
     const auto root = interpreteCompoundComponents(flat);
     interpreteCompound(root);
     return root->format();

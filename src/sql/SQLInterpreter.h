@@ -3,6 +3,8 @@
 #include "sql/SQLInterpreterCompoundComponent.h"
 #include "sql/SQLParserComponent.h"
 
+#include <vector>
+
 using SQLInterpreterCompoundComponentList = QList<SQLInterpreterCompoundComponentPtr>;
 
 // Gives the components of one statement their roles (clause keywords, tables, schemas, aliases,
@@ -35,13 +37,14 @@ public:
 
 private:
     // The three passes that only look at words take the group's components without blanks and
-    // comments, made once for them.
-    void _combineIdentifiers(const SQLInterpreterComponentList &words) const;
+    // comments, listed once for them as places in the group's list.
+    using Words = std::vector<const SQLInterpreterComponentPtr *>;
+    void _combineIdentifiers(const Words &words) const;
     void _basicKeywordRun(const SQLInterpreterComponentList &components) const;
-    void _basicKeywordDependencyRun(const SQLInterpreterComponentList &words) const;
+    void _basicKeywordDependencyRun(const Words &words) const;
     void _tableSearchRun(const SQLInterpreterComponentList &components) const;
     void _markSchemaRun(const SQLInterpreterComponentList &components) const;
-    void _markFunctionCallRun(const SQLInterpreterComponentList &words) const;
+    void _markFunctionCallRun(const Words &words) const;
     void _markTableAliasRun(const SQLInterpreterComponentList &components,
                             const SQLInterpreterComponentList &outer) const;
     void _markColumnRun(const SQLInterpreterComponentList &components) const;

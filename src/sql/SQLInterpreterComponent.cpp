@@ -5,6 +5,8 @@ SQLInterpreterComponent::SQLInterpreterComponent(SQLParserComponentPtr parserCom
 {
 }
 
+SQLInterpreterComponent::SQLInterpreterComponent(CompoundTag) : compound_(true) {}
+
 SQLInterpreterComponent::~SQLInterpreterComponent() = default;
 
 SQLInterpreterComponentPtr SQLInterpreterComponent::referingTable()
@@ -14,20 +16,10 @@ SQLInterpreterComponentPtr SQLInterpreterComponent::referingTable()
     return refers_ ? refers_->referingTable() : nullptr;
 }
 
-const QString &SQLInterpreterComponent::text() const
+const QString &SQLInterpreterComponent::noText()
 {
     static const QString none;
-    return parserComponent_ ? parserComponent_->string() : none;
-}
-
-quint64 SQLInterpreterComponent::parserType() const
-{
-    return parserComponent_ ? parserComponent_->parserComponentType() : quint64(SQLParserComponent::None);
-}
-
-bool SQLInterpreterComponent::hasText(const QString &text) const
-{
-    return parserComponent_ && parserComponent_->string() == text;
+    return none;
 }
 
 QString SQLInterpreterComponent::roleName(quint64 role)

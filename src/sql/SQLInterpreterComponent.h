@@ -59,7 +59,9 @@ public:
     explicit SQLInterpreterComponent(SQLParserComponentPtr parserComponent = {});
     virtual ~SQLInterpreterComponent();
 
-    virtual bool isCompound() const { return false; }
+    // A group (SQLInterpreterCompoundComponent). The passes ask this of every component: a flag, not
+    // a virtual call.
+    bool isCompound() const { return compound_; }
 
     const SQLParserComponentPtr &parserComponent() const { return parserComponent_; }
     void setParserComponent(const SQLParserComponentPtr &component) { parserComponent_ = component; }
@@ -85,16 +87,29 @@ public:
     // Itself when it is a table, else the table that what it refers to leads to; null if none.
     SQLInterpreterComponentPtr referingTable();
 
-    // The parser component's text and type; empty and None for a group.
-    const QString &text() const;
-    quint64 parserType() const;
-    bool hasText(const QString &text) const;
+    // The parser component's text and type; empty and None for a group. Inline: every pass reads them
+    // for every component.
+    const QString &text() const { return parserComponent_ ? parserComponent_->string() : noText(); }
+    quint64 parserType() const
+    {
+        return parserComponent_ ? parserComponent_->parserComponentType() : quint64(SQLParserComponent::None);
+    }
+    bool hasText(const QString &text) const { return parserComponent_ && parserComponent_->string() == text; }
 
     static QString roleName(quint64 role);
     virtual QString description() const;
 
+protected:
+    struct CompoundTag {
+    };
+    // For groups, which hold no parser component.
+    explicit SQLInterpreterComponent(CompoundTag);
+
 private:
+    static const QString &noText();
+
     SQLParserComponentPtr parserComponent_;
+    bool compound_ = false;
     quint64 interpreterComponentType_ = None;
     bool inWhereClause_ = false;
     bool inFromClause_ = false;

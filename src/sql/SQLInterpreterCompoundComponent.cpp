@@ -340,7 +340,7 @@ QString joinTokens(const SQLInterpreterCompoundComponent::Tokens &tokens)
 } // namespace
 
 SQLInterpreterCompoundComponent::SQLInterpreterCompoundComponent(const QString &compoundStart)
-    : compoundStart_(compoundStart)
+    : SQLInterpreterComponent(CompoundTag()), compoundStart_(compoundStart)
 {
     setInterpreterComponentType(Group);
 }

@@ -17,8 +17,6 @@ public:
 
     explicit SQLInterpreterCompoundComponent(const QString &compoundStart = QString());
 
-    bool isCompound() const override { return true; }
-
     SQLInterpreterComponentList &subcomponents() { return subcomponents_; }
     const SQLInterpreterComponentList &subcomponents() const { return subcomponents_; }
     const QString &compoundStart() const { return compoundStart_; }

@@ -1,10 +1,23 @@
 #include "sql/SQLParserComponent.h"
 
 #include "sql/SQLParserParseProperties.h"
+#include "sql/SQLRecycledBlocks.h"
 
 SQLParserComponent::SQLParserComponent(quint64 type, const QString &string, qint64 newlines)
     : type_(type), string_(string), length_(string.length()), newlines_(newlines)
 {
+}
+
+void *SQLParserComponent::operator new([[maybe_unused]] std::size_t size)
+{
+    Q_ASSERT_X(size == sizeof(SQLParserComponent), "SQLParserComponent", "a component of another size");
+    return SQLRecycledBlocks<sizeof(SQLParserComponent)>::take();
+}
+
+void SQLParserComponent::operator delete(void *memory, [[maybe_unused]] std::size_t size)
+{
+    Q_ASSERT_X(size == sizeof(SQLParserComponent), "SQLParserComponent", "a component of another size");
+    SQLRecycledBlocks<sizeof(SQLParserComponent)>::giveBack(memory);
 }
 
 SQLParserComponentPtr SQLParserComponent::componentWithType(quint64 type, const QString &string)

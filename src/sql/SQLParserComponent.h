@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <cstddef>
+
 class SQLParserComponent;
 class SQLParserParseProperties;
 
@@ -38,6 +40,10 @@ public:
     SQLParserComponent(quint64 type, const QString &string, qint64 newlines = -1);
 
     static SQLParserComponentPtr componentWithType(quint64 type, const QString &string);
+
+    // Components are made and freed by the hundred for every statement read: their memory is recycled.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *memory, std::size_t size);
 
     quint64 parserComponentType() const { return type_; }
     void setParserComponentType(quint64 type) { type_ = type; }

@@ -166,16 +166,16 @@ SQLParserComponentList SQLParserComponentStore::components(const SQLTextBuffer &
                                                            qint64 count, qint64 position) const
 {
     using C = SQLParserComponent;
-    SQLParserComponentList list;
-    list.reserve(count);
+    // Filled in place: appending one by one takes QList's general path for each component.
+    SQLParserComponentList list(count);
+    SQLParserComponentPtr *made = list.data();
     for (qint64 k = first; k < first + count; ++k) {
         const Entry entry = at(k);
         const quint64 type = entry.type;
         const qint64 newlines = type == C::Newline || type == C::QueryBreak ? qint64(entry.length)
                                 : C::countsNewlines(type)                   ? -1
                                                                             : 0;
-        list.append(
-            SQLParserComponentPtr(new C(type, componentText(text, position, entry.length), newlines)));
+        made++->reset(new C(type, componentText(text, position, entry.length), newlines));
         position += entry.length;
     }
     return list;

@@ -126,6 +126,21 @@ TEST(SQLInterpreter, KeywordsInAnyLetterCaseButOnlyWholeWords)
                                                                          {"orders", 0, I::ColumnName}});
 }
 
+// The words that decide a neighbour's role (SET after UPDATE and its table, TABLE, VIEW and INDEX after
+// a DDL verb, ORDER and GROUP before BY) count in any letter case, and only as whole words.
+TEST(SQLInterpreter, WordsThatDecideRolesInAnyLetterCase)
+{
+    expectRoles("UPDATE t SeT a = 1", {{"SeT", 0, I::Set}, {"a", 0, I::ColumnName}});
+    expectRoles("update t sets x = 1", {{"sets", 0, I::TableAlias, "t"}, {"x", 0, I::Set}});
+    expectRoles("CREATE Table foo (id int)", {{"foo", 0, I::TableName, "Table"}});
+    expectRoles("create VIEW v as select 1", {{"v", 0, I::TableName, "VIEW"}});
+    expectRoles("create Index ix btree", {{"ix", 0, I::ObjectName, "Index"}, {"btree", 0, I::IndexTable}});
+    expectRoles("create indexes ix btree",
+                {{"ix", 0, I::ObjectName, "indexes"}, {"btree", 0, I::ColumnName}});
+    expectRoles("select a from t Group By a ORDER by a",
+                {{"a", 1, I::ColumnName, "", 0, "g"}, {"a", 2, I::ColumnName, "", 0, "o"}});
+}
+
 TEST(SQLInterpreter, JoinsAndNamesAfterOn)
 {
     expectRoles("select * from a join b on a.id = b.id", {{"*", 0, I::ColumnName, "", -1, "s"},
