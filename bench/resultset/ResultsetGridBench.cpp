@@ -12,7 +12,8 @@
 //    browser's rate beside psql's own \copy of the rows to nowhere (goal: at least half of it);
 //  - the memory per cached row of each path, each the first large read of a process of its own: the
 //    process's resident size before and after loading all rows (goal: at most 250 bytes), and what the
-//    Java heap still holds per row after a collection (the browser path's row identities).
+//    Java heap still holds per row after a collection (the browser path's row identities are kept
+//    outside the heap: the resident size counts them, the heap's figure does not).
 // Each figure: the cold run, the median of the warm runs and the ratio to its floor, with the range of
 // the rounds' ratios.
 //

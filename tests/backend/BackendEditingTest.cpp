@@ -409,6 +409,32 @@ TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
 // A table's rows come a portion at a time, wait, and are taken in slices, each row with the identity it
 // was read with: an edit or a delete on either side of every boundary finds exactly its own record, by a
 // composite key of a text and a timestamp with a fraction.
+// Rows the document cleared let go of what finds them again, whose memory the next result reuses: an edit
+// of them afterwards is refused with its reason and writes nothing. A statement that merely takes the
+// root's result away leaves the rows the grid still shows editable.
+TEST_P(BackendEditingTest, ClearedRowsAreReadOnlyAndWriteNothing)
+{
+    ASSERT_TRUE(load("vbe_item"));
+    ASSERT_TRUE(edited_->run("UPDATE vbe_item SET name = 'uno' WHERE id = 1"));
+    EXPECT_FALSE(rows_->readOnly());
+    ASSERT_TRUE(write(rowNamed("two"), "name", "dos"));
+
+    ASSERT_TRUE(load("vbe_item"));
+    const VornResultsetPtr cleared = rows_;
+    edited_->clearResultset();
+    EXPECT_TRUE(cleared->readOnly());
+    EXPECT_EQ(cleared->readOnlyReason(), "NORESULTSET");
+    EXPECT_FALSE(cleared->canStartEditing("name", 3));
+    cleared->removeRow(3);
+    EXPECT_FALSE(edited_->lastActionSuccessful());
+    EXPECT_EQ(table(), (QStringList{"1:uno", "2:dos", "3:three"}));
+
+    // The next table's rows, in memory the cleared rows gave back, find their own rows.
+    ASSERT_TRUE(load("vbe_item"));
+    ASSERT_TRUE(write(rowNamed("three"), "name", "tres"));
+    EXPECT_EQ(table(), (QStringList{"1:uno", "2:dos", "3:tres"}));
+}
+
 TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
 {
     const QString type = GetParam();

@@ -1,13 +1,17 @@
 package nl.dalmerik.vorn;
 
+import java.nio.ByteBuffer;
+import java.nio.CharBuffer;
+import java.nio.IntBuffer;
 import java.util.ArrayList;
 
 /**
- * A run of row identities (see RowIdentity) packed in arrays made for as many as it holds: each slot keeps
- * its cells' hashes in a run of ints and its kept values encoded in a run of characters. One thread fills a
- * block before any of its slots is shown to another (VornResultset hands rows over under its lock), so a
- * block needs no lock of its own. Values of kinds the encoding does not know (a SQLite key of a rare type)
- * stay objects.
+ * A run of row identities (see RowIdentity) packed outside the Java heap (see DirectMemory), in memory made
+ * for as many as it holds: each slot keeps its cells' hashes in a run of ints and its kept values encoded in
+ * a run of characters. One thread fills a block before any of its slots is shown to another (VornResultset
+ * hands rows over under its lock), so a block needs no lock of its own for that; whether its writer may
+ * still add to it, and whether its memory is freed, its store decides under the store's lock. Values of
+ * kinds the encoding does not know (a SQLite key of a rare type) stay objects.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
@@ -24,12 +28,17 @@ final class IdentityBlock {
     /** The store's number of the first slot; the others follow it. */
     final int base;
     private final int columns;
-    private final int[] hashes;
-    // Where each slot's values start: the character chunk above the lowest 16 bits, the offset in them. A
-    // chunk holds at most CHARACTERS_PER_CHUNK characters, or one longer value alone at its start.
-    private final int[] starts;
-    private final ArrayList<char[]> characterChunks = new ArrayList<>();
-    private char[] chunk;
+    private final int capacity;
+    // The slots' hashes, columns ints a slot, then where each slot's values start: the character chunk
+    // above the lowest 16 bits, the offset in it. A chunk holds at most CHARACTERS_PER_CHUNK characters, or
+    // one longer value alone at its start.
+    private ByteBuffer slotMemory;
+    private IntBuffer slots;
+    private final ArrayList<ByteBuffer> chunkMemory = new ArrayList<>();
+    private final ArrayList<CharBuffer> characterChunks = new ArrayList<>();
+    private CharBuffer chunk;
+    // The characters of the chunk in use (its buffer may be larger), and those written to it.
+    private int chunkCharacters;
     private int charactersUsed;
     private final ArrayList<Object> objects = new ArrayList<>();
     private int count;
@@ -37,34 +46,38 @@ final class IdentityBlock {
     private int lastEncoded;
     // The long readLong read last.
     private long longRead;
+    // Under the store's lock: whether the writer may still add slots, and whether the memory is freed.
+    boolean open = true;
+    private boolean freed;
 
     IdentityBlock(int base, int capacity, int columns) {
         this.base = base;
         this.columns = columns;
-        this.hashes = new int[capacity * columns];
-        this.starts = new int[capacity];
+        this.capacity = capacity;
+        this.slotMemory = DirectMemory.take(Math.multiplyExact(Math.multiplyExact(capacity, columns + 1), 4));
+        this.slots = slotMemory.asIntBuffer();
     }
 
     int capacity() {
-        return starts.length;
+        return capacity;
     }
 
     boolean full() {
-        return count == starts.length || characterChunks.size() == MOST_CHUNKS;
+        return count == capacity || characterChunks.size() == MOST_CHUNKS;
     }
 
     /** Keeps a row's kept values and the hashes of all its cells; the store's number of its slot. */
     int add(Object[] values, int[] cellHashes) {
         int slot = count++;
-        System.arraycopy(cellHashes, 0, hashes, slot * columns, columns);
+        slots.put(slot * columns, cellHashes, 0, columns);
         // Written straight into the chunk: room for the longest encoding first, then what it takes.
         int longest = 1;
         for (Object value : values)
             longest += value instanceof String ? Math.max(5, 3 + ((String) value).length()) : 5;
         roomFor(longest, slot);
-        starts[slot] = (characterChunks.size() - 1) << 16 | charactersUsed;
+        slots.put(capacity * columns + slot, (characterChunks.size() - 1) << 16 | charactersUsed);
         int at = charactersUsed;
-        chunk[at++] = (char) values.length;
+        chunk.put(at++, (char) values.length);
         for (Object value : values)
             at = encode(value, at);
         lastEncoded = at - charactersUsed;
@@ -72,11 +85,30 @@ final class IdentityBlock {
         return base + slot;
     }
 
-    /** The identity of the slot (the store's number). */
+    /** The identity of the slot (the store's number); null once the memory is freed. */
     RowIdentity identity(int slot) {
+        if (freed)
+            return null;
         int local = slot - base;
-        int from = local * columns;
-        return new RowIdentity(values(local), java.util.Arrays.copyOfRange(hashes, from, from + columns));
+        int[] hashes = new int[columns];
+        slots.get(local * columns, hashes);
+        return new RowIdentity(values(local), hashes);
+    }
+
+    /** Gives the memory back (under the store's lock, once no writer adds to it); once only. */
+    void free() {
+        if (freed)
+            return;
+        freed = true;
+        slots = null;
+        chunk = null;
+        characterChunks.clear();
+        DirectMemory.give(slotMemory);
+        slotMemory = null;
+        for (ByteBuffer memory : chunkMemory)
+            DirectMemory.give(memory);
+        chunkMemory.clear();
+        objects.clear();
     }
 
     /**
@@ -85,36 +117,39 @@ final class IdentityBlock {
      * wastes little.
      */
     private void roomFor(int length, int slot) {
-        if (chunk != null && charactersUsed + length <= chunk.length)
+        if (chunk != null && charactersUsed + length <= chunkCharacters)
             return;
-        long guess = (long) (starts.length - slot) * (lastEncoded > 0 ? lastEncoded : length);
-        chunk = new char[(int) Math.max(length, Math.min(guess, CHARACTERS_PER_CHUNK))];
+        long guess = (long) (capacity - slot) * (lastEncoded > 0 ? lastEncoded : length);
+        chunkCharacters = (int) Math.max(length, Math.min(guess, CHARACTERS_PER_CHUNK));
+        ByteBuffer memory = DirectMemory.take(Math.multiplyExact(chunkCharacters, 2));
+        chunkMemory.add(memory);
+        chunk = memory.asCharBuffer();
         characterChunks.add(chunk);
         charactersUsed = 0;
     }
 
     private int encode(Object value, int at) {
         if (value == null) {
-            chunk[at++] = NULL;
+            chunk.put(at++, NULL);
         } else if (value instanceof Long) {
-            chunk[at++] = LONG;
+            chunk.put(at++, LONG);
             at = putNumber((Long) value, 4, at);
         } else if (value instanceof Integer) {
-            chunk[at++] = INTEGER;
+            chunk.put(at++, INTEGER);
             at = putNumber((Integer) value, 2, at);
         } else if (value instanceof String) {
             String text = (String) value;
             if (readLong(text)) {
-                chunk[at++] = DIGITS;
+                chunk.put(at++, DIGITS);
                 at = putNumber(longRead, 4, at);
             } else {
-                chunk[at++] = TEXT;
+                chunk.put(at++, TEXT);
                 at = putNumber(text.length(), 2, at);
-                text.getChars(0, text.length(), chunk, at);
-                at += text.length();
+                for (int i = 0; i < text.length(); i++)
+                    chunk.put(at++, text.charAt(i));
             }
         } else {
-            chunk[at++] = OBJECT;
+            chunk.put(at++, OBJECT);
             at = putNumber(objects.size(), 2, at);
             objects.add(value);
         }
@@ -123,17 +158,17 @@ final class IdentityBlock {
 
     private int putNumber(long number, int characters, int at) {
         for (int i = 0; i < characters; i++)
-            chunk[at + i] = (char) (number >>> (16 * i));
+            chunk.put(at + i, (char) (number >>> (16 * i)));
         return at + characters;
     }
 
     private Object[] values(int local) {
-        int start = starts[local];
-        char[] in = characterChunks.get(start >>> 16);
+        int start = slots.get(capacity * columns + local);
+        CharBuffer in = characterChunks.get(start >>> 16);
         int at = start & 0xFFFF;
-        Object[] values = new Object[in[at++]];
+        Object[] values = new Object[in.get(at++)];
         for (int i = 0; i < values.length; i++) {
-            char tag = in[at++];
+            char tag = in.get(at++);
             switch (tag) {
             case NULL:
                 break;
@@ -154,19 +189,20 @@ final class IdentityBlock {
                 at += 2;
                 break;
             default: {
-                int length = (int) number(in, at, 2);
-                values[i] = new String(in, at + 2, length);
-                at += 2 + length;
+                char[] text = new char[(int) number(in, at, 2)];
+                in.get(at + 2, text);
+                values[i] = new String(text);
+                at += 2 + text.length;
             }
             }
         }
         return values;
     }
 
-    private static long number(char[] in, int at, int characters) {
+    private static long number(CharBuffer in, int at, int characters) {
         long number = 0;
         for (int i = 0; i < characters; i++)
-            number |= (long) in[at + i] << (16 * i);
+            number |= (long) in.get(at + i) << (16 * i);
         // Integers come back with their sign.
         return characters == 2 ? (int) number : number;
     }

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.lang.ref.Cleaner;
 import java.util.Arrays;
 
 /**
@@ -7,45 +8,113 @@ import java.util.Arrays;
  * identity passes from the rows read to those waiting and those taken (each a RowIdentities) by its number
  * alone, never copied. Blocks are made by the thread reading rows and looked up by others: both under this
  * store's lock, which is taken once a block and once a lookup, never once a row.
+ *
+ * The store owns its blocks' memory outside the heap and gives it back when released, or once the store
+ * itself is unreachable (no one can read or write its identities then). A block's writer adds to it without
+ * the lock, so a block still open to its writer goes only when the writer closes it: a read on its way when
+ * the result lets go of its identities never writes to memory given back.
  */
 final class IdentityStore {
+    private static final Cleaner UNREACHABLE_STORES = Cleaner.create();
+
     private final int columns;
-    private IdentityBlock[] blocks = new IdentityBlock[8];
-    private int blockCount;
+    // The blocks and the store's lock, apart from the store: they give the memory back once it is gone.
+    private final Blocks blocks = new Blocks();
     private int nextBase;
 
     IdentityStore(int columns) {
         this.columns = columns;
+        UNREACHABLE_STORES.register(this, blocks);
     }
 
-    /** A new block of slots numbered after all others. */
-    synchronized IdentityBlock newBlock(int capacity) {
-        if (capacity > Integer.MAX_VALUE - nextBase)
-            throw new OutOfMemoryError("Too many row identities to number");
-        IdentityBlock block = new IdentityBlock(nextBase, capacity, columns);
-        nextBase += capacity;
-        if (blockCount == blocks.length)
-            blocks = Arrays.copyOf(blocks, blockCount * 2);
-        blocks[blockCount++] = block;
-        return block;
-    }
-
-    /** The identity kept in the slot of the number. */
-    RowIdentity identity(int slot) {
-        return blockOf(slot).identity(slot);
-    }
-
-    private synchronized IdentityBlock blockOf(int slot) {
-        int low = 0;
-        int high = blockCount - 1;
-        // The last block whose base is at most the slot's number.
-        while (low < high) {
-            int middle = (low + high + 1) >>> 1;
-            if (blocks[middle].base <= slot)
-                low = middle;
-            else
-                high = middle - 1;
+    /** A new block of slots numbered after all others, open to the caller until it closes it. */
+    IdentityBlock newBlock(int capacity) {
+        synchronized (blocks) {
+            if (capacity > Integer.MAX_VALUE - nextBase)
+                throw new OutOfMemoryError("Too many row identities to number");
+            IdentityBlock block = new IdentityBlock(nextBase, capacity, columns);
+            nextBase += capacity;
+            blocks.add(block);
+            return block;
         }
-        return blocks[low];
+    }
+
+    /** The writer adds no more to the block; its memory goes now if the store has been released. */
+    void close(IdentityBlock block) {
+        synchronized (blocks) {
+            block.open = false;
+            if (blocks.released)
+                block.free();
+        }
+    }
+
+    /** Whether the block's writer may add to it again: not once it is full or the store is released. */
+    boolean reopen(IdentityBlock block) {
+        synchronized (blocks) {
+            if (blocks.released || block.full())
+                return false;
+            block.open = true;
+            return true;
+        }
+    }
+
+    /**
+     * The identities are no longer needed: the memory of every block goes now, that of a block still open
+     * when its writer closes it. Identities asked for afterwards are none.
+     */
+    void release() {
+        blocks.release(false);
+    }
+
+    /** The identity kept in the slot of the number; null once the store is released. */
+    RowIdentity identity(int slot) {
+        synchronized (blocks) {
+            return blocks.released ? null : blocks.of(slot).identity(slot);
+        }
+    }
+
+    private static final class Blocks implements Runnable {
+        private IdentityBlock[] kept = new IdentityBlock[8];
+        private int count;
+        private boolean released;
+
+        void add(IdentityBlock block) {
+            if (released)
+                return; // freed when its writer closes it
+            if (count == kept.length)
+                kept = Arrays.copyOf(kept, count * 2);
+            kept[count++] = block;
+        }
+
+        /** The last block whose base is at most the slot's number. */
+        IdentityBlock of(int slot) {
+            int low = 0;
+            int high = count - 1;
+            while (low < high) {
+                int middle = (low + high + 1) >>> 1;
+                if (kept[middle].base <= slot)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            return kept[low];
+        }
+
+        /** The store is unreachable, and so is every writer of its blocks. */
+        @Override
+        public void run() {
+            release(true);
+        }
+
+        /** Frees the blocks closed, or all when none has a writer any more. */
+        synchronized void release(boolean all) {
+            released = true;
+            for (int i = 0; i < count; i++) {
+                if (all || !kept[i].open)
+                    kept[i].free();
+            }
+            kept = new IdentityBlock[0];
+            count = 0;
+        }
     }
 }

@@ -7,8 +7,9 @@ import java.util.Arrays;
  * themselves live in the blocks of the result's IdentityStore; each row here names its identity's number
  * there, or none (a row not saved or not found again). So rows pass from the portion read to those waiting
  * and on to those taken as numbers, whole runs at a time, and a portion's identities are never copied. A
- * million rows of five columns keyed by a number take some forty megabytes, where an object per row
- * took over three times that and kept the collector busy. Not thread-safe: VornResultset guards it.
+ * million rows of five columns keyed by a number take some forty megabytes outside the heap, where an object
+ * per row took over three times that and kept the collector busy. Not thread-safe: VornResultset guards it;
+ * a writer closes its block when a read ends (finishWriting), so that the store may give its memory back.
  */
 final class RowIdentities {
     private static final int NO_SLOT = -1;
@@ -19,8 +20,10 @@ final class RowIdentities {
     private final IdentityStore store;
     private int[] slotOfRow = new int[16];
     private int rowCount;
-    // The block new identities are added to, and the size of the next.
+    // The block new identities are added to while open to this writer, the one written last, and the size
+    // of the next.
     private IdentityBlock writing;
+    private IdentityBlock lastWritten;
     private int nextBlockSize;
     // What a row is read into before it is packed (see ExactCells): no arrays made per row.
     private final int[] rowHashes;
@@ -79,9 +82,24 @@ final class RowIdentities {
         return slot == NO_SLOT ? null : store.identity(slot);
     }
 
-    /** The row (0-based) takes the identity; null: none. Its former slot is left unused. */
+    /**
+     * The row (0-based) takes the identity; null: none. Its former slot is left unused. Written and closed
+     * at once: the store may free its memory whenever the result lets go of its identities.
+     */
     void set(int row, RowIdentity identity) {
         slotOfRow[row] = identity == null ? NO_SLOT : newSlot(identity.values(), identity.cellHashes());
+        finishWriting();
+    }
+
+    /**
+     * No identity is added for now: the block written is closed to this writer, so that the store may free
+     * it. The one after a read of rows, also a failed one; a later add opens it again while it has room.
+     */
+    void finishWriting() {
+        if (writing == null)
+            return;
+        store.close(writing);
+        writing = null;
     }
 
     /** A row without an identity before the row (0-based); the rows after it move down. */
@@ -104,8 +122,13 @@ final class RowIdentities {
     }
 
     private int newSlot(Object[] values, int[] cellHashes) {
-        if (writing == null || writing.full()) {
+        if (writing != null && writing.full())
+            finishWriting();
+        if (writing == null && lastWritten != null && store.reopen(lastWritten))
+            writing = lastWritten;
+        if (writing == null) {
             writing = store.newBlock(nextBlockSize);
+            lastWritten = writing;
             nextBlockSize = Math.min(LARGEST_BLOCK, nextBlockSize * 2);
         }
         return writing.add(values, cellHashes);

@@ -361,6 +361,8 @@ public class VornResultset {
             throw (OutOfMemoryError) new OutOfMemoryError(e.getMessage()).initCause(e);
         } finally {
             session.endStatement();
+            if (identities != null)
+                identities.finishWriting();
         }
         readToEnd = exhausted || atLimit;
         readIdentities = identities;
@@ -465,14 +467,31 @@ public class VornResultset {
      * its way keeps them: it would be lost.
      */
     private void forgetIdentities() {
+        forgetIdentities("MEMORY");
+    }
+
+    /**
+     * The rows were cleared from the document, which no longer shows them: the identities kept to edit
+     * them, and their memory, go now rather than once the native side lets go of this object, so the next
+     * result reuses that memory. An edit on its way keeps them. (A statement that merely takes the root's
+     * result away leaves them: the grid may still show and edit these rows.)
+     */
+    void letGoOfIdentities() {
+        if (exactCells != null || editor != null)
+            forgetIdentities("NORESULTSET");
+    }
+
+    /** Lets go of the identities unless an edit is on its way; the rows stay, read-only for the reason. */
+    private void forgetIdentities(String reason) {
         RowEditor rows = editor;
         if (rows != null && rows.editing())
             return;
         synchronized (pendingLock) {
             editor = null;
-            readOnlyReason = "MEMORY";
+            readOnlyReason = reason;
             exactCells = null;
             keptColumns = null;
+            identityStore.release();
             identityStore = new IdentityStore(columns.length);
             pendingIdentities = newIdentities(0);
             identities = newIdentities(0);
@@ -492,6 +511,7 @@ public class VornResultset {
             keptColumns = null;
             pending = new EncodedRows(0, columns.length);
             pendingTaken = 0;
+            identityStore.release();
             identityStore = new IdentityStore(columns.length);
             pendingIdentities = newIdentities(0);
             identities = newIdentities(0);

@@ -431,8 +431,10 @@ public class VornRoot {
                 procedure = null;
                 contentDescription = null;
             }
-            if (cleared != null)
+            if (cleared != null) {
+                cleared.letGoOfIdentities();
                 cleared.discard();
+            }
         });
     }
 

@@ -8,7 +8,10 @@ import java.util.List;
  * Row identities passed on as a result passes its rows on, built without a server: read a portion at a
  * time, joined to those waiting, taken in slices, then edited, inserted and removed. Every row must still
  * name its own key and hashes, across the blocks identities are kept in and the character chunks their
- * values are packed in; a row edited by an identity of another row would write to the wrong record.
+ * values are packed in; a row edited by an identity of another row would write to the wrong record. Their
+ * memory lies outside the heap and is reused from result to result: a result's identities are read back
+ * from memory another result wrote before, and a result that lets go of them while a read is on its way
+ * must not have that read write to memory already given to the next.
  */
 public final class RowIdentitiesTest {
     private static final List<String> failures = new ArrayList<>();
@@ -28,6 +31,8 @@ public final class RowIdentitiesTest {
         keysAroundTheChunkSize();
         editsInsertsAndRemovals();
         identitiesOfAnotherResultAreRefused();
+        releasedWhileARowIsRead();
+        unreachableStoresGiveTheirMemoryBack();
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "row identities as expected" : failures.size() + " failed");
@@ -74,6 +79,7 @@ public final class RowIdentitiesTest {
             RowIdentities identities = new RowIdentities(store, COLUMNS, portion);
             for (int i = 0; i < portion; i++)
                 add(identities, read++);
+            identities.finishWriting();
             if (pending.size() == 0)
                 pending = identities;
             else
@@ -85,6 +91,63 @@ public final class RowIdentitiesTest {
         }
         taken.addAll(pending, pendingTaken, pending.size());
         expectRows(what, taken, read, n -> n);
+        store.release();
+        expectAllGivenBack(what);
+    }
+
+    private static void expectAllGivenBack(String what) {
+        if (DirectMemory.taken() != 0)
+            failures.add(what + ": " + DirectMemory.taken() + " bytes of identities not given back");
+    }
+
+    /**
+     * The result lets go of its identities (the VM out of memory, the session ended) while the next portion
+     * is read on another thread: the read goes on into the block open to it, which is given back only once
+     * the read closes it; lookups answer none from then on.
+     */
+    private static void releasedWhileARowIsRead() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities taken = new RowIdentities(store, COLUMNS, 0);
+        RowIdentities first = new RowIdentities(store, COLUMNS, 10);
+        for (int n = 0; n < 10; n++)
+            add(first, n);
+        first.finishWriting();
+        taken.addAll(first);
+        // A portion half read, the rows after it in blocks made once the store was released.
+        RowIdentities reading = new RowIdentities(store, COLUMNS, 40);
+        for (int n = 10; n < 30; n++)
+            add(reading, n);
+        store.release();
+        for (int n = 30; n < 100; n++)
+            add(reading, n);
+        if (DirectMemory.taken() == 0)
+            failures.add("released while read: the block being written was given back before its read ended");
+        reading.finishWriting();
+        expectAllGivenBack("released while read");
+        if (taken.get(3) != null)
+            failures.add("released while read: a released store still answers an identity");
+        // Identities written afterwards, in memory given back, read back as written.
+        passedOn("after a release", new int[] {100, 300}, new int[] {50});
+    }
+
+    /** A result the native side let go of, never released, gives its identities' memory back all the same. */
+    private static void unreachableStoresGiveTheirMemoryBack() {
+        RowIdentities rows = new RowIdentities(new IdentityStore(COLUMNS), COLUMNS, 1000);
+        for (int n = 0; n < 1000; n++)
+            add(rows, n);
+        rows.finishWriting();
+        rows = null;
+        long deadline = System.nanoTime() + 10_000_000_000L;
+        while (DirectMemory.taken() != 0 && System.nanoTime() < deadline) {
+            System.gc();
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                break;
+            }
+        }
+        expectAllGivenBack("an unreachable store");
     }
 
     private interface RowOfKey {
@@ -129,12 +192,14 @@ public final class RowIdentitiesTest {
             rows.rowHashes()[0] = text.hashCode();
             rows.add(values, rows.rowHashes());
         }
+        rows.finishWriting();
         for (int row = 0; row < texts.length; row++) {
             RowIdentity identity = rows.get(row);
             if (!texts[row].equals(identity.value(0)) || identity.cellHash(0) != texts[row].hashCode())
                 failures.add("key of " + texts[row].length() + " characters: row " + row + " reads back "
                              + String.valueOf(identity.value(0)).length() + " characters");
         }
+        store.release();
     }
 
     /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
@@ -143,6 +208,7 @@ public final class RowIdentitiesTest {
         RowIdentities read = new RowIdentities(store, COLUMNS, 50);
         for (int n = 0; n < 50; n++)
             add(read, n);
+        read.finishWriting();
         RowIdentities taken = new RowIdentities(store, COLUMNS, 0);
         taken.addAll(read, 0, 50);
         // Rows 10 and 49 written again (they now hold the keys of 1010 and 1049), a new row before row 20,
@@ -153,6 +219,7 @@ public final class RowIdentitiesTest {
         RowIdentities later = new RowIdentities(store, COLUMNS, 20);
         for (int n = 50; n < 70; n++)
             add(later, n);
+        later.finishWriting();
         taken.insertEmpty(20);
         taken.remove(30);
         taken.set(0, null);
@@ -167,12 +234,17 @@ public final class RowIdentitiesTest {
             int n = row < 20 ? row : row < 30 ? row - 1 : row;
             return n == 49 ? 1049 : n;
         });
+        store.release();
+        expectAllGivenBack("edited rows");
     }
 
     private static void identitiesOfAnotherResultAreRefused() {
+        IdentityStore otherStore = new IdentityStore(COLUMNS);
         RowIdentities one = new RowIdentities(new IdentityStore(COLUMNS), COLUMNS, 1);
-        RowIdentities other = new RowIdentities(new IdentityStore(COLUMNS), COLUMNS, 1);
+        RowIdentities other = new RowIdentities(otherStore, COLUMNS, 1);
         add(other, 1);
+        other.finishWriting();
+        otherStore.release();
         try {
             one.addAll(other);
             failures.add("identities of another result were taken as numbers of this one");

@@ -1,0 +1,129 @@
+package nl.dalmerik.vorn;
+
+import java.lang.invoke.MethodHandle;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.MethodType;
+import java.lang.reflect.Field;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * Memory outside the Java heap, for what a result keeps as long as it lives (its row identities): the
+ * collector never copies, marks or moves its contents, where tens of megabytes of arrays kept every young
+ * collection copying and every full one moving them. It counts against the VM's limit of direct memory (as
+ * large as the heap unless set), and running out of it is an OutOfMemoryError like the heap's.
+ *
+ * Buffers come in sizes of powers of two. One given back is kept for the next result, up to MOST_KEPT bytes
+ * in all, and freed beyond that: fresh memory costs a page fault a page and the VM's zeroing, more than the
+ * collector saved. A buffer no one gives back goes when the collector finds it unreachable, and all of it
+ * with the process.
+ */
+final class DirectMemory {
+    /** The most bytes kept for reuse: the identities of a million and a half rows of five columns. */
+    private static final long MOST_KEPT = 64L << 20;
+    private static final int SMALLEST_SHIFT = 12;
+    private static final int LARGEST_SHIFT = 30;
+    /** The JDK's own way of freeing a direct buffer at once; null where it is not to be had. */
+    private static final MethodHandle FREE = freeing();
+
+    /** The buffers kept, by the power of two of their size. */
+    private static final List<ArrayDeque<ByteBuffer>> kept = new ArrayList<>();
+    private static long keptBytes;
+    private static long takenBytes;
+
+    static {
+        for (int shift = 0; shift <= LARGEST_SHIFT; shift++)
+            kept.add(new ArrayDeque<>());
+    }
+
+    private DirectMemory() {
+    }
+
+    /** A buffer of at least the bytes given, in the machine's byte order; what it holds is not defined. */
+    static synchronized ByteBuffer take(int bytes) {
+        int shift = sizeShift(bytes);
+        ByteBuffer buffer = kept.get(shift).poll();
+        if (buffer != null) {
+            keptBytes -= buffer.capacity();
+        } else {
+            buffer = allocate(1 << shift);
+        }
+        takenBytes += buffer.capacity();
+        return buffer;
+    }
+
+    /** Gives back a buffer of take; nothing may read or write it (or a view of it) afterwards. */
+    static synchronized void give(ByteBuffer buffer) {
+        takenBytes -= buffer.capacity();
+        if (keptBytes + buffer.capacity() > MOST_KEPT) {
+            free(buffer);
+            return;
+        }
+        kept.get(sizeShift(buffer.capacity())).push(buffer);
+        keptBytes += buffer.capacity();
+    }
+
+    /** The bytes taken and not given back. */
+    static synchronized long taken() {
+        return takenBytes;
+    }
+
+    /** The bytes kept for reuse. */
+    static synchronized long kept() {
+        return keptBytes;
+    }
+
+    /** Frees every buffer kept. */
+    static synchronized void freeKept() {
+        for (ArrayDeque<ByteBuffer> buffers : kept) {
+            while (!buffers.isEmpty())
+                free(buffers.pop());
+        }
+        keptBytes = 0;
+    }
+
+    /** A new buffer; when the VM's direct memory is spent, again once those kept are freed. */
+    private static ByteBuffer allocate(int bytes) {
+        try {
+            return ByteBuffer.allocateDirect(bytes).order(ByteOrder.nativeOrder());
+        } catch (OutOfMemoryError e) {
+            if (keptBytes == 0)
+                throw e;
+            freeKept();
+            return ByteBuffer.allocateDirect(bytes).order(ByteOrder.nativeOrder());
+        }
+    }
+
+    private static int sizeShift(int bytes) {
+        int shift = 32 - Integer.numberOfLeadingZeros(Math.max(bytes, 1) - 1);
+        if (shift > LARGEST_SHIFT)
+            throw new OutOfMemoryError("No buffer outside the heap holds " + bytes + " bytes");
+        return Math.max(SMALLEST_SHIFT, shift);
+    }
+
+    private static void free(ByteBuffer buffer) {
+        if (FREE == null)
+            return;
+        try {
+            FREE.invokeExact(buffer);
+        } catch (Throwable e) {
+            // Then the collector frees it, once nothing refers to it.
+        }
+    }
+
+    private static MethodHandle freeing() {
+        try {
+            Class<?> unsafeClass = Class.forName("sun.misc.Unsafe");
+            Field instance = unsafeClass.getDeclaredField("theUnsafe");
+            instance.setAccessible(true);
+            return MethodHandles.lookup()
+                .findVirtual(unsafeClass, "invokeCleaner", MethodType.methodType(void.class, ByteBuffer.class))
+                .bindTo(instance.get(null));
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            return null;
+        }
+    }
+}
