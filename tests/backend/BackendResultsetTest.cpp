@@ -565,3 +565,34 @@ TEST_P(BackendResultsetTest, TheTransactionHeldForStreamingIsNoUncommittedWork)
         EXPECT_FALSE(root->dirty());
     }
 }
+
+// SQLite takes any number as a declared size ("NUMERIC(1.5)", "NUMERIC(0x10)"); the driver reads sizes as
+// whole numbers and throws on the rest, which must not cost the user the table's rows.
+TEST_P(BackendResultsetTest, DeclaredSizesThatAreNoWholeNumbersLeaveTheRowsReadable)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "only SQLite takes any number as a declared size";
+    auto root = connectedClient(1);
+    root->execute("DROP TABLE IF EXISTS vbr_sizes");
+    ASSERT_TRUE(
+        root->run("CREATE TABLE vbr_sizes (a NUMERIC(1.5), b NUMERIC(0x10), c DECIMAL(10, 2), d TEXT)"));
+    ASSERT_TRUE(root->run("INSERT INTO vbr_sizes VALUES (1.25, 16, 12345678.91, '007')"));
+    ASSERT_TRUE(root->execute("SELECT * FROM vbr_sizes")) << root->lastErrorMessage().toStdString();
+    const VornResultsetPtr rows = root->resultset();
+    const QVariantMap values = row(rows, 1);
+    EXPECT_EQ(values.value("a").toString(), "1.25");
+    EXPECT_EQ(values.value("b").toString(), "16");
+    EXPECT_EQ(values.value("d").toString(), "007");
+
+    const QList<QVariantMap> columns = rows->resultsetMetaData().columns();
+    ASSERT_EQ(columns.size(), 4);
+    const struct {
+        int precision;
+        int scale;
+    } sizes[] = {{0, 0}, {0, 0}, {10, 2}, {0, 0}};
+    for (int i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].value("precision").toInt(), sizes[i].precision) << i;
+        EXPECT_EQ(columns[i].value("scale").toInt(), sizes[i].scale) << i;
+    }
+    root->execute("DROP TABLE vbr_sizes");
+}

@@ -44,14 +44,26 @@ public final class ResultColumn {
         for (int i = 0; i < count; i++) {
             String typeName = metaData.getColumnTypeName(i + 1);
             typeName = typeName == null ? "" : typeName;
-            int precision = metaData.getPrecision(i + 1);
+            int precision = declaredSize(metaData, i + 1, false);
             int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
             ValueKind kind = dialect.kindOf(jdbcType, typeName, precision);
-            int scale = metaData.getScale(i + 1);
+            int scale = declaredSize(metaData, i + 1, true);
             columns[i] = new ResultColumn(names[i], labels[i], typeName, kind, precision, scale,
                                           autoNumber(metaData, i + 1));
         }
         return columns;
+    }
+
+    /**
+     * The column's declared precision, or scale; 0 where the driver cannot read it: SQLite takes any number
+     * as a declared size ("NUMERIC(1.5)", "NUMERIC(0x10)") and its driver throws on all but whole ones.
+     */
+    private static int declaredSize(ResultSetMetaData metaData, int index, boolean scale) throws SQLException {
+        try {
+            return scale ? metaData.getScale(index) : metaData.getPrecision(index);
+        } catch (RuntimeException e) {
+            return 0;
+        }
     }
 
     private static boolean autoNumber(ResultSetMetaData metaData, int index) {
