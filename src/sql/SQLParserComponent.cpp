@@ -8,15 +8,13 @@ SQLParserComponent::SQLParserComponent(quint64 type, const QString &string, qint
 {
 }
 
-void *SQLParserComponent::operator new([[maybe_unused]] std::size_t size)
+void *SQLParserComponent::operator new(std::size_t)
 {
-    Q_ASSERT_X(size == sizeof(SQLParserComponent), "SQLParserComponent", "a component of another size");
     return SQLRecycledBlocks<sizeof(SQLParserComponent)>::take();
 }
 
-void SQLParserComponent::operator delete(void *memory, [[maybe_unused]] std::size_t size)
+void SQLParserComponent::operator delete(void *memory, std::size_t)
 {
-    Q_ASSERT_X(size == sizeof(SQLParserComponent), "SQLParserComponent", "a component of another size");
     SQLRecycledBlocks<sizeof(SQLParserComponent)>::giveBack(memory);
 }
 

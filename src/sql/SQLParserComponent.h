@@ -15,8 +15,9 @@ class SQLParserParseProperties;
 using SQLParserComponentPtr = QExplicitlySharedDataPointer<SQLParserComponent>;
 using SQLParserComponentList = QList<SQLParserComponentPtr>;
 
-// One token of SQL text. The texts of a parser's components, in order, are exactly the text.
-class SQLParserComponent : public QSharedData
+// One token of SQL text. The texts of a parser's components, in order, are exactly the text. Final:
+// its memory comes from blocks of its own size (operator new).
+class SQLParserComponent final : public QSharedData
 {
 public:
     enum Type : quint64 {
