@@ -2,7 +2,7 @@
 // pattern on this side. What they show must be what the backend's own reading and writing shows, which
 // the rows of a table opened from the browser still go through: for many patterns, rounding at midnight
 // or not, random values and the awkward ones (fractions of every length, midnight, pre-1900, BC, NULL
-// against an empty text, text that is no date).
+// against an empty text, text that is no date, a line break or an emoji after a date).
 #include "BackendTestSupport.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
@@ -101,6 +101,11 @@ std::vector<Moment> momentsFor(const QString &database)
                                  "20240101",
                                  "2024-1-01",
                                  "２０２４-01-01",
+                                 "2024-01-01\r",
+                                 "2024-01-01 12:00:00\r\n",
+                                 "2024-01-01 12:00:00.5\n",
+                                 "2024-01-01 \U0001F600",
+                                 "\U0001F600",
                                  "",
                                  "x"})
             moments.push_back({text, text, {}});
