@@ -12,6 +12,7 @@
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 
+#include <QDateTime>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,31 @@ TEST_P(BackendSessionTransactionTest, TheSchemaListFollowsTheUsersStatements)
     if (GetParam() == "PostgreSQL") {
         observer->run("DROP SCHEMA IF EXISTS " + added + " CASCADE");
     }
+}
+
+// A schema another program made after the session read its list: the user's own SET search_path or USE
+// names it, so the browser must know it to show where the session is.
+TEST_P(BackendSessionTransactionTest, ASchemaMadeElsewhereJoinsTheListWhenTheUserGoesThere)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a SQLite session cannot change its schema";
+    const bool postgres = GetParam() == "PostgreSQL";
+    // New to the server at every run: the test user may not drop a MariaDB database.
+    const QString other = (postgres ? QStringLiteral("sst_later_") : QStringLiteral("vorn_sst_later_")) +
+                          QString::number(QDateTime::currentMSecsSinceEpoch());
+    ASSERT_FALSE(root->browser()->schemas().contains(other));
+    if (postgres) {
+        ASSERT_TRUE(observer->run("CREATE SCHEMA " + other));
+    } else {
+        ASSERT_TRUE(grantedMariaDbDatabase(other));
+    }
+    ASSERT_TRUE(root->run(postgres ? "SET search_path TO " + other : "USE " + other));
+    EXPECT_EQ(root->sqlConnection()->currentSchema(), other);
+    EXPECT_TRUE(root->browser()->schemas().contains(other))
+        << root->browser()->schemas().join(", ").toStdString();
+    ASSERT_TRUE(root->run(postgres ? "SET search_path TO " + schema : "USE " + schema));
+    if (postgres)
+        observer->run("DROP SCHEMA " + other);
 }
 
 VORN_FOR_EVERY_DATABASE(BackendSessionTransactionTest);

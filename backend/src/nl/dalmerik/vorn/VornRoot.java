@@ -374,11 +374,15 @@ public class VornRoot {
     /**
      * After the user's statement or transaction end, under the session's lock: the schema the server now
      * resolves names in, and (when the list may have changed) the list of schemas, which a CREATE SCHEMA,
-     * an ATTACH or a rollback changes on this connection first.
+     * an ATTACH or a rollback changes on this connection first, and another program's CREATE SCHEMA once the
+     * user goes there.
      */
     void followSession(Session current, boolean schemasMayChange, boolean transactionEnded) {
+        String before = current.currentSchema();
         current.learnCurrentSchema(transactionEnded);
-        if (!schemasMayChange)
+        String now = current.currentSchema();
+        boolean unknownSchema = now != null && !now.equals(before) && !current.schemas.contains(now);
+        if (!schemasMayChange && !unknownSchema)
             return;
         try {
             current.reloadSchemas();
