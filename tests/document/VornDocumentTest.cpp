@@ -58,12 +58,12 @@ protected:
         defaults.setObject(false, "oracleIndexHints");
     }
 
-    // Connects and waits until the attempt has ended, whatever its outcome.
+    // Connects and waits until the attempt has ended, whatever its outcome. The attempt may end before
+    // this thread looks (a refusal comes at once), so each caller checks the outcome, not the attempt.
     static void connectAndWait(VornDocument &document, ConnectionParametersPtr parameters)
     {
         document.session().setConnectionParameters(std::move(parameters));
         document.roles().connectionLife().goStartupConnection();
-        ASSERT_TRUE(document.session().connecting());
         ASSERT_WAIT_FOR_MS(!document.session().connecting(), 30000);
         ASSERT_WAIT_FOR_EQ(document.session().threadController->numberOfRegisteredThreads(true), 0);
         // The worker posted its reports before it unregistered: they apply now.
