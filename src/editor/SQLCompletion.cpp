@@ -174,9 +174,7 @@ QStringList SQLCompletion::wordSuggestionsAtLocation(qint64 location,
         (under == 0 || components.at(under - 1)->parserComponentType() != C::Identifier))
         components.insert(under, makeMarker());
 
-    SQLInterpreterCompoundComponentList tableCompounds;
-    const SQLInterpreterComponentList interpreted =
-        SQLInterpreter().interpreteComponents(components, &tableCompounds);
+    const SQLInterpreterComponentList interpreted = SQLInterpreter().interpreteComponents(components);
     const qsizetype index = componentAt(interpreted, statement.location, location, componentLength, &start);
     if (index >= 0) {
         const SQLInterpreterComponentPtr &atLocation = interpreted.at(index);
