@@ -1,5 +1,6 @@
 #include "editor/SQLCompletion.h"
 
+#include "editor/InterpretedStatementMemo.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "sql/SQLInterpreter.h"
 #include "sql/SQLInterpreterCompoundComponent.h"
@@ -111,8 +112,9 @@ const QStringList SQLCompletion::conditionWords = {QStringLiteral("not"),  QStri
                                                    QStringLiteral("or"),   QStringLiteral("between")};
 const QStringList SQLCompletion::aggregateWords = {QStringLiteral("count"), QStringLiteral("distinct")};
 
-SQLCompletion::SQLCompletion(const SQLEditorTextStorage &storage, SQLCompletionSource *source)
-    : storage_(storage), source_(source)
+SQLCompletion::SQLCompletion(const SQLEditorTextStorage &storage, SQLCompletionSource *source,
+                             InterpretedStatementMemo *memo)
+    : storage_(storage), source_(source), memo_(memo)
 {
 }
 
@@ -174,9 +176,8 @@ QStringList SQLCompletion::wordSuggestionsAtLocation(qint64 location,
         (under == 0 || components.at(under - 1)->parserComponentType() != C::Identifier))
         components.insert(under, makeMarker());
 
-    SQLInterpreterCompoundComponentList tableCompounds;
     const SQLInterpreterComponentList interpreted =
-        SQLInterpreter().interpreteComponents(components, &tableCompounds);
+        memo_ ? memo_->interpreted(components) : SQLInterpreter().interpreteComponents(components);
     const qsizetype index = componentAt(interpreted, statement.location, location, componentLength, &start);
     if (index >= 0) {
         const SQLInterpreterComponentPtr &atLocation = interpreted.at(index);

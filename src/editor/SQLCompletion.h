@@ -6,18 +6,22 @@
 
 #include <QStringList>
 
+class InterpretedStatementMemo;
 class SQLEditorTextStorage;
 
 // Answers two questions about the statement around a text index: which words may be typed there
 // (keywords chosen by the clause, or names from the completion source) with the stretch a chosen word
 // replaces, and whether a condition dropped there joins the statement with "WHERE" or "AND". The
-// interpreter types an injected marker that stands for the word about to be typed. Nothing is kept
-// between questions; only the statement around the index is read, so a long script costs no more.
+// interpreter types an injected marker that stands for the word about to be typed. Only the statement
+// around the index is read, so a long script costs no more; a memo, where given, keeps its
+// interpretation for the next question.
 class SQLCompletion
 {
 public:
-    // source may be null: then only keywords are offered.
-    SQLCompletion(const SQLEditorTextStorage &storage, SQLCompletionSource *source);
+    // source may be null: then only keywords are offered. memo may be null: then every question
+    // interprets its statement.
+    SQLCompletion(const SQLEditorTextStorage &storage, SQLCompletionSource *source,
+                  InterpretedStatementMemo *memo = nullptr);
 
     static const QStringList statementKeywords;
     static const QStringList aliasFollowers;
@@ -44,4 +48,5 @@ private:
 
     const SQLEditorTextStorage &storage_;
     SQLCompletionSource *source_;
+    InterpretedStatementMemo *memo_;
 };

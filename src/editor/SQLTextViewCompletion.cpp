@@ -95,7 +95,7 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
     const std::shared_ptr<SQLCompletionSource> source = storage->autoCompleteSource();
     TextRange word;
     const QStringList words =
-        SQLCompletion(*storage, source.get()).autoCompleteItemsAtLocation(location, &word);
+        SQLCompletion(*storage, source.get(), &statementMemo_).autoCompleteItemsAtLocation(location, &word);
     if (!popup_) {
         popup_ = std::make_unique<AutoCompleteViewController>();
         popup_->setDelegate(this);

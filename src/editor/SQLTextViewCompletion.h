@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AutoCompleteViewControllerDelegate.h"
+#include "editor/InterpretedStatementMemo.h"
 
 #include <QString>
 
@@ -47,6 +48,8 @@ private:
 
     SQLTextView &view_;
     std::unique_ptr<AutoCompleteViewController> popup_;
+    // The statement interpreted for the last letter typed, for the next one.
+    InterpretedStatementMemo statementMemo_;
     QString inlineRest_;
     bool queued_ = false;
 };

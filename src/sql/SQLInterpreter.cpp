@@ -209,6 +209,19 @@ SQLInterpreterCompoundComponentPtr buildGroup(const SQLInterpreterComponentList 
 
 const QString SQLInterpreter::AutoCompleteInjectionIdentifier = AutoCompleteMarker;
 
+bool SQLInterpreter::nameDecidesNoRole(const QString &name)
+{
+    if (keywordRole(name) != I::None || name == AutoCompleteMarker)
+        return false;
+    // Folding letter case more widely than the passes do only turns more names away.
+    for (const QLatin1StringView word :
+         {"set"_L1, "table"_L1, "view"_L1, "index"_L1, "order"_L1, "group"_L1}) {
+        if (name.compare(word, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 SQLInterpreterComponentList
 SQLInterpreter::interpreteComponents(const SQLParserComponentList &components,
                                      SQLInterpreterCompoundComponentList *tableCompounds) const

@@ -17,6 +17,11 @@ public:
     // Auto-completion puts an Identifier with this text at the caret and reads the role it gets.
     static const QString AutoCompleteInjectionIdentifier;
 
+    // Whether an Identifier with this text gets its role from its neighbours alone: it is no keyword,
+    // no word that decides a neighbour's role and not the completion's marker. Such a name's text
+    // matters only where names are matched with one another (aliases).
+    static bool nameDecidesNoRole(const QString &name);
+
     // One interpreter component per parser component, in the same order. tableCompounds receives
     // the groups used as tables (sub-selects after FROM, JOIN or a comma).
     SQLInterpreterComponentList

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "editor/InterpretedStatementMemo.h"
 #include "editor/SQLCompletion.h"
 #include "editor/SQLEditorTextStorage.h"
 
@@ -126,6 +127,83 @@ TEST_F(SQLCompletionTest, SuggestsWordsByClauseAndRole)
         if (c.replaced) {
             EXPECT_EQ(replaced.location, caret + c.replaced->first);
             EXPECT_EQ(replaced.length, c.replaced->second);
+        }
+    }
+}
+
+struct Typing {
+    const char *text; // "|" marks the caret
+    const char *typed;
+    bool askedAtTheEnd = false; // else at the caret
+};
+
+// Completion with the memo of the last statement offers, after each letter typed and each Backspace,
+// what a completion that reads and interprets the statement afresh offers: also where the name typed
+// becomes a keyword, a word that decides its neighbour's role or an alias's name (asked where that
+// alias is used), and where the caret moves to another statement (one memo serves all cases, in order).
+TEST_F(SQLCompletionTest, TheMemoOffersWhatAFreshInterpretationOffers)
+{
+    const QString longName(300, u'x');
+    const Typing cases[] = {
+        {"select c.id from cu|stomers c join orders o on o.customer_id = c.id", "abc"},
+        {"select a fro| t", "m"},
+        {"select a f| emp where b = 1", "rom"},
+        {"select e|.ename from emp e2, dept d", "2"},
+        {"select e2.ename from emp e|, dept d where e2.deptno = d.deptno", "2"},
+        {"select * from emp e|, dept d where e2.", "2", true},
+        {"select * from emp e2, dept d where e|.", "2", true},
+        {"select x from emp |", "e j"},
+        {"update emp s|", "et"},
+        {"update emp e| a = 1", "s"},
+        {"create ta| foo (id int)", "ble"},
+        {"create vi| v as select 1", "ew"},
+        {"create index ix o| emp", "n"},
+        {"create in| ix btree", "dex"},
+        {"select a from t or| by a", "der"},
+        {"select a from t gro| by a", "up"},
+        {"select a from t where a = 1 an| b = 2", "d"},
+        {"select 'it''s', na| from \"Tab\" t where x = 'unfinished", "me"},
+        {"select /* c */ a| -- note\nfrom t", "bc"},
+        {"select f(g(h(a|))), (select b from u) s from t", "bc"},
+        {"select s.| from (select a, b bee from t) s", "be"},
+        {"select '😀', a| from t😀 where b = '😀'", "😀b"},
+        {"select cou|(distinct a) from t", "nt"},
+        {"select * from emp where |", "ename"},
+        {"select 1;\nselect * from de|", "pt"},
+    };
+    InterpretedStatementMemo memo;
+    SQLCompletion remembering{storage, &source, &memo};
+    const auto expectSameOffers = [&](const Typing &typing, qint64 caret) {
+        if (typing.askedAtTheEnd)
+            caret = storage.length();
+        TextRange fresh, kept;
+        const QStringList freshWords = completion.autoCompleteItemsAtLocation(caret, &fresh);
+        EXPECT_EQ(remembering.autoCompleteItemsAtLocation(caret, &kept), freshWords);
+        EXPECT_EQ(kept.location, fresh.location);
+        EXPECT_EQ(kept.length, fresh.length);
+    };
+    for (const Typing &typing : cases) {
+        for (const bool withLongName : {false, true}) {
+            QString text = QString::fromUtf8(typing.text);
+            if (withLongName)
+                text.replace(u'|', longName + u'|');
+            qint64 caret = load(text);
+            expectSameOffers(typing, caret);
+            const QString typed = QString::fromUtf8(typing.typed);
+            for (qsizetype k = 0; k < typed.size(); ++k) {
+                const qsizetype size = typed.at(k).isHighSurrogate() ? 2 : 1;
+                SCOPED_TRACE(QString(text).insert(caret, u'|').toStdString());
+                storage.replaceCharactersInRange({caret, 0}, typed.mid(k, size));
+                caret += size;
+                k += size - 1;
+                expectSameOffers(typing, caret);
+            }
+            while (caret > text.indexOf(u'|')) {
+                SCOPED_TRACE(storage.toPlainText().insert(caret, u'|').toStdString());
+                storage.replaceCharactersInRange({caret - 1, 1}, QString());
+                --caret;
+                expectSameOffers(typing, caret);
+            }
         }
     }
 }
