@@ -5,6 +5,7 @@ import java.sql.DatabaseMetaData;
 import java.sql.Driver;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.SQLNonTransientConnectionException;
 import java.sql.SQLRecoverableException;
@@ -566,7 +567,11 @@ public abstract class Dialect {
         return connection.isValid(10);
     }
 
-    /** The kind of values a column holds, by its JDBC type and the database's own type name. */
+    /** A result column's type name, precision and scale, as the driver describes them. */
+    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+        return ResultColumn.driverType(metaData, index);
+    }
+
     /**
      * Whether kindOf needs the column's JDBC type; a dialect whose kinds follow the type's name alone spares
      * the driver working it out for every column of every result.
@@ -575,6 +580,7 @@ public abstract class Dialect {
         return true;
     }
 
+    /** The kind of values a column holds, by its JDBC type and the database's own type name. */
     protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
         switch (jdbcType) {
         case Types.CHAR:

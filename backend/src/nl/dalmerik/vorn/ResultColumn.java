@@ -42,16 +42,20 @@ public final class ResultColumn {
         String[] names = uniqueNames(labels);
         ResultColumn[] columns = new ResultColumn[count];
         for (int i = 0; i < count; i++) {
-            String typeName = metaData.getColumnTypeName(i + 1);
-            typeName = typeName == null ? "" : typeName;
-            int precision = declaredSize(metaData, i + 1, false);
+            DeclaredType type = dialect.declaredType(metaData, i + 1);
             int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
-            ValueKind kind = dialect.kindOf(jdbcType, typeName, precision);
-            int scale = declaredSize(metaData, i + 1, true);
-            columns[i] = new ResultColumn(names[i], labels[i], typeName, kind, precision, scale,
+            ValueKind kind = dialect.kindOf(jdbcType, type.typeName, type.precision);
+            columns[i] = new ResultColumn(names[i], labels[i], type.typeName, kind, type.precision, type.scale,
                                           autoNumber(metaData, i + 1));
         }
         return columns;
+    }
+
+    /** The column's type as the driver describes it (Dialect.declaredType's own way). */
+    static DeclaredType driverType(ResultSetMetaData metaData, int index) throws SQLException {
+        String typeName = metaData.getColumnTypeName(index);
+        return new DeclaredType(typeName == null ? "" : typeName, declaredSize(metaData, index, false),
+                                declaredSize(metaData, index, true));
     }
 
     /**

@@ -8,6 +8,7 @@ import java.nio.file.Paths;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.time.LocalDateTime;
@@ -18,6 +19,7 @@ import nl.dalmerik.vorn.AssistantRules;
 import nl.dalmerik.vorn.BackendException;
 import nl.dalmerik.vorn.BinaryWrapper;
 import nl.dalmerik.vorn.ConnectionTarget;
+import nl.dalmerik.vorn.DeclaredType;
 import nl.dalmerik.vorn.Dialect;
 import nl.dalmerik.vorn.ExecutionPlans;
 import nl.dalmerik.vorn.InfoQueries;
@@ -228,6 +230,17 @@ final class SQLiteDialect extends Dialect {
     @Override
     protected boolean ping(Connection connection) throws SQLException {
         return !connection.isClosed();
+    }
+
+    @Override
+    protected void prepareConnection(Connection connection, ConnectionTarget target) {
+        SQLiteDeclaredTypes.prepare(connection.getClass().getClassLoader());
+    }
+
+    @Override
+    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+        DeclaredType type = SQLiteDeclaredTypes.read(metaData, index);
+        return type != null ? type : super.declaredType(metaData, index);
     }
 
     /** The declared type's name alone tells the kind. */

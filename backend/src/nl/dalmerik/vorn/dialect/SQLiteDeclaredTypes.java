@@ -1,0 +1,129 @@
+package nl.dalmerik.vorn.dialect;
+
+import java.lang.invoke.MethodHandle;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.MethodType;
+import java.sql.ResultSetMetaData;
+import java.sql.SQLException;
+import java.util.Locale;
+import nl.dalmerik.vorn.DeclaredType;
+
+/**
+ * A SQLite result column's type name, precision and scale, taken from its declared type as the driver takes
+ * them. The driver reads the declared type anew for each of the three and matches a regular expression over
+ * it, which a young process (its code still interpreted) pays for with a good share of a small query's time.
+ * Here the declared type is read once, through the driver's own reading of it (not public: reached by a
+ * method handle, and left to the driver's public answers when it is not there), and scanned by hand.
+ */
+final class SQLiteDeclaredTypes {
+    /** The driver's result set, which reads a column's declared type in a private method. */
+    private static final String RESULT_SET_CLASS = "org.sqlite.jdbc3.JDBC3ResultSet";
+    private static final MethodType READING = MethodType.methodType(String.class, ResultSetMetaData.class, int.class);
+    // The driver's reading of a declared type and the class it belongs to, once prepared; null while it is not
+    // (or the driver has none).
+    private static volatile Reader reader;
+
+    private static final class Reader {
+        final Class<?> owner;
+        final MethodHandle reading;
+
+        Reader(Class<?> owner, MethodHandle reading) {
+            this.owner = owner;
+            this.reading = reading;
+        }
+    }
+
+    private SQLiteDeclaredTypes() {}
+
+    /**
+     * Looks up the driver's reading of a declared type, once per process, and calls it once: its first call
+     * generates the code that calls it, which is work for the connection to do rather than the first query.
+     */
+    static void prepare(ClassLoader driverLoader) {
+        if (reader != null)
+            return;
+        MethodHandle reading;
+        Class<?> owner;
+        try {
+            owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
+            reading = MethodHandles.privateLookupIn(owner, MethodHandles.lookup())
+                          .findVirtual(owner, "getColumnDeclType", MethodType.methodType(String.class, int.class))
+                          .asType(READING);
+        } catch (ReflectiveOperationException | RuntimeException | LinkageError e) {
+            return; // another driver version: the driver answers itself
+        }
+        try {
+            String none = (String) reading.invokeExact((ResultSetMetaData) null, 1);
+            if (none != null)
+                return;
+        } catch (NullPointerException e) {
+            // as expected without a result set
+        } catch (Throwable e) {
+            return;
+        }
+        reader = new Reader(owner, reading);
+    }
+
+    /**
+     * The column's type as the driver describes it; null when it is for the driver to say: its declared type
+     * cannot be read here, or the column has none (an expression's type follows its first value).
+     */
+    static DeclaredType read(ResultSetMetaData metaData, int index) throws SQLException {
+        Reader prepared = reader;
+        if (prepared == null || !prepared.owner.isInstance(metaData))
+            return null;
+        String declared;
+        try {
+            declared = (String) prepared.reading.invokeExact(metaData, index);
+        } catch (SQLException | RuntimeException | Error e) {
+            throw e;
+        } catch (Throwable e) {
+            throw new SQLException(e);
+        }
+        return declared == null ? null : of(declared);
+    }
+
+    /**
+     * The type name is the text before the first parenthesis in upper case; precision and scale are the whole
+     * numbers before and after the comma in the first parentheses closed on the line they open on (as the
+     * driver's expression finds them), 0 where there are none or they are no whole numbers.
+     */
+    static DeclaredType of(String declared) {
+        int open = declared.indexOf('(');
+        String typeName = (open < 0 ? declared : declared.substring(0, open)).toUpperCase(Locale.ENGLISH);
+        String sizes = sizes(declared, open);
+        if (sizes == null)
+            return new DeclaredType(typeName, 0, 0);
+        String[] parts = sizes.split(",");
+        return new DeclaredType(typeName, size(parts, 0), parts.length == 2 ? size(parts, 1) : 0);
+    }
+
+    /** The text within the first parentheses closed on the line they open on; null when there are none. */
+    private static String sizes(String declared, int firstOpen) {
+        for (int open = firstOpen; open >= 0; open = declared.indexOf('(', open + 1)) {
+            for (int i = open + 1; i < declared.length(); i++) {
+                char c = declared.charAt(i);
+                if (c == ')')
+                    return declared.substring(open + 1, i);
+                if (endsLine(c))
+                    break;
+            }
+        }
+        return null;
+    }
+
+    /** The characters a regular expression's "." does not match. */
+    private static boolean endsLine(char c) {
+        return c == '\n' || c == '\r' || c == '\u0085' || c == '\u2028' || c == '\u2029';
+    }
+
+    /** The part read as the driver reads it: a whole number, or 0 when it is none (or missing). */
+    private static int size(String[] parts, int index) {
+        try {
+            return Integer.parseInt(parts[index].trim());
+        } catch (RuntimeException e) {
+            return 0;
+        }
+    }
+
+}
