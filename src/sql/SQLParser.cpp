@@ -380,6 +380,8 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
                 SQLScriptEffects::mentionsSqlMode(entry.type, oldText(oldPosition, entry.length));
     };
     const bool countsOld = directives || followsSqlMode; // else dropping an old component reads nothing
+    // Where old components read nothing, dropping one past the marked one only moves past it.
+    const bool dropsQuietly = !countsOld && !followsEffects;
     const auto markPastEdit = [&] { // the first old component past the edit (see dropRemainingOld)
         if (!store_.marksOld() && oldPosition >= range.end())
             store_.markOld(oldPosition + delta);
@@ -472,8 +474,12 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             dropRemainingOld();
             break;
         }
-        while (store_.hasOld() && oldPosition < p - delta)
-            dropOld();
+        if (dropsQuietly && store_.marksOld())
+            oldPosition = store_.dropOldStartingBefore(oldPosition, p - delta);
+        else {
+            while (store_.hasOld() && oldPosition < p - delta)
+                dropOld();
+        }
         if ((oldPosition == p - delta && effects == oldEffects) || (mayTakeBack && takesBackSetAside()))
             break;
         scanOne();

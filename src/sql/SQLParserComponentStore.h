@@ -56,6 +56,15 @@ public:
     Entry nextOld() const { return {lengthOf(words_[gapEnd_]), words_[gapEnd_] & TypeMask}; }
     void dropOld() { ++gapEnd_; }
     void dropAllOld() { gapEnd_ = end_; }
+    // Drops the old components that start before end, the next one starting at position; answers
+    // where the first one left starts. A quote that turns the rest of a long text inside out passes
+    // millions of them.
+    qint64 dropOldStartingBefore(qint64 position, qint64 end)
+    {
+        while (gapEnd_ < end_ && position < end)
+            position += lengthOf(words_[gapEnd_++]);
+        return position;
+    }
 
     // Old components set aside instead of dropped, in place and without a copy: a quote that swallowed
     // the rest of the text, or turned it inside out, and goes again gets them back. They stay until the

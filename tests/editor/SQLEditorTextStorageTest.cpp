@@ -497,3 +497,109 @@ TEST_F(SQLEditorTextStorageTest, ColouredStretchesSurviveEditsAroundThem)
     EXPECT_EQ(coloured, (TextRange{0, storage->length()}));
     EXPECT_FALSE(storage->recolouringPending());
 }
+
+namespace
+{
+// One letter per character for its colour as shown (n normal, r reserved, l literal, c comment, o other,
+// - none; a line feed shows none, whatever it holds: /) and one per line for its blank-line mark: two
+// storages holding the same text compare as strings.
+QString colourMap(const SQLEditorTextStorage &storage)
+{
+    QString map;
+    map.reserve(int(storage.length()));
+    for (int at = 0; at < storage.length(); ++at) {
+        const QColor colour = colorAt(storage, at);
+        map += storage.text().at(at) == u'\n'            ? u'/'
+               : !colour.isValid()                       ? u'-'
+               : colour == storage.syntaxNormalColor()   ? u'n'
+               : colour == storage.syntaxReservedColor() ? u'r'
+               : colour == storage.syntaxLiteralColor()  ? u'l'
+               : colour == storage.syntaxCommentColor()  ? u'c'
+                                                         : u'o';
+    }
+    map += u'|';
+    for (QTextBlock block = storage.begin(); block.isValid(); block = block.next())
+        map += SQLEditorTextStorage::blockIsInQueryBreak(block) ? u'b' : u'.';
+    return map;
+}
+
+// Where two colour maps first differ, for a readable failure.
+std::string firstDifference(const QString &actual, const QString &expected)
+{
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return QStringLiteral("first difference at %1: «%2» against «%3»")
+        .arg(at)
+        .arg(actual.mid(at, 40), expected.mid(at, 40))
+        .toStdString();
+}
+} // namespace
+
+// An opener typed in the middle of a long, wholly coloured text turns what follows into a literal or a
+// comment, or a quote pairing with a later one turns the rest inside out; closing it turns it back, and
+// so does deleting both. However the reparse and the recolouring in steps go about it, once settled
+// the colours equal those of the same text loaded and coloured anew.
+TEST_F(SQLEditorTextStorageTest, OpenersInALongTextSettleToTheColoursOfAFreshParse)
+{
+    struct Case {
+        const char *connectionType;
+        QString opener;
+        QString closer;
+    };
+    const Case cases[] = {
+        {"", "'", "'"},      {"", "\"", "\""},           {"", "/*", "*/"},
+        {"", "--", "\n"},    {"PostgreSQL", "$$", "$$"}, {"PostgreSQL", "'", "'"},
+        {"MySQL", "`", "`"}, {"MySQL", "'", "'"},        {"SQLite", "[", "]"},
+    };
+    QString script;
+    for (int k = 0; k < 1500; ++k) {
+        script += QStringLiteral("select 'it''s %1', \"c\", `q` from t -- it's\n"
+                                 "/* don't */ where $$x$$ = [y] ;\n")
+                      .arg(k);
+        if (k % 7 == 0)
+            script += u'\n';
+    }
+    const auto settledLike = [&](const Case &c, const QString &text) {
+        processEvents();
+        ASSERT_WAIT_FOR(!storage->recolouringPending());
+        ASSERT_EQ(storage->string(), text);
+        SQLEditorTextStorage fresh;
+        fresh.setReservedWords({"select", "from", "where"});
+        fresh.setDialectForConnectionType(c.connectionType);
+        fresh.replaceContents(text);
+        processEvents();
+        for (qint64 at = 0; at < fresh.length(); at += 50000)
+            fresh.redrawSyntaxInRange({at, std::min<qint64>(50000, fresh.length() - at)});
+        const QString actual = colourMap(*storage), expected = colourMap(fresh);
+        EXPECT_TRUE(actual == expected)
+            << c.connectionType << " " << c.opener.toStdString() << ": " << firstDifference(actual, expected);
+    };
+    for (const Case &c : cases) {
+        storage = std::make_unique<SQLEditorTextStorage>();
+        storage->setReservedWords({"select", "from", "where"});
+        storage->setDialectForConnectionType(c.connectionType);
+        load(script);
+        showAll();
+        const int middle = int(script.indexOf(u'\n', script.size() / 2)) + 1;
+        QString text = script;
+
+        insert(middle, c.opener);
+        text.insert(middle, c.opener);
+        settledLike(c, text);
+
+        const int closing = middle + int(c.opener.size()) + 12;
+        insert(closing, c.closer);
+        text.insert(closing, c.closer);
+        settledLike(c, text);
+
+        QTextCursor cursor(storage.get());
+        cursor.setPosition(closing);
+        cursor.setPosition(closing + int(c.closer.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setPosition(middle);
+        cursor.setPosition(middle + int(c.opener.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        settledLike(c, script);
+    }
+}
