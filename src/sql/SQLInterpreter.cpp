@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -82,10 +84,17 @@ bool isComparison(const QString &text)
     return text.back() == u'=' && (first == u'!' || first == u'>' || first == u'<');
 }
 
+// The words whose text decides a neighbour's role in the passes below. The passes read them only
+// through isRoleWord, so this list is also every word nameDecidesNoRole must turn away.
+enum class RoleWord { Set, Table, View, Index, Order, Group };
+constexpr std::array<QLatin1StringView, 6> roleWords = {"set"_L1,   "table"_L1, "view"_L1,
+                                                        "index"_L1, "order"_L1, "group"_L1};
+
 // Whether the text is the word in any letter case, as its lower-case form would tell. The words asked
 // for are ASCII, and no other letter lowers to one of theirs, so a non-ASCII text is none of them.
-bool isWord(const I &component, QLatin1StringView word)
+bool isRoleWord(const I &component, RoleWord role)
 {
+    const QLatin1StringView word = roleWords[size_t(role)];
     const QString &text = component.text();
     if (text.size() != word.size())
         return false;
@@ -214,8 +223,7 @@ bool SQLInterpreter::nameDecidesNoRole(const QString &name)
     if (keywordRole(name) != I::None || name == AutoCompleteMarker)
         return false;
     // Folding letter case more widely than the passes do only turns more names away.
-    for (const QLatin1StringView word :
-         {"set"_L1, "table"_L1, "view"_L1, "index"_L1, "order"_L1, "group"_L1}) {
+    for (const QLatin1StringView word : roleWords) {
         if (name.compare(word, Qt::CaseInsensitive) == 0)
             return false;
     }
@@ -360,8 +368,8 @@ void SQLInterpreter::_basicKeywordDependencyRun(const Words &words) const
             } else if (r1 == I::Update) {
                 component->setInterpreterComponentType(I::TableName);
             } else if (r1 == I::TableName && r2 == I::Update) {
-                component->setInterpreterComponentType(isWord(*component, "set"_L1) ? I::Set
-                                                                                    : I::UpdateAlias);
+                component->setInterpreterComponentType(
+                    isRoleWord(*component, RoleWord::Set) ? I::Set : I::UpdateAlias);
             } else if (r1 == I::UpdateAlias && r2 == I::TableName && r3 == I::Update) {
                 component->setInterpreterComponentType(I::Set);
                 (*p1)->setInterpreterComponentType(I::TableAlias);
@@ -373,7 +381,8 @@ void SQLInterpreter::_basicKeywordDependencyRun(const Words &words) const
                 component->setInterpreterComponentType(I::Join);
                 component->setRefers(*p1);
             } else if (r1 == I::ObjectKind && r2 == I::DDLVerb) {
-                const bool tableOrView = isWord(**p1, "table"_L1) || isWord(**p1, "view"_L1);
+                const bool tableOrView =
+                    isRoleWord(**p1, RoleWord::Table) || isRoleWord(**p1, RoleWord::View);
                 component->setInterpreterComponentType(tableOrView ? I::TableName : I::ObjectName);
                 component->setRefers(*p1);
             } else if (r1 == I::Into && r2 == I::Insert) {
@@ -382,7 +391,7 @@ void SQLInterpreter::_basicKeywordDependencyRun(const Words &words) const
                 component->setInterpreterComponentType(I::TableDefinition);
             } else if (r1 == I::TableName && r2 == I::Into) {
                 component->setInterpreterComponentType(I::InsertColumn);
-            } else if (r1 == I::ObjectName && r2 == I::ObjectKind && isWord(**p2, "index"_L1)) {
+            } else if (r1 == I::ObjectName && r2 == I::ObjectKind && isRoleWord(**p2, RoleWord::Index)) {
                 component->setInterpreterComponentType(I::IndexTable);
             }
         }
@@ -495,8 +504,8 @@ void SQLInterpreter::_markColumnRun(const SQLInterpreterComponentList &component
             inFrom = false;
             term = 0;
         } else if (role == I::GroupOrOrder) {
-            inOrderBy = isWord(*component, "order"_L1);
-            inGroupBy = isWord(*component, "group"_L1);
+            inOrderBy = isRoleWord(*component, RoleWord::Order);
+            inGroupBy = isRoleWord(*component, RoleWord::Group);
             inWhere = false;
             inFrom = false;
             term = 0;
