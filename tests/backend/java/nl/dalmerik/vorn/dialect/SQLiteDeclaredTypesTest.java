@@ -73,6 +73,20 @@ public final class SQLiteDeclaredTypesTest {
                                driversType(metaData, index));
                 }
             }
+            // A second schema (an attached database) and a view over it declare their columns alike.
+            statement.execute("ATTACH DATABASE ':memory:' AS other");
+            statement.execute("CREATE TABLE other.u (d DECIMAL(12, 4), v VARCHAR ( 7 ))");
+            statement.execute("CREATE TEMP VIEW w AS SELECT d AS wd, v AS wv FROM other.u");
+            statement.execute("INSERT INTO other.u VALUES (1.5, 'x')");
+            try (ResultSet rows = statement.executeQuery("SELECT u.d, u.v, w.wd, w.wv FROM other.u u, w")) {
+                ResultSetMetaData metaData = rows.getMetaData();
+                for (int index = 1; index <= metaData.getColumnCount(); index++) {
+                    if (SQLiteDeclaredTypes.read(metaData, index) == null)
+                        failures.add("attached, column " + index + ": not read by hand");
+                    expect("attached, column " + index, dialect.declaredType(metaData, index),
+                           driversType(metaData, index));
+                }
+            }
         }
     }
 
