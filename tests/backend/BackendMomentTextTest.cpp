@@ -1,10 +1,12 @@
-// Dates and times of a statement's result cross as the text the database wrote and are shown in the user's
-// pattern on this side. What they show must be what the backend's own reading and writing shows, which
-// the rows of a table opened from the browser still go through: for many patterns, rounding at midnight
-// or not, random values and the awkward ones (fractions of every length, midnight, pre-1900, BC, NULL
-// against an empty text, text that is no date, a line break or an emoji after a date).
+// Dates and times of a result cross as the text the database wrote and are shown in the user's pattern on
+// this side, for a statement's rows and for those of a table opened from the browser (read with their
+// identities) alike. What they show must be what the backend's own display shows, which an export's
+// display values still go through: for many patterns, rounding at midnight or not, random values and the
+// awkward ones (fractions of every length, midnight, pre-1900, BC, NULL against an empty text, text that
+// is no date, a line break or an emoji after a date).
 #include "BackendTestSupport.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornExportCursorClient.h"
 #include "client/VornResultset.h"
 
 #include <QRandomGenerator>
@@ -178,6 +180,26 @@ std::vector<QStringList> cells(TestRootClient &root, const QStringList &columns)
     }
     return rows;
 }
+
+// Every cell of the query's rows as the backend itself shows them (an export's display values).
+std::vector<QStringList> backendDisplay(TestRootClient &root, const QString &sql, const QStringList &columns)
+{
+    std::vector<QStringList> rows;
+    const std::unique_ptr<VornExportCursorClient> cursor = VornExportCursorClient::forQuery(root, sql);
+    if (!cursor || !cursor->begin())
+        return rows;
+    const QStringList names = cursor->columnNames();
+    while (const std::shared_ptr<const PackedRows> batch = cursor->nextRows()) {
+        for (int row = 0; row < batch->rowCount(); ++row) {
+            QStringList texts;
+            for (const QString &column : columns)
+                texts << batch->cell(row, int(names.indexOf(column))).string();
+            rows.push_back(texts);
+        }
+    }
+    cursor->close();
+    return rows;
+}
 } // namespace
 
 TEST_P(BackendMomentTextTest, DatesAndTimesShowAsTheBackendShowsThem)
@@ -198,22 +220,26 @@ TEST_P(BackendMomentTextTest, DatesAndTimesShowAsTheBackendShowsThem)
                 QString("%1, rounding at midnight %2").arg(pattern).arg(roundMidnight).toStdString());
             TestRootClient root(2000, pattern, roundMidnight);
             ASSERT_TRUE(root.connect(target_, 10, 1)) << root.lastErrorMessage().toStdString();
-            ASSERT_TRUE(root.execute("SELECT * FROM " + table + " ORDER BY id"))
-                << root.lastErrorMessage().toStdString();
-            const std::vector<QStringList> shown = cells(root, columns);
+            const QString query = "SELECT * FROM " + table + " ORDER BY id";
+            const std::vector<QStringList> expected = backendDisplay(root, query, columns);
+            ASSERT_TRUE(root.execute(query)) << root.lastErrorMessage().toStdString();
+            const std::vector<QStringList> fromStatement = cells(root, columns);
             const std::shared_ptr<VornBrowserClient> browser = root.browser();
             ASSERT_TRUE(browser->selectElement(browser->selectedSchema(), "TABLE", table).successful)
                 << root.lastErrorMessage().toStdString();
-            ASSERT_FALSE(root.resultset()->readOnly()) << "read with the backend's own display texts";
-            const std::vector<QStringList> expected = cells(root, columns);
-            ASSERT_EQ(shown.size(), moments.size());
+            ASSERT_FALSE(root.resultset()->readOnly()) << "read with the rows' identities";
+            const std::vector<QStringList> fromBrowser = cells(root, columns);
             ASSERT_EQ(expected.size(), moments.size());
-            for (size_t row = 0; row < moments.size(); ++row) {
-                for (qsizetype column = 1; column < columns.size(); ++column) {
-                    EXPECT_EQ(shown[row][column].isNull(), expected[row][column].isNull())
-                        << "row " << row + 1 << ", " << columns[column].toStdString();
-                    EXPECT_EQ(shown[row][column], expected[row][column])
-                        << "row " << row + 1 << ", " << columns[column].toStdString();
+            for (const auto &[path, shown] :
+                 {std::pair{"statement", fromStatement}, {"browser", fromBrowser}}) {
+                ASSERT_EQ(shown.size(), moments.size()) << path;
+                for (size_t row = 0; row < moments.size(); ++row) {
+                    for (qsizetype column = 1; column < columns.size(); ++column) {
+                        EXPECT_EQ(shown[row][column].isNull(), expected[row][column].isNull())
+                            << path << ", row " << row + 1 << ", " << columns[column].toStdString();
+                        EXPECT_EQ(shown[row][column], expected[row][column])
+                            << path << ", row " << row + 1 << ", " << columns[column].toStdString();
+                    }
                 }
             }
         }

@@ -78,6 +78,22 @@ final class EncodedRows {
         }
     }
 
+    /**
+     * The tag each column's dates and times cross with (MOMENT or MOMENT_TIME) where the native side can show
+     * them in the user's pattern; 0 where they are shown here.
+     */
+    static char[] momentTags(ResultColumn[] columns, TimestampFormat format) {
+        char[] tags = new char[columns.length];
+        for (int i = 0; i < columns.length; i++) {
+            ValueKind kind = columns[i].kind;
+            if (kind == ValueKind.TIME && format.nativeTimes())
+                tags[i] = MOMENT_TIME;
+            else if ((kind == ValueKind.DATE || kind == ValueKind.TIMESTAMP) && format.nativeDateTimes())
+                tags[i] = MOMENT;
+        }
+        return tags;
+    }
+
     /** The database's text of a date or time (tag MOMENT or MOMENT_TIME), shown by the native side. */
     void appendMoment(char tag, String text) {
         appendText(tag, text);

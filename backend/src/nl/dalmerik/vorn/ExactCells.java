@@ -21,12 +21,17 @@ final class ExactCells {
     private final TimestampFormat format;
     /** Exact values are kept as the database's own text, and bound back as the dialect binds that text. */
     private final boolean byText;
+    /** Per column: the tag its dates and times cross with to be shown natively (EncodedRows.momentTags). */
+    private final char[] momentTags;
+    /** The fields of the moment a cell names, read anew for each (rows are read under the session lock). */
+    private final MomentFields moment = new MomentFields();
 
-    ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format) {
+    ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format, char[] momentTags) {
         this.dialect = dialect;
         this.columns = columns;
         this.format = format;
         this.byText = dialect.findsRowsByText();
+        this.momentTags = momentTags;
     }
 
     /** Whether a key column of this type finds its row again from the value the driver gives. */
@@ -80,7 +85,6 @@ final class ExactCells {
     private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes)
         throws SQLException {
         batch.beginRow();
-        MomentFields moment = new MomentFields();
         for (int i = 0; i < columns.length; i++) {
             ResultColumn column = columns[i];
             Object exact;
@@ -90,9 +94,12 @@ final class ExactCells {
                 // statement's values in binary).
                 exact = dialect.readRawValue(rows, i + 1, column, format);
                 boolean named = exact != null && ValueReader.read(column.kind, (String) exact, moment);
-                batch.appendCell(exact == null ? null
-                                               : ValueReader.displayMoment((String) exact, named ? moment : null,
-                                                                           column.kind, format));
+                if (exact != null && momentTags[i] != 0)
+                    batch.appendMoment(momentTags[i], (String) exact);
+                else
+                    batch.appendCell(exact == null ? null
+                                                   : ValueReader.displayMoment((String) exact, named ? moment : null,
+                                                                               column.kind, format));
                 hashes[i] = named ? momentHash(column.kind, moment) : hash(exact);
             } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
                 Object shown = dialect.readValue(rows, i + 1, column, format);

@@ -118,7 +118,7 @@ public class VornResultset {
         this.format = root.settings().format;
         this.rowLimit = root.settings().rowLimit;
         this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
-        this.momentTags = momentTags(columns, format);
+        this.momentTags = EncodedRows.momentTags(columns, format);
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
         this.pending = new EncodedRows(0, columns.length);
@@ -126,19 +126,6 @@ public class VornResultset {
         this.pendingIdentities = newIdentities(0);
         this.identities = newIdentities(0);
         session.openResult = this;
-    }
-
-    /** The tag each column's dates and times cross with (see momentTags), 0 where they are shown here. */
-    private static char[] momentTags(ResultColumn[] columns, TimestampFormat format) {
-        char[] tags = new char[columns.length];
-        for (int i = 0; i < columns.length; i++) {
-            ValueKind kind = columns[i].kind;
-            if (kind == ValueKind.TIME && format.nativeTimes())
-                tags[i] = EncodedRows.MOMENT_TIME;
-            else if ((kind == ValueKind.DATE || kind == ValueKind.TIMESTAMP) && format.nativeDateTimes())
-                tags[i] = EncodedRows.MOMENT;
-        }
-        return tags;
     }
 
     /**
@@ -730,7 +717,7 @@ public class VornResultset {
         tableName = key.name;
         int[] keyColumns = key.refusal == null ? keyColumns(key.columnNames) : null;
         String refusal = key.refusal != null ? key.refusal : keyColumns == null ? "NOPRIMARY" : null;
-        ExactCells cells = new ExactCells(session.dialect, columns, format);
+        ExactCells cells = new ExactCells(session.dialect, columns, format, momentTags);
         for (int k = 0; refusal == null && k < keyColumns.length; k++) {
             if (!cells.findsExactly(columns[keyColumns[k]]))
                 refusal = "UNSUPPORTEDCOLUMNTYPE";
