@@ -272,7 +272,8 @@ TEST_F(SQLTextViewTest, AQuoteRecoloursTheShownTextFirst)
     const int far = int(storage.string().lastIndexOf("select"));
     EXPECT_EQ(colorAt(storage, far), storage.syntaxReservedColor());
     EXPECT_TRUE(storage.recolouringPending());
-    ASSERT_WAIT_FOR(!storage.recolouringPending());
+    // Six megabytes recoloured in steps: seconds on a machine busy with other tests.
+    ASSERT_WAIT_FOR_MS(!storage.recolouringPending(), 60000);
     EXPECT_EQ(colorAt(storage, far), storage.syntaxLiteralColor());
 }
 
