@@ -6,7 +6,6 @@
 // is no date, a line break or an emoji after a date).
 #include "BackendTestSupport.h"
 #include "client/VornBrowserClient.h"
-#include "client/VornExportCursorClient.h"
 #include "client/VornResultset.h"
 
 #include <QRandomGenerator>
@@ -162,10 +161,11 @@ QString insertStatement(const QString &database, const std::vector<Moment> &mome
     return "INSERT INTO " + table + " VALUES " + rows.join(", ");
 }
 
-// Every cell of the result's rows, all read, by column name; a null string for SQL NULL.
-std::vector<QStringList> cells(TestRootClient &root, const QStringList &columns)
+// Every row of the result, all read, as rowsOf gives the backend's: the columns' texts joined by "|",
+// NULL as "<null>".
+QStringList cells(TestRootClient &root, const QStringList &columns)
 {
-    std::vector<QStringList> rows;
+    QStringList rows;
     const VornResultsetPtr result = root.resultset();
     if (!result)
         return rows;
@@ -174,30 +174,12 @@ std::vector<QStringList> cells(TestRootClient &root, const QStringList &columns)
     for (int row = 1; row <= result->rowCount(); ++row) {
         const std::optional<VornRow> fetched = result->getRow(row);
         QStringList texts;
-        for (const QString &column : columns)
-            texts << (fetched ? fetched->cell(result->columnIndex(column)).string() : QString("missing"));
-        rows.push_back(texts);
-    }
-    return rows;
-}
-
-// Every cell of the query's rows as the backend itself shows them (an export's display values).
-std::vector<QStringList> backendDisplay(TestRootClient &root, const QString &sql, const QStringList &columns)
-{
-    std::vector<QStringList> rows;
-    const std::unique_ptr<VornExportCursorClient> cursor = VornExportCursorClient::forQuery(root, sql);
-    if (!cursor || !cursor->begin())
-        return rows;
-    const QStringList names = cursor->columnNames();
-    while (const std::shared_ptr<const PackedRows> batch = cursor->nextRows()) {
-        for (int row = 0; row < batch->rowCount(); ++row) {
-            QStringList texts;
-            for (const QString &column : columns)
-                texts << batch->cell(row, int(names.indexOf(column))).string();
-            rows.push_back(texts);
+        for (const QString &column : columns) {
+            const QString text = fetched ? fetched->cell(result->columnIndex(column)).string() : "missing";
+            texts << (text.isNull() ? "<null>" : text);
         }
+        rows << texts.join('|');
     }
-    cursor->close();
     return rows;
 }
 } // namespace
@@ -221,26 +203,20 @@ TEST_P(BackendMomentTextTest, DatesAndTimesShowAsTheBackendShowsThem)
             TestRootClient root(2000, pattern, roundMidnight);
             ASSERT_TRUE(root.connect(target_, 10, 1)) << root.lastErrorMessage().toStdString();
             const QString query = "SELECT * FROM " + table + " ORDER BY id";
-            const std::vector<QStringList> expected = backendDisplay(root, query, columns);
+            const QStringList expected = rowsOf(root, query);
             ASSERT_TRUE(root.execute(query)) << root.lastErrorMessage().toStdString();
-            const std::vector<QStringList> fromStatement = cells(root, columns);
+            const QStringList fromStatement = cells(root, columns);
             const std::shared_ptr<VornBrowserClient> browser = root.browser();
             ASSERT_TRUE(browser->selectElement(browser->selectedSchema(), "TABLE", table).successful)
                 << root.lastErrorMessage().toStdString();
             ASSERT_FALSE(root.resultset()->readOnly()) << "read with the rows' identities";
-            const std::vector<QStringList> fromBrowser = cells(root, columns);
-            ASSERT_EQ(expected.size(), moments.size());
+            const QStringList fromBrowser = cells(root, columns);
+            ASSERT_EQ(expected.size(), qsizetype(moments.size())) << expected.value(0).toStdString();
             for (const auto &[path, shown] :
                  {std::pair{"statement", fromStatement}, {"browser", fromBrowser}}) {
-                ASSERT_EQ(shown.size(), moments.size()) << path;
-                for (size_t row = 0; row < moments.size(); ++row) {
-                    for (qsizetype column = 1; column < columns.size(); ++column) {
-                        EXPECT_EQ(shown[row][column].isNull(), expected[row][column].isNull())
-                            << path << ", row " << row + 1 << ", " << columns[column].toStdString();
-                        EXPECT_EQ(shown[row][column], expected[row][column])
-                            << path << ", row " << row + 1 << ", " << columns[column].toStdString();
-                    }
-                }
+                ASSERT_EQ(shown.size(), expected.size()) << path;
+                for (qsizetype row = 0; row < shown.size(); ++row)
+                    EXPECT_EQ(shown[row], expected[row]) << path << ", row " << row + 1;
             }
         }
     }
@@ -279,11 +255,8 @@ TEST_P(BackendMomentTextTest, DatesShowInThePattern)
         ASSERT_TRUE(root.run("CREATE TABLE " + table + " (ts TIMESTAMP)"));
         ASSERT_TRUE(root.run("INSERT INTO " + table + " VALUES (?), (NULL)", {c.text}));
         ASSERT_TRUE(root.execute("SELECT ts FROM " + table));
-        const std::vector<QStringList> shown = cells(root, {"ts"});
-        ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[0][0], c.shown);
-        EXPECT_FALSE(shown[0][0].isNull());
-        EXPECT_TRUE(shown[1][0].isNull());
+        // An empty text stays apart from NULL ("<null>").
+        EXPECT_EQ(cells(root, {"ts"}), QStringList({c.shown, "<null>"}));
         root.execute("DROP TABLE " + table);
     }
 }

@@ -3,7 +3,9 @@
 #include "TestServers.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
+#include "client/JavaCall.h"
 #include "client/SqlConnectionClient.h"
+#include "client/VornExportCursorClient.h"
 #include "platform/Bundle.h"
 
 #include <QDebug>
@@ -124,4 +126,24 @@ void JavaThread::join()
 {
     if (thread_.joinable())
         thread_.join();
+}
+
+QStringList rowsOf(VornRootClient &root, const QString &sql)
+{
+    QStringList rows;
+    auto cursor = VornExportCursorClient::forQuery(root, sql);
+    if (!cursor || !cursor->begin())
+        return {"<failed: " + (cursor ? cursor->failure() : JavaCall::takeFailure()) + ">"};
+    while (auto batch = cursor->nextRows()) {
+        for (int row = 0; row < batch->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < batch->columnCount(); ++column) {
+                const QString text = batch->cell(row, column).string();
+                cells << (text.isNull() ? "<null>" : text);
+            }
+            rows << cells.join('|');
+        }
+    }
+    cursor->close();
+    return rows;
 }

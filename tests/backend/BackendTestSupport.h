@@ -43,6 +43,10 @@ std::optional<DatabaseTarget> serverTarget(const QString &type);
 // An empty SQLite database file in the folder.
 DatabaseTarget sqliteTarget(const QTemporaryDir &folder, const QString &fileName = "test.db");
 
+// Every row of the query as the backend itself shows it (an export cursor's display values), each
+// row's cells joined by "|" (NULL as "<null>"); one "<failed: ...>" line when the query fails.
+QStringList rowsOf(VornRootClient &root, const QString &sql);
+
 // A VornRoot of its own, initialised like a document's root (with quick filters that compare numbers
 // exactly), through its typed client.
 class TestRootClient : public VornRootClient

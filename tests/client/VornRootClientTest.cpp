@@ -51,7 +51,7 @@ VornRootClientPtr initializedRoot()
 }
 
 // The rows the query gives, as the root's result set counts them; -1 without a result set.
-int rowsOf(VornRootClient &root, const QString &query)
+int rowCountOf(VornRootClient &root, const QString &query)
 {
     EXPECT_TRUE(run(root, query));
     const std::optional<ResultsetState> state = root.resultsetState();
@@ -148,7 +148,7 @@ TEST_P(VornRootClientTest, CommitAndRollbackEndTheTransaction)
     const BackendOutcome rolledBack = root->rollback();
     EXPECT_TRUE(rolledBack.successful) << rolledBack.errorMessage.toStdString();
     EXPECT_FALSE(root->dirty());
-    EXPECT_EQ(rowsOf(*root, "SELECT v FROM vrc_transactions"), 0);
+    EXPECT_EQ(rowCountOf(*root, "SELECT v FROM vrc_transactions"), 0);
 
     ASSERT_TRUE(run(*root, "INSERT INTO vrc_transactions VALUES (2)"));
     EXPECT_TRUE(root->dirty());
@@ -158,7 +158,7 @@ TEST_P(VornRootClientTest, CommitAndRollbackEndTheTransaction)
     // Another connection sees the committed row.
     VornRootClientPtr other = connectedRoot(1);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(rowsOf(*other, "SELECT v FROM vrc_transactions"), 1);
+    EXPECT_EQ(rowCountOf(*other, "SELECT v FROM vrc_transactions"), 1);
     other->deInitialize();
 
     EXPECT_TRUE(run(*root, "DROP TABLE vrc_transactions"));

@@ -1,7 +1,7 @@
 #pragma once
 
-// A connected root of its own for export tests, on the SQLite file or a test server, and the rows
-// an export cursor hands out as plain text.
+// A connected root of its own for export tests, on the SQLite file or a test server (the rows an
+// export cursor hands out as plain text: rowsOf, BackendTestSupport.h).
 #include "../backend/BackendTestSupport.h"
 #include "RootLendingDocument.h"
 #include "TestServers.h"
@@ -83,27 +83,6 @@ inline ::testing::AssertionResult run(VornRootClient &root, const QString &sql)
     if (outcome)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << sql.toStdString() << ": " << outcome.errorMessage.toStdString();
-}
-
-// Every row of the query, each row's cells joined by "|" (NULL as "<null>").
-inline QStringList rowsOf(VornRootClient &root, const QString &sql)
-{
-    QStringList rows;
-    auto cursor = VornExportCursorClient::forQuery(root, sql);
-    if (!cursor || !cursor->begin())
-        return {"<failed: " + (cursor ? cursor->failure() : JavaCall::takeFailure()) + ">"};
-    while (auto batch = cursor->nextRows()) {
-        for (int row = 0; row < batch->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < batch->columnCount(); ++column) {
-                const QString text = batch->cell(row, column).string();
-                cells << (text.isNull() ? "<null>" : text);
-            }
-            rows << cells.join('|');
-        }
-    }
-    cursor->close();
-    return rows;
 }
 
 inline QByteArray fileBytes(const QString &path)
