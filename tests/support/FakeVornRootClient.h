@@ -486,6 +486,8 @@ public:
     std::shared_ptr<VornRecyclebinClient> recyclebin() const override { return recyclebinClient; }
     bool analysisSupported() const override { return analyses; }
     std::shared_ptr<VornAnalyserClient> analyse() const override { return analyserClient; }
+    bool transactionOpen() const override { return openTransaction; }
+    int transactionSeconds() const override { return openTransaction ? 0 : -1; }
     int dirtySeconds() const override { return 0; }
     void resetDirtySeconds() override {}
 
@@ -563,6 +565,7 @@ public:
     std::atomic<bool> connected{true};
     std::atomic<bool> reservedByOther{false};
     std::atomic<bool> dirtyConnection{false};
+    std::atomic<bool> openTransaction{false};
     std::atomic<bool> abortedTransaction{false};
     std::atomic<bool> reservedHere{false};
     std::atomic<int> releases{0};
