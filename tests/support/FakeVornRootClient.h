@@ -172,6 +172,7 @@ class FakeVornBrowserClient : public VornBrowserClient
 public:
     QString selectedSchema() const override { return schemaName; }
     void refresh() override {}
+    bool showsObjectRows() const override { return !objectName.isEmpty(); }
     QString name() const override { return objectName; }
     QString schema() const override { return schemaName; }
     QString type() const override { return objectType; }

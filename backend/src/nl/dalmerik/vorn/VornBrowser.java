@@ -486,6 +486,15 @@ public class VornBrowser {
         session.cancel();
     }
 
+    /**
+     * The rows shown are the browser's object's own (a table or view it opened, with its filter and sort),
+     * which the browser may read again by itself; a statement's result is not: running the user's statement
+     * again is for the user to ask.
+     */
+    public boolean showsObjectRows() {
+        return shown() != null;
+    }
+
     /** Only results of statements that change nothing can be fetched again. */
     public boolean canRefresh() {
         VornResultset shown = root.resultset();
