@@ -167,6 +167,7 @@ TEST_P(BackendSessionTransactionTest, ReadingLeavesNoTransactionHoldingLocks)
     ASSERT_TRUE(observer->run("CREATE TABLE " + many + " (id INTEGER PRIMARY KEY)"));
     ASSERT_TRUE(observer->run("INSERT INTO " + many + " " + fill));
     const QString id = GetParam() == "SQLite" ? QString() : sessionId();
+    ASSERT_TRUE(root->rollback().successful); // the transaction of the user's statement above
     if (GetParam() == "MySQL") { // a metadata lock the reader kept makes the ALTER below wait and fail
         ASSERT_TRUE(observer->run("SET SESSION lock_wait_timeout = 1"));
     }

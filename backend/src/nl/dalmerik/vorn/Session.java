@@ -228,9 +228,19 @@ public final class Session {
      * lock.
      */
     private void endTransactionIfClean() {
-        if (autoCommit || ended || broken || userHoldsTransaction || userTransactionSince != 0 || dirty()
-            || openResult != null || !cursors.isEmpty())
+        if (autoCommit || ended || broken || openResult != null || !cursors.isEmpty())
             return;
+        if (userHoldsTransaction || userTransactionSince != 0 || dirty()) {
+            // The user's: what it holds is learnt once nothing streams in it (a routine called from a query
+            // may have written), where a question cannot break the user's next statement.
+            try {
+                if (!dirty() && !snapshotPending)
+                    learnTransactionWork();
+            } catch (RuntimeException e) {
+                // The question is the backend's own; the next action finds a failed connection out.
+            }
+            return;
+        }
         try {
             if (!dialect.transactionOpen(connection))
                 return;
