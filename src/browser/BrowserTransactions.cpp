@@ -43,7 +43,7 @@ BrowserTransactions::BrowserTransactions(ConnectedController &connection,
 bool BrowserTransactions::canCommitOrRollback() const
 {
     const VornRootClientPtr &root = connection_.vornRoot();
-    return root->hasConnection() && !root->reserved() && root->dirty();
+    return root->hasConnection() && !root->reserved() && (root->dirty() || root->transactionOpen());
 }
 
 bool BrowserTransactions::canCommit() const

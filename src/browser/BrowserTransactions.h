@@ -22,7 +22,8 @@ public:
 
     BrowserTransactions(ConnectedController &connection, std::function<void(bool commit)> ended);
 
-    // Connected, the root free, and the connection holding uncommitted work.
+    // Connected, the root free, and the connection holding uncommitted work or a transaction of the
+    // user's (which may hold only locks or settings).
     bool canCommitOrRollback() const;
     // As canCommitOrRollback, and the transaction not ended by a failure: a commit would keep nothing.
     bool canCommit() const;

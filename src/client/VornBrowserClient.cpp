@@ -29,6 +29,11 @@ void VornBrowserClient::stopStoppableStatement()
     JavaCall::send(browser_, QStringLiteral("stopStoppableStatement"));
 }
 
+bool VornBrowserClient::showsObjectRows() const
+{
+    return JavaCall::send(browser_, QStringLiteral("showsObjectRows")).toBool();
+}
+
 bool VornBrowserClient::canRefresh() const
 {
     return JavaCall::send(browser_, QStringLiteral("canRefresh")).toBool();

@@ -70,6 +70,9 @@ public:
     virtual bool previousStateHadFilterOrSort(const QString &schema, const QString &type,
                                               const QString &name);
 
+    // The rows shown are the browser's object's own (a table or view it opened), not a statement's
+    // result: the browser may read them again by itself.
+    virtual bool showsObjectRows() const;
     // The shown result can be fetched again: only the result of a statement that changes nothing can.
     virtual bool canRefresh() const;
     // Reads the current object's contents again; the outcome is the root's lastOutcome().

@@ -225,6 +225,16 @@ bool VornRootClient::databaseHasRecycleBin() const
     return ask("supportsRecycleBin");
 }
 
+bool VornRootClient::transactionOpen() const
+{
+    return ask("transactionOpen");
+}
+
+int VornRootClient::transactionSeconds() const
+{
+    return JavaCall::send(root_, s("transactionSeconds")).toInt();
+}
+
 int VornRootClient::dirtySeconds() const
 {
     return JavaCall::send(root_, s("dirtySeconds")).toInt();

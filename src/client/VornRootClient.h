@@ -138,6 +138,12 @@ public:
     virtual bool transactionAborted() const;
     // DDL commits the open transaction on this database.
     virtual bool dataDefinitionCausesTransactionCommit() const;
+    // A transaction in which a statement of the user's ran is open (manual-commit mode), whatever it
+    // holds: changes, a locked row, a table lock, only reads. Only the user ends it.
+    virtual bool transactionOpen() const;
+    // Seconds since the user's open transaction began; -1 while none is open.
+    virtual int transactionSeconds() const;
+    // Seconds the open-transaction reminder has counted, since the transaction began or the last reset.
     virtual int dirtySeconds() const;
     virtual void resetDirtySeconds();
 

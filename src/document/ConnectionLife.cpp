@@ -256,7 +256,8 @@ void ConnectionLife::cancelConnectingWait(bool wait, std::function<void()> done)
 void ConnectionLife::checkForOutstandingTransaction()
 {
     VornRootClient &root = *session_.vornRoot;
-    if (!root.hasConnection() || !root.dirty())
+    // A transaction that holds only locks (a row read FOR UPDATE) keeps other sessions waiting all the same.
+    if (!root.hasConnection() || !(root.dirty() || root.transactionOpen()))
         return;
     if (root.dirtySeconds() < dirtyWarningSeconds)
         return;

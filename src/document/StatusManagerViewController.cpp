@@ -45,6 +45,17 @@ QString connectTooltip(qint64 state, const QString &name)
     }
 }
 
+// How long the transaction has been open: "5s", "1m1s", "1h2m", as the busy text counts.
+QString elapsedText(qint64 seconds)
+{
+    const qint64 minutes = seconds / 60;
+    if (seconds < 60)
+        return QStringLiteral("%1s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1m%2s").arg(minutes).arg(seconds - 60 * minutes);
+    return QStringLiteral("%1h%2m").arg(seconds / 3600).arg(minutes % 60);
+}
+
 QString recordsText(qint64 count, bool fullyLoaded, bool loadFailed)
 {
     if (loadFailed)
@@ -80,6 +91,8 @@ StatusManagerViewController::StatusManagerViewController(QWidget *parent)
         QStringLiteral("NotConnected"), QString(), [this] { connectButtonPressed(); }, QKeySequence());
     // "Not connected" beside the icon connects too, as the icon does.
     databaseView_->installEventFilter(this);
+    transactionClock_.setInterval(1000);
+    QObject::connect(&transactionClock_, &QTimer::timeout, this, [this] { updateUncommitted(); });
 }
 
 StatusManagerViewController::~StatusManagerViewController()
@@ -174,13 +187,23 @@ void StatusManagerViewController::updateReadOnly()
             QStringLiteral("ReadOnly"), reason, [this] { showReadOnly(); }, QKeySequence());
 }
 
-// Work that waits for Commit or Rollback is visible whatever made it.
+// Work that waits for Commit or Rollback is visible whatever made it, and so is a transaction of the
+// user's that holds no change (a row locked FOR UPDATE, an isolation level): with the time it is open.
 void StatusManagerViewController::updateUncommitted()
 {
-    const bool waiting = statusManager_->uncommittedChanges();
-    uncommittedView_->setShown(waiting);
-    if (!waiting)
+    if (!statusManager_) {
+        transactionClock_.stop();
         return;
+    }
+    const bool changes = statusManager_->uncommittedChanges();
+    const bool waiting = changes || statusManager_->transactionOpen();
+    uncommittedView_->setShown(waiting);
+    if (!waiting) {
+        transactionClock_.stop();
+        return;
+    }
+    if (!transactionClock_.isActive())
+        transactionClock_.start();
     if (statusManager_->transactionAborted()) {
         uncommittedView_->setText(QCoreApplication::translate("status", "Transaction failed"));
         uncommittedView_->setToolTip(QCoreApplication::translate(
@@ -189,9 +212,18 @@ void StatusManagerViewController::updateUncommitted()
             "ends it"));
         return;
     }
-    uncommittedView_->setText(QCoreApplication::translate("status", "Uncommitted changes"));
-    uncommittedView_->setToolTip(QCoreApplication::translate(
-        "status", "Changes of this connection wait for Commit (Ctrl+Shift+K) or Rollback (Ctrl+Shift+R)"));
+    const int seconds = statusManager_->transactionSeconds();
+    const QString what = changes ? QCoreApplication::translate("status", "Uncommitted changes")
+                                 : QCoreApplication::translate("status", "Transaction open");
+    uncommittedView_->setText(seconds < 0 ? what : QStringLiteral("%1 %2").arg(what, elapsedText(seconds)));
+    uncommittedView_->setToolTip(
+        changes ? QCoreApplication::translate(
+                      "status",
+                      "Changes of this connection wait for Commit (Ctrl+Shift+K) or Rollback (Ctrl+Shift+R)")
+                : QCoreApplication::translate(
+                      "status", "A transaction of this connection is open: what it holds (locked "
+                                "rows, table locks, its settings) stays until Commit (Ctrl+Shift+K) "
+                                "or Rollback (Ctrl+Shift+R)"));
 }
 
 void StatusManagerViewController::updateRecords()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QParallelAnimationGroup;
 class QWidget;
@@ -70,4 +71,6 @@ private:
     StatusManagerViewPart *readOnlyView_ = nullptr;
     StatusManagerViewPart *uncommittedView_ = nullptr;
     QPointer<QParallelAnimationGroup> animation_;
+    // Counts the open transaction's time on while the bar shows it.
+    QTimer transactionClock_;
 };

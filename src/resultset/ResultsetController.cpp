@@ -339,14 +339,28 @@ void ResultsetController::refresh()
         doRefresh(std::move(lease), QString());
 }
 
+// A pending edit was made against what the transaction held; it goes with the transaction. The rows of
+// an object the browser opened are read again (the browser's own read); a statement's result is let go
+// of instead: what it showed was read in the transaction that is gone, and running the statement again
+// would run what the user did not ask for (a function that writes, an UPDATE ... RETURNING).
 void ResultsetController::transactionRolledBack()
 {
-    // A pending edit was made against what the transaction held; it goes with the transaction.
     rowEdits_.cancel();
     if (!canRefresh())
         return;
-    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
-        doRefresh(std::move(lease), text("connection", "Successfully rolled back changes from the database"));
+    const QString rolledBack = text("connection", "Successfully rolled back changes from the database");
+    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    if (browser && browser->showsObjectRows()) {
+        if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
+            doRefresh(std::move(lease), rolledBack);
+        return;
+    }
+    vornRoot()->clearResultset();
+    resetResultsetFromRoot();
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate())
+        delegate->resultsetHasBeenUpdated();
+    if (statusManager())
+        statusManager()->setConnectionStatus(rolledBack);
 }
 
 void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)

@@ -537,6 +537,18 @@ bool StatusManager::uncommittedChanges() const
     return root && root->hasConnection() && root->dirty();
 }
 
+bool StatusManager::transactionOpen() const
+{
+    const auto root = vornRoot();
+    return root && root->hasConnection() && root->transactionOpen();
+}
+
+int StatusManager::transactionSeconds() const
+{
+    const auto root = vornRoot();
+    return root && root->hasConnection() ? root->transactionSeconds() : -1;
+}
+
 bool StatusManager::transactionAborted() const
 {
     const auto root = vornRoot();

@@ -103,6 +103,10 @@ public:
     bool uncommittedChanges() const;
     // The uncommitted changes are lost: a failure ended the transaction, which only a rollback ends.
     bool transactionAborted() const;
+    // A transaction of the user's is open (manual-commit mode), whatever it holds; and since how many
+    // seconds (-1: none is open).
+    bool transactionOpen() const;
+    int transactionSeconds() const;
     qint64 loadedRows() const;
     bool fullyLoaded() const;
     // Loading the current result's rows failed before its end: loadedRows is what arrived, not the

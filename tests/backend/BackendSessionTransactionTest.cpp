@@ -149,9 +149,11 @@ TEST_P(BackendSessionTransactionTest, AnExplainTakesTheParameterValues)
     EXPECT_FALSE(root->dirty()) << "an explain changes nothing";
 }
 
-// Reading (a table's rows, many rows the grid shows only the first of, an object's definition, a
-// statement of the user, one that fails) leaves no transaction open behind it once the reading is done:
-// another session's write or ALTER does not wait, and there is nothing to commit when the tab closes.
+// The program's own reading (a table's rows, many rows the grid shows only the first of, an object's
+// definition) leaves no transaction open behind it once the reading is done: another session's write or
+// ALTER does not wait, and there is nothing to commit when the tab closes. A statement of the user's, one
+// that fails too, changes nothing either, but the transaction it ran in is the user's: it holds what it
+// took until the user ends it.
 TEST_P(BackendSessionTransactionTest, ReadingLeavesNoTransactionHoldingLocks)
 {
     const QString many = QStringLiteral("sst_many");
@@ -165,6 +167,7 @@ TEST_P(BackendSessionTransactionTest, ReadingLeavesNoTransactionHoldingLocks)
     ASSERT_TRUE(observer->run("CREATE TABLE " + many + " (id INTEGER PRIMARY KEY)"));
     ASSERT_TRUE(observer->run("INSERT INTO " + many + " " + fill));
     const QString id = GetParam() == "SQLite" ? QString() : sessionId();
+    ASSERT_TRUE(root->rollback().successful); // the transaction of the user's statement above
     if (GetParam() == "MySQL") { // a metadata lock the reader kept makes the ALTER below wait and fail
         ASSERT_TRUE(observer->run("SET SESSION lock_wait_timeout = 1"));
     }
@@ -187,18 +190,24 @@ TEST_P(BackendSessionTransactionTest, ReadingLeavesNoTransactionHoldingLocks)
     const struct {
         const char *read;
         QString table;
+        bool users;
         std::function<void()> act;
     } reads[] = {
-        {"table rows", table, [&] { root->browser()->selectElement(schema, "TABLE", table); }},
-        {"many rows", many, [&] { root->browser()->selectElement(schema, "TABLE", many); }},
-        {"definition", table, [&] { root->browser()->elementDescription(schema, "TABLE", table); }},
-        {"statement", table, [&] { root->execute("SELECT * FROM " + table); }},
-        {"failed statement", table, [&] { root->execute("SELECT * FROM sst_missing"); }},
+        {"table rows", table, false, [&] { root->browser()->selectElement(schema, "TABLE", table); }},
+        {"many rows", many, false, [&] { root->browser()->selectElement(schema, "TABLE", many); }},
+        {"definition", table, false, [&] { root->browser()->elementDescription(schema, "TABLE", table); }},
+        {"statement", table, true, [&] { root->execute("SELECT * FROM " + table); }},
+        {"failed statement", table, true, [&] { root->execute("SELECT * FROM sst_missing"); }},
     };
     for (const auto &read : reads) {
         SCOPED_TRACE(read.read);
         read.act();
         EXPECT_FALSE(root->dirty()) << "nothing to commit";
+        if (read.users) {
+            ASSERT_TRUE(root->rollback().successful) << "the user ends it";
+        } else {
+            EXPECT_FALSE(root->transactionOpen());
+        }
         ASSERT_WAIT_FOR_MS(nothingHeld(read.table), 10000);
     }
     root->clearResultset();
@@ -285,6 +294,9 @@ TEST_P(BackendSessionTransactionTest, ASchemaMadeElsewhereJoinsTheListWhenTheUse
         ASSERT_TRUE(grantedMariaDbDatabase(other));
     }
     ASSERT_TRUE(root->run(postgres ? "SET search_path TO " + other : "USE " + other));
+    // PostgreSQL's session is asked once its transaction has read: until then a SET TRANSACTION, which
+    // must come before any query, may still follow the SET.
+    ASSERT_TRUE(root->run("SELECT 1"));
     EXPECT_EQ(root->sqlConnection()->currentSchema(), other);
     EXPECT_TRUE(root->browser()->schemas().contains(other))
         << root->browser()->schemas().join(", ").toStdString();

@@ -174,11 +174,15 @@ TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
         SCOPED_TRACE(c.path);
         c.act();
         EXPECT_EQ(root->dirty(), c.leavesWork);
+        if (c.leavesWork) {
+            EXPECT_TRUE(root->transactionOpen()) << "the transaction is the user's to end";
+        }
         if (postgres) {
             EXPECT_EQ(postgresSaysWork(), c.leavesWork);
         }
         ASSERT_TRUE(root->rollback().successful) << root->lastOutcome().errorMessage.toStdString();
         EXPECT_FALSE(root->dirty());
+        EXPECT_FALSE(root->transactionOpen());
         run(*observer, "DROP TABLE IF EXISTS " + madeTable);
     }
 }

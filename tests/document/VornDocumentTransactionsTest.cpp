@@ -233,12 +233,94 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
         EXPECT_TRUE(toolbarOffers("rollback:"));
         EXPECT_TRUE(document->session().statusManager->uncommittedChanges());
         ASSERT_WAIT_FOR(bar->uncommittedView()->isShown()); // the status bar says work waits
-        EXPECT_EQ(bar->uncommittedView()->text(), "Uncommitted changes");
+        EXPECT_TRUE(bar->uncommittedView()->text().startsWith("Uncommitted changes "))
+            << bar->uncommittedView()->text().toStdString(); // and for how long
         document->roles().browserController()->rollback();
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         ASSERT_WAIT_FOR(!toolbarOffers("rollback:"));
         EXPECT_FALSE(document->session().statusManager->uncommittedChanges());
         ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
+    }
+}
+
+// A transaction of the user's that holds no change but a lock (a row read FOR UPDATE) is as visible as
+// one that changed rows: Commit and Rollback are offered, and the status bar says it is open and for how
+// long. It stays open while the program reads on its own, and only the user's Rollback ends it.
+TEST_P(VornDocumentTransactionsTest, ATransactionHoldingOnlyALockIsShownAndOffersCommitAndRollback)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "SQLite locks no single row";
+    ASSERT_NO_FATAL_FAILURE(
+        createTable(target_, stockTable,
+                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    auto *bar =
+        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT * FROM " + stockTable + " WHERE code = 'a' FOR UPDATE"));
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable))); // the program's own read
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    EXPECT_TRUE(toolbarOffers("commit:"));
+    EXPECT_TRUE(toolbarOffers("rollback:"));
+    ASSERT_WAIT_FOR(bar->uncommittedView()->isShown());
+    EXPECT_TRUE(bar->uncommittedView()->text().startsWith("Transaction open "))
+        << bar->uncommittedView()->text().toStdString();
+    const QString shown = bar->uncommittedView()->text();
+    ASSERT_WAIT_FOR_MS(bar->uncommittedView()->text() != shown, 5000) << "the time counts on";
+
+    // Another session waits for the row, and gives up.
+    TestRootClient other;
+    ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
+    ASSERT_TRUE(other.run(GetParam() == "PostgreSQL" ? "SET lock_timeout = '300ms'"
+                                                     : "SET SESSION innodb_lock_wait_timeout = 1"));
+    const QString update = "UPDATE " + stockTable + " SET qty = 9 WHERE code = 'a'";
+    EXPECT_FALSE(other.run(update)) << "the row stays locked";
+    document->roles().browserController()->rollback();
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
+    EXPECT_FALSE(toolbarOffers("rollback:"));
+    EXPECT_TRUE(other.run(update));
+    other.endConnection();
+}
+
+// A Rollback never runs the user's statement again: after a function that wrote, the grid lets its
+// result go instead of running the function once more, and nothing of it is left to commit; after an
+// UPDATE ... RETURNING, no alert says a database error where nothing failed.
+TEST_P(VornDocumentTransactionsTest, RollbackRunsNoStatementAgain)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "a query that writes through a function";
+    ASSERT_NO_FATAL_FAILURE(createTable(
+        target_, stockTable,
+        {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
+         "CREATE OR REPLACE FUNCTION tx_doc_add() RETURNS integer LANGUAGE sql AS $$ INSERT INTO " +
+             stockTable + " VALUES ('f', 1) RETURNING qty $$"}));
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    StatusManager &status = *document->session().statusManager;
+    ResultsetController *rows = document->roles().resultsetController();
+    for (const QString &sql :
+         {QString("SELECT tx_doc_add()"), "INSERT INTO " + stockTable + " VALUES ('r', 1) RETURNING *"}) {
+        SCOPED_TRACE(sql.toStdString());
+        ASSERT_NO_FATAL_FAILURE(runToEnd(sql));
+        ASSERT_EQ(rows->numberOfRowsInResultset(), 1);
+        EXPECT_TRUE(document->session().vornRoot->dirty());
+        document->roles().browserController()->rollback();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        ASSERT_WAIT_FOR_EQ(status.connectionStatusText(),
+                           QString("Successfully rolled back changes from the database"));
+        EXPECT_EQ(waitForMessageBox(), nullptr) << "no alert: nothing failed";
+        EXPECT_EQ(rows->numberOfRowsInResultset(), 0) << "the rolled-back result is let go of";
+        EXPECT_FALSE(document->session().vornRoot->dirty()) << "nothing ran again";
+        EXPECT_FALSE(document->session().vornRoot->transactionOpen());
+        document->roles().browserController()->commit();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        TestRootClient other;
+        ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
+        ASSERT_TRUE(other.execute("SELECT count(*) FROM " + stockTable));
+        EXPECT_EQ(other.resultset()->rowValues(1).values().value(0).toString(), "0");
+        other.endConnection();
     }
 }
 

@@ -172,6 +172,7 @@ class FakeVornBrowserClient : public VornBrowserClient
 public:
     QString selectedSchema() const override { return schemaName; }
     void refresh() override {}
+    bool showsObjectRows() const override { return !objectName.isEmpty(); }
     QString name() const override { return objectName; }
     QString schema() const override { return schemaName; }
     QString type() const override { return objectType; }
@@ -486,6 +487,8 @@ public:
     std::shared_ptr<VornRecyclebinClient> recyclebin() const override { return recyclebinClient; }
     bool analysisSupported() const override { return analyses; }
     std::shared_ptr<VornAnalyserClient> analyse() const override { return analyserClient; }
+    bool transactionOpen() const override { return openTransaction; }
+    int transactionSeconds() const override { return openTransaction ? 0 : -1; }
     int dirtySeconds() const override { return 0; }
     void resetDirtySeconds() override {}
 
@@ -563,6 +566,7 @@ public:
     std::atomic<bool> connected{true};
     std::atomic<bool> reservedByOther{false};
     std::atomic<bool> dirtyConnection{false};
+    std::atomic<bool> openTransaction{false};
     std::atomic<bool> abortedTransaction{false};
     std::atomic<bool> reservedHere{false};
     std::atomic<int> releases{0};

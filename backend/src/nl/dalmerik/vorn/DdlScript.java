@@ -25,7 +25,7 @@ final class DdlScript {
             if (session.dialect.dataDefinitionCommits())
                 runEach(session, connection, statements, standing);
             else if (session.autoCommit)
-                runInOwnTransaction(session, connection, statements, standing);
+                runInOwnTransaction(session, statements, standing);
             else
                 runInUserTransaction(session, statements, standing);
             return null;
@@ -45,24 +45,14 @@ final class DdlScript {
         }
     }
 
-    private static void runInOwnTransaction(Session session, Connection connection, List<String> statements,
-                                            int[] standing) throws SQLException {
-        connection.setAutoCommit(false);
-        try {
+    private static void runInOwnTransaction(Session session, List<String> statements, int[] standing)
+        throws SQLException, BackendException {
+        session.changeWhole(connection -> {
             for (String sql : statements)
                 execute(session, connection, sql);
-            session.endTransaction(true);
-            standing[0] = statements.size();
-        } catch (SQLException | RuntimeException | Error e) {
-            try {
-                connection.rollback();
-            } catch (SQLException ignored) {
-                // The statement's own failure is the one to report.
-            }
-            throw e;
-        } finally {
-            connection.setAutoCommit(true);
-        }
+            return null;
+        });
+        standing[0] = statements.size();
     }
 
     private static void runInUserTransaction(Session session, List<String> statements, int[] standing)

@@ -173,10 +173,20 @@ public abstract class Dialect {
 
     /**
      * What the server says of the open transaction, asked after each statement in manual-commit mode and in
-     * a transaction of the backend's own. The question never fails the transaction.
+     * a transaction of the backend's own. The question never fails the transaction. Without mayAsk no
+     * statement may be sent (the user's next statement may have to be the transaction's first): only what
+     * the driver knows answers.
      */
-    protected TransactionWork transactionWork(Session session, Connection connection) {
+    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         return TransactionWork.UNKNOWN;
+    }
+
+    /**
+     * Whether the statement makes the open transaction take its snapshot, after which a SET TRANSACTION that
+     * must come first is refused; where the database has no such rule, every statement counts.
+     */
+    protected boolean statementTakesSnapshot(String type, String sql) {
+        return true;
     }
 
     /**
@@ -204,7 +214,7 @@ public abstract class Dialect {
     }
 
     /** After a commit or rollback: where the server's counts of the next transaction start. */
-    protected void transactionEnded(Session session, Connection connection) {}
+    protected void transactionEnded(WriteCount writes, Connection connection) {}
 
     /**
      * The rows of tables that the open transaction inserted, updated or deleted, as the server counts

@@ -51,8 +51,6 @@ final class ImportRun {
     static final long BATCH_CHARACTERS = 8_000_000;
 
     private final Session session;
-    /** The session's connection, handed over when the run started under its lock. */
-    private final Connection connection;
     private final List<ImportTargetColumn> columns;
     private final ImportWriter bulk;
     private final InsertImportWriter single;
@@ -81,10 +79,9 @@ final class ImportRun {
     /** The batch being written by the writer, if any. */
     private Future<?> writing;
 
-    private ImportRun(Session session, Connection connection, List<ImportTargetColumn> columns, ImportWriter bulk,
+    private ImportRun(Session session, List<ImportTargetColumn> columns, ImportWriter bulk,
                       InsertImportWriter single, boolean ownsTransaction) {
         this.session = session;
-        this.connection = connection;
         this.columns = columns;
         this.bulk = bulk;
         this.single = single;
@@ -101,11 +98,7 @@ final class ImportRun {
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
     static ImportRun start(Session session, Connection connection, String schema, String table,
                            List<ImportTargetColumn> columns) throws SQLException {
-        // A cursor still open for the grid is read to its end first, as a commit would: the transaction it
-        // holds for itself must not take the imported rows with it, nor end under them.
-        VornResultset open = session.openResult;
-        if (open != null)
-            open.finish();
+        session.finishOpenResult();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
         learnTypes(session, connection, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
@@ -121,10 +114,8 @@ final class ImportRun {
             if (fast != null)
                 bulk = fast;
         }
-        boolean owns = connection.getAutoCommit();
-        if (owns)
-            connection.setAutoCommit(false);
-        return new ImportRun(session, connection, columns, bulk, single, owns);
+        boolean owns = session.beginOwnTransaction();
+        return new ImportRun(session, columns, bulk, single, owns);
     }
 
     private static void learnTypes(Session session, Connection connection, String qualifiedTable,
@@ -245,7 +236,7 @@ final class ImportRun {
             flush();
             awaitWriting();
             if (ownsTransaction && !commitsEachBatch) {
-                connection.commit();
+                session.commitOwnTransaction();
                 committed = written;
             }
         } catch (SQLException e) {
@@ -266,12 +257,8 @@ final class ImportRun {
         }
         batch.take();
         batchCharacters = 0;
-        try {
-            if (ownsTransaction)
-                connection.rollback();
-        } catch (SQLException e) {
-            // The run is dropped either way.
-        }
+        if (ownsTransaction)
+            session.abandonOwnTransaction();
         end();
     }
 
@@ -295,11 +282,11 @@ final class ImportRun {
             writer.shutdown();
         try {
             single.close();
-            if (ownsTransaction)
-                connection.setAutoCommit(true);
         } catch (SQLException e) {
             // A connection that fails here fails the next action, which reports it.
         }
+        if (ownsTransaction)
+            session.endOwnTransaction();
     }
 
     /**
@@ -345,11 +332,11 @@ final class ImportRun {
 
     private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
                             int firstRow) throws SQLException, BackendException {
-        session.run(connection -> {
+        session.run(ignored -> {
             try {
                 int acknowledged = write(values, readied, given, firstRow);
                 if (commitsEachBatch) {
-                    connection.commit();
+                    session.commitOwnTransaction();
                     committed += acknowledged;
                 } else if (!ownsTransaction) {
                     session.markDirty();
@@ -428,7 +415,7 @@ final class ImportRun {
             if (lost(e))
                 throw e;
             try {
-                connection.rollback();
+                session.rollbackOwnTransaction();
             } catch (SQLException undoFailed) {
                 e.addSuppressed(undoFailed);
                 throw e;

@@ -48,7 +48,7 @@ final class MetaDataCheck {
      * open there.
      */
     private static boolean onOwnConnection(Session session, Vector<Object> schemas, boolean dirtyOnly) {
-        if (session.dirty())
+        if (session.userTransactionOpen())
             return false;
         try {
             return session.runIfFree(connection -> {

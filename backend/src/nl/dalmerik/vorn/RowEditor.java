@@ -574,9 +574,7 @@ final class RowEditor {
     private <T> T guarded(Session.Work<T, Refusal> work, boolean writes)
         throws SQLException, BackendException, Refusal {
         return session.run(ignored -> {
-            VornResultset open = session.openResult;
-            if (open != null)
-                open.finish();
+            session.finishOpenResult();
             T done = session.change(work);
             if (writes)
                 session.markDirty();

@@ -85,12 +85,26 @@ public final class Session {
     });
     /** The limit of the server's silence on the backend's own round trips; 0: none. */
     private final int silenceMillis;
-    /** MySQL's count of rows written when the current transaction began; -1 while unknown. */
-    public long writesBeforeTransaction = -1;
+    /** The dialect's note of the server's write count when the transaction began. */
+    private final WriteCount writeCount = new WriteCount();
     /** The last statement run since the server was last asked about the transaction; null when none. */
     private volatile Statement unlearnedStatement;
     /** Milliseconds of the first uncommitted change, 0 while clean. */
     private volatile long dirtySince;
+    /**
+     * In manual-commit mode: milliseconds since a statement of the user's first ran in the open transaction,
+     * 0 while none did. Such a transaction is the user's: only the user ends it, whatever it holds (a row
+     * locked FOR UPDATE, a table lock, an isolation level, only reads).
+     */
+    private volatile long userTransactionSince;
+    /** When the open-transaction reminder last started counting; 0 while no transaction of the user's is open. */
+    private volatile long remindedSince;
+    /**
+     * The open transaction has run only statements that take no snapshot (BEGIN, SET, SAVEPOINT, LOCK): the
+     * user's next statement may still be one that must come first (SET TRANSACTION ISOLATION LEVEL), so the
+     * backend asks the server nothing in it until then.
+     */
+    private volatile boolean snapshotPending;
     /** In manual-commit mode: the last failure in the open transaction, which may have aborted it. */
     private volatile String transactionFailure;
     /** In manual-commit mode: a failure ended the open transaction, which now waits for its rollback. */
@@ -130,6 +144,22 @@ public final class Session {
         this.keepAlive = (flags & FLAG_KEEP_ALIVE) != 0 ? TIMER.scheduleWithFixedDelay(
                              this::pingIfIdle, KEEP_ALIVE_SECONDS, KEEP_ALIVE_SECONDS, TimeUnit.SECONDS)
                                                         : null;
+    }
+
+    /**
+     * A connection of the caller's own to the session's database, prepared as the session's and committing
+     * by itself: reads on it never touch the user's transaction. The caller closes it.
+     */
+    Connection openSideConnection() throws SQLException, BackendException {
+        Connection opened = dialect.connect(target);
+        try {
+            dialect.prepareConnection(opened, target);
+            opened.setAutoCommit(true);
+            return opened;
+        } catch (SQLException | RuntimeException e) {
+            closeQuietly(opened);
+            throw e;
+        }
     }
 
     /** Connects and prepares a session; the connection is closed again when preparing fails. */
@@ -189,31 +219,57 @@ public final class Session {
     }
 
     /**
-     * In manual-commit mode a transaction that only read still holds what the reads took: PostgreSQL's
-     * locks on the tables and the catalogue (another session's ALTER TABLE waits) and its snapshot (vacuum
-     * cannot clean behind it), SQLite's lock on the file (another program's write fails), MariaDB's
-     * metadata locks. Once no cursor reads in it and it holds no change, it is ended. A commit, not a
-     * rollback: a setting the user made in it stays. The caller holds the lock.
+     * In manual-commit mode a transaction the backend began for its own reads (the browser, the info column,
+     * completion) still holds what the reads took: PostgreSQL's locks on the tables and the catalogue
+     * (another session's ALTER TABLE waits) and its snapshot (vacuum cannot clean behind it), SQLite's lock
+     * on the file (another program's write fails), MariaDB's metadata locks. Once no cursor reads in it and
+     * it holds no change, it is ended. A transaction in which a statement of the user's ran is never ended
+     * here: what it holds (a row locked FOR UPDATE, an isolation level) is the user's. The caller holds the
+     * lock.
      */
     private void endTransactionIfClean() {
-        if (autoCommit || ended || broken || userHoldsTransaction || dirty() || openResult != null
-            || !cursors.isEmpty())
+        if (autoCommit || ended || broken || openResult != null || !cursors.isEmpty())
             return;
+        if (userHoldsTransaction || userTransactionSince != 0 || dirty()) {
+            // The user's: what it holds is learnt once nothing streams in it (a routine called from a query
+            // may have written), where a question cannot break the user's next statement.
+            try {
+                if (!dirty() && !snapshotPending)
+                    learnTransactionWork();
+            } catch (RuntimeException e) {
+                // The question is the backend's own; the next action finds a failed connection out.
+            }
+            return;
+        }
         try {
             if (!dialect.transactionOpen(connection))
                 return;
-            TransactionWork work = dialect.transactionWork(this, connection);
+            TransactionWork work = dialect.transactionWork(writeCount, connection, true);
             if (work == TransactionWork.UNKNOWN && dialect.statementsTellTransactionWork())
                 work = TransactionWork.NONE;
-            if (work == TransactionWork.NONE) {
+            if (work == TransactionWork.NONE || work == TransactionWork.OPEN) {
                 connection.commit();
-                dialect.transactionEnded(this, connection);
+                dialect.transactionEnded(writeCount, connection);
             } else if (work != TransactionWork.UNKNOWN) {
                 noteWork(work); // something wrote that the backend did not see: it is the user's to end
             }
         } catch (SQLException | RuntimeException e) {
             // The connection failed; the next action finds out and says so.
         }
+    }
+
+    /**
+     * A result whose cursor still reads on the connection is read to its end first, before work that ends
+     * the transaction it reads in or writes beside it: the cursor does not outlive its transaction, and a
+     * transaction the cursor holds for itself must not take the work with it, nor end under it. Answers
+     * whether there was one; the caller holds the lock.
+     */
+    boolean finishOpenResult() throws SQLException {
+        VornResultset open = openResult;
+        if (open == null)
+            return false;
+        open.finish();
+        return true;
     }
 
     /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
@@ -273,10 +329,48 @@ public final class Session {
     <T, E extends Exception> T runStatement(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
-            return underSavepoint(!autoCommit && !aborted && dialect.failedStatementAbortsTransaction(), work);
+            userWorkStarts();
+            boolean guarded = !aborted && dialect.failedStatementAbortsTransaction() && transactionOpen();
+            return underSavepoint(guarded, work);
         } finally {
             unlock();
         }
+    }
+
+    /**
+     * Runs a statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION)
+     * under the lock: no savepoint may surround it.
+     */
+    <T, E extends Exception> T runControl(Work<T, E> work) throws SQLException, BackendException, E {
+        lock();
+        try {
+            userWorkStarts();
+            return work.run(connection);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * A statement of the user's is about to run (the editor, a script, a procedure's execution, a grid write,
+     * an import): in manual-commit mode the transaction it runs in is the user's from now on. The caller
+     * holds the lock.
+     */
+    void userWorkStarts() {
+        if (autoCommit || userTransactionSince != 0)
+            return;
+        long now = System.currentTimeMillis();
+        userTransactionSince = now;
+        if (remindedSince == 0)
+            remindedSince = now;
+    }
+
+    /**
+     * Whether the statements run inside a transaction: always in manual-commit mode; in auto-commit mode
+     * once the user's own BEGIN opened one, while it is still open. The caller holds the lock.
+     */
+    boolean transactionOpen() {
+        return !autoCommit || userHoldsTransaction && dialect.transactionOpen(connection);
     }
 
     /**
@@ -287,7 +381,8 @@ public final class Session {
     <T, E extends Exception> T readInTransaction(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
-            return underSavepoint(!connection.getAutoCommit() && dialect.failedStatementAbortsTransaction(), work);
+            boolean inTransaction = !connection.getAutoCommit() || transactionOpen();
+            return underSavepoint(inTransaction && dialect.failedStatementAbortsTransaction(), work);
         } finally {
             unlock();
         }
@@ -301,7 +396,40 @@ public final class Session {
     <T, E extends Exception> T change(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
+            userWorkStarts();
             return underSavepoint(!autoCommit, work);
+        } finally {
+            unlock();
+        }
+    }
+
+    /**
+     * Runs a change of the program's own that must succeed or fail whole (the statements of one create) under
+     * the lock. In auto-commit mode it gets a transaction of its own, committed when the work is done and
+     * rolled back when it fails; inside an open transaction (manual-commit mode, or the user's own BEGIN) it
+     * runs behind a savepoint instead, and what it did stays the user's to end.
+     */
+    <T, E extends Exception> T changeWhole(Work<T, E> work) throws SQLException, BackendException, E {
+        lock();
+        try {
+            userWorkStarts();
+            if (transactionOpen())
+                return underSavepoint(true, work);
+            connection.setAutoCommit(false);
+            try {
+                T done = work.run(connection);
+                endTransaction(true);
+                return done;
+            } catch (Exception | Error e) {
+                try {
+                    connection.rollback();
+                } catch (SQLException ignored) {
+                    // The work's own failure is the one to report.
+                }
+                throw e;
+            } finally {
+                connection.setAutoCommit(true);
+            }
         } finally {
             unlock();
         }
@@ -315,7 +443,8 @@ public final class Session {
     <T> T attempt(Work<T, RuntimeException> work, Recovery<T> recovery) throws SQLException, BackendException {
         lock();
         try {
-            Savepoint savepoint = connection.setSavepoint();
+            userWorkStarts();
+            StatementSavepoint savepoint = new StatementSavepoint(connection);
             T done;
             try {
                 done = work.run(connection);
@@ -323,14 +452,14 @@ public final class Session {
                 if (broken || dialect.connectionLost(failure))
                     throw failure;
                 try {
-                    connection.rollback(savepoint);
+                    savepoint.undo();
                 } catch (SQLException undoFailed) {
                     failure.addSuppressed(undoFailed);
                     throw failure;
                 }
                 return recovery.recover(failure);
             }
-            connection.releaseSavepoint(savepoint);
+            savepoint.release();
             return done;
         } finally {
             unlock();
@@ -342,25 +471,72 @@ public final class Session {
         throws SQLException, BackendException, E {
         if (!needed)
             return work.run(connection);
-        Savepoint savepoint = connection.setSavepoint();
+        StatementSavepoint savepoint = new StatementSavepoint(connection);
         T done;
         try {
             done = work.run(connection);
         } catch (Exception | Error e) {
-            try {
+            savepoint.rollBack();
+            throw e;
+        }
+        savepoint.release();
+        return done;
+    }
+
+    /**
+     * A savepoint around one statement. In auto-commit mode the driver sets none (the transaction is the
+     * user's own BEGIN, which it does not follow), so it is set by its statement there.
+     */
+    private static final class StatementSavepoint {
+        private static final String NAME = "vorn_statement";
+        private final Connection connection;
+        private final Savepoint savepoint;
+
+        StatementSavepoint(Connection connection) throws SQLException {
+            this.connection = connection;
+            if (connection.getAutoCommit()) {
+                savepoint = null;
+                execute("SAVEPOINT " + NAME);
+            } else {
+                savepoint = connection.setSavepoint();
+            }
+        }
+
+        /** Takes back what ran since the savepoint, and lets it go; a failure is thrown. */
+        void undo() throws SQLException {
+            if (savepoint == null) {
+                execute("ROLLBACK TO SAVEPOINT " + NAME);
+                execute("RELEASE SAVEPOINT " + NAME);
+            } else {
                 connection.rollback(savepoint);
                 connection.releaseSavepoint(savepoint);
+            }
+        }
+
+        void rollBack() {
+            try {
+                undo();
             } catch (SQLException | RuntimeException ignored) {
                 // The connection failed with the work; its failure is the one to report.
             }
-            throw e;
         }
-        try {
-            connection.releaseSavepoint(savepoint);
-        } catch (SQLException | RuntimeException e) {
-            // A savepoint left behind ends with the transaction; the work stands.
+
+        void release() {
+            try {
+                if (savepoint == null)
+                    execute("RELEASE SAVEPOINT " + NAME);
+                else
+                    connection.releaseSavepoint(savepoint);
+            } catch (SQLException | RuntimeException e) {
+                // A savepoint left behind ends with the transaction; the work stands.
+            }
         }
-        return done;
+
+        private void execute(String sql) throws SQLException {
+            try (Statement statement = connection.createStatement()) {
+                statement.execute(sql);
+            }
+        }
     }
 
     /**
@@ -372,6 +548,8 @@ public final class Session {
             userHoldsTransaction = true;
         else if (StatementText.endsTransaction(type, sql))
             userHoldsTransaction = false;
+        boolean fresh = snapshotPending || !dialect.transactionOpen(connection);
+        snapshotPending = fresh && !dialect.statementTakesSnapshot(type, sql);
     }
 
     /** The schema unqualified names resolve to, as the server said last. */
@@ -390,7 +568,7 @@ public final class Session {
      * the lock. Not while a cursor is open: MariaDB's one channel would first read the rest of its rows.
      */
     void learnCurrentSchema(boolean transactionEnded) {
-        if (!dialect.switchesSchema() || ended || broken || openResult != null)
+        if (!dialect.switchesSchema() || ended || broken || openResult != null || snapshotPending)
             return;
         try {
             String schema = dialect.defaultSchema(connection);
@@ -555,6 +733,10 @@ public final class Session {
      * failure that ended it.
      */
     void endTransaction(boolean commit) throws SQLException {
+        // A driver that believes no transaction is open answers a commit without asking the server: on a
+        // connection already found lost that would read as success.
+        if (broken)
+            throw new SQLException("Nothing was committed or rolled back.", "08003");
         limitSilence(false);
         try {
             if (commit && !autoCommit && transactionAborted()) {
@@ -737,14 +919,29 @@ public final class Session {
         return dirtySince != 0;
     }
 
+    /** Seconds the reminder of the open transaction has counted: since it opened, or since the last reset. */
     int dirtySeconds() {
-        long since = dirtySince;
-        return since == 0 ? 0 : (int) Math.min(Integer.MAX_VALUE, (System.currentTimeMillis() - since) / 1000);
+        return secondsSince(remindedSince);
     }
 
     void resetDirtySeconds() {
-        if (dirtySince != 0)
-            dirtySince = System.currentTimeMillis();
+        if (remindedSince != 0)
+            remindedSince = System.currentTimeMillis();
+    }
+
+    /** In manual-commit mode, whether a transaction a statement of the user's ran in is still open. */
+    boolean userTransactionOpen() {
+        return userTransactionSince != 0 || dirtySince != 0;
+    }
+
+    /** Seconds since the user's open transaction began; -1 while none is open. */
+    int userTransactionSeconds() {
+        long since = userTransactionSince != 0 ? userTransactionSince : dirtySince;
+        return since == 0 ? -1 : secondsSince(since);
+    }
+
+    private static int secondsSince(long since) {
+        return since == 0 ? 0 : (int) Math.min(Integer.MAX_VALUE, (System.currentTimeMillis() - since) / 1000);
     }
 
     /**
@@ -753,7 +950,7 @@ public final class Session {
      */
     boolean learnTransactionWork() {
         unlearnedStatement = null;
-        TransactionWork work = dialect.transactionWork(this, connection);
+        TransactionWork work = dialect.transactionWork(writeCount, connection, !snapshotPending);
         if (work == TransactionWork.UNKNOWN)
             return false;
         noteWork(work);
@@ -763,6 +960,9 @@ public final class Session {
     private void noteWork(TransactionWork work) {
         if (work == TransactionWork.NONE) {
             markClean();
+        } else if (work == TransactionWork.OPEN) {
+            dirtySince = 0;
+            aborted = false;
         } else {
             markDirty();
             aborted = work == TransactionWork.ABORTED;
@@ -778,7 +978,7 @@ public final class Session {
     void transactionEnded() {
         markClean();
         if (!autoCommit)
-            dialect.transactionEnded(this, connection);
+            dialect.transactionEnded(writeCount, connection);
     }
 
     /**
@@ -819,13 +1019,21 @@ public final class Session {
     }
 
     void markDirty() {
-        if (!autoCommit && dirtySince == 0)
-            dirtySince = System.currentTimeMillis();
+        if (autoCommit || dirtySince != 0)
+            return;
+        long now = System.currentTimeMillis();
+        dirtySince = now;
+        if (remindedSince == 0)
+            remindedSince = now;
     }
 
+    /** No transaction is open any more (it ended, or a statement committed it): nothing of the user's waits. */
     void markClean() {
         dirtySince = 0;
         aborted = false;
+        userTransactionSince = 0;
+        remindedSince = 0;
+        snapshotPending = false;
     }
 
     /** Keeps an idle connection from being dropped by servers and firewalls; finds broken ones early. */
@@ -839,6 +1047,80 @@ public final class Session {
             broken = true;
         } finally {
             unlock();
+        }
+    }
+
+    /**
+     * Where the driver streams rows only inside a transaction, a query in auto-commit mode gets one of its
+     * own for as long as its cursor is open; read-only where the query's words only read, so that the
+     * server refuses a write hidden in a function. Inside a transaction the user's own BEGIN opened, the
+     * query runs in that one. Answers whether it began one; the caller holds the lock.
+     */
+    boolean beginCursorTransaction(boolean readOnly) throws SQLException {
+        if (!dialect.cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.transactionOpen(connection))
+            return false;
+        connection.setAutoCommit(false);
+        try {
+            connection.setReadOnly(readOnly);
+        } catch (SQLException | RuntimeException e) {
+            endCursorTransaction(false);
+            throw e;
+        }
+        return true;
+    }
+
+    /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
+    boolean cursorTransactionMayHaveWritten() {
+        TransactionWork work = dialect.transactionWork(writeCount, connection, true);
+        return work != TransactionWork.NONE && work != TransactionWork.OPEN;
+    }
+
+    /**
+     * Begins a transaction of the caller's own (an import's) where the connection commits by itself and no
+     * transaction of the user's is open; answers whether it did. Until endOwnTransaction it is committed or
+     * rolled back only through commitOwnTransaction and rollbackOwnTransaction, which take the lock, so no
+     * one else reaches the connection meanwhile. The caller holds the lock.
+     */
+    boolean beginOwnTransaction() throws SQLException {
+        if (transactionOpen())
+            return false;
+        connection.setAutoCommit(false);
+        return true;
+    }
+
+    void commitOwnTransaction() throws SQLException, BackendException {
+        run(connection -> {
+            connection.commit();
+            return null;
+        });
+    }
+
+    /** Undoes what the caller's own transaction has not committed; a failure is thrown. */
+    void rollbackOwnTransaction() throws SQLException, BackendException {
+        run(connection -> {
+            connection.rollback();
+            return null;
+        });
+    }
+
+    /** Gives up the caller's own transaction: what it has not committed is undone, whatever fails. */
+    void abandonOwnTransaction() {
+        try {
+            rollbackOwnTransaction();
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // The work is dropped either way; a failed connection fails the next action.
+        }
+    }
+
+    /** Returns to auto-commit once the caller's own transaction is over. */
+    void endOwnTransaction() {
+        try {
+            run(connection -> {
+                connection.setAutoCommit(true);
+                return null;
+            });
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // A connection that fails here fails the next action, which reports it.
         }
     }
 

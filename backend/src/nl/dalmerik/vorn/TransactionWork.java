@@ -1,12 +1,14 @@
 package nl.dalmerik.vorn;
 
-/** What the server says of the open transaction: whether it holds changes to commit or roll back. */
+/** What the server says of the open transaction: whether there is one, and whether it holds changes. */
 public enum TransactionWork {
     /** The transaction may hold changes. */
     CHANGES,
     /** A failure ended the transaction: the database refuses everything but its rollback. */
     ABORTED,
-    /** No transaction is open, or the open one holds no change. */
+    /** A transaction is open and holds no change the server counts (reads, locks, settings). */
+    OPEN,
+    /** No transaction is open. */
     NONE,
     /** The server cannot tell (or cannot be asked now). */
     UNKNOWN

@@ -42,7 +42,7 @@ public class VornAnalyser {
             plan[0] = session.run(ignored -> {
                 root.startAction(session);
                 // An explain that fails keeps the transaction and the changes before it, as a statement does.
-                return session.runStatement(
+                return session.readInTransaction(
                     connection -> ExecutionPlans.plan(session.dialect, connection, sql, values).tree());
             });
         });

@@ -277,7 +277,7 @@ public class VornBrowser {
             LoadedElement before = shown();
             TableKey key = TableKey.lookUp(root, session, schemaName, type, name);
             try {
-                root.sqlConnection().run(session, query.sql(), query.parameters(), key);
+                root.sqlConnection().run(session, query.sql(), query.parameters(), key, false);
             } catch (SQLException e) {
                 showAgain(before, schemaName, type, name);
                 if (query.bindsValues() && isDataException(e))
@@ -302,7 +302,8 @@ public class VornBrowser {
             return;
         try {
             TableKey key = TableKey.lookUp(root, session, schema, type, name);
-            root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters(), key);
+            root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters(), key,
+                                     false);
             loaded = before.showing(root.resultset());
         } catch (SQLException | BackendException ignored) {
             // The refusal that brought us here is reported.
@@ -322,7 +323,7 @@ public class VornBrowser {
             if (sort != null)
                 for (VornSort one : sort)
                     view.orderBy(one);
-            root.sqlConnection().run(session, view.sql(), view.parameters());
+            root.sqlConnection().run(session, view.sql(), view.parameters(), null, false);
             filteredOrSorted.put(elementKey(MANAGEMENT_SCHEMA, type, query), view.filteredOrSorted());
             loaded = new LoadedElement(MANAGEMENT_SCHEMA, type, query, view.shownFilter(), sort, columns, operators,
                                        values, root.resultset());
@@ -485,6 +486,15 @@ public class VornBrowser {
         session.cancel();
     }
 
+    /**
+     * The rows shown are the browser's object's own (a table or view it opened, with its filter and sort),
+     * which the browser may read again by itself; a statement's result is not: running the user's statement
+     * again is for the user to ask.
+     */
+    public boolean showsObjectRows() {
+        return shown() != null;
+    }
+
     /** Only results of statements that change nothing can be fetched again. */
     public boolean canRefresh() {
         VornResultset shown = root.resultset();
@@ -504,7 +514,8 @@ public class VornBrowser {
             boolean sameElement = element != null && element.result == shown;
             TableKey key =
                 sameElement ? TableKey.lookUp(root, session, element.schema, element.type, element.name) : null;
-            root.sqlConnection().run(session, shown.selectStatement(), shown.parameters(), key);
+            // A statement's result read again at the user's word runs as their statement.
+            root.sqlConnection().run(session, shown.selectStatement(), shown.parameters(), key, !sameElement);
             if (sameElement)
                 loaded = element.showing(root.resultset());
         });

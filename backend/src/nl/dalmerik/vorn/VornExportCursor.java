@@ -90,11 +90,8 @@ public class VornExportCursor {
     }
 
     private void open(Connection connection) throws SQLException {
-        // pgjdbc streams rows only inside a transaction.
-        ownTransaction = session.dialect.cursorNeedsTransaction() && connection.getAutoCommit();
         try {
-            if (ownTransaction)
-                connection.setAutoCommit(false);
+            ownTransaction = session.beginCursorTransaction(false);
             // The transaction the cursor reads in stays open until it closes.
             session.cursorOpened(this);
             if (parameters.isEmpty()) {

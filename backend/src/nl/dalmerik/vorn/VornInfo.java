@@ -166,16 +166,10 @@ public class VornInfo {
     public synchronized boolean reserveBackgroundRoot(String reason) {
         if (background != null)
             return true;
-        Connection opened = null;
         try {
-            opened = session.dialect.connect(session.target);
-            session.dialect.prepareConnection(opened, session.target);
-            opened.setAutoCommit(true);
-            background = opened;
+            background = session.openSideConnection();
             return true;
         } catch (SQLException | BackendException | RuntimeException e) {
-            if (opened != null)
-                closeQuietly(opened);
             return false;
         }
     }

@@ -146,9 +146,7 @@ public class VornProcedure {
      * cursor of the transaction is read to its end first, since the cursor does not outlive it.
      */
     private void commitBuild() throws SQLException {
-        VornResultset open = session.openResult;
-        if (open != null)
-            open.finish();
+        session.finishOpenResult();
         session.endTransaction(true);
         session.markClean();
         session.learnTransactionWork();

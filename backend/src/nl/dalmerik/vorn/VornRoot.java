@@ -327,7 +327,23 @@ public class VornRoot {
         return current != null && current.aborted();
     }
 
-    /** Seconds since the first uncommitted change, or since the count was last reset. */
+    /**
+     * A transaction in which a statement of the user's ran is open (manual-commit mode): whatever it holds
+     * (changes, a row locked FOR UPDATE, a table lock, an isolation level, only reads), it stays open until
+     * the user commits or rolls back.
+     */
+    public boolean transactionOpen() {
+        Session current = session;
+        return current != null && current.userTransactionOpen();
+    }
+
+    /** Seconds since the user's open transaction began; -1 while none is open. */
+    public int transactionSeconds() {
+        Session current = session;
+        return current == null ? -1 : current.userTransactionSeconds();
+    }
+
+    /** Seconds the open-transaction reminder has counted: since the transaction began, or since the last reset. */
     public int dirtySeconds() {
         Session current = session;
         return current == null ? 0 : current.dirtySeconds();
@@ -349,18 +365,11 @@ public class VornRoot {
         perform(current, () -> endTransaction(current, false));
     }
 
-    /**
-     * A result still reading from a cursor inside the transaction is read to its end first: the cursor does
-     * not survive the transaction.
-     */
     private void endTransaction(Session current, boolean commit) throws SQLException, BackendException {
         requireConnection(current);
         current.run(connection -> {
             startAction(current);
-            VornResultset open = current.openResult;
-            boolean finished = open != null && !current.autoCommit;
-            if (finished)
-                open.finish();
+            boolean finished = !current.autoCommit && current.finishOpenResult();
             if (commit)
                 needsRefreshAfterCommit = finished;
             if (!current.autoCommit)

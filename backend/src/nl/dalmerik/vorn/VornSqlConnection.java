@@ -34,7 +34,7 @@ public class VornSqlConnection {
         Session session = root.session();
         List<Object> values = parameters == null ? new ArrayList<>() : new ArrayList<>(parameters);
         boolean[] producedRows = {false};
-        root.perform(session, () -> producedRows[0] = run(session, sql, values));
+        root.perform(session, () -> producedRows[0] = run(session, sql, values, null, true));
         return producedRows[0];
     }
 
@@ -92,15 +92,12 @@ public class VornSqlConnection {
         return new VornExportCursor(root, root.session(), sql, parameters, null, null);
     }
 
-    boolean run(Session session, String sql, List<Object> parameters) throws SQLException, BackendException {
-        return run(session, sql, parameters, null);
-    }
-
     /**
      * Runs the statement; rows of an element come with its key (looked up before, see TableKey), by which
-     * they are read to be edited from their first row on. A statement's rows (no key) are read plainly.
+     * they are read to be edited from their first row on. A statement's rows (no key) are read plainly. A
+     * statement of the user's makes the transaction it runs in the user's; the browser's reads do not.
      */
-    boolean run(Session session, String sql, List<Object> parameters, TableKey key)
+    boolean run(Session session, String sql, List<Object> parameters, TableKey key, boolean users)
         throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
@@ -113,12 +110,14 @@ public class VornSqlConnection {
             statementType = type;
             resultCount = -1;
             root.replaceResultset(session, null);
-            session.noteUserStatement(type, sql);
+            if (users)
+                session.noteUserStatement(type, sql);
             boolean readOnly = readOnlyFirst(session, type, sql);
-            boolean rows = TransactionControl.controls(type, sql)
-                               ? execute(session, connection, sql, type, parameters, readOnly, key)
-                               : session.runStatement(
-                                   same -> execute(session, same, sql, type, parameters, readOnly, key));
+            Session.Work<Boolean, RuntimeException> statement =
+                same -> execute(session, same, sql, type, parameters, readOnly, key);
+            boolean rows = !users                                      ? session.readInTransaction(statement)
+                           : TransactionControl.controls(type, sql) ? session.runControl(statement)
+                                                                    : session.runStatement(statement);
             root.followSession(session, ChosenSchema.mayChangeSchemas(type, sql),
                                StatementText.endsTransaction(type, sql));
             return rows;
@@ -195,7 +194,7 @@ public class VornSqlConnection {
      * wrote. One that is refused runs again as a writer.
      */
     private boolean readOnlyFirst(Session session, String type, String sql) {
-        return session.dialect.cursorNeedsTransaction() && session.autoCommit && StatementText.isQuery(type)
+        return session.dialect.cursorNeedsTransaction() && !session.transactionOpen() && StatementText.isQuery(type)
                && StatementText.isReadOnly(type, sql) && !session.wroteAsQuery(sql);
     }
 
@@ -212,17 +211,12 @@ public class VornSqlConnection {
 
     private boolean executeOnce(Session session, Connection connection, String sql, String type,
                                 List<Object> parameters, boolean readOnly, TableKey key) throws SQLException {
-        // pgjdbc streams rows only inside a transaction: a query in auto-commit mode gets one of its own
-        // for as long as its cursor is open.
-        boolean cursorTransaction = session.dialect.cursorNeedsTransaction() && session.autoCommit
-                                    && StatementText.isQuery(type);
+        boolean cursorTransaction = false;
         Statement statement = null;
         try {
             session.startQuery(readOnly ? sql : null);
-            if (cursorTransaction) {
-                connection.setAutoCommit(false);
-                connection.setReadOnly(readOnly);
-            }
+            if (StatementText.isQuery(type))
+                cursorTransaction = session.beginCursorTransaction(readOnly);
             statement = prepare(session, connection, sql, parameters);
             session.describeActivity(sql);
             session.startStatement(statement);
@@ -257,8 +251,7 @@ public class VornSqlConnection {
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all.
-                if (ownTransaction && !readOnly
-                    && session.dialect.transactionWork(session, connection) != TransactionWork.NONE)
+                if (ownTransaction && !readOnly && session.cursorTransactionMayHaveWritten())
                     result.finish();
                 noteTransaction(session, type, sql);
             } catch (SQLException | RuntimeException | Error e) {

@@ -22,12 +22,12 @@ import nl.dalmerik.vorn.ImportTargetColumn;
 import nl.dalmerik.vorn.ImportWriter;
 import nl.dalmerik.vorn.InfoQueries;
 import nl.dalmerik.vorn.ResultColumn;
-import nl.dalmerik.vorn.Session;
 import nl.dalmerik.vorn.StoredCode;
 import nl.dalmerik.vorn.TimestampFormat;
 import nl.dalmerik.vorn.TransactionWork;
 import nl.dalmerik.vorn.ValueKind;
 import nl.dalmerik.vorn.ValueReader;
+import nl.dalmerik.vorn.WriteCount;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
@@ -164,11 +164,12 @@ final class MySQLDialect extends Dialect {
 
     /**
      * The server's in-transaction flag, and the session's counts of rows written, changed and deleted since
-     * the transaction began: a transaction that is open but wrote nothing (after a SELECT on InnoDB tables)
-     * holds no change.
+     * the transaction began: a transaction that is open but wrote nothing (after a SELECT, a SELECT ... FOR
+     * UPDATE) holds no change. MariaDB's SET TRANSACTION follows no snapshot rule: the question may always be
+     * asked.
      */
     @Override
-    protected TransactionWork transactionWork(Session session, Connection connection) {
+    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         try (Statement statement = connection.createStatement();
              ResultSet row = statement.executeQuery(
                  "SELECT @@in_transaction, (SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM "
@@ -177,15 +178,15 @@ final class MySQLDialect extends Dialect {
             if (!row.next())
                 return TransactionWork.UNKNOWN;
             boolean inTransaction = row.getInt(1) != 0;
-            long writes = row.getLong(2);
+            long written = row.getLong(2);
             if (!inTransaction) {
-                session.writesBeforeTransaction = writes;
+                writes.startAt(written);
                 return TransactionWork.NONE;
             }
-            long before = session.writesBeforeTransaction;
+            long before = writes.atStart();
             if (before < 0)
                 return TransactionWork.UNKNOWN;
-            return writes != before ? TransactionWork.CHANGES : TransactionWork.NONE;
+            return written != before ? TransactionWork.CHANGES : TransactionWork.OPEN;
         } catch (SQLException e) {
             return TransactionWork.UNKNOWN;
         }
@@ -193,8 +194,8 @@ final class MySQLDialect extends Dialect {
 
     /** Outside a transaction the question notes where the counts of the next one start. */
     @Override
-    protected void transactionEnded(Session session, Connection connection) {
-        transactionWork(session, connection);
+    protected void transactionEnded(WriteCount writes, Connection connection) {
+        transactionWork(writes, connection, true);
     }
 
     @Override

@@ -14,9 +14,9 @@ import nl.dalmerik.vorn.Dialect;
 import nl.dalmerik.vorn.Errors;
 import nl.dalmerik.vorn.ExecutionPlans;
 import nl.dalmerik.vorn.InfoQueries;
-import nl.dalmerik.vorn.Session;
 import nl.dalmerik.vorn.StoredCode;
 import nl.dalmerik.vorn.TransactionWork;
+import nl.dalmerik.vorn.WriteCount;
 
 /** Oracle through an Oracle JDBC driver, when one is on the class path. */
 final class OracleDialect extends Dialect {
@@ -99,7 +99,7 @@ final class OracleDialect extends Dialect {
 
     /** A transaction exists only once something wrote (or locked rows). */
     @Override
-    protected TransactionWork transactionWork(Session session, Connection connection) {
+    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         try {
             String id = queryText(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;

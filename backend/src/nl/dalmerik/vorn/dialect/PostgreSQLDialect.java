@@ -11,6 +11,7 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
 import java.util.Properties;
+import java.util.Set;
 import java.util.function.BooleanSupplier;
 import nl.dalmerik.vorn.AssistantRules;
 import nl.dalmerik.vorn.BackendException;
@@ -24,10 +25,10 @@ import nl.dalmerik.vorn.ExecutionPlans;
 import nl.dalmerik.vorn.ImportTargetColumn;
 import nl.dalmerik.vorn.ImportWriter;
 import nl.dalmerik.vorn.InfoQueries;
-import nl.dalmerik.vorn.Session;
 import nl.dalmerik.vorn.StoredCode;
 import nl.dalmerik.vorn.TransactionWork;
 import nl.dalmerik.vorn.ValueKind;
+import nl.dalmerik.vorn.WriteCount;
 
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
@@ -138,12 +139,20 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     /**
-     * A transaction gets an id when it first writes (PostgreSQL 10 and later can be asked without taking one);
-     * one that took a table lock no plain statement takes (LOCK TABLE) holds it for the user until it ends.
-     * One that a failure ended refuses the question: it waits for its rollback.
+     * The driver follows the transaction's state: none open, one a failure ended (which waits for its
+     * rollback), or one open. Of an open one the server says whether it wrote: a transaction gets an id when
+     * it first writes (PostgreSQL 10 and later can be asked without taking one); one that took a table lock
+     * no plain statement takes (LOCK TABLE) holds it for the user until it ends.
      */
     @Override
-    protected TransactionWork transactionWork(Session session, Connection connection) {
+    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
+        String state = transactionState(connection);
+        if ("IDLE".equals(state))
+            return TransactionWork.NONE;
+        if ("FAILED".equals(state))
+            return TransactionWork.ABORTED;
+        if (!mayAsk)
+            return TransactionWork.OPEN; // only statements that take no snapshot ran: none of them writes
         try {
             // Asking an older server would fail the statement, and with it the user's transaction.
             if (connection.getMetaData().getDatabaseMajorVersion() < 10)
@@ -153,10 +162,19 @@ final class PostgreSQLDialect extends Dialect {
                                      + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
                                      + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "
                                      + "'AccessExclusiveLock'))");
-            return "t".equals(holds) || "true".equals(holds) ? TransactionWork.CHANGES : TransactionWork.NONE;
+            return "t".equals(holds) || "true".equals(holds) ? TransactionWork.CHANGES : TransactionWork.OPEN;
         } catch (SQLException e) {
             return ABORTED_STATE.equals(e.getSQLState()) ? TransactionWork.ABORTED : TransactionWork.UNKNOWN;
         }
+    }
+
+    /** Statements that run without a snapshot: after them a SET TRANSACTION may still come first. */
+    private static final Set<String> WITHOUT_SNAPSHOT = Set.of("BEGIN", "START", "SET", "SHOW", "RESET", "SAVEPOINT",
+                                                               "RELEASE", "LOCK", "LISTEN", "UNLISTEN", "NOTIFY");
+
+    @Override
+    protected boolean statementTakesSnapshot(String type, String sql) {
+        return !WITHOUT_SNAPSHOT.contains(type);
     }
 
     private static final String ABORTED_STATE = "25P02";

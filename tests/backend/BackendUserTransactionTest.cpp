@@ -1,0 +1,250 @@
+// The user's transaction is the user's. In manual-commit mode what a statement of the user's took (a
+// row locked FOR UPDATE, a table lock, an advisory lock, an isolation level, also one set right after
+// BEGIN) holds until the user's Commit or Rollback, however many of the program's own reads run
+// meanwhile; a second session watches (pg_locks, an update that waits for the row). In auto-commit mode a
+// script's own BEGIN ... COMMIT runs as the database's own client runs it, and a failure inside it does
+// not take the earlier work with it.
+#include "BackendTestSupport.h"
+#include "client/SqlConnectionClient.h"
+#include "client/VornBrowserClient.h"
+#include "client/VornResultset.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+const QString table = QStringLiteral("ut_rows");
+const QString otherTable = QStringLiteral("ut_other");
+
+class BackendUserTransactionTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        startedBackend();
+        DatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        observer = connectedClient(1, 2000, true, "Vorn test observer");
+        for (const QString &sql : {"DROP TABLE IF EXISTS " + table, "DROP TABLE IF EXISTS " + otherTable,
+                                   "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+                                   "INSERT INTO " + table + " VALUES (1, 'one'), (2, 'two')",
+                                   "CREATE TABLE " + otherTable + " (id INTEGER PRIMARY KEY)"})
+            ASSERT_TRUE(observer->run(sql));
+        // A write that waits for a lock gives up at once: the lock is then held.
+        if (GetParam() == "PostgreSQL") {
+            ASSERT_TRUE(observer->run("SET lock_timeout = '300ms'"));
+        } else if (GetParam() == "MySQL") {
+            ASSERT_TRUE(observer->run("SET SESSION innodb_lock_wait_timeout = 1"));
+        }
+    }
+
+    void TearDown() override
+    {
+        if (root)
+            root->endConnection();
+        if (observer) {
+            observer->run("DROP TABLE IF EXISTS " + table);
+            observer->run("DROP TABLE IF EXISTS " + otherTable);
+        }
+    }
+
+    void connectManual()
+    {
+        root = connectedClient(0);
+        ASSERT_TRUE(root);
+        schema = root->browser()->selectedSchema();
+        sessionId =
+            valueOf(*root, GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
+        ASSERT_TRUE(root->rollback().successful);
+    }
+
+    // The first column of the statement's first row, as text; the failure message when it failed.
+    static QString valueOf(TestRootClient &on, const QString &sql)
+    {
+        on.execute(sql);
+        if (!on.lastActionSuccessful())
+            return "failed: " + on.lastErrorMessage();
+        const VornResultsetPtr rows = on.resultset();
+        return rows && rows->rowCount() > 0 ? rows->rowValues(1).values().value(0).toString() : QString();
+    }
+
+    // What the program reads on its own while the user's transaction is open: a table from the browser,
+    // a definition, the result let go of. Each ends a transaction it began itself.
+    void programReads()
+    {
+        root->clearResultset();
+        root->browser()->selectElement(schema, "TABLE", otherTable);
+        root->browser()->elementDescription(schema, "TABLE", otherTable);
+        root->clearResultset();
+        root->browser()->elementDescription(schema, "TABLE", table);
+    }
+
+    // Another session's update of the row waits for the lock (and gives up).
+    bool rowLockedForOthers()
+    {
+        return !observer->run("UPDATE " + table + " SET name = 'other' WHERE id = 1");
+    }
+
+    QString locksOfSession(const QString &condition)
+    {
+        return valueOf(*observer,
+                       "SELECT COUNT(*) FROM pg_locks WHERE pid = " + sessionId + " AND " + condition);
+    }
+
+    std::unique_ptr<TestRootClient> observer;
+    std::unique_ptr<TestRootClient> root;
+    QString schema;
+    QString sessionId;
+};
+
+// What the user's statement took stays until the user ends the transaction, by Commit or by Rollback;
+// Commit and Rollback are offered all the while, and nothing is left once it has ended.
+TEST_P(BackendUserTransactionTest, WhatTheUsersStatementTookHoldsUntilTheUserEndsIt)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "SQLite takes no row or table locks of the user's";
+    connectManual();
+    const bool postgres = GetParam() == "PostgreSQL";
+    const struct {
+        const char *what;
+        bool onMariaDb;
+        std::function<void()> take;
+        std::function<bool()> held;
+    } cases[] = {
+        {"row FOR UPDATE", true,
+         [&] { EXPECT_TRUE(root->execute("SELECT * FROM " + table + " WHERE id = 1 FOR UPDATE")); },
+         [&] { return rowLockedForOthers(); }},
+        {"LOCK TABLE", false,
+         [&] { EXPECT_TRUE(root->run("LOCK TABLE " + table + " IN ROW EXCLUSIVE MODE")); },
+         [&] {
+             return locksOfSession("relation = '" + table + "'::regclass AND mode = 'RowExclusiveLock'") ==
+                    "1";
+         }},
+        {"advisory lock", false, [&] { EXPECT_TRUE(root->execute("SELECT pg_advisory_xact_lock(42)")); },
+         [&] { return locksOfSession("locktype = 'advisory'") == "1"; }},
+        {"isolation level", false,
+         [&] { EXPECT_TRUE(root->run("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE")); },
+         [&] { return valueOf(*root, "SHOW transaction_isolation") == "serializable"; }},
+        {"isolation level after BEGIN", false,
+         [&] {
+             EXPECT_TRUE(root->run("BEGIN"));
+             EXPECT_TRUE(root->run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+         },
+         [&] { return valueOf(*root, "SHOW transaction_isolation") == "repeatable read"; }},
+    };
+    for (const auto &c : cases) {
+        if (!postgres && !c.onMariaDb)
+            continue;
+        for (const bool commit : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (commit ? ", then Commit" : ", then Rollback"));
+            c.take();
+            EXPECT_TRUE(root->transactionOpen()) << "Commit and Rollback are offered";
+            EXPECT_GE(root->transactionSeconds(), 0);
+            programReads();
+            EXPECT_TRUE(c.held()) << "still held after the program's own reads";
+            EXPECT_TRUE(root->transactionOpen());
+            const BackendOutcome ended = commit ? root->commit() : root->rollback();
+            ASSERT_TRUE(ended.successful) << ended.errorMessage.toStdString();
+            EXPECT_FALSE(root->transactionOpen());
+            EXPECT_EQ(root->transactionSeconds(), -1);
+            EXPECT_FALSE(c.held()) << "gone once the user ended the transaction";
+            root->rollback();
+            observer->run("UPDATE " + table + " SET name = 'one' WHERE id = 1");
+        }
+    }
+}
+
+// A read of the browser in manual-commit mode still leaves no transaction behind, and offers nothing to
+// commit; the user's statement does, until the user ends it.
+TEST_P(BackendUserTransactionTest, OnlyTheProgramsOwnReadsEndTheirTransaction)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "another session cannot see what a SQLite connection holds";
+    connectManual();
+    programReads();
+    EXPECT_FALSE(root->transactionOpen());
+    EXPECT_FALSE(root->dirty());
+    if (GetParam() == "PostgreSQL") {
+        EXPECT_EQ(valueOf(*observer, "SELECT state FROM pg_stat_activity WHERE pid = " + sessionId), "idle");
+    }
+    EXPECT_TRUE(root->run("SELECT name FROM " + table + " WHERE id = 2"));
+    programReads();
+    if (GetParam() == "PostgreSQL") {
+        EXPECT_TRUE(root->transactionOpen()) << "PostgreSQL opened a transaction for the user's read";
+        EXPECT_EQ(valueOf(*observer, "SELECT state FROM pg_stat_activity WHERE pid = " + sessionId),
+                  "idle in transaction");
+    }
+    EXPECT_FALSE(root->dirty()) << "a read changes nothing";
+    ASSERT_TRUE(root->commit().successful);
+    EXPECT_FALSE(root->transactionOpen());
+    if (GetParam() == "PostgreSQL") {
+        EXPECT_EQ(valueOf(*observer, "SELECT state FROM pg_stat_activity WHERE pid = " + sessionId), "idle");
+    }
+}
+
+// In auto-commit mode a script's own BEGIN opens the transaction its statements run in, the queries too;
+// a statement that fails inside it takes back only itself, and the script's COMMIT keeps all the rest.
+TEST_P(BackendUserTransactionTest, AScriptsOwnBeginRunsInAutoCommitMode)
+{
+    root = connectedClient(1);
+    ASSERT_TRUE(root);
+    const QString count = "SELECT COUNT(*) FROM " + table;
+    ASSERT_TRUE(root->run("BEGIN"));
+    ASSERT_TRUE(root->run("INSERT INTO " + table + " VALUES (3, 'three')"));
+    EXPECT_EQ(valueOf(*root, count), "3") << "the query reads inside the script's transaction";
+    ASSERT_TRUE(root->run("INSERT INTO " + table + " VALUES (4, 'four')"));
+    EXPECT_EQ(valueOf(*observer, count), "2") << "nothing is committed before the script's COMMIT";
+    EXPECT_FALSE(root->execute("SELECT * FROM ut_missing"));
+    EXPECT_FALSE(root->lastActionSuccessful());
+    EXPECT_EQ(valueOf(*root, count), "4") << "the failure took back only itself";
+    ASSERT_TRUE(root->run("INSERT INTO " + table + " VALUES (5, 'five')"));
+    ASSERT_TRUE(root->run("COMMIT"));
+    EXPECT_EQ(valueOf(*observer, count), "5");
+
+    // The script's ROLLBACK undoes its work, reads and all.
+    ASSERT_TRUE(root->run("BEGIN"));
+    ASSERT_TRUE(root->run("DELETE FROM " + table));
+    EXPECT_EQ(valueOf(*root, count), "0");
+    ASSERT_TRUE(root->run("ROLLBACK"));
+    EXPECT_EQ(valueOf(*observer, count), "5");
+
+    if (GetParam() == "PostgreSQL") {
+        // A SET TRANSACTION right after the script's BEGIN, as psql runs it.
+        ASSERT_TRUE(root->run("BEGIN"));
+        EXPECT_TRUE(root->run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        EXPECT_EQ(valueOf(*root, "SHOW transaction_isolation"), "repeatable read");
+        ASSERT_TRUE(root->run("COMMIT"));
+        EXPECT_EQ(valueOf(*root, "SHOW transaction_isolation"), "read committed");
+    }
+}
+
+// A grid write that fails because the server ended the session leaves nothing to commit; a Commit
+// afterwards says the connection is lost instead of reporting success.
+TEST_P(BackendUserTransactionTest, ACommitOnALostConnectionSaysSo)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a SQLite file cannot be taken away";
+    connectManual();
+    root->browser()->selectElement(schema, "TABLE", table);
+    const VornResultsetPtr rows = root->resultset();
+    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows->canStartEditing("name", 1));
+    ASSERT_TRUE(observer->run(GetParam() == "PostgreSQL" ? "SELECT pg_terminate_backend(" + sessionId + ")"
+                                                         : "KILL " + sessionId));
+    rows->setValueForColumnOnRow("name", 1, "lost");
+    rows->canEndEditing(1);
+    EXPECT_FALSE(root->lastActionSuccessful()) << "the write fails with the connection";
+    const BackendOutcome committed = root->commit();
+    EXPECT_FALSE(committed.successful);
+    EXPECT_TRUE(committed.errorMessage.contains("connection to the server was lost"))
+        << committed.errorMessage.toStdString();
+    EXPECT_EQ(valueOf(*observer, "SELECT name FROM " + table + " WHERE id = 1"), "one");
+}
+
+VORN_FOR_EVERY_DATABASE(BackendUserTransactionTest);
+
+} // namespace
