@@ -76,6 +76,12 @@ final class PostgreSQLDialect extends Dialect {
         properties.setProperty("ApplicationName", target.clientName);
         // Parameters arrive as text; let the server type them as it would a literal.
         properties.setProperty("stringtype", "unspecified");
+        // Values cross as the server's own text, however often a statement runs: once the driver prepares a
+        // statement on the server it would read some in binary and write them otherwise (a time to the
+        // millisecond, an array's numbers quoted, a point's 2 as 2.0), and a row read again would no
+        // longer match the row as shown. The geometric types ask for binary even then, unless refused.
+        properties.setProperty("binaryTransfer", "false");
+        properties.setProperty("binaryTransferDisable", "point,box");
         properties.setProperty("socketFactory", ConnectionSockets.FACTORY);
         properties.setProperty("tcpKeepAlive", "true");
         if (target.driverTimeoutSeconds() > 0) {
