@@ -689,6 +689,14 @@ public abstract class Dialect {
             statement.setTimestamp(index, Timestamp.valueOf(moment));
     }
 
+    /**
+     * Whether an emptied cell of a column of the kind and type keeps the empty text as its value: its type
+     * holds text. A cell of any other type holds no value once emptied, and is written as NULL.
+     */
+    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+        return kind == ValueKind.TEXT || kind == ValueKind.CHARACTER_LOB;
+    }
+
     /** A date and time a condition compares a date column with, as a statement parameter. */
     protected Object momentParameter(LocalDateTime moment) {
         return Timestamp.valueOf(moment);

@@ -56,7 +56,9 @@ final class EditedValue {
         if (half >= 0)
             throw new Refused(column.label + ": the value holds " + UnpairedSurrogate.at(half) + ". Nothing was "
                               + "written: " + UnpairedSurrogate.CONSEQUENCE);
-        if (text.isEmpty() && standsForNull(column.kind)) {
+        // An emptied cell of a type that holds no text holds no value: SQL NULL (a database that refuses
+        // NULL there says so).
+        if (text.isEmpty() && !dialect.keepsEmptyText(column.kind, column.typeName)) {
             statement.setNull(index, Types.NULL);
             return;
         }
@@ -82,27 +84,6 @@ final class EditedValue {
             throw new Refused(column.label + ": a binary value is loaded from a file, not typed.");
         default:
             statement.setString(index, text);
-        }
-    }
-
-    /**
-     * An emptied cell of a column whose values are not text holds no value: SQL NULL (a database that
-     * refuses NULL there says so). Text keeps the empty string it was given.
-     */
-    private static boolean standsForNull(ValueKind kind) {
-        switch (kind) {
-        case PLAIN_NUMBER:
-        case EXACT_NUMBER:
-        case SINGLE_FLOAT:
-        case DOUBLE_FLOAT:
-        case DATE:
-        case TIMESTAMP:
-        case ZONED_TIMESTAMP:
-        case TIME:
-        case BOOLEAN:
-            return true;
-        default:
-            return false;
         }
     }
 

@@ -227,6 +227,22 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
+    /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */
+    @Override
+    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+        switch (typeName.toLowerCase(Locale.ROOT)) {
+        case "text":
+        case "varchar":
+        case "bpchar":
+        case "char":
+        case "name":
+        case "citext":
+            return true;
+        default:
+            return false;
+        }
+    }
+
     /** Parameters are strings of unspecified type, which the server reads as it would a literal. */
     @Override
     protected boolean findsRowsByText() {
