@@ -75,7 +75,7 @@ final class EditedValue {
             dialect.bindTypedMoment(statement, index, column, moment(text, column, format), held);
             return;
         case TIME:
-            statement.setTime(index, java.sql.Time.valueOf(timeOfDay(text, column, format)));
+            dialect.bindTypedTime(statement, index, time(text, column, format, dialect));
             return;
         case BOOLEAN:
             statement.setBoolean(index, truth(text, column));
@@ -105,13 +105,19 @@ final class EditedValue {
         return parsed;
     }
 
-    /** A time of day as shown (the time part of the pattern), or as 11:00, 11:00:00 or 11:00:00.5. */
-    private static LocalTime timeOfDay(String text, ResultColumn column, TimestampFormat format) throws Refused {
+    /**
+     * The time the text names, as the database reads it back: a time of day as shown (the time part of the
+     * pattern) or as 11:00, 11:00:00 or 11:00:00.123456, written with every fraction digit typed; else a
+     * time only the database's own type takes (a duration beyond a day, a time with its zone).
+     */
+    private static String time(String text, ResultColumn column, TimestampFormat format, Dialect dialect)
+        throws Refused {
         DateInput dates = format.input();
         LocalTime parsed = dates == null ? DateInput.isoTime(text) : dates.parseTime(text);
-        if (parsed == null)
+        String time = parsed != null ? DateInput.isoText(parsed) : dialect.typedTimeText(text.trim());
+        if (time == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a time such as 11:00:00.");
-        return parsed;
+        return time;
     }
 
     private static boolean truth(String text, ResultColumn column) throws Refused {

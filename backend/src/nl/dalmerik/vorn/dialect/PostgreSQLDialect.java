@@ -227,6 +227,17 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
+    /** The server reads a typed time itself, as a literal: fractions, 24:00:00 and a zone's offset too. */
+    @Override
+    protected void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
+        statement.setString(index, time);
+    }
+
+    @Override
+    protected String typedTimeText(String text) {
+        return text;
+    }
+
     /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */
     @Override
     protected boolean keepsEmptyText(ValueKind kind, String typeName) {
