@@ -287,6 +287,12 @@ void VornResultset::duplicateRow(qint32 row) const
         rows().insertBlankRow(editingOnRow());
 }
 
+QString VornResultset::copyNotice() const
+{
+    const QVariant notice = JavaCall::send(object_, QStringLiteral("copyNotice"));
+    return notice.isValid() ? notice.toString() : QString();
+}
+
 void VornResultset::removeRow(qint32 row) const
 {
     takeRows();

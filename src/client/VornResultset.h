@@ -98,9 +98,11 @@ public:
     QString editRefusalReason(const QString &columnName, qint32 row) const;
     // An empty row before the row, edited from now on.
     void addRow(qint32 row) const;
-    // A copy of the row before it, edited from now on: the database's values, not the shown texts (without
-    // the key and large objects).
+    // A copy of the row before it, edited from now on: the database's values, not the shown texts, binary
+    // ones too (without the key).
     void duplicateRow(qint32 row) const;
+    // Which values the last copy left out (binary values too large to hold), and why; null when none.
+    QString copyNotice() const;
     // Deletes the row in the database and here.
     void removeRow(qint32 row) const;
     void uploadBlobForColumnOnRowFrom(const QString &columnName, qint32 row, const QString &path) const;

@@ -193,6 +193,9 @@ qint64 RowEdits::duplicateRowAt(qint64 row)
         return -1;
     editingRowNumber_ = resultset->editingOnRow();
     editedValues_.clear();
+    StatusManager *status = connection_.statusManager().get();
+    if (const QString notice = resultset->copyNotice(); status && !notice.isEmpty())
+        status->setConnectionStatus(notice);
     // The copy shows its source's texts until it is written; they are not typed values.
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {

@@ -67,8 +67,8 @@ public:
     // Drops the row edit (and a new row); whether there was one. The row shows the database's values
     // again (read anew after a refused write) and no refusal is left.
     bool cancel();
-    // A new empty row, or a copy of the row (without its large objects and key), before the row; the new
-    // row's number, or -1 when nothing was added.
+    // A new empty row, or a copy of the row (without its key; the status names binary values too large to
+    // copy), before the row; the new row's number, or -1 when nothing was added.
     qint64 addRecordAtRow(qint64 row);
     qint64 duplicateRowAt(qint64 row);
     // Deletes the rows by primary key on a worker thread (a new row is only dropped).

@@ -699,6 +699,30 @@ public abstract class Dialect {
             statement.setTimestamp(index, Timestamp.valueOf(moment));
     }
 
+    /**
+     * Binds a time the user typed into a cell of a TIME column: the ISO text of a time of day with every
+     * fraction digit typed (11:00:00.123456), or a text typedTimeText let through.
+     */
+    protected void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
+        statement.setObject(index, LocalTime.parse(time));
+    }
+
+    /**
+     * A typed text that is no time of day, which the database's TIME type takes all the same (a duration
+     * beyond a day, a time with its zone), as it is bound; null when the type takes no such text.
+     */
+    protected String typedTimeText(String text) {
+        return null;
+    }
+
+    /**
+     * Whether an emptied cell of a column of the kind and type keeps the empty text as its value: its type
+     * holds text. A cell of any other type holds no value once emptied, and is written as NULL.
+     */
+    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+        return kind == ValueKind.TEXT || kind == ValueKind.CHARACTER_LOB;
+    }
+
     /** A date and time a condition compares a date column with, as a statement parameter. */
     protected Object momentParameter(LocalDateTime moment) {
         return Timestamp.valueOf(moment);

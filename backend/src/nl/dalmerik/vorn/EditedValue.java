@@ -56,7 +56,9 @@ final class EditedValue {
         if (half >= 0)
             throw new Refused(column.label + ": the value holds " + UnpairedSurrogate.at(half) + ". Nothing was "
                               + "written: " + UnpairedSurrogate.CONSEQUENCE);
-        if (text.isEmpty() && standsForNull(column.kind)) {
+        // An emptied cell of a type that holds no text holds no value: SQL NULL (a database that refuses
+        // NULL there says so).
+        if (text.isEmpty() && !dialect.keepsEmptyText(column.kind, column.typeName)) {
             statement.setNull(index, Types.NULL);
             return;
         }
@@ -73,7 +75,7 @@ final class EditedValue {
             dialect.bindTypedMoment(statement, index, column, moment(text, column, format), held);
             return;
         case TIME:
-            statement.setTime(index, java.sql.Time.valueOf(timeOfDay(text, column, format)));
+            dialect.bindTypedTime(statement, index, time(text, column, format, dialect));
             return;
         case BOOLEAN:
             statement.setBoolean(index, truth(text, column));
@@ -82,27 +84,6 @@ final class EditedValue {
             throw new Refused(column.label + ": a binary value is loaded from a file, not typed.");
         default:
             statement.setString(index, text);
-        }
-    }
-
-    /**
-     * An emptied cell of a column whose values are not text holds no value: SQL NULL (a database that
-     * refuses NULL there says so). Text keeps the empty string it was given.
-     */
-    private static boolean standsForNull(ValueKind kind) {
-        switch (kind) {
-        case PLAIN_NUMBER:
-        case EXACT_NUMBER:
-        case SINGLE_FLOAT:
-        case DOUBLE_FLOAT:
-        case DATE:
-        case TIMESTAMP:
-        case ZONED_TIMESTAMP:
-        case TIME:
-        case BOOLEAN:
-            return true;
-        default:
-            return false;
         }
     }
 
@@ -124,13 +105,19 @@ final class EditedValue {
         return parsed;
     }
 
-    /** A time of day as shown (the time part of the pattern), or as 11:00, 11:00:00 or 11:00:00.5. */
-    private static LocalTime timeOfDay(String text, ResultColumn column, TimestampFormat format) throws Refused {
+    /**
+     * The time the text names, as the database reads it back: a time of day as shown (the time part of the
+     * pattern) or as 11:00, 11:00:00 or 11:00:00.123456, written with every fraction digit typed; else a
+     * time only the database's own type takes (a duration beyond a day, a time with its zone).
+     */
+    private static String time(String text, ResultColumn column, TimestampFormat format, Dialect dialect)
+        throws Refused {
         DateInput dates = format.input();
         LocalTime parsed = dates == null ? DateInput.isoTime(text) : dates.parseTime(text);
-        if (parsed == null)
+        String time = parsed != null ? DateInput.isoText(parsed) : dialect.typedTimeText(text.trim());
+        if (time == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a time such as 11:00:00.");
-        return parsed;
+        return time;
     }
 
     private static boolean truth(String text, ResultColumn column) throws Refused {

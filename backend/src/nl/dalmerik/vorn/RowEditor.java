@@ -30,6 +30,8 @@ final class RowEditor {
     static final String CHANGED =
         "The row was changed by someone else since it was read. Refresh to see the current values.";
     static final String GONE = "The record no longer exists in the table.";
+    /** The most bytes of binary values a copied row holds until it is written. */
+    static final long COPIED_BYTES = 64L * 1024 * 1024;
 
     private final VornResultset result;
     private final Session session;
@@ -45,9 +47,10 @@ final class RowEditor {
     private int editingRow = -1;
     private boolean adding;
     private final Map<Integer, String> changes = new LinkedHashMap<>();
-    // The values a copied row took from its source, exactly as the database held them; a typed value of
-    // the same column (in changes) replaces its copy.
+    // The values a copied row took from its source, exactly as the database held them (binary ones as their
+    // bytes); a typed value of the same column (in changes) replaces its copy. What the copy left out.
     private final Map<Integer, Object> copies = new LinkedHashMap<>();
+    private String copyNotice;
     // The column typed into last, and the column and reason of the last refused write (-1, null: none).
     private int lastChanged = -1;
     private int refusedColumn = -1;
@@ -155,28 +158,73 @@ final class RowEditor {
 
     /**
      * A new row before the row (1-based) holding the row's values as the database holds them, not as shown
-     * (a timestamp shown to the minute keeps its seconds and fraction), edited from now on. The key and large
-     * objects are left empty: a copied key is refused as a duplicate, and a large object is loaded on its own.
+     * (a timestamp shown to the minute keeps its seconds and fraction), edited from now on. The key is left
+     * empty, as a copied key is refused as a duplicate. Binary values are copied up to COPIED_BYTES in all;
+     * one that would take the copy beyond is left empty, and copyNotice says which and why.
      */
     synchronized void duplicate(int row) throws SQLException, BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
         Object[] key = requireKey(row);
         List<Integer> copied = new ArrayList<>();
+        List<Integer> binary = new ArrayList<>();
         for (int index = 0; index < columns.length; index++) {
-            if (columns[index].kind != ValueKind.BINARY && !isKeyColumn(index))
-                copied.add(index);
+            if (!isKeyColumn(index))
+                (columns[index].kind == ValueKind.BINARY ? binary : copied).add(index);
         }
         int[] kept = copied.stream().mapToInt(Integer::intValue).toArray();
+        Map<Integer, Object> binaries = new LinkedHashMap<>();
+        List<String> leftOut = new ArrayList<>();
         RowIdentity source = guardedKeyWork(connection -> {
             RowIdentity found = current(connection, key, kept);
             if (found == null)
                 throw new BackendException(GONE);
+            readBinaries(connection, key, binary, binaries, leftOut);
             return found;
         }, false);
         add(row);
         for (int slot = 0; slot < kept.length; slot++)
             copies.put(kept[slot], source.value(slot));
+        copies.putAll(binaries);
+        copyNotice = leftOut.isEmpty() ? null
+                                       : "Not copied: " + String.join(", ", leftOut) + ". A copy holds at most "
+                + COPIED_BYTES / (1024 * 1024) + " MB of binary values; load the rest from a file.";
+    }
+
+    /** Why the last copied row lacks a value of its source (see duplicate); null when it lacks none. */
+    synchronized String copyNotice() {
+        return copyNotice;
+    }
+
+    /**
+     * Reads the row's binary values into the copies, in column order, while they fit in COPIED_BYTES; the
+     * labels and sizes of those that do not go to leftOut.
+     */
+    private void readBinaries(Connection connection, Object[] key, List<Integer> binary,
+                              Map<Integer, Object> copied, List<String> leftOut)
+        throws SQLException, BackendException, EditRefused {
+        if (binary.isEmpty())
+            return;
+        List<String> names = new ArrayList<>();
+        for (int index : binary)
+            names.add(quoted(index));
+        try (PreparedStatement statement = connection.prepareStatement(rowByKey(String.join(", ", names)))) {
+            bindKey(statement, 1, key);
+            try (ResultSet rows = statement.executeQuery()) {
+                if (!rows.next())
+                    throw new BackendException(GONE);
+                long room = COPIED_BYTES;
+                for (int i = 0; i < binary.size(); i++) {
+                    byte[] value = rows.getBytes(i + 1);
+                    if (value != null && value.length > room) {
+                        leftOut.add(columns[binary.get(i)].label + " (" + value.length + " bytes)");
+                        continue;
+                    }
+                    copied.put(binary.get(i), value);
+                    room -= value == null ? 0 : value.length;
+                }
+            }
+        }
     }
 
     private boolean isKeyColumn(int index) {
@@ -215,6 +263,7 @@ final class RowEditor {
     private void clearEdit() {
         changes.clear();
         copies.clear();
+        copyNotice = null;
         lastChanged = -1;
         refusedColumn = -1;
         refusalReason = null;
@@ -540,7 +589,11 @@ final class RowEditor {
      * committed; its lock is the one the write takes anyway.
      */
     private String rowByKey() {
-        String query = "SELECT * FROM " + table + whereKey();
+        return rowByKey("*");
+    }
+
+    private String rowByKey(String selected) {
+        String query = "SELECT " + selected + " FROM " + table + whereKey();
         boolean readsSnapshot = !session.autoCommit && session.dialect.transactionsReadSnapshot();
         return readsSnapshot ? query + " FOR UPDATE" : query;
     }
@@ -597,6 +650,8 @@ final class RowEditor {
         Object value = copies.get(index);
         if (value == null)
             statement.setNull(parameter, java.sql.Types.NULL);
+        else if (value instanceof byte[])
+            statement.setBytes(parameter, (byte[]) value);
         else
             bindExact(statement, parameter, columns[index], value);
     }

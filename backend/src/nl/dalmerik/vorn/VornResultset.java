@@ -914,11 +914,17 @@ public class VornResultset {
     }
 
     /**
-     * Adds a copy of the row before it and edits it: the values as the database holds them, without the key
-     * and large objects; nothing is written until the edit ends.
+     * Adds a copy of the row before it and edits it: the values as the database holds them, binary ones too,
+     * without the key; nothing is written until the edit ends.
      */
     public void duplicateRow(Integer row) {
         edit(rows -> rows.duplicate(row == null ? -1 : row));
+    }
+
+    /** Which values the last copied row left out, and why; null when it left out none. */
+    public String copyNotice() {
+        RowEditor rows = editor;
+        return rows == null ? null : rows.copyNotice();
     }
 
     /** Deletes the row in the database, then from the result. */

@@ -77,6 +77,12 @@ final class PostgreSQLDialect extends Dialect {
         properties.setProperty("ApplicationName", target.clientName);
         // Parameters arrive as text; let the server type them as it would a literal.
         properties.setProperty("stringtype", "unspecified");
+        // Values cross as the server's own text, however often a statement runs: once the driver prepares a
+        // statement on the server it would read some in binary and write them otherwise (a time to the
+        // millisecond, an array's numbers quoted, a point's 2 as 2.0), and a row read again would no
+        // longer match the row as shown. The geometric types ask for binary even then, unless refused.
+        properties.setProperty("binaryTransfer", "false");
+        properties.setProperty("binaryTransferDisable", "point,box");
         properties.setProperty("socketFactory", ConnectionSockets.FACTORY);
         properties.setProperty("tcpKeepAlive", "true");
         if (target.driverTimeoutSeconds() > 0) {
@@ -237,6 +243,33 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     protected boolean returnsInsertedKeys() {
         return true;
+    }
+
+    /** The server reads a typed time itself, as a literal: fractions, 24:00:00 and a zone's offset too. */
+    @Override
+    protected void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
+        statement.setString(index, time);
+    }
+
+    @Override
+    protected String typedTimeText(String text) {
+        return text;
+    }
+
+    /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */
+    @Override
+    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+        switch (typeName.toLowerCase(Locale.ROOT)) {
+        case "text":
+        case "varchar":
+        case "bpchar":
+        case "char":
+        case "name":
+        case "citext":
+            return true;
+        default:
+            return false;
+        }
     }
 
     /** Parameters are strings of unspecified type, which the server reads as it would a literal. */

@@ -308,6 +308,17 @@ final class SQLiteDialect extends Dialect {
         return value.toString();
     }
 
+    /**
+     * The declared type says whether a column holds text: a character type, or none (a column without a
+     * type takes any value). TIME and the like hold their values as text, but an emptied one is no time.
+     */
+    @Override
+    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+        String declared = upper(typeName);
+        return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
+            || declared.contains("TEXT");
+    }
+
     /** SQLite does not name foreign keys: they are called "fk" and their number, per table. */
     @Override
     protected boolean namesPerTable(String type) {
