@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
+import nl.dalmerik.vorn.dialect.LocalFileRefusal;
 
 /** Turns exceptions into the texts the root reports as lastErrorMessage. */
 public final class Errors {
@@ -17,9 +18,16 @@ public final class Errors {
      * The exception's own message, followed by the messages of its causes where they add something:
      * drivers often say only "The connection attempt failed." and keep the reason in the cause. A cause
      * that only repeats words already said is left out, also when it is no SQL exception: MariaDB's
-     * driver passes the socket's own failure up with the same words.
+     * driver passes the socket's own failure up with the same words. A statement refused for naming a file
+     * on this computer is said in our words.
      */
     public static String message(Throwable error) {
+        Throwable one = error;
+        for (int depth = 0; one != null && depth < 5; depth++, one = one.getCause()) {
+            String refusal = LocalFileRefusal.wordsFor(one.getMessage());
+            if (refusal != null)
+                return refusal;
+        }
         StringBuilder text = new StringBuilder(ownMessage(error));
         Throwable cause = error.getCause();
         for (int depth = 0; cause != null && cause != error && depth < 4; depth++) {
