@@ -1,6 +1,8 @@
 package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import nl.dalmerik.vorn.dialect.LocalFileRefusal;
 
 /** Turns exceptions into the texts the root reports as lastErrorMessage. */
@@ -42,10 +44,23 @@ public final class Errors {
     }
 
     private static String ownMessage(Throwable error) {
-        String message = error.getMessage();
+        String message = withTagOnce(error.getMessage());
         if (error instanceof BackendException || error instanceof SQLException)
             return message == null || message.isBlank() ? error.getClass().getSimpleName() : message.trim();
         String name = error.getClass().getSimpleName();
         return message == null || message.isBlank() ? name : name + ": " + message.trim();
+    }
+
+    /** A leading tag in parentheses, such as the connection's number some drivers put before their words. */
+    private static final Pattern LEADING_TAG = Pattern.compile("^\\([^()\\s]+\\) ");
+
+    /** A driver that wraps its own failure repeats the tag it starts with: said once. */
+    private static String withTagOnce(String message) {
+        if (message == null)
+            return null;
+        Matcher tag = LEADING_TAG.matcher(message);
+        if (!tag.find())
+            return message;
+        return tag.group() + message.substring(tag.end()).replace(tag.group(), "");
     }
 }
