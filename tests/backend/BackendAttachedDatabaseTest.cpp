@@ -94,12 +94,21 @@ TEST_F(BackendAttachedDatabaseTest, TablesOfAnAttachedFileShowTheirKeyAndAreEdit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1.%2").arg(c.schema, c.table).toStdString());
-        const VornInfoClientPtr info = browser_->elementDescription(c.schema, "TABLE", c.table);
-        ASSERT_TRUE(info);
-        ASSERT_TRUE(info->reserveForegroundRoot("Loading element information"));
-        info->fillOutGenericInfo();
-        info->releaseReservedRoot();
-        EXPECT_EQ(info->genericInfo().value("primaryKeyColumns").toStringList(), c.key);
+        // The info column reads on the document's connection, or on one of its own where that sees the table.
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(background ? "info on a connection of its own"
+                                    : "info on the document's connection");
+            const VornInfoClientPtr info = browser_->elementDescription(c.schema, "TABLE", c.table);
+            ASSERT_TRUE(info);
+            ASSERT_TRUE(background ? info->reserveBackgroundRoot("Loading element information")
+                                   : info->reserveForegroundRoot("Loading element information"));
+            info->fillOutGenericInfo();
+            const QVariantList columns = info->columns();
+            info->releaseReservedRoot();
+            info->endConnection();
+            EXPECT_EQ(info->genericInfo().value("primaryKeyColumns").toStringList(), c.key);
+            EXPECT_EQ(columns.size(), c.table == QStringLiteral("t_code") ? 3 : 2) << "the table's columns";
+        }
 
         ASSERT_TRUE(browser_->selectElement(c.schema, "TABLE", c.table).successful)
             << root_.lastErrorMessage().toStdString();

@@ -135,6 +135,7 @@ TEST_P(BackendNetworkTest, ACutConnectionIsReportedAsLostWithTheDriversWords)
         }
         EXPECT_TRUE(outcome.startsWith(lost)) << outcome.toStdString();
         EXPECT_GT(outcome.size(), lost.size()) << "the driver's own text follows";
+        EXPECT_LE(outcome.count("(conn="), 1) << "the driver's tag is said once: " << outcome.toStdString();
         EXPECT_FALSE(root->isConnected());
     }
     // Reconnecting through the same path works.
@@ -173,6 +174,7 @@ TEST_P(BackendNetworkTest, ASilentNetworkFailsTheBackendsOwnRoundTrips)
     reading.join();
     EXPECT_TRUE(endedByItself) << "the metadata read waited on a silent network";
     EXPECT_TRUE(outcome.startsWith(lost)) << outcome.toStdString();
+    EXPECT_LE(outcome.count("(conn="), 1) << "the driver's tag is said once: " << outcome.toStdString();
     EXPECT_FALSE(root->isConnected());
 }
 

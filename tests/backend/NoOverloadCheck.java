@@ -16,7 +16,7 @@ import java.util.jar.JarFile;
  * class of the backend has two public methods (inherited ones included) with one name and arity. Two
  * that only Java's own classes declare (an exception's printStackTrace, an enum's compareTo) are left
  * alone: the bridge calls the backend's methods.
- * Usage: java NoOverloadCheck.java path/to/vorn-backend.jar
+ * Usage: java NoOverloadCheck.java path/to/vorn-backend.jar [driver jars a backend class is written against]
  */
 public class NoOverloadCheck {
     public static void main(String[] args) throws Exception {
@@ -24,7 +24,7 @@ public class NoOverloadCheck {
         List<String> problems = new ArrayList<>();
         int checked = 0;
         try (JarFile file = new JarFile(jar.toFile());
-             URLClassLoader loader = new URLClassLoader(new URL[] {jar.toUri().toURL()})) {
+             URLClassLoader loader = new URLClassLoader(classPath(args))) {
             for (JarEntry entry : Collections.list(file.entries())) {
                 String name = entry.getName();
                 if (!name.startsWith("nl/dalmerik/vorn/") || !name.endsWith(".class") || name.contains("$"))
@@ -51,6 +51,13 @@ public class NoOverloadCheck {
             System.exit(1);
         }
         System.out.println(checked + " public backend classes have no overloads of one name and arity");
+    }
+
+    private static URL[] classPath(String[] jars) throws Exception {
+        URL[] urls = new URL[jars.length];
+        for (int i = 0; i < jars.length; i++)
+            urls[i] = Path.of(jars[i]).toUri().toURL();
+        return urls;
     }
 
     private static boolean declaredByBackend(Method method) {

@@ -1,6 +1,9 @@
 package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import nl.dalmerik.vorn.dialect.LocalFileRefusal;
 
 /** Turns exceptions into the texts the root reports as lastErrorMessage. */
 public final class Errors {
@@ -17,9 +20,16 @@ public final class Errors {
      * The exception's own message, followed by the messages of its causes where they add something:
      * drivers often say only "The connection attempt failed." and keep the reason in the cause. A cause
      * that only repeats words already said is left out, also when it is no SQL exception: MariaDB's
-     * driver passes the socket's own failure up with the same words.
+     * driver passes the socket's own failure up with the same words. A statement refused for naming a file
+     * on this computer is said in our words.
      */
     public static String message(Throwable error) {
+        Throwable one = error;
+        for (int depth = 0; one != null && depth < 5; depth++, one = one.getCause()) {
+            String refusal = LocalFileRefusal.wordsFor(one.getMessage());
+            if (refusal != null)
+                return refusal;
+        }
         StringBuilder text = new StringBuilder(ownMessage(error));
         Throwable cause = error.getCause();
         for (int depth = 0; cause != null && cause != error && depth < 4; depth++) {
@@ -34,10 +44,23 @@ public final class Errors {
     }
 
     private static String ownMessage(Throwable error) {
-        String message = error.getMessage();
+        String message = withTagOnce(error.getMessage());
         if (error instanceof BackendException || error instanceof SQLException)
             return message == null || message.isBlank() ? error.getClass().getSimpleName() : message.trim();
         String name = error.getClass().getSimpleName();
         return message == null || message.isBlank() ? name : name + ": " + message.trim();
+    }
+
+    /** A leading tag in parentheses, such as the connection's number some drivers put before their words. */
+    private static final Pattern LEADING_TAG = Pattern.compile("^\\([^()\\s]+\\) ");
+
+    /** A driver that wraps its own failure repeats the tag it starts with: said once. */
+    private static String withTagOnce(String message) {
+        if (message == null)
+            return null;
+        Matcher tag = LEADING_TAG.matcher(message);
+        if (!tag.find())
+            return message;
+        return tag.group() + message.substring(tag.end()).replace(tag.group(), "");
     }
 }

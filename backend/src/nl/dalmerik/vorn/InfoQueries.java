@@ -52,6 +52,11 @@ public abstract class InfoQueries {
 
     // --- What the object can have, known without database work.
 
+    /** Whether a connection of the info's own sees the schema's objects as the session's connection does. */
+    protected boolean seenByOtherConnections(String schema) {
+        return true;
+    }
+
     protected boolean triggersOnViews() {
         return false;
     }

@@ -162,8 +162,13 @@ public class VornInfo {
 
     // --- Reservations.
 
-    /** Opens (or keeps) a connection of the info's own; false when it cannot be opened. */
+    /**
+     * Opens (or keeps) a connection of the info's own; false when it cannot be opened. An object that only the
+     * session's connection sees is read there, as a foreground reservation.
+     */
     public synchronized boolean reserveBackgroundRoot(String reason) {
+        if (!queries.seenByOtherConnections(schema))
+            return reserveForegroundRoot(reason);
         if (background != null)
             return true;
         try {

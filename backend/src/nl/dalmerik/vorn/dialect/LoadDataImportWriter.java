@@ -72,7 +72,12 @@ final class LoadDataImportWriter implements ImportWriter {
     private void load(RowTextStream text, int rows) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             feed(statement, text);
-            int written = statement.executeUpdate(loadSql);
+            int written;
+            try {
+                written = statement.executeUpdate(loadSql);
+            } finally {
+                forgetStream(statement);
+            }
             String warning = firstWarning(statement);
             if (warning != null)
                 throw new SQLException(warning, "01000");
@@ -89,6 +94,18 @@ final class LoadDataImportWriter implements ImportWriter {
             throw new SQLException(Errors.message(e.getCause()), e.getCause());
         } catch (ReflectiveOperationException e) {
             throw new SQLException("The MariaDB driver cannot load from a stream: " + Errors.message(e), e);
+        }
+    }
+
+    /**
+     * A load the server refused before asking for its rows leaves the stream with the driver, which would feed
+     * it to the next LOAD DATA LOCAL statement of the connection, one the user runs among them.
+     */
+    private static void forgetStream(Statement statement) {
+        try {
+            feed(statement, null);
+        } catch (SQLException e) {
+            // The statement is gone with its connection, and the stream with them.
         }
     }
 

@@ -88,8 +88,12 @@ final class MySQLDialect extends Dialect {
         properties.setProperty("yearIsDateType", "false");
         properties.setProperty("socketFactory", ConnectionSockets.FACTORY);
         properties.setProperty("tcpKeepAlive", "true");
-        // Imports load rows from a stream the client sends (LOAD DATA LOCAL), never from a file the server names.
+        // The import loads rows from a stream it hands the driver (LOAD DATA LOCAL), which needs the server told
+        // that the client sends data. A statement that names a local file is refused (LocalFilesRefused).
         properties.setProperty("allowLocalInfile", "true");
+        // The session takes the server's sql_mode below, as the mariadb client's does; the driver's own addition
+        // to it would only be undone.
+        properties.setProperty("jdbcCompliantTruncation", "false");
         if (target.driverTimeoutSeconds() > 0) {
             properties.setProperty("connectTimeout", Integer.toString(target.driverTimeoutSeconds() * 1000));
             properties.setProperty("socketTimeout", Integer.toString(target.silenceLimitSeconds() * 1000));
@@ -104,6 +108,11 @@ final class MySQLDialect extends Dialect {
 
     @Override
     protected void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {
+        // The driver's handshake asks for IGNORE_SPACE, which makes names such as COUNT reserved words. A
+        // script runs, and stores its routines, in the server's default mode, as the mariadb client runs it.
+        try (Statement statement = connection.createStatement()) {
+            statement.execute("SET SESSION sql_mode = @@GLOBAL.sql_mode");
+        }
         if (!target.database.isEmpty())
             connection.setCatalog(target.database);
     }

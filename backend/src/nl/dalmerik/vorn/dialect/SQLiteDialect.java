@@ -50,7 +50,10 @@ final class SQLiteDialect extends Dialect {
 
     @Override
     protected String url(ConnectionTarget target) throws BackendException {
-        return "jdbc:sqlite:" + databaseFile(target);
+        // As a file URI, whose path the driver passes on whole: a plain name is cut at its first "?" and the
+        // rest read as settings, so that a file named "x.db?enable_load_extension=true" opened "x.db" with
+        // loadable extensions turned on.
+        return "jdbc:sqlite:" + databaseFile(target).toUri();
     }
 
     @Override

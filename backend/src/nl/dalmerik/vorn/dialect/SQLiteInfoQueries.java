@@ -14,6 +14,12 @@ final class SQLiteInfoQueries extends InfoQueries {
         super(dialect);
     }
 
+    /** Attached files and temporary objects belong to the connection that attached or made them. */
+    @Override
+    protected boolean seenByOtherConnections(String schema) {
+        return schema == null || schema.equalsIgnoreCase("main");
+    }
+
     @Override
     protected boolean triggersOnViews() {
         return true; // INSTEAD OF triggers
@@ -71,6 +77,33 @@ final class SQLiteInfoQueries extends InfoQueries {
         return text(firstRow(target.connection, "SELECT tbl_name FROM " + master(target) + " WHERE name = ?",
                              target.name),
                     "tbl_name");
+    }
+
+    /**
+     * From the table's own pragma, which takes the schema: the driver's column list looks in the main file
+     * only, so that an attached table showed no columns, or those of a table of the same name in main.
+     */
+    @Override
+    protected Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
+        Vector<Hashtable<String, Object>> columns = new Vector<>();
+        for (Hashtable<String, Object> row :
+             rows(target.connection, "SELECT name, type, \"notnull\" AS nn, dflt_value AS d FROM pragma_table_info(?, ?) "
+                                     + "ORDER BY cid",
+                  target.name, target.schema)) {
+            Hashtable<String, Object> column = new Hashtable<>();
+            put(column, "name", text(row, "name"));
+            String declared = text(row, "type") == null ? "" : text(row, "type");
+            int open = declared.indexOf('(');
+            int close = declared.lastIndexOf(')');
+            put(column, "type", (open < 0 ? declared : declared.substring(0, open)).trim());
+            if (open >= 0 && close > open)
+                put(column, "size", declared.substring(open + 1, close).replace(" ", ""));
+            put(column, "default", text(row, "d"));
+            if ("1".equals(text(row, "nn")))
+                column.put("NoNulls", "YES");
+            columns.add(column);
+        }
+        return columns;
     }
 
     @Override
