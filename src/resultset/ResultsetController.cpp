@@ -339,6 +339,17 @@ void ResultsetController::refresh()
         doRefresh(std::move(lease), QString());
 }
 
+void ResultsetController::tableRowsChanged(const QString &schema, const QString &table)
+{
+    // The browser names the object whose rows are shown; none while a statement's result is.
+    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    if (table.isEmpty() || !browser || browser->name() != table || browser->schema() != schema ||
+        !canRefresh())
+        return;
+    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
+        doRefresh(std::move(lease), QString());
+}
+
 void ResultsetController::transactionRolledBack()
 {
     // A pending edit was made against what the transaction held; it goes with the transaction.

@@ -22,28 +22,31 @@ QString text(const char *key)
     return QCoreApplication::translate("importer", key);
 }
 
-// The name filters of the controller's formats, with every other file allowed too.
-QStringList nameFilters(const QStringList &formats)
-{
-    QStringList patterns;
-    for (const QString &format : formats)
-        patterns << (format == QLatin1String("public.plain-text") ? QStringLiteral("*.txt")
-                                                                  : QStringLiteral("*.%1").arg(format));
-    return {text("Importable files (%1)").arg(patterns.join(QLatin1Char(' '))), text("All files (*)")};
-}
-
 QString askForFile(QWidget *parent, const QStringList &formats)
 {
     QFileDialog dialog(parent, text("Select file to import"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(nameFilters(formats));
+    dialog.setNameFilters(ImportInitialViewController::nameFilters(formats));
     dialog.setOption(QFileDialog::ReadOnly);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();
 }
 } // namespace
+
+QStringList ImportInitialViewController::nameFilters(const QStringList &formats)
+{
+    QStringList patterns;
+    for (const QString &format : formats) {
+        // Plain text comes as text files and as tab-separated values.
+        if (format == QLatin1String("public.plain-text"))
+            patterns << QStringLiteral("*.txt") << QStringLiteral("*.tsv");
+        else
+            patterns << QStringLiteral("*.%1").arg(format);
+    }
+    return {text("Importable files (%1)").arg(patterns.join(QLatin1Char(' '))), text("All files (*)")};
+}
 
 ImportInitialViewController::ImportInitialViewController() : chooseFile_(askForFile)
 {
