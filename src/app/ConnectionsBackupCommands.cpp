@@ -78,7 +78,7 @@ void ConnectionsBackupCommands::importBackup()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, text("connection", "OK"));
-    auto *message = new QLabel(text("connection", "Select a connections backup to import, in the next dialog "
+    auto *message = new QLabel(text("connection", "Select a connections backup to import; in the next dialog "
                                                   "you can select how and what to import."));
     message->setWordWrap(true);
     const QString path = runBackupDialog(dialog, message);

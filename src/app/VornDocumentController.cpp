@@ -421,7 +421,7 @@ void VornDocumentController::javaBridgeEncounteredConfigError(QoJavaBridge *, co
                                                               const QString &description)
 {
     QMessageBox alert(QMessageBox::Critical, QStringLiteral("Vorn"),
-                      text("javabridge", "Vorn encountered an configuration error while trying to use the "
+                      text("javabridge", "Vorn encountered a configuration error while trying to use the "
                                          "Java Virtual Machine and cannot continue"));
     alert.setInformativeText(description);
     alert.addButton(text("javabridge", "OK"), QMessageBox::AcceptRole);

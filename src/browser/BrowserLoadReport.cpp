@@ -54,7 +54,7 @@ void BrowserLoadReport::report(StatusManager &status, const BrowserControllerLoa
     const QString &message = outcome.errorMessage;
     if (BrowserElementLoader::retriesWithoutFilter(request, message)) {
         status.runErrorWithTitle(text("browser", "Database error"),
-                                 text("browser", "The resultset couldn't be loaded with the given filter, it "
+                                 text("browser", "The resultset couldn't be loaded with the given filter; it "
                                                  "will be reloaded without the additional filter."));
         status.setConnectionStatus(text("activity", "Error loading %1").arg(label), message);
     } else if (element->subtype() == managementSubtype) {

@@ -149,9 +149,9 @@ void BrowserPaneMenus::addElementItems(QMenu &menu, const BrowserElementPtr &ele
     menu.addSeparator();
     if (!element)
         return;
-    addCommandItem(menu, browserText("Truncate..."), "contextMenuTruncate:", element,
+    addCommandItem(menu, browserText("Truncate…"), "contextMenuTruncate:", element,
                    definitions && definitions->canTruncate(element));
-    addCommandItem(menu, browserText("Drop..."), "contextMenuDrop:", element,
+    addCommandItem(menu, browserText("Drop…"), "contextMenuDrop:", element,
                    definitions && definitions->canDrop(element));
     menu.addSeparator();
 }

@@ -26,7 +26,7 @@ void report(StatusManager &status, bool commit, const BackendOutcome &outcome)
                              QStringLiteral("%1\n%2").arg(
                                  commit
                                      ? text("connection", "Couldn't commit the changes to the database")
-                                     : text("connection", "Couldn't rollback the changes from the database"),
+                                     : text("connection", "Couldn't roll back the changes in the database"),
                                  outcome.errorMessage));
     status.setConnectionStatus(commit ? text("connection", "Error committing changes")
                                       : text("connection", "Error rolling back changes"),

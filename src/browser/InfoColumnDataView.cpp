@@ -252,9 +252,13 @@ void InfoColumnDataView::sizeToFitWidth(double width)
     int nameY = 0;
     int valueHeight = natural.height();
     const int oneLine = std::max(WrapThreshold, lineHeightOf(valueCell_->font()));
-    if (wraps && natural.height() > oneLine) {
+    // A one-line value that finds no room beside its name, but room on a line of its own, goes under
+    // the name rather than be cut away (a long name in a narrow column).
+    const bool underName = !wraps && !(arrangement_ & 2) && !favouriteButton_ && !nameEmpty && !valueEmpty &&
+                           natural.width() > available && natural.width() <= w - 20;
+    if ((wraps && natural.height() > oneLine) || underName) {
         valueWidth = w - 20;
-        valueHeight = naturalValueSize(valueWidth, true).height() + 10;
+        valueHeight = (underName ? natural.height() : naturalValueSize(valueWidth, true).height()) + 10;
         valueY = nameEmpty ? 0 : 5 + lineHeight;
         nameY = 5;
         valueX = 10;

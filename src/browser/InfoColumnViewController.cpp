@@ -192,7 +192,9 @@ void InfoColumnViewController::generateInfoViewForSection(const InfoItemSectionP
     for (InfoColumnDataView *row : rows)
         dataViews_ << row;
     header_ = header;
-    setDocumentView(combineHeaderContent(header, rows, container), section->fullyLoaded);
+    // The notice says the information is loading only while a load still brings it.
+    setDocumentView(combineHeaderContent(header, rows, container),
+                    section->fullyLoaded || !infoController_->awaitsLoad());
 }
 
 void InfoColumnViewController::generateGroupView(const InfoItemGroup &group,

@@ -80,6 +80,7 @@ void InfoController::reset()
     browserElement_.reset();
     sessionIdentifier_.clear();
     sessionPages_.clear();
+    loadEnded_ = false;
 }
 
 void InfoController::setManagementMode(bool managementMode)
@@ -183,6 +184,7 @@ void InfoController::refresh()
         cache_.removeObjectForKey(cacheKey(*browserElement_));
     for (const InfoItemSectionPtr &section : sections_)
         section->fullyLoaded = false;
+    loadEnded_ = false;
     if (infoDelegate_)
         infoDelegate_->infoHasBeenUpdated(-1);
     startLoadingImmediately();
@@ -206,8 +208,10 @@ void InfoController::startLoadup()
     if (fullyLoaded())
         return;
     loadupTimer_->stop();
-    if (!vornInfo_ || !threadController())
+    if (!vornInfo_ || !threadController()) {
+        endLoadWithoutEverything();
         return;
+    }
     if (managementMode_) {
         if (!sessionIdentifier_.isEmpty())
             loadSessionInfo(vornInfo_, useBackgroundConnection());
@@ -368,9 +372,23 @@ void InfoController::sendInfoHasBeenUpdated(qint64 type)
 void InfoController::infoLoaded(const VornInfoClientPtr &info)
 {
     loadsRunning_ = std::max(0, loadsRunning_ - 1);
-    if (!info || info != vornInfo_ || managementMode_ || !browserElement_ || !fullyLoaded())
+    if (!info || info != vornInfo_)
+        return;
+    if (!fullyLoaded()) {
+        endLoadWithoutEverything();
+        return;
+    }
+    if (managementMode_ || !browserElement_)
         return;
     cache_.setObject(QVariant::fromValue(sections_), cacheKey(*browserElement_));
+}
+
+void InfoController::endLoadWithoutEverything()
+{
+    if (std::exchange(loadEnded_, true) || fullyLoaded())
+        return;
+    // The pages keep their placeholders; the column drops its loading notice and offers a refresh.
+    sendInfoHasBeenUpdated(-1);
 }
 
 // --- Navigation and favourites --------------------------------------------------------------------

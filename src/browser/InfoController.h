@@ -55,6 +55,10 @@ public:
     bool hasBackgroundConnection() const { return hasBackgroundConnection_; }
     // Whether a detail load is under way.
     bool loading() const { return loadsRunning_ > 0; }
+    // Whether information not shown yet is still to come from a load that runs or will run. A load that
+    // ended expects nothing more, whether it read everything or not (the root was busy, the bridge
+    // failed): the column then stops saying that the information is loading.
+    bool awaitsLoad() const { return !loadEnded_; }
     bool loadPending() const;
     // The delay of the detail load; tests shorten it.
     void setLoadDelayMs(int delayMs) { loadDelayMs_ = delayMs; }
@@ -76,7 +80,8 @@ public:
     InfoItemSectionPtr findSection(qint64 type) const;
     bool fullyLoaded() const;
     bool canEventuallyRefresh() const { return browserElement_ != nullptr; }
-    bool canRefresh() const { return canEventuallyRefresh() && fullyLoaded(); }
+    // Once everything is read, or the load ended without it.
+    bool canRefresh() const { return canEventuallyRefresh() && (fullyLoaded() || loadEnded_); }
     void refresh();
     void clearCaches() { cache_.clear(); }
 
@@ -125,6 +130,8 @@ private:
     void update(const VornInfoClientPtr &info, qint64 type, const QList<InfoItemGroup> &groups,
                 bool announce = true);
     void infoLoaded(const VornInfoClientPtr &info);
+    // A load ended, or could not start, before every page was read.
+    void endLoadWithoutEverything();
     QVariantList sessionPageList() const;
     void loadSessionInfo(const VornInfoClientPtr &info, bool backgroundConnection);
     void sessionSectionUpdated(const VornInfoClientPtr &source, const InfoItemSectionPtr &section);
@@ -143,6 +150,7 @@ private:
     bool keepConnection_ = false;
     bool hasBackgroundConnection_ = false;
     int loadsRunning_ = 0;
+    bool loadEnded_ = false;
     int loadDelayMs_ = defaultLoadDelayMs;
     QVariant schemaTerm_;
     QStringList sessionIdentifier_;

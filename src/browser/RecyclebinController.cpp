@@ -57,14 +57,14 @@ void RecyclebinController::start(Action action, const QString &objectName, const
         const char *failureTitle;
     };
     static const Step steps[] = {
-        {QT_TRANSLATE_NOOP("recyclebin", "Refresh recyclebin"), "Recyclebin refresh",
-         QT_TRANSLATE_NOOP("recyclebin", "Error reading the recyclebin")},
-        {QT_TRANSLATE_NOOP("recyclebin", "Restoring object from recyclebin"), "Recyclebin restore",
-         QT_TRANSLATE_NOOP("recyclebin", "Error restoring object from recyclebin")},
-        {QT_TRANSLATE_NOOP("recyclebin", "Purging object from recyclebin"), "Recyclebin purge",
-         QT_TRANSLATE_NOOP("recyclebin", "Error purging object from recyclebin")},
-        {QT_TRANSLATE_NOOP("recyclebin", "Emptying recyclebin"), "Recyclebin purge all",
-         QT_TRANSLATE_NOOP("recyclebin", "Error emptying recyclebin")}};
+        {QT_TRANSLATE_NOOP("recyclebin", "Refresh recycle bin"), "Recyclebin refresh",
+         QT_TRANSLATE_NOOP("recyclebin", "Error reading the recycle bin")},
+        {QT_TRANSLATE_NOOP("recyclebin", "Restoring object from recycle bin"), "Recyclebin restore",
+         QT_TRANSLATE_NOOP("recyclebin", "Error restoring object from recycle bin")},
+        {QT_TRANSLATE_NOOP("recyclebin", "Purging object from recycle bin"), "Recyclebin purge",
+         QT_TRANSLATE_NOOP("recyclebin", "Error purging object from recycle bin")},
+        {QT_TRANSLATE_NOOP("recyclebin", "Emptying recycle bin"), "Recyclebin purge all",
+         QT_TRANSLATE_NOOP("recyclebin", "Error emptying recycle bin")}};
     const Step &step = steps[int(action)];
     RootLease lease = leaseRoot(text(step.reservation));
     if (!lease)

@@ -166,11 +166,11 @@ QString SessionPages::notFoundText(qint64 sectionType)
 {
     switch (sectionType) {
     case InfoItemSection::Locks:
-        return infoText("No Lock information could be found.");
+        return infoText("No lock information could be found.");
     case InfoItemSection::CurrentSql:
         return infoText("No SQL information could be found.");
     case InfoItemSection::LongOperations:
-        return infoText("No Long Operation information could be found.");
+        return infoText("No long operation information could be found.");
     default:
         return infoText(
             "No session information could be found, this could mean that the session no longer exists.");

@@ -112,14 +112,15 @@ void ClosingConnectionController::runDirtyConnectionCheck()
         return;
     }
     enum { Commit, Rollback, Cancel };
-    runSheet(alertText("The connection contains uncommitted changes, do you want to commit or rollback?"),
-             alertText("If you don't commit your changes, they will be lost."),
-             {alertText("Commit"), alertText("Rollback"), alertText("Cancel")}, Cancel, [this](int answer) {
-                 if (answer == Cancel)
-                     runCancelled();
-                 else
-                     startCommitOrRollback(answer == Commit);
-             });
+    runSheet(
+        alertText("The connection contains uncommitted changes, do you want to commit or roll them back?"),
+        alertText("If you don't commit your changes, they will be lost."),
+        {alertText("Commit"), alertText("Rollback"), alertText("Cancel")}, Cancel, [this](int answer) {
+            if (answer == Cancel)
+                runCancelled();
+            else
+                startCommitOrRollback(answer == Commit);
+        });
 }
 
 void ClosingConnectionController::startCommitOrRollback(bool commit)
@@ -180,7 +181,7 @@ ClosingConnectionController::rollbackOrCommit(bool commit, VornRootClient &root,
         return {true, commit ? error : QString()};
     }
     const QString failure = commit ? connectionText("Couldn't commit the changes to the database")
-                                   : connectionText("Couldn't rollback the changes from the database");
+                                   : connectionText("Couldn't roll back the changes in the database");
     status.runErrorWithTitle(connectionText("Database error"), QStringLiteral("%1\n%2").arg(failure, error));
     status.setConnectionStatus(statusText, error);
     return {false, {}};

@@ -61,7 +61,7 @@ void ConnectionTestView::start(const ConnectionTest::Target &target)
     if (test_)
         abandon();
     title_->setText(connectionText("Testing connection"));
-    resultView_->setText(connectionText("Standby while Vorn is testing the connection to the database."));
+    resultView_->setText(connectionText("Please wait while Vorn tests the connection to the database."));
     continueButton_->setText(connectionText("Cancel"));
     continueButton_->setDefault(false);
     // The form the test replaces had the keyboard; the view's keys need it here.

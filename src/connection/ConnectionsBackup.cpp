@@ -258,10 +258,9 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
         return;
     const BackupContents contents = readContents(*root);
     if (contents.generation == 0) {
-        prompt.showAlert(
-            ConnectionsBackupPrompt::AlertStyle::Warning, tr("Import Connections Backup Error"),
-            tr("Vorn cannot import the selected file, it is corrupted or important information is "
-               "missing."));
+        prompt.showAlert(ConnectionsBackupPrompt::AlertStyle::Warning, tr("Import Connections Backup Error"),
+                         tr("Vorn cannot import the selected file: it is damaged or important information is "
+                            "missing."));
         return;
     }
 

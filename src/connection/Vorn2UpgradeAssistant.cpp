@@ -219,7 +219,7 @@ Vorn2UpgradeAssistant::CancelChoice Vorn2UpgradeAssistant::askToCancel()
 {
     QMessageBox alert(wizard_.get());
     alert.setWindowModality(Qt::WindowModal);
-    alert.setText(text("Are you sure you don't wish to import your Vorn 2 connections?"));
+    alert.setText(text("Are you sure you want to skip importing your Vorn 2 connections?"));
     alert.setInformativeText(text(
         "This is a one time import, necessary to use connections made earlier with Vorn 2. If you choose not "
         "to import, then these connections will not be available and you will need to recreate them in order "

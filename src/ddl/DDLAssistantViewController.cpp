@@ -281,12 +281,11 @@ void DDLAssistantViewController::endSuccess()
 {
     QString text = createRun().success;
     if (controller_->needsCommitBeforeObjectIsVisible())
-        text =
-            QStringLiteral("%1\n\n\n%2")
-                .arg(text,
-                     ddlText("Please note that on %1 databases new objects are not visible, in the browser, "
-                             "until you perform a Commit.")
-                         .arg(controller_->databaseType()));
+        text = QStringLiteral("%1\n\n\n%2")
+                   .arg(text,
+                        ddlText("Please note that on %1 databases new objects are not visible in the browser "
+                                "until you perform a Commit.")
+                            .arg(controller_->databaseType()));
     createPage_->setText(text);
     createPage_->showProgress(false);
     state_ = DdlCreateState::Created;

@@ -67,13 +67,14 @@ QString DDLConstraintViewController::title() const
 
 DDLAssistantViewController::CreateRun DDLConstraintViewController::createRun() const
 {
-    return {ddlText("Creating Constraint"),
-            QStringLiteral("CreateConstraint Thread"),
-            ddlText("Constraint"),
-            ddlText("Successfully created a new constraint."),
-            ddlText("There was an error creating the new constraint"),
-            ddlText("Use the navigation on left or below to alter some of the new constraint's settings and "
-                    "try again.")};
+    return {
+        ddlText("Creating Constraint"),
+        QStringLiteral("CreateConstraint Thread"),
+        ddlText("Constraint"),
+        ddlText("Successfully created a new constraint."),
+        ddlText("There was an error creating the new constraint"),
+        ddlText("Use the navigation on the left or below to alter some of the new constraint's settings and "
+                "try again.")};
 }
 
 QStringList DDLConstraintViewController::createStatements() const

@@ -59,13 +59,14 @@ QString DDLIndexViewController::title() const
 
 DDLAssistantViewController::CreateRun DDLIndexViewController::createRun() const
 {
-    return {ddlText("Creating Index"),
-            QStringLiteral("CreateINDEX Thread"),
-            ddlText("Index"),
-            ddlText("Successfully created a new index."),
-            ddlText("There was an error creating the new index"),
-            ddlText("Use the navigation on left or below to alter some of the new index's settings and try "
-                    "again.")};
+    return {
+        ddlText("Creating Index"),
+        QStringLiteral("CreateINDEX Thread"),
+        ddlText("Index"),
+        ddlText("Successfully created a new index."),
+        ddlText("There was an error creating the new index"),
+        ddlText("Use the navigation on the left or below to alter some of the new index's settings and try "
+                "again.")};
 }
 
 QStringList DDLIndexViewController::createStatements() const

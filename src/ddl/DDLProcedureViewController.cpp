@@ -82,7 +82,8 @@ DDLAssistantViewController::CreateRun DDLProcedureViewController::createRun() co
                          "menu (F5 in the browser).")
                      .arg(lower)),
         ddlText("There was an error creating the new %1").arg(lower),
-        ddlText("Use the navigation on left or below to alter some of the new %1's settings and try again.")
+        ddlText(
+            "Use the navigation on the left or below to alter some of the new %1's settings and try again.")
             .arg(lower)};
 }
 

@@ -76,8 +76,9 @@ DDLAssistantViewController::CreateRun DDLSequenceViewController::createRun() con
         ddlText("Sequence"),
         ddlText("Successfully created a new sequence."),
         ddlText("There was an error creating the new sequence"),
-        ddlText("Use the navigation on left or below to alter some of the new sequence's settings and try "
-                "again.")};
+        ddlText(
+            "Use the navigation on the left or below to alter some of the new sequence's settings and try "
+            "again.")};
 }
 
 QStringList DDLSequenceViewController::createStatements() const

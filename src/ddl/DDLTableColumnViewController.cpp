@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -44,7 +45,7 @@ DDLTableColumnViewController::DDLTableColumnViewController()
       notEmpty_(new QCheckBox(ddlText("Allow empty values"))),
       autoNumber_(new QCheckBox(ddlText("Auto number"))), defaultVal_(new QLineEdit),
       addButton_(new QPushButton(ddlText("Add"))), removeButton_(new QPushButton(ddlText("Remove"))),
-      tableView_(new QTableWidget(0, 6))
+      addNote_(new QLabel), tableView_(new QTableWidget(0, 6))
 {
     tableView_->setHorizontalHeaderLabels({ddlText("Name"), ddlText("Type"), ddlText("Size"),
                                            ddlText("Not empty"), ddlText("Auto"), ddlText("Default")});
@@ -73,6 +74,11 @@ DDLTableColumnViewController::DDLTableColumnViewController()
     layout->setContentsMargins(18, 18, 18, 18);
     layout->addLayout(form);
     layout->addLayout(boxes);
+    // What the column still lacks, under the Add button it keeps disabled.
+    addNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addNote_->setWordWrap(true);
+    addNote_->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(addNote_);
     layout->addWidget(tableView_, 1);
     for (QPushButton *button : {addButton_, removeButton_})
         button->setAutoDefault(false);
@@ -99,18 +105,30 @@ void DDLTableColumnViewController::setDdlController(DDLController *controller)
     updateInterface();
 }
 
-bool DDLTableColumnViewController::canAdd() const
+QString DDLTableColumnViewController::missingForAdd() const
 {
     const std::optional<QString> name = DdlInput::identifier(columnName_->text());
-    if (!name || name->isEmpty() || types_->currentText().isEmpty())
-        return false;
+    if (!name)
+        return ddlText("A column name has only letters, digits and \"_\".");
+    if (name->isEmpty())
+        return ddlText("The column needs a name.");
+    const QString type = types_->currentText();
+    if (type.isEmpty())
+        return ddlText("The column needs a type.");
     for (const QVariant &column : columns_)
         if (column.toMap().value("name").toString().compare(*name, Qt::CaseInsensitive) == 0)
-            return false;
+            return ddlText("There is a column named %1 already.").arg(*name);
     // A type that needs a size gets one that the database can take.
     const std::shared_ptr<VornAssistantClient> database = assistant();
     const std::optional<qlonglong> size = DdlInput::integer(size_->text());
-    return !(database && database->requireSize(types_->currentText()) && (!size || *size < 0));
+    if (database && database->requireSize(type) && (!size || *size < 0))
+        return ddlText("A %1 column needs a size.").arg(type);
+    return QString();
+}
+
+bool DDLTableColumnViewController::canAdd() const
+{
+    return missingForAdd().isEmpty();
 }
 
 void DDLTableColumnViewController::updateInterface()
@@ -119,7 +137,9 @@ void DDLTableColumnViewController::updateInterface()
     const QString type = types_->currentText();
     size_->setEnabled(database && database->showSize(type));
     precision_->setEnabled(database && database->showPrecision(type));
-    addButton_->setEnabled(canAdd());
+    const QString missing = missingForAdd();
+    addButton_->setEnabled(missing.isEmpty());
+    addNote_->setText(missing);
     const int selected = tableView_->currentRow();
     removeButton_->setEnabled(selected >= 0 && selected < columns_.size() &&
                               !tableView_->selectedItems().isEmpty());

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -31,9 +32,13 @@ public:
     QLineEdit *defaultValue() const { return defaultVal_; }
     QPushButton *addButton() const { return addButton_; }
     QPushButton *removeButton() const { return removeButton_; }
+    // Why Add is disabled; empty while it is enabled.
+    QLabel *addNote() const { return addNote_; }
     QTableWidget *tableView() const { return tableView_; }
 
 private:
+    // What the column typed so far lacks before it can be added; empty when nothing.
+    QString missingForAdd() const;
     bool canAdd() const;
     void columnsChanged();
 
@@ -48,5 +53,6 @@ private:
     QLineEdit *defaultVal_;
     QPushButton *addButton_;
     QPushButton *removeButton_;
+    QLabel *addNote_;
     QTableWidget *tableView_;
 };

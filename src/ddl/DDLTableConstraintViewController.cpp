@@ -28,7 +28,7 @@ QString describe(const QVariantMap &record)
         return ddlText("Check constraint: %1").arg(record.value("check").toString());
     if (type == QLatin1String("unique"))
         return ddlText("Unique: %1").arg(record.value("column").toString());
-    return ddlText("%1 refers %2")
+    return ddlText("%1 refers to %2")
         .arg(record.value("column").toString(), record.value("refersdesc").toString());
 }
 

@@ -57,13 +57,14 @@ QString DDLTableViewController::title() const
 
 DDLAssistantViewController::CreateRun DDLTableViewController::createRun() const
 {
-    return {ddlText("Creating Table"),
-            QStringLiteral("CreateTABLE Thread"),
-            ddlText("Table"),
-            ddlText("Successfully created a new table."),
-            ddlText("There was an error creating the new table"),
-            ddlText("Use the navigation on left or below to alter some of the new table's settings and try "
-                    "again.")};
+    return {
+        ddlText("Creating Table"),
+        QStringLiteral("CreateTABLE Thread"),
+        ddlText("Table"),
+        ddlText("Successfully created a new table."),
+        ddlText("There was an error creating the new table"),
+        ddlText("Use the navigation on the left or below to alter some of the new table's settings and try "
+                "again.")};
 }
 
 QStringList DDLTableViewController::createStatements() const

@@ -43,19 +43,19 @@ const QHash<QString, const char *> &stateTexts()
         {"OBJECT_INFO_COLUMNS", QT_TRANSLATE_NOOP("activity", "Retrieving column information...")},
         {"CHECK_META_DATA", QT_TRANSLATE_NOOP("activity", "Validating connection information...")},
         {"SESSION_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving session information...")},
-        {"KEEP_ALIVE", QT_TRANSLATE_NOOP("activity", "Keep connection alive...")},
+        {"KEEP_ALIVE", QT_TRANSLATE_NOOP("activity", "Keeping the connection alive...")},
         {"MANAGEMENT_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving management information...")},
-        {"SESSIONS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving sessions information...")},
-        {"LOCKS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving locks information...")},
-        {"LONGOPS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving longops information...")},
+        {"SESSIONS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving session information...")},
+        {"LOCKS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving lock information...")},
+        {"LONGOPS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving long operation information...")},
         {"DATABASE_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving database information...")},
         {"CLUSTERING_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving clustering information...")},
-        {"OBJECTS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving objects information...")},
+        {"OBJECTS_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving object information...")},
         {"OBJECT_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving element information...")},
         {"OBJECT_INFO_TRIGGERS", QT_TRANSLATE_NOOP("activity", "Retrieving trigger information...")},
-        {"OBJECT_INFO_DDL", QT_TRANSLATE_NOOP("activity", "Retrieving ddl information...")},
-        {"TABLESPACES_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving tablespaces information...")},
-        {"ANALYZE", QT_TRANSLATE_NOOP("activity", "Analyzing...")},
+        {"OBJECT_INFO_DDL", QT_TRANSLATE_NOOP("activity", "Retrieving DDL information...")},
+        {"TABLESPACES_INFO", QT_TRANSLATE_NOOP("activity", "Retrieving tablespace information...")},
+        {"ANALYZE", QT_TRANSLATE_NOOP("activity", "Analysing...")},
         {"CHECK_RECYCLEBIN", QT_TRANSLATE_NOOP("activity", "Checking recycle bin...")},
         {"PROCEDURE_EXECUTE", QT_TRANSLATE_NOOP("activity", "Executing procedure...")},
         {"PROCEDURE_LOAD", QT_TRANSLATE_NOOP("activity", "Loading procedure...")},
@@ -114,7 +114,7 @@ RowText rowText(const QVariantMap &settings, bool stopable)
     if (progress.isValid() && !progress.isNull())
         row.progress = progress.toDouble();
     if (code == QLatin1String("KEEP_ALIVE")) {
-        row.message = activityText("Keep connection alive...");
+        row.message = activityText("Keeping the connection alive...");
     } else if (code == QLatin1String("IDLE")) {
         row.message = activityText("Idle");
         row.status = info.isValid() ? info.toString() : activityText("Not connected");

@@ -135,8 +135,8 @@ void DocumentPrinting::printDocument()
             printingText(
                 "Both the Resultset and the SQL Statements can be printed, please select which one you "
                 "wish to print."),
-            {printingText("Resultset"), printingText("Cancel"), printingText("SQL Script")}, Cancel,
-            answered);
+            {printingText("Resultset"), printingText("Cancel"), printingText("SQL Script")}, Cancel, answered,
+            QMessageBox::Question);
         return;
     }
     if (script && content) {
@@ -146,7 +146,8 @@ void DocumentPrinting::printDocument()
             printingText(
                 "Both the %1 and the SQL Script can be printed, please select which one you wish to print.")
                 .arg(type),
-            {type, printingText("Cancel"), printingText("SQL Script")}, Cancel, answered);
+            {type, printingText("Cancel"), printingText("SQL Script")}, Cancel, answered,
+            QMessageBox::Question);
         return;
     }
     answered(script ? PrintScript : PrintContent);
@@ -217,7 +218,7 @@ void DocumentPrinting::buildAndPrepare()
         const std::shared_ptr<StatusManager> status = session_.statusManager;
         status->setConnectionStatus(printingText("Print error"));
         status->runErrorWithTitle(printingText("Print error"),
-                                  printingText("Vorn was unable to prepare the printjob"));
+                                  printingText("Vorn was unable to prepare the print job"));
         dropPrintView();
     }
 }

@@ -14,14 +14,30 @@ using StartInfo = DocumentStartInfo;
 DocumentText::DocumentText(TabbedDocument &tab, DocumentSession &session, SQLEditorController &editor)
     : tab_(tab), session_(session), editor_(editor)
 {
-    connect(editor.sqlEditorTextStorage(), &QTextDocument::contentsChanged, this, [this] {
-        if (settingContents_)
-            return;
-        const bool wasEdited = tab_.isDocumentEdited();
-        tab_.setDocumentEdited(true);
-        if (!wasEdited) // the tab and the title show the mark
-            tab_.documentStatusUpdated();
-    });
+    connect(editor.sqlEditorTextStorage(), &QTextDocument::contentsChanged, this, [this] { followEdit(); });
+}
+
+void DocumentText::followEdit()
+{
+    if (settingContents_)
+        return;
+    const bool wasEdited = tab_.isDocumentEdited();
+    const bool modified = editor_.sqlEditorTextStorage()->isModified();
+    // The first change of an unedited text: the editor's unmodified text is that unedited one.
+    if (modified && !wasEdited)
+        unmodifiedIsUnedited_ = true;
+    const bool edited = modified || !unmodifiedIsUnedited_;
+    // Every change of edited text is marked again, for its temporary copy to follow.
+    if (edited || wasEdited)
+        tab_.setDocumentEdited(edited);
+    if (edited != wasEdited)
+        tab_.documentStatusUpdated(); // the tab and the title show the mark, or no longer
+}
+
+void DocumentText::markSaved()
+{
+    editor_.sqlEditorTextStorage()->setModified(false);
+    unmodifiedIsUnedited_ = true;
 }
 
 QString DocumentText::contents() const
@@ -34,6 +50,9 @@ void DocumentText::setContents(const QString &contents)
     settingContents_ = true;
     editor_.setContents(contents);
     settingContents_ = false;
+    // Whoever set the text says whether it is unsaved work (the tab is marked edited then).
+    editor_.sqlEditorTextStorage()->setModified(false);
+    unmodifiedIsUnedited_ = false;
 }
 
 QByteArray DocumentText::data() const

@@ -12,9 +12,9 @@ class DocumentSession;
 class SQLEditorController;
 class TabbedDocument;
 
-// A document's SQL text: what the SQL editor holds, the tab's edited mark that typing sets, and the
-// file it is saved to and read from (behind the stored-settings header, with the file's line breaks
-// and the header's options kept). Main thread.
+// A document's SQL text: what the SQL editor holds, the tab's edited mark that typing sets and undoing
+// back to the unedited text takes away, and the file it is saved to and read from (behind the
+// stored-settings header, with the file's line breaks and the header's options kept). Main thread.
 class DocumentText : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ public:
     QString contents() const;
     // Setting the text is not an edit; typing is.
     void setContents(const QString &contents);
+    // The text is now what the document's file holds.
+    void markSaved();
     // The stored-settings header's options, stamped when the text is saved.
     QVariantMap options() const { return options_; }
 
@@ -40,6 +42,9 @@ public:
     bool revert(const QString &path, QString *error);
 
 private:
+    // Sets or takes away the tab's edited mark after a change of the text.
+    void followEdit();
+
     TabbedDocument &tab_;
     DocumentSession &session_;
     SQLEditorController &editor_;
@@ -47,4 +52,7 @@ private:
     LineEnding lineEnding_ = LineEnding::Lf; // the file's, for the lines typed
     mutable UntouchedText fileText_;         // as last read or written
     bool settingContents_ = false;
+    // Whether the editor's unmodified text (the one it held when last set or saved) is the unedited
+    // one: not for text that came from elsewhere or from a temporary copy, which is unsaved work itself.
+    bool unmodifiedIsUnedited_ = false;
 };

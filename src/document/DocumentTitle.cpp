@@ -36,9 +36,12 @@ QString DocumentTitle::contextName(const DocumentSession &session,
     const ConnectionParametersPtr parameters = session.connectionParameters();
     if (session.connecting())
         return documentText("Connecting...");
-    const auto summary = [](const QString &user, const QString &database, const QString &server) {
+    // The port tells apart two servers on one host that have the same user and database.
+    const QString port = parameters ? parameters->port().trimmed() : QString();
+    const auto summary = [&port](const QString &user, const QString &database, const QString &server) {
+        const QString where = port.isEmpty() ? server.toLower() : server.toLower() + u':' + port;
         return QStringLiteral("%1@%2 %3 %4")
-            .arg(user.toLower(), database.toLower(), documentText("on"), server.toLower());
+            .arg(user.toLower(), database.toLower(), documentText("on"), where);
     };
     if (root.hasConnection()) {
         const bool localFile = root.localDatabaseFileConnection();

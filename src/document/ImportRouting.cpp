@@ -6,6 +6,7 @@
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
 #include "document/StatementRouting.h"
+#include "resultset/ResultsetController.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportViewController.h"
 
@@ -37,7 +38,13 @@ void ImportRouting::startImport(const BrowserElementPtr &element)
     if (window_.assistant(Sheet::Import))
         return;
     importController_->reset();
-    importController_->setSelectedBrowserElement(element);
+    BrowserElementPtr target = element;
+    if (!target) {
+        const BrowserElementPtr shown = browser_.selectedElement();
+        if (shown && shown->browserType() == BrowserElement::Table)
+            target = shown;
+    }
+    importController_->setSelectedBrowserElement(target);
     auto *assistant = qobject_cast<ImportViewController *>(window_.createAssistant(Sheet::Import));
     if (!assistant)
         return;
@@ -76,6 +83,12 @@ void ImportRouting::importControllerInsertSqlIntoEditor(ImportController *, cons
     if (text.isNull())
         return;
     statements_.insertIntoEditor(text);
+}
+
+void ImportRouting::importControllerChangedTargetRows(ImportController *controller)
+{
+    statements_.resultsetController()->tableRowsChanged(controller->targetSchema(),
+                                                        controller->targetTable());
 }
 
 void ImportRouting::importViewControllerFinishedSuccessful(ImportViewController *assistant, bool)

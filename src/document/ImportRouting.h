@@ -22,13 +22,14 @@ public:
     ~ImportRouting() override;
 
     ImportController *importController() const { return importController_.get(); }
-    // Starts the assistant with the table as target, or with none chosen yet.
+    // Starts the assistant with the table as target; without one, with the table the tab shows, if any.
     void startImport(const BrowserElementPtr &element);
 
     void importControllerHasUpdatedPreview(ImportController *) override;
     void importControllerStatusUpdated(ImportController *) override;
     QList<BrowserElementPtr> importControllerNeedsImportableBrowserElements(ImportController *) override;
     void importControllerInsertSqlIntoEditor(ImportController *, const QString &text) override;
+    void importControllerChangedTargetRows(ImportController *controller) override;
     void importViewControllerFinishedSuccessful(ImportViewController *assistant, bool successful) override;
 
 private:

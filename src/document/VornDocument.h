@@ -60,6 +60,7 @@ public:
     // breaks and saved with those of the file it was read from.
     QByteArray dataOfType() const override { return text_->data(); }
     bool readFromData(const QByteArray &data, QString *error) override { return text_->read(data, error); }
+    void documentSaved() override { text_->markSaved(); }
     // Reads the file again without connecting or disconnecting.
     bool revertToContentsOfURL(const QString &path, QString *error) { return text_->revert(path, error); }
 

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,11 +150,17 @@ void QueryRecallViewController::orderOut()
     // the history right after running one looks for it, so it is saved now.
     if (controller_ && controller_->savePending())
         controller_->store();
-    // It opens beside the document window it was asked from, not in a corner of the screen.
+    // It opens beside the document window it was asked from, not in a corner of the screen; where there
+    // is no room beside it, it leaves that window's toolbar free.
     QWidget *from = QApplication::activeWindow();
-    if (!isVisible() && from && from != this && from->screen())
+    if (!isVisible() && from && from != this && from->screen()) {
+        const auto *mainWindow = qobject_cast<const QMainWindow *>(from);
+        const QWidget *content = mainWindow ? mainWindow->centralWidget() : nullptr;
+        const int contentTop = content ? content->mapToGlobal(QPoint(0, 0)).y() : from->geometry().top();
         ScreenPlacement::placeOnScreen(this, ScreenPlacement::beside(from->frameGeometry(), frameSize(),
-                                                                     from->screen()->availableGeometry()));
+                                                                     from->screen()->availableGeometry(),
+                                                                     contentTop));
+    }
     show();
     raise();
     activateWindow();

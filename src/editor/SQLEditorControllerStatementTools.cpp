@@ -80,9 +80,8 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
     if (statements.size() > 1) {
         statusManager()->runErrorWithTitle(
             text("Cannot analyse multiple SQL statements"),
-            text("You need to select exactly one SQL statement. You can do this by narrowing you selection, "
-                 "or by "
-                 "pointing the cursor at the desired statement without a selection."));
+            text("You need to select exactly one SQL statement. You can do this by narrowing your selection, "
+                 "or by placing the cursor in the statement without a selection."));
         delegate->sqlEditorControllerDidNotExecute(false);
         return;
     }

@@ -90,15 +90,18 @@ private:
 
 } // namespace
 
-QPoint ScreenPlacement::beside(const QRect &anchor, const QSize &size, const QRect &available)
+QPoint ScreenPlacement::beside(const QRect &anchor, const QSize &size, const QRect &available,
+                               int coveredFrom)
 {
-    const int top = std::clamp(anchor.top(), available.top(),
-                               std::max(available.top(), available.bottom() - size.height() + 1));
+    const auto onArea = [&](int top) {
+        return std::clamp(top, available.top(),
+                          std::max(available.top(), available.bottom() - size.height() + 1));
+    };
     if (anchor.right() + size.width() <= available.right())
-        return {anchor.right() + 1, top};
+        return {anchor.right() + 1, onArea(anchor.top())};
     if (anchor.left() - size.width() >= available.left())
-        return {anchor.left() - size.width(), top};
-    return {std::max(available.left(), available.right() - size.width() + 1), top};
+        return {anchor.left() - size.width(), onArea(anchor.top())};
+    return {available.left(), onArea(std::max(coveredFrom, anchor.bottom() - size.height() + 1))};
 }
 
 QRect ScreenPlacement::fitted(const QRect &frame, const QRect &available, const QSize &minimumFrameSize)

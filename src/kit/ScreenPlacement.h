@@ -15,9 +15,12 @@ namespace ScreenPlacement
 // size) so that it lies wholly on the area; a rectangle already inside stays as it is.
 QRect fitted(const QRect &frame, const QRect &available, const QSize &minimumFrameSize = {});
 
-// The top-left corner for a window of the frame size beside another window's frame: to its right
-// when there is room, else to its left, else against the area's right edge; level with its top.
-QPoint beside(const QRect &anchorFrame, const QSize &frameSize, const QRect &available);
+// The top-left corner for a window of the frame size beside another window's frame, level with its
+// top: to its right when there is room, else to its left. Without room on either side it sticks out to
+// the left as far as the area allows and covers the other window's lower left corner, never above
+// coveredFrom (the top of the other window's content, under its toolbar): neither that toolbar, nor its
+// tabs, nor what the window shows at its right is hidden.
+QPoint beside(const QRect &anchorFrame, const QSize &frameSize, const QRect &available, int coveredFrom);
 
 // Puts a top-level window with the top-left corner of its frame at the suggested point (as
 // QWidget::move does), or as near to it as keeps the window and its frame wholly on the available area

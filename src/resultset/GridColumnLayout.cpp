@@ -40,9 +40,7 @@ void GridColumnLayout::build()
     fitRowNumberColumn();
     // The sort indicators take room in the headers the widths are measured from.
     resetSortDescriptors();
-    const QList<int> widths = fittedColumnWidths();
-    for (int column = 1; column < widths.size(); ++column)
-        header->resizeSection(column, widths[column]);
+    fitDataColumns();
     load();
 }
 
@@ -50,7 +48,33 @@ void GridColumnLayout::rowsChanged()
 {
     fitRowNumberColumn();
     resetSortDescriptors();
+    // Widths fitted to fewer rows than the first page now shows (an empty table read again after an
+    // import, say) are fitted again, unless the user has laid the columns out.
+    if (shownFirstPageRows() > fittedRows_ && !remembersLayout())
+        fitDataColumns();
     load();
+}
+
+void GridColumnLayout::fitDataColumns()
+{
+    Arranging arranging(*this);
+    QHeaderView *header = grid_.tableView()->horizontalHeader();
+    const QList<int> widths = fittedColumnWidths();
+    for (int column = 1; column < widths.size(); ++column)
+        header->resizeSection(column, widths[column]);
+    fittedRows_ = shownFirstPageRows();
+}
+
+int GridColumnLayout::shownFirstPageRows() const
+{
+    return std::min(grid_.tableModel()->rowCount(), int(firstPageRows));
+}
+
+bool GridColumnLayout::remembersLayout() const
+{
+    const ResultsetController *model = grid_.resultsetController();
+    const QString key = model ? model->resultsetDescription() : QString();
+    return !key.isNull() && resultsetDimensions_.contains(key);
 }
 
 // Each data column as wide as its title and the values of the first page, so that neither is cut,
@@ -65,7 +89,7 @@ QList<int> GridColumnLayout::fittedColumnWidths() const
     for (int column = 1; column < columns; ++column)
         widths[column] = header->sectionSizeHint(column);
     const int gridLine = table->showGrid() ? 1 : 0;
-    const int shownRows = std::min(rows->rowCount(), int(firstPageRows));
+    const int shownRows = shownFirstPageRows();
     // Row by row: the model reads the cells of one row together.
     for (int row = 0; row < shownRows; ++row) {
         for (int column = 1; column < columns; ++column) {

@@ -65,6 +65,11 @@ public:
 private:
     // By logical column; the row-number column's entry is unused.
     QList<int> fittedColumnWidths() const;
+    void fitDataColumns();
+    // The rows of the first page that the grid has.
+    int shownFirstPageRows() const;
+    // Whether the user's widths or order are remembered for the result shown.
+    bool remembersLayout() const;
     void fitRowNumberColumn();
     void resetSortDescriptors();
     void columnMoved(int logical, int oldVisual, int newVisual);
@@ -75,5 +80,7 @@ private:
 
     GridAccess &grid_;
     QHash<QString, ResultsetDimension> resultsetDimensions_;
+    // How many rows the data columns' widths were fitted to.
+    int fittedRows_ = 0;
     bool arranging_ = false;
 };

@@ -486,7 +486,7 @@ QMenu *QuickFilterController::generateContextMenu()
         connect(update, &QAction::triggered, this, &QuickFilterController::updateCurrentFilter);
     }
     const bool canStore = filters && filters->canStoreCurrentFilter();
-    QAction *store = menu->addAction(canStore && !current.isNull() ? text("Store Current Filter As ...")
+    QAction *store = menu->addAction(canStore && !current.isNull() ? text("Store Current Filter As…")
                                                                    : text("Store Current Filter"));
     store->setObjectName(QStringLiteral("storeCurrentFilter"));
     store->setEnabled(canStore);

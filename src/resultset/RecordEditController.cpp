@@ -36,7 +36,7 @@ RecordEditController::RecordEditController()
     panel.setCancelButtonTitle(text("Cancel"));
     panel.setCancelButtonAction([this](InputPanelController *) { recordInputCancel(); });
     panel.setTitle(text("Record editor"));
-    panel.setSubtitle(text("Below you edit all values of the selected record."));
+    panel.setSubtitle(text("Below you can edit all values of the selected record."));
 }
 
 RecordEditController::~RecordEditController() = default;
@@ -54,9 +54,9 @@ void RecordEditController::runForColumns(const QStringList &columns, QWidget *wi
     Q_ASSERT_X(delegate_, "RecordEditController", "The record editor needs its delegate");
     InputPanelController &panel = *inputPanelController_;
     panel.setSubtitle(readOnly_
-                          ? text("Below you view and copy all values of the selected record. You cannot "
+                          ? text("Below you can view and copy all values of the selected record. You cannot "
                                  "modify the values, as this is a read-only result set.")
-                          : text("Below you edit all values of the selected record."));
+                          : text("Below you can edit all values of the selected record."));
     action_ = std::move(action);
     userInfo_ = userInfo;
     staged_.clear();

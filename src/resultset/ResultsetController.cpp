@@ -339,6 +339,16 @@ void ResultsetController::refresh()
         doRefresh(std::move(lease), QString());
 }
 
+void ResultsetController::tableRowsChanged(const QString &schema, const QString &table)
+{
+    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
+    if (table.isEmpty() || !browser || !browser->showsObjectRows() || browser->name() != table ||
+        browser->schema() != schema || !canRefresh())
+        return;
+    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
+        doRefresh(std::move(lease), QString());
+}
+
 // A pending edit was made against what the transaction held; it goes with the transaction. The rows of
 // an object the browser opened are read again (the browser's own read); a statement's result is let go
 // of instead: what it showed was read in the transaction that is gone, and running the statement again

@@ -83,6 +83,9 @@ public:
 
     bool canRefresh() const;
     void refresh();
+    // Other work of the document (an import) wrote rows into the table: the rows of that table, when
+    // they are the ones shown, are read again on a worker thread.
+    void tableRowsChanged(const QString &schema, const QString &table);
     // The open transaction was rolled back: a pending edit goes with it, and the rows are read again on
     // a worker thread (a browser object's), the final status saying the work was rolled back.
     void transactionRolledBack();

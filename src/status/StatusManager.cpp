@@ -66,9 +66,10 @@ const ReadOnlyText readOnlyTexts[] = {
     {"MANAGEMENT", QT_TRANSLATE_NOOP("resultset", "Management views cannot be edited"),
      QT_TRANSLATE_NOOP("resultset", "With Vorn you can view various management related information. This "
                                     "information cannot be edited by Vorn.")},
-    {"UNSUPPORTEDCOLUMNTYPE", QT_TRANSLATE_NOOP("resultset", "This table contains an unsupported columntype"),
+    {"UNSUPPORTEDCOLUMNTYPE",
+     QT_TRANSLATE_NOOP("resultset", "This table contains an unsupported column type"),
      QT_TRANSLATE_NOOP("resultset",
-                       "With Vorn you cannot edit tables that contain unsupported columntypes. Use "
+                       "With Vorn you cannot edit tables that contain unsupported column types. Use "
                        "the SQL Editor to edit data in this table.")},
 };
 

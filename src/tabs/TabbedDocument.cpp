@@ -167,6 +167,7 @@ bool TabbedDocument::saveToFile(const QString &path, QString *error)
     unautosaved_ = false;
     autosaveTimer_.stop();
     removeAutosavedContents(); // the work is in its file now
+    documentSaved();
     documentUpdated();
     return true;
 }

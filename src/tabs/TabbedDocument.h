@@ -115,6 +115,8 @@ public:
     // JSON-compatible values only (strings, numbers, booleans, lists, maps).
     virtual QVariantMap restorableDocumentInfo() const;
     virtual void documentRestorationComplete();
+    // The contents were written to the document's file (not to its temporary copy).
+    virtual void documentSaved() {}
     virtual void destroyResources() {}
 
 signals:

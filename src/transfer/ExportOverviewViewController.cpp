@@ -96,7 +96,7 @@ QString ExportOverviewViewController::additionalText() const
         else if (options.delimiter == u',')
             text = tr("Comma delimiter");
         else if (options.delimiter == u';')
-            text = tr("Semi-colon delimiter");
+            text = tr("Semicolon delimiter");
         else
             text = tr("'%1' delimiter").arg(options.delimiter);
         if (options.doubleQuoteResults)

@@ -361,7 +361,7 @@ void FileImport::perform()
     if (!direct)
         errorMessage = text("Generated SQL statements");
     else if (counters->rowsNotImported.load() > 0)
-        errorMessage = text("There is non imported data");
+        errorMessage = text("Some rows were not imported");
     if (status)
         status->setConnectionStatus(text("Importing process completed"));
     state = counters->rowsNotImported.load() < 1 ? ImportController::Completed

@@ -179,6 +179,12 @@ void ImportController::sendStatusUpdate()
         importDelegate_->importControllerStatusUpdated(this);
 }
 
+void ImportController::sendTargetRowsChanged()
+{
+    if (importDelegate_)
+        importDelegate_->importControllerChangedTargetRows(this);
+}
+
 void ImportController::cancelImport()
 {
     counters_->state = Stopped;
@@ -250,6 +256,7 @@ void ImportController::beginImport()
             importWarnings_ = run->warnings;
             awaitsCommit_ = run->awaitsCommit;
             sendStatusUpdate();
+            sendTargetRowsChanged();
         },
         [run](const QString &message) {
             run->counters->state.store(Failed);
@@ -282,6 +289,8 @@ void ImportController::commitImportedRows()
             committed_ = bool(outcome);
             commitError_ = outcome.errorMessage;
             sendStatusUpdate();
+            if (outcome)
+                sendTargetRowsChanged();
         },
         [](const QString &message) { return BackendOutcome::failure(message); });
 }

@@ -114,6 +114,7 @@ private:
     std::unique_ptr<AbstractImporter> createAppropriateImporter() const;
     void lookUpSequenceSupport();
     void sendStatusUpdate();
+    void sendTargetRowsChanged();
     void previewDone(const std::shared_ptr<AbstractImporter> &importer,
                      const std::shared_ptr<QList<ImportRow>> &rows, quint64 generation);
 

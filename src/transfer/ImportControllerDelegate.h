@@ -21,6 +21,9 @@ public:
     {
         return {};
     }
+    // A run into the target table, or the commit of its rows, has ended: what shows the table reads it
+    // again.
+    virtual void importControllerChangedTargetRows(ImportController *) {}
     // The user wants the generated or refused statements in the SQL editor.
     virtual void importControllerInsertSqlIntoEditor(ImportController *, const QString &) {}
 };

@@ -1,6 +1,7 @@
 #include "transfer/ImportInitialViewController.h"
 
 #include "transfer/ImportController.h"
+#include "transfer/ImportPageRoom.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -22,28 +23,31 @@ QString text(const char *key)
     return QCoreApplication::translate("importer", key);
 }
 
-// The name filters of the controller's formats, with every other file allowed too.
-QStringList nameFilters(const QStringList &formats)
-{
-    QStringList patterns;
-    for (const QString &format : formats)
-        patterns << (format == QLatin1String("public.plain-text") ? QStringLiteral("*.txt")
-                                                                  : QStringLiteral("*.%1").arg(format));
-    return {text("Importable files (%1)").arg(patterns.join(QLatin1Char(' '))), text("All files (*)")};
-}
-
 QString askForFile(QWidget *parent, const QStringList &formats)
 {
     QFileDialog dialog(parent, text("Select file to import"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(nameFilters(formats));
+    dialog.setNameFilters(ImportInitialViewController::nameFilters(formats));
     dialog.setOption(QFileDialog::ReadOnly);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();
 }
 } // namespace
+
+QStringList ImportInitialViewController::nameFilters(const QStringList &formats)
+{
+    QStringList patterns;
+    for (const QString &format : formats) {
+        // Plain text comes as text files and as tab-separated values.
+        if (format == QLatin1String("public.plain-text"))
+            patterns << QStringLiteral("*.txt") << QStringLiteral("*.tsv");
+        else
+            patterns << QStringLiteral("*.%1").arg(format);
+    }
+    return {text("Importable files (%1)").arg(patterns.join(QLatin1Char(' '))), text("All files (*)")};
+}
 
 ImportInitialViewController::ImportInitialViewController() : chooseFile_(askForFile)
 {
@@ -53,12 +57,13 @@ ImportInitialViewController::ImportInitialViewController() : chooseFile_(askForF
     auto *file = new QHBoxLayout;
     fileName_ = new QLabel(text("No file selected"));
     fileName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ImportPageRoom::givenWidth(fileName_);
     fileButton_ = new QPushButton(text("Select File…"));
     file->addWidget(fileName_, 1);
     file->addWidget(fileButton_);
     form->addRow(text("Source file:"), file);
     tables_ = new QComboBox;
-    tables_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(tables_);
     form->addRow(text("Target table:"), tables_);
     layout->addLayout(form);
 

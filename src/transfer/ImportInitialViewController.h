@@ -19,6 +19,9 @@ public:
 
     ImportInitialViewController();
 
+    // The file dialog's filters for the formats: the importable files first, then every file.
+    static QStringList nameFilters(const QStringList &formats);
+
     void setImportController(ImportController *controller) override;
     void updateInterface() override;
     // A file and a target table are both chosen.

@@ -85,7 +85,7 @@ bool PrintPreparation::start()
                 emit self->prepared();
         },
         [](const QString &message) {
-            return message.isEmpty() ? printingText("Vorn was unable to prepare the printjob") : message;
+            return message.isEmpty() ? printingText("Vorn was unable to prepare the print job") : message;
         });
     return true;
 }

@@ -15,6 +15,8 @@ QList<PrintColourRun> ScriptRowSource::colours(qint64 index) const
 ResultsetRowSource::ResultsetRowSource(VornResultsetPtr resultset)
     : resultset_(std::move(resultset)), columns_(resultset_ ? resultset_->columnNames() : QStringList())
 {
+    for (const QString &column : columns_)
+        numberColumns_ << (resultset_->primaryColumnTypeForColumn(column) == QLatin1String("N"));
 }
 
 std::optional<PrintRowSource::Row> ResultsetRowSource::row(qint64 index)

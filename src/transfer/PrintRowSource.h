@@ -22,6 +22,8 @@ public:
     virtual std::optional<Row> row(qint64 index) = 0;
     // The colours of a script line; none for result rows.
     virtual QList<PrintColourRun> colours(qint64) const { return {}; }
+    // Whether the column holds numbers, which print right-aligned as the grid shows them.
+    virtual bool isNumberColumn(qsizetype) const { return false; }
 };
 
 class ScriptRowSource : public PrintRowSource
@@ -46,8 +48,10 @@ public:
     QStringList columnNames() const override { return columns_; }
     bool isScript() const override { return false; }
     std::optional<Row> row(qint64 index) override;
+    bool isNumberColumn(qsizetype column) const override { return numberColumns_.value(column); }
 
 private:
     VornResultsetPtr resultset_;
     QStringList columns_;
+    QList<bool> numberColumns_;
 };

@@ -174,13 +174,13 @@ QList<std::pair<QString, QString>> PrintView::headerEntries() const
 {
     QList<std::pair<QString, QString>> entries;
     if (!info_.filter.isEmpty())
-        entries.append({printingText("Filter :"), info_.filter});
+        entries.append({printingText("Filter:"), info_.filter});
     if (!info_.sort.isEmpty())
-        entries.append({printingText("Sort :"), info_.sort});
+        entries.append({printingText("Sort:"), info_.sort});
     if (!info_.query.isEmpty())
-        entries.append({printingText("SQL Statement :"), info_.query});
+        entries.append({printingText("SQL Statement:"), info_.query});
     else if (!info_.fileName.isEmpty())
-        entries.append({printingText("File :"), info_.fileName});
+        entries.append({printingText("File:"), info_.fileName});
     for (auto &entry : entries)
         entry.second = PrintText::breakUpMaxHeaderWidthAndHeight(entry.second, options_.truncateQuery);
     return entries;
@@ -211,9 +211,9 @@ void PrintView::measureDimensions()
     documentHeaderHeight_ = 0;
     if (options_.header) {
         const double head = lineHeight(f.head);
-        double left = head + textSize(f.key, printingText("Connection :")).height();
+        double left = head + textSize(f.key, printingText("Connection:")).height();
         if (!info_.type.isEmpty())
-            left += textSize(f.key, printingText("Type :")).height();
+            left += textSize(f.key, printingText("Type:")).height();
         double right = head;
         for (const auto &[key, value] : headerEntries())
             right += std::max(textSize(f.key, key).height(), textSize(f.value, value).height());
@@ -282,14 +282,14 @@ void PrintView::drawDocumentHeader(QPainter &painter, double x0, double y0)
     drawRule(painter, x0, x0 + totalWidth_, y, f.rule, 0.5);
     y += 0.125 * head;
 
-    const QString connectionKey = printingText("Connection :");
+    const QString connectionKey = printingText("Connection:");
     const QString connection = connectionName_.isEmpty() ? printingText("None") : connectionName_;
     const double keyWidth = textSize(f.key, connectionKey).width();
     const double valueX = x0 + cellPadding + keyWidth + cellPadding;
     drawText(painter, f.key, Qt::black, x0 + cellPadding, y, connectionKey);
     drawText(painter, f.value, Qt::black, valueX, y, connection);
     if (!info_.type.isEmpty()) {
-        const QString typeKey = printingText("Type :");
+        const QString typeKey = printingText("Type:");
         const double typeY = y + textSize(f.key, connectionKey).height();
         drawText(painter, f.key, Qt::black, x0 + cellPadding, typeY, typeKey);
         drawText(painter, f.value, Qt::black, valueX, typeY, info_.type);
@@ -358,7 +358,7 @@ void PrintView::drawRows(QPainter &painter, double x0, double y0, double y1)
                 if (script)
                     drawColouredLine(painter, f.script, x, top, *value, rows_->colours(index));
                 else
-                    drawText(painter, f.regular, Qt::black, x, top, PrintText::breakUpMaxWidth(*value));
+                    drawCell(painter, x, top, column, PrintText::breakUpMaxWidth(*value));
             }
             x += columnWidths_.at(column) + cellPadding;
         }
@@ -369,6 +369,16 @@ void PrintView::drawRows(QPainter &painter, double x0, double y0, double y1)
             painter.drawLine(QPointF(x0, top + height - 0.5), QPointF(x0 + totalWidth_, top + height - 0.5));
         }
     }
+}
+
+// Numbers stand against the column's right edge, as the grid shows them; other values at its left.
+void PrintView::drawCell(QPainter &painter, double x, double top, qsizetype column, const QString &text)
+{
+    const QFont &font = fonts_->regular;
+    const double indent = rows_->isNumberColumn(column)
+                              ? std::max(0.0, columnWidths_.at(column) - textSize(font, text).width())
+                              : 0;
+    drawText(painter, font, Qt::black, x + indent, top, text);
 }
 
 void PrintView::drawFooter(QPainter &painter, double x0, double y1, int page)

@@ -76,6 +76,7 @@ private:
     void drawDocumentHeader(QPainter &painter, double x0, double y0);
     void drawColumnBand(QPainter &painter, double x0, double y);
     void drawRows(QPainter &painter, double x0, double y0, double y1);
+    void drawCell(QPainter &painter, double x, double top, qsizetype column, const QString &text);
     void drawFooter(QPainter &painter, double x0, double y1, int page);
     QList<std::pair<QString, QString>> headerEntries() const;
 

@@ -19,7 +19,7 @@ QString tr(const char *text)
 
 QString unreadable(const char *part)
 {
-    return tr("Cannot read import file, the file may be corrupted or not in a format that Vorn understands "
+    return tr("Cannot read the import file: it may be damaged or in a format that Vorn does not understand "
               "(%1)")
         .arg(QLatin1String(part));
 }

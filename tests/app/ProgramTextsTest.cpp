@@ -24,7 +24,20 @@ TEST(ProgramTextsTest, NoReportedMisspellingOrForeignPlatformPlaceInTheProgramsT
                                 "can not be",
                                 "sure don't",
                                 "A file of Vorn",
-                                "choose Change Settings"};
+                                "choose Change Settings",
+                                "narrowing you",
+                                "non imported",
+                                "Standby while",
+                                "don't wish to",
+                                "an configuration",
+                                "columntype",
+                                "columntypes",
+                                "printjob",
+                                "rollback the changes",
+                                "commit or rollback",
+                                "Below you edit",
+                                "Below you view",
+                                "navigation on left"};
     QStringList found;
     for (const char *folder : {"src", "backend/src", "resources", "preview"}) {
         QDirIterator files(source + "/" + folder,
@@ -45,13 +58,13 @@ TEST(ProgramTextsTest, NoReportedMisspellingOrForeignPlatformPlaceInTheProgramsT
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
-// A question mark follows its last word without a space, in every text a user reads: a literal
-// ending in " ?" (or " ?" before a line break) is one.
-TEST(ProgramTextsTest, NoSpaceBeforeAQuestionMark)
+// A question mark, a colon and an ellipsis follow their last word without a space, in every text a user
+// reads: a literal ending in " ?", " :", " ..." or " …" (or one of them before a line break) is one.
+TEST(ProgramTextsTest, NoSpaceBeforeAQuestionMarkAColonOrAnEllipsis)
 {
     const QString source = qEnvironmentVariable("VORN_SOURCE_DIR");
     ASSERT_FALSE(source.isEmpty());
-    const QRegularExpression spaced(R"re("[^"\n]*\w \?(\\n|"))re");
+    const QRegularExpression spaced(R"re("[^"\n]*\w (\?|:|\.\.\.|…)(\\n|"))re");
     QStringList found;
     // The backend's texts are SQL, where " ?" is a parameter.
     for (const char *folder : {"src", "resources"}) {

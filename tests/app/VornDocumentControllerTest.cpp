@@ -177,7 +177,7 @@ TEST_F(VornDocumentControllerTest, ConfigurationErrorHeldFromStartShowsItsAlertA
     bridge.setDelegate(&controller);
     EXPECT_EQ(exits, QList<int>{-1});
     EXPECT_EQ(answerer.texts,
-              QStringList{"Vorn encountered an configuration error while trying to use the Java "
+              QStringList{"Vorn encountered a configuration error while trying to use the Java "
                           "Virtual Machine and cannot continue"});
     bridge.setDelegate(nullptr);
 }

@@ -51,7 +51,7 @@ TEST(BrowserLoadReportTest, EachEndGetsItsStatusAndItsAlert)
          "EMP, Successfully loaded resultset", QString()},
         {BrowserControllerLoadingElement::elementWithElement(table, filtered),
          BackendOutcome::failure("INVALID_INPUT"), "Error loading resultset",
-         "Database error: The resultset couldn't be loaded with the given filter, it will be reloaded "
+         "Database error: The resultset couldn't be loaded with the given filter; it will be reloaded "
          "without "
          "the additional filter."},
         {BrowserControllerLoadingElement::elementWithElement(view, FilterPtr()),

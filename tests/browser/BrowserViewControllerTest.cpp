@@ -693,8 +693,8 @@ TEST_F(BrowserViewControllerTest, MenusFollowTheSelectionTheModeAndTheDefinition
     };
     EXPECT_EQ(texts(element("Orders")),
               (QStringList{"Open Info on Orders", "Favourite", "-", "Open in New Tab", "Open in New Window",
-                           "-", "Import Data", "Export Data", "-", "Create New", "-", "Truncate...",
-                           "Drop...", "-", "Reload Connection Info", "Show Browser Panel"}));
+                           "-", "Import Data", "Export Data", "-", "Create New", "-", "Truncate…", "Drop…",
+                           "-", "Reload Connection Info", "Show Browser Panel"}));
     EXPECT_EQ(texts(nullptr),
               (QStringList{"Create New", "-", "Reload Connection Info", "Show Browser Panel"}));
     const BrowserElementPtr constraint =
@@ -708,8 +708,8 @@ TEST_F(BrowserViewControllerTest, MenusFollowTheSelectionTheModeAndTheDefinition
     for (const Case &c :
          {Case{element("Orders"), true, true}, Case{index, false, true}, Case{constraint, false, false}}) {
         SCOPED_TRACE(c.element->name().toStdString());
-        EXPECT_EQ(enabled(c.element, "Truncate..."), c.truncate);
-        EXPECT_EQ(enabled(c.element, "Drop..."), c.drop);
+        EXPECT_EQ(enabled(c.element, "Truncate…"), c.truncate);
+        EXPECT_EQ(enabled(c.element, "Drop…"), c.drop);
         EXPECT_FALSE(texts(c.element).contains("Import Data") && c.element->type() != "TABLE");
     }
 

@@ -15,15 +15,19 @@
 #include "browser/InfoColumnSectionHeader.h"
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
+#include "browser/InfoItemGroup.h"
 #include "browser/InfoSectionNotLoadedView.h"
 #include "connection/ConnectedController.h"
 #include "kit/ShortcutVisualizer.h"
 #include "platform/NotificationCenter.h"
+#include "window/MainSplitView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -224,6 +228,33 @@ TEST(InfoColumnDataViewTest, LongValuesWrapUnderTheNameOnlyWithTheWrapFlag)
     shortWrapped.setValue("Short");
     shortWrapped.sizeToFitWidth(200);
     EXPECT_EQ(shortWrapped.valueCell()->y(), 0) << "a value of one line stays beside its name";
+}
+
+// At the info column's default width a long name leaves no room beside it: "Estimated number of
+// records:" shows its number whole on the line under it. A value too long for any line stays beside its
+// name, cut.
+TEST(InfoColumnDataViewTest, AValueWithoutRoomBesideItsNameShowsWholeUnderIt)
+{
+    const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = MainSplitView().requirement(CommonSplitView::DefaultB) - scrollBar;
+    InfoColumnDataView estimate;
+    estimate.setName("Estimated number of records:");
+    estimate.setArrangement(InfoItemGroup::OwnNameWidth);
+    estimate.setValue("12345678");
+    estimate.sizeToFitWidth(width);
+    EXPECT_EQ(estimate.valueCell()->text(), "12345678");
+    EXPECT_TRUE(estimate.valueCell()->isVisibleTo(&estimate));
+    EXPECT_GE(estimate.valueCell()->width(),
+              estimate.valueCell()->fontMetrics().horizontalAdvance("12345678"));
+    EXPECT_GE(estimate.valueCell()->y(), estimate.nameCell()->geometry().bottom()) << "under its name";
+    EXPECT_GE(estimate.height(), estimate.valueCell()->geometry().bottom());
+
+    InfoColumnDataView date;
+    date.setName("Date:");
+    date.setArrangement(InfoItemGroup::OwnNameWidth);
+    date.setValue("2024-05-01");
+    date.sizeToFitWidth(width);
+    EXPECT_EQ(date.valueCell()->y(), 0) << "a value with room beside its name stays there";
 }
 
 TEST(InfoColumnDataViewTest, TheReferButtonFollowsItsTextAndTellsTheTarget)
@@ -449,6 +480,37 @@ TEST(IndependantInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLet
     loader.join();
     ASSERT_WAIT_FOR(weak.expired());
     EXPECT_EQ(controller->name(), "No selection") << "the panel's info was reset on close";
+}
+
+// A load that could not read the object (its reservation was refused) takes the "Please wait" notice
+// away once it has ended, and the refresh button offers another try.
+TEST(IndependantInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoadingNoticeAway)
+{
+    auto root = std::make_shared<FakeVornRootClient>();
+    auto info = std::make_shared<FakeVornInfoClient>();
+    info->generic = {{"name", "EMP"}, {"type", "TABLE"}, {"subtype", "table"}};
+    info->filledGeneric = info->generic;
+    info->indexInfo = true;
+    info->grantReservation = false;
+    root->browserClient->describe = [info](const QString &, const QString &, const QString &) {
+        return info;
+    };
+    auto controller = std::make_shared<InfoController>(root);
+    controller->resetInfoUsingBrowserElementColumns(
+        std::make_shared<BrowserElement>("EMP", "HR", "TABLE", BrowserElement::Table), std::nullopt);
+    std::weak_ptr<IndependantInfoColumnViewController> weak;
+    {
+        auto panel = IndependantInfoColumnViewController::create(controller, nullptr);
+        panel->showWithSuggestedOrigin(QPoint(40, 40));
+        weak = panel;
+    }
+    InfoColumnViewController *column = weak.lock()->viewController();
+    ASSERT_WAIT_FOR(info->reservations > 0 && !controller->loading());
+    ASSERT_FALSE(controller->fullyLoaded());
+    ASSERT_WAIT_FOR(!column->notLoadedView()->isVisibleTo(column->view()));
+    EXPECT_TRUE(column->infoColumnButtonBar()->refreshButton()->isEnabled());
+    weak.lock()->performCloseTab(nullptr);
+    ASSERT_WAIT_FOR(weak.expired());
 }
 
 TEST(IndependantInfoColumnViewControllerTest, CloseTabKeyClosesThePanel)

@@ -306,6 +306,47 @@ TEST_F(InfoControllerTest, ALoadTheBridgeBreaksOffGivesTheRootBack)
     EXPECT_EQ(infos["EMP"]->releases, 1) << "the root stays free for the next load";
 }
 
+// A load that ends without every page (the root was busy, the bridge failed) or cannot start (the
+// element has no description) expects nothing more: it says so to the column, which stops showing its
+// loading notice, and a refresh may try again.
+TEST_F(InfoControllerTest, ALoadThatEndsWithoutEveryPageAwaitsNothingMore)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FakeVornInfoClient &)> spoil;
+    };
+    const Case cases[] = {
+        {"refused reservation", [](FakeVornInfoClient &info) { info.grantReservation = false; }},
+        {"bridge failure", [](FakeVornInfoClient &info) { info.columnsFailInBridge = true; }},
+        {"no description", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        infos.clear();
+        controller->clearCaches();
+        if (c.spoil) {
+            infos["EMP"] = tableInfo();
+            c.spoil(*infos["EMP"]);
+        }
+        controller->resetInfoUsingBrowserElementColumns(table(), std::nullopt);
+        EXPECT_TRUE(controller->awaitsLoad());
+        EXPECT_FALSE(controller->canRefresh());
+        delegate.updates.clear();
+        controller->startLoadingImmediately();
+        ASSERT_WAIT_FOR(!controller->loading() && !controller->awaitsLoad());
+        EXPECT_FALSE(controller->fullyLoaded()) << "the placeholders stay";
+        EXPECT_TRUE(delegate.updates.contains(-1)) << "the column hears of the end";
+        EXPECT_TRUE(controller->canRefresh());
+        if (c.spoil) {
+            infos["EMP"]->grantReservation = true;
+            infos["EMP"]->columnsFailInBridge = false;
+            controller->refresh();
+            EXPECT_TRUE(controller->awaitsLoad());
+            ASSERT_WAIT_FOR(controller->fullyLoaded() && !controller->loading());
+        }
+    }
+}
+
 TEST_F(InfoControllerTest, AStatementResultIsCompleteAtOnce)
 {
     controller->resetInfoUsingSqlBrowserElementColumns(

@@ -84,7 +84,7 @@ TEST_F(RecyclebinControllerTest, RefreshListsTheBinUnderItsReservation)
 {
     controller.refresh();
     ASSERT_NO_FATAL_FAILURE(finish());
-    EXPECT_EQ(fixture.document.reservations, QStringList{"Refresh recyclebin"});
+    EXPECT_EQ(fixture.document.reservations, QStringList{"Refresh recycle bin"});
     EXPECT_EQ(objectNames(), (QStringList{"BIN$t1", "BIN$t2"}));
     EXPECT_EQ(delegate.events, QStringList{"updated"});
     EXPECT_EQ(controller.numberOfChildrenOfItem(nullptr), 2);
@@ -110,19 +110,19 @@ TEST_F(RecyclebinControllerTest, EachActionRunsThenListsTheBinAgain)
     const std::vector<Case> cases{
         {"restore",
          [](auto &c) { c.restoreObject("BIN$t2", "TABLE"); },
-         "Restoring object from recyclebin",
+         "Restoring object from recycle bin",
          {"restore", "TABLE", "BIN$t2"},
          {"BIN$t1"},
          {"updated", "updated", "restored"}},
         {"purge",
          [](auto &c) { c.purgeObject("BIN$t1", "TABLE"); },
-         "Purging object from recyclebin",
+         "Purging object from recycle bin",
          {"purge", "TABLE", "BIN$t1"},
          {"BIN$t2"},
          {"updated", "updated"}},
         {"empty",
          [](auto &c) { c.purgeAll(); },
-         "Emptying recyclebin",
+         "Emptying recycle bin",
          {"purge all", "", ""},
          {},
          {"updated", "updated"}},
@@ -156,10 +156,10 @@ TEST_F(RecyclebinControllerTest, AFailedActionIsReportedWithTheDatabasesMessageA
     EXPECT_EQ(objectNames(), (QStringList{"BIN$t1", "BIN$t2"})) << "the bin is listed as the failure left it";
     const std::optional<RecyclebinFailure> failure = controller.takeFailure();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->title, "Error restoring object from recyclebin");
+    EXPECT_EQ(failure->title, "Error restoring object from recycle bin");
     EXPECT_EQ(failure->message, refusal);
     EXPECT_FALSE(controller.takeFailure()) << "a failure is shown once";
-    EXPECT_EQ(fixture.status->connectionStatusText(), "Error restoring object from recyclebin");
+    EXPECT_EQ(fixture.status->connectionStatusText(), "Error restoring object from recycle bin");
 
     const QString lost = "ORA-03113: end-of-file on communication channel";
     bin->setErrors(lost, QString());
@@ -168,7 +168,7 @@ TEST_F(RecyclebinControllerTest, AFailedActionIsReportedWithTheDatabasesMessageA
     EXPECT_TRUE(controller.items().isEmpty());
     const std::optional<RecyclebinFailure> listing = controller.takeFailure();
     ASSERT_TRUE(listing);
-    EXPECT_EQ(listing->title, "Error reading the recyclebin");
+    EXPECT_EQ(listing->title, "Error reading the recycle bin");
     EXPECT_EQ(listing->message, lost);
 }
 
@@ -340,7 +340,7 @@ TEST_F(RecycleBinSheetTest, AFailedRestoreIsShownOnTheSheet)
     ASSERT_NO_FATAL_FAILURE(finish());
     QMessageBox *box = sheet.alert();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), "Error restoring object from recyclebin");
+    EXPECT_EQ(box->text(), "Error restoring object from recycle bin");
     EXPECT_EQ(box->informativeText(), "ORA-38312: original name is used by an existing object");
     EXPECT_EQ(box->parentWidget(), sheet.window());
     EXPECT_EQ(sheet.dataview()->topLevelItemCount(), 2);

@@ -109,9 +109,9 @@ TEST(SessionPagesTest, EmptyPagesShowTheirNoticeWithoutActions)
 {
     const QVariantList actions{row({{"name", "Kill"}, {"query", "KILL ?"}})};
     const std::pair<qint64, QString> cases[] = {
-        {256, "No Lock information could be found."},
+        {256, "No lock information could be found."},
         {128, "No SQL information could be found."},
-        {512, "No Long Operation information could be found."},
+        {512, "No long operation information could be found."},
         {1, "No session information could be found, this could mean that the session no longer exists."},
     };
     for (const auto &[type, notice] : cases) {

@@ -576,7 +576,7 @@ TEST_F(ConnectionViewControllerTest, TestingALocalFileShowsProgressThenTheResult
     EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::Test);
     EXPECT_EQ(controller->testTitle()->text(), "Testing connection");
     EXPECT_EQ(controller->testResultView()->text(),
-              "Standby while Vorn is testing the connection to the database.");
+              "Please wait while Vorn tests the connection to the database.");
     EXPECT_EQ(controller->testContinueButton()->text(), "Cancel");
     EXPECT_TRUE(controller->testProgress()->isVisible());
 

@@ -363,9 +363,8 @@ TEST_F(ConnectionsBackupTest, UnusableFilesChangeNothing)
             EXPECT_TRUE(prompt.alerts[0].message.contains("isn’t in the correct format"));
         } else {
             EXPECT_EQ(prompt.alerts[0].message, corruptedTitle);
-            EXPECT_EQ(prompt.alerts[0].informative,
-                      "Vorn cannot import the selected file, it is corrupted or "
-                      "important information is missing.");
+            EXPECT_EQ(prompt.alerts[0].informative, "Vorn cannot import the selected file: it is damaged or "
+                                                    "important information is missing.");
         }
         EXPECT_EQ(saved(), before);
     }

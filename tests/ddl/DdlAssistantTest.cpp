@@ -280,6 +280,48 @@ TEST_P(DdlAssistantTest, TablePagesValidateNamesSizesColumnsAndKeys)
     EXPECT_FALSE(again->sharedData()->contains("keyColumns"));
 }
 
+// While Add is disabled the column page says what the column lacks, next to the button; a column that
+// can be added shows no note. MariaDB's VARCHAR needs a size.
+TEST_P(DdlAssistantTest, TheColumnPageSaysWhatAColumnLacksBeforeItCanBeAdded)
+{
+    DDLAssistantViewController *assistant = open("TABLE");
+    next(assistant);
+    typeText(page<DDLTableIdentifierViewController>(assistant, "idScreen")->nameField(), "vasst_orders");
+    ASSERT_TRUE(next(assistant));
+    auto *columns = page<DDLTableColumnViewController>(assistant, "columnScreen");
+    const QString integer = typeLike("INTEGER|INT");
+    addColumn(columns, "id", integer);
+    QString needsSize;
+    for (const QString &type : assistantClient->types())
+        if (assistantClient->requireSize(type) && needsSize.isEmpty())
+            needsSize = type;
+    if (GetParam() == "MySQL")
+        EXPECT_EQ(needsSize, "VARCHAR");
+    struct Case {
+        QString name;
+        QString type;
+        QString size;
+        QString note;
+    };
+    QList<Case> cases{{"", integer, "", "The column needs a name."},
+                      {"my name", integer, "", "A column name has only letters, digits and \"_\"."},
+                      {"ID", integer, "", "There is a column named ID already."},
+                      {"label", integer, "", ""}};
+    if (!needsSize.isEmpty())
+        cases << Case{"label", needsSize, "", QString("A %1 column needs a size.").arg(needsSize)}
+              << Case{"label", needsSize, "40", ""};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " " + c.type.toStdString());
+        columns->columnName()->setText(c.name);
+        select(columns->types(), c.type);
+        columns->size()->setText(c.size);
+        EXPECT_EQ(columns->addButton()->isEnabled(), c.note.isEmpty());
+        EXPECT_EQ(columns->addNote()->text(), c.note);
+    }
+    columns->types()->setCurrentIndex(-1);
+    EXPECT_EQ(columns->addNote()->text(), "The column needs a type.");
+}
+
 TEST_P(DdlAssistantTest, NamePagesSayWhenCapitalsMakeANameCaseSensitive)
 {
     for (const QString kind : {"TABLE", "INDEX", "SEQUENCE", "FUNCTION"}) {

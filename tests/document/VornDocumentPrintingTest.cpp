@@ -93,7 +93,7 @@ TEST_F(VornDocumentPrintingTest, RowsPrintWithoutAQuestionWhenTheScriptIsOnlyWhi
     waitForPrint(1);
     const QString text = printedText();
     EXPECT_TRUE(text.contains("pear")) << text.toStdString();
-    EXPECT_TRUE(text.contains("SQL Statement :"));
+    EXPECT_TRUE(text.contains("SQL Statement:"));
     EXPECT_TRUE(text.contains("Page 1 of 1"));
     EXPECT_EQ(document->roles().printing().activePrintView(), nullptr) << "the view is dropped after the job";
 }
@@ -105,6 +105,9 @@ TEST_F(VornDocumentPrintingTest, ScriptAndRowsAskWhichAndAHiddenEditorIsNeverOff
     ASSERT_TRUE(document->roles().printing().scriptAvailable());
     ASSERT_TRUE(document->roles().printing().rowsAvailable());
     document->roles().printing().printDocument();
+    const QMessageBox *question = waitForMessageBox();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->icon(), QMessageBox::Question) << "a question, not a warning";
     ASSERT_TRUE(answerMessageBox("SQL Script"));
     waitForPrint(1);
     EXPECT_TRUE(printedText().contains("-- the script"));
@@ -137,6 +140,9 @@ TEST_F(VornDocumentPrintingTest, AnObjectsTextPrintsAndAStatementsMessageDoesNot
     ASSERT_TRUE(document->roles().printing().contentAvailable());
 
     document->roles().printing().printDocument();
+    const QMessageBox *question = waitForMessageBox();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->icon(), QMessageBox::Question);
     ASSERT_TRUE(answerMessageBox("Index")) << "the script and the index's text can both print";
     waitForPrint(1);
     const QString printout = printedText();

@@ -96,7 +96,7 @@ TEST_F(VornDocumentRecyclebinTest, TheBrowserOpensTheBinAndTheToolbarFollowsIt)
     sheet->restoreButton()->click();
     ASSERT_NO_FATAL_FAILURE(waitForIdle());
     ASSERT_WAIT_FOR(sheet->alert() && sheet->alert()->isVisible());
-    EXPECT_EQ(sheet->alert()->text(), "Error restoring object from recyclebin");
+    EXPECT_EQ(sheet->alert()->text(), "Error restoring object from recycle bin");
     EXPECT_EQ(sheet->alert()->informativeText(), "ORA-38312: original name is used by an existing object");
     EXPECT_FALSE(document->session().dirtyDDL.load());
     EXPECT_EQ(sheet->dataview()->topLevelItemCount(), 2);

@@ -200,6 +200,48 @@ TEST_F(VornDocumentSavingTest, RevertAsksAndReadsTheFileAgain)
     EXPECT_FALSE(document->session().connecting()) << "reverting does not connect";
 }
 
+// Undo back to the text the file holds leaves the document unedited, so that closing asks nothing; redo
+// edits it again. Text that is unsaved work itself stays edited whatever is undone.
+TEST_F(VornDocumentSavingTest, UndoingBackToTheSavedTextLeavesTheDocumentUnedited)
+{
+    const QString path = folder.filePath("undone.sql");
+    typeAtEnd("select 1;");
+    ASSERT_TRUE(document->saveToFile(path, nullptr));
+    const auto undoBackAndForth = [&](bool uneditedAfterUndo) {
+        typeAtEnd(" -- edit");
+        EXPECT_TRUE(document->closing().hasDirtyDocument());
+        EXPECT_TRUE(windowTitle().startsWith('*'));
+        editor->sqlTextView()->undo();
+        EXPECT_EQ(document->closing().hasDirtyDocument(), !uneditedAfterUndo);
+        EXPECT_EQ(windowTitle().startsWith('*'), !uneditedAfterUndo);
+        editor->sqlTextView()->redo();
+        EXPECT_TRUE(document->closing().hasDirtyDocument()) << "redo edits again";
+        editor->sqlTextView()->undo();
+    };
+    {
+        SCOPED_TRACE("after a save");
+        undoBackAndForth(true);
+        EXPECT_EQ(document->sqlContents(), "select 1;");
+        EXPECT_FALSE(document->closing().isEdited()) << "closing asks nothing";
+    }
+    {
+        SCOPED_TRACE("after Revert");
+        typeAtEnd(" -- dropped");
+        ASSERT_TRUE(send("revertDocumentToSaved:"));
+        ASSERT_TRUE(answerMessageBox("Revert"));
+        ASSERT_WAIT_FOR(!document->closing().hasDirtyDocument());
+        undoBackAndForth(true);
+    }
+    {
+        SCOPED_TRACE("text that came from elsewhere");
+        document->setSqlContents("select 'from elsewhere';");
+        document->setDocumentEdited(true);
+        document->documentStatusUpdated();
+        undoBackAndForth(false);
+        EXPECT_EQ(document->sqlContents(), "select 'from elsewhere';");
+    }
+}
+
 TEST_F(VornDocumentSavingTest, ADocumentSavedWithoutConnectionOpensAndRevertsWithoutOne)
 {
     document->session().setConnectionParameters(nullptr);

@@ -98,6 +98,8 @@ TEST_F(VornDocumentTest, ConnectingToSqliteShowsTheFileInEveryStatus)
 
 TEST_F(VornDocumentTest, ConnectingToAServerShowsUserAtDatabase)
 {
+    // Two servers with the same user and database on one host have tabs that tell them apart.
+    QStringList titles;
     for (const QString type : {"PostgreSQL", "MySQL"}) {
         const std::optional<DatabaseTarget> target = serverTarget(type);
         VORN_REQUIRE_SERVER(target, type.toStdString());
@@ -111,8 +113,13 @@ TEST_F(VornDocumentTest, ConnectingToAServerShowsUserAtDatabase)
         EXPECT_TRUE(log.contains(". Retrieving connection info for " + who)) << log.join('\n').toStdString();
         EXPECT_TRUE(log.contains("- Connected as " + who)) << log.join('\n').toStdString();
         EXPECT_EQ(document.contextDisplayName(),
-                  QString("%1@%2 on %3").arg(target->user, target->database, target->server).toLower());
+                  QString("%1@%2 on %3").arg(target->user, target->database, target->server).toLower() + ":" +
+                      target->port);
+        titles << document.contextDisplayName();
         document.close();
+    }
+    if (titles.size() == 2) {
+        EXPECT_NE(titles.first(), titles.last());
     }
 }
 
@@ -139,7 +146,7 @@ TEST_F(VornDocumentTest, ABadTargetLeavesTheDocumentUnconnectedWithOneRetryAlert
     EXPECT_FALSE(backendMessage.trimmed().isEmpty()) << queued[0]->message.toStdString();
     EXPECT_TRUE(logEntries(document).contains("~ " + backendMessage))
         << "the status carries the same message";
-    EXPECT_EQ(document.contextDisplayName(), "Not connected - nobody@nothing on 127.0.0.1");
+    EXPECT_EQ(document.contextDisplayName(), "Not connected - nobody@nothing on 127.0.0.1:" + port);
 
     // Cancel in the alert does nothing; Retry starts over with the same parameters.
     queued[0]->action(0);

@@ -14,22 +14,26 @@
 #include <gtest/gtest.h>
 
 // A window opened beside another (the query history beside its document window) goes to its right,
-// else to its left, else against the area's right edge, level with its top.
+// else to its left, level with its top. Without room on either side it covers the other's lower left
+// corner as little as it can, never its toolbar and never its right side where the info column stands.
 TEST(ScreenPlacement, BesideAnotherWindow)
 {
     const QRect area(0, 30, 1920, 1050);
     const QSize size(620, 520);
     const struct {
         QRect anchor;
+        int contentTop;
         QPoint placed;
     } cases[] = {
-        {{100, 100, 1000, 700}, {1100, 100}}, // room on the right
-        {{700, 100, 1200, 700}, {80, 100}},   // room on the left only
-        {{0, 30, 1920, 1050}, {1300, 30}},    // no room beside a full-screen window: over its right side
-        {{100, 800, 1000, 700}, {1100, 560}}, // low on the screen: kept on it
+        {{100, 100, 1000, 700}, 180, {1100, 100}}, // room on the right
+        {{700, 100, 1200, 700}, 180, {80, 100}},   // room on the left only
+        {{240, 123, 1440, 864}, 210, {0, 467}},    // a first window, centred: sticks out to the left
+        {{0, 30, 1920, 1050}, 110, {0, 560}},      // a full-screen window: over its lower left corner
+        {{0, 30, 1920, 500}, 110, {0, 110}},       // a low window: under its toolbar all the same
+        {{100, 800, 1000, 700}, 880, {1100, 560}}, // low on the screen: kept on it
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ScreenPlacement::beside(c.anchor, size, area), c.placed)
+        EXPECT_EQ(ScreenPlacement::beside(c.anchor, size, area, c.contentTop), c.placed)
             << c.anchor.x() << "," << c.anchor.y();
 }
 

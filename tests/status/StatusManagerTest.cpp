@@ -614,8 +614,8 @@ TEST_F(StatusManagerTest, ReadOnlyReasons)
          "With Vorn you can view various management related information. This information cannot be edited "
          "by "
          "Vorn."},
-        {"UNSUPPORTEDCOLUMNTYPE", "This table contains an unsupported columntype",
-         "With Vorn you cannot edit tables that contain unsupported columntypes. Use the SQL Editor to edit "
+        {"UNSUPPORTEDCOLUMNTYPE", "This table contains an unsupported column type",
+         "With Vorn you cannot edit tables that contain unsupported column types. Use the SQL Editor to edit "
          "data "
          "in this table."},
     };

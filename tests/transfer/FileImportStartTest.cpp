@@ -21,7 +21,7 @@ TEST(FileImportStart, AFileThatCannotBeReadFailsTheRunBeforeTheDatabase)
     } cases[] = {
         {"public.plain-text", folder.filePath("missing.csv"),
          "Could not open " + folder.filePath("missing.csv")},
-        {"xlsx", folder.filePath("missing.xlsx"), "Cannot read import file"},
+        {"xlsx", folder.filePath("missing.xlsx"), "Cannot read the import file"},
         {"ods", folder.filePath("sheet.ods"), "Couldn't prepare the import table"},
     };
     for (const auto &example : cases) {

@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QWindow>
 
@@ -190,6 +191,29 @@ protected:
     int files_ = 0;
 };
 } // namespace
+
+// The file dialog's first filter shows every kind of file the import reads, tab-separated values among
+// them; the second shows every file.
+TEST(ImportInitialPageTest, TheFileDialogShowsEveryKindOfFileTheImportReads)
+{
+    const QStringList filters =
+        ImportInitialViewController::nameFilters(ImportController::supportedFormats());
+    ASSERT_EQ(filters.size(), 2);
+    const QRegularExpressionMatch patterns = QRegularExpression(R"(\((.*)\))").match(filters.first());
+    ASSERT_TRUE(patterns.hasMatch()) << filters.first().toStdString();
+    const auto shown = [&](const QString &file) {
+        for (const QString &pattern : patterns.captured(1).split(' '))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                    .match(file)
+                    .hasMatch())
+                return true;
+        return false;
+    };
+    for (const char *file : {"stops.tsv", "stops.csv", "stops.txt", "stops.xlsx"})
+        EXPECT_TRUE(shown(file)) << file;
+    EXPECT_FALSE(shown("stops.pdf"));
+    EXPECT_EQ(filters.last(), "All files (*)");
+}
 
 TEST_F(ImportAssistantTest, StepsFollowTheChoicesAndTheWaitPageGivesWayToTheFilePage)
 {

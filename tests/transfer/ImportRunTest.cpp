@@ -128,7 +128,7 @@ TEST_P(ImportRunTest, RefusedRowsAreCountedAndLoggedAndStopOnErrorStops)
     choose(path);
     runToEnd();
     EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
-    EXPECT_EQ(controller_->errorMessage(), "There is non imported data");
+    EXPECT_EQ(controller_->errorMessage(), "Some rows were not imported");
     EXPECT_EQ(controller_->rowsImported(), 2);
     EXPECT_EQ(controller_->rowsNotImported(), 2);
     EXPECT_EQ(column("SELECT id FROM vti_rows ORDER BY id"), (QStringList{"1", "4"}));

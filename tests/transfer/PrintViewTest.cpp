@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,6 +44,22 @@ private:
     int rows_;
 };
 
+// Amounts of growing length beside names: the amounts are a number column.
+class AmountsSource : public PrintRowSource
+{
+public:
+    QStringList columnNames() const override { return {"amount", "name"}; }
+    bool isScript() const override { return false; }
+    bool isNumberColumn(qsizetype column) const override { return column == 0; }
+    std::optional<Row> row(qint64 index) override
+    {
+        static const QStringList amounts{"7", "42.50", "1250", "-3", "987654.25"};
+        if (index >= amounts.size())
+            return std::nullopt;
+        return Row{amounts.at(index), QString("name%1").arg(QString("x").repeated(int(index) + 1))};
+    }
+};
+
 class PrintViewTest : public ::testing::Test
 {
 protected:
@@ -72,6 +89,23 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
+    // The printed words with their left and right edges, in points, from pdftotext's boxes.
+    static QList<std::tuple<QString, double, double>> pdfWords(const QString &path)
+    {
+        QProcess process;
+        process.start("pdftotext", {"-bbox", path, "-"});
+        process.waitForFinished(60000);
+        const QString html = QString::fromUtf8(process.readAllStandardOutput());
+        QList<std::tuple<QString, double, double>> words;
+        const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+        for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            words.append({match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+        }
+        return words;
+    }
+
     QTemporaryDir folder_;
 };
 
@@ -91,12 +125,12 @@ TEST_F(PrintViewTest, AResultSetPrintsItsHeaderBandRowsAndPageNumbers)
 
     const QString text = pdfText(pdf);
     const QStringList pageTexts = text.split('\f');
-    for (const char *expected : {"orders", "Connection :", "Shop database", "Type :", "Filter :",
-                                 "amount > 100", "SQL Statement :", "Printed using Vorn on"})
+    for (const char *expected : {"orders", "Connection:", "Shop database", "Type:", "Filter:", "amount > 100",
+                                 "SQL Statement:", "Printed using Vorn on"})
         EXPECT_TRUE(pageTexts.at(0).contains(expected)) << expected;
-    EXPECT_FALSE(pageTexts.at(0).contains("Sort :")) << "no sort, no row for it";
+    EXPECT_FALSE(pageTexts.at(0).contains("Sort:")) << "no sort, no row for it";
     EXPECT_TRUE(pageTexts.at(2).contains(QString("Page 3 of %1").arg(pages)));
-    EXPECT_FALSE(pageTexts.at(1).contains("Connection :")) << "the document header is on page 1 only";
+    EXPECT_FALSE(pageTexts.at(1).contains("Connection:")) << "the document header is on page 1 only";
     EXPECT_TRUE(pageTexts.at(1).contains("description")) << "every page starts with the column band";
     EXPECT_TRUE(text.contains("order 399"));
 
@@ -119,7 +153,7 @@ TEST_F(PrintViewTest, AnEmptyResultPrintsOnePageWithItsHeaders)
     PrintView view(info, QString(), std::make_unique<OrdersSource>(0));
     const QString text = pdfText(printToPdf(view, "empty"));
     EXPECT_EQ(view.totalPages(), 1);
-    EXPECT_TRUE(text.contains("Connection :")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Connection:")) << text.toStdString();
     EXPECT_TRUE(text.contains("None")) << "a document without a connection name";
     EXPECT_TRUE(text.contains("description"));
     EXPECT_TRUE(text.contains("Page 1 of 1"));
@@ -136,7 +170,7 @@ TEST_F(PrintViewTest, AScriptPrintsItsLinesWithoutAColumnBandAndNamesItsFile)
         script += QString("select %1 from dual;\n").arg(i);
     std::unique_ptr<PrintView> view = PrintView::forText(script, info, "Local");
     const QString text = pdfText(printToPdf(*view, "script"));
-    EXPECT_TRUE(text.contains("File :"));
+    EXPECT_TRUE(text.contains("File:"));
     EXPECT_TRUE(text.contains("/home/ann/Report.sql"));
     EXPECT_FALSE(text.contains("SCRIPT")) << "scripts have no column band";
     EXPECT_TRUE(text.contains("select 300 from dual;"));
@@ -188,7 +222,7 @@ TEST_F(PrintViewTest, ChangingAnOptionAsksForNewMeasurementsAndSwitchesPartsOff)
     EXPECT_TRUE(view.needsPreparation());
     const QString text = pdfText(printToPdf(view, "second"));
     EXPECT_FALSE(text.contains("Printed using Vorn"));
-    EXPECT_FALSE(text.contains("Connection :"));
+    EXPECT_FALSE(text.contains("Connection:"));
     EXPECT_TRUE(text.contains("order 49"));
     UserDefaults::standard().setObject(true, PreferenceKey::print_footer);
     UserDefaults::standard().setObject(true, PreferenceKey::print_header);
@@ -207,6 +241,29 @@ TEST_F(PrintViewTest, CancellingPreparationKeepsTheRowsMeasuredSoFar)
     });
     EXPECT_EQ(lastProgress, 2000);
     EXPECT_EQ(view.rowCount(), 2000);
+}
+
+// Numbers print as the grid shows them, against the right edge of their column; text at its left.
+TEST_F(PrintViewTest, NumbersPrintRightAlignedAndTextLeftAligned)
+{
+    PrintInfo info;
+    info.table = "payments";
+    PrintView view(info, "Shop", std::make_unique<AmountsSource>());
+    const QList<std::tuple<QString, double, double>> words = pdfWords(printToPdf(view, "amounts"));
+    QList<double> amountRights;
+    QList<double> nameLefts;
+    for (const auto &[text, left, right] : words) {
+        if (QStringList{"7", "42.50", "1250", "-3", "987654.25"}.contains(text))
+            amountRights << right;
+        else if (text.startsWith("namex"))
+            nameLefts << left;
+    }
+    ASSERT_EQ(amountRights.size(), 5);
+    ASSERT_EQ(nameLefts.size(), 5);
+    for (double right : amountRights)
+        EXPECT_NEAR(right, amountRights.first(), 0.5) << "every amount ends where the others end";
+    for (double left : nameLefts)
+        EXPECT_NEAR(left, nameLefts.first(), 0.5) << "every name starts where the others start";
 }
 
 } // namespace
