@@ -92,7 +92,12 @@ StatusManagerViewController::StatusManagerViewController(QWidget *parent)
     // "Not connected" beside the icon connects too, as the icon does.
     databaseView_->installEventFilter(this);
     transactionClock_.setInterval(1000);
-    QObject::connect(&transactionClock_, &QTimer::timeout, this, [this] { updateUncommitted(); });
+    QObject::connect(&transactionClock_, &QTimer::timeout, this, [this] {
+        const int width = uncommittedView_->width();
+        updateUncommitted();
+        if (uncommittedView_->width() != width)
+            orderViews(false); // the longer time takes its room
+    });
 }
 
 StatusManagerViewController::~StatusManagerViewController()
