@@ -12,6 +12,7 @@
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLStatements.h"
+#include "editor/SQLTextView.h"
 #include "platform/MainThread.h"
 
 #include <QTest>

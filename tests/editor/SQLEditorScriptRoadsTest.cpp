@@ -174,7 +174,7 @@ TEST_P(SQLEditorScriptRoadsTest, PsqlCommandsInAScriptActAsInPsql)
     EXPECT_EQ(byVorn, byPsql);
 
     // Commands that change what is sent refuse the run in words, and nothing of it is sent.
-    for (const QString &command : {"SELECT 7 AS id \\gset", "\\set id 7", "\\gexec"}) {
+    for (const QString &command : QStringList{"SELECT 7 AS id \\gset", "\\set id 7", "\\gexec"}) {
         SCOPED_TRACE(command.toStdString());
         runSelected("INSERT INTO vsr_items VALUES (8, 'x');\n" + command + "\nSELECT 1;");
         EXPECT_TRUE(lastResult().contains(command.mid(command.indexOf('\\')))) << lastResult().toStdString();
