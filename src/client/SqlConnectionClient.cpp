@@ -63,3 +63,14 @@ QString SqlConnectionClient::chosenSchema() const
 {
     return connection_ ? JavaCall::send(connection_, QStringLiteral("chosenSchema")).toString() : QString();
 }
+
+std::optional<bool> SqlConnectionClient::literalBackslashEscapes()
+{
+    JavaCall::takeFailure(); // the outcome is this question's alone
+    if (!connection_)
+        return std::nullopt;
+    const bool escapes = JavaCall::send(connection_, QStringLiteral("literalBackslashEscapes")).toBool();
+    if (JavaCall::hasFailure())
+        return std::nullopt;
+    return escapes;
+}

@@ -39,6 +39,9 @@ public:
     virtual QString currentSchema() const;
     // The schema chosen for this connection's database, also before a reconnect; null when none was.
     virtual QString chosenSchema() const;
+    // Whether a backslash escapes the next character in the session's plain string literals now, as the
+    // session says. No answer when it could not be asked: the root's lastOutcome() then says why.
+    virtual std::optional<bool> literalBackslashEscapes();
 
 protected:
     SqlConnectionClient();

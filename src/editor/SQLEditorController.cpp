@@ -6,6 +6,7 @@
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLErrorPosition.h"
 #include "platform/MainThread.h"
+#include "status/StatusManager.h"
 
 #include <QApplication>
 
@@ -25,9 +26,15 @@ SQLEditorController::~SQLEditorController() = default;
 
 void SQLEditorController::applyDialect(bool connected)
 {
-    // A session that starts without backslash escapes (NO_BACKSLASH_ESCAPES) splits its scripts so.
-    const bool backslashEscapes =
-        !connected || !vornRoot()->connectionInfo().value("noBackslashEscapes").toBool();
+    // Scripts split as the session reads a backslash in literals: as it said after the last statement
+    // that may have changed it, else as it started (MySQL's NO_BACKSLASH_ESCAPES), else the dialect's way.
+    std::optional<bool> backslashEscapes;
+    if (connected) {
+        const QVariant noEscapes = vornRoot()->connectionInfo().value("noBackslashEscapes");
+        backslashEscapes = sessionBackslashEscapes_ ? sessionBackslashEscapes_
+                           : noEscapes.isValid()    ? std::optional<bool>(!noEscapes.toBool())
+                                                    : std::nullopt;
+    }
     sqlEditorTextStorage_->setDialectForConnectionType(connected ? vornRoot()->connectionType() : QString(),
                                                        backslashEscapes);
 }
@@ -40,6 +47,7 @@ void SQLEditorController::applyWordLists()
 
 void SQLEditorController::resetSqlEditorFromRoot()
 {
+    sessionBackslashEscapes_.reset(); // a new session starts as its connection says
     applyDialect(vornRoot()->isConnected());
     applyWordLists();
     analysis_.setPlanTableAvailable(false);
@@ -76,9 +84,29 @@ void SQLEditorController::updateSqlParameterCache(const QVariantMap &values)
     sqlParameterCache_.insert(values);
 }
 
+bool SQLEditorController::canExecuteSQL()
+{
+    return vornRoot()->hasConnection() && !vornRoot()->reserved();
+}
+
+void SQLEditorController::reportNothingToExecute(TextRange range)
+{
+    if (!statusManager())
+        return;
+    const QString message =
+        range.length > 0
+            ? QCoreApplication::translate("sqleditorcontroller",
+                                          "The selection holds no SQL statement to execute.")
+            : QCoreApplication::translate("sqleditorcontroller",
+                                          "There is no SQL statement at the cursor to execute. Put "
+                                          "the cursor in a statement, or select the statements to "
+                                          "execute.");
+    statusManager()->setConnectionStatus(message, QString(), StatusManager::SqlEditor);
+}
+
 bool SQLEditorController::canExecuteSQLInRange(TextRange range, bool fastValidation)
 {
-    if (!vornRoot()->hasConnection() || vornRoot()->reserved())
+    if (!canExecuteSQL())
         return false;
     if (fastValidation && sqlEditorTextStorage_->length() > 10000)
         return true;
@@ -104,11 +132,11 @@ void SQLEditorController::executeSQLInRange(TextRange range, TextRange *extended
         *extendedRange = covered;
         sqlEditorTextStorage_->markActiveRange(covered);
     }
-    runText_ = {covered.location, components};
-    executeComponents(components);
+    runText_ = {covered.location, components, sqlEditorTextStorage_->string().left(covered.location)};
+    executeComponents(range, components);
 }
 
-void SQLEditorController::executeComponents(const SQLParserComponentList &components)
+void SQLEditorController::executeComponents(TextRange range, const SQLParserComponentList &components)
 {
     SQLEditorControllerDelegate *delegate = sqlEditorDelegate();
     if (!delegate)
@@ -117,6 +145,7 @@ void SQLEditorController::executeComponents(const SQLParserComponentList &compon
     const QStringList names = SQLStatements::parameterNames(components);
     const SQLStatementList statements = SQLStatements::split(components);
     if (statements.isEmpty()) {
+        reportNothingToExecute(range);
         beep();
         delegate->sqlEditorControllerDidNotExecute(false);
         return;
@@ -160,13 +189,19 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
             delegate->sqlEditorControllerDidNotExecute(cleared);
         return;
     }
-    execution_.start(std::move(lease), statements, values);
+    execution_.start(std::move(lease), statements, values,
+                     std::make_unique<SQLSessionEscaping>(sqlEditorTextStorage_->parseProperties(),
+                                                          runText_.textBefore, runText_.components));
 }
 
 void SQLEditorController::executionFinished(const StatementExecution::Outcome &outcome)
 {
     if (!outcome.databaseError.isEmpty() && !outcome.failedStatement.isEmpty())
         markErrorOfStatement(outcome.failedStatement, outcome.databaseError);
+    if (outcome.literalBackslashEscapes && outcome.literalBackslashEscapes != sessionBackslashEscapes_) {
+        sessionBackslashEscapes_ = outcome.literalBackslashEscapes;
+        applyDialect(vornRoot()->hasConnection());
+    }
     SQLEditorControllerDelegate *delegate = sqlEditorDelegate();
     if (!delegate)
         return;

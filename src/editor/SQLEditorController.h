@@ -52,6 +52,8 @@ public:
     QVariantMap getSqlParameterCache() const { return sqlParameterCache_; }
 
     SQLEditorTextStorage *sqlEditorTextStorage() const override { return sqlEditorTextStorage_.get(); }
+    bool canExecuteSQL() override;
+    void reportNothingToExecute(TextRange range) override;
     bool canExecuteSQLInRange(TextRange range) { return canExecuteSQLInRange(range, false); }
     bool canExecuteSQLInRange(TextRange range, bool fastValidation) override;
     void executeSQLInRange(TextRange range, TextRange *extendedRange) override;
@@ -105,7 +107,8 @@ private:
     SQLParserComponentList componentsForRange(TextRange range, TextRange *extendedRange) const;
     // The selection's components, or the statement's around a caret.
     SQLParserComponentList componentsForStatementAt(TextRange range, TextRange *extendedRange) const;
-    void executeComponents(const SQLParserComponentList &components);
+    // The components of the range asked for.
+    void executeComponents(TextRange range, const SQLParserComponentList &components);
     void executeAfterParameterInput(const std::optional<ParameterAnswer> &answer);
     void analyseAfterParameterInput(const SQLParserComponentList &statement,
                                     const std::optional<ParameterAnswer> &answer);
@@ -116,10 +119,15 @@ private:
     SQLEditorControllerDelegate *sqlEditorDelegate_ = nullptr;
     std::unique_ptr<SQLEditorTextStorage> sqlEditorTextStorage_;
     // What the last run was given and where it began in the text, to find a failed statement again.
+    // The text before it, to read the rest of the script as the session reads literals.
     struct RunText {
         qint64 location = 0;
         SQLParserComponentList components;
+        QString textBefore;
     } runText_;
+    // Whether a backslash escapes in the session's string literals, as the session last said after a
+    // statement that may have changed it; none since connecting.
+    std::optional<bool> sessionBackslashEscapes_;
     QVariantMap sqlParameterCache_;
     StatementExecution execution_;
     StatementAnalysis analysis_{*this};

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class SQLEditorTextStorage;
 
@@ -16,6 +17,11 @@ public:
 
     virtual SQLEditorTextStorage *sqlEditorTextStorage() const = 0;
 
+    // Whether a run could start now (connected, the connection free), wherever the caret is: Execute
+    // stays available, and a caret at no statement is told so.
+    virtual bool canExecuteSQL() { return true; }
+    // Says that the range (a caret, or a selection) holds no statement to run.
+    virtual void reportNothingToExecute(TextRange range) { Q_UNUSED(range); }
     // fastValidation answers without parsing long texts (menu validation).
     virtual bool canExecuteSQLInRange(TextRange range, bool fastValidation) = 0;
     // Runs the selection, or the block between blank lines around a caret; extendedRange receives

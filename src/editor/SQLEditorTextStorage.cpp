@@ -129,18 +129,18 @@ void SQLEditorTextStorage::setContextWords(const QStringList &words)
         doFullSyntaxReparse();
 }
 
-void SQLEditorTextStorage::setDialectForConnectionType(const QString &connectionType, bool backslashEscapes)
+void SQLEditorTextStorage::setDialectForConnectionType(const QString &connectionType,
+                                                       std::optional<bool> backslashEscapes)
 {
-    if (connectionType == QLatin1String("MySQL")) {
-        SQLParserParseProperties properties = SQLParserParseProperties::mySQLParseProperties();
-        properties.setBackslashEscapesQuotes(backslashEscapes);
-        parser_->setParseProperties(properties);
-    } else if (connectionType == QLatin1String("PostgreSQL"))
-        parser_->setParseProperties(SQLParserParseProperties::postgreSQLParseProperties());
-    else if (connectionType == QLatin1String("SQLite"))
-        parser_->setParseProperties(SQLParserParseProperties::sqliteParseProperties());
-    else
-        parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
+    SQLParserParseProperties properties =
+        connectionType == QLatin1String("MySQL") ? SQLParserParseProperties::mySQLParseProperties()
+        : connectionType == QLatin1String("PostgreSQL")
+            ? SQLParserParseProperties::postgreSQLParseProperties()
+        : connectionType == QLatin1String("SQLite") ? SQLParserParseProperties::sqliteParseProperties()
+                                                    : SQLParserParseProperties::defaultParseProperties();
+    if (backslashEscapes && !properties.literalEscapingSetting().isEmpty())
+        properties.setBackslashEscapesQuotes(*backslashEscapes);
+    parser_->setParseProperties(properties);
     doFullSyntaxReparse();
 }
 

@@ -55,9 +55,11 @@ public:
     void setContextWords(const QStringList &words);
     const QStringList &contextWords() const { return colours_.contextWords(); }
     // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL", "SQLite"); any other
-    // type, or none, takes the default dialect. Whether a backslash escapes quotes at the session's start
-    // counts where the database lets the session choose (MySQL's sql_mode).
-    void setDialectForConnectionType(const QString &connectionType, bool backslashEscapes = true);
+    // type, or none, takes the default dialect. Whether a backslash escapes quotes, when given, counts
+    // where the database lets the session choose (MySQL's sql_mode, PostgreSQL's
+    // standard_conforming_strings).
+    void setDialectForConnectionType(const QString &connectionType,
+                                     std::optional<bool> backslashEscapes = std::nullopt);
     void setPerformSyntaxColoring(bool perform) { performSyntaxColoring_ = perform; }
     bool performSyntaxColoring() const { return performSyntaxColoring_; }
     void setSyntaxNormalColor(const QColor &color) { colours_.normal = color; }

@@ -123,7 +123,12 @@ void SQLEditorViewController::beep()
 void SQLEditorViewController::executeSql(QObject *)
 {
     const TextRange range = selectedRange();
-    if (!sqlEditorController_ || !sqlEditorController_->canExecuteSQLInRange(range, false)) {
+    if (!sqlEditorController_ || !sqlEditorController_->canExecuteSQL()) {
+        beep();
+        return;
+    }
+    if (!sqlEditorController_->canExecuteSQLInRange(range, false)) {
+        sqlEditorController_->reportNothingToExecute(range);
         beep();
         return;
     }
@@ -216,7 +221,7 @@ bool SQLEditorViewController::validateAction(const QString &action) const
         return false;
     const TextRange range = selectedRange();
     if (name == u"executeSql")
-        return sqlEditorController_->canExecuteSQLInRange(range, true);
+        return sqlEditorController_->canExecuteSQL();
     if (name == u"analyseSql")
         return sqlEditorController_->canAnalyseSQLInRange(range, true);
     if (name == u"formatSql")
@@ -332,13 +337,40 @@ void SQLEditorViewController::fixScroll(QPoint origin)
         sqlTextView_->verticalScrollBar()->setValue(origin.y());
 }
 
+// A document opened without a remembered place shows its top, the caret at its first statement, so that
+// Execute runs that at once.
 void SQLEditorViewController::setDefaultInterfaceState()
 {
     QTextCursor cursor = sqlTextView_->textCursor();
-    cursor.setPosition(int(sqlTextView_->textStorage()->length()));
+    cursor.setPosition(int(firstStatementLocation()));
     sqlTextView_->setTextCursor(cursor);
     sqlTextView_->verticalScrollBar()->setValue(0);
     sqlTextView_->horizontalScrollBar()->setValue(0);
+}
+
+// Where the first component that is neither blank nor a comment starts, within the text's first lines;
+// else the text's start.
+qint64 SQLEditorViewController::firstStatementLocation() const
+{
+    constexpr qint64 searched = 8192;
+    SQLEditorTextStorage &storage = *sqlTextView_->textStorage();
+    qint64 offset = 0;
+    const SQLParserComponentList components =
+        storage.parsedComponentsInRange({0, std::min(searched, storage.length())}, nullptr, &offset);
+    qint64 location = -offset;
+    for (const SQLParserComponentPtr &component : components) {
+        switch (component->parserComponentType()) {
+        case SQLParserComponent::Whitespace:
+        case SQLParserComponent::Newline:
+        case SQLParserComponent::QueryBreak:
+        case SQLParserComponent::Comment:
+            location += component->length();
+            break;
+        default:
+            return component->length() > 0 ? std::max<qint64>(0, location) : 0;
+        }
+    }
+    return 0;
 }
 
 void SQLEditorViewController::splitViewUpdates()

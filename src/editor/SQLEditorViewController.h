@@ -68,6 +68,7 @@ private:
     void replaceRange(TextRange range, const QString &text);
     void splitViewUpdates();
     void fixScroll(QPoint origin);
+    qint64 firstStatementLocation() const;
     void installRuler();
 
     QPointer<SQLTextView> sqlTextView_; // inside the view, which the window owns once placed

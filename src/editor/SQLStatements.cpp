@@ -78,6 +78,39 @@ bool isClientCommandLine(const SQLParserComponentPtr &component)
            component->string().trimmed().startsWith(u'\\');
 }
 
+bool commandMatches(const SQLParserComponentPtr &component, const QRegularExpression &commands)
+{
+    return commands.match(component->string().trimmed()).hasMatch();
+}
+
+// \g and its kin send the query buffer: the statement before them ends there.
+bool sendsStatement(const SQLParserComponentPtr &component)
+{
+    static const QRegularExpression send(QStringLiteral("^\\\\(g\\S*|crosstabview|watch)(\\s|$)"));
+    return commandMatches(component, send);
+}
+
+// \g and \gx without a file or command to send the result to do only that, as a separator does.
+bool onlySendsStatement(const SQLParserComponentPtr &component)
+{
+    static const QRegularExpression send(QStringLiteral("^\\\\gx?\\s*$"));
+    return commandMatches(component, send);
+}
+
+// \r empties the client's query buffer: the statement begun before it is never sent.
+bool dropsStatement(const SQLParserComponentPtr &component)
+{
+    static const QRegularExpression reset(QStringLiteral("^\\\\r(\\s|$)"));
+    return commandMatches(component, reset);
+}
+
+// "\;" puts a separator into the query without ending it.
+bool isKeptSeparator(const SQLParserComponentPtr &component)
+{
+    return component->parserComponentType() == SQLParserComponent::None &&
+           component->string() == QLatin1String("\\;");
+}
+
 // The lines of a COPY's data between the COPY's own line and the line "\.".
 QString copyDataLines(const QString &data)
 {
@@ -110,8 +143,13 @@ SQLStatementList SQLStatements::split(const SQLParserComponentList &components)
             group.isEmpty()) {
             statements.last().append(component);
         } else if (isClientCommandLine(component)) {
-            close();
-            statements.append(SQLParserComponentList{component});
+            // psql's query buffer stays open across other commands, as the statement does here.
+            if (sendsStatement(component))
+                close();
+            else if (dropsStatement(component))
+                group.clear();
+            if (!onlySendsStatement(component))
+                statements.append(SQLParserComponentList{component});
         } else if (type == SQLParserComponent::QuerySeparator) {
             close();
         } else {
@@ -123,6 +161,20 @@ SQLStatementList SQLStatements::split(const SQLParserComponentList &components)
     return statements;
 }
 
+SQLStatements::ClientCommand SQLStatements::clientCommandKind(const SQLParserComponentList &statement)
+{
+    if (!isClientCommand(statement))
+        return ClientCommand::NotClientCommand;
+    static const QRegularExpression guard(QStringLiteral("^\\\\(un)?restrict(\\s|$)"));
+    // Describing objects, the output's form, the query buffer shown or emptied, text echoed.
+    static const QRegularExpression display(QStringLiteral(
+        "^\\\\(d\\S*|l\\+?|z|s[fv]\\+?|pset|[xatHCfTpr]|echo|qecho|warn|timing|conninfo)(\\s|$)"));
+    const SQLParserComponentPtr &command = statement.first();
+    if (commandMatches(command, guard))
+        return ClientCommand::Guard;
+    return commandMatches(command, display) ? ClientCommand::Display : ClientCommand::Unsupported;
+}
+
 bool SQLStatements::isClientCommand(const SQLParserComponentList &statement)
 {
     return statement.size() == 1 && isClientCommandLine(statement.first());
@@ -130,10 +182,8 @@ bool SQLStatements::isClientCommand(const SQLParserComponentList &statement)
 
 bool SQLStatements::isSkippableClientCommand(const SQLParserComponentList &statement)
 {
-    if (!isClientCommand(statement))
-        return false;
-    static const QRegularExpression guard(QStringLiteral("^\\\\(un)?restrict(\\s|$)"));
-    return guard.match(statement.first()->string().trimmed()).hasMatch();
+    const ClientCommand kind = clientCommandKind(statement);
+    return kind == ClientCommand::Guard || kind == ClientCommand::Display;
 }
 
 QString SQLStatements::clientCommandRefusal(const SQLStatementList &statements)
@@ -174,7 +224,9 @@ SQLStatements::Request SQLStatements::request(const SQLParserComponentList &stat
             continue;
         }
         request.source += component->string();
-        if (component->parserComponentType() == SQLParserComponent::InputParameter) {
+        if (isKeptSeparator(component)) {
+            query += u';';
+        } else if (component->parserComponentType() == SQLParserComponent::InputParameter) {
             query += u'?';
             request.queryParameters.append(values.value(parameterName(component)));
         } else {

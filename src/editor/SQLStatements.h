@@ -32,11 +32,15 @@ public:
     };
 
     // Splits at separators; groups of only white space and comments are dropped. A COPY's data stays
-    // with its COPY; a client command line (psql's \connect) is a statement of its own.
+    // with its COPY. A client command (psql's \connect) is a statement of its own, put before the
+    // statement it interrupts, which goes on after it as psql's query buffer does; but \g and its kin
+    // send the statement before them (\g alone is only a separator), and \r drops it unsent.
     static SQLStatementList split(const SQLParserComponentList &components);
-    // Whether the statement is a line for the command-line client, not SQL; and whether that client
-    // command only guards the client's own run (\restrict, \unrestrict), so that leaving it out
-    // changes nothing in the database.
+    // What a command of the command-line client does: it only guards the client's own run (\restrict,
+    // \unrestrict) or only changes how the client shows results (\d, \pset, \x), so that leaving it
+    // out changes nothing in the database; or it changes what is sent, which Vorn cannot do.
+    enum class ClientCommand { NotClientCommand, Guard, Display, Unsupported };
+    static ClientCommand clientCommandKind(const SQLParserComponentList &statement);
     static bool isClientCommand(const SQLParserComponentList &statement);
     static bool isSkippableClientCommand(const SQLParserComponentList &statement);
     // Why the statements cannot run as the database's client would run them (a client command the

@@ -70,10 +70,11 @@ struct StatementExecution::Shared {
 class StatementExecution::Run
 {
 public:
-    Run(StatementExecution &execution, SQLStatementList statements, QVariantMap values)
+    Run(StatementExecution &execution, SQLStatementList statements, QVariantMap values,
+        std::unique_ptr<SQLSessionEscaping> escaping)
         : shared_(execution.shared_), root_(execution.connection_.vornRoot()),
           statusManager_(execution.connection_.statusManager()), clock_(execution.clock_),
-          statements_(std::move(statements)), values_(std::move(values))
+          statements_(std::move(statements)), values_(std::move(values)), escaping_(std::move(escaping))
     {
     }
 
@@ -107,15 +108,16 @@ private:
     void runStatements()
     {
         // A client command that cannot be carried out stops the script before any of it is sent.
-        if (const QString refusal = SQLStatements::clientCommandRefusal(statements_); !refusal.isNull()) {
+        if (const QString refusal = refusalFrom(0); !refusal.isNull()) {
             fail(refusal);
             return;
         }
-        skipClientGuards();
-        const qint64 n = count();
+        statements_ = skipClientGuards(statements_);
         statusManager_->setActiveConnectionStatus(
-            n == 1 ? text("Executing SQL Statement") : format("Executing %ld SQL Statements", {number(n)}));
-        for (done_ = 0; done_ < n;) {
+            count() == 1 ? text("Executing SQL Statement")
+                         : format("Executing %ld SQL Statements", {number(count())}));
+        for (done_ = 0; done_ < count();) {
+            const qint64 n = count();
             if (done_ > 0)
                 statusManager_->setActiveConnectionStatus(
                     format("Executing SQL statement %ld of %ld", {number(done_ + 1), number(n)}));
@@ -131,26 +133,68 @@ private:
                 statusManager_->setActiveConnectionStatusAdditionalDetails(message_);
             const SQLParserComponentList statement = statements_.at(done_);
             Shared::post(shared_, [statement](StatementExecution &owner) { owner.executed_(statement); });
-            if (canceled() && done_ < n - 1)
+            if (!followSessionEscaping(statement))
+                return;
+            if (canceled() && done_ < count() - 1)
                 return;
             ++done_;
         }
     }
 
-    // Lines that only guard the command-line client's run (\restrict) change nothing in the database.
-    void skipClientGuards()
+    // After a statement that may have changed how the session reads a backslash in string literals,
+    // the session is asked, and the statements after it are read again where it reads them otherwise.
+    // False when the statements read anew cannot run.
+    bool followSessionEscaping(const SQLParserComponentList &statement)
+    {
+        if (!escaping_ || !escaping_->mayChange(statement))
+            return true;
+        const std::optional<bool> escapes = connection_->literalBackslashEscapes();
+        if (escapes && root_->lastOutcome()) {
+            outcome_.literalBackslashEscapes = *escapes;
+            if (const auto rest = escaping_->componentsAfter(statement, *escapes))
+                statements_ = statements_.mid(0, done_ + 1) + skipClientGuards(SQLStatements::split(*rest));
+        }
+        if (const QString refusal = refusalFrom(done_ + 1); !refusal.isNull()) {
+            fail(refusal);
+            return false;
+        }
+        return true;
+    }
+
+    // Why the statements from the one at `from` up to the next that may change the session's escaping
+    // cannot run; those after it are read anew once it ran.
+    QString refusalFrom(qint64 from) const
+    {
+        SQLStatementList ahead;
+        for (qint64 k = from; k < count(); ++k) {
+            ahead.append(statements_.at(k));
+            if (escaping_ && escaping_->mayChange(statements_.at(k)))
+                break;
+        }
+        return SQLStatements::clientCommandRefusal(ahead);
+    }
+
+    // Lines that only guard the command-line client's run (\restrict) or only change how it shows
+    // results (\d, \pset) change nothing in the database.
+    SQLStatementList skipClientGuards(const SQLStatementList &statements)
     {
         SQLStatementList kept;
-        for (const SQLParserComponentList &statement : std::as_const(statements_)) {
+        for (const SQLParserComponentList &statement : statements) {
+            const SQLStatements::ClientCommand kind = SQLStatements::clientCommandKind(statement);
             if (!SQLStatements::isSkippableClientCommand(statement)) {
                 kept.append(statement);
                 continue;
             }
+            const QString line = statement.first()->string().trimmed();
             statusManager_->setActiveConnectionStatusAdditionalDetails(
-                format("Skipped the line \"%@\": it guards only the database's command-line client.",
-                       {statement.first()->string().trimmed()}));
+                kind == SQLStatements::ClientCommand::Guard
+                    ? format("Skipped the line \"%@\": it guards only the database's command-line client.",
+                             {line})
+                    : format("Skipped the line \"%@\": it only changes what the database's command-line "
+                             "client shows.",
+                             {line}));
         }
-        statements_ = kept;
+        return kept;
     }
 
     // One statement; replaces the message and the result-set flag, answers success.
@@ -244,6 +288,7 @@ private:
     std::function<double()> clock_;
     SQLStatementList statements_;
     QVariantMap values_;
+    std::unique_ptr<SQLSessionEscaping> escaping_;
     WorkerControl control_{nullptr};
     double start_ = 0;
     qint64 done_ = 0;
@@ -286,11 +331,12 @@ void StatementExecution::setDdlDirtyFlag(bool dirty)
     shared_->ddlDirtyFlag = dirty;
 }
 
-void StatementExecution::start(RootLease lease, SQLStatementList statements, QVariantMap values)
+void StatementExecution::start(RootLease lease, SQLStatementList statements, QVariantMap values,
+                               std::unique_ptr<SQLSessionEscaping> escaping)
 {
     Q_ASSERT_X(connection_.statusManager(), "StatementExecution",
                "A run needs the document's status manager");
-    auto run = std::make_shared<Run>(*this, std::move(statements), std::move(values));
+    auto run = std::make_shared<Run>(*this, std::move(statements), std::move(values), std::move(escaping));
     // Set before the worker starts, and the runner opens the lane's cancel before it returns: a
     // cancel that comes before the first statement is not lost.
     shared_->isExecuting = true;

@@ -3,6 +3,7 @@
 #include "client/BackgroundRunner.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "editor/SQLStatements.h"
+#include "sql/SQLSessionEscaping.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -28,6 +29,9 @@ public:
         QString result;
         SQLParserComponentList failedStatement;
         QString databaseError;
+        // Whether a backslash escapes in the session's string literals, when a statement of the run may
+        // have changed it and the session was asked.
+        std::optional<bool> literalBackslashEscapes;
     };
     using Executed = std::function<void(const SQLParserComponentList &statement)>;
     using Finished = std::function<void(const Outcome &outcome)>;
@@ -35,8 +39,10 @@ public:
     StatementExecution(ConnectedController &connection, Executed executed, Finished finished);
     ~StatementExecution();
 
-    // Runs the statements with the parameter values (upper-case name to value) under the lease.
-    void start(RootLease lease, SQLStatementList statements, QVariantMap values);
+    // Runs the statements with the parameter values (upper-case name to value) under the lease; escaping
+    // reads the rest of the script again where a statement changed how the session reads literals.
+    void start(RootLease lease, SQLStatementList statements, QVariantMap values,
+               std::unique_ptr<SQLSessionEscaping> escaping);
     bool isExecuting() const;
     bool isCanceling() const;
     // Set once a statement changed the schema; the owner clears it.

@@ -1,5 +1,6 @@
 #include "sql/SQLParser.h"
 
+#include "sql/SQLBlockBreaks.h"
 #include "sql/SQLEditedText.h"
 #include "sql/SQLLineNumbers.h"
 #include "sql/SQLScanner.h"
@@ -322,6 +323,12 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         // the edit is scanned again too.
         takePrevious();
     }
+    const bool slices = properties && properties->arraySlices();
+    if (slices && region.first > 0 && store_.at(region.first - 1).type == SQLParserComponent::Whitespace) {
+        // A colon after blanks reads the character before them ("[" opens a slice): the blanks are
+        // scanned again too, so that the character before them is at hand.
+        takePrevious();
+    }
     if (properties && (properties->delimiterDirectives() || properties->clientCommandLines())) {
         // Whether a line is a DELIMITER or client command line depends on all of it: its start is
         // scanned again too.
@@ -480,7 +487,10 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             while (store_.hasOld() && oldPosition < p - delta)
                 dropOld();
         }
-        if ((oldPosition == p - delta && effects == oldEffects) || (mayTakeBack && takesBackSetAside()))
+        // A colon may have changed from parameter to slice, or back, with what lies before it.
+        const bool colonFollows = slices && text[p] == properties->inputParameter();
+        if ((oldPosition == p - delta && effects == oldEffects && !colonFollows) ||
+            (mayTakeBack && takesBackSetAside()))
             break;
         scanOne();
     }
@@ -509,9 +519,18 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocati
                                                                                    TextRange *foundRange)
 {
     using C = SQLParserComponent;
-    qint64 position = 0;
-    qint64 index = std::max<qint64>(
-        0, seekCache_.maximumComponentIndexBeforeStringIndex(location, C::QueryBreak, &position));
+    qint64 position = 0, index = 0;
+    // Where bodies may hold blank lines, which blank lines end a block is known only by following the
+    // statements from the top; elsewhere every one does, and the walk starts at the last one cached.
+    std::optional<SQLBlockBreaks> breaks;
+    const char16_t *characters = nullptr;
+    if (SQLBlockBreaks::needed(parseProperties(), directiveCount_ > 0)) {
+        breaks.emplace(*parseProperties(), scanner());
+        characters = text_.contiguousFrom(0);
+    } else {
+        index = std::max<qint64>(
+            0, seekCache_.maximumComponentIndexBeforeStringIndex(location, C::QueryBreak, &position));
+    }
     const qint64 count = store_.size();
     if (index >= count)
         return {};
@@ -524,7 +543,9 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocati
         const qint64 length = entry.length;
         const quint64 type = entry.type;
         const bool holdsLocation = position <= location && location < position + length;
-        if (type == C::QueryBreak) {
+        if (breaks && type != C::QueryBreak)
+            breaks->take(type, QStringView(characters + position, length));
+        if (type == C::QueryBreak && (!breaks || breaks->breakEndsBlock())) {
             if (entered)
                 break;
             resultCount = 0;
@@ -634,22 +655,4 @@ qint64 SQLParser::lineNumberForCharacterAtIndex(qint64 index)
 qint64 SQLParser::characterIndexForLineNumber(qint64 lineNumber)
 {
     return SQLLineNumbers(store_, text_, seekCache_).characterIndexForLineNumber(lineNumber);
-}
-
-void SQLParser::debug() const
-{
-    qint64 length = 0;
-    QStringList dump;
-    for (const auto &component : store_.components(text_, 0, store_.size(), 0)) {
-        length += component->length();
-        dump << component->description();
-    }
-    qCDebug(lcSql).noquote() << QStringLiteral("current parser string length %1").arg(length);
-    qCDebug(lcSql).noquote() << QStringLiteral("dump\n%1").arg(dump.join(u'\n'));
-}
-
-QString SQLParser::debugFullQuery() const
-{
-    return SQLParserComponent::stringForComponents(store_.components(text_, 0, store_.size(), 0), false,
-                                                   true);
 }

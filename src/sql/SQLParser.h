@@ -92,9 +92,6 @@ public:
     qint64 lineNumberForCharacterAtIndex(qint64 index);
     qint64 characterIndexForLineNumber(qint64 lineNumber);
 
-    void debug() const;
-    QString debugFullQuery() const;
-
 private:
     using Entry = SQLParserComponentStore::Entry;
     // The components touching a range: the first one's index, how many, and the range start's offset

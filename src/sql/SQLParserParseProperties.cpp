@@ -32,6 +32,7 @@ SQLParserParseProperties SQLParserParseProperties::mySQLParseProperties()
     p.backslashEscapesQuotes_ = true;
     p.delimiterDirectives_ = true;
     p.followsSqlMode_ = true;
+    p.literalEscapingSetting_ = QStringLiteral("sql_mode");
     return p;
 }
 
@@ -43,10 +44,12 @@ SQLParserParseProperties SQLParserParseProperties::postgreSQLParseProperties()
     p.nestedBlockComments_ = true;
     p.prefixedQuotes_ = true;
     p.parameterNeedsSeparation_ = true;
+    p.arraySlices_ = true;
     p.routineBodies_ = true;
     p.parenthesesHoldSeparators_ = true;
     p.clientCommandLines_ = true;
     p.copyData_ = true;
+    p.literalEscapingSetting_ = QStringLiteral("standard_conforming_strings");
     return p;
 }
 

@@ -69,6 +69,10 @@ public:
     // character, as the colon of an array slice a[1:2] is.
     bool parameterNeedsSeparation() const { return parameterNeedsSeparation_; }
     void setParameterNeedsSeparation(bool needs) { parameterNeedsSeparation_ = needs; }
+    // Whether a parameter character after "[" (blanks between allowed) is the colon of an array slice
+    // without a lower bound (a[:3]), never a parameter.
+    bool arraySlices() const { return arraySlices_; }
+    void setArraySlices(bool slices) { arraySlices_ = slices; }
     // Whether a line "DELIMITER xx" sets the statement separator to xx until the next such line, as
     // the MySQL clients do. The line itself separates statements and is never sent.
     bool delimiterDirectives() const { return delimiterDirectives_; }
@@ -91,6 +95,10 @@ public:
     // NO_BACKSLASH_ESCAPES in the mode (MySQL); backslashEscapesQuotes is the mode the text starts in.
     bool followsSqlMode() const { return followsSqlMode_; }
     void setFollowsSqlMode(bool follows) { followsSqlMode_ = follows; }
+    // The session setting that decides whether a backslash escapes in plain string literals (MySQL's
+    // sql_mode, PostgreSQL's standard_conforming_strings); empty where none does.
+    const QString &literalEscapingSetting() const { return literalEscapingSetting_; }
+    void setLiteralEscapingSetting(const QString &setting) { literalEscapingSetting_ = setting; }
     // Whether CREATE [TEMP] TRIGGER … BEGIN …; …; END keeps its separators up to the END, as SQLite
     // decides where such a statement is complete.
     bool triggerBodies() const { return triggerBodies_; }
@@ -119,6 +127,7 @@ private:
     bool nestedBlockComments_ = false;
     bool prefixedQuotes_ = false;
     bool parameterNeedsSeparation_ = false;
+    bool arraySlices_ = false;
     bool delimiterDirectives_ = false;
     bool routineBodies_ = false;
     bool parenthesesHoldSeparators_ = false;
@@ -127,4 +136,5 @@ private:
     bool clientCommandLines_ = false;
     bool copyData_ = false;
     bool followsSqlMode_ = false;
+    QString literalEscapingSetting_;
 };

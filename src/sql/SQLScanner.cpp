@@ -86,6 +86,7 @@ void SQLScanner::takeDialect(const SQLParserParseProperties &p)
     nestedBlockComments_ = p.nestedBlockComments();
     prefixedQuotes_ = p.prefixedQuotes();
     parameterNeedsSeparation_ = p.parameterNeedsSeparation();
+    arraySlices_ = p.arraySlices();
     delimiterDirectives_ = p.delimiterDirectives();
     clientCommandLines_ = p.clientCommandLines();
 }
@@ -121,7 +122,8 @@ bool SQLScanner::opensAnything(char16_t c) const
                     [c](char16_t dialectCharacter) { return is(c, dialectCharacter); }))
         return true;
     return c == u'\n' || c == u'-' || c == u'.' || isTwoCharacterOperator(c, c == u'+' ? u'+' : u'=') ||
-           (bracketIdentifiers_ && c == u'[') || (dollarQuotes_ && c == u'$');
+           (bracketIdentifiers_ && c == u'[') || (dollarQuotes_ && c == u'$') ||
+           (clientCommandLines_ && c == u'\\');
 }
 
 SQLScanner::Token SQLScanner::nextByRules(const char16_t *text, qint64 length, qint64 p,
@@ -143,6 +145,14 @@ SQLScanner::Token SQLScanner::nextByRules(const char16_t *text, qint64 length, q
             return {end, C::QuerySeparator};
         if (const qint64 end = clientCommandEnd(text, length, p); end > p)
             return {end, C::QuerySeparator};
+    }
+    if (clientCommandLines_ && ch == u'\\') {
+        // psql reads a backslash outside quotes as a command that runs to the end of the line ("\g"
+        // sends the statement, "\gset" stores its result); "\;" puts a separator into the query without
+        // ending it, so that the two statements go to the server as one query.
+        if (is(next, querySeparator_))
+            return {p + 2, C::None};
+        return {lineContentEnd(text, length, p), C::QuerySeparator};
     }
     if (!delimiter.isEmpty() && length - p >= delimiter.length() &&
         QStringView(text + p, delimiter.length()) == delimiter)
@@ -198,7 +208,7 @@ SQLScanner::Token SQLScanner::nextByRules(const char16_t *text, qint64 length, q
     }
     // A colon right after another colon is the second half of a cast (x::int), not a parameter.
     if (is(ch, inputParameter_) && hasNext && isIdentifierRest(next) && !(p > 0 && text[p - 1] == ch) &&
-        !(parameterNeedsSeparation_ && continuesWord(text, p))) {
+        !(parameterNeedsSeparation_ && continuesWord(text, p)) && !(arraySlices_ && opensSlice(text, p))) {
         while (q < length && isIdentifierRest(text[q]))
             ++q;
         return {q, C::InputParameter};
@@ -230,9 +240,14 @@ qint64 SQLScanner::clientCommandEnd(const char16_t *text, qint64 length, qint64 
         ++q;
     if (q == length || text[q] != u'\\')
         return p;
-    while (q < length && text[q] != u'\n')
-        ++q;
-    return q;
+    return lineContentEnd(text, length, q);
+}
+
+// Where the line that holds p ends, before its line feed.
+qint64 SQLScanner::lineContentEnd(const char16_t *text, qint64 length, qint64 p)
+{
+    const qint64 q = QStringView(text, length).indexOf(u'\n', p);
+    return q < 0 ? length : q;
 }
 
 // The end of a COPY's data that follows its separator at p: the rest of that line, then the lines up
@@ -334,6 +349,15 @@ bool SQLScanner::continuesWord(const char16_t *text, qint64 p) const
         return false;
     const char16_t before = text[p - 1];
     return isIdentifierRest(before) || isNumericRest(before) || before == u'$';
+}
+
+// Whether the character at p follows "[" with nothing but blanks between (a[:3], a[ :n]).
+bool SQLScanner::opensSlice(const char16_t *text, qint64 p) const
+{
+    qint64 q = p - 1;
+    while (q >= 0 && isWhitespace(text[q]))
+        --q;
+    return q >= 0 && text[q] == u'[';
 }
 
 // The end of the opening $tag$ at p or, when p opens none, of the $ and the word after it. The tag

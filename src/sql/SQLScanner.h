@@ -8,7 +8,8 @@
 
 // The tokenizer's rules over a UTF-16 buffer, one component at a time. The component at p
 // depends on the characters from p on and, for a newline run, a colon or a dollar sign, on the
-// character before p, so a scan may start at any component boundary of a full scan and give the same
+// character before p (for a colon where array slices are known, on the blanks before p and the
+// character before them), so a scan may start at any component boundary of a full scan and give the same
 // components from there on. Which component it is depends on at most the one character past its
 // end, or two with prefixed quotes (the U of U&'). Where DELIMITER lines change the separator, the
 // scan also needs the separator in force at p.
@@ -106,8 +107,10 @@ private:
     qint64 dollarTagEnd(const char16_t *text, qint64 length, qint64 p) const;
     static qint64 dollarQuotedEnd(const char16_t *text, qint64 length, qint64 p, qint64 tagEnd);
     bool continuesWord(const char16_t *text, qint64 p) const;
+    bool opensSlice(const char16_t *text, qint64 p) const;
     qint64 blockCommentEnd(const char16_t *text, qint64 length, qint64 p) const;
     static qint64 lineEnd(const char16_t *text, qint64 length, qint64 p);
+    static qint64 lineContentEnd(const char16_t *text, qint64 length, qint64 p);
     bool opensLineComment1(const char16_t *text, qint64 length, qint64 p) const;
     bool opensLineComment2(const char16_t *text, qint64 length, qint64 p) const;
     qint64 directiveEnd(const char16_t *text, qint64 length, qint64 p) const;
@@ -134,6 +137,7 @@ private:
     bool nestedBlockComments_ = false;
     bool prefixedQuotes_ = false;
     bool parameterNeedsSeparation_ = false;
+    bool arraySlices_ = false;
     bool delimiterDirectives_ = false;
     bool bracketIdentifiers_ = false;
     bool clientCommandLines_ = false;

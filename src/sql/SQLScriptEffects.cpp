@@ -169,7 +169,8 @@ void SQLScriptEffects::startStatement(quint64 type, QStringView text)
 void SQLScriptEffects::endStatement(QStringView separator)
 {
     if (recording_ == Copy && separator.length() == 1 && separator.at(0) == separator_) {
-        static const QRegularExpression fromStdin(QStringLiteral(" FROM STDIN( |$)"));
+        // The server reads FROM STDOUT as FROM STDIN: both take the data from the client.
+        static const QRegularExpression fromStdin(QStringLiteral(" FROM STD(IN|OUT)( |$)"));
         copyDataNext_ = words_.contains(fromStdin);
     } else if (recording_ == SetMode) {
         applySqlMode();

@@ -48,6 +48,9 @@ public:
         return ends ? C::QuerySeparator : C::None;
     }
 
+    // Whether the dialect's separator would not end the statement here (inside a body or parentheses).
+    bool insideBody() const { return !separatorEnds(); }
+
 private:
     void takeWord(QStringView word);
     void takeOther(QStringView text);

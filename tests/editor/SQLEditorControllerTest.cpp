@@ -10,7 +10,9 @@
 #include "bridge/ThreadController.h"
 #include "editor/QueryHistoryRecorder.h"
 #include "editor/SQLEditorController.h"
+#include "editor/SQLEditorViewController.h"
 #include "editor/SQLStatements.h"
+#include "editor/SQLTextView.h"
 #include "platform/MainThread.h"
 
 #include <QTest>
@@ -553,4 +555,44 @@ TEST_F(SQLEditorControllerTest, ARunHoldingTheLastReferenceEndsTheStatusManagerO
     root->connection->cancelQuery();
     ASSERT_WAIT_FOR_MS(deleted.load(), 10000);
     EXPECT_TRUE(deletedOnMainThread.load());
+}
+
+// Execute where no statement is (the empty last line, a comment, a selection of blanks) stays available
+// and says so in the status bar instead of doing nothing; in a statement it runs that statement.
+TEST_F(SQLEditorControllerTest, ExecuteWhereNoStatementIsSaysSo)
+{
+    SQLEditorViewController pane;
+    pane.setSqlEditorController(controller.get());
+    const QString text = "SELECT 1;\n\n-- only a note\n";
+    controller->setContents(text);
+    EditorTestSupport::processEvents();
+    const struct {
+        TextRange range;
+        QString status;
+    } cases[] = {
+        {{text.size(), 0},
+         "There is no SQL statement at the cursor to execute. Put the cursor in a statement, "
+         "or select the statements to execute."},
+        {{text.indexOf("--") + 3, 0},
+         "There is no SQL statement at the cursor to execute. Put the cursor in a "
+         "statement, or select the statements to execute."},
+        {{9, 2}, "The selection holds no SQL statement to execute."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.range.location);
+        statusRecorder.statuses.clear();
+        pane.setSelectedRange(c.range);
+        EXPECT_TRUE(controller->canExecuteSQL()) << "Execute stays available";
+        pane.executeSql(nullptr);
+        EditorTestSupport::processEvents();
+        EXPECT_EQ(statusRecorder.statuses.value(statusRecorder.statuses.size() - 1), "final: " + c.status);
+    }
+    EXPECT_TRUE(root->connection->sentTexts().isEmpty());
+
+    const int releases = document.releases;
+    pane.setSelectedRange({3, 0});
+    pane.executeSql(nullptr);
+    waitForEnd(releases);
+    EXPECT_EQ(root->connection->sentTexts(), QStringList({"SELECT 1"}));
+    pane.setSqlEditorController(nullptr);
 }

@@ -29,6 +29,7 @@ class FakeEditorController : public SQLEditorControllerInterface
 {
 public:
     SQLEditorTextStorage *sqlEditorTextStorage() const override { return storage.get(); }
+    bool canExecuteSQL() override { return canRun; }
     bool canExecuteSQLInRange(TextRange, bool fastValidation) override
     {
         lastFastValidation = fastValidation;
@@ -256,6 +257,27 @@ TEST_F(SQLEditorViewControllerTest, HistoryStatementsLandNearTheCaret)
     }
 }
 
+// A document opened without a remembered place puts the caret at its first statement, past blank lines
+// and comments, so that Execute runs it at once.
+TEST_F(SQLEditorViewControllerTest, TheDefaultCaretIsAtTheFirstStatement)
+{
+    const struct {
+        QString text;
+        qint64 caret;
+    } cases[] = {
+        {"SELECT 1;\n\nSELECT 2;\n", 0},
+        {"-- the demo\n\n/* two\n   lines */\n  SELECT 1;\n", 34},
+        {"-- only a comment\n", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases) {
+        setText(c.text);
+        pane->setDefaultInterfaceState();
+        EXPECT_EQ(pane->sqlTextView()->selectedLocation(), c.caret) << c.text.toStdString();
+        EXPECT_EQ(pane->sqlTextView()->selectedLength(), 0);
+    }
+}
+
 TEST_F(SQLEditorViewControllerTest, CommandsAreValidOnlyWithTheFocusInTheText)
 {
     setText("select 1");
@@ -268,7 +290,7 @@ TEST_F(SQLEditorViewControllerTest, CommandsAreValidOnlyWithTheFocusInTheText)
     for (const char *action : {"executeSql:", "analyseSql:", "formatSql:", "exportSql:", "cancelExecution:",
                                "cancelOperation:", "increaseIdentation:", "decreaseIdentation:"})
         EXPECT_TRUE(pane->validateAction(action)) << action;
-    EXPECT_TRUE(model.lastFastValidation); // menu validation does not parse long texts
+    EXPECT_FALSE(model.lastFastValidation) << "menu validation of Execute parses nothing";
     model.canRun = false;
     EXPECT_FALSE(pane->validateAction("executeSql:"));
     EXPECT_FALSE(pane->validateAction("cancelExecution:"));
@@ -290,7 +312,7 @@ TEST_F(SQLEditorViewControllerTest, InterfaceStateRestoresScrollOnlyAtTheSameSiz
 
     pane->setDefaultInterfaceState();
     EXPECT_EQ(pane->sqlTextView()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(pane->sqlTextView()->selectedLocation(), script.size());
+    EXPECT_EQ(pane->sqlTextView()->selectedLocation(), 0) << "at the first statement";
     pane->decodeInferfaceState(state);
     processEvents();
     EXPECT_EQ(pane->sqlTextView()->selectedLocation(), 1200);

@@ -166,3 +166,69 @@ TEST(SQLStatements, APsqlScriptKeepsCopyDataWithItsCopyAndNamesClientCommands)
     EXPECT_TRUE(refusal.contains("\"\\connect db\"")) << refusal.toStdString();
     EXPECT_TRUE(SQLStatements::clientCommandRefusal({statements.at(0), statements.at(1)}).isNull());
 }
+
+// psql reads a backslash outside quotes as a command up to the end of the line, also after a
+// statement: "\;" joins two statements into one query, "\g" sends the statement as ";" does, "\r"
+// drops the statement begun before it, and the rest are commands of their own: the display-only ones
+// may be left out, the others refuse the run. COPY … FROM stdout takes its data from the script too.
+TEST(SQLStatements, APsqlScriptsEndOfLineCommandsActAsPsqlDoes)
+{
+    EditorTestSupport::writeDefaultPreferences();
+    using Kind = SQLStatements::ClientCommand;
+    const struct {
+        QString sql;
+        QStringList sent;  // the queries, client commands as they are written
+        QList<Kind> kinds; // of each
+    } cases[] = {
+        {"SELECT 1\\; SELECT 2;\nSELECT 3;",
+         {"SELECT 1; SELECT 2", "SELECT 3"},
+         {Kind::NotClientCommand, Kind::NotClientCommand}},
+        {"SELECT 1\\g\nSELECT 2 \\gx\nSELECT 3",
+         {"SELECT 1", "SELECT 2", "SELECT 3"},
+         {Kind::NotClientCommand, Kind::NotClientCommand, Kind::NotClientCommand}},
+        {"SELECT 4 AS x \\gset\nSELECT 5;",
+         {"SELECT 4 AS x", "\\gset", "SELECT 5"},
+         {Kind::NotClientCommand, Kind::Unsupported, Kind::NotClientCommand}},
+        {"SELECT 1 \\g /tmp/out\n",
+         {"SELECT 1", "\\g /tmp/out"},
+         {Kind::NotClientCommand, Kind::Unsupported}},
+        {"SELECT 'a\\'; SELECT E'\\\\'\\;SELECT 1;",
+         {"SELECT 'a\\'", "SELECT E'\\\\';SELECT 1"},
+         {Kind::NotClientCommand, Kind::NotClientCommand}},
+        {"CREATE TABLE t (a int);\n\\d t\n\\d+ t\n\\pset border 2\n\\x\n\\a\n\\sf f\nSELECT 1;",
+         {"CREATE TABLE t (a int)", "\\d t", "\\d+ t", "\\pset border 2", "\\x", "\\a", "\\sf f", "SELECT 1"},
+         {Kind::NotClientCommand, Kind::Display, Kind::Display, Kind::Display, Kind::Display, Kind::Display,
+          Kind::Display, Kind::NotClientCommand}},
+        // The statement goes on across a command, as psql's query buffer does, unless \r empties it.
+        {"SELECT 1\n\\x\nFROM t;", {"\\x", "SELECT 1\n\nFROM t"}, {Kind::Display, Kind::NotClientCommand}},
+        {"SELECT 1\n\\p\nSELECT 2 \\r\nSELECT 3;",
+         {"\\p", "\\r", "SELECT 3"},
+         {Kind::Display, Kind::Display, Kind::NotClientCommand}},
+        {"\\set x 1\n\\getenv h HOME\n\\gexec\n\\i f.sql\n\\connect db",
+         {"\\set x 1", "\\getenv h HOME", "\\gexec", "\\i f.sql", "\\connect db"},
+         {Kind::Unsupported, Kind::Unsupported, Kind::Unsupported, Kind::Unsupported, Kind::Unsupported}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        SQLEditorTextStorage storage;
+        storage.setDialectForConnectionType("PostgreSQL");
+        storage.replaceContents(c.sql);
+        const SQLStatementList statements = SQLStatements::split(storage.parsedComponents());
+        QStringList sent;
+        QList<Kind> kinds;
+        for (const SQLParserComponentList &statement : statements) {
+            sent << SQLStatements::request(statement, {}).query;
+            kinds << SQLStatements::clientCommandKind(statement);
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(kinds, c.kinds);
+    }
+
+    SQLEditorTextStorage storage;
+    storage.setDialectForConnectionType("PostgreSQL");
+    storage.replaceContents("COPY t (a) FROM stdout;\n1\n2\n\\.\nSELECT 1;\n");
+    const SQLStatementList statements = SQLStatements::split(storage.parsedComponents());
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_EQ(SQLStatements::request(statements.at(0), {}).copyData, QString("1\n2\n"));
+    EXPECT_TRUE(SQLStatements::clientCommandRefusal(statements).isNull());
+}

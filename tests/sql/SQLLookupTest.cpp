@@ -55,6 +55,70 @@ TEST(SQLLookup, BlockBetweenBlankLines)
     }
 }
 
+// A run without a selection takes the block between blank lines around the caret; a blank line inside
+// a body (routine, rule, trigger, a DELIMITER's statement) is part of the statement, so the block is
+// always whole statements.
+TEST(SQLLookup, BlankLineInsideABodyEndsNoBlock)
+{
+    struct Case {
+        const char *name;
+        SQLParserParseProperties properties;
+        QString before; // the text before the statement, ending in its blank line
+        QString statement;
+        QString after; // from the statement's end, starting with its blank line
+        QString caretAt;
+    };
+    const auto pg = SQLParserParseProperties::postgreSQLParseProperties();
+    const auto sqlite = SQLParserParseProperties::sqliteParseProperties();
+    const auto mysql = SQLParserParseProperties::mySQLParseProperties();
+    const Case cases[] = {
+        {"PostgreSQL BEGIN ATOMIC", pg, "SELECT 0;\n\n",
+         "CREATE FUNCTION f() RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n  SELECT 1;\n\n  SELECT 2;\nEND;",
+         "\n\nSELECT 3;", "SELECT 2"},
+        {"PostgreSQL rule", pg, "SELECT 0;\n\n",
+         "CREATE RULE r AS ON INSERT TO t DO ALSO (\n  INSERT INTO a VALUES (1);\n\n  INSERT INTO b VALUES "
+         "(2)\n);",
+         "\n\nSELECT 3;", "INSERT INTO b"},
+        {"SQLite trigger", sqlite, "SELECT 0;\n\n",
+         "CREATE TRIGGER tr AFTER INSERT ON t BEGIN\n  INSERT INTO a VALUES (1);\n\n  INSERT INTO b VALUES "
+         "(2);\nEND;",
+         "\n\nSELECT 3;", "INSERT INTO b"},
+        {"MariaDB DELIMITER", mysql, "DELIMITER //\n\n",
+         "CREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\n\n  SELECT 2;\nEND //", "\n\nDELIMITER ;\nSELECT 3;",
+         "SELECT 2"},
+    };
+    for (const Case &c : cases) {
+        SQLParser parser;
+        parser.setParseProperties(c.properties);
+        const QString text = c.before + c.statement + c.after;
+        load(parser, text);
+        for (const QString &at : {c.caretAt, QStringLiteral("\n\n  ")}) {
+            const qint64 caret = text.indexOf(at, c.before.size()) + (at.startsWith(u'\n') ? 1 : 0);
+            TextRange range;
+            const auto block = parser.parsedComponentsBetweenQueryBreaksAroundLocation(caret, &range);
+            EXPECT_EQ(texts(block).join(QString()), c.statement) << c.name << ", caret at " << caret;
+            EXPECT_EQ(range, (TextRange{c.before.size(), c.statement.size()})) << c.name;
+        }
+        // Outside the body a blank line still ends the block.
+        TextRange range;
+        const auto last =
+            parser.parsedComponentsBetweenQueryBreaksAroundLocation(text.lastIndexOf("SELECT 3"), &range);
+        EXPECT_EQ(texts(last).join(QString()).trimmed(),
+                  c.after.contains("DELIMITER") ? "DELIMITER ;\nSELECT 3;" : "SELECT 3;")
+            << c.name;
+        const auto first = parser.parsedComponentsBetweenQueryBreaksAroundLocation(0, &range);
+        EXPECT_EQ(texts(first).join(QString()), c.before.trimmed()) << c.name;
+    }
+    // Blank lines between plain statements end blocks in every dialect.
+    for (const auto &properties : {pg, sqlite, mysql}) {
+        SQLParser parser;
+        parser.setParseProperties(properties);
+        load(parser, "SELECT (1)\n\nSELECT 2");
+        EXPECT_EQ(texts(parser.parsedComponentsBetweenQueryBreaksAroundLocation(12)),
+                  (QStringList{"SELECT", " ", "2"}));
+    }
+}
+
 TEST(SQLLookup, StatementBetweenSeparators)
 {
     struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 
@@ -101,10 +103,42 @@ TEST(SQLPostgreSQLDialect, ArraySliceIsNoParameter)
         {PG, "a[1:2]", {{I, "a"}, {N, "["}, {L, "1"}, {N, ":"}, {L, "2"}, {N, "]"}}},
         {PG, "a[lo:hi]", {{I, "a"}, {N, "["}, {I, "lo"}, {N, ":"}, {I, "hi"}, {N, "]"}}},
         {PG, "x = :p", {{I, "x"}, {W, " "}, {N, "="}, {W, " "}, {P, ":p"}}},
-        {PG, "ARRAY[:a]", {{I, "ARRAY"}, {N, "["}, {P, ":a"}, {N, "]"}}},
         {PG, "x::int", {{I, "x"}, {N, ":"}, {N, ":"}, {I, "int"}}},
         {D, "a[1:2]", {{I, "a"}, {N, "["}, {L, "1"}, {P, ":2"}, {N, "]"}}},
+        // Without a lower bound the colon follows "[", blanks between or not.
+        {PG, "a[:3]", {{I, "a"}, {N, "["}, {N, ":"}, {L, "3"}, {N, "]"}}},
+        {PG, "a[ :2]", {{I, "a"}, {N, "["}, {W, " "}, {N, ":"}, {L, "2"}, {N, "]"}}},
+        {PG, "a[:n]", {{I, "a"}, {N, "["}, {N, ":"}, {I, "n"}, {N, "]"}}},
+        {PG, "(j)[:2]", {{N, "("}, {I, "j"}, {N, ")"}, {N, "["}, {N, ":"}, {L, "2"}, {N, "]"}}},
+        {PG,
+         "a[ :p + 1]",
+         {{I, "a"},
+          {N, "["},
+          {W, " "},
+          {N, ":"},
+          {I, "p"},
+          {W, " "},
+          {N, "+"},
+          {W, " "},
+          {L, "1"},
+          {N, "]"}}},
+        {PG, "a[i :p]", {{I, "a"}, {N, "["}, {I, "i"}, {W, " "}, {P, ":p"}, {N, "]"}}},
+        {D, "a[:3]", {{I, "a"}, {N, "["}, {P, ":3"}, {N, "]"}}},
     });
+    // Typing or deleting the "[" before blanks turns the colon after them into a slice's and back.
+    SQLParser parser = parserFor(PG);
+    QString text = "SELECT x  :3, a[1]";
+    load(parser, text);
+    for (const auto &[at, removed, inserted] : {std::tuple{7, 1, QString("[")},
+                                                {7, 1, QString("x")},
+                                                {8, 0, QString("[")},
+                                                {8, 1, QString("")},
+                                                {9, 0, QString("\t")}}) {
+        text.replace(at, removed, inserted);
+        parser.updateSourceRange({at, removed}, inserted.size() - removed, inserted, text);
+        EXPECT_EQ(tokensOf(parser.allParsedComponents()), tokensOf(parser.parsedComponentsForString2(text)))
+            << visible(text).toStdString();
+    }
 }
 
 TEST(SQLPostgreSQLDialect, ScriptSplitsIntoWholeStatements)
@@ -220,7 +254,10 @@ TEST(SQLPostgreSQLDialect, ScriptsSplitAsPsqlSplitsThem)
          {"SELECT ')'", "SELECT (2)", "SELECT \"(\"", "SELECT 3"}},
         {"\\restrict k3y\nSET a = 0;\n  \\connect other\nSELECT 1;\n\\unrestrict k3y\n",
          {"SET a = 0", "SELECT 1"}},
-        {"SELECT 'a\n\\b'; SELECT 1 \\g", {"SELECT 'a\n\\b'", "SELECT 1 \\g"}},
+        // psql's commands after a statement end it ("\\g", "\\gset"); "\\;" is no separator.
+        {"SELECT 'a\n\\b'; SELECT 1 \\g", {"SELECT 'a\n\\b'", "SELECT 1"}},
+        {"SELECT 1\\; SELECT 2;\nSELECT 3 AS x \\gset\nSELECT 4",
+         {"SELECT 1\\; SELECT 2", "SELECT 3 AS x", "SELECT 4"}},
     };
     for (const Split &c : cases) {
         SQLParser parser = parserFor(PG);

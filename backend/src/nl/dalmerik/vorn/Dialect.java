@@ -413,6 +413,14 @@ public abstract class Dialect {
     }
 
     /**
+     * Whether a backslash escapes the next character in the session's plain string literals now, as the
+     * session says; the editor reads a script's statements so. In standard SQL it never does.
+     */
+    protected boolean literalBackslashEscapes(Connection connection) throws SQLException {
+        return false;
+    }
+
+    /**
      * Runs a COPY ... FROM STDIN with the data a script holds after it (the lines up to its end marker);
      * answers the rows copied. Once stopped answers true the copy ends without sending more. Databases
      * without such a copy refuse it.

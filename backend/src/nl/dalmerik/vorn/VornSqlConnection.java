@@ -322,4 +322,20 @@ public class VornSqlConnection {
                  || StatementText.isQuery(type) && session.dialect.queriesMayWrite())
             session.markDirty();
     }
+
+    /**
+     * Whether a backslash escapes the next character in the session's plain string literals now, as the
+     * session says (MySQL's sql_mode, PostgreSQL's standard_conforming_strings): the editor reads the
+     * statements after one that may have changed it so. The outcome is on the root.
+     */
+    public boolean literalBackslashEscapes() {
+        Session session = root.session();
+        boolean[] escapes = {false};
+        root.perform(session, () -> {
+            if (session == null)
+                throw new BackendException("Not connected to a database.");
+            escapes[0] = session.run(connection -> session.dialect.literalBackslashEscapes(connection));
+        });
+        return escapes[0];
+    }
 }

@@ -383,8 +383,7 @@ final class MySQLDialect extends Dialect {
             if (cipher != null)
                 info.put("connectedUsingSsl", !cipher.isEmpty());
             // The editor splits scripts by the session's escaping, as the database's own client does.
-            String mode = queryText(connection, "SELECT @@SESSION.sql_mode");
-            info.put("noBackslashEscapes", mode != null && mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES"));
+            info.put("noBackslashEscapes", !literalBackslashEscapes(connection));
         } catch (SQLException e) {
             // Only a detail of the connection details sheet; leave it out.
         }
@@ -393,6 +392,13 @@ final class MySQLDialect extends Dialect {
     @Override
     protected String quoted(String name) {
         return "`" + name.replace("`", "``") + "`";
+    }
+
+    /** Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. */
+    @Override
+    protected boolean literalBackslashEscapes(Connection connection) throws SQLException {
+        String mode = queryText(connection, "SELECT @@SESSION.sql_mode");
+        return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");
     }
 
     /** Backslashes escape in literals unless the server runs with NO_BACKSLASH_ESCAPES. */

@@ -65,6 +65,26 @@ final class PostgreSQLDialect extends Dialect {
         }
     }
 
+    /**
+     * While the session runs with standard_conforming_strings off: the server reports each change of it,
+     * and the driver keeps what it reported, so nothing is asked.
+     */
+    @Override
+    protected boolean literalBackslashEscapes(Connection connection) throws SQLException {
+        try {
+            Class<?> pgConnection =
+                Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
+            Object setting = pgConnection.getMethod("getParameterStatus", String.class)
+                                 .invoke(connection.unwrap(pgConnection), "standard_conforming_strings");
+            return "off".equalsIgnoreCase(String.valueOf(setting));
+        } catch (InvocationTargetException e) {
+            throw new SQLException(Errors.message(e.getCause()), e.getCause());
+        } catch (ReflectiveOperationException e) {
+            throw new SQLException("The PostgreSQL driver does not report the session's settings: "
+                                   + Errors.message(e), e);
+        }
+    }
+
     @Override
     protected long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
         throws SQLException {
