@@ -45,6 +45,7 @@ private:
     SQLEditorController &editor_;
     mutable QVariantMap options_;            // saving stamps them
     LineEnding lineEnding_ = LineEnding::Lf; // the file's, for the lines typed
+    bool byteOrderMark_ = false;             // the file's, written again
     mutable UntouchedText fileText_;         // as last read or written
     bool settingContents_ = false;
 };

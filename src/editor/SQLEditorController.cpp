@@ -105,7 +105,9 @@ void SQLEditorController::executeSQLInRange(TextRange range, TextRange *extended
         sqlEditorTextStorage_->markActiveRange(covered);
     }
     runText_ = {covered.location, components};
-    executeComponents(components);
+    // Quoted text goes with the line breaks the file wrote in it, as the database's own client sends it.
+    executeComponents(
+        sqlEditorTextStorage_->writtenLineBreaks().componentsAsWritten(components, covered.location));
 }
 
 void SQLEditorController::executeComponents(const SQLParserComponentList &components)
