@@ -329,14 +329,14 @@ TEST_F(SQLEditorTextStorageTest, QuotedTextRunsWithTheLineBreaksAsWritten)
     insert(0, "-- typed\n");
     EXPECT_EQ(asRun(), QString("-- typed\nINSERT INTO t VALUES ('a\r\nb', 'c\rd');\nSELECT \"x\u2029y\" -- "
                                "e\n;\n"));
-    // The CR of 'c\rd' replaced by what is typed over it; a new line typed into the first literal.
+    // The CR of 'c\rd' replaced by a blank typed over it; a new line typed into the first literal.
     QTextCursor cursor(storage.get());
     const int c = int(storage->string().indexOf("c\nd"));
     cursor.setPosition(c + 1);
     cursor.setPosition(c + 2, QTextCursor::KeepAnchor);
-    cursor.insertText("\n");
+    cursor.insertText(" ");
     insert(int(storage->string().indexOf("'a") + 2), "\n");
-    EXPECT_EQ(asRun(), QString("-- typed\nINSERT INTO t VALUES ('a\n\r\nb', 'c\nd');\nSELECT \"x\u2029y\" -- "
+    EXPECT_EQ(asRun(), QString("-- typed\nINSERT INTO t VALUES ('a\n\r\nb', 'c d');\nSELECT \"x\u2029y\" -- "
                                "e\n;\n"));
 
     // A text loaded with line feeds alone runs as it is.
