@@ -51,7 +51,8 @@ public:
     void close();
 
     QStringList columnNames() const;
-    // Column name to type code ("S", "N", "D", "B", "C", "O", and "L" for a boolean column).
+    // Column name to type code ("S", "N", "D", "B", "C", "O", "L" for a boolean column and "F" for a
+    // floating-point one).
     QHash<QString, QString> columnTypes() const;
     QString safeTableIdentifier(const QString &name) const;
     QString safeColumnIdentifier(const QString &name) const;

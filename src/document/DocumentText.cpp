@@ -60,7 +60,7 @@ QByteArray DocumentText::data() const
     const QString text = fileText_.toWrite(contents(), lineEnding_);
     fileText_ = UntouchedText(text);
     return SqlDocumentFile::write(text, session_.connectionParameters().get(), editor_.getSqlParameterCache(),
-                                  options_, lineEnding_);
+                                  options_, lineEnding_, byteOrderMark_);
 }
 
 bool DocumentText::read(const QByteArray &data, QString *error)
@@ -69,10 +69,13 @@ bool DocumentText::read(const QByteArray &data, QString *error)
     if (!file)
         return false;
     lineEnding_ = file->lineEnding;
+    byteOrderMark_ = file->byteOrderMark;
     fileText_ = UntouchedText(file->textAsRead);
     QVariantMap info;
+    // The editor gets the text as the file has it: it remembers line breaks written otherwise than as a
+    // line feed, which a run sends as written.
     if (file->hasSettings) {
-        setContents(file->text);
+        setContents(file->textAsRead);
         if (file->arguments) {
             editor_.updateSqlParameterCache(*file->arguments);
             info.insert(StartInfo::sqlArgumentsKey, *file->arguments);
@@ -82,7 +85,7 @@ bool DocumentText::read(const QByteArray &data, QString *error)
         if (file->parameters)
             info.insert(StartInfo::connectionParametersKey, QVariant::fromValue(file->parameters));
     }
-    info.insert(StartInfo::sqlContentKey, file->text);
+    info.insert(StartInfo::sqlContentKey, file->textAsRead);
     tab_.setInitializationInfo(info);
     return true;
 }
@@ -99,6 +102,7 @@ bool DocumentText::revert(const QString &path, QString *error)
     if (!file)
         return false;
     lineEnding_ = file->lineEnding;
+    byteOrderMark_ = file->byteOrderMark;
     fileText_ = UntouchedText(file->textAsRead);
     if (file->hasSettings) {
         if (file->options)
@@ -108,6 +112,6 @@ bool DocumentText::revert(const QString &path, QString *error)
         if (file->arguments)
             editor_.updateSqlParameterCache(*file->arguments);
     }
-    setContents(file->text);
+    setContents(file->textAsRead);
     return true;
 }

@@ -50,6 +50,7 @@ private:
     SQLEditorController &editor_;
     mutable QVariantMap options_;            // saving stamps them
     LineEnding lineEnding_ = LineEnding::Lf; // the file's, for the lines typed
+    bool byteOrderMark_ = false;             // the file's, written again
     mutable UntouchedText fileText_;         // as last read or written
     bool settingContents_ = false;
     // Whether the editor's unmodified text (the one it held when last set or saved) is the unedited

@@ -10,6 +10,8 @@
 namespace
 {
 
+const QByteArray utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
 double secondsSinceReferenceDate()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0 - 978307200.0;
@@ -30,12 +32,13 @@ std::optional<SqlDocumentFile> SqlDocumentFile::read(const QByteArray &data, QSt
         return std::nullopt;
     }
     SqlDocumentFile file;
+    file.byteOrderMark = data.startsWith(utf8ByteOrderMark);
     file.lineEnding = lineEndingOf(decoded);
-    file.text = withLfLineEndings(decoded);
+    QString text = withLfLineEndings(decoded);
     file.hasSettings =
-        DocumentHelper::obtainStoredSettingsFromSql(file.text, file.parameters, file.arguments, file.options);
-    const qsizetype start = UntouchedText::startOfHeldEnd(decoded, file.text);
-    file.textAsRead = start >= 0 ? decoded.mid(start) : withLineEnding(file.text, file.lineEnding);
+        DocumentHelper::obtainStoredSettingsFromSql(text, file.parameters, file.arguments, file.options);
+    const qsizetype start = UntouchedText::startOfHeldEnd(decoded, text);
+    file.textAsRead = start >= 0 ? decoded.mid(start) : withLineEnding(text, file.lineEnding);
     // A header written without a connection holds an empty one, read as a connection to no server and
     // no database; the document then has none, rather than one it would try to open and show as "@ on".
     if (file.parameters && file.parameters->server().isEmpty() && file.parameters->database().isEmpty())
@@ -44,7 +47,8 @@ std::optional<SqlDocumentFile> SqlDocumentFile::read(const QByteArray &data, QSt
 }
 
 QByteArray SqlDocumentFile::write(const QString &fileText, const ConnectionParameters *parameters,
-                                  const QVariantMap &arguments, QVariantMap &options, LineEnding lineEnding)
+                                  const QVariantMap &arguments, QVariantMap &options, LineEnding lineEnding,
+                                  bool byteOrderMark)
 {
     if (!options.contains(QStringLiteral("created")))
         options.insert(QStringLiteral("created"), secondsSinceReferenceDate());
@@ -54,5 +58,6 @@ QByteArray SqlDocumentFile::write(const QString &fileText, const ConnectionParam
     options.insert(QStringLiteral("modifier"), DocumentHelper::userFullName());
     QString header;
     DocumentHelper::createStorageSettingsForSQL(header, parameters, arguments, options);
-    return (withLineEnding(header, lineEnding) + fileText).toUtf8();
+    const QByteArray text = (withLineEnding(header, lineEnding) + fileText).toUtf8();
+    return byteOrderMark ? utf8ByteOrderMark + text : text;
 }

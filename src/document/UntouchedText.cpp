@@ -8,14 +8,13 @@ bool isLineBreak(QChar c)
            c == QChar(0xfdd1);
 }
 
-// The characters of the text read that the editor holds as one line feed, starting at i; 0 for none.
+// The characters of the text read that the editor holds as one line feed, starting at i; 0 for none. Only
+// CR LF is a pair: LF CR is two breaks, as in withLfLineEndings and every other reader of the text.
 qsizetype breakAt(const QString &read, qsizetype i)
 {
     if (i >= read.size() || !isLineBreak(read.at(i)))
         return 0;
-    const bool pair = i + 1 < read.size() && ((read.at(i) == u'\r' && read.at(i + 1) == u'\n') ||
-                                              (read.at(i) == u'\n' && read.at(i + 1) == u'\r'));
-    return pair ? 2 : 1;
+    return read.at(i) == u'\r' && i + 1 < read.size() && read.at(i + 1) == u'\n' ? 2 : 1;
 }
 
 // As breakAt, for the characters ending just before end.
@@ -23,9 +22,7 @@ qsizetype breakBefore(const QString &read, qsizetype end)
 {
     if (end <= 0 || !isLineBreak(read.at(end - 1)))
         return 0;
-    const bool pair = end >= 2 && ((read.at(end - 2) == u'\r' && read.at(end - 1) == u'\n') ||
-                                   (read.at(end - 2) == u'\n' && read.at(end - 1) == u'\r'));
-    return pair ? 2 : 1;
+    return end >= 2 && read.at(end - 2) == u'\r' && read.at(end - 1) == u'\n' ? 2 : 1;
 }
 
 // One step of a walk: how many characters of the text read stand for the held character; 0 when they

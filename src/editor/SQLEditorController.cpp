@@ -133,7 +133,9 @@ void SQLEditorController::executeSQLInRange(TextRange range, TextRange *extended
         sqlEditorTextStorage_->markActiveRange(covered);
     }
     runText_ = {covered.location, components, sqlEditorTextStorage_->string().left(covered.location)};
-    executeComponents(range, components);
+    // Quoted text goes with the line breaks the file wrote in it, as the database's own client sends it.
+    executeComponents(
+        range, sqlEditorTextStorage_->writtenLineBreaks().componentsAsWritten(components, covered.location));
 }
 
 void SQLEditorController::executeComponents(TextRange range, const SQLParserComponentList &components)

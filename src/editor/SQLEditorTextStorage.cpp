@@ -88,9 +88,12 @@ void SQLEditorTextStorage::replaceCharactersInRange(TextRange range, const QStri
 
 void SQLEditorTextStorage::replaceContents(const QString &string)
 {
-    QString text = generalizeLineBreaks(string);
-    if (text.size() > identicalReplacementLimit && text == this->string())
+    WrittenLineBreaks breaks;
+    QString text = breaks.load(string);
+    if (text.size() > identicalReplacementLimit && text == this->string()) {
+        writtenBreaks_ = std::move(breaks);
         return;
+    }
     // The parser keeps this text and edits it in place: a copy of its own with room to grow now, while
     // the text is loaded, rather than at the first keystroke.
     text.reserve(text.size() + text.size() / 16 + 4096);
@@ -98,6 +101,7 @@ void SQLEditorTextStorage::replaceContents(const QString &string)
     replacingContents_ = &text;
     setPlainText(text);
     replacingContents_ = nullptr;
+    writtenBreaks_ = std::move(breaks);
     redrawSyntaxInRange({0, std::min<qint64>(initialColouredLength, length())});
 }
 
@@ -112,7 +116,6 @@ QString SQLEditorTextStorage::generalizeLineBreaks(const QString &string)
         return string;
     QString text = string;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
 }
@@ -199,6 +202,8 @@ void SQLEditorTextStorage::contentsDidChange(int position, int /*charsRemoved*/,
     const QString newText = editedText(position, inserted);
     if (replaced == inserted && text().mid(position, replaced) == newText)
         return; // only formats changed
+    if (!replacingContents_)
+        writtenBreaks_.applyEdit(position, replaced, inserted);
     storageHasUpdatedRange({position, replaced}, change, newText);
 }
 

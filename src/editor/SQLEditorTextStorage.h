@@ -4,6 +4,7 @@
 #include "editor/SQLCompletionSource.h"
 #include "editor/SyntaxColours.h"
 #include "editor/TextRangeSet.h"
+#include "editor/WrittenLineBreaks.h"
 #include "sql/SQLParser.h"
 #include "sql/SQLParserComponent.h"
 #include "sql/TextRange.h"
@@ -46,10 +47,13 @@ public:
     // Replaces a stretch as an undoable edit. Replacing a text of 101 characters or more by itself, or an
     // empty stretch by nothing, changes nothing.
     void replaceCharactersInRange(TextRange range, const QString &string);
-    // Replaces the whole text (a loaded file, a restored document): line breaks unified; not undoable.
+    // Replaces the whole text (a loaded file, a restored document): line breaks unified, those written
+    // otherwise than as a line feed remembered; not undoable.
     void replaceContents(const QString &string);
-    // Every CR LF pair and every LF CR pair becomes one LF, every other CR an LF.
+    // Every CR LF pair becomes one LF, every other CR an LF (so an LF CR pair is two line breaks).
     static QString generalizeLineBreaks(const QString &string);
+    // The line breaks the loaded text wrote otherwise than as a line feed, where they stand now.
+    const WrittenLineBreaks &writtenLineBreaks() const { return writtenBreaks_; }
 
     void setReservedWords(const QStringList &words);
     void setContextWords(const QStringList &words);
@@ -161,6 +165,7 @@ private:
     std::unique_ptr<SQLParser> parser_;
     // The whole new text while replaceContents hands it to the document, so that it is not read back.
     const QString *replacingContents_ = nullptr;
+    WrittenLineBreaks writtenBreaks_;
     bool performSyntaxColoring_ = true;
     SyntaxColours colours_;
     QColor activeHintColor_;

@@ -185,11 +185,13 @@ bool AbstractExporter::writeText(const QString &text, qint64 firstRecord)
 
 void AbstractExporter::failWriting(int error)
 {
-    const QString reason =
-        error != 0 ? ExportDestination::reason(error, QFileInfo(run_->temporaryFile).absolutePath())
-        : file_.error() != QFileDevice::NoError ? file_.errorString()
-                                                : tr("The system gave no reason.");
-    fail(tr("The export could not write the file %1: %2").arg(run_->temporaryFile, reason));
+    // The file is the export's own, under a name the user never chose: the folder is what the user can
+    // act on (free space in it, or lift the size limit).
+    const QString folder = QFileInfo(run_->temporaryFile).absolutePath();
+    const QString reason = error != 0                              ? ExportDestination::reason(error, folder)
+                           : file_.error() != QFileDevice::NoError ? file_.errorString()
+                                                                   : tr("The system gave no reason.");
+    fail(tr("The export could not be written in the temporary folder %1: %2").arg(folder, reason));
 }
 
 void AbstractExporter::fail(const QString &message)

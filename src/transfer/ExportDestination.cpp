@@ -75,6 +75,9 @@ QString ExportDestination::reason(int error, const QString &folder)
         return tr("%1 is on a disk that can only be read.").arg(folder);
     case ENOENT:
     case ENOTDIR:
+        // A folder of the system's own (/proc, /sys) exists and yet takes no new file.
+        if (QFileInfo(folder).isDir())
+            return tr("The folder %1 does not take new files.").arg(folder);
         return tr("The folder %1 does not exist.").arg(folder);
     default:
         return QString::fromLocal8Bit(std::strerror(error));

@@ -221,6 +221,7 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
             text = QString();
         fields.append(text);
     }
+    row.blank = fields.size() == 1 && fields.first().isNull();
     return row;
 }
 
@@ -242,6 +243,7 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRowFixedWidth()
         }
         line.append(buffer_.mid(pointer_ - unit, unit));
     }
+    row.blank = line.isEmpty();
     const QString text = decodeField(line);
     const QChar filler = options_.fixed_width_filler;
     const auto unpadded = [filler](QString piece) {
@@ -285,7 +287,7 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::nextRowFromBuffer(bool 
             return std::nullopt;
         Row row = std::move(rowBuffer_.front());
         rowBuffer_.pop_front();
-        if (!skipEmpty || !allEmpty(row.fields))
+        if (!skipEmpty || !row.blank)
             return row;
     }
 }

@@ -46,6 +46,9 @@ private:
         bool overflows = false;
         // A quote opened on the row's line was never closed: the rest of the file is in its last field.
         bool quoteOpen = false;
+        // The line has no characters at all: the only row "Skip empty rows" skips. A line of quoted
+        // empty fields, or of blanks, holds values.
+        bool blank = false;
     };
 
     bool fillBuffer();

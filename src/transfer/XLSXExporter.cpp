@@ -231,7 +231,7 @@ void XLSXExporter::appendCell(QByteArray &row, qint64 rowNumber, qint64 position
                               const QString &text)
 {
     const QByteArray reference = addressForRow(rowNumber, position).toLatin1();
-    if (column.column_type == QLatin1String("N"))
+    if (column.column_type == QLatin1String("N") || column.column_type == QLatin1String("F"))
         return appendNumberCell(row, reference, column, text);
     if (column.column_type == QLatin1String("D"))
         return appendDateCell(row, reference, column, text);
@@ -246,16 +246,20 @@ void XLSXExporter::appendNumberCell(QByteArray &row, const QByteArray &reference
                                     const QString &text)
 {
     // A number a double cannot hold digit for digit (a long BIGINT or NUMERIC, a value beyond the
-    // double's range) is text, which every program shows as it is: as a number it would be rounded.
+    // double's range) is text, which every program shows as it is: as a number it would be rounded. A
+    // floating-point value is a double already, whose shortest exact form may have up to 17 digits.
     const std::optional<XLSXNumberText::Shape> shape = XLSXNumberText::shape(text);
-    if (!shape || shape->significantDigits > doubleDigits || !shape->fitsDouble)
+    const bool floating = column.column_type == QLatin1String("F");
+    if (!shape || (!floating && shape->significantDigits > doubleDigits) || !shape->fitsDouble)
         return appendTextCell(row, reference, column, text);
     column.fractions = column.fractions || shape->decimals > 0;
-    // A value whose digits lie beyond the decimals the format shows (5e-324 would read 0.00) is shown
-    // in scientific form instead.
-    const int style = shape->decimals > shownDecimals ? numberScientificStyle
-                      : column.fractions              ? numberStyle
-                                                      : numberSimpleStyle;
+    // A value whose digits lie beyond the decimals the format shows (5e-324 would read 0.00), or one
+    // with more whole digits than a double holds (1.5e300 would read as 301 digits, most of them
+    // invented), is shown in scientific form instead.
+    const int style = shape->decimals > shownDecimals || shape->wholeDigits > doubleDigits
+                          ? numberScientificStyle
+                      : column.fractions ? numberStyle
+                                         : numberSimpleStyle;
     row.append("<c r=\"" + reference + "\" s=\"" + QByteArray::number(style) + "\"><v>" + text.toLatin1() +
                "</v></c>");
 }
@@ -280,10 +284,12 @@ void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, 
                               : XLSXSerialDate::serialForDateTime(QDateTime(moment->date, time, Qt::UTC));
     if (!serial) {
         // What no serial names unambiguously (a day before 1900-03-01, which spreadsheet programs read
-        // a day apart) or cannot hold (microseconds) is text in the very form the import reads date
-        // cells in, so that the column reads back as one.
-        appendTextCell(row, reference, column,
-                       XLSXSerialDate::importText(moment->date, time, moment->fraction));
+        // a day apart) or cannot hold (microseconds) is the ISO text of its type: a day alone for a
+        // date, the fraction's digits only where it has any.
+        ImportMoment written = *moment;
+        while (written.fraction.endsWith(u'0'))
+            written.fraction.chop(1);
+        appendTextCell(row, reference, column, written.isoText());
         return;
     }
     const int style = time.msecsSinceStartOfDay() == 0 ? dateStyle
@@ -330,7 +336,7 @@ bool XLSXExporter::writeSheet(const QString &path, const QString &rowsPath,
             const ExportColumn &column = columns[p];
             qint64 width = column.name.size() + 4;
             int style = 0;
-            if (column.column_type == QLatin1String("N")) {
+            if (column.column_type == QLatin1String("N") || column.column_type == QLatin1String("F")) {
                 style = column.fractions ? numberStyle : numberSimpleStyle;
                 width = qMax<qint64>(width, column.fractions ? 12 : 10);
             } else if (column.column_type == QLatin1String("D")) {

@@ -87,6 +87,7 @@ std::optional<Shape> shape(QStringView text)
         // The value is its significant digits times 10 to this power.
         const qint64 power = exponent - fractionDigits + trailingZeros;
         shape.decimals = qMax<qint64>(0, -power);
+        shape.wholeDigits = qMax<qint64>(0, power + shape.significantDigits);
     }
     shape.fitsDouble = fitsDouble(text, !nonZero);
     return shape;

@@ -15,6 +15,8 @@ struct Shape {
     int significantDigits = 0;
     // Decimals the value needs to be shown exactly; 0 for a whole number.
     qint64 decimals = 0;
+    // Digits the value has before the decimal point; 0 for zero and for a value below one.
+    qint64 wholeDigits = 0;
     // The value is a finite double that is zero only when the text is.
     bool fitsDouble = false;
 };

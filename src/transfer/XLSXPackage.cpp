@@ -225,8 +225,8 @@ QString replaceEntries(const QString &packagePath, const QString &folder, const 
         zip_error_t *error = zip_get_error(archive.get());
         if (systemError && zip_error_system_type(error) == ZIP_ET_SYS)
             *systemError = zip_error_code_system(error);
-        return tr("The workbook package %1 could not be written: %2")
-            .arg(packagePath, QString::fromUtf8(zip_strerror(archive.get())));
+        return tr("The workbook package could not be written: %1")
+            .arg(QString::fromUtf8(zip_strerror(archive.get())));
     }
     archive.release();
     return QString();

@@ -31,6 +31,13 @@ QString XLSXUnpackCache::folderFor(const QString &packagePath, QString *error)
         forgetPartsIn(found->folder);
         entries_.erase(found);
     }
+    // An import reads one file: once another is chosen, the packages unpacked before go, so that
+    // choosing one large file after another does not fill the temporary folder.
+    for (auto other = entries_.begin(); other != entries_.end();) {
+        QDir(other->folder).removeRecursively();
+        forgetPartsIn(other->folder);
+        other = entries_.erase(other);
+    }
     if (!info.isFile()) {
         *error = QStringLiteral("%1 does not exist").arg(packagePath);
         return QString();

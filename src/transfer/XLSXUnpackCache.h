@@ -19,9 +19,9 @@
 // package), and what every
 // open reads alike from such a folder (a worksheet's column span, the shared strings), so that it is read
 // once even when two opens ask at the same time. An entry counts only while the file keeps its size and
-// modification time and the folder still exists; otherwise the file is unpacked anew. The owner (the import
-// controller) clears it when the import ends; clearing and destruction delete the folders. Safe to use from
-// several threads.
+// modification time and the folder still exists; otherwise the file is unpacked anew. It holds one package:
+// asking for another deletes the folders of those before. The owner (the import controller) clears it when
+// the import ends; clearing and destruction delete the folders. Safe to use from several threads.
 class XLSXUnpackCache
 {
 public:

@@ -6,7 +6,10 @@
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "connection/ClosingConnectionController.h"
+#include "document/DocumentRoles.h"
 #include "document/VornDocument.h"
+#include "editor/SQLEditorController.h"
+#include "editor/SQLEditorTextStorage.h"
 #include "platform/UserDefaults.h"
 #include "tabs/TabbedWindowController.h"
 
@@ -241,6 +244,7 @@ TEST_F(VornDocumentFileTest, AnUntouchedOpenAndSaveKeepsEveryByte)
         {"U+2028 and no-break spaces", QString("SELECT 'a\u2028b\u00a0';").toUtf8(), "\n-- typed"},
         {"mixed, the first line CRLF", "SELECT 1\r\nFROM t\nWHERE x\r", "\r\n-- typed"},
         {"mixed, the first line LF", "SELECT 1\nFROM t\r\nWHERE x", "\n-- typed"},
+        {"LF then CR, and a CR in a literal", "SELECT 1;\n\rSELECT 'a\rb';\n", "\n-- typed"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +273,61 @@ TEST_F(VornDocumentFileTest, AnUntouchedOpenAndSaveKeepsEveryByte)
         EXPECT_EQ(body(saved(path)), c.file + c.typedLine);
         opened.close();
         again.close();
+    }
+}
+
+// A byte order mark stays in front of the file through an open and save, and a saved header, and goes
+// nowhere else: not into the text, nor into a statement.
+TEST_F(VornDocumentFileTest, AByteOrderMarkIsKept)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray file = mark + "SELECT 1;\r\nSELECT 2;\r\n";
+    const QString path = write(file);
+    const auto saved = [&path] {
+        QFile stored(path);
+        return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "a plain file" : "the file with its header");
+        VornDocument opened;
+        QString error;
+        ASSERT_TRUE(opened.readFromData(saved(), &error)) << error.toStdString();
+        opened.setFilePath(path);
+        opened.setPreventConnectionOnShowWindows(true);
+        opened.showWindows();
+        EXPECT_EQ(opened.sqlContents(), "SELECT 1;\nSELECT 2;\n");
+        ASSERT_TRUE(opened.saveToFile(path, &error)) << error.toStdString();
+        const QByteArray written = saved();
+        EXPECT_TRUE(written.startsWith(mark + "/*")) << written.left(16).toHex().toStdString();
+        EXPECT_EQ(written.count(mark), 1);
+        EXPECT_TRUE(written.endsWith("*/\r\nSELECT 1;\r\nSELECT 2;\r\n")) << written.toStdString();
+        opened.close();
+    }
+}
+
+// The editor of an opened document holds line breaks as line feeds, yet a statement run from it sends a
+// literal's CR and CR LF as the file has them, with or without a header.
+TEST_F(VornDocumentFileTest, ALiteralRunsWithTheLineBreaksOfTheFile)
+{
+    const QByteArray text = "INSERT INTO t VALUES ('l1\r\nl2', 'lone\rcr');\n";
+    VornDocument withHeader;
+    withHeader.setSqlContents("x");
+    QByteArray header = withHeader.dataOfType();
+    header.truncate(header.indexOf("*/") + 3);
+    withHeader.close();
+    for (const QByteArray &file : {text, header + text}) {
+        SCOPED_TRACE(file.startsWith("/*") ? "with a header" : "plain");
+        VornDocument opened;
+        QString error;
+        ASSERT_TRUE(opened.readFromData(file, &error)) << error.toStdString();
+        opened.setPreventConnectionOnShowWindows(true);
+        opened.showWindows();
+        SQLEditorTextStorage *storage = opened.roles().sqlEditorController()->sqlEditorTextStorage();
+        EXPECT_EQ(storage->string(), "INSERT INTO t VALUES ('l1\nl2', 'lone\ncr');\n");
+        const SQLParserComponentList run = storage->writtenLineBreaks().componentsAsWritten(
+            storage->parsedComponentsInRange({0, storage->length()}), 0);
+        EXPECT_EQ(SQLParserComponent::stringForComponents(run, false, true), QString::fromUtf8(text));
+        opened.close();
     }
 }
 

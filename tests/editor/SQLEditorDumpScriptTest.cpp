@@ -211,6 +211,55 @@ TEST_P(SQLEditorDumpScriptTest, APostgreSQLDumpRunsWholeInBothForms)
     ASSERT_TRUE(tools.psql("DROP SCHEMA vse_dump CASCADE;"));
 }
 
+// pg_dump --inserts writes a value's CR LF and lone CR raw inside its literal: the editor holds them as line
+// breaks, yet the restore sends them as the dump has them, and leaves the rows psql -f leaves.
+TEST_P(SQLEditorDumpScriptTest, APostgreSQLInsertsDumpKeepsTheCarriageReturnsOfItsValues)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "pg_dump";
+    const ServerTools tools{target()};
+    ASSERT_TRUE(
+        tools.psql("DROP SCHEMA IF EXISTS vse_cr CASCADE;\n"
+                   "CREATE SCHEMA vse_cr;\n"
+                   "CREATE TABLE vse_cr.notes (id int PRIMARY KEY, body text, \"odd\r\nname\" text);\n"
+                   "INSERT INTO vse_cr.notes VALUES (1, E'l1\\r\\nl2\\r\\nl3', 'x'), "
+                   "(2, E'lone\\rcr', E'a\\n\\rb'), (3, E'trailing\\r\\n', NULL);\n"));
+    const QString rows = "SELECT id, replace(replace(body, E'\\r', '<CR>'), E'\\n', '<LF>'), "
+                         "replace(replace(\"odd\r\nname\", E'\\r', '<CR>'), E'\\n', '<LF>') "
+                         "FROM vse_cr.notes ORDER BY id";
+    QString original;
+    ASSERT_TRUE(toolOutput("psql", tools.postgreSQL() + QStringList{"-X", "-A", "-t", "-c", rows}, &original,
+                           {}, tools.environment()));
+    ASSERT_TRUE(original.contains("l1<CR><LF>l2")) << original.toStdString();
+    for (const QStringList &form :
+         {QStringList{"--inserts", "-n", "vse_cr"}, QStringList{"--column-inserts", "-n", "vse_cr"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        QString dump;
+        ASSERT_TRUE(tools.pgDump(form, &dump));
+        ASSERT_TRUE(dump.contains("'l1\r\nl2\r\nl3'")) << "the dump writes the CR raw";
+
+        ASSERT_TRUE(tools.psql("DROP SCHEMA vse_cr CASCADE;"));
+        runSelected(dump);
+        ASSERT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+        QString restored;
+        ASSERT_TRUE(toolOutput("psql", tools.postgreSQL() + QStringList{"-X", "-A", "-t", "-c", rows},
+                               &restored, {}, tools.environment()));
+        EXPECT_EQ(restored, original);
+        QString dumpedAgain;
+        ASSERT_TRUE(tools.pgDump(form, &dumpedAgain));
+        EXPECT_EQ(withoutVaryingLines(dumpedAgain), withoutVaryingLines(dump));
+
+        // psql -f restores the same rows from the same file.
+        ASSERT_TRUE(tools.psql("DROP SCHEMA vse_cr CASCADE;"));
+        ASSERT_TRUE(tools.psql(dump));
+        QString byPsql;
+        ASSERT_TRUE(toolOutput("psql", tools.postgreSQL() + QStringList{"-X", "-A", "-t", "-c", rows},
+                               &byPsql, {}, tools.environment()));
+        EXPECT_EQ(byPsql, restored);
+    }
+    ASSERT_TRUE(tools.psql("DROP SCHEMA vse_cr CASCADE;"));
+}
+
 // A client command the editor cannot carry out stops the script before any of it is sent; the guard
 // lines pg_dump writes are left out with a note in the log.
 TEST_P(SQLEditorDumpScriptTest, PsqlCommandLinesAreSkippedOrStopTheScript)

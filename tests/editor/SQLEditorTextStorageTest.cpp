@@ -297,7 +297,7 @@ TEST_F(SQLEditorTextStorageTest, LineBreaksAreUnified)
         {"a\r\nb", "a\nb"},           // Windows: one line feed, not a blank line
         {"a\r\n\r\nb", "a\n\nb"},     // a Windows blank line stays one blank line
         {"a\rb\rc", "a\nb\nc"},       // classic Mac
-        {"a\n\rb", "a\nb"},           // LF CR
+        {"a\n\rb", "a\n\nb"},         // LF CR: two breaks, as every reader of the text counts them
         {"a\r\rb", "a\n\nb"},         // two lone CRs are a blank line
         {"select 1\n", "select 1\n"}, // nothing to do
     };
@@ -310,6 +310,38 @@ TEST_F(SQLEditorTextStorageTest, LineBreaksAreUnified)
     TextRange found;
     const auto statement = storage->parsedComponentsBetweenQueryBreaksAtLocation(0, &found);
     EXPECT_EQ(componentTexts(statement), "select 1\nfrom t"); // one statement, not one per line
+}
+
+// The editor holds every line break as a line feed; a run sends quoted text and names with the breaks the
+// loaded text wrote in them (a dump's value holding CR LF), through edits elsewhere. A break an edit
+// replaced, or one typed, is a line feed.
+TEST_F(SQLEditorTextStorageTest, QuotedTextRunsWithTheLineBreaksAsWritten)
+{
+    load(QString("INSERT INTO t VALUES ('a\r\nb', 'c\rd');\r\nSELECT \"x\u2029y\" -- e\r\n;\n"));
+    EXPECT_EQ(storage->string(), "INSERT INTO t VALUES ('a\nb', 'c\nd');\nSELECT \"x\ny\" -- e\n;\n");
+    const auto asRun = [this] {
+        return componentTexts(storage->writtenLineBreaks().componentsAsWritten(
+            storage->parsedComponentsInRange({0, storage->length()}), 0));
+    };
+    // Only quoted text and names carry the breaks as data; elsewhere a break is blank space.
+    EXPECT_EQ(asRun(), QString("INSERT INTO t VALUES ('a\r\nb', 'c\rd');\nSELECT \"x\u2029y\" -- e\n;\n"));
+
+    insert(0, "-- typed\n");
+    EXPECT_EQ(asRun(), QString("-- typed\nINSERT INTO t VALUES ('a\r\nb', 'c\rd');\nSELECT \"x\u2029y\" -- "
+                               "e\n;\n"));
+    // The CR of 'c\rd' replaced by a blank typed over it; a new line typed into the first literal.
+    QTextCursor cursor(storage.get());
+    const int c = int(storage->string().indexOf("c\nd"));
+    cursor.setPosition(c + 1);
+    cursor.setPosition(c + 2, QTextCursor::KeepAnchor);
+    cursor.insertText(" ");
+    insert(int(storage->string().indexOf("'a") + 2), "\n");
+    EXPECT_EQ(asRun(), QString("-- typed\nINSERT INTO t VALUES ('a\n\r\nb', 'c d');\nSELECT \"x\u2029y\" -- "
+                               "e\n;\n"));
+
+    // A text loaded with line feeds alone runs as it is.
+    load("SELECT 'a\nb';");
+    EXPECT_EQ(asRun(), "SELECT 'a\nb';");
 }
 
 TEST_F(SQLEditorTextStorageTest, StatementBetweenBlankLinesAtTheCaret)

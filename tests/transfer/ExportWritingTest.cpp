@@ -260,6 +260,8 @@ TEST(ExportDestinationTest, FailuresSayWhyInWords)
          "The file is larger than the disk can hold in one file."},
         {"a folder that is not there", folder.filePath("missing/result.csv"), 0,
          "The folder " + folder.filePath("missing") + " does not exist."},
+        {"a folder of the system's own that takes no file", "/proc/self/x.xlsx", 0,
+         "The folder /proc/self does not take new files."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

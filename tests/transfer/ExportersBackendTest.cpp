@@ -1,6 +1,7 @@
 // The CSV and SQL exporters over real backend cursors: the bytes they write, the record limit,
 // progress and cancel, failures on the way, and SQL that puts the rows back into an empty copy.
 #include "ExportTestSupport.h"
+#include "FileSizeLimit.h"
 
 #include "platform/Bundle.h"
 #include "transfer/CSVExporter.h"
@@ -9,6 +10,7 @@
 
 #include <QRegularExpression>
 
+#include <optional>
 #include <vector>
 
 #include <sys/mount.h>
@@ -207,17 +209,21 @@ TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
     QTemporaryDir smallDisk;
     const QByteArray mountPoint = QFile::encodeName(smallDisk.path());
     const bool mounted = ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+    QTemporaryDir limitedFolder;
     struct Case {
         const char *name;
         QString temporaryFile;
         QString reason;
         // A workbook's file is replaced, not appended to: a device node is no place to try that.
         bool workbookToo;
+        qint64 fileSizeLimit = 0;
     };
     std::vector<Case> cases = {
         {"a device that is always full", "/dev/full", "The disk is full.", false},
         {"a folder the user may not write in", "/sys/vorn-export.dat",
          "You don't have permission to write in /sys.", true},
+        {"files beyond the size limit", limitedFolder.filePath("vorn-export-1.dat"),
+         "The file is larger than the disk can hold in one file.", true, 64 * 1024},
     };
     if (mounted)
         cases.push_back(
@@ -239,9 +245,16 @@ TEST_P(ExportersBackendTest, AFailedWriteSaysWhyInWords)
             exportRun.options = options;
             exportRun.cursor = cursor.get();
             exportRun.temporaryFile = c.temporaryFile;
-            exporter->runForExport(exportRun);
-            EXPECT_EQ(exporter->errorMessage(),
-                      "The export could not write the file " + c.temporaryFile + ": " + c.reason);
+            {
+                std::optional<FileSizeLimit> limit;
+                if (c.fileSizeLimit > 0)
+                    limit.emplace(c.fileSizeLimit);
+                exporter->runForExport(exportRun);
+            }
+            // The temporary file's name is the export's own: the folder is what the user can free.
+            EXPECT_EQ(exporter->errorMessage(), "The export could not be written in the temporary folder " +
+                                                    QFileInfo(c.temporaryFile).absolutePath() + ": " +
+                                                    c.reason);
             if (c.temporaryFile.startsWith(smallDisk.path())) {
                 EXPECT_EQ(
                     QDir(smallDisk.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),

@@ -1,6 +1,9 @@
 #include "transfer/PlainTextImporter.h"
 #include "transfer/ImportEncoding.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,6 +134,97 @@ TEST(PlainTextImporter, EveryLineEndEndsARow)
         rows.append(row->value("a") + "|" + row->value("b"));
     // CR LF, CR, LF and LF CR each end one row; the last row has no line end.
     EXPECT_EQ(rows, (QStringList{"1|2", "3|4", "5|6", "7|8"}));
+}
+
+// The rows Python's csv module (the reader most scripts use) reads from the file, each field as it reads
+// it; a line it reads as no fields at all is left out.
+QList<QStringList> readWithPythonCsv(const QString &path)
+{
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import csv, json, sys\n"
+                  "rows = [r for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')) if r]\n"
+                  "print(json.dumps(rows))\n",
+                  path});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+// Writes the rows with Python's csv module, every field quoted; the file's path.
+QString writtenByPythonCsv(QTemporaryDir &dir, const char *rowsAsJson)
+{
+    const QString path = dir.filePath("python.csv");
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import csv, json, sys\n"
+                  "with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:\n"
+                  "    csv.writer(f, quoting=csv.QUOTE_ALL).writerows(json.loads(sys.argv[2]))\n",
+                  path, rowsAsJson});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    return path;
+}
+
+// Only a line without any character is empty: a line of quoted empty fields or of blanks is a row, with
+// "Skip empty rows" on as detection sets it. The preview and the import read the rows Python's csv
+// module reads.
+TEST(PlainTextImporter, OnlyLinesWithoutCharactersAreSkippedAsEmpty)
+{
+    QTemporaryDir dir;
+    const auto written = [&dir](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const struct {
+        const char *name;
+        QString path;
+    } cases[] = {
+        {"quoted empty fields", written("empty.csv", "a,b\n\"\",\"\"\nc,d\n")},
+        {"a quoted blank", written("blank.csv", "x\n\" \"\ny\n")},
+        {"a line of blanks", written("blanks.csv", "x\n   \ny\n")},
+        {"lines without characters", written("lines.csv", "x\n\ny\r\n\r\nz\n")},
+        {"written by Python's csv",
+         writtenByPythonCsv(dir, R"([["a", "b"], ["", ""], [" ", ""], ["c", "d"]])")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QStringList> expected = readWithPythonCsv(c.path);
+        ASSERT_FALSE(expected.isEmpty());
+        for (const bool preview : {true, false}) {
+            SCOPED_TRACE(preview ? "preview" : "import");
+            ImportOptions options = resetOptions();
+            options.separator = u',';
+            options.quote = u'"';
+            options.quote_escape_double = true;
+            options.content_headers = false;
+            options.skip_empty_rows = true;
+            PlainTextImporter importer(options, c.path);
+            ASSERT_TRUE(importer.openForImport(preview)) << importer.error().toStdString();
+            QStringList names;
+            for (const ImportColumnPtr &column : importer.importOptions().import_columns)
+                names.append(column->column_name);
+            QList<QStringList> rows;
+            while (std::optional<ImportRow> row = importer.readNextRow()) {
+                QStringList fields;
+                for (const QString &name : names)
+                    fields.append(row->value(name));
+                rows.append(fields.mid(0, expected.value(rows.size()).size()));
+            }
+            EXPECT_EQ(rows, expected);
+        }
+    }
 }
 
 TEST(PlainTextImporter, LeadingRowsAreSkipped)

@@ -202,3 +202,35 @@ TEST_F(XLSXHostileWorkbookTest, ManySheetsShareOnePackageLimit)
     EXPECT_EQ(leftInTemporary(), QStringList());
     cache->clear();
 }
+
+// Choosing one workbook after another keeps only the last one's unpacked parts: files chosen in turn do
+// not add up in the temporary folder while the import assistant stays open.
+TEST_F(XLSXHostileWorkbookTest, ChoosingAnotherWorkbookRemovesTheFirstOnesParts)
+{
+    const QString first = write(ZipBuilder::workbook(), "first.xlsx");
+    const QString second = write(ZipBuilder::workbook(), "second.xlsx");
+    auto cache = std::make_shared<XLSXUnpackCache>();
+    ImportOptions options;
+    options.reset();
+    const auto folders = [this] {
+        return QDir(temporary_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QStringList firstFolders;
+    {
+        XLSXImporter chosen(options, first, cache);
+        ASSERT_TRUE(chosen.openForImport(true)) << chosen.error().toStdString();
+        ASSERT_TRUE(chosen.readNextRow());
+        firstFolders = folders();
+        ASSERT_EQ(firstFolders.size(), 1);
+    }
+    {
+        XLSXImporter chosen(options, second, cache);
+        ASSERT_TRUE(chosen.openForImport(true)) << chosen.error().toStdString();
+        ASSERT_TRUE(chosen.readNextRow());
+    }
+    const QStringList secondFolders = folders();
+    ASSERT_EQ(secondFolders.size(), 1) << secondFolders.join(' ').toStdString();
+    EXPECT_NE(secondFolders, firstFolders);
+    cache->clear();
+    EXPECT_EQ(leftInTemporary(), QStringList());
+}

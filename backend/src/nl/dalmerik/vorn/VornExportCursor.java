@@ -356,15 +356,28 @@ public class VornExportCursor {
 
     /**
      * Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind), with "L" for a boolean
-     * column, whose exact values a workbook keeps as truth values.
+     * column, whose exact values a workbook keeps as truth values, and "F" for a floating-point column,
+     * whose values a workbook keeps as numbers whatever their number of digits.
      */
     public Hashtable<String, Object> columnTypes() {
         Hashtable<String, Object> types = new Hashtable<>();
         if (columns != null) {
             for (ResultColumn column : columns)
-                types.put(column.name, column.kind == ValueKind.BOOLEAN ? "L" : column.kind.code);
+                types.put(column.name, typeCode(column.kind));
         }
         return types;
+    }
+
+    private static String typeCode(ValueKind kind) {
+        switch (kind) {
+        case BOOLEAN:
+            return "L";
+        case SINGLE_FLOAT:
+        case DOUBLE_FLOAT:
+            return "F";
+        default:
+            return kind.code;
+        }
     }
 
     /** One description per column, in order (name, label, typeName, type, precision, scale). */
