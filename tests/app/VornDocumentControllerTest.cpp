@@ -478,7 +478,7 @@ TEST_F(VornDocumentControllerTest, ConnectionsBackupGivenToOpenIsImportedAndOpen
     defaults().removeObjectForKey(SavedConnections::allConnectionsKey);
 
     VornDocumentController controller(buildInfo());
-    controller.setFilesToOpen({path});
+    controller.addFilesToOpen({path});
     ModalAnswerer answerer({"Import", "OK"});
     controller.applicationDidFinishLaunching();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
