@@ -1,10 +1,12 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTimeZone.h"
 #include "app/VornDocumentController.h"
+#include "connection/KeychainWaitDialog.h"
 #include "document/VornDocument.h"
 #include "kit/FileDialogStartFolder.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
+#include "platform/Keychain.h"
 #include "platform/PreferenceDefaults.h"
 #include "platform/ProcessEnd.h"
 #include "platform/UserDefaults.h"
@@ -115,6 +117,8 @@ int runApplication(int argc, char **argv)
 
     DocumentTabWindow::registerPanes();
     FileDialogStartFolder::install();
+    // A keyring that is slow to answer shows it, and the user may stop waiting.
+    Keychain::setWait(std::make_unique<KeychainWaitDialog>());
     VornDocumentController controller(info);
     controller.addFilesToOpen(files);
     QObject::connect(
