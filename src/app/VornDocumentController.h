@@ -66,8 +66,8 @@ public:
     WelcomeScreenController *welcomeScreenController() const { return welcomeScreenController_.get(); }
     QoJavaBridge *sharedJavaBridge() const { return sharedJavaBridge_; }
     ShortcutVisualizer *shortcutVisualizer() const { return shortcutVisualizer_.get(); }
-    // Files named on the command line, opened once start-up has finished.
-    void setFilesToOpen(const QStringList &paths) { filesToOpen_ = paths; }
+    // Files named on the command line (or handed over by a later start), opened once start-up has finished.
+    void addFilesToOpen(const QStringList &paths) { filesToOpen_ += paths; }
     void applicationDidFinishLaunching();
     void startupController(StartupController *controller, float progress) override;
     void startupControllerFinished(StartupController *controller) override;

@@ -1,8 +1,12 @@
+#include "app/SingleInstance.h"
 #include "app/SystemTimeZone.h"
 #include "app/VornDocumentController.h"
+#include "connection/KeychainWaitDialog.h"
 #include "document/VornDocument.h"
 #include "kit/FileDialogStartFolder.h"
+#include "platform/AppFolders.h"
 #include "platform/Bundle.h"
+#include "platform/Keychain.h"
 #include "platform/PreferenceDefaults.h"
 #include "platform/ProcessEnd.h"
 #include "platform/UserDefaults.h"
@@ -14,6 +18,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace
@@ -46,14 +51,30 @@ void quitOnTerminationSignal(VornDocumentController &controller)
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Files a later start handed over open as the command line's do; a start without files brings the
+// program forward.
+void takeHandedOverFiles(VornDocumentController &controller, const QStringList &files)
+{
+    if (controller.isStarting()) {
+        controller.addFilesToOpen(files);
+        return;
+    }
+    for (const QString &path : files)
+        controller.openDocumentWithContentsOfURL(path);
+    if (!files.isEmpty())
+        return;
+    if (TabbedWindowController *front = controller.currentTabbedWindowController()) {
+        front->window()->raise();
+        front->window()->activateWindow();
+    } else {
+        controller.openWelcomeScreen(nullptr);
+    }
+}
+
 int runApplication(int argc, char **argv)
 {
     // Before any thread or the Java VM reads the zone.
     SystemTimeZone::nameInEnvironment();
-    // Start-up writes the preferences once, after the documents are shown.
-    UserDefaults::standard().holdWrites();
-    // Every reader finds every preference key, so the defaults go first.
-    PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vorn"));
@@ -73,13 +94,37 @@ int runApplication(int argc, char **argv)
         QStringLiteral("[files...]"));
     parser.process(app);
 
-    DocumentTabWindow::registerPanes();
-    FileDialogStartFolder::install();
-    VornDocumentController controller(info);
     QStringList files;
     for (const QString &path : parser.positionalArguments())
         files.append(QFileInfo(path).absoluteFilePath());
-    controller.setFilesToOpen(files);
+    // Before anything is restored or written: a program that runs already takes the files.
+    SingleInstance instance(AppFolders::support());
+    switch (instance.claimOrHandOver(files)) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::HandedOver:
+        return 0;
+    case SingleInstance::Start::Unanswered:
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QApplication::translate(
+                         "main", "Vorn is running already but did not answer; try again once it does.")));
+        return 1;
+    }
+    // Start-up writes the preferences once, after the documents are shown.
+    UserDefaults::standard().holdWrites();
+    // Every reader finds every preference key, so the defaults go first.
+    PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
+
+    DocumentTabWindow::registerPanes();
+    FileDialogStartFolder::install();
+    // A keyring that is slow to answer shows it, and the user may stop waiting.
+    Keychain::setWait(std::make_unique<KeychainWaitDialog>());
+    VornDocumentController controller(info);
+    controller.addFilesToOpen(files);
+    QObject::connect(
+        &instance, &SingleInstance::filesHandedOver, &controller,
+        [&controller](const QStringList &handed) { takeHandedOverFiles(controller, handed); },
+        Qt::QueuedConnection);
     quitOnTerminationSignal(controller);
     // Launching has finished once the run loop turns.
     QTimer::singleShot(0, &controller, &VornDocumentController::applicationDidFinishLaunching);

@@ -1,6 +1,7 @@
 #include "connection/ConnectionsBackup.h"
 
 #include "connection/ConnectionHelper.h"
+#include "connection/ConnectionsBackupMerge.h"
 #include "connection/ConnectionsBackupPrompt.h"
 #include "connection/SavedConnections.h"
 #include "platform/UserDefaults.h"
@@ -144,12 +145,12 @@ QString counted(qsizetype count, const char *one, const char *many)
     return u' ' + (count == 1 ? tr(one) : tr(many).arg(count));
 }
 
-// What the import did, for its closing alert: what came in, what was left out and why, and which
-// saved connections a replacing import kept.
-QString importReport(qsizetype imported, qsizetype localSkipped, int malformed, qsizetype localKept)
+// What the import did, for its closing alert: what came in, what was left out and why, what became of
+// the saved connections the backup matched, and which saved connections a replacing import kept.
+QString importReport(const ConnectionsBackupMerge::Result &merged, qsizetype localSkipped, int malformed)
 {
     QString report = tr("Vorn has successfully imported a connections backup. %1 connections were imported.")
-                         .arg(imported);
+                         .arg(merged.imported);
     if (localSkipped > 0)
         report += counted(
             localSkipped, "1 SQLite connection was skipped: local database files do not move with a backup.",
@@ -157,10 +158,49 @@ QString importReport(qsizetype imported, qsizetype localSkipped, int malformed, 
     if (malformed > 0)
         report += counted(malformed, "1 entry was skipped because it is damaged or incomplete.",
                           "%1 entries were skipped because they are damaged or incomplete.");
-    if (localKept > 0)
-        report += counted(localKept, "The saved SQLite connection was kept.",
+    if (merged.keptSaved > 0)
+        report += counted(merged.keptSaved,
+                          "1 connection is saved already and was left out; the saved one and its password "
+                          "are unchanged.",
+                          "%1 connections are saved already and were left out; the saved ones and their "
+                          "passwords are unchanged.");
+    if (merged.replaced > 0)
+        report += counted(merged.replaced, "1 saved connection was replaced by the backup's.",
+                          "%1 saved connections were replaced by the backup's.");
+    if (merged.addedBeside > 0)
+        report += counted(merged.addedBeside,
+                          "1 connection was added beside the saved one it matches and uses its stored "
+                          "password.",
+                          "%1 connections were added beside the saved ones they match and use their stored "
+                          "passwords.");
+    if (merged.renamed > 0)
+        report += counted(merged.renamed, "1 connection was renamed, as its name was taken.",
+                          "%1 connections were renamed, as their names were taken.");
+    if (merged.localKept > 0)
+        report += counted(merged.localKept, "The saved SQLite connection was kept.",
                           "The %1 saved SQLite connections were kept.");
     return report;
+}
+
+// Asks what becomes of the backup's connections that are saved already; keeping them is the default.
+ConnectionsBackupMerge::SavedMatch askAboutSavedConnections(const QStringList &matched,
+                                                            ConnectionsBackupPrompt &prompt)
+{
+    using SavedMatch = ConnectionsBackupMerge::SavedMatch;
+    if (matched.isEmpty())
+        return SavedMatch::Keep;
+    QStringList quoted;
+    for (const QString &name : matched)
+        quoted.append(tr("“%1”").arg(name));
+    const int answer = prompt.choose(
+        tr("Some of these connections are saved already"),
+        tr("The backup holds connections with the same type, server, port, database and user as these saved "
+           "connections: %1. Each such pair shares one password in the keyring. Keep the saved connections "
+           "and their passwords, replace them with the backup's, or add the backup's beside them, using the "
+           "saved passwords?")
+            .arg(quoted.join(QStringLiteral(", "))),
+        {tr("Keep Saved"), tr("Replace"), tr("Add Beside")});
+    return answer == 1 ? SavedMatch::Replace : answer == 2 ? SavedMatch::Add : SavedMatch::Keep;
 }
 
 // What a backup asked to include passwords holds of them, when that is not every password asked for.
@@ -274,8 +314,7 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
     if (!import)
         return;
 
-    QVariantList imported;
-    QList<ConnectionParameters> withPassword;
+    QList<ConnectionParameters> incoming;
     qsizetype localSkipped = 0;
     for (const QVariantMap &entry : contents.entries) {
         const ConnectionParameters connection = convertConnectionFromBackup(entry, contents.generation);
@@ -284,23 +323,18 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
             ++localSkipped;
             continue;
         }
-        imported.append(connection.dictionary());
-        if (connection.password())
-            withPassword.append(connection);
+        incoming.append(connection);
     }
 
     UserDefaults &defaults = UserDefaults::standard();
     const QVariantList previous = SavedConnections::storedList(&defaults);
-    // Replacing takes the place of what a backup can bring; the rest stays, in its order.
-    QVariantList kept;
-    if (replaceAll) {
-        for (const QVariant &entry : previous) {
-            if (!backupCanBring(ConnectionParameters(entry.toMap())))
-                kept.append(entry);
-        }
-    }
-    const QVariantList all = (replaceAll ? kept : previous) + imported;
-    defaults.setObject(all, SavedConnections::allConnectionsKey);
+    const ConnectionsBackupMerge::SavedMatch choice =
+        replaceAll
+            ? ConnectionsBackupMerge::SavedMatch::Replace
+            : askAboutSavedConnections(ConnectionsBackupMerge::matchedNames(previous, incoming), prompt);
+    const ConnectionsBackupMerge::Result merged =
+        ConnectionsBackupMerge::merge(previous, incoming, replaceAll, choice);
+    defaults.setObject(merged.connections, SavedConnections::allConnectionsKey);
     if (!defaults.synchronize()) {
         // The file keeps the list the user had; so does the store, and nothing of the backup is kept.
         defaults.setObject(previous, SavedConnections::allConnectionsKey);
@@ -314,14 +348,14 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
         return;
     }
     int unstoredPasswords = 0;
-    for (const ConnectionParameters &connection : withPassword) {
+    for (const ConnectionParameters &connection : merged.passwords) {
         if (!ConnectionHelper::storePasswordInKeychainType(connection.databaseType(), connection.server(),
                                                            connection.port(), connection.database(),
                                                            connection.userName(), *connection.password()))
             ++unstoredPasswords;
     }
 
-    QString report = importReport(imported.size(), localSkipped, contents.malformed, kept.size());
+    QString report = importReport(merged, localSkipped, contents.malformed);
     if (unstoredPasswords > 0) {
         report += QLatin1Char(' ') + tr("The passwords of %1 connections could not be stored in the keyring; "
                                         "Vorn keeps them until you quit, and after that asks for them when "

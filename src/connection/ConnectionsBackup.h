@@ -15,10 +15,12 @@ public:
     static void exportConnectionsBackupToURL(const QString &path, bool includePasswords,
                                              ConnectionsBackupPrompt &prompt);
     // Asks how to import the file's connections, adds them to (or replaces) the saved list and,
-    // once that list is in the preferences file, stores their passwords. When the list cannot be
-    // saved the user is told and the previous one is kept. Local-file connections are skipped, and
-    // replacing keeps the saved ones: a backup never brings them. The closing alert counts what was
-    // skipped and why.
+    // once that list is in the preferences file, stores their passwords. Where the file's connections
+    // match saved ones, the user chooses whether the saved ones stay (the default), are replaced, or
+    // get the file's beside them: no other saved connection's password is ever written over
+    // (ConnectionsBackupMerge). When the list cannot be saved the user is told and the previous one
+    // is kept. Local-file connections are skipped, and replacing keeps the saved ones: a backup never
+    // brings them. The closing alert counts what was skipped, kept, replaced or renamed, and why.
     static void importConnectionsBackupFromURL(const QString &path, ConnectionsBackupPrompt &prompt);
 
     static QVariantMap convertConnectionToBackup(const ConnectionParameters &connection,

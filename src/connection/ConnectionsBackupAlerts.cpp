@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -55,4 +57,19 @@ bool ConnectionsBackupAlerts::confirm(const QString &messageText, const QString 
     box.exec();
     *checked = checkbox->isChecked();
     return box.clickedButton() == accept;
+}
+
+int ConnectionsBackupAlerts::choose(const QString &messageText, const QString &informativeText,
+                                    const QStringList &buttons)
+{
+    QMessageBox box;
+    prepare(box, QMessageBox::Question, messageText, informativeText);
+    QList<QPushButton *> choices;
+    for (const QString &title : buttons)
+        choices.append(
+            box.addButton(title, choices.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    box.setDefaultButton(choices.value(0));
+    box.setEscapeButton(choices.value(0));
+    box.exec();
+    return std::max(0, int(choices.indexOf(box.clickedButton())));
 }

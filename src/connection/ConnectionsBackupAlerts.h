@@ -10,4 +10,6 @@ public:
     void showAlert(AlertStyle style, const QString &messageText, const QString &informativeText) override;
     bool confirm(const QString &messageText, const QString &informativeText, const QString &defaultButton,
                  const QString &otherButton, const QString &checkboxTitle, bool *checked) override;
+    int choose(const QString &messageText, const QString &informativeText,
+               const QStringList &buttons) override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the backup export and import ask of the user: application-modal alerts. The widget
 // implementation shows message boxes; tests answer in code.
@@ -20,4 +21,8 @@ public:
     virtual bool confirm(const QString &messageText, const QString &informativeText,
                          const QString &defaultButton, const QString &otherButton,
                          const QString &checkboxTitle, bool *checked) = 0;
+    // An alert with one button per choice, the first one the default and the answer to closing the
+    // alert. The index of the chosen button.
+    virtual int choose(const QString &messageText, const QString &informativeText,
+                       const QStringList &buttons) = 0;
 };

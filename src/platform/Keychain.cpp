@@ -11,6 +11,12 @@ std::unique_ptr<Keychain> &sharedSlot()
     return keychain;
 }
 
+std::unique_ptr<KeychainWait> &waitSlot()
+{
+    static std::unique_ptr<KeychainWait> wait;
+    return wait;
+}
+
 } // namespace
 
 Keychain &Keychain::shared()
@@ -26,4 +32,16 @@ std::unique_ptr<Keychain> Keychain::setShared(std::unique_ptr<Keychain> keychain
     std::unique_ptr<Keychain> previous = std::move(sharedSlot());
     sharedSlot() = std::move(keychain);
     return previous;
+}
+
+std::unique_ptr<KeychainWait> Keychain::setWait(std::unique_ptr<KeychainWait> wait)
+{
+    std::unique_ptr<KeychainWait> previous = std::move(waitSlot());
+    waitSlot() = std::move(wait);
+    return previous;
+}
+
+KeychainWait *Keychain::wait()
+{
+    return waitSlot().get();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/KeychainWait.h"
+
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-// Generic passwords kept by service and account strings, answered synchronously.
-// Used from the main thread only. The shared keychain is the desktop's Secret Service;
-// tests swap in an InMemoryKeychain.
+// Generic passwords kept by service and account strings, answered to the caller. Used from the main
+// thread only. The shared keychain is the desktop's Secret Service, whose calls run on the session bus
+// while the main thread goes on with its events, for a bounded time that the user sees and may cut
+// short (the KeychainWait); tests swap in an InMemoryKeychain.
 class Keychain
 {
 public:
@@ -23,4 +26,7 @@ public:
     static Keychain &shared();
     // Replaces the shared keychain and answers the previous one.
     static std::unique_ptr<Keychain> setShared(std::unique_ptr<Keychain> keychain);
+    // How a slow keyring call shows; null while none is installed. Answers the previous one.
+    static std::unique_ptr<KeychainWait> setWait(std::unique_ptr<KeychainWait> wait);
+    static KeychainWait *wait();
 };

@@ -8,10 +8,12 @@
 #include <QDBusReply>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
+#include <memory>
 
 namespace
 {
@@ -19,6 +21,7 @@ namespace
 Q_LOGGING_CATEGORY(keychainLog, "vorn.keychain")
 
 std::atomic_bool missingTold{false};
+int unanswered = 0;
 
 void noticeUnavailableOnce(const QString &detail)
 {
@@ -58,13 +61,61 @@ bool keyringServiceReachable()
 
 const QString SecretServiceKeychain::unavailableNotification = QStringLiteral("KeychainUnavailable");
 
-void SecretServiceKeychain::runJob(QKeychain::Job &job)
+SecretServiceKeychain::SecretServiceKeychain(int answerBoundMs) : answerBoundMs_(answerBoundMs) {}
+
+int SecretServiceKeychain::unansweredJobs()
 {
-    job.setAutoDelete(false);
+    return unanswered;
+}
+
+bool SecretServiceKeychain::runJob(QKeychain::Job *job)
+{
+    job->setAutoDelete(false);
+    if (unanswered > 0) {
+        qCWarning(keychainLog) << "The keyring has not answered an earlier call; not waiting for it again";
+        delete job;
+        return false;
+    }
+    bool answered = false;
+    bool stopped = false;
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
+        answered = true;
+        loop.quit();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+        stopped = true;
+        loop.quit();
+    });
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(answerBoundMs_);
+    quiet.start(std::min(quietWaitMs, answerBoundMs_));
+    job->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!answered && !stopped) {
+        // The wait takes the user's input from here on (it is application-modal), so nothing else can
+        // be started meanwhile.
+        KeychainWait *wait = Keychain::wait();
+        if (wait)
+            wait->show((answerBoundMs_ + 999) / 1000, [&] {
+                stopped = true;
+                loop.quit();
+            });
+        loop.exec(wait ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (wait)
+            wait->hide();
+    }
+    if (answered)
+        return true;
+    qCWarning(keychainLog) << "The keyring did not answer; going on without it";
+    ++unanswered;
+    QObject::connect(job, &QKeychain::Job::finished, [] { --unanswered; });
+    job->setAutoDelete(true);
+    return false;
 }
 
 void SecretServiceKeychain::reportFailure(const QKeychain::Job &job, const char *operation)
@@ -82,25 +133,29 @@ bool SecretServiceKeychain::isMissing() const
 
 std::optional<QString> SecretServiceKeychain::findPassword(const QString &service, const QString &account)
 {
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(account);
-    runJob(job);
-    if (job.error() == QKeychain::NoError)
-        return job.textData();
-    if (job.error() != QKeychain::EntryNotFound)
-        reportFailure(job, "Password lookup");
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    if (!runJob(job))
+        return std::nullopt;
+    const std::unique_ptr<QKeychain::ReadPasswordJob> done(job);
+    if (job->error() == QKeychain::NoError)
+        return job->textData();
+    if (job->error() != QKeychain::EntryNotFound)
+        reportFailure(*job, "Password lookup");
     return std::nullopt;
 }
 
 bool SecretServiceKeychain::storePassword(const QString &service, const QString &account,
                                           const QString &password)
 {
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(account);
-    job.setTextData(password);
-    runJob(job);
-    if (job.error() == QKeychain::NoError)
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(account);
+    job->setTextData(password);
+    if (!runJob(job))
+        return false;
+    const std::unique_ptr<QKeychain::WritePasswordJob> done(job);
+    if (job->error() == QKeychain::NoError)
         return true;
-    reportFailure(job, "Storing a password");
+    reportFailure(*job, "Storing a password");
     return false;
 }

@@ -111,7 +111,7 @@ protected:
     void start(const QStringList &files = {})
     {
         controller = std::make_unique<QuitRecordingController>();
-        controller->setFilesToOpen(files);
+        controller->addFilesToOpen(files);
         controller->applicationDidFinishLaunching();
         ASSERT_WAIT_FOR_MS(!controller->isStarting(), 60000);
     }

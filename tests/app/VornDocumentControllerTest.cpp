@@ -461,6 +461,7 @@ public:
     {
         return true;
     }
+    int choose(const QString &, const QString &, const QStringList &) override { return 0; }
 };
 
 TEST_F(VornDocumentControllerTest, ConnectionsBackupGivenToOpenIsImportedAndOpensNoTab)
@@ -477,7 +478,7 @@ TEST_F(VornDocumentControllerTest, ConnectionsBackupGivenToOpenIsImportedAndOpen
     defaults().removeObjectForKey(SavedConnections::allConnectionsKey);
 
     VornDocumentController controller(buildInfo());
-    controller.setFilesToOpen({path});
+    controller.addFilesToOpen({path});
     ModalAnswerer answerer({"Import", "OK"});
     controller.applicationDidFinishLaunching();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
@@ -538,7 +539,7 @@ TEST_F(VornDocumentControllerTest, BackupsMadeOrReadFromTheWelcomeWindowKeepItAn
             if (icon == QMessageBox::NoIcon)
                 icon = box->icon();
             for (QAbstractButton *button : box->buttons())
-                if (button->text() == "OK" || button->text() == "Import")
+                if (button->text() == "OK" || button->text() == "Import" || button->text() == "Add Beside")
                     button->click();
         }
     });
@@ -551,10 +552,12 @@ TEST_F(VornDocumentControllerTest, BackupsMadeOrReadFromTheWelcomeWindowKeepItAn
     EXPECT_EQ(icon, QMessageBox::Information);
     ASSERT_TRUE(QFile::exists(path));
 
-    // Read back from the open panel's way in: the list shows what came in.
+    // Read back from the open panel's way in, added beside the saved connection it matches: the list
+    // shows what came in.
     controller.openDocumentWithContentsOfURL(path);
-    ASSERT_EQ(boxes.size(), 3);
-    EXPECT_TRUE(boxes[2].startsWith("Import connections backup complete")) << boxes[2].toStdString();
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_TRUE(boxes[2].startsWith("Some of these connections are saved already")) << boxes[2].toStdString();
+    EXPECT_TRUE(boxes[3].startsWith("Import connections backup complete")) << boxes[3].toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(welcome->isShowingList());
     EXPECT_EQ(welcome->connectionViewController()->connectionList()->model()->rowCount(), 2);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -111,4 +112,24 @@ TEST(ConnectionsBackupAlerts, CancelSheetsRejectsWindowModalDialogs)
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(window.isVisible());
+}
+
+// The first choice is the default and what closing the alert answers.
+TEST(ConnectionsBackupAlerts, ChooseAnswersTheClickedButtonAndTheFirstOnEscape)
+{
+    ConnectionsBackupAlerts alerts;
+    const QStringList buttons{"Keep", "Replace", "Add"};
+    for (int clicked = -1; clicked < int(buttons.size()); ++clicked) {
+        Qt::WindowModality modality = Qt::NonModal;
+        answerNextMessageBox([&](QMessageBox &box) {
+            modality = box.windowModality();
+            EXPECT_EQ(static_cast<QAbstractButton *>(box.defaultButton()), buttonTitled(box, "Keep"));
+            if (clicked < 0)
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                buttonTitled(box, buttons[clicked])->click();
+        });
+        EXPECT_EQ(alerts.choose("Question", "Details", buttons), std::max(0, clicked));
+        EXPECT_EQ(modality, Qt::ApplicationModal);
+    }
 }

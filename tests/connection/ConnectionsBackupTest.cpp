@@ -4,6 +4,7 @@
 #include "InMemoryKeychainScope.h"
 #include "RefusingKeychain.h"
 #include "connection/ConnectionHelper.h"
+#include "connection/ConnectionsBackupMerge.h"
 #include "connection/ConnectionsBackupPrompt.h"
 #include "connection/SavedConnections.h"
 #include "platform/UserDefaults.h"
@@ -45,8 +46,17 @@ public:
         *checked = replaceAll;
         return answerImport;
     }
+    int choose(const QString &messageText, const QString &informativeText,
+               const QStringList &buttons) override
+    {
+        choices.append({messageText, informativeText});
+        EXPECT_EQ(buttons, QStringList({"Keep Saved", "Replace", "Add Beside"}));
+        return int(savedMatch);
+    }
 
     bool answerImport = true;
+    ConnectionsBackupMerge::SavedMatch savedMatch = ConnectionsBackupMerge::SavedMatch::Keep;
+    QList<Alert> choices;
     bool replaceAll = false;
     int sheetsCancelled = 0;
     QList<Alert> alerts;
@@ -184,11 +194,13 @@ TEST_F(ConnectionsBackupTest, RoundTripWithPasswordsInAPrivateFile)
 
     // Importing elsewhere stores the password in that keyring.
     Keychain::setShared(std::make_unique<InMemoryKeychain>());
+    setSaved({savedEntry("theirs", "Oracle", 1, 0)});
     ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
     EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("PostgreSQL", "host", "5432", "db", "u"),
               std::optional<QString>("pässword"));
     EXPECT_FALSE(ConnectionHelper::passwordFromKeychainType("MySQL", "host", "5432", "db", "u"));
-    EXPECT_EQ(saved().size(), 4) << "appended to the two saved ones";
+    EXPECT_EQ(saved().size(), 3) << "appended to the one saved there";
+    EXPECT_TRUE(prompt.choices.isEmpty()) << "nothing of the backup was saved there";
 }
 
 TEST_F(ConnectionsBackupTest, ImportTellsThePasswordsTheKeyringRefused)
@@ -201,6 +213,7 @@ TEST_F(ConnectionsBackupTest, ImportTellsThePasswordsTheKeyringRefused)
 
     RefusingKeychainScope refusing;
     refusing.keychain().refuses = true;
+    setSaved({});
     ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
     ASSERT_EQ(prompt.alerts.size(), 2);
     EXPECT_EQ(prompt.alerts[1].message, "Import connections backup complete");
@@ -209,7 +222,7 @@ TEST_F(ConnectionsBackupTest, ImportTellsThePasswordsTheKeyringRefused)
         "Vorn has successfully imported a connections backup. 2 connections were imported. The passwords "
         "of 2 connections could not be stored in the keyring; Vorn keeps them until you quit, and after "
         "that asks for them when you connect.");
-    EXPECT_EQ(saved().size(), 4) << "the connections are imported all the same";
+    EXPECT_EQ(saved().size(), 2) << "the connections are imported all the same";
     EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("PostgreSQL", "host", "5432", "db", "u"),
               std::optional<QString>("secret"));
 }
@@ -404,8 +417,14 @@ TEST_F(ConnectionsBackupTest, AppendReplaceAndCancel)
     const QString path = writeBackup({QJsonObject{{"name", "a"}}, QJsonObject{{"name", "b"}}});
 
     ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
+    EXPECT_TRUE(prompt.choices.isEmpty());
     ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
-    EXPECT_EQ(saved().size(), 5) << "no duplicate detection: the same file twice doubles";
+    EXPECT_EQ(prompt.choices.size(), 1) << "the second time, both are saved already";
+    EXPECT_EQ(saved().size(), 3) << "kept: the same file twice changes nothing";
+    prompt.savedMatch = ConnectionsBackupMerge::SavedMatch::Add;
+    ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
+    EXPECT_EQ(saved().size(), 5) << "added beside the saved ones";
+    EXPECT_EQ(ConnectionParameters(saved()[3].toMap()).connectionName(), "a Copy");
 
     prompt.answerImport = false;
     ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
@@ -449,6 +468,7 @@ TEST_F(ConnectionsBackupTest, ReplacingKeepsTheLocalFileConnectionsABackupCannot
 
     // Appending keeps everything and says nothing of kept connections.
     prompt.replaceAll = false;
+    prompt.savedMatch = ConnectionsBackupMerge::SavedMatch::Add;
     ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
     EXPECT_EQ(saved().size(), 6);
     EXPECT_FALSE(prompt.alerts.last().informative.contains("were kept"));
@@ -508,4 +528,112 @@ TEST_F(ConnectionsBackupTest, AFailedWriteIsReportedNotCompleted)
         EXPECT_EQ(prompt.alerts[0].message, "Connections backup failed");
         EXPECT_TRUE(prompt.alerts[0].informative.contains(path));
     }
+}
+
+// A backup made elsewhere, with other passwords for connections saved here, takes over nothing the user
+// did not choose: the saved connections' keyring items keep their passwords unless replaced.
+TEST_F(ConnectionsBackupTest, AHostileBackupReplacesNoSavedPasswordUnlessChosen)
+{
+    using SavedMatch = ConnectionsBackupMerge::SavedMatch;
+    QVariantMap prod = savedEntry("prod", "PostgreSQL", 1, 0), shop = savedEntry("shop", "MySQL", 1, 0);
+    shop.insert("port", "3306");
+    const auto backupEntry = [](QVariantMap entry, const QString &password) {
+        entry.insert("label", 5);
+        entry.insert("password", password);
+        return QJsonObject::fromVariantMap(entry);
+    };
+    QVariantMap fresh = savedEntry("fresh", "PostgreSQL", 1, 0);
+    fresh.insert("server", "elsewhere");
+    const QString path = writeBackup(
+        {backupEntry(prod, "theirs"), backupEntry(shop, "theirs too"), backupEntry(fresh, "new one")});
+    const auto password = [](const QVariantMap &entry) {
+        const ConnectionParameters c(entry);
+        return ConnectionHelper::passwordFromKeychainType(c.databaseType(), c.server(), c.port(),
+                                                          c.database(), c.userName())
+            .value_or("<none>");
+    };
+
+    const struct {
+        const char *what;
+        SavedMatch choice;
+        bool replaceAll;
+        QStringList names;
+        QString prodPassword, shopPassword;
+        quint64 prodLabel;
+    } cases[] = {
+        {"keep", SavedMatch::Keep, false, {"prod", "shop", "fresh"}, "mine", "mine too", 0},
+        {"replace", SavedMatch::Replace, false, {"prod", "shop", "fresh"}, "theirs", "theirs too", 5},
+        {"add",
+         SavedMatch::Add,
+         false,
+         {"prod", "shop", "prod Copy", "shop Copy", "fresh"},
+         "mine",
+         "mine too",
+         0},
+        {"replace all", SavedMatch::Keep, true, {"prod", "shop", "fresh"}, "theirs", "theirs too", 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Keychain::setShared(std::make_unique<InMemoryKeychain>());
+        setSaved({prod, shop});
+        ConnectionHelper::storePasswordInKeychainType("PostgreSQL", "host", "5432", "db", "u", "mine");
+        ConnectionHelper::storePasswordInKeychainType("MySQL", "host", "3306", "db", "u", "mine too");
+        prompt.choices.clear();
+        prompt.savedMatch = c.choice;
+        prompt.replaceAll = c.replaceAll;
+        ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
+
+        if (c.replaceAll) {
+            EXPECT_TRUE(prompt.choices.isEmpty()) << "replacing all was the choice";
+        } else {
+            ASSERT_EQ(prompt.choices.size(), 1);
+            EXPECT_EQ(prompt.choices[0].message, "Some of these connections are saved already");
+            EXPECT_TRUE(prompt.choices[0].informative.contains("“prod”, “shop”"))
+                << prompt.choices[0].informative.toStdString();
+        }
+        QStringList names;
+        for (const QVariant &entry : saved())
+            names.append(ConnectionParameters(entry.toMap()).connectionName());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ConnectionParameters(saved()[0].toMap()).label(), c.prodLabel);
+        EXPECT_EQ(password(prod), c.prodPassword);
+        EXPECT_EQ(password(shop), c.shopPassword);
+        EXPECT_EQ(password(fresh), "new one");
+        EXPECT_EQ(prompt.alerts.last().message, "Import connections backup complete");
+    }
+    EXPECT_EQ(prompt.alerts.last().informative,
+              "Vorn has successfully imported a connections backup. 3 connections were imported.");
+    prompt.replaceAll = false;
+    prompt.savedMatch = SavedMatch::Keep;
+    Keychain::setShared(std::make_unique<InMemoryKeychain>());
+    setSaved({prod, shop});
+    ConnectionsBackup::importConnectionsBackupFromURL(path, prompt);
+    EXPECT_EQ(
+        prompt.alerts.last().informative,
+        "Vorn has successfully imported a connections backup. 1 connections were imported. 2 connections "
+        "are saved already and were left out; the saved ones and their passwords are unchanged.");
+}
+
+// Twins within one backup are both added, told apart by name; the first one's password is kept.
+TEST_F(ConnectionsBackupTest, TwinsInABackupAreToldApartAndTheFirstPasswordStays)
+{
+    const QVariantMap twin = savedEntry("twin", "PostgreSQL", 1, 0);
+    QVariantMap first = twin, second = twin;
+    first.insert("password", "first");
+    second.insert("password", "second");
+    setSaved({savedEntry("twin Copy", "Oracle", 1, 0)});
+    ConnectionsBackup::importConnectionsBackupFromURL(
+        writeBackup({QJsonObject::fromVariantMap(first), QJsonObject::fromVariantMap(second),
+                     QJsonObject::fromVariantMap(second)}),
+        prompt);
+    QStringList names;
+    for (const QVariant &entry : saved())
+        names.append(ConnectionParameters(entry.toMap()).connectionName());
+    EXPECT_EQ(names, QStringList({"twin Copy", "twin", "twin Copy 2", "twin Copy 3"}));
+    EXPECT_TRUE(prompt.choices.isEmpty());
+    EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("PostgreSQL", "host", "5432", "db", "u"),
+              std::optional<QString>("first"));
+    EXPECT_TRUE(
+        prompt.alerts.last().informative.endsWith("2 connections were renamed, as their names were taken."))
+        << prompt.alerts.last().informative.toStdString();
 }

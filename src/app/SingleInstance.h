@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+
+// One running program per data folder, as the desktop expects of an application in a user's session:
+// the first start holds the folder's lock and, with it, the restored windows, the autosaved documents
+// and the preferences; a later start hands its files to that program over a local socket in the user's
+// runtime folder (named after the data folder, so that programs with another home never meet) and
+// ends before it restores or writes anything. Main thread.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Start {
+        // This process holds the folder: it runs the program and hears of later starts.
+        First,
+        // The running program took the files: this process ends.
+        HandedOver,
+        // Another process holds the folder but did not take the files in time.
+        Unanswered,
+    };
+
+    explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+
+    // Claims the data folder, or hands the (absolute) files to the program that holds it.
+    Start claimOrHandOver(const QStringList &files);
+    // How long a later start waits for the running program to take its files.
+    static constexpr int handOverMs = 10000;
+
+signals:
+    // Files a later start handed over, in its order; none for a start without files.
+    void filesHandedOver(const QStringList &files);
+
+private:
+    void listen();
+    bool handOver(const QStringList &files, int timeoutMs);
+    void receive();
+
+    QString socketPath_;
+    QLockFile lock_;
+    QLocalServer server_;
+};

@@ -1,0 +1,100 @@
+// The real program on a private X desktop, started again as a file manager does with a file: the
+// later start hands its files to the running program and ends before it restores or connects anything,
+// so the windows, their restoration file and the autosaved work stay with one process.
+#include "ProgramHome.h"
+#include "WaitFor.h"
+#include "XvfbDesktop.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int startMs = 90000;
+
+class SecondStartUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        const QString made = home.make("demo", "Demo");
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    }
+
+    // Starts the program again with the arguments and waits for that process to end; its exit code,
+    // or -1 when it kept running.
+    int startAgain(const QStringList &arguments)
+    {
+        QProcess *later = desktop.startVorn(home.path(), arguments, QProcess::SeparateChannels);
+        if (!later->waitForFinished(30000))
+            return -1;
+        return later->exitStatus() == QProcess::NormalExit ? later->exitCode() : -1;
+    }
+
+    bool firstOwns(quint64 window) const
+    {
+        return desktop.visibleWindowsOf(first->processId()).contains(window);
+    }
+
+    XvfbDesktop desktop;
+    ProgramHome home;
+    QProcess *first = nullptr;
+};
+
+} // namespace
+
+TEST_F(SecondStartUnderXTest, ALaterStartHandsItsFilesToTheRunningProgramAndEnds)
+{
+    first = desktop.startVorn(home.path(), {home.documentPath()});
+    const quint64 window = desktop.waitForWindow("demo\\.sql", startMs);
+    ASSERT_NE(window, 0u) << "no document window";
+    ASSERT_WAIT_FOR_MS(home.logCount("Connected with demo.db") == 1, startMs);
+
+    // A SQL document opens in the running program.
+    const QString other = home.filePath("other.sql");
+    QFile document(other);
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("select 2;\n");
+    document.close();
+    EXPECT_EQ(startAgain({other}), 0) << "the later start ends";
+    const quint64 otherWindow = desktop.waitForWindow("other\\.sql", startMs);
+    ASSERT_NE(otherWindow, 0u);
+    EXPECT_TRUE(firstOwns(otherWindow));
+
+    // A start without files only brings the program forward.
+    EXPECT_EQ(startAgain({}), 0);
+
+    // A connections backup is imported by the running program: Import, then the report.
+    QFile backup(home.filePath("team.vornconnections"));
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write(
+        QJsonDocument(QJsonObject{{"creator", "Vorn 3"},
+                                  {"connections", QJsonArray{QJsonObject{{"name", "Team database"},
+                                                                         {"databaseType", "PostgreSQL"},
+                                                                         {"server", "db.example"},
+                                                                         {"port", "5432"},
+                                                                         {"database", "team"},
+                                                                         {"username", "me"}}}}})
+            .toJson());
+    backup.close();
+    EXPECT_EQ(startAgain({backup.fileName()}), 0);
+    for (int alert = 0; alert < 2; ++alert) {
+        const quint64 box = desktop.waitForWindowOf(first->processId(), "Vorn", 30000);
+        ASSERT_NE(box, 0u) << "alert " << alert;
+        ASSERT_TRUE(desktop.focus(box));
+        ASSERT_TRUE(desktop.key("Return"));
+        ASSERT_WAIT_FOR_MS(!desktop.visibleWindowsOf(first->processId()).contains(box), 30000);
+    }
+    QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(preferences.readAll().contains("Team database"));
+
+    // No later start restored the windows or connected their document: one program holds them.
+    EXPECT_EQ(home.logCount("Connected with demo.db"), 1) << home.logs().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
