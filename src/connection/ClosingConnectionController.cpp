@@ -57,7 +57,30 @@ void ClosingConnectionController::runOnWindow(QWidget *window)
     window_ = window;
     didRollback_ = false;
     running_ = true;
-    runFocusCheck();
+    runUncompiledProcedureCheck();
+}
+
+// Edited stored code keeps the focus until it is compiled or reverted; closing asks to drop the edits
+// rather than sending the user off to revert them first.
+void ClosingConnectionController::runUncompiledProcedureCheck()
+{
+    const QString name = closingDelegate_->uncompiledProcedureName();
+    if (name.isEmpty()) {
+        runFocusCheck();
+        return;
+    }
+    enum { Cancel, Discard };
+    runSheet(alertText("The changes to “%1” have not been compiled. Do you want to discard them?").arg(name),
+             alertText("If you discard them, the stored code stays as the database holds it. To keep "
+                       "them, cancel and compile it."),
+             {alertText("Cancel"), alertText("Discard")}, Cancel, [this](int answer) {
+                 if (answer != Discard) {
+                     runCancelled();
+                     return;
+                 }
+                 closingDelegate_->discardUncompiledProcedure();
+                 runFocusCheck();
+             });
 }
 
 void ClosingConnectionController::runFocusCheck()

@@ -15,7 +15,8 @@ class QObject;
 class StatusManager;
 
 // The checks before a document disconnects or changes its connection, asked in sheets on the
-// document's window, in this order: the focus may change; a running statement is stopped or waited
+// document's window, in this order: stored code edited but not compiled is discarded or kept (which
+// stays); the focus may change; a running statement is stopped or waited
 // for; uncommitted changes are committed or rolled back (on a worker that holds the root
 // reservation). The caller hears YES (go ahead) or NO (stay) through its callback, which receives
 // the document, the answer and the caller's context unchanged. One run at a time; main thread.
@@ -71,6 +72,7 @@ protected:
     void postToMainThread(std::function<void()> work);
 
 private:
+    void runUncompiledProcedureCheck();
     void runFocusCheck();
     void runRunningQueryCheck();
     void runDirtyConnectionCheck();

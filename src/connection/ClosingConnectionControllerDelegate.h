@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // What the closing checks ask of the connection document before it disconnects or changes its
 // connection. Main thread.
 class ClosingConnectionControllerDelegate
@@ -7,6 +9,10 @@ class ClosingConnectionControllerDelegate
 public:
     virtual ~ClosingConnectionControllerDelegate() = default;
 
+    // The name of the stored code whose edited source was neither compiled nor reverted; empty for none.
+    virtual QString uncompiledProcedureName() const { return {}; }
+    // Drops those edits: the stored code's source is the database's again.
+    virtual void discardUncompiledProcedure() {}
     // Whether the focus may leave what the user is editing now; false stops the checks.
     virtual bool canChangeFocus() = 0;
     virtual bool hasConnection() = 0;

@@ -1,19 +1,23 @@
 #include "document/DocumentClosing.h"
 
+#include "client/VornProcedureClient.h"
 #include "connection/ClosingConnectionController.h"
 #include "connection/ClosingDocumentController.h"
+#include "ddl/ProcedureEditorController.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentSaving.h"
 #include "document/DocumentSession.h"
 #include "document/DocumentStatusBar.h"
 #include "document/DocumentWindow.h"
+#include "document/ProcedureRouting.h"
 #include "tabs/TabbedDocument.h"
 
 DocumentClosing::DocumentClosing(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
                                  DocumentStatusBar &statusBar, BrowserRouting &browser,
-                                 DocumentSaving &saving)
+                                 DocumentSaving &saving, ProcedureRouting &procedures)
     : tab_(tab), session_(session), window_(window), statusBar_(statusBar), browser_(browser),
-      saving_(saving), connectionChecks_(std::make_unique<ClosingConnectionController>(session.vornRoot)),
+      saving_(saving), procedures_(procedures),
+      connectionChecks_(std::make_unique<ClosingConnectionController>(session.vornRoot)),
       documentChecks_(std::make_unique<ClosingDocumentController>(session.vornRoot))
 {
     connectionChecks_->setClosingDelegate(this);
@@ -70,6 +74,18 @@ void DocumentClosing::runChecks(ClosingConnectionController *checker, Answer ans
 bool DocumentClosing::isEdited()
 {
     return hasDirtyConnection() || hasRunningQuery() || hasDirtyDocument();
+}
+
+QString DocumentClosing::uncompiledProcedureName() const
+{
+    const ProcedureEditorController &editor = *procedures_.procedureEditorController();
+    return editor.canRevert() ? editor.procedure()->name() : QString();
+}
+
+// At once, also in the quit review: the focus check that follows needs the source clean.
+void DocumentClosing::discardUncompiledProcedure()
+{
+    procedures_.procedureEditorController()->revert();
 }
 
 bool DocumentClosing::canChangeFocus()

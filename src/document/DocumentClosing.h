@@ -12,6 +12,7 @@ class DocumentSaving;
 class DocumentSession;
 class DocumentStatusBar;
 class DocumentWindow;
+class ProcedureRouting;
 class TabbedDocument;
 
 // The checks before a document's tab closes, its connection changes or the program quits: a row
@@ -25,7 +26,8 @@ public:
     using QuitAnswer = std::function<void(bool shouldQuit, bool discard)>;
 
     DocumentClosing(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
-                    DocumentStatusBar &statusBar, BrowserRouting &browser, DocumentSaving &saving);
+                    DocumentStatusBar &statusBar, BrowserRouting &browser, DocumentSaving &saving,
+                    ProcedureRouting &procedures);
     DocumentClosing(const DocumentClosing &) = delete;
     DocumentClosing &operator=(const DocumentClosing &) = delete;
     ~DocumentClosing() override;
@@ -45,6 +47,8 @@ public:
     bool isEdited();
 
     // ClosingDocumentControllerDelegate.
+    QString uncompiledProcedureName() const override;
+    void discardUncompiledProcedure() override;
     bool canChangeFocus() override;
     bool hasConnection() override;
     bool hasDirtyConnection() override;
@@ -66,6 +70,7 @@ private:
     DocumentStatusBar &statusBar_;
     BrowserRouting &browser_;
     DocumentSaving &saving_;
+    ProcedureRouting &procedures_;
     std::unique_ptr<ClosingConnectionController> connectionChecks_;
     std::unique_ptr<ClosingDocumentController> documentChecks_;
     bool reviewingForQuit_ = false;

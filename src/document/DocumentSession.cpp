@@ -227,20 +227,23 @@ bool DocumentSession::changeFocus()
     const VornRootClient &root = *vornRoot;
     if (root.allowFocusChange())
         return true;
-    if (!root.lastActionSuccessful()) {
-        const QString error = root.lastErrorMessage();
-        QString message;
-        if (error == QLatin1String("PROCEDURE_NEEDS_COMMIT_OR_REVERT"))
-            message = connectionText(
-                "The selected function or procedure needs to be compiled or reverted before you "
-                "can continue");
-        else
-            message = QStringLiteral("%1\n%2").arg(resultsetText("Couldn't update the database"),
-                                                   error == QLatin1String("INVALID_INPUT")
-                                                       ? resultsetText("You've entered an invalid value.")
-                                                       : error);
-        statusManager->runErrorWithTitle(connectionText("Database error"), message);
+    if (root.lastActionSuccessful())
+        return false;
+    const QString error = root.lastErrorMessage();
+    // Edits of stored code that were not compiled: nothing failed in the database.
+    if (error == QLatin1String("PROCEDURE_NEEDS_COMMIT_OR_REVERT")) {
+        statusManager->runErrorWithTitle(
+            connectionText("Changes not compiled"),
+            connectionText("The selected function or procedure needs to be compiled or reverted before you "
+                           "can continue"));
+        return false;
     }
+    statusManager->runErrorWithTitle(
+        connectionText("Database error"),
+        QStringLiteral("%1\n%2").arg(resultsetText("Couldn't update the database"),
+                                     error == QLatin1String("INVALID_INPUT")
+                                         ? resultsetText("You've entered an invalid value.")
+                                         : error));
     return false;
 }
 

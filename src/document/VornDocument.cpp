@@ -48,8 +48,9 @@ VornDocument::VornDocument(const QString &backendRootClassName, QObject *parent)
         *this, session, *window_,
         DocumentStatusBar::Sources{roles_->statementRouting(), roles_->procedureRouting(),
                                    roles_->browserRouting(), roles_->connectionLife()});
-    closing_ = std::make_unique<DocumentClosing>(*this, session, *window_, *statusBar_,
-                                                 roles_->browserRouting(), roles_->saving());
+    closing_ =
+        std::make_unique<DocumentClosing>(*this, session, *window_, *statusBar_, roles_->browserRouting(),
+                                          roles_->saving(), roles_->procedureRouting());
     text_ = std::make_unique<DocumentText>(*this, session, *roles_->sqlEditorController());
     tabTitleFormat_ = int(Preferences().integer(PreferenceKey::defaultTabTitle));
     // The document's own part of the news, after the roles': the window takes the new connection's

@@ -198,3 +198,47 @@ TEST_P(BackendFilterTest, StoredFiltersPersistAcrossRootsByName)
     browser->removeCompatibleFilter("a-rows");
     EXPECT_TRUE(browser_->getCompatibleStoredFiltersNames().isEmpty());
 }
+
+// A stored filter that cannot be loaded (its column renamed or its sort's, or the filter removed by another
+// root) leaves the rows of the filter in force, and that filter stays the current one by name.
+TEST_P(BackendFilterTest, AStoredFilterThatFailsToLoadLeavesTheFilterInForceByItsName)
+{
+    filter({"id"}, {">"}, {"2"});
+    browser_->storeFilter("over two");
+    filter({"name"}, {"="}, {"axb"});
+    browser_->storeFilter("by name");
+    filter({}, {}, {});
+    browser_->updateSort({{"born", "DESC"}});
+    browser_->storeFilter("by birth");
+    browser_->loadStoredFilter("over two");
+    ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
+    ASSERT_EQ(ids(*root_), (QStringList{"3", "4"}));
+
+    auto other = connectedClient(1);
+    const struct {
+        const char *name;
+        QString filter;
+        QString breaks;
+        QString mends;
+    } cases[] = {
+        {"a condition's column renamed", "by name", "ALTER TABLE vbf_item RENAME COLUMN name TO label",
+         "ALTER TABLE vbf_item RENAME COLUMN label TO name"},
+        {"the sort's column renamed", "by birth", "ALTER TABLE vbf_item RENAME COLUMN born TO birth",
+         "ALTER TABLE vbf_item RENAME COLUMN birth TO born"},
+        {"the filter removed meanwhile", "gone", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.breaks.isEmpty()) {
+            ASSERT_TRUE(other->run(c.breaks));
+        }
+        browser_->loadStoredFilter(c.filter);
+        EXPECT_FALSE(root_->lastActionSuccessful());
+        EXPECT_EQ(browser_->currentStoredFilter(), "over two");
+        EXPECT_EQ(ids(*root_), (QStringList{"3", "4"})) << "the rows of the filter in force";
+        EXPECT_FALSE(browser_->currentFilterContainsChanges());
+        if (!c.mends.isEmpty()) {
+            ASSERT_TRUE(other->run(c.mends));
+        }
+    }
+}

@@ -54,7 +54,14 @@ class FakeDocument : public ConnectedControllerDelegate, public ClosingDocumentC
 public:
     explicit FakeDocument(VornRootClientPtr root) : root_(std::move(root)) {}
 
-    bool canChangeFocus() override { return focus; }
+    QString uncompiledProcedureName() const override { return uncompiledProcedure; }
+    void discardUncompiledProcedure() override
+    {
+        ++procedureDiscards;
+        uncompiledProcedure.clear();
+    }
+    // Edited stored code keeps the focus, as the backend does.
+    bool canChangeFocus() override { return focus && uncompiledProcedure.isEmpty(); }
     bool hasConnection() override { return true; }
     bool hasDirtyConnection() override
     {
@@ -100,6 +107,8 @@ public:
     }
 
     bool focus = true;
+    QString uncompiledProcedure;
+    int procedureDiscards = 0;
     bool dirtyConnection = false;
     bool runningQuery = false;
     QString name = "Orders.sql";
@@ -262,6 +271,44 @@ TEST_F(ClosingConnectionControllerTest, FocusThatCannotChangeStopsTheChecks)
     run(closing, document);
     EXPECT_EQ(answer_, false);
     EXPECT_EQ(document.dirtyConnectionAsked, 0);
+}
+
+// Stored code edited but not compiled is no database error: closing, disconnecting and quitting ask to
+// discard the edits, and Cancel keeps them and the document.
+TEST_F(ClosingConnectionControllerTest, UncompiledStoredCodeIsDiscardedOrKeptWithTheDocument)
+{
+    for (const bool discard : {false, true}) {
+        for (const bool wholeDocument : {false, true}) {
+            SCOPED_TRACE(std::string(discard ? "Discard" : "Cancel") +
+                         (wholeDocument ? ", tab" : ", connection"));
+            answer_.reset();
+            FakeDocument document(root);
+            document.uncompiledProcedure = "vproc_add";
+            document.dirtyConnection = true;
+            ClosingConnectionController connection(root);
+            ClosingDocumentController closing(root);
+            ClosingConnectionController &checks = wholeDocument ? closing : connection;
+            if (wholeDocument)
+                run(closing, document);
+            else
+                run(connection, document);
+            ASSERT_TRUE(checks.currentSheet());
+            EXPECT_EQ(checks.currentSheet()->text(),
+                      "The changes to “vproc_add” have not been compiled. Do you want to discard them?");
+            ASSERT_TRUE(press(checks, discard ? "Discard" : "Cancel"));
+            if (!discard) {
+                EXPECT_EQ(waitForAnswer(), false);
+                EXPECT_EQ(document.procedureDiscards, 0);
+                EXPECT_EQ(document.uncompiledProcedure, "vproc_add");
+                EXPECT_EQ(document.dirtyConnectionAsked, 0);
+                continue;
+            }
+            EXPECT_EQ(document.procedureDiscards, 1);
+            ASSERT_TRUE(press(checks, "Cancel")) << "the uncommitted changes are asked about next";
+            EXPECT_EQ(waitForAnswer(), false);
+            EXPECT_EQ(document.dirtyConnectionAsked, 1);
+        }
+    }
 }
 
 TEST_F(ClosingConnectionControllerTest, WaitOnARunningStatementStaysWithoutAskingFurther)
