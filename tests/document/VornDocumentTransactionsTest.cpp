@@ -268,7 +268,7 @@ TEST_P(VornDocumentTransactionsTest, ATransactionHoldingOnlyALockIsShownAndOffer
     EXPECT_TRUE(bar->uncommittedView()->text().startsWith("Transaction open "))
         << bar->uncommittedView()->text().toStdString();
     const QString shown = bar->uncommittedView()->text();
-    ASSERT_WAIT_FOR_MS(bar->uncommittedView()->text() != shown, 5000) << "the time counts on";
+    ASSERT_WAIT_FOR_MS(bar->uncommittedView()->text() != shown, 5000); // the time counts on
 
     // Another session waits for the row, and gives up.
     TestRootClient other;
