@@ -265,10 +265,12 @@ TEST_P(VornDocumentTransactionsTest, ATransactionHoldingOnlyALockIsShownAndOffer
     EXPECT_TRUE(toolbarOffers("commit:"));
     EXPECT_TRUE(toolbarOffers("rollback:"));
     ASSERT_WAIT_FOR(bar->uncommittedView()->isShown());
-    EXPECT_TRUE(bar->uncommittedView()->text().startsWith("Transaction open "))
+    // PostgreSQL counts the locked row as a change (the transaction took an id), MariaDB does not.
+    EXPECT_TRUE(bar->uncommittedView()->text().startsWith(GetParam() == "PostgreSQL" ? "Uncommitted changes "
+                                                                                     : "Transaction open "))
         << bar->uncommittedView()->text().toStdString();
     const QString shown = bar->uncommittedView()->text();
-    ASSERT_WAIT_FOR_MS(bar->uncommittedView()->text() != shown, 5000) << "the time counts on";
+    ASSERT_WAIT_FOR_MS(bar->uncommittedView()->text() != shown, 5000); // the time counts on
 
     // Another session waits for the row, and gives up.
     TestRootClient other;

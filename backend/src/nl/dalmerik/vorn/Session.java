@@ -389,14 +389,14 @@ public final class Session {
     }
 
     /**
-     * Runs a change of the program's own (a grid edit, a script of DDL) under the lock. In manual-commit mode
+     * Runs a change of the program's own (a grid edit, a script of DDL) under the lock; what it wrote makes
+     * the transaction the user's (markDirty), what only read does not. In manual-commit mode
      * it runs behind a savepoint on every database: a failure undoes the change alone, and the user's open
      * transaction keeps its earlier changes and stays usable.
      */
     <T, E extends Exception> T change(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
-            userWorkStarts();
             return underSavepoint(!autoCommit, work);
         } finally {
             unlock();

@@ -321,6 +321,8 @@ public class VornSqlConnection {
         else if (!StatementText.isReadOnly(type, sql)
                  || StatementText.isQuery(type) && session.dialect.queriesMayWrite())
             session.markDirty();
+        else if (!StatementText.isQuery(type) && !session.dirty() && session.dialect.statementsTellTransactionWork())
+            session.markClean(); // an ATTACH or a PRAGMA leaves nothing of the user's in the transaction
     }
 
     /**
