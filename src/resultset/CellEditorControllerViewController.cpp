@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,6 +23,12 @@ CellEditorControllerViewController::CellEditorControllerViewController(QWidget *
     textView_ = new ValueTextEdit(this);
     textView_->setToolTip(tr("Close this editor") + QStringLiteral(" (Esc)"));
     layout->addWidget(textView_);
+    keysLine_ = new QLabel(this);
+    QFont small = keysLine_->font();
+    small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
+    keysLine_->setFont(small);
+    keysLine_->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(keysLine_);
     resize(360, 200);
     connect(textView_, &QPlainTextEdit::textChanged, this, [this] {
         if (active_ && updatedText_ && !textView_->isFilling())
@@ -47,6 +54,8 @@ void CellEditorControllerViewController::runForTableView(QAbstractItemView *view
 void CellEditorControllerViewController::setReadOnly(bool readOnly)
 {
     textView_->setEditable(!readOnly);
+    keysLine_->setText(readOnly ? tr("Return or Esc closes")
+                                : tr("Return closes, Shift+Return starts a new line"));
 }
 
 QString CellEditorControllerViewController::stringValue() const
@@ -82,12 +91,24 @@ void CellEditorControllerViewController::seed(const QString &text)
     active_ = wasActive;
 }
 
+void CellEditorControllerViewController::keyPressEvent(QKeyEvent *event)
+{
+    // The text view leaves Return to its window: it ends the editing, as in the cell's own editor.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 void CellEditorControllerViewController::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
     if (!active_)
         return;
     active_ = false;
-    if (closed_ && !textView_->isReadOnly())
-        closed_(stringValue());
+    if (closed_)
+        closed_(!textView_->isReadOnly() && textView_->changed() ? std::optional<QString>(stringValue())
+                                                                 : std::nullopt);
 }

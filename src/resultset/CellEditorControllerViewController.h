@@ -7,13 +7,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
 class QLabel;
 
 // A popup with a plain text editor for one cell of the grid, for values too long to type in the cell.
-// It tells its owner every change and, when it closes (Escape or a click outside), the text it closed
-// with. Each cell starts with an empty undo history. Reused for every cell; main thread only.
+// It tells its owner every change and that it closed (Return, Escape or a click outside), with the text it
+// closed with only when the user changed it: a value opened and left is never handed back. Shift+Return
+// starts a new line, as the popup says below the text. Each cell starts with an empty undo history.
+// Reused for every cell; main thread only.
 class CellEditorControllerViewController : public QFrame
 {
     Q_OBJECT
@@ -23,7 +26,9 @@ public:
     explicit CellEditorControllerViewController(QWidget *parent = nullptr);
 
     void setUpdatedText(TextCallback callback) { updatedText_ = std::move(callback); }
-    void setClosedWithUpdatedText(TextCallback callback) { closed_ = std::move(callback); }
+    // Told of every close: with the text when the user changed it, else with none.
+    using ClosedCallback = std::function<void(const std::optional<QString> &changedText)>;
+    void setClosedWithUpdatedText(ClosedCallback callback) { closed_ = std::move(callback); }
 
     // A value that cannot be changed (a statement's result) is shown to read and copy; closing writes
     // nothing.
@@ -45,17 +50,21 @@ public:
     ValueTextEdit *textView() const { return textView_; }
     // The size of the binary value shown; hidden for a text.
     QLabel *sizeLine() const { return sizeLine_; }
+    // What Return and Shift+Return do.
+    QLabel *keysLine() const { return keysLine_; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void seed(const QString &text);
 
     QLabel *sizeLine_ = nullptr;
+    QLabel *keysLine_ = nullptr;
     ValueTextEdit *textView_ = nullptr;
     TextCallback updatedText_;
-    TextCallback closed_;
+    ClosedCallback closed_;
     bool active_ = false;
     int editingRow_ = -1;
     int editingColumn_ = -1;

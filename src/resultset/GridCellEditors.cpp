@@ -15,8 +15,11 @@ GridCellEditors::GridCellEditors(GridAccess &grid) : grid_(grid) {}
 void GridCellEditors::replaceEditorText(const QString &text)
 {
     if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        editor && grid_.tableView()->isAncestorOf(editor))
+        editor && grid_.tableView()->isAncestorOf(editor)) {
         editor->setText(text);
+        // Chosen from the menu is as good as typed: the cell takes it.
+        editor->setModified(true);
+    }
 }
 
 void GridCellEditors::insertDate()
@@ -85,15 +88,19 @@ void GridCellEditors::preparePopup(bool readOnly)
     QTableView *table = grid_.tableView();
     if (!popup_) {
         popup_ = new CellEditorControllerViewController(table);
-        popup_->setClosedWithUpdatedText([this](const QString &text) { popupClosed(text); });
+        popup_->setClosedWithUpdatedText([this](const std::optional<QString> &text) { popupClosed(text); });
     }
     // An open cell editor hands its text over first; the popup starts from it.
     table->setFocus();
     popup_->setReadOnly(readOnly);
 }
 
-void GridCellEditors::popupClosed(const QString &text)
+void GridCellEditors::popupClosed(const std::optional<QString> &text)
 {
+    grid_.tableView()->setFocus();
+    // A value nobody changed is not handed back.
+    if (!text)
+        return;
     const int row = popup_->editingRow();
     const QModelIndex index = grid_.tableModel()->index(row, popup_->editingColumn());
     ResultsetController *model = grid_.resultsetController();
@@ -101,6 +108,5 @@ void GridCellEditors::popupClosed(const QString &text)
     if (!model || !index.isValid() ||
         !model->rowEdits().shouldEditColumn(popup_->editingColumnName(), row + 1))
         return;
-    grid_.tableModel()->setData(index, text, Qt::EditRole);
-    grid_.tableView()->setFocus();
+    grid_.tableModel()->setData(index, *text, Qt::EditRole);
 }

@@ -13,8 +13,9 @@ class QObject;
 
 // What a cell of the grid is given besides its in-place editor: the current date or moment, or the next
 // value of a sequence, replacing the text being typed; and the popup editor for a long value, which
-// starts from the cell's text (an open in-place editor hands its text over first) and writes into the
-// cell when it closes, unless the cell may no longer be edited by then. Main thread.
+// starts from the cell's text (an open in-place editor hands its text over first) and, when it closes
+// after the user changed the text, writes into the cell, unless the cell may no longer be edited by then.
+// Main thread.
 class GridCellEditors
 {
 public:
@@ -39,7 +40,7 @@ private:
     void preparePopup(bool readOnly);
     // The cell's binary value, when it holds one that is not NULL.
     std::optional<VornCell::Bytes> binaryValue(const QModelIndex &index) const;
-    void popupClosed(const QString &text);
+    void popupClosed(const std::optional<QString> &text);
 
     GridAccess &grid_;
     CellEditorControllerViewController *popup_ = nullptr;

@@ -53,6 +53,11 @@ void GridClicks::doubleClicked(const QModelIndex &index)
     }
     if (QGuiApplication::keyboardModifiers() & Qt::AltModifier || index.row() != grid_.selectedRow())
         return;
-    // The cell delegate asks whether the cell may be edited before the editor opens.
+    // The cell delegate asks whether the cell may be edited before the editor opens; a result that cannot
+    // be edited opens none and is asked here, to say why.
+    if (!(index.flags() & Qt::ItemIsEditable)) {
+        grid_.mayEditCell(index);
+        return;
+    }
     grid_.tableView()->edit(index);
 }

@@ -34,7 +34,7 @@ bool GridKeys::keyPressed(QKeyEvent *event)
     if (event->matches(QKeySequence::Copy))
         return perform("copy:", [this] { grid_.copy(nullptr); });
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_E)
-        return perform("edit:", [this] { grid_.edit(nullptr); });
+        return editOrSayWhyNot();
     if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_I)
         return perform("editRecord:", [this] { grid_.editRecord(nullptr); });
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && grid_.resultsetController() &&
@@ -56,7 +56,7 @@ bool GridKeys::keyPressed(QKeyEvent *event)
             return false;
         // The rows of a result that cannot be edited show a long value whole, to read.
         if (!grid_.resultsetController() || !grid_.resultsetController()->canEditResultSet())
-            return perform("edit:", [this] { grid_.edit(nullptr); });
+            return editOrSayWhyNot();
         if (event->key() == Qt::Key_F2)
             return false;
         table->edit(table->currentIndex());
@@ -67,6 +67,15 @@ bool GridKeys::keyPressed(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+bool GridKeys::editOrSayWhyNot()
+{
+    if (grid_.validateAction(QStringLiteral("edit:")))
+        grid_.edit(nullptr);
+    else if (grid_.resultsetController())
+        grid_.mayEditCell(grid_.tableView()->currentIndex()); // tells why not
+    return true;
 }
 
 bool GridKeys::moveCurrentCell(bool forward)

@@ -11,7 +11,8 @@ class QScrollBar;
 // columns (never resting in the row-number column), Ctrl+Home and Ctrl+End to the first and last row, Return
 // and F2 to type into it, Ctrl+E for the popup editor and Ctrl+I for the record editor, Ctrl+C to copy the
 // rows and Delete to remove them. A key or a mouse press that leaves the row in edit first ends that edit; a
-// refused one keeps the selection where it is (the grid moves it before it tells of the move). Main thread.
+// refused one keeps the selection where it is (the grid moves it before it tells of the move). A cell that
+// cannot be edited says why in the status. Main thread.
 class GridKeys
 {
 public:
@@ -29,6 +30,8 @@ public:
     void readToEndFromScrollBar(QScrollBar *scrollBar);
 
 private:
+    // The popup editor on the current cell, or the reason it cannot be edited.
+    bool editOrSayWhyNot();
     bool moveToEnd(bool last);
     void selectEndRow(bool last);
     bool leavesRow(int key, Qt::KeyboardModifiers modifiers) const;

@@ -1,7 +1,7 @@
 #include "resultset/InputPanelController.h"
 
-#include "kit/TypedText.h"
 #include "resultset/BlobButton.h"
+#include "resultset/ValueTextEdit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +26,7 @@ const int margin = 16;
 const int inputWidth = 280;
 const int rowGap = 8;
 const int buttonMinimumWidth = 80;
+const char *const shownTextProperty = "shownText";
 
 QFont smallFont()
 {
@@ -100,15 +100,19 @@ void InputPanelController::ensureInterfaceObjects()
             if (!field->inputField()) {
                 auto *input = new QLineEdit(text);
                 input->setReadOnly(readOnly_);
+                // What the line shows of the value, to tell a changed text from the value given.
+                input->setProperty(shownTextProperty, input->text());
                 field->setInputField(input);
             }
             break;
         case InputPanelControllerField::LargeText:
             if (!field->inputField()) {
-                auto *input = new QPlainTextEdit(text);
-                input->setReadOnly(readOnly_);
-                input->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                                               (readOnly_ ? Qt::NoTextInteraction : Qt::TextEditable));
+                // Keeps every line end of the value and lays a long one in without holding the window up.
+                auto *input = new ValueTextEdit;
+                input->setEditable(!readOnly_);
+                input->setValue(text);
+                input->setToolTip(
+                    QCoreApplication::translate("inputpanelcontroller", "Shift+Return starts a new line"));
                 field->setInputField(input);
             }
             break;
@@ -347,11 +351,13 @@ void InputPanelController::endSheet(int returnCode)
 
 void InputPanelController::sheetDidEnd(int returnCode)
 {
+    // A field nobody typed in keeps its value exactly as given.
     for (const InputPanelControllerFieldPtr &field : fields_) {
-        if (auto *line = qobject_cast<QLineEdit *>(field->inputField()))
+        if (auto *line = qobject_cast<QLineEdit *>(field->inputField());
+            line && line->text() != line->property(shownTextProperty).toString())
             field->setValue(line->text());
-        else if (auto *text = qobject_cast<QPlainTextEdit *>(field->inputField()))
-            field->setValue(typedText(*text->document()));
+        else if (auto *text = qobject_cast<ValueTextEdit *>(field->inputField()); text && text->changed())
+            field->setValue(text->value());
     }
     if (returnCode == 1 && defaultButtonAction_)
         defaultButtonAction_(this);

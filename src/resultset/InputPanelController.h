@@ -14,8 +14,10 @@
 
 // A window-modal sheet that asks for a list of named values: a header with title and subtitle, a
 // scrolling section with a label and an input control per field, and the default and cancel buttons.
-// When a button ends the sheet, the typed text is copied into the field descriptions and the button's
-// callback gets the controller. Values are handed back as typed: checking them is the client's business.
+// When a button ends the sheet, the text of each field typed in is copied into its description (a field
+// nobody typed in keeps the value it was given, byte for byte) and the button's callback gets the
+// controller. Return ends the sheet with the default button, also in a field of several lines, where
+// Shift+Return starts a new line. Values are handed back as typed: checking them is the client's business.
 // Main thread only.
 class InputPanelController
 {

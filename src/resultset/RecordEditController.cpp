@@ -2,6 +2,7 @@
 
 #include "resultset/BlobButton.h"
 #include "resultset/RecordEditControllerDelegate.h"
+#include "resultset/ResultsetCellDelegate.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -62,9 +63,13 @@ void RecordEditController::runForColumns(const QStringList &columns, QWidget *wi
     staged_.clear();
     panel.removeFields();
     for (const QString &column : columns) {
-        const bool multiLine = delegate_->recordEditorColumnIsClobOrLargeString(column);
-        const bool blob = !multiLine && delegate_->recordEditorColumnIsBlob(column);
         const QVariant value = values.contains(column) ? values.value(column) : QVariant(QString());
+        const bool largeText = delegate_->recordEditorColumnIsClobOrLargeString(column);
+        const bool blob = !largeText && delegate_->recordEditorColumnIsBlob(column);
+        // A value longer than a line or of several lines is shown as the grid's popup shows it: a line
+        // would join its lines and cut it short.
+        const bool multiLine =
+            largeText || (!blob && ResultsetCellDelegate::needsPopupEditor(value.toString()));
         const qint64 type = multiLine ? InputPanelControllerField::LargeText
                             : blob    ? InputPanelControllerField::Blob
                                       : InputPanelControllerField::Text;

@@ -75,6 +75,14 @@ QWidget *ResultsetCellDelegate::createEditor(QWidget *parent, const QStyleOption
     return editor;
 }
 
+void ResultsetCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                         const QModelIndex &index) const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->isModified())
+        return;
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 void ResultsetCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);

@@ -9,10 +9,11 @@ class QMenu;
 // Draws and edits the grid's data cells. NULL shows as a dimmed "NULL", apart from an empty text; a cell
 // whose typed value the database refused is framed in red; the current cell is framed while the grid has
 // the keyboard. Editing starts only where the grid allows it (asked when the editor would open), in place
-// for a value of one short line and in the grid's popup editor for a longer one; the
-// delegate remembers whether the edit ended with Return, which moves on a row, and hands Tab and
-// Shift+Tab in an editor to the grid, which moves to the next or previous cell. The editor's context
-// menu holds the standard text commands and the grid's own items for the cell.
+// for a value of one short line and in the grid's popup editor for a longer one; a cell is written only
+// when a key changed its editor's text. The delegate remembers whether the edit ended with Return, which
+// moves on a row, and hands Tab and Shift+Tab in an editor to the grid, which moves to the next or
+// previous cell. The editor's context menu holds the standard text commands and the grid's own items for
+// the cell.
 class ResultsetCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
                           const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // Hands the editor's text to the cell only when the user changed it: a value opened and left is
+    // never written.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     // Adds the grid's items to the context menu of an editor.
     void setEditorMenuItems(MenuItems items) { menuItems_ = std::move(items); }
     // Tab (forward) or Shift+Tab ended an edit: its text is handed over and the editor closed first.

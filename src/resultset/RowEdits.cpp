@@ -101,7 +101,11 @@ void RowEdits::showEditRefusal(const QString &columnName, qint64 row) const
     StatusManager *status = connection_.statusManager().get();
     if (!resultset || !status || connection_.vornRoot()->reserved() || !fitsRow(row))
         return;
-    if (const QString reason = resultset->editRefusalReason(columnName, qint32(row)); !reason.isEmpty())
+    // A result that cannot be edited at all says why: a view, a table without a primary key, ...
+    const QString reason = resultset->readOnly()
+                               ? StatusManager::readOnlyReasonFor(resultset->readOnlyReason())
+                               : resultset->editRefusalReason(columnName, qint32(row));
+    if (!reason.isEmpty())
         status->setConnectionStatus(reason);
 }
 

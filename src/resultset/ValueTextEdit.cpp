@@ -125,11 +125,16 @@ QString ValueTextEdit::valueBetween(int from, int to) const
 
 void ValueTextEdit::keyPressEvent(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((enter && modifiers == Qt::NoModifier) || event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     // A key typed while the value is laid in acts on the whole value.
     if (isFilling())
         fillSlice(std::numeric_limits<qsizetype>::max());
-    if (!isReadOnly() && (event->matches(QKeySequence::InsertParagraphSeparator) ||
-                          event->matches(QKeySequence::InsertLineSeparator))) {
+    if (enter && !isReadOnly() && modifiers == Qt::ShiftModifier) {
         // A typed line break is a line feed, whatever break the line had.
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
@@ -138,6 +143,10 @@ void ValueTextEdit::keyPressEvent(QKeyEvent *event)
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
+        return;
+    }
+    if (enter) {
+        event->ignore();
         return;
     }
     stepOverSeam(event);

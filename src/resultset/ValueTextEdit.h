@@ -12,7 +12,9 @@ class QTextCursor;
 // a long line is shown in pieces that continue each other, so that showing it or typing in it lays out
 // one piece, not the whole line. Copying, deleting and moving across such a seam behave as in one line.
 // A long value is laid in while the event loop turns, its first lines at once; a key pressed before it
-// is whole lays in the rest first. Main thread.
+// is whole lays in the rest first. Return and Escape are not the text's own: they go on to the window
+// the editor sits in (which closes or ends it), so that opening a value and leaving it changes nothing;
+// Shift+Return starts a new line. Main thread.
 class ValueTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     // The value as shown and edited; while it is being laid in, the value given.
     QString value() const;
     bool isFilling() const { return filling_.isActive(); }
+    // Whether the user changed the value since it was given (undoing every change turns it back).
+    bool changed() const { return !isFilling() && document()->isModified(); }
     void setEditable(bool editable);
 
 protected:

@@ -595,6 +595,11 @@ QString StatusManager::readOnlyReason() const
     QString code;
     if (!readOnlyReasonCode(&code))
         return QString();
+    return readOnlyReasonFor(code);
+}
+
+QString StatusManager::readOnlyReasonFor(const QString &code)
+{
     return QCoreApplication::translate("resultset", readOnlyTextFor(code).reason);
 }
 

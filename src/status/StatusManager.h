@@ -116,6 +116,8 @@ public:
     bool resultsetLoadFailed() const;
     QString readOnlyReason() const;
     QString extendedReadOnlyReason() const;
+    // The short text of a result's read-only reason code ("VIEW", "NOPRIMARY", ...).
+    static QString readOnlyReasonFor(const QString &code);
 
 private:
     struct Shared;

@@ -2,6 +2,7 @@
 #include "resultset/InputPanelController.h"
 #include "WaitFor.h"
 #include "resultset/ParameterInputController.h"
+#include "resultset/ValueTextEdit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -155,6 +156,37 @@ TEST_F(InputPanelControllerTest, TypingGoesIntoTheFirstFieldAndReturnEndsWithIt)
         EXPECT_EQ(values, expected);
         EXPECT_FALSE(panel.window()->isVisible());
     }
+}
+
+// A field nobody typed in hands back the value it was given, every line end as it was; Return ends the
+// sheet also from a field of several lines, where Shift+Return starts a new line.
+TEST_F(InputPanelControllerTest, FieldsNobodyTypedInKeepTheirValuesExactly)
+{
+    const QString lines = QStringLiteral("l1\r\nl2\rl3\u2029l4\u2028l5\u00a0");
+    const QString line = QString(40000, u'x');
+    InputPanelController panel;
+    QStringList values;
+    panel.setCancelButtonTitle("Cancel");
+    panel.setDefaultButtonAction([&](InputPanelController *p) {
+        for (const auto &field : p->getFields())
+            values << field->value().toString();
+    });
+    panel.addField(InputPanelControllerField::fieldWithName("lines", 2, lines));
+    panel.addField(InputPanelControllerField::fieldWithName("long", 0, line));
+    panel.addField(InputPanelControllerField::fieldWithName("typed", 2, lines));
+    panel.runPanelOnWindow(&window_);
+    ASSERT_WAIT_FOR(panel.window()->isVisible() && QApplication::activeWindow() == panel.window());
+    auto *typed = qobject_cast<ValueTextEdit *>(panel.getFields()[2]->inputField());
+    ASSERT_NE(typed, nullptr);
+    ASSERT_WAIT_FOR(!typed->isFilling());
+    typed->setFocus();
+    QTest::keyClick(typed, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(typed, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(typed, "z");
+    panel.getFields()[0]->inputField()->setFocus();
+    QTest::keyClick(panel.getFields()[0]->inputField(), Qt::Key_Return);
+    EXPECT_FALSE(panel.window()->isVisible());
+    EXPECT_EQ(values, QStringList({lines, line, lines + "\nz"}));
 }
 
 TEST_F(InputPanelControllerTest, ReadOnlyFieldsCannotBeChanged)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 
@@ -120,9 +121,9 @@ TEST_F(ValueTextEditTest, TypedAndPastedBreaksAreKeptAndOthersStay)
 {
     const QString value = QStringLiteral("one\rtwo\r\nthree ") + emoji;
     ASSERT_NO_FATAL_FAILURE(show(value));
-    // Return inside the line that follows a CR: the new break is a line feed, the CR stays.
+    // Shift+Return inside the line that follows a CR: the new break is a line feed, the CR stays.
     placeCaret(QStringLiteral("one\rt").size());
-    QTest::keyClick(&edit_, Qt::Key_Return);
+    QTest::keyClick(&edit_, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(edit_.value(), QStringLiteral("one\rt\nwo\r\nthree ") + emoji);
     edit_.undo();
     EXPECT_EQ(edit_.value(), value);
@@ -139,6 +140,41 @@ TEST_F(ValueTextEditTest, TypedAndPastedBreaksAreKeptAndOthersStay)
     QTest::keyClick(&edit_, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&edit_, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), value + pasted);
+}
+
+// Return and Escape end the editing in the window around the editor: the value opened and left is
+// untouched, even while a long one is still laid in. Shift+Return starts a new line.
+TEST(ValueTextEditKeysTest, ReturnAndEscapeAreTheWindowsAndShiftReturnStartsALine)
+{
+    struct Window : QWidget {
+        int keys = 0;
+        void keyPressEvent(QKeyEvent *) override { ++keys; }
+    } window;
+    auto *edit = new ValueTextEdit(&window);
+    window.resize(360, 200);
+    window.show();
+    const QString value = "l1\r\nl2";
+    edit->setValue(value);
+    ASSERT_WAIT_FOR(!edit->isFilling());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(edit, key);
+    EXPECT_EQ(window.keys, 3) << "each key went on to the window";
+    EXPECT_EQ(edit->value(), value);
+    EXPECT_FALSE(edit->changed());
+
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(edit->value(), value + "\n");
+    EXPECT_TRUE(edit->changed());
+    edit->undo();
+    EXPECT_FALSE(edit->changed()) << "undone to the value given";
+
+    const QString longValue = longLine("lorem ipsum \r\n", 1 << 20);
+    edit->setValue(longValue);
+    ASSERT_TRUE(edit->isFilling());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(edit->isFilling()) << "Return does not wait for the rest of the value";
+    EXPECT_EQ(edit->value(), longValue);
+    EXPECT_FALSE(edit->changed());
 }
 
 TEST_F(ValueTextEditTest, AKeyPressedWhileALongValueIsLaidInIsNotLost)
