@@ -78,7 +78,8 @@ QWidget *ResultsetCellDelegate::createEditor(QWidget *parent, const QStyleOption
 void ResultsetCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                          const QModelIndex &index) const
 {
-    if (auto *line = qobject_cast<QLineEdit *>(editor); line && !line->isModified())
+    if (auto *line = qobject_cast<QLineEdit *>(editor);
+        line && !line->isModified() && line->text() == index.data(Qt::EditRole).toString())
         return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -32,8 +32,8 @@ public:
                           const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-    // Hands the editor's text to the cell only when the user changed it: a value opened and left is
-    // never written.
+    // Hands the editor's text to the cell only when it was changed: a value opened and left is never
+    // written.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     // Adds the grid's items to the context menu of an editor.
     void setEditorMenuItems(MenuItems items) { menuItems_ = std::move(items); }
