@@ -292,11 +292,13 @@ TEST_P(DdlAssistantTest, TheColumnPageSaysWhatAColumnLacksBeforeItCanBeAdded)
     const QString integer = typeLike("INTEGER|INT");
     addColumn(columns, "id", integer);
     QString needsSize;
-    for (const QString &type : assistantClient->types())
+    for (const QString &type : assistantClient->types()) {
         if (assistantClient->requireSize(type) && needsSize.isEmpty())
             needsSize = type;
-    if (GetParam() == "MySQL")
+    }
+    if (GetParam() == "MySQL") {
         EXPECT_EQ(needsSize, "VARCHAR");
+    }
     struct Case {
         QString name;
         QString type;

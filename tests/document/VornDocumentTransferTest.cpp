@@ -18,6 +18,7 @@
 #include "transfer/ExportStatusViewController.h"
 #include "transfer/ExportViewController.h"
 #include "transfer/ImportController.h"
+#include "transfer/ImportDetectWait.h"
 #include "transfer/ImportInitialViewController.h"
 #include "transfer/ImportStatusViewController.h"
 #include "transfer/ImportViewController.h"
