@@ -104,7 +104,6 @@ TEST_F(AuxiliaryWindowsUnderXTest, TheImportAssistantKeepsOneSizeAndTakesTheTabl
     // With the file and the tab's table chosen, Next may be used.
     ASSERT_WAIT_FOR(shot(forward) != disabledForward);
     ASSERT_TRUE(desktop.handledEvents(assistant));
-    const QImage enabledForward = shot(forward);
     save("import-source");
     // From Select File… to the table's pop-up, where Return goes to the window's Next.
     ASSERT_TRUE(desktop.key("Tab"));
@@ -118,8 +117,9 @@ TEST_F(AuxiliaryWindowsUnderXTest, TheImportAssistantKeepsOneSizeAndTakesTheTabl
         const QImage before = shot(desktop.windowGeometry(assistant));
         ASSERT_TRUE(desktop.key("Return"));
         ASSERT_WAIT_FOR(shot(desktop.windowGeometry(assistant)) != before);
-        // The page has read what it shows once Next may be used again, where it was.
-        ASSERT_WAIT_FOR_MS(!page.nextComes || shot(forward) == enabledForward ||
+        // The page has read what it shows once Next no longer looks disabled where it was (its look as
+        // the default button differs from page to page).
+        ASSERT_WAIT_FOR_MS(!page.nextComes || shot(forward) != disabledForward ||
                                desktop.windowGeometry(assistant) != first,
                            30000);
         ASSERT_TRUE(desktop.handledEvents(assistant));

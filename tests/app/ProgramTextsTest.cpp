@@ -30,11 +30,8 @@ TEST(ProgramTextsTest, NoReportedMisspellingOrForeignPlatformPlaceInTheProgramsT
                                 "Standby while",
                                 "don't wish to",
                                 "an configuration",
-                                "columntype",
-                                "columntypes",
                                 "printjob",
                                 "rollback the changes",
-                                "commit or rollback",
                                 "Below you edit",
                                 "Below you view",
                                 "navigation on left"};

@@ -4,6 +4,7 @@
 // transaction of the dump's own), a materialized view and grants runs to its end and leaves what psql -f
 // leaves, in both of pg_dump's forms.
 #include "EditorBackendFixture.h"
+#include "ServerTools.h"
 #include "client/SqlConnectionClient.h"
 
 #include <QProcess>
@@ -17,28 +18,12 @@ namespace
 class SQLEditorScriptTransactionTest : public EditorBackendTest
 {
 protected:
-    // A tool's standard output; a failure names the tool and what it said.
+    // A PostgreSQL tool on the test server; a failure names the tool and what it said.
     ::testing::AssertionResult tool(const QString &program, const QStringList &arguments, QString *output,
                                     const QString &input = {}) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PGPASSWORD", target().password);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program, QStringList{"-h", target().server, "-p", target().port, "-U", target().user,
-                                           "-d", target().database} +
-                                   arguments);
-        if (!process.waitForStarted())
-            return ::testing::AssertionFailure() << program.toStdString() << " did not start";
-        process.write(input.toUtf8());
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000))
-            return ::testing::AssertionFailure() << program.toStdString() << " did not finish";
-        *output = QString::fromUtf8(process.readAllStandardOutput());
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            return ::testing::AssertionFailure()
-                   << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return ::testing::AssertionSuccess();
+        const ServerTools tools{target()};
+        return toolOutput(program, tools.postgreSQL() + arguments, output, input, tools.environment());
     }
     ::testing::AssertionResult psql(const QString &script, QString *output = nullptr) const
     {

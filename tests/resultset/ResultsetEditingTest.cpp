@@ -123,7 +123,8 @@ TEST_F(ResultsetEditingTest, RemovingWhileAddingDropsOnlyTheNewRow)
     EXPECT_EQ(shown(), stored());
 }
 
-TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyAndLargeObjectsEmpty)
+// A copy leaves the key for the user to give and keeps the binary values of the row it copies.
+TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyEmptyAndKeepsItsBinaryValues)
 {
     ASSERT_TRUE(model_->largeObjects().loadBlob("data", QCoreApplication::applicationFilePath(), 4));
     EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 4));
@@ -136,7 +137,7 @@ TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyAndLargeObjectsEmpty)
     model_->rowEdits().setValueOfColumn("id", 4, "40");
     ASSERT_TRUE(model_->shouldEndEdit());
     EXPECT_EQ(model_->objectValueForColumn("id", 4).toString(), "40");
-    EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 4));
+    EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 4));
     EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 5));
     EXPECT_EQ(stored().last(), "40:n4");
 }

@@ -258,7 +258,8 @@ TEST_P(ExportControllerTest, AFailedRunRemovesItsTemporaryFileAndSaysWhy)
         QString why;
     };
     const Case cases[] = {
-        {"the rows cannot be written", true, QString(), "The export could not write the file"},
+        {"the rows cannot be written", true, QString(),
+         "The export could not be written in the temporary folder"},
         {"the destination refuses the file", false, "/sys/vorn-people.csv",
          "You don't have permission to write in /sys."},
     };
