@@ -3,7 +3,6 @@
 #include "transfer/ImportColumnMappingTableModel.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
-#include "transfer/ImportPageRoom.h"
 #include "transfer/ImportPreviewViewController.h"
 #include "transfer/ImportUtils.h"
 
@@ -68,10 +67,9 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
 
     auto *form = new QFormLayout;
     sourceColumn_ = new QLabel;
-    ImportPageRoom::givenWidth(sourceColumn_);
     form->addRow(text("Source column:"), sourceColumn_);
     targetColumn_ = new QComboBox;
-    ImportPageRoom::givenWidth(targetColumn_);
+    targetColumn_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(text("Table column:"), targetColumn_);
     sourceType_ = new QComboBox;
     sourceType_->addItem(ImportUtils::imageForLetter(TypeCodes[0]), text("Text"));
@@ -80,7 +78,7 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
     form->addRow(text("Type:"), sourceType_);
     sourceFormatLabel_ = new QLabel(text("Format:"));
     sourceFormat_ = new QComboBox;
-    ImportPageRoom::givenWidth(sourceFormat_);
+    sourceFormat_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(sourceFormatLabel_, sourceFormat_);
     sourceCustomFormatLabel_ = new QLabel(text("Custom format:"));
     sourceCustomFormat_ = new QLineEdit;

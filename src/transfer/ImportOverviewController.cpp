@@ -2,7 +2,6 @@
 
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
-#include "transfer/ImportPageRoom.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,7 +23,6 @@ ImportOverviewController::ImportOverviewController()
     for (QLabel **label : {&sourceDestination_, &format_, &options_}) {
         *label = new QLabel;
         (*label)->setWordWrap(true);
-        ImportPageRoom::givenWidth(*label);
         (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(*label);
     }

@@ -4,7 +4,6 @@
 #include "transfer/ImportEmbeddedPreview.h"
 #include "transfer/ImportEncoding.h"
 #include "transfer/ImportFixedWidths.h"
-#include "transfer/ImportPageRoom.h"
 #include "transfer/ImportPreviewViewController.h"
 
 #include <QButtonGroup>
@@ -59,7 +58,7 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     auto *general = new QGridLayout;
     general->addWidget(new QLabel(text("Encoding:")), 0, 0);
     encoding_ = new QComboBox;
-    ImportPageRoom::givenWidth(encoding_);
+    encoding_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     general->addWidget(encoding_, 0, 1);
     headers_ = new QCheckBox(text("First row contains column names"));
     general->addWidget(headers_, 1, 0, 1, 2);
@@ -109,7 +108,7 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     auto *fixed = new QHBoxLayout(fixedWidthOptions_);
     fixed->addWidget(new QLabel(text("Column:")));
     fixedColumns_ = new QComboBox;
-    ImportPageRoom::givenWidth(fixedColumns_);
+    fixedColumns_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fixed->addWidget(fixedColumns_);
     fixed->addWidget(new QLabel(text("Width:")));
     fixedWidth_ = new QSpinBox;

@@ -2,7 +2,6 @@
 
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
-#include "transfer/ImportPageRoom.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +26,7 @@ ImportXLSXSourceInterpretationViewController::ImportXLSXSourceInterpretationView
     auto *layout = new QVBoxLayout(view);
     auto *form = new QFormLayout;
     sheetNames_ = new QComboBox;
-    ImportPageRoom::givenWidth(sheetNames_);
+    sheetNames_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     form->addRow(text("Sheet:"), sheetNames_);
     skipFirstLines_ = new QSpinBox;
     skipFirstLines_->setRange(0, 1000000);
