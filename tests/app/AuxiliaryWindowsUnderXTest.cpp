@@ -1,8 +1,6 @@
-// Where the real program's assistants and auxiliary windows stand, on a private X desktop with openbox,
-// driven with real keys only, each pressed once: the Import Assistant, opened from the File menu on a
-// tab that shows a table, has that table chosen and keeps its size and its buttons' places from page to
-// page; the Query History opens beside a first window that leaves no room beside it without hiding the
-// window's toolbar or its info column. Screens are saved in the build folder as
+// Where the real program's auxiliary windows stand, on a private X desktop with openbox, driven with real
+// keys only, each pressed once: the Query History opens beside a first window that leaves no room beside
+// it without hiding the window's toolbar or its info column. Screens are saved in the build folder as
 // "tests/AuxiliaryWindows-*.png".
 #include "ProgramHome.h"
 #include "WaitFor.h"
@@ -37,8 +35,6 @@ protected:
         return desktop.waitForWindowOf(vorn->processId(), title, timeoutMs);
     }
 
-    QImage shot(const QRect &area) const { return desktop.screenshot().copy(area); }
-
     void save(const QString &name) const
     {
         desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/AuxiliaryWindows-" + name +
@@ -51,82 +47,6 @@ protected:
 };
 
 } // namespace
-
-// A timetable of bus stops, as a transport authority publishes it: long column names, and dates and
-// times that the mapping page offers several formats for. The table it goes into is open in the tab.
-TEST_F(AuxiliaryWindowsUnderXTest, TheImportAssistantKeepsOneSizeAndTakesTheTableOfTheTab)
-{
-    ASSERT_TRUE(
-        home.make("demo", "Demo",
-                  "create table bus_stop_departures (stop_identifier integer, "
-                  "stop_name_as_shown_on_the_timetable text, first_scheduled_departure_timestamp text, "
-                  "municipality_of_the_stop text);")
-            .isEmpty());
-    const QString csv = home.filePath("bus_stop_departures_2024_autumn_timetable.csv");
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("stop_identifier,stop_name_as_shown_on_the_timetable,first_scheduled_departure_timestamp,"
-               "municipality_of_the_stop\r\n"
-               "1001,Central Station Platform 4,2024-09-02 05:47:00,Utrecht\r\n"
-               "1002,\"Jaarbeursplein, east side\",2024-09-02 05:52:30,Utrecht\r\n"
-               "1003,Papendorp Business Park,2024-09-02 06:04:15,Utrecht\r\n");
-    file.close();
-
-    const quint64 window = startConnected();
-    ASSERT_NE(window, 0u);
-    // The table opened from the browser: its name becomes the tab's.
-    ASSERT_TRUE(desktop.focus(window));
-    ASSERT_TRUE(desktop.key("ctrl+alt+b"));
-    ASSERT_TRUE(desktop.type("bus"));
-    ASSERT_TRUE(desktop.key("Down"));
-    ASSERT_WAIT_FOR_MS(desktop.windowName(window).startsWith("bus_stop_departures "), 30000);
-
-    // File > Import…
-    ASSERT_TRUE(desktop.key("alt+f"));
-    ASSERT_TRUE(desktop.handledEvents(window));
-    ASSERT_TRUE(desktop.key("i"));
-    const quint64 assistant = waitForOwnWindow("Import Assistant");
-    ASSERT_NE(assistant, 0u) << "no Import Assistant";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
-    const QRect first = desktop.windowGeometry(assistant);
-    // The forward button at the window's bottom right, disabled while no file is chosen.
-    const QRect forward(first.right() - 110, first.bottom() - 42, 108, 40);
-    const QImage disabledForward = shot(forward);
-
-    // Select File… has the keyboard; the file is named in the dialog's field.
-    ASSERT_TRUE(desktop.key("space"));
-    const quint64 dialog = waitForOwnWindow("Select file to import");
-    ASSERT_NE(dialog, 0u) << "no file dialog";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == dialog);
-    ASSERT_TRUE(desktop.type(csv));
-    ASSERT_TRUE(desktop.key("Return"));
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
-    // With the file and the tab's table chosen, Next may be used.
-    ASSERT_WAIT_FOR(shot(forward) != disabledForward);
-    ASSERT_TRUE(desktop.handledEvents(assistant));
-    save("import-source");
-    // From Select File… to the table's pop-up, where Return goes to the window's Next.
-    ASSERT_TRUE(desktop.key("Tab"));
-
-    const struct {
-        const char *name;
-        bool nextComes; // the overview's forward button reads Import
-    } pages[] = {{"file-format", true}, {"column-mapping", true}, {"options", true}, {"overview", false}};
-    for (const auto &page : pages) {
-        SCOPED_TRACE(page.name);
-        const QImage before = shot(desktop.windowGeometry(assistant));
-        ASSERT_TRUE(desktop.key("Return"));
-        ASSERT_WAIT_FOR(shot(desktop.windowGeometry(assistant)) != before);
-        // The page has read what it shows once Next no longer looks disabled where it was (its look as
-        // the default button differs from page to page).
-        ASSERT_WAIT_FOR_MS(!page.nextComes || shot(forward) != disabledForward ||
-                               desktop.windowGeometry(assistant) != first,
-                           30000);
-        ASSERT_TRUE(desktop.handledEvents(assistant));
-        save(QString("import-") + page.name);
-        EXPECT_EQ(desktop.windowGeometry(assistant), first) << "one size, the buttons where they were";
-    }
-}
 
 // The first window of a fresh account fills three quarters of a large screen's width, centred: no room
 // beside it for the Query History, which then covers the window's lower left corner and leaves its

@@ -2,7 +2,6 @@
 // what the database's own client leaves: the dumps are written in the test from small databases with
 // triggers, views, checks and odd names, and the outcome is read back with the database's own tools.
 #include "EditorBackendFixture.h"
-#include "ServerTools.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +10,27 @@
 
 namespace
 {
+
+// A tool's standard output; a failure names the tool and what it said.
+::testing::AssertionResult
+toolOutput(const QString &program, const QStringList &arguments, QString *output, const QString &input = {},
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return ::testing::AssertionFailure() << program.toStdString() << " did not start";
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return ::testing::AssertionFailure() << program.toStdString() << " did not finish";
+    *output = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return ::testing::AssertionFailure()
+               << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 class SQLEditorDumpScriptTest : public EditorBackendTest
 {
