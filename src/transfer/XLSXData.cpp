@@ -227,25 +227,23 @@ void XLSXData::startCell(const char **attributes)
                 : given == "inlineStr" ? CellType::Inline
                                        : CellType::Other;
     }
-    const int kind =
-        type_ == CellType::Number && styles_ ? dateKindOfStyle(XLSXXmlStream::attribute(attributes, "s")) : 0;
-    dateStyle_ = kind != 0;
-    dayStyle_ = kind == 2;
+    dateStyle_ =
+        type_ == CellType::Number && styles_ && styleIsDate(XLSXXmlStream::attribute(attributes, "s"));
 }
 
-int XLSXData::dateKindOfStyle(std::string_view style)
+bool XLSXData::styleIsDate(std::string_view style)
 {
     int position = 0;
     const auto [end, error] = std::from_chars(style.data(), style.data() + style.size(), position);
     if (error != std::errc() || end != style.data() + style.size() || style.empty() || position < 0 ||
         position > 100000)
-        return styles_->isDate(text(style)) ? 1 : 0;
+        return styles_->isDate(text(style));
     if (size_t(position) >= dateStyles_.size())
         dateStyles_.resize(size_t(position) + 1, -1);
     signed char &known = dateStyles_[size_t(position)];
     if (known < 0)
-        known = !styles_->isDateStyle(position) ? 0 : styles_->isDayStyle(position) ? 2 : 1;
-    return known;
+        known = styles_->isDateStyle(position) ? 1 : 0;
+    return known == 1;
 }
 
 void XLSXData::characters(std::string_view text)
@@ -328,10 +326,6 @@ QString XLSXData::cellText()
                 error == std::errc() && end == digits.data() + digits.size()
                     ? XLSXSerialDate::wallClockForSerial(serial, date1904_)
                     : XLSXSerialDate::wallClockForSerial(text(value_), date1904_);
-            // A day shown alone is the day's ISO text, as the sheet's program shows it; a time the
-            // format hides is kept.
-            if (wallClock && dayStyle_ && wallClock->msecs == 0)
-                return wallClock->day.toString(Qt::ISODate);
             if (wallClock)
                 return XLSXSerialDate::importText(*wallClock);
         }
