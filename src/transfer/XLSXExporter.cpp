@@ -284,12 +284,10 @@ void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, 
                               : XLSXSerialDate::serialForDateTime(QDateTime(moment->date, time, Qt::UTC));
     if (!serial) {
         // What no serial names unambiguously (a day before 1900-03-01, which spreadsheet programs read
-        // a day apart) or cannot hold (microseconds) is the ISO text of its type: a day alone for a
-        // date, the fraction's digits only where it has any.
-        ImportMoment written = *moment;
-        while (written.fraction.endsWith(u'0'))
-            written.fraction.chop(1);
-        appendTextCell(row, reference, column, written.isoText());
+        // a day apart) or cannot hold (microseconds) is text in the very form the import reads date
+        // cells in, so that the column reads back as one.
+        appendTextCell(row, reference, column,
+                       XLSXSerialDate::importText(moment->date, time, moment->fraction));
         return;
     }
     const int style = time.msecsSinceStartOfDay() == 0 ? dateStyle

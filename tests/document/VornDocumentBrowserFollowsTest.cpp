@@ -427,6 +427,9 @@ TEST_P(VornDocumentBrowserFollowsTest, TheBrowserShowsTheSchemaTheUsersOwnStatem
     ASSERT_NE(document->roles().browserRouting().selectedSchema(), schema);
 
     ASSERT_NO_FATAL_FAILURE(runInEditor(postgres() ? "SET search_path TO " + schema : "USE " + schema));
+    // Inside the user's transaction the session asks the server nothing until a statement of the user's
+    // has read (a SET TRANSACTION may still follow); the next query lets it ask.
+    ASSERT_NO_FATAL_FAILURE(runInEditor("SELECT 1"));
     ASSERT_WAIT_FOR_EQ(document->roles().browserRouting().selectedSchema(), schema);
     waitForIdle();
     EXPECT_EQ(pane()->schemaSelection()->currentText(), schema);
