@@ -4,6 +4,17 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include <utility>
+
+KeychainWaitDialog::KeychainWaitDialog()
+{
+    lastActive_ = QGuiApplication::focusWindow();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &focusWatch_, [this](QWindow *window) {
+        if (window && (!dialog_ || window != dialog_->windowHandle()))
+            lastActive_ = window;
+    });
+}
+
 KeychainWaitDialog::~KeychainWaitDialog()
 {
     hide();
@@ -12,7 +23,15 @@ KeychainWaitDialog::~KeychainWaitDialog()
 void KeychainWaitDialog::show(int boundSeconds, const std::function<void()> &stop)
 {
     hide();
-    dialog_ = new QProgressDialog(QApplication::activeWindow());
+    // A prompt of the desktop's may hold the keyboard already: the wait still belongs over the window
+    // the user was in.
+    returnTo_ = lastActive_;
+    QWidget *front = QApplication::activeWindow();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!front && returnTo_ && window->windowHandle() == returnTo_)
+            front = window;
+    }
+    dialog_ = new QProgressDialog(front);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setWindowTitle(QCoreApplication::applicationName());
@@ -42,5 +61,19 @@ void KeychainWaitDialog::hide()
     // Closing cancels and rejects the dialog: by now nobody is to hear of that.
     QObject::disconnect(dialog, &QProgressDialog::canceled, dialog, nullptr);
     QObject::disconnect(dialog, &QDialog::rejected, dialog, nullptr);
+    const bool hadKeyboard = dialog->isActiveWindow();
     dialog->close();
+    returnTheKeyboard(hadKeyboard);
+}
+
+// Where the wait or a prompt of the desktop's held the keyboard, closing them leaves it to whatever
+// the window manager picks, now and then nothing: it goes back to the user's window. A window the
+// user moved to meanwhile keeps it.
+void KeychainWaitDialog::returnTheKeyboard(bool dialogHadIt)
+{
+    QWindow *window = std::exchange(returnTo_, nullptr);
+    if (!window || !window->isVisible())
+        return;
+    if (dialogHadIt || !QGuiApplication::focusWindow())
+        window->requestActivate();
 }

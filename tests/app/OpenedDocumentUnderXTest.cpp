@@ -169,7 +169,9 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
     if (foreignPrompt()) {
         ASSERT_TRUE(desktop.key("Escape"));
     }
-    ASSERT_WAIT_FOR_MS(desktop.focusedWindow() == window, 10000);
+    VORN_WAIT_UNTIL(desktop.focusedWindow() == window, 10000);
+    ASSERT_TRUE(desktop.focusedWindow() == window)
+        << "the keyboard is in \"" << desktop.windowName(desktop.focusedWindow()).toStdString() << "\"";
 
     EXPECT_TRUE(typeAndRun("create temporary table panelled (x int)")) << home.logs().toStdString();
 }

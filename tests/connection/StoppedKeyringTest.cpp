@@ -85,7 +85,8 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(controller->view());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         controller->setSelectedConnection(controller->model().allConnections().first());
     }
 
@@ -112,8 +113,11 @@ protected:
         return seen;
     }
 
+    // The wait over, the keyboard is back in the window the connect started from.
     void expectPasswordForm()
     {
+        VORN_WAIT_UNTIL(QApplication::activeWindow() == &window, 5000);
+        EXPECT_EQ(QApplication::activeWindow(), &window) << "the keyboard is back in the window";
         EXPECT_EQ(controller->mode(), ConnectionViewController::Mode::Edit);
         EXPECT_TRUE(controller->editor().connectsOnSave()) << "the form asks for the password to connect";
         EXPECT_TRUE(controller->passwordField()->text().isEmpty());
