@@ -222,6 +222,48 @@ TEST_P(BackendUserTransactionTest, AScriptsOwnBeginRunsInAutoCommitMode)
     }
 }
 
+// In auto-commit mode the transaction a script's own BEGIN opened is the user's as in manual commit: it
+// shows as open, and the program's Commit and Rollback end it. A statement that ends it (the script's
+// COMMIT, MariaDB's DDL) leaves nothing open.
+TEST_P(BackendUserTransactionTest, AScriptsOwnTransactionInAutoCommitModeIsShownAndEndedByTheProgram)
+{
+    root = connectedClient(1);
+    ASSERT_TRUE(root);
+    const QString count = "SELECT COUNT(*) FROM " + table;
+    struct Ending {
+        const char *name;
+        std::function<BackendOutcome()> end;
+        QString rowsAfter;
+    };
+    const Ending endings[] = {
+        {"Commit", [&] { return root->commit(); }, "3"},
+        {"Rollback", [&] { return root->rollback(); }, "3"},
+    };
+    int next = 3;
+    for (const Ending &ending : endings) {
+        SCOPED_TRACE(ending.name);
+        ASSERT_TRUE(root->run("BEGIN"));
+        ASSERT_TRUE(root->run(QString("INSERT INTO %1 VALUES (%2, 'x')").arg(table).arg(next)));
+        EXPECT_TRUE(root->transactionOpen());
+        EXPECT_EQ(valueOf(*observer, count), QString::number(next - 1)) << "nothing committed yet";
+        const BackendOutcome ended = ending.end();
+        EXPECT_TRUE(ended.successful) << ended.errorMessage.toStdString();
+        EXPECT_FALSE(root->transactionOpen());
+        EXPECT_EQ(valueOf(*observer, count), ending.rowsAfter);
+        ++next;
+    }
+
+    ASSERT_TRUE(root->run("BEGIN"));
+    ASSERT_TRUE(root->run("COMMIT"));
+    EXPECT_FALSE(root->transactionOpen()) << "the script's COMMIT ended it";
+    if (GetParam() == "MySQL") {
+        ASSERT_TRUE(root->run("BEGIN"));
+        ASSERT_TRUE(root->run("CREATE TABLE ut_committing (id INTEGER)"));
+        EXPECT_FALSE(root->transactionOpen()) << "the DDL committed it";
+        ASSERT_TRUE(root->run("DROP TABLE ut_committing"));
+    }
+}
+
 // A grid write that fails because the server ended the session leaves nothing to commit; a Commit
 // afterwards says the connection is lost instead of reporting success.
 TEST_P(BackendUserTransactionTest, ACommitOnALostConnectionSaysSo)

@@ -63,6 +63,20 @@ public final class Session {
     final VornConnectionMetaData metaData;
     final String defaultSchema;
     volatile List<String> schemas;
+    // In auto-commit mode the transaction the user's own BEGIN opened shows as the user's open transaction
+    // would in manual-commit mode, from its BEGIN on.
+    private void userBegins() {
+        userHoldsTransaction = true;
+        if (autoCommit && userTransactionSince == 0)
+            userTransactionSince = System.currentTimeMillis();
+    }
+
+    private void userEnds() {
+        userHoldsTransaction = false;
+        if (autoCommit)
+            userTransactionSince = 0;
+    }
+
     /** The schema unqualified names resolve to, as the server said last. */
     private volatile String currentSchema;
     /** The schema the backend switched to inside a transaction that has not ended yet; null otherwise. */
@@ -545,9 +559,10 @@ public final class Session {
      */
     void noteUserStatement(String type, String sql) {
         if (TransactionControl.opens(type))
-            userHoldsTransaction = true;
-        else if (StatementText.endsTransaction(type, sql))
-            userHoldsTransaction = false;
+            userBegins();
+        else if (StatementText.endsTransaction(type, sql)
+                 || StatementText.isDataDefinition(type) && dialect.dataDefinitionCommits())
+            userEnds();
         boolean fresh = snapshotPending || !dialect.transactionOpen(connection);
         snapshotPending = fresh && !dialect.statementTakesSnapshot(type, sql);
     }
@@ -723,6 +738,14 @@ public final class Session {
         limitSilence(true);
     }
 
+    // The driver in auto-commit mode knows of no transaction to end: the user's own BEGIN opened it, so it
+    // ends as the user would end it.
+    private void endUsersOwnTransaction(boolean commit) throws SQLException {
+        try (Statement statement = connection.createStatement()) {
+            statement.execute(commit ? "COMMIT" : "ROLLBACK");
+        }
+    }
+
     static final String ABORTED_TRANSACTION =
         "The transaction was ended by an error, so the database rolled it back: nothing was committed.";
 
@@ -747,12 +770,14 @@ public final class Session {
                 String message = cause == null ? ABORTED_TRANSACTION : ABORTED_TRANSACTION + "\n" + cause;
                 throw new SQLException(message, ABORTED_STATE);
             }
-            if (commit)
+            if (autoCommit)
+                endUsersOwnTransaction(commit);
+            else if (commit)
                 connection.commit();
             else
                 connection.rollback();
             transactionFailure = null;
-            userHoldsTransaction = false;
+            userEnds();
         } finally {
             limitSilence(true);
         }
@@ -929,7 +954,10 @@ public final class Session {
             remindedSince = System.currentTimeMillis();
     }
 
-    /** In manual-commit mode, whether a transaction a statement of the user's ran in is still open. */
+    /**
+     * Whether a transaction a statement of the user's ran in is still open: in manual-commit mode, or in
+     * auto-commit mode one the user's own BEGIN opened.
+     */
     boolean userTransactionOpen() {
         return userTransactionSince != 0 || dirtySince != 0;
     }

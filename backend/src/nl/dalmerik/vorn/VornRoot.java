@@ -369,10 +369,11 @@ public class VornRoot {
         requireConnection(current);
         current.run(connection -> {
             startAction(current);
-            boolean finished = !current.autoCommit && current.finishOpenResult();
+            boolean open = current.transactionOpen();
+            boolean finished = open && current.finishOpenResult();
             if (commit)
                 needsRefreshAfterCommit = finished;
-            if (!current.autoCommit)
+            if (open)
                 current.endTransaction(commit);
             current.transactionEnded();
             followSession(current, true, true);
