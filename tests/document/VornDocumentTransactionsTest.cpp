@@ -134,6 +134,21 @@ protected:
         return false;
     }
 
+    // The stock table, made anew with the rows given ("('a', 1), ...") when there are any.
+    void createStock(const QString &rows = {}, const QStringList &more = {})
+    {
+        QStringList statements{"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)"};
+        if (!rows.isEmpty())
+            statements << "INSERT INTO " + stockTable + " VALUES " + rows;
+        ASSERT_NO_FATAL_FAILURE(createTable(target_, stockTable, statements + more));
+    }
+
+    StatusManagerViewController *statusBar() const
+    {
+        return window->pane(VornTabbedWindowController::Pane::Status)
+            ->findChild<StatusManagerViewController *>();
+    }
+
     static constexpr int rowLimit = 10000;
 };
 
@@ -202,10 +217,7 @@ TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabas
 // the connection holds.
 TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncommittedWork)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        createTable(target_, stockTable,
-                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
-                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(createStock("('a', 1), ('b', 2)"));
     ASSERT_NO_FATAL_FAILURE(connect(0));
     ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
     const struct {
@@ -219,8 +231,7 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
              ASSERT_TRUE(write("b", "7"));
          }},
     };
-    auto *bar =
-        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    auto *bar = statusBar();
     ASSERT_NE(bar, nullptr);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -243,6 +254,31 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
     }
 }
 
+// In auto-commit mode the transaction a script's own BEGIN opened is shown and ended as the user's
+// transaction in manual-commit mode: the status bar says it is open, and the menu's Commit ends it (the
+// toolbar offers Commit and Rollback in manual-commit mode only).
+TEST_P(VornDocumentTransactionsTest, AScriptsOwnTransactionInAutoCommitModeIsShownAndCommitted)
+{
+    ASSERT_NO_FATAL_FAILURE(createStock("('a', 1)"));
+    ASSERT_NO_FATAL_FAILURE(connect(1));
+    auto *bar = statusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(runToEnd("BEGIN; UPDATE " + stockTable + " SET qty = 5 WHERE code = 'a';"));
+    BrowserController *browser = document->roles().browserController();
+    EXPECT_TRUE(browser->canCommit());
+    EXPECT_TRUE(browser->canCommitOrRollback());
+    ASSERT_WAIT_FOR(bar->uncommittedView()->isShown());
+    browser->commit();
+    ASSERT_NO_FATAL_FAILURE(waitForIdle());
+    ASSERT_WAIT_FOR(!bar->uncommittedView()->isShown());
+    EXPECT_FALSE(browser->canCommitOrRollback());
+    TestRootClient other;
+    ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
+    ASSERT_TRUE(other.execute("SELECT qty FROM " + stockTable + " WHERE code = 'a'"));
+    EXPECT_EQ(other.resultset()->rowValues(1).values().value(0).toString(), "5");
+    other.endConnection();
+}
+
 // A transaction of the user's that holds no change but a lock (a row read FOR UPDATE) is as visible as
 // one that changed rows: Commit and Rollback are offered, and the status bar says it is open and for how
 // long. It stays open while the program reads on its own, and only the user's Rollback ends it.
@@ -250,14 +286,10 @@ TEST_P(VornDocumentTransactionsTest, ATransactionHoldingOnlyALockIsShownAndOffer
 {
     if (GetParam() == "SQLite")
         GTEST_SKIP() << "SQLite locks no single row";
-    ASSERT_NO_FATAL_FAILURE(
-        createTable(target_, stockTable,
-                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
-                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(createStock("('a', 1), ('b', 2)"));
     ASSERT_NO_FATAL_FAILURE(connect(0));
     ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
-    auto *bar =
-        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    auto *bar = statusBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT * FROM " + stockTable + " WHERE code = 'a' FOR UPDATE"));
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable))); // the program's own read
@@ -294,10 +326,8 @@ TEST_P(VornDocumentTransactionsTest, RollbackRunsNoStatementAgain)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "a query that writes through a function";
-    ASSERT_NO_FATAL_FAILURE(createTable(
-        target_, stockTable,
-        {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
-         "CREATE OR REPLACE FUNCTION tx_doc_add() RETURNS integer LANGUAGE sql AS $$ INSERT INTO " +
+    ASSERT_NO_FATAL_FAILURE(createStock(
+        {}, {"CREATE OR REPLACE FUNCTION tx_doc_add() RETURNS integer LANGUAGE sql AS $$ INSERT INTO " +
              stockTable + " VALUES ('f', 1) RETURNING qty $$"}));
     ASSERT_NO_FATAL_FAILURE(connect(0));
     StatusManager &status = *document->session().statusManager;
@@ -330,10 +360,7 @@ TEST_P(VornDocumentTransactionsTest, RollbackRunsNoStatementAgain)
 // work commits.
 TEST_P(VornDocumentTransactionsTest, AFailedStatementKeepsTheEarlierWorkAndSaysSo)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        createTable(target_, stockTable,
-                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
-                     "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
+    ASSERT_NO_FATAL_FAILURE(createStock("('a', 1), ('b', 2)"));
     ASSERT_NO_FATAL_FAILURE(connect(0));
     ASSERT_NO_FATAL_FAILURE(runToEnd("UPDATE " + stockTable + " SET qty = 3 WHERE code = 'a'"));
     ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT * FROM tx_doc_missing"));
@@ -360,13 +387,9 @@ TEST_P(VornDocumentTransactionsTest, ATransactionAFailureEndedOffersOnlyRollback
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL ends a transaction at a failure";
-    ASSERT_NO_FATAL_FAILURE(
-        createTable(target_, stockTable,
-                    {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER)",
-                     "INSERT INTO " + stockTable + " VALUES ('a', 1)"}));
+    ASSERT_NO_FATAL_FAILURE(createStock("('a', 1)"));
     ASSERT_NO_FATAL_FAILURE(connect(0));
-    auto *bar =
-        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    auto *bar = statusBar();
     ASSERT_NE(bar, nullptr);
     StatusManager &status = *document->session().statusManager;
     for (const QString answer : {"Later", "Rollback"}) {
