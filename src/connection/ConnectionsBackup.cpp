@@ -139,7 +139,7 @@ bool writeBackupFile(const QString &path, const QByteArray &json, bool privateFi
     return true;
 }
 
-// One sentence of the import report, in the singular or the plural form as the count asks.
+// One sentence of a report, in the singular or the plural form as the count asks.
 QString counted(qsizetype count, const char *one, const char *many)
 {
     return u' ' + (count == 1 ? tr(one) : tr(many).arg(count));
@@ -151,34 +151,34 @@ QString importReport(const ConnectionsBackupMerge::Result &merged, qsizetype loc
 {
     QString report = tr("Vorn has successfully imported a connections backup. %1 connections were imported.")
                          .arg(merged.imported);
-    if (localSkipped > 0)
-        report += counted(
-            localSkipped, "1 SQLite connection was skipped: local database files do not move with a backup.",
-            "%1 SQLite connections were skipped: local database files do not move with a backup.");
-    if (malformed > 0)
-        report += counted(malformed, "1 entry was skipped because it is damaged or incomplete.",
-                          "%1 entries were skipped because they are damaged or incomplete.");
-    if (merged.keptSaved > 0)
-        report += counted(merged.keptSaved,
-                          "1 connection is saved already and was left out; the saved one and its password "
-                          "are unchanged.",
-                          "%1 connections are saved already and were left out; the saved ones and their "
-                          "passwords are unchanged.");
-    if (merged.replaced > 0)
-        report += counted(merged.replaced, "1 saved connection was replaced by the backup's.",
-                          "%1 saved connections were replaced by the backup's.");
-    if (merged.addedBeside > 0)
-        report += counted(merged.addedBeside,
-                          "1 connection was added beside the saved one it matches and uses its stored "
-                          "password.",
-                          "%1 connections were added beside the saved ones they match and use their stored "
-                          "passwords.");
-    if (merged.renamed > 0)
-        report += counted(merged.renamed, "1 connection was renamed, as its name was taken.",
-                          "%1 connections were renamed, as their names were taken.");
-    if (merged.localKept > 0)
-        report += counted(merged.localKept, "The saved SQLite connection was kept.",
-                          "The %1 saved SQLite connections were kept.");
+    // A count of none says nothing.
+    const struct {
+        qsizetype count;
+        const char *one;
+        const char *many;
+    } sentences[] = {
+        {localSkipped, "1 SQLite connection was skipped: local database files do not move with a backup.",
+         "%1 SQLite connections were skipped: local database files do not move with a backup."},
+        {malformed, "1 entry was skipped because it is damaged or incomplete.",
+         "%1 entries were skipped because they are damaged or incomplete."},
+        {merged.keptSaved,
+         "1 connection is saved already and was left out; the saved one and its password are unchanged.",
+         "%1 connections are saved already and were left out; the saved ones and their passwords are "
+         "unchanged."},
+        {merged.replaced, "1 saved connection was replaced by the backup's.",
+         "%1 saved connections were replaced by the backup's."},
+        {merged.addedBeside,
+         "1 connection was added beside the saved one it matches and uses its stored password.",
+         "%1 connections were added beside the saved ones they match and use their stored passwords."},
+        {merged.renamed, "1 connection was renamed, as its name was taken.",
+         "%1 connections were renamed, as their names were taken."},
+        {merged.localKept, "The saved SQLite connection was kept.",
+         "The %1 saved SQLite connections were kept."},
+    };
+    for (const auto &sentence : sentences) {
+        if (sentence.count > 0)
+            report += counted(sentence.count, sentence.one, sentence.many);
+    }
     return report;
 }
 

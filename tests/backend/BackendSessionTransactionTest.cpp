@@ -23,7 +23,7 @@ namespace
 const QString table = QStringLiteral("sst_customers");
 const QString manual = QStringLiteral("manual commit");
 
-class BackendSessionTransactionTest : public DatabaseTest
+class BackendSessionTransactionTest : public ObservedDatabaseTest
 {
 protected:
     void SetUp() override
@@ -32,30 +32,10 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        observer = connectedClient(1, 2000, true, "Vorn test observer");
-        ASSERT_TRUE(observer->run("DROP TABLE IF EXISTS " + table));
-        ASSERT_TRUE(observer->run("CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-        ASSERT_TRUE(observer->run("INSERT INTO " + table + " VALUES (1, 'one'), (2, 'two')"));
+        observe({table}, {"CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+                          "INSERT INTO " + table + " VALUES (1, 'one'), (2, 'two')"});
         root = connectedClient(0);
         schema = root->browser()->selectedSchema();
-    }
-
-    void TearDown() override
-    {
-        if (root)
-            root->endConnection();
-        if (observer)
-            observer->run("DROP TABLE IF EXISTS " + table);
-    }
-
-    // The first column of the statement's first row, as text; the failure message when it failed.
-    static QString valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters = {})
-    {
-        on.execute(sql, parameters);
-        if (!on.lastActionSuccessful())
-            return "failed: " + on.lastErrorMessage();
-        const VornResultsetPtr rows = on.resultset();
-        return rows && rows->rowCount() > 0 ? rows->rowValues(1).values().value(0).toString() : QString();
     }
 
     QString sessionId()
@@ -64,8 +44,6 @@ protected:
         return valueOf(*root, "SELECT " + type);
     }
 
-    std::unique_ptr<TestRootClient> observer;
-    std::unique_ptr<TestRootClient> root;
     QString schema;
 };
 

@@ -6,6 +6,7 @@
 #include "client/JavaCall.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornExportCursorClient.h"
+#include "client/VornResultset.h"
 #include "platform/Bundle.h"
 
 #include <QDebug>
@@ -105,6 +106,36 @@ std::unique_ptr<TestRootClient> DatabaseTest::connectedClient(int flags, int row
     auto root = std::make_unique<TestRootClient>(rowLimit, "dd-MM-yyyy HH:mm:ss.S", roundMidnight);
     EXPECT_TRUE(root->connect(target_, 10, flags, clientName)) << root->lastErrorMessage().toStdString();
     return root;
+}
+
+void ObservedDatabaseTest::observe(const QStringList &tables, const QStringList &setup)
+{
+    tables_ = tables;
+    observer = connectedClient(1, 2000, true, "Vorn test observer");
+    ASSERT_TRUE(observer);
+    for (const QString &table : tables)
+        ASSERT_TRUE(observer->run("DROP TABLE IF EXISTS " + table));
+    for (const QString &sql : setup)
+        ASSERT_TRUE(observer->run(sql));
+}
+
+QString ObservedDatabaseTest::valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters)
+{
+    on.execute(sql, parameters);
+    if (!on.lastActionSuccessful())
+        return "failed: " + on.lastErrorMessage();
+    const VornResultsetPtr rows = on.resultset();
+    return rows && rows->rowCount() > 0 ? rows->rowValues(1).values().value(0).toString() : QString();
+}
+
+void ObservedDatabaseTest::TearDown()
+{
+    if (root)
+        root->endConnection();
+    if (observer) {
+        for (const QString &table : tables_)
+            observer->run("DROP TABLE IF EXISTS " + table);
+    }
 }
 
 JavaThread::JavaThread(std::function<void()> work)

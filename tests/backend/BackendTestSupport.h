@@ -79,6 +79,24 @@ protected:
     DatabaseTarget target_;
 };
 
+// A database test with a second session, in auto-commit mode, that makes the fixture's tables before each
+// test, watches what the program's session (root) holds, and drops the tables afterwards.
+class ObservedDatabaseTest : public DatabaseTest
+{
+protected:
+    // Starts the backend and the observer, which runs the setup statements; the tables go after the test.
+    void observe(const QStringList &tables, const QStringList &setup);
+    void TearDown() override;
+    // The first column of the statement's first row, as text; the failure message when it failed.
+    static QString valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters = {});
+
+    std::unique_ptr<TestRootClient> observer;
+    std::unique_ptr<TestRootClient> root;
+
+private:
+    QStringList tables_;
+};
+
 // Instantiates a DatabaseTest suite for SQLite, PostgreSQL and MySQL.
 #define VORN_FOR_EVERY_DATABASE(Suite)                                                                       \
     INSTANTIATE_TEST_SUITE_P(Databases, Suite, ::testing::Values("SQLite", "PostgreSQL", "MySQL"),           \

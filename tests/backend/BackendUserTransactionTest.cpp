@@ -19,7 +19,7 @@ namespace
 const QString table = QStringLiteral("ut_rows");
 const QString otherTable = QStringLiteral("ut_other");
 
-class BackendUserTransactionTest : public DatabaseTest
+class BackendUserTransactionTest : public ObservedDatabaseTest
 {
 protected:
     void SetUp() override
@@ -28,27 +28,14 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        observer = connectedClient(1, 2000, true, "Vorn test observer");
-        for (const QString &sql : {"DROP TABLE IF EXISTS " + table, "DROP TABLE IF EXISTS " + otherTable,
-                                   "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
-                                   "INSERT INTO " + table + " VALUES (1, 'one'), (2, 'two')",
-                                   "CREATE TABLE " + otherTable + " (id INTEGER PRIMARY KEY)"})
-            ASSERT_TRUE(observer->run(sql));
+        observe({table, otherTable}, {"CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+                                      "INSERT INTO " + table + " VALUES (1, 'one'), (2, 'two')",
+                                      "CREATE TABLE " + otherTable + " (id INTEGER PRIMARY KEY)"});
         // A write that waits for a lock gives up at once: the lock is then held.
         if (GetParam() == "PostgreSQL") {
             ASSERT_TRUE(observer->run("SET lock_timeout = '300ms'"));
         } else if (GetParam() == "MySQL") {
             ASSERT_TRUE(observer->run("SET SESSION innodb_lock_wait_timeout = 1"));
-        }
-    }
-
-    void TearDown() override
-    {
-        if (root)
-            root->endConnection();
-        if (observer) {
-            observer->run("DROP TABLE IF EXISTS " + table);
-            observer->run("DROP TABLE IF EXISTS " + otherTable);
         }
     }
 
@@ -60,16 +47,6 @@ protected:
         sessionId =
             valueOf(*root, GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
         ASSERT_TRUE(root->rollback().successful);
-    }
-
-    // The first column of the statement's first row, as text; the failure message when it failed.
-    static QString valueOf(TestRootClient &on, const QString &sql)
-    {
-        on.execute(sql);
-        if (!on.lastActionSuccessful())
-            return "failed: " + on.lastErrorMessage();
-        const VornResultsetPtr rows = on.resultset();
-        return rows && rows->rowCount() > 0 ? rows->rowValues(1).values().value(0).toString() : QString();
     }
 
     // What the program reads on its own while the user's transaction is open: a table from the browser,
@@ -95,8 +72,6 @@ protected:
                        "SELECT COUNT(*) FROM pg_locks WHERE pid = " + sessionId + " AND " + condition);
     }
 
-    std::unique_ptr<TestRootClient> observer;
-    std::unique_ptr<TestRootClient> root;
     QString schema;
     QString sessionId;
 };

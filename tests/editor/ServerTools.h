@@ -32,7 +32,7 @@ toolOutput(const QString &program, const QStringList &arguments, QString *output
     return ::testing::AssertionSuccess();
 }
 
-// psql and mariadb reach the test server with its credentials.
+// psql, pg_dump, mariadb and mariadb-dump reach the test server with its credentials.
 struct ServerTools {
     DatabaseTarget target;
 
@@ -63,5 +63,16 @@ struct ServerTools {
         return toolOutput("mariadb",
                           mariaDB() + QStringList{"--batch", "--skip-column-names", target.database},
                           output ? output : &ignored, script, environment());
+    }
+    ::testing::AssertionResult pgDump(const QStringList &options, QString *dump) const
+    {
+        return toolOutput("pg_dump", postgreSQL() + options, dump, QString(), environment());
+    }
+    ::testing::AssertionResult mariadbDump(const QStringList &tables, QString *dump) const
+    {
+        return toolOutput("mariadb-dump",
+                          mariaDB() + QStringList{"--routines", "--triggers", "--events", target.database} +
+                              tables,
+                          dump, QString(), environment());
     }
 };
