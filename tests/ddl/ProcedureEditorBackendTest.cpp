@@ -2,6 +2,7 @@
 #include "WaitFor.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornProcedureClient.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "ddl/ProcedureEditorController.h"
 #include "ddl/ProcedureEditorControllerDelegate.h"
@@ -199,6 +200,40 @@ TEST_P(ProcedureEditorBackendTest, ProcedureWithAnOutParameterGivesItsValue)
     EXPECT_EQ(stored.askedNames, QStringList({"x"}));
     EXPECT_TRUE(alerts().contains("The procedure 'vproc_twice' executed successfully: The procedure resulted "
                                   "in the following out and inout values:\n\ny: 42"))
+        << alerts().join(" | ").toStdString();
+}
+
+// A body with statements and a blank line between them is built whole: the stored text is the edited
+// text, and a run gives what its last statement gives.
+TEST_P(ProcedureEditorBackendTest, ABodyWithABlankLineIsBuiltWhole)
+{
+    const bool postgres = GetParam() == "PostgreSQL";
+    const QString body =
+        postgres ? "SELECT 1;\n\n  SELECT a + b + 1" : "BEGIN\n  SET y = x;\n\n  SET y = y * 3;\nEND";
+    if (postgres) {
+        createAdd();
+        load("FUNCTION", "vproc_add");
+        edit("SELECT a + b", body);
+        stored.answers = {{"a", "2"}, {"b", "3"}};
+    } else {
+        createTwice();
+        load("PROCEDURE", "vproc_twice");
+        edit("SET y = x * 2", body);
+        stored.answers = {{"x", "14"}};
+    }
+    compile();
+    ASSERT_TRUE(stored.stillAvailable) << alerts().join(" | ").toStdString();
+    EXPECT_TRUE(editor->warnings().isEmpty());
+    const QString definition =
+        postgres
+            ? "SELECT prosrc FROM pg_proc WHERE proname = 'vproc_add'"
+            : "SELECT routine_definition FROM information_schema.routines WHERE routine_schema = DATABASE() "
+              "AND routine_name = 'vproc_twice'";
+    ASSERT_TRUE(other->execute(definition));
+    EXPECT_TRUE(other->resultset()->rowValues(1).values().value(0).toString().contains(body))
+        << other->resultset()->rowValues(1).values().value(0).toString().toStdString();
+    execute();
+    EXPECT_TRUE(alerts().join(" | ").contains(postgres ? "Function result: 6" : "y: 42"))
         << alerts().join(" | ").toStdString();
 }
 
