@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 using namespace ExportTestSupport;
 
@@ -85,6 +86,30 @@ TEST_P(ImportTextTargetTest, CodesPhoneNumbersAndDigitStringsGoInAsWritten)
     };
     EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, phone, code, amount, day FROM itt_rows ORDER BY id"),
               expected);
+}
+
+// A workbook openpyxl wrote, with a date cell and a date-and-time cell, imported into text columns:
+// the date arrives as the day's ISO text, as the sheet shows it, not as a time of midnight.
+TEST_P(ImportTextTargetTest, WorkbookDateCellsGoIntoTextColumnsAsTheirIsoText)
+{
+    const QString path = output_.filePath("dates.xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import datetime, sys, openpyxl\n"
+                                      "book = openpyxl.Workbook()\n"
+                                      "sheet = book.active\n"
+                                      "sheet.append(['zip', 'day'])\n"
+                                      "sheet.append(['a', datetime.date(2024, 3, 1)])\n"
+                                      "sheet.append(['b', datetime.date(1999, 12, 31)])\n"
+                                      "book.save(sys.argv[1])\n",
+                                      path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    importFile(path);
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QList<QStringList> expected = {{"a", "2024-03-01"}, {"b", "1999-12-31"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, day FROM itt_rows ORDER BY id"), expected);
 }
 
 // The public conformance suite: every file reads field for field as its JSON says. Its one known error is

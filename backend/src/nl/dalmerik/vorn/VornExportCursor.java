@@ -355,9 +355,11 @@ public class VornExportCursor {
     }
 
     /**
-     * Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind), with "L" for a boolean
-     * column, whose exact values a workbook keeps as truth values, and "F" for a floating-point column,
-     * whose values a workbook keeps as numbers whatever their number of digits.
+     * Column name to its type code ("S", "N", "B", "C" or "O", see ValueKind), with "L" for a boolean column,
+     * whose exact values a workbook keeps as truth values, "F" for a column of floating-point values, whose
+     * values a workbook keeps as numbers whatever their number of digits, and, for dates and times, "D" a
+     * day, "T" a date and time (with a zone or without) and "H" a time of day, which a workbook shows each
+     * in its own format.
      */
     public Hashtable<String, Object> columnTypes() {
         Hashtable<String, Object> types = new Hashtable<>();
@@ -368,13 +370,22 @@ public class VornExportCursor {
         return types;
     }
 
-    private static String typeCode(ValueKind kind) {
+    private String typeCode(ValueKind kind) {
         switch (kind) {
         case BOOLEAN:
             return "L";
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
             return "F";
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+            // Numbers that are whole or doubles, as the database keeps them, whatever the column declares.
+            return session != null && session.dialect.numbersAreWholeOrDouble() ? "F" : "N";
+        case TIMESTAMP:
+        case ZONED_TIMESTAMP:
+            return "T";
+        case TIME:
+            return "H";
         default:
             return kind.code;
         }

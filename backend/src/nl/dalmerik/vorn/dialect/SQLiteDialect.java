@@ -129,6 +129,12 @@ final class SQLiteDialect extends Dialect {
         return true;
     }
 
+    /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
+    @Override
+    protected boolean numbersAreWholeOrDouble() {
+        return true;
+    }
+
     @Override
     protected boolean commitsWaitForDisk() {
         return true;
