@@ -86,7 +86,8 @@ struct Case {
 // that do not, so they are the ISO text of their type; numbers a double cannot hold are text too. A
 // double is a double whatever its number of digits (LibreOffice shows 15 of them), in SQLite too, whose
 // numbers are whole or doubles in a column of any declared type. A boolean is a truth value, also where
-// the database keeps it as a small number (MariaDB).
+// the database keeps it as a bit (MariaDB's BIT(1); its BOOLEAN is a TINYINT, a number). SQLite keeps a
+// TIME as the text it was written as.
 const Case cases[] = {
     {"day", "'1899-12-31'", "'1899-12-31'", "'1899-12-31'", "str:1899-12-31", "1899-12-31"},
     {"day", "'1900-01-01'", "'1900-01-01'", "'1900-01-01'", "str:1900-01-01", "1900-01-01"},
@@ -103,9 +104,9 @@ const Case cases[] = {
      "datetime:2024-03-01 10:20:30", "2024-03-01 10:20:30"},
     {"ts", "'2024-03-01 00:00:00'", "'2024-03-01 00:00:00'", "'2024-03-01 00:00:00'",
      "datetime:2024-03-01 00:00:00", "2024-03-01 00:00:00"},
-    {"tm", "'13:45:30'", "'13:45:30'", "'13:45:30'", "time:13:45:30", "13:45:30"},
-    {"tm", "'00:00:00'", "'00:00:00'", "'00:00:00'", "time:00:00:00", "00:00:00"},
-    {"tm", "'13:45:30.5'", "'13:45:30.5'", "'13:45:30.5'", "time:13:45:30.500000", "13:45:30.500"},
+    {"tm", "'13:45:30'", "'13:45:30'", "", "time:13:45:30", "13:45:30"},
+    {"tm", "'00:00:00'", "'00:00:00'", "", "time:00:00:00", "00:00:00"},
+    {"tm", "'13:45:30.5'", "'13:45:30.5'", "", "time:13:45:30.500000", "13:45:30.500"},
     {"big", "9223372036854775807", "9223372036854775807", "9223372036854775807", "str:9223372036854775807",
      "9223372036854775807"},
     {"big", "-123456789012345", "-123456789012345", "-123456789012345", "int:-123456789012345",
@@ -124,8 +125,8 @@ const Case cases[] = {
     {"dbl", "1.5e300", "1.5e300", "1e300 * 1.5", "float:1.5e+300", "1.5E+300"},
     {"dbl", "123456789012345678", "123456789012345678", "123456789012345678.0",
      "float:1.2345678901234568e+17", "1.23456789012346E+17"},
-    {"flag", "TRUE", "TRUE", "", "bool:True", "TRUE"},
-    {"flag", "FALSE", "FALSE", "", "bool:False", "FALSE"},
+    {"flag", "TRUE", "b'1'", "", "bool:True", "TRUE"},
+    {"flag", "FALSE", "b'0'", "", "bool:False", "FALSE"},
 };
 
 class XLSXOtherReadersTest : public ExportDatabaseTest
@@ -156,7 +157,7 @@ protected:
                    "num NUMERIC(38,10), dbl DOUBLE PRECISION, flag BOOLEAN)";
         if (isMySQL())
             return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts DATETIME(3), tm TIME(3), big BIGINT, "
-                   "num DECIMAL(38,10), dbl DOUBLE, flag BOOLEAN)";
+                   "num DECIMAL(38,10), dbl DOUBLE, flag BIT(1))";
         return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, tm TIME, big BIGINT, dbl REAL)";
     }
 
@@ -223,13 +224,23 @@ TEST_P(XLSXOtherReadersTest, EachMomentCellCarriesItsColumnsFormat)
     ASSERT_TRUE(run(*root_, "INSERT INTO vxp_read (id, day, ts, tm) VALUES "
                             "(1, '2024-03-01', '2024-03-01 00:00:00', '00:00:00'), "
                             "(2, '2024-03-01', '2024-03-01 10:20:30.5', '13:45:30.25')"));
+    // A table opened in the browser is exported with the types an empty read of it gives.
+    auto probe = VornExportCursorClient::forQuery(*root_, "select * from vxp_read where 1=0");
+    ASSERT_TRUE(probe && probe->begin());
+    const QHash<QString, QString> types = probe->columnTypes();
+    probe->close();
+    // SQLite keeps a TIME as text.
+    const bool times = isPostgres() || isMySQL();
+    EXPECT_EQ(QStringList({types.value("day"), types.value("ts"), types.value("tm"), types.value("dbl")}),
+              QStringList({"D", "T", times ? "H" : "S", "F"}));
     const QString path = exportTable("formats.xlsx");
     const QList<QStringList> formats = readWithOpenpyxl(path, openpyxlFormatsScript);
     ASSERT_EQ(formats.size(), 2);
     // id, day, ts, tm
-    EXPECT_EQ(formats[0].mid(1, 3), QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", "hh:mm:ss"}));
-    EXPECT_EQ(formats[1].mid(1, 3),
-              QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss.000", "hh:mm:ss.000"}));
+    EXPECT_EQ(formats[0].mid(1, 3),
+              QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", times ? "hh:mm:ss" : "General"}));
+    EXPECT_EQ(formats[1].mid(1, 3), QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss.000",
+                                                 times ? "hh:mm:ss.000" : "General"}));
 }
 
 } // namespace
