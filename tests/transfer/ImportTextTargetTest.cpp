@@ -112,6 +112,35 @@ TEST_P(ImportTextTargetTest, WorkbookDateCellsGoIntoTextColumnsAsTheirIsoText)
     EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, day FROM itt_rows ORDER BY id"), expected);
 }
 
+// Truth values openpyxl wrote go into each database's boolean column as its own true and false.
+TEST_P(ImportTextTargetTest, WorkbookTruthValuesGoIntoABooleanColumnAsTheDatabasesBooleans)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTable("itt_flags", autoNumber() + ", name VARCHAR(10), flag BOOLEAN"));
+    const QString path = output_.filePath("flags.xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import sys, openpyxl\n"
+                                      "book = openpyxl.Workbook()\n"
+                                      "sheet = book.active\n"
+                                      "sheet.append(['name', 'flag'])\n"
+                                      "sheet.append(['yes', True])\n"
+                                      "sheet.append(['no', False])\n"
+                                      "book.save(sys.argv[1])\n",
+                                      path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    importInto(path, "itt_flags");
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QString flag = isPostgres() ? "flag::text" : isMySQL() ? "flag" : "typeof(flag) || ':' || flag";
+    const QList<QStringList> expected = isPostgres() ? QList<QStringList>{{"yes", "true"}, {"no", "false"}}
+                                        : isMySQL()
+                                            ? QList<QStringList>{{"yes", "1"}, {"no", "0"}}
+                                            : QList<QStringList>{{"yes", "integer:1"}, {"no", "integer:0"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT name, " + flag + " FROM itt_flags ORDER BY id"),
+              expected);
+}
+
 // The public conformance suite: every file reads field for field as its JSON says. Its one known error is
 // the phone number of location_coordinates, which its JSON gives as another number.
 TEST_P(ImportTextTargetTest, PublicCsvSuiteReadsFieldForFieldAsItsJsonSays)

@@ -86,8 +86,8 @@ struct Case {
 // that do not, so they are the ISO text of their type; numbers a double cannot hold are text too. A
 // double is a double whatever its number of digits (LibreOffice shows 15 of them), in SQLite too, whose
 // numbers are whole or doubles in a column of any declared type. A boolean is a truth value, also where
-// the database keeps it as a bit (MariaDB's BIT(1); its BOOLEAN is a TINYINT, a number). SQLite keeps a
-// TIME as the text it was written as.
+// the database keeps it as a bit (MariaDB's BIT(1); its BOOLEAN is a TINYINT, a number) or as 1 and 0
+// in a column declared BOOLEAN (SQLite). SQLite keeps a TIME as the text it was written as.
 const Case cases[] = {
     {"day", "'1899-12-31'", "'1899-12-31'", "'1899-12-31'", "str:1899-12-31", "1899-12-31"},
     {"day", "'1900-01-01'", "'1900-01-01'", "'1900-01-01'", "str:1900-01-01", "1900-01-01"},
@@ -125,8 +125,8 @@ const Case cases[] = {
     {"dbl", "1.5e300", "1.5e300", "1e300 * 1.5", "float:1.5e+300", "1.5E+300"},
     {"dbl", "123456789012345678", "123456789012345678", "123456789012345678.0",
      "float:1.2345678901234568e+17", "1.23456789012346E+17"},
-    {"flag", "TRUE", "b'1'", "", "bool:True", "TRUE"},
-    {"flag", "FALSE", "b'0'", "", "bool:False", "FALSE"},
+    {"flag", "TRUE", "b'1'", "1", "bool:True", "TRUE"},
+    {"flag", "FALSE", "b'0'", "0", "bool:False", "FALSE"},
 };
 
 class XLSXOtherReadersTest : public ExportDatabaseTest
@@ -158,7 +158,8 @@ protected:
         if (isMySQL())
             return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts DATETIME(3), tm TIME(3), big BIGINT, "
                    "num DECIMAL(38,10), dbl DOUBLE, flag BIT(1))";
-        return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, tm TIME, big BIGINT, dbl REAL)";
+        return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, tm TIME, big BIGINT, dbl REAL, "
+               "flag BOOLEAN)";
     }
 
     QString exportTable(const QString &name)

@@ -365,15 +365,17 @@ public class VornExportCursor {
         Hashtable<String, Object> types = new Hashtable<>();
         if (columns != null) {
             for (ResultColumn column : columns)
-                types.put(column.name, typeCode(column.kind));
+                types.put(column.name, typeCode(column));
         }
         return types;
     }
 
-    private String typeCode(ValueKind kind) {
-        switch (kind) {
-        case BOOLEAN:
+    private String typeCode(ResultColumn column) {
+        if (session != null ? session.dialect.holdsTruthValues(column.kind, column.typeName)
+                            : column.kind == ValueKind.BOOLEAN)
             return "L";
+        ValueKind kind = column.kind;
+        switch (kind) {
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
             return "F";
