@@ -162,9 +162,8 @@ protected:
                "flag BOOLEAN)";
     }
 
-    QString exportTable(const QString &name)
+    QString exportTable(const QString &name, const QString &sql = "SELECT * FROM vxp_read ORDER BY id")
     {
-        const QString sql = "SELECT * FROM vxp_read ORDER BY id";
         auto probe = VornExportCursorClient::forQuery(*root_, sql);
         EXPECT_TRUE(probe && probe->begin());
         ExportRun exportRun;
@@ -242,6 +241,17 @@ TEST_P(XLSXOtherReadersTest, EachMomentCellCarriesItsColumnsFormat)
               QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", times ? "hh:mm:ss" : "General"}));
     EXPECT_EQ(formats[1].mid(1, 3), QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss.000",
                                                  times ? "hh:mm:ss.000" : "General"}));
+}
+
+// A statement's computed doubles are numbers too, with every digit, on SQLite as on the others.
+TEST_P(XLSXOtherReadersTest, AStatementsComputedDoublesAreNumbers)
+{
+    const QString sql = isPostgres() ? "SELECT 0.1::float8 + 0.2::float8 AS x, 1.5e300::float8 AS y"
+                        : isMySQL()  ? "SELECT 0.1e0 + 0.2e0 AS x, 1.5e300 AS y"
+                                     : "SELECT 0.1 + 0.2 AS x, 1e300 * 1.5 AS y";
+    const QList<QStringList> rows = readWithOpenpyxl(exportTable("computed.xlsx", sql));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], QStringList({"float:0.30000000000000004", "float:1.5e+300"}));
 }
 
 } // namespace
