@@ -12,7 +12,7 @@ struct ExportColumn {
     // Found while a workbook is written: the longest text (characters) and whether fractions occurred.
     qint64 min_width = 0;
     bool fractions = false;
-    // The backend's type code: "N" numeric, "F" floating-point, "D" date or timestamp, "L" boolean; any
-    // other is written as text.
+    // The backend's type code: "N" numeric, "F" floating-point (or whole), "D" date, "T" date and time,
+    // "H" time of day, "L" boolean; any other is written as text.
     QString column_type;
 };

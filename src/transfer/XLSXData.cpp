@@ -227,23 +227,29 @@ void XLSXData::startCell(const char **attributes)
                 : given == "inlineStr" ? CellType::Inline
                                        : CellType::Other;
     }
-    dateStyle_ =
-        type_ == CellType::Number && styles_ && styleIsDate(XLSXXmlStream::attribute(attributes, "s"));
+    const int kind =
+        type_ == CellType::Number && styles_ ? dateKindOfStyle(XLSXXmlStream::attribute(attributes, "s")) : 0;
+    dateStyle_ = kind != 0;
+    dayStyle_ = kind == 2;
+    timeOfDayStyle_ = kind == 3;
 }
 
-bool XLSXData::styleIsDate(std::string_view style)
+int XLSXData::dateKindOfStyle(std::string_view style)
 {
     int position = 0;
     const auto [end, error] = std::from_chars(style.data(), style.data() + style.size(), position);
     if (error != std::errc() || end != style.data() + style.size() || style.empty() || position < 0 ||
         position > 100000)
-        return styles_->isDate(text(style));
+        return styles_->isDate(text(style)) ? 1 : 0;
     if (size_t(position) >= dateStyles_.size())
         dateStyles_.resize(size_t(position) + 1, -1);
     signed char &known = dateStyles_[size_t(position)];
     if (known < 0)
-        known = styles_->isDateStyle(position) ? 1 : 0;
-    return known == 1;
+        known = !styles_->isDateStyle(position)       ? 0
+                : styles_->isDayStyle(position)       ? 2
+                : styles_->isTimeOfDayStyle(position) ? 3
+                                                      : 1;
+    return known;
 }
 
 void XLSXData::characters(std::string_view text)
@@ -326,6 +332,13 @@ QString XLSXData::cellText()
                 error == std::errc() && end == digits.data() + digits.size()
                     ? XLSXSerialDate::wallClockForSerial(serial, date1904_)
                     : XLSXSerialDate::wallClockForSerial(text(value_), date1904_);
+            // A day shown alone is the day's ISO text, as the sheet's program shows it; a time the
+            // format hides is kept.
+            if (wallClock && dayStyle_ && wallClock->msecs == 0)
+                return wallClock->day.toString(Qt::ISODate);
+            // A time of day shown alone, as a serial below one day, is the time's ISO text.
+            if (wallClock && timeOfDayStyle_ && error == std::errc() && serial >= 0 && serial < 1)
+                return XLSXSerialDate::timeOfDayText(wallClock->msecs);
             if (wallClock)
                 return XLSXSerialDate::importText(*wallClock);
         }

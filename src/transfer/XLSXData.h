@@ -64,7 +64,9 @@ private:
     void characters(std::string_view text) override;
     void startCell(const char **attributes);
     void endRow();
-    bool styleIsDate(std::string_view style);
+    // 0 when the cell format shows no date, 1 a date with a time of day, 2 a day alone, 3 a time of day
+    // alone.
+    int dateKindOfStyle(std::string_view style);
     QString cellText();
 
     XLSXXmlStream stream_;
@@ -72,7 +74,7 @@ private:
     const XLSXStyles *styles_ = nullptr;
     bool date1904_ = false;
     QSet<qint64> hiddenColumns_;
-    // Whether each cell format (by position) shows dates: 1 yes, 0 no, -1 not asked yet.
+    // What each cell format (by position) shows, as dateKindOfStyle answers; -1 not asked yet.
     std::vector<signed char> dateStyles_;
 
     // Where the reading stands.
@@ -90,6 +92,8 @@ private:
     // The cell being read, and the row's cells so far.
     CellType type_ = CellType::Number;
     bool dateStyle_ = false;
+    bool dayStyle_ = false;
+    bool timeOfDayStyle_ = false;
     std::string value_;
     qint64 number_ = 0;
     qint64 smallest_ = XLSXrow::noStart;

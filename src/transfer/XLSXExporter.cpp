@@ -55,6 +55,26 @@ constexpr int doubleDigits = 15;
 // The most decimals the decimal number format shows.
 constexpr qint64 shownDecimals = 14;
 
+// A column of dates ("D"), dates and times ("T") or times of day ("H").
+bool isMomentColumn(const ExportColumn &column)
+{
+    return column.column_type == QLatin1String("D") || column.column_type == QLatin1String("T") ||
+           column.column_type == QLatin1String("H");
+}
+
+// A time's text without the zeros that end its fraction, nor a point left alone: "13:45:30.500" reads
+// "13:45:30.5", "13:45:30.000" "13:45:30".
+QStringView withoutTrailingZeros(QStringView time)
+{
+    if (!time.contains(u'.'))
+        return time;
+    while (time.endsWith(u'0'))
+        time.chop(1);
+    if (time.endsWith(u'.'))
+        time.chop(1);
+    return time;
+}
+
 } // namespace
 
 XLSXExporter::XLSXExporter() = default;
@@ -233,11 +253,17 @@ void XLSXExporter::appendCell(QByteArray &row, qint64 rowNumber, qint64 position
     const QByteArray reference = addressForRow(rowNumber, position).toLatin1();
     if (column.column_type == QLatin1String("N") || column.column_type == QLatin1String("F"))
         return appendNumberCell(row, reference, column, text);
-    if (column.column_type == QLatin1String("D"))
+    if (isMomentColumn(column))
         return appendDateCell(row, reference, column, text);
-    if (column.column_type == QLatin1String("L") && (text == u"true" || text == u"false")) {
-        row.append("<c r=\"" + reference + "\" t=\"b\"><v>" + (text == u"true" ? "1" : "0") + "</v></c>");
-        return;
+    if (column.column_type == QLatin1String("L")) {
+        // A database whose booleans are small numbers writes 1 and 0; any other number it holds there is
+        // a number.
+        const bool truth = text == u"true" || text == u"1";
+        if (truth || text == u"false" || text == u"0") {
+            row.append("<c r=\"" + reference + "\" t=\"b\"><v>" + (truth ? "1" : "0") + "</v></c>");
+            return;
+        }
+        return appendNumberCell(row, reference, column, text);
     }
     appendTextCell(row, reference, column, text);
 }
@@ -247,10 +273,12 @@ void XLSXExporter::appendNumberCell(QByteArray &row, const QByteArray &reference
 {
     // A number a double cannot hold digit for digit (a long BIGINT or NUMERIC, a value beyond the
     // double's range) is text, which every program shows as it is: as a number it would be rounded. A
-    // floating-point value is a double already, whose shortest exact form may have up to 17 digits.
+    // value of a column of doubles is a double already, whose shortest exact form may have up to 17
+    // digits; such a column may hold a whole number no double holds too (SQLite's 64-bit integers).
     const std::optional<XLSXNumberText::Shape> shape = XLSXNumberText::shape(text);
     const bool floating = column.column_type == QLatin1String("F");
-    if (!shape || (!floating && shape->significantDigits > doubleDigits) || !shape->fitsDouble)
+    if (!shape || !shape->fitsDouble ||
+        (floating ? !shape->isDouble : shape->significantDigits > doubleDigits))
         return appendTextCell(row, reference, column, text);
     column.fractions = column.fractions || shape->decimals > 0;
     // A value whose digits lie beyond the decimals the format shows (5e-324 would read 0.00), or one
@@ -267,32 +295,55 @@ void XLSXExporter::appendNumberCell(QByteArray &row, const QByteArray &reference
 void XLSXExporter::appendDateCell(QByteArray &row, const QByteArray &reference, ExportColumn &column,
                                   const QString &text)
 {
-    // A time of day, a duration, infinity, and a zoned value (a sheet has no zones, and a local time
+    // A time of day is read as the time of a day, which it leaves out again.
+    const bool timeOfDay = column.column_type == QLatin1String("H");
+    std::optional<ImportMoment> moment =
+        ImportMoment::fromIso(timeOfDay ? QStringLiteral("2000-01-01 ") + text : text);
+    // A duration, a time of 24:00, infinity, and a zoned value (a sheet has no zones, and a local time
     // of the hour the clock repeats would name two moments): text as the database wrote it, which the
     // import reads back.
-    const std::optional<ImportMoment> moment = ImportMoment::fromIso(text);
     if (!moment || moment->offsetSeconds) {
         appendTextCell(row, reference, column, text);
         return;
     }
+    if (timeOfDay)
+        moment->date = QDate();
+    // The column's type says what the cell shows: a date column its days alone (unless a value has a
+    // time of day, as SQLite's may), a timestamp column its times of day, midnight too.
     const QTime time = moment->time.isValid() ? moment->time : QTime(0, 0);
+    const bool dayAlone = column.column_type == QLatin1String("D") && time.msecsSinceStartOfDay() == 0 &&
+                          moment->fraction.count(u'0') == moment->fraction.size();
     const bool finerThanMilliseconds =
         QStringView(moment->fraction).mid(3).count(u'0') < qMax<qsizetype>(moment->fraction.size() - 3, 0);
     // The wall-clock time as it stands, in no zone whose clock could skip it.
     const std::optional<double> serial =
         finerThanMilliseconds ? std::nullopt
+        : timeOfDay           ? std::optional<double>(double(time.msecsSinceStartOfDay()) / 86400000.0)
                               : XLSXSerialDate::serialForDateTime(QDateTime(moment->date, time, Qt::UTC));
-    if (!serial) {
-        // What no serial names unambiguously (a day before 1900-03-01, which spreadsheet programs read
-        // a day apart) or cannot hold (microseconds) is text in the very form the import reads date
-        // cells in, so that the column reads back as one.
-        appendTextCell(row, reference, column,
-                       XLSXSerialDate::importText(moment->date, time, moment->fraction));
+    if (timeOfDay && (!serial || XLSXSerialDate::timeOfDayText(time.msecsSinceStartOfDay()) !=
+                                     withoutTrailingZeros(text))) {
+        // A time the cell would give back in another form (SQLite keeps "12:00" as it was written) or
+        // cannot hold (microseconds) is text as the database wrote it.
+        appendTextCell(row, reference, column, text);
         return;
     }
-    const int style = time.msecsSinceStartOfDay() == 0 ? dateStyle
-                      : time.msec() != 0               ? dateTimeFractionStyle
-                                                       : dateTimeStyle;
+    if (!serial) {
+        // What no serial names unambiguously (a day before 1900-03-01, which spreadsheet programs read
+        // a day apart) or cannot hold (microseconds) is the ISO text of its type: a day alone for a
+        // date, the fraction's digits only where it has any.
+        ImportMoment written = *moment;
+        if (dayAlone)
+            written.time = QTime();
+        while (written.fraction.endsWith(u'0'))
+            written.fraction.chop(1);
+        appendTextCell(row, reference, column, written.isoText());
+        return;
+    }
+    const bool milliseconds = time.msec() != 0;
+    const int style = dayAlone       ? dateStyle
+                      : timeOfDay    ? (milliseconds ? timeFractionStyle : timeStyle)
+                      : milliseconds ? dateTimeFractionStyle
+                                     : dateTimeStyle;
     row.append("<c r=\"" + reference + "\" s=\"" + QByteArray::number(style) + "\"><v>" +
                QByteArray::number(*serial, 'g', 17) + "</v></c>");
 }
@@ -337,9 +388,11 @@ bool XLSXExporter::writeSheet(const QString &path, const QString &rowsPath,
             if (column.column_type == QLatin1String("N") || column.column_type == QLatin1String("F")) {
                 style = column.fractions ? numberStyle : numberSimpleStyle;
                 width = qMax<qint64>(width, column.fractions ? 12 : 10);
-            } else if (column.column_type == QLatin1String("D")) {
-                style = dateTimeStyle;
-                width = qMax<qint64>(width, 19);
+            } else if (isMomentColumn(column)) {
+                const bool day = column.column_type == QLatin1String("D");
+                const bool timeOfDay = column.column_type == QLatin1String("H");
+                style = day ? dateStyle : timeOfDay ? timeStyle : dateTimeStyle;
+                width = qMax<qint64>(width, day || timeOfDay ? 12 : 19);
             } else {
                 width = qMax(width, column.min_width);
             }

@@ -15,16 +15,17 @@ class XLSXPartFile;
 // replaced. Rows stream to a file of their own, so memory holds only the shared strings; the sheet is
 // assembled from it once the column widths are known. Values come exact (dates in ISO 8601 order with
 // every fraction digit). Numbers and dates become numeric cells with the template's styles, booleans
-// truth values, everything else a shared string; NULL is no cell, an empty text an empty string. What
+// truth values, everything else a shared string; NULL is no cell, an empty text an empty string. A
+// date's format follows its column's type: a day, a date and time (midnight too), a time of day. What
 // other programs would read differently stays text: a number or date text that is none, a number with
 // more digits than a double holds, a date no serial names unambiguously or can hold (before
-// 1900-03-01, finer than milliseconds) in the form the import reads date cells in, and times of day
-// and zoned values as the database writes them, so no value is lost. A failure to write says why in
+// 1900-03-01, finer than milliseconds) as the ISO text of its type, and durations and zoned values
+// as the database writes them, so no value is lost. A failure to write says why in
 // the words the other exports use.
 class XLSXExporter : public AbstractExporter
 {
 public:
-    // Cell formats of the template: 7 shows a time's milliseconds, 8 a number in scientific form.
+    // Cell formats of the template: 7 and 10 show a time's milliseconds, 8 a number in scientific form.
     static constexpr int dateTimeStyle = 1;
     static constexpr int numberStyle = 2;
     static constexpr int dateStyle = 4;
@@ -32,6 +33,8 @@ public:
     static constexpr int numberSimpleStyle = 6;
     static constexpr int dateTimeFractionStyle = 7;
     static constexpr int numberScientificStyle = 8;
+    static constexpr int timeStyle = 9;
+    static constexpr int timeFractionStyle = 10;
 
     XLSXExporter();
     ~XLSXExporter() override;

@@ -1,9 +1,11 @@
 #include "transfer/XLSXNumberText.h"
 
+#include <QByteArray>
 #include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -13,18 +15,56 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// Whether the text reads as a finite double that is zero only when the text says zero.
-bool fitsDouble(QStringView text, bool zero)
+// The text without a leading "+", in Latin-1.
+QVarLengthArray<char, 64> latin1(QStringView text)
 {
-    QVarLengthArray<char, 64> latin1;
+    QVarLengthArray<char, 64> bytes;
     for (const QChar c : text) {
-        if (c != u'+' || !latin1.isEmpty())
-            latin1.append(char(c.unicode()));
+        if (c != u'+' || !bytes.isEmpty())
+            bytes.append(char(c.unicode()));
     }
+    return bytes;
+}
+
+// The double the text reads as; none when it reads as none.
+std::optional<double> doubleOf(QStringView text)
+{
+    const QVarLengthArray<char, 64> bytes = latin1(text);
     double value = 0;
-    const char *end = latin1.constData() + latin1.size();
-    const auto [stop, error] = std::from_chars(latin1.constData(), end, value);
-    return error == std::errc() && stop == end && std::isfinite(value) && (value != 0 || zero);
+    const char *end = bytes.constData() + bytes.size();
+    const auto [stop, error] = std::from_chars(bytes.constData(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// A nonzero decimal as its significant digits and the power of ten of the last of them.
+struct Decimal {
+    QByteArray digits;
+    qint64 power = 0;
+};
+
+// The double's shortest decimal, from its shortest scientific form ("3.0000000000000004e-01").
+Decimal shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view written(buffer, error == std::errc() ? size_t(end - buffer) : 0);
+    const size_t e = written.find('e');
+    Decimal decimal;
+    for (const char c : written.substr(0, e)) {
+        if (c >= '0' && c <= '9')
+            decimal.digits.append(c);
+    }
+    qint64 exponent = 0;
+    if (e != std::string_view::npos)
+        std::from_chars(written.data() + e + (written[e + 1] == '+' ? 2 : 1), written.data() + written.size(),
+                        exponent);
+    while (decimal.digits.size() > 1 && decimal.digits.endsWith('0'))
+        decimal.digits.chop(1);
+    decimal.power = exponent - (decimal.digits.size() - 1);
+    return decimal;
 }
 
 } // namespace
@@ -44,6 +84,8 @@ std::optional<Shape> shape(QStringView text)
     qint64 leadingZeros = 0;
     qint64 trailingZeros = 0;
     bool nonZero = false;
+    // The digits from the first that is not zero on, trailing zeros included.
+    QByteArray significant;
     const auto take = [&](QChar c) {
         ++digits;
         if (c != u'0') {
@@ -54,6 +96,8 @@ std::optional<Shape> shape(QStringView text)
         } else {
             ++leadingZeros;
         }
+        if (nonZero)
+            significant.append(char(c.unicode()));
     };
     for (; i < n && isDigit(text[i]); ++i)
         take(text[i]);
@@ -89,7 +133,16 @@ std::optional<Shape> shape(QStringView text)
         shape.decimals = qMax<qint64>(0, -power);
         shape.wholeDigits = qMax<qint64>(0, power + shape.significantDigits);
     }
-    shape.fitsDouble = fitsDouble(text, !nonZero);
+    const std::optional<double> value = doubleOf(text);
+    shape.fitsDouble = value && std::isfinite(*value) && (*value != 0 || !nonZero);
+    if (shape.fitsDouble && !nonZero) {
+        shape.isDouble = true;
+    } else if (shape.fitsDouble && shape.significantDigits <= 17) {
+        const Decimal shortest = shortestDecimal(*value);
+        significant.chop(trailingZeros);
+        shape.isDouble =
+            shortest.digits == significant && shortest.power == exponent - fractionDigits + trailingZeros;
+    }
     return shape;
 }
 

@@ -19,6 +19,9 @@ struct Shape {
     qint64 wholeDigits = 0;
     // The value is a finite double that is zero only when the text is.
     bool fitsDouble = false;
+    // The value is exactly the shortest decimal of the double it reads as, so a reader of the double
+    // gets the value back ("0.30000000000000004" is, "9223372036854775807" is not).
+    bool isDouble = false;
 };
 
 // None for a text that is no decimal number (optionally signed, optionally with an exponent).

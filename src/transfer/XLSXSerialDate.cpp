@@ -85,6 +85,15 @@ QString importText(const QDate &date, const QTime &time, QStringView fraction)
     return moment.isoText();
 }
 
+QString timeOfDayText(int msecs)
+{
+    const QTime time = QTime::fromMSecsSinceStartOfDay(msecs);
+    QString fraction = QString::number(1000 + time.msec()).mid(1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    return ImportMoment{QDate(), time, fraction, {}}.isoText();
+}
+
 std::optional<double> serialForDateTime(const QDateTime &dateTime)
 {
     // Below 61 programs disagree by a day: those that count the 29th of February 1900 read serial 1 as

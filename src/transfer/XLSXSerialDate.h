@@ -30,6 +30,8 @@ QString importText(const QDateTime &dateTime);
 QString importText(const WallClock &wallClock);
 // The same with the fraction's digits as given ("123456"), for a time finer than milliseconds.
 QString importText(const QDate &day, const QTime &time, QStringView fraction);
+// A time of day as "HH:mm:ss" with the milliseconds' significant digits, if any: "13:45:30.5".
+QString timeOfDayText(int msecs);
 // The serial of the 1900 system (1970-01-01 is 25569) of a local date and time; none before 1900-03-01,
 // where spreadsheet programs read serials a day apart.
 std::optional<double> serialForDateTime(const QDateTime &dateTime);

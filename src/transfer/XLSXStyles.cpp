@@ -48,6 +48,24 @@ bool XLSXStyles::isDateFormatCode(const QString &code)
     return false;
 }
 
+bool XLSXStyles::isDayFormatCode(const QString &code)
+{
+    if (!isDateFormatCode(code))
+        return false;
+    const QString stripped = stripLiterals(code);
+    return !stripped.contains(u'h') && !stripped.contains(u's');
+}
+
+bool XLSXStyles::isTimeOfDayFormatCode(const QString &code)
+{
+    if (!isDateFormatCode(code) ||
+        code.contains(
+            QRegularExpression(QStringLiteral("\\[[hms]"), QRegularExpression::CaseInsensitiveOption)))
+        return false;
+    const QString stripped = stripLiterals(code);
+    return !stripped.contains(u'y') && !stripped.contains(u'd');
+}
+
 bool XLSXStyles::isDate(QStringView style) const
 {
     bool ok = false;
@@ -62,6 +80,8 @@ std::optional<XLSXStyles> XLSXStyles::read(const QString &path)
         return std::nullopt;
     // A custom code may also redefine a built-in identifier.
     QHash<int, bool> customFormats;
+    QHash<int, bool> customDayFormats;
+    QHash<int, bool> customTimeFormats;
     QList<int> cellFormats;
     QXmlStreamReader reader(&file);
     int depth = 0;
@@ -83,12 +103,17 @@ std::optional<XLSXStyles> XLSXStyles::read(const QString &path)
         if (depth == 2 && XLSXXml::is(reader, "numFmts")) {
             inNumFmts = true;
             customFormats.clear();
+            customDayFormats.clear();
+            customTimeFormats.clear();
         } else if (depth == 2 && XLSXXml::is(reader, "cellXfs")) {
             inCellXfs = true;
             cellFormats.clear();
         } else if (inNumFmts && depth == 3 && XLSXXml::is(reader, "numFmt")) {
-            customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                                 isDateFormatCode(attributes.value(QLatin1String("formatCode")).toString()));
+            const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+            const QString code = attributes.value(QLatin1String("formatCode")).toString();
+            customFormats.insert(id, isDateFormatCode(code));
+            customDayFormats.insert(id, isDayFormatCode(code));
+            customTimeFormats.insert(id, isTimeOfDayFormatCode(code));
         } else if (inCellXfs && depth == 3 && XLSXXml::is(reader, "xf")) {
             bool ok = false;
             const int format = attributes.value(QLatin1String("numFmtId")).toInt(&ok);
@@ -101,6 +126,13 @@ std::optional<XLSXStyles> XLSXStyles::read(const QString &path)
     for (qsizetype i = 0; i < cellFormats.size(); ++i) {
         if (customFormats.value(cellFormats[i], isBuiltInDateFormat(cellFormats[i])))
             styles.dateStyles_.insert(int(i));
+        // The built-in formats 14 to 17 show a day alone (m/d/yyyy, d-mmm-yy, d-mmm, mmm-yy).
+        if (customDayFormats.value(cellFormats[i], cellFormats[i] >= 14 && cellFormats[i] <= 17))
+            styles.dayStyles_.insert(int(i));
+        // The built-in formats 18 to 21, 45 and 47 show a time of day alone (h:mm AM/PM, mm:ss, ...).
+        const int format = cellFormats[i];
+        if (customTimeFormats.value(format, (format >= 18 && format <= 21) || format == 45 || format == 47))
+            styles.timeStyles_.insert(int(i));
     }
     return styles;
 }

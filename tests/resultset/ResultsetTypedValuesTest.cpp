@@ -292,10 +292,16 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
                    {"vc", "VARCHAR(10)", "'x'", true},
                    {"ch", "CHAR(3)", "'x'", true}};
     else if (type_ == "MySQL")
-        columns = {{"tm", "TIME", "'100:00:00'", false}, {"d", "DATE", "'2024-01-01'", false},
-                   {"y", "YEAR", "2024", false},         {"n", "DECIMAL(8,2)", "1.5", false},
-                   {"f", "DOUBLE", "1.5", false},        {"dt", "DATETIME(6)", "'2024-01-01 10:00'", false},
-                   {"vc", "VARCHAR(10)", "'x'", true},   {"t", "TEXT", "'x'", true}};
+        columns = {{"tm", "TIME", "'100:00:00'", false},
+                   {"d", "DATE", "'2024-01-01'", false},
+                   {"y", "YEAR", "2024", false},
+                   {"n", "DECIMAL(8,2)", "1.5", false},
+                   {"f", "DOUBLE", "1.5", false},
+                   {"dt", "DATETIME(6)", "'2024-01-01 10:00'", false},
+                   {"vc", "VARCHAR(10)", "'x'", true},
+                   {"t", "TEXT", "'x'", true},
+                   {"e", "ENUM('', 'calm')", "'calm'", true},
+                   {"s", "SET('a', 'b')", "'a'", true}};
     else
         columns = {{"tm", "TIME", "'11:00'", false},
                    {"d", "DATE", "'2024-01-01'", false},

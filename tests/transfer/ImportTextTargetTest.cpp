@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 using namespace ExportTestSupport;
 
@@ -84,6 +85,59 @@ TEST_P(ImportTextTargetTest, CodesPhoneNumbersAndDigitStringsGoInAsWritten)
         {"", DatabaseClient::null, "  padded  ", "", DatabaseClient::null},
     };
     EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, phone, code, amount, day FROM itt_rows ORDER BY id"),
+              expected);
+}
+
+// A workbook openpyxl wrote, with a date cell and a date-and-time cell, imported into text columns:
+// the date arrives as the day's ISO text, as the sheet shows it, not as a time of midnight.
+TEST_P(ImportTextTargetTest, WorkbookDateCellsGoIntoTextColumnsAsTheirIsoText)
+{
+    const QString path = output_.filePath("dates.xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import datetime, sys, openpyxl\n"
+                                      "book = openpyxl.Workbook()\n"
+                                      "sheet = book.active\n"
+                                      "sheet.append(['zip', 'day'])\n"
+                                      "sheet.append(['a', datetime.date(2024, 3, 1)])\n"
+                                      "sheet.append(['b', datetime.date(1999, 12, 31)])\n"
+                                      "book.save(sys.argv[1])\n",
+                                      path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    importFile(path);
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QList<QStringList> expected = {{"a", "2024-03-01"}, {"b", "1999-12-31"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, day FROM itt_rows ORDER BY id"), expected);
+}
+
+// Truth values openpyxl wrote go into each database's boolean column as its own true and false.
+TEST_P(ImportTextTargetTest, WorkbookTruthValuesGoIntoABooleanColumnAsTheDatabasesBooleans)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTable("itt_flags", autoNumber() + ", name VARCHAR(10), flag BOOLEAN"));
+    const QString path = output_.filePath("flags.xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import sys, openpyxl\n"
+                                      "book = openpyxl.Workbook()\n"
+                                      "sheet = book.active\n"
+                                      "sheet.append(['name', 'flag'])\n"
+                                      "sheet.append(['yes', True])\n"
+                                      "sheet.append(['no', False])\n"
+                                      "book.save(sys.argv[1])\n",
+                                      path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    importInto(path, "itt_flags");
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QString flag = isPostgres() ? "flag::text" : isMySQL() ? "flag" : "typeof(flag) || ':' || flag";
+    const QList<QStringList> expected = isPostgres() ? QList<QStringList>{{"yes", "true"}, {"no", "false"}}
+                                        : isMySQL()
+                                            ? QList<QStringList>{{"yes", "1"}, {"no", "0"}}
+                                            : QList<QStringList>{{"yes", "integer:1"}, {"no", "integer:0"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT name, " + flag + " FROM itt_flags ORDER BY id"),
               expected);
 }
 

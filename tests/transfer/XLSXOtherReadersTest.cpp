@@ -26,12 +26,19 @@ def shown(v):
 print(json.dumps([[shown(v) for v in row] for row in sheet.iter_rows(values_only=True)]))
 )";
 
+// Each cell's number format as openpyxl reads it.
+const char *openpyxlFormatsScript = R"(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[c.number_format for c in row] for row in sheet.iter_rows(min_row=2)]))
+)";
+
 // The sheet's rows as openpyxl reads them.
-QList<QStringList> readWithOpenpyxl(const QString &path)
+QList<QStringList> readWithOpenpyxl(const QString &path, const char *script = openpyxlScript)
 {
     QProcess python;
     // Debian's interpreter, with Debian's openpyxl (scripts/install-deps installs python3-openpyxl).
-    python.start("/usr/bin/python3", {"-c", openpyxlScript, path});
+    python.start("/usr/bin/python3", {"-c", script, path});
     EXPECT_TRUE(python.waitForFinished(120000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
     QList<QStringList> rows;
@@ -74,21 +81,32 @@ struct Case {
     const char *libreOffice;
 };
 
-// Dates before 1900-03-01 are read a day apart by programs that count 1900-02-29 and those that do
-// not, so they are the ISO text of their type; numbers a double cannot hold are text too. A double is
-// a double whatever its number of digits (LibreOffice shows 15 of them); SQLite's columns take their
-// kind from the declared type's affinity, which does not tell a double.
+// A cell shows its value in its column's format: a date column days, a timestamp column dates and times,
+// midnight too. Dates before 1900-03-01 are read a day apart by programs that count 1900-02-29 and those
+// that do not, so they are the ISO text of their type; numbers a double cannot hold are text too. A
+// double is a double whatever its number of digits (LibreOffice shows 15 of them), in SQLite too, whose
+// numbers are whole or doubles in a column of any declared type. A boolean is a truth value, also where
+// the database keeps it as a bit (MariaDB's BIT(1); its BOOLEAN is a TINYINT, a number) or as 1 and 0
+// in a column declared BOOLEAN (SQLite). SQLite keeps a TIME as the text it was written as.
 const Case cases[] = {
-    {"day", "'1899-12-31'", "'1899-12-31'", "", "str:1899-12-31 00:00:00.0", "1899-12-31 00:00:00.0"},
-    {"day", "'1900-01-01'", "'1900-01-01'", "", "str:1900-01-01 00:00:00.0", "1900-01-01 00:00:00.0"},
-    {"day", "'1900-02-28'", "'1900-02-28'", "", "str:1900-02-28 00:00:00.0", "1900-02-28 00:00:00.0"},
-    {"day", "'1900-03-01'", "'1900-03-01'", "", "datetime:1900-03-01 00:00:00", "1900-03-01"},
-    {"ts", "'1899-12-31 13:45:30'", "'1899-12-31 13:45:30'", "", "str:1899-12-31 13:45:30.0",
-     "1899-12-31 13:45:30.0"},
-    {"ts", "'2024-03-01 10:20:30.5'", "'2024-03-01 10:20:30.5'", "", "datetime:2024-03-01 10:20:30.500000",
-     "2024-03-01 10:20:30.500"},
-    {"ts", "'2024-03-01 10:20:30'", "'2024-03-01 10:20:30'", "", "datetime:2024-03-01 10:20:30",
-     "2024-03-01 10:20:30"},
+    {"day", "'1899-12-31'", "'1899-12-31'", "'1899-12-31'", "str:1899-12-31", "1899-12-31"},
+    {"day", "'1900-01-01'", "'1900-01-01'", "'1900-01-01'", "str:1900-01-01", "1900-01-01"},
+    {"day", "'1900-02-28'", "'1900-02-28'", "'1900-02-28'", "str:1900-02-28", "1900-02-28"},
+    {"day", "'1900-03-01'", "'1900-03-01'", "'1900-03-01'", "datetime:1900-03-01 00:00:00", "1900-03-01"},
+    {"day", "'2024-03-01'", "'2024-03-01'", "'2024-03-01'", "datetime:2024-03-01 00:00:00", "2024-03-01"},
+    {"ts", "'1899-12-31 13:45:30'", "'1899-12-31 13:45:30'", "'1899-12-31 13:45:30'",
+     "str:1899-12-31 13:45:30", "1899-12-31 13:45:30"},
+    {"ts", "'1899-12-31 12:00:00.25'", "'1899-12-31 12:00:00.25'", "'1899-12-31 12:00:00.25'",
+     "str:1899-12-31 12:00:00.25", "1899-12-31 12:00:00.25"},
+    {"ts", "'2024-03-01 10:20:30.5'", "'2024-03-01 10:20:30.5'", "'2024-03-01 10:20:30.5'",
+     "datetime:2024-03-01 10:20:30.500000", "2024-03-01 10:20:30.500"},
+    {"ts", "'2024-03-01 10:20:30'", "'2024-03-01 10:20:30'", "'2024-03-01 10:20:30'",
+     "datetime:2024-03-01 10:20:30", "2024-03-01 10:20:30"},
+    {"ts", "'2024-03-01 00:00:00'", "'2024-03-01 00:00:00'", "'2024-03-01 00:00:00'",
+     "datetime:2024-03-01 00:00:00", "2024-03-01 00:00:00"},
+    {"tm", "'13:45:30'", "'13:45:30'", "", "time:13:45:30", "13:45:30"},
+    {"tm", "'00:00:00'", "'00:00:00'", "", "time:00:00:00", "00:00:00"},
+    {"tm", "'13:45:30.5'", "'13:45:30.5'", "", "time:13:45:30.500000", "13:45:30.500"},
     {"big", "9223372036854775807", "9223372036854775807", "9223372036854775807", "str:9223372036854775807",
      "9223372036854775807"},
     {"big", "-123456789012345", "-123456789012345", "-123456789012345", "int:-123456789012345",
@@ -98,15 +116,17 @@ const Case cases[] = {
     {"num", "1.5", "1.5", "", "float:1.5", "1.50"},
     {"dbl", "5e-324", "5e-324", "5e-324", "float:5e-324", "5.0E-324"},
     {"dbl", "0.1", "0.1", "0.1", "float:0.1", "0.10"},
-    {"dbl", "3.141592653589793", "3.141592653589793", "", "float:3.141592653589793", "3.14159265358979E+00"},
-    {"dbl", "0.30000000000000004", "0.30000000000000004", "", "float:0.30000000000000004", "3.0E-01"},
-    {"dbl", "1.7976931348623157E308", "1.7976931348623157E308", "", "float:1.7976931348623157e+308",
-     "1.797693134862316E+308"},
-    {"dbl", "1.5e300", "1.5e300", "1.5e300", "float:1.5e+300", "1.5E+300"},
-    {"dbl", "123456789012345678", "123456789012345678", "", "float:1.2345678901234568e+17",
-     "1.23456789012346E+17"},
-    {"flag", "TRUE", "", "", "bool:True", "TRUE"},
-    {"flag", "FALSE", "", "", "bool:False", "FALSE"},
+    {"dbl", "3.141592653589793", "3.141592653589793", "3.141592653589793", "float:3.141592653589793",
+     "3.14159265358979E+00"},
+    {"dbl", "0.30000000000000004", "0.30000000000000004", "0.1 + 0.2", "float:0.30000000000000004",
+     "3.0E-01"},
+    {"dbl", "1.7976931348623157E308", "1.7976931348623157E308", "1.7976931348623157E308",
+     "float:1.7976931348623157e+308", "1.797693134862316E+308"},
+    {"dbl", "1.5e300", "1.5e300", "1e300 * 1.5", "float:1.5e+300", "1.5E+300"},
+    {"dbl", "123456789012345678", "123456789012345678", "123456789012345678.0",
+     "float:1.2345678901234568e+17", "1.23456789012346E+17"},
+    {"flag", "TRUE", "b'1'", "1", "bool:True", "TRUE"},
+    {"flag", "FALSE", "b'0'", "0", "bool:False", "FALSE"},
 };
 
 class XLSXOtherReadersTest : public ExportDatabaseTest
@@ -133,17 +153,17 @@ protected:
     QString createTable() const
     {
         if (isPostgres())
-            return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP(3), big BIGINT, "
+            return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP(3), tm TIME(3), big BIGINT, "
                    "num NUMERIC(38,10), dbl DOUBLE PRECISION, flag BOOLEAN)";
         if (isMySQL())
-            return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts DATETIME(3), big BIGINT, "
-                   "num DECIMAL(38,10), dbl DOUBLE)";
-        return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, big BIGINT, dbl DOUBLE)";
+            return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts DATETIME(3), tm TIME(3), big BIGINT, "
+                   "num DECIMAL(38,10), dbl DOUBLE, flag BIT(1))";
+        return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, tm TIME, big BIGINT, dbl REAL, "
+               "flag BOOLEAN)";
     }
 
-    QString exportTable(const QString &name)
+    QString exportTable(const QString &name, const QString &sql = "SELECT * FROM vxp_read ORDER BY id")
     {
-        const QString sql = "SELECT * FROM vxp_read ORDER BY id";
         auto probe = VornExportCursorClient::forQuery(*root_, sql);
         EXPECT_TRUE(probe && probe->begin());
         ExportRun exportRun;
@@ -195,6 +215,43 @@ TEST_P(XLSXOtherReadersTest, OpenpyxlAndLibreOfficeReadEachValueAsItself)
         EXPECT_EQ(libreOffice[row].value(column), c.libreOffice);
         ++row;
     }
+}
+
+// The format comes from the column's type, whatever the value: a timestamp at midnight shows its time.
+TEST_P(XLSXOtherReadersTest, EachMomentCellCarriesItsColumnsFormat)
+{
+    ASSERT_TRUE(run(*root_, createTable()));
+    ASSERT_TRUE(run(*root_, "INSERT INTO vxp_read (id, day, ts, tm) VALUES "
+                            "(1, '2024-03-01', '2024-03-01 00:00:00', '00:00:00'), "
+                            "(2, '2024-03-01', '2024-03-01 10:20:30.5', '13:45:30.25')"));
+    // A table opened in the browser is exported with the types an empty read of it gives.
+    auto probe = VornExportCursorClient::forQuery(*root_, "select * from vxp_read where 1=0");
+    ASSERT_TRUE(probe && probe->begin());
+    const QHash<QString, QString> types = probe->columnTypes();
+    probe->close();
+    // SQLite keeps a TIME as text.
+    const bool times = isPostgres() || isMySQL();
+    EXPECT_EQ(QStringList({types.value("day"), types.value("ts"), types.value("tm"), types.value("dbl")}),
+              QStringList({"D", "T", times ? "H" : "S", "F"}));
+    const QString path = exportTable("formats.xlsx");
+    const QList<QStringList> formats = readWithOpenpyxl(path, openpyxlFormatsScript);
+    ASSERT_EQ(formats.size(), 2);
+    // id, day, ts, tm
+    EXPECT_EQ(formats[0].mid(1, 3),
+              QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", times ? "hh:mm:ss" : "General"}));
+    EXPECT_EQ(formats[1].mid(1, 3), QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss.000",
+                                                 times ? "hh:mm:ss.000" : "General"}));
+}
+
+// A statement's computed doubles are numbers too, with every digit, on SQLite as on the others.
+TEST_P(XLSXOtherReadersTest, AStatementsComputedDoublesAreNumbers)
+{
+    const QString sql = isPostgres() ? "SELECT 0.1::float8 + 0.2::float8 AS x, 1.5e300::float8 AS y"
+                        : isMySQL()  ? "SELECT 0.1e0 + 0.2e0 AS x, 1.5e300 AS y"
+                                     : "SELECT 0.1 + 0.2 AS x, 1e300 * 1.5 AS y";
+    const QList<QStringList> rows = readWithOpenpyxl(exportTable("computed.xlsx", sql));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], QStringList({"float:0.30000000000000004", "float:1.5e+300"}));
 }
 
 } // namespace

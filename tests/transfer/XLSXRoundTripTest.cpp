@@ -138,12 +138,11 @@ TEST_P(XLSXRoundTripTest, NumbersDatesAndTextComeBackAsTheyWent)
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     EXPECT_EQ(imported.names, QStringList({"id", "amount", "day", "at", "note"}));
     ASSERT_EQ(imported.rows.size(), 4);
-    EXPECT_EQ(imported.rows[0],
-              QStringList({"1", "1.000", dateText(2019, 3, 5), dateText(2019, 3, 5, 12), "plain"}));
-    EXPECT_EQ(imported.rows[1], QStringList({"2", "2.500", dateText(2019, 3, 31),
-                                             dateText(2019, 3, 31, 18, 30), "tab\tbell\x07 line\nend"}));
+    EXPECT_EQ(imported.rows[0], QStringList({"1", "1.000", "2019-03-05", dateText(2019, 3, 5, 12), "plain"}));
+    EXPECT_EQ(imported.rows[1], QStringList({"2", "2.500", "2019-03-31", dateText(2019, 3, 31, 18, 30),
+                                             "tab\tbell\x07 line\nend"}));
     EXPECT_EQ(imported.rows[2],
-              QStringList({"3", "-3.125", dateText(1970, 1, 1), dateText(2019, 3, 31, 1, 15), "plain"}));
+              QStringList({"3", "-3.125", "1970-01-01", dateText(2019, 3, 31, 1, 15), "plain"}));
     EXPECT_EQ(imported.rows[3], QStringList({"4", "", "", "", "_x0041_ & <b>"}));
 }
 
@@ -237,8 +236,8 @@ TEST_P(XLSXRoundTripTest, LibreOfficeReadsOurWorkbookAndWritesOneWeRead)
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     EXPECT_EQ(imported.names, QStringList({"name", "when", "amount"}));
     ASSERT_EQ(imported.rows.size(), 3);
-    EXPECT_EQ(imported.rows[0], QStringList({"alpha", dateText(2015, 3, 4), "1.5"}));
-    EXPECT_EQ(imported.rows[2], QStringList({"gamma", dateText(1999, 12, 31), "-2"}));
+    EXPECT_EQ(imported.rows[0], QStringList({"alpha", "2015-03-04", "1.5"}));
+    EXPECT_EQ(imported.rows[2], QStringList({"gamma", "1999-12-31", "-2"}));
 }
 
 } // namespace
@@ -246,8 +245,8 @@ TEST_P(XLSXRoundTripTest, LibreOfficeReadsOurWorkbookAndWritesOneWeRead)
 namespace
 {
 
-// What a date cell cannot hold comes back too: milliseconds are kept in the serial, finer times, days
-// before 1900 and times of day are text in the form the import reads date cells in, a carriage return
+// What a date cell cannot hold comes back too: milliseconds are kept in the serial, finer times and days
+// before 1900 are the ISO text of their type, a day is a day and a time of day a time, a carriage return
 // survives the XML, and an empty text stays apart from NULL.
 TEST_P(XLSXRoundTripTest, EveryValueReadsBackInOneFormPerColumn)
 {
@@ -263,10 +262,10 @@ TEST_P(XLSXRoundTripTest, EveryValueReadsBackInOneFormPerColumn)
     const Imported imported = importWorkbook(path);
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     ASSERT_EQ(imported.rows.size(), 3);
-    EXPECT_EQ(imported.rows[0], QStringList({"1", "2024-03-01 10:20:30.123", "1000-01-01 00:00:00.0",
-                                             "24:00:00", "a\rb\r\nc", "2024-10-27 01:30:00+00:00"}));
+    EXPECT_EQ(imported.rows[0], QStringList({"1", "2024-03-01 10:20:30.123", "1000-01-01", "24:00:00",
+                                             "a\rb\r\nc", "2024-10-27 01:30:00+00:00"}));
     EXPECT_EQ(imported.rows[1].mid(0, 5),
-              QStringList({"2", "2024-03-31 02:30:00.123456", "2019-03-05 00:00:00.0", "13:45:30.5", ""}));
+              QStringList({"2", "2024-03-31 02:30:00.123456", "2019-03-05", "13:45:30.5", ""}));
     EXPECT_FALSE(imported.rows[1][4].isNull()) << "an empty text is a cell";
     for (qsizetype i = 1; i < imported.rows[2].size(); ++i)
         EXPECT_TRUE(imported.rows[2][i].isNull()) << "NULL is no cell: " << i;

@@ -663,6 +663,19 @@ public abstract class Dialect {
         return false;
     }
 
+    /** Whether a column of the kind and type holds truth values, which a file may keep as such. */
+    protected boolean holdsTruthValues(ValueKind kind, String typeName) {
+        return kind == ValueKind.BOOLEAN;
+    }
+
+    /**
+     * Every number the database keeps is a whole number or a double, whatever its column declares (SQLite,
+     * which has no exact decimals): a file may keep each as the double it is.
+     */
+    protected boolean numbersAreWholeOrDouble() {
+        return false;
+    }
+
     /**
      * The database reads a date or time bound as its ISO text itself, where the driver would move a java.time
      * value through the VM's time zone (a time its clock skips would change).

@@ -355,26 +355,39 @@ public class VornExportCursor {
     }
 
     /**
-     * Column name to its type code ("S", "N", "D", "B", "C" or "O", see ValueKind), with "L" for a boolean
-     * column, whose exact values a workbook keeps as truth values, and "F" for a floating-point column,
-     * whose values a workbook keeps as numbers whatever their number of digits.
+     * Column name to its type code ("S", "N", "B", "C" or "O", see ValueKind), with "L" for a boolean column,
+     * whose exact values a workbook keeps as truth values, "F" for a column of floating-point values, whose
+     * values a workbook keeps as numbers whatever their number of digits, and, for dates and times, "D" a
+     * day, "T" a date and time (with a zone or without) and "H" a time of day, which a workbook shows each
+     * in its own format.
      */
     public Hashtable<String, Object> columnTypes() {
         Hashtable<String, Object> types = new Hashtable<>();
         if (columns != null) {
             for (ResultColumn column : columns)
-                types.put(column.name, typeCode(column.kind));
+                types.put(column.name, typeCode(column));
         }
         return types;
     }
 
-    private static String typeCode(ValueKind kind) {
-        switch (kind) {
-        case BOOLEAN:
+    private String typeCode(ResultColumn column) {
+        if (session != null ? session.dialect.holdsTruthValues(column.kind, column.typeName)
+                            : column.kind == ValueKind.BOOLEAN)
             return "L";
+        ValueKind kind = column.kind;
+        switch (kind) {
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
             return "F";
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+            // Numbers that are whole or doubles, as the database keeps them, whatever the column declares.
+            return session != null && session.dialect.numbersAreWholeOrDouble() ? "F" : "N";
+        case TIMESTAMP:
+        case ZONED_TIMESTAMP:
+            return "T";
+        case TIME:
+            return "H";
         default:
             return kind.code;
         }

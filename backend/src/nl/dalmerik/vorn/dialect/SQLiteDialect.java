@@ -129,6 +129,19 @@ final class SQLiteDialect extends Dialect {
         return true;
     }
 
+    /** A column declared BOOLEAN holds 1 and 0 for true and false, as SQLite writes TRUE and FALSE. */
+    @Override
+    protected boolean holdsTruthValues(ValueKind kind, String typeName) {
+        String word = typeWord(upper(typeName));
+        return word.equals("BOOLEAN") || word.equals("BOOL");
+    }
+
+    /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
+    @Override
+    protected boolean numbersAreWholeOrDouble() {
+        return true;
+    }
+
     @Override
     protected boolean commitsWaitForDisk() {
         return true;
