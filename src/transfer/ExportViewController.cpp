@@ -61,7 +61,10 @@ void ExportViewController::update()
         return;
     if (TransferSubViewController *current = currentPage())
         current->updateInterface();
-    // The page may have closed the wizard meanwhile (a declined destination).
+    // Only the status page runs an export; it asks for the destination once the rows are written, and
+    // a declined one closes the wizard.
+    if (statusShowing())
+        status_->exportStateChanged();
     if (wizard_)
         wizard_->reevaluateInterface();
 }

@@ -30,7 +30,8 @@ public:
 
     // Shows the assistant as a sheet on the document window.
     void startupImportOnWindow(QWidget *window);
-    // The export controller's state changed: the current page redraws, the buttons follow.
+    // The export controller's state changed: the current page redraws, the status page moves the run
+    // on once its rows are written, the buttons follow.
     void update();
 
     ExportInitialViewController *exportInitialViewController() const { return initial_.get(); }
