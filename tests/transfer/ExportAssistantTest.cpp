@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ExportAssistantTest, AWholeRunFromTheSourcePageToAFile)
 {
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     ExportInitialViewController &source = *assistant_.exportInitialViewController();
     QComboBox &sources = *source.sources();
     // No result set: the prompt, a separator and the tables.
@@ -145,7 +145,7 @@ TEST_F(ExportAssistantTest, TheSheetNameFieldNamesTheWorkbooksSheet)
 {
     Bundle::setMainBundlePrefix(qEnvironmentVariable("VORN_BUILD_DIR"));
     controller_->setSelectedBrowserElement(element("vxp_a"));
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     wizard().next();
     wizard().next();
     ExportFormatViewController &format = *assistant_.exportFormatViewController();
@@ -189,7 +189,7 @@ TEST_F(ExportAssistantTest, DecliningTheDestinationCancelsTheRun)
     controller_->setSelectedBrowserElement(element("vxp_b"));
     controller_->setSelectedFormat("sql");
     UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     EXPECT_EQ(wizard().currentViewController(), assistant_.exportOverviewViewController())
         << "a remembered choice skips to the overview, never past it";
     assistant_.exportStatusViewController()->setDestinationChooser(
@@ -205,7 +205,7 @@ TEST_F(ExportAssistantTest, TheExportButtonStartsOneExportAndARedrawStartsNone)
     controller_->setSelectedBrowserElement(element("vxp_a"));
     controller_->setSelectedFormat("sql");
     UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     ASSERT_EQ(wizard().currentViewController(), assistant_.exportOverviewViewController());
     ExportStatusViewController &status = *assistant_.exportStatusViewController();
     // The status page redrawn before it is shown, as an update of the controller may do.
@@ -233,7 +233,7 @@ TEST_F(ExportAssistantTest, TheDestinationIsAskedWhenTheRunMovesOnNotWhenThePage
     controller_->setSelectedBrowserElement(element("vxp_a"));
     controller_->setSelectedFormat("sql");
     UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     QTemporaryDir destinationFolder;
     const QString destination = destinationFolder.filePath("a.sql");
     int asked = 0;
@@ -263,7 +263,7 @@ TEST_F(ExportAssistantTest, TheDestinationIsAskedWhenTheRunMovesOnNotWhenThePage
 
 TEST_F(ExportAssistantTest, OverviewShortensLongTextsAtBlanks)
 {
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     const ExportOverviewViewController &overview = *assistant_.exportOverviewViewController();
     QStringList names;
     for (int i = 0; i < 200; ++i)
