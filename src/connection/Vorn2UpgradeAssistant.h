@@ -58,7 +58,7 @@ public:
     void cancelledAssistantWindowController(AssistantWindowController *) override {}
     bool forwardButtonCancelsAssistantWindowController(AssistantWindowController *) override;
     bool supportAutoSkipForAssistantWindowController(AssistantWindowController *) override { return false; }
-    QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *) override
+    QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *) override
     {
         return {};
     }

@@ -51,7 +51,7 @@ public:
     void cancelledAssistantWindowController(AssistantWindowController *) override {}
     bool forwardButtonCancelsAssistantWindowController(AssistantWindowController *wizard) override;
     bool supportAutoSkipForAssistantWindowController(AssistantWindowController *) override { return false; }
-    QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *) override
+    QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *) override
     {
         return QString();
     }

@@ -43,7 +43,7 @@ void ExportRouting::startExport(const BrowserElementPtr &element)
         return;
     assistant->setDelegate(this);
     assistant->setExportController(exportController_.get());
-    assistant->startupImportOnWindow(window_.sheetParent());
+    assistant->showOnWindow(window_.sheetParent());
 }
 
 QList<BrowserElementPtr> ExportRouting::exportControllerNeedsExportableBrowserElements(ExportController *)

@@ -1,6 +1,6 @@
 #include "document/InfoColumnRouting.h"
 
-#include "browser/IndependantInfoColumnViewController.h"
+#include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "document/DocumentSession.h"
@@ -114,14 +114,14 @@ void InfoColumnRouting::infoHasBeenUpdated(qint64 sectionType)
 void InfoColumnRouting::requestSeparatedViewOfInfoController(std::shared_ptr<InfoController> controller)
 {
     QPoint origin(Cascade, Cascade);
-    if (QWidget *top = IndependantInfoColumnViewController::topInfoPanel()) {
+    if (QWidget *top = IndependentInfoColumnViewController::topInfoPanel()) {
         origin = top->pos() + QPoint(-Cascade, -Cascade);
     } else if (InfoColumnViewController *column = infoColumnViewController()) {
         const QWidget *view = column->view();
         const QPoint left = view->mapToGlobal(QPoint(0, 0));
         origin = QPoint(left.x() + Cascade, left.y() + std::max(0, (view->height() - PanelHeight) / 2));
     }
-    IndependantInfoColumnViewController::create(std::move(controller), session_.connectionParameters())
+    IndependentInfoColumnViewController::create(std::move(controller), session_.connectionParameters())
         ->showWithSuggestedOrigin(origin);
 }
 

@@ -352,22 +352,22 @@ void StatementExecution::start(RootLease lease, SQLStatementList statements, QVa
 
 void StatementExecution::cancel()
 {
-    const QString entry = QStringLiteral("SQLEditorController -(void)cancelExecution;");
-    qCDebug(lcEditor).noquote() << entry;
-    if (!connection_.vornRoot()->hasConnection())
+    if (!connection_.vornRoot()->hasConnection()) {
+        qCDebug(lcEditor) << "Stop asked for without a connection: nothing to stop";
         return;
+    }
     if (shared_->isCanceling) {
+        qCDebug(lcEditor) << "Stop asked for again: the cancel goes out once more";
         repeatCancel();
         return;
     }
-    qCDebug(lcEditor).noquote() << entry + QStringLiteral(" 2");
+    qCDebug(lcEditor) << "Stop asked for: cancelling the run and its running statement";
     shared_->isCanceling = true;
     firstStopAt_ = clock_();
     lane_->cancel();
-    qCDebug(lcEditor).noquote() << entry + QStringLiteral(" 3");
     if (const std::shared_ptr<SqlConnectionClient> connection = connection_.vornRoot()->sqlConnection())
         connection->cancelQuery();
-    qCDebug(lcEditor).noquote() << entry + QStringLiteral(" 4");
+    qCDebug(lcEditor) << "Cancel of the running statement sent to the database";
 }
 
 // A further Stop of the same run: soon after the first the cancel goes out again; once the server has

@@ -189,7 +189,7 @@ bool AssistantWindowController::autoSkipEnabled()
 {
     if (!delegate_ || !delegate_->supportAutoSkipForAssistantWindowController(this))
         return false;
-    const QString key = delegate_->autoskipDefaultNameForForAssistantWindowController(this);
+    const QString key = delegate_->autoSkipPreferenceKeyForAssistantWindowController(this);
     return !key.isEmpty() && UserDefaults::standard().boolForKey(key);
 }
 
@@ -291,7 +291,7 @@ void AssistantWindowController::autoSkipUpdate()
 {
     if (!delegate_->supportAutoSkipForAssistantWindowController(this))
         return;
-    const QString key = delegate_->autoskipDefaultNameForForAssistantWindowController(this);
+    const QString key = delegate_->autoSkipPreferenceKeyForAssistantWindowController(this);
     if (!key.isEmpty())
         UserDefaults::standard().setObject(autoSkip_->isChecked(), key);
 }

@@ -35,7 +35,7 @@ public:
     virtual bool forwardButtonCancelsAssistantWindowController(AssistantWindowController *wizard) = 0;
     virtual bool supportAutoSkipForAssistantWindowController(AssistantWindowController *wizard) = 0;
     // The user-defaults key that stores the auto-skip choice.
-    virtual QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *wizard) = 0;
+    virtual QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *wizard) = 0;
     virtual bool supportAutoSkipForPageIdentifier(const QString &identifier,
                                                   AssistantWindowController *wizard) = 0;
 

@@ -127,8 +127,8 @@ void ResultsetViewController::detachModel()
 void ResultsetViewController::resultsetReset()
 {
     removal_.reset();
-    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "ResultsetViewController",
-               "-(void)resultsetReset; must be called on mainthread");
+    Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "ResultsetViewController::resultsetReset",
+               "the grid is rebuilt for a new result on the main thread only");
     buildColumns();
     quickFilterBar_->load();
     quickFilterBar_->fit(false);

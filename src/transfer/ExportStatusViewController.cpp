@@ -17,6 +17,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("export", text);
 }
 
+// The states of a run that is still going: until it has finished, been cancelled or failed.
+constexpr qint64 RunningStates =
+    ExportStatePreparing | ExportStateExporting | ExportStateExported | ExportStateFinishing;
+
 QString askForDestination(QWidget *parent, const QString &fileType)
 {
     QFileDialog dialog(parent, tr("Select Destination"));
@@ -57,6 +61,12 @@ void ExportStatusViewController::beginExport()
     exportController_->beginExport();
 }
 
+void ExportStatusViewController::exportStateChanged()
+{
+    if (exportController_->state() == ExportStateExported)
+        serveDestination();
+}
+
 void ExportStatusViewController::updateInterface()
 {
     ExportController &controller = *exportController_;
@@ -73,9 +83,6 @@ void ExportStatusViewController::updateInterface()
         statusMessage_->setText(count >= 1 ? tr("Exporting, %1 records").arg(count) : tr("Exporting"));
         break;
     case ExportStateExported:
-        statusMessage_->setText(tr("Finishing export"));
-        serveDestination();
-        break;
     case ExportStateFinishing:
         statusMessage_->setText(tr("Finishing export"));
         break;
@@ -102,7 +109,7 @@ void ExportStatusViewController::updateInterface()
         statusMessage_->setText(QStringLiteral("UNKNOWN STATUS %1").arg(state));
     }
     const qint64 current = controller.state();
-    const bool busy = current >= ExportStatePreparing && current <= 15;
+    const bool busy = (current & RunningStates) != 0;
     progress_->setRange(0, busy ? 0 : 1);
     progress_->setValue(busy ? 0 : 1);
     cancelButton_->setEnabled(current == ExportStateExporting || current == ExportStateFinishing);

@@ -20,6 +20,10 @@ public:
 
     // Starts the export; the assistant calls it once, as its Export button brings this page up.
     void beginExport();
+    // The run moved on: once its rows are written, asks where the file goes (unless they go to the
+    // clipboard) and has the controller finish the export, or cancels it when the user declines.
+    void exportStateChanged();
+    // Shows the run's state; starts nothing.
     void updateInterface() override;
     // The run has ended: finished, cancelled or failed.
     bool canContinue() const override;

@@ -39,9 +39,9 @@ ExportViewController::~ExportViewController()
     }
 }
 
-void ExportViewController::startupImportOnWindow(QWidget *window)
+void ExportViewController::showOnWindow(QWidget *window)
 {
-    Q_ASSERT_X(exportController_, "startupImportOnWindow", "The assistant needs the export controller");
+    Q_ASSERT_X(exportController_, "showOnWindow", "The assistant needs the export controller");
     initial_ = std::make_unique<ExportInitialViewController>();
     columns_ = std::make_unique<ExportColumnViewController>();
     format_ = std::make_unique<ExportFormatViewController>();
@@ -61,7 +61,10 @@ void ExportViewController::update()
         return;
     if (TransferSubViewController *current = currentPage())
         current->updateInterface();
-    // The page may have closed the wizard meanwhile (a declined destination).
+    // Only the status page runs an export; it asks for the destination once the rows are written, and
+    // a declined one closes the wizard.
+    if (statusShowing())
+        status_->exportStateChanged();
     if (wizard_)
         wizard_->reevaluateInterface();
 }
@@ -193,7 +196,7 @@ bool ExportViewController::supportAutoSkipForAssistantWindowController(Assistant
     return !statusShowing();
 }
 
-QString ExportViewController::autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *)
+QString ExportViewController::autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *)
 {
     return PreferenceKey::export_skip_autofill;
 }

@@ -29,8 +29,9 @@ public:
     void setExportController(ExportController *controller) { exportController_ = controller; }
 
     // Shows the assistant as a sheet on the document window.
-    void startupImportOnWindow(QWidget *window);
-    // The export controller's state changed: the current page redraws, the buttons follow.
+    void showOnWindow(QWidget *window);
+    // The export controller's state changed: the current page redraws, the status page moves the run
+    // on once its rows are written, the buttons follow.
     void update();
 
     ExportInitialViewController *exportInitialViewController() const { return initial_.get(); }
@@ -51,7 +52,7 @@ public:
     QString titleForForwardButtonForAssistantWindowController(AssistantWindowController *) override;
     void cancelledAssistantWindowController(AssistantWindowController *) override;
     bool supportAutoSkipForAssistantWindowController(AssistantWindowController *) override;
-    QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *) override;
+    QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *) override;
     bool supportAutoSkipForPageIdentifier(const QString &identifier, AssistantWindowController *) override;
 
 protected:

@@ -278,7 +278,7 @@ bool ImportViewController::supportAutoSkipForAssistantWindowController(Assistant
     return false;
 }
 
-QString ImportViewController::autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *)
+QString ImportViewController::autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *)
 {
     return QString();
 }

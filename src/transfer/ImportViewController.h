@@ -61,7 +61,7 @@ public:
     QString titleForForwardButtonForAssistantWindowController(AssistantWindowController *) override;
     void cancelledAssistantWindowController(AssistantWindowController *) override;
     bool supportAutoSkipForAssistantWindowController(AssistantWindowController *) override;
-    QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *) override;
+    QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *) override;
     bool supportAutoSkipForPageIdentifier(const QString &identifier, AssistantWindowController *) override;
 
 protected:

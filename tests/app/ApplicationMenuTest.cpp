@@ -8,7 +8,7 @@
 #include "app/VornDocumentController.h"
 #include "app/WelcomeScreenController.h"
 #include "bridge/QoJavaBridge.h"
-#include "browser/IndependantInfoColumnViewController.h"
+#include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "client/VornBrowserClient.h"
 #include "document/InfoColumnRouting.h"
@@ -457,14 +457,14 @@ TEST_F(ApplicationMenuTest, OpenInfoInOwnWindowOpensAPanelOfTheInspectorsObject)
 {
     const std::shared_ptr<InfoController> info = document->roles().infoColumn().infoController();
     ASSERT_NE(info, nullptr);
-    ASSERT_EQ(IndependantInfoColumnViewController::topInfoPanel(), nullptr);
+    ASSERT_EQ(IndependentInfoColumnViewController::topInfoPanel(), nullptr);
     ASSERT_TRUE(enabledInMenu("openInfoInOwnWindow:"));
     item("openInfoInOwnWindow:")->trigger();
     QWidget *panel = nullptr;
-    ASSERT_WAIT_FOR(panel = IndependantInfoColumnViewController::topInfoPanel());
+    ASSERT_WAIT_FOR(panel = IndependentInfoColumnViewController::topInfoPanel());
     EXPECT_EQ(panel->windowTitle(), info->name());
     panel->close();
-    ASSERT_WAIT_FOR(!IndependantInfoColumnViewController::topInfoPanel());
+    ASSERT_WAIT_FOR(!IndependentInfoColumnViewController::topInfoPanel());
 
     // A management session has no one object to open apart.
     info->setManagementMode(true);

@@ -72,28 +72,25 @@ TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)
     const QPoint editor(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4);
     QDir().mkpath(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts");
     const auto dragSelected = [&](const QString &heldKey, const QString &dropped) {
-        for (int attempt = 0; attempt < 2 && !home.autosaveHolds(dropped); ++attempt) {
-            ASSERT_TRUE(desktop.handledEvents(window));
-            QPoint row;
-            QPoint lastSeen;
-            int sameInARow = 0;
-            VORN_WAIT_UNTIL(([&] {
-                                const SelectedRow seen =
-                                    desktop.handledEvents(window)
-                                        ? SelectedRow::in(desktop.screenshot(), browserArea)
-                                        : SelectedRow();
-                                const bool unfolded = seen.iconRows >= 2 && !seen.middle.isNull();
-                                sameInARow = unfolded && seen.middle == lastSeen ? sameInARow + 1 : 0;
-                                lastSeen = seen.middle;
-                                row = sameInARow >= 3 ? seen.middle : QPoint();
-                                return !row.isNull();
-                            }()),
-                            20000);
-            desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
-            ASSERT_FALSE(row.isNull()) << "no settled selected row in the browser";
-            ASSERT_TRUE(desktop.drag(window, row, editor, heldKey));
-            VORN_WAIT_UNTIL(home.autosaveHolds(dropped), 20000);
-        }
+        ASSERT_TRUE(desktop.handledEvents(window));
+        QPoint row;
+        QPoint lastSeen;
+        int sameInARow = 0;
+        VORN_WAIT_UNTIL(([&] {
+                            const SelectedRow seen = desktop.handledEvents(window)
+                                                         ? SelectedRow::in(desktop.screenshot(), browserArea)
+                                                         : SelectedRow();
+                            const bool unfolded = seen.iconRows >= 2 && !seen.middle.isNull();
+                            sameInARow = unfolded && seen.middle == lastSeen ? sameInARow + 1 : 0;
+                            lastSeen = seen.middle;
+                            row = sameInARow >= 3 ? seen.middle : QPoint();
+                            return !row.isNull();
+                        }()),
+                        20000);
+        desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/artifacts/browser-pane.png");
+        ASSERT_FALSE(row.isNull()) << "no settled selected row in the browser";
+        ASSERT_TRUE(desktop.drag(window, row, editor, heldKey));
+        VORN_WAIT_UNTIL(home.autosaveHolds(dropped), 20000);
         ASSERT_TRUE(home.autosaveHolds(dropped)) << dropped.toStdString();
     };
     ASSERT_NO_FATAL_FAILURE(dragSelected({}, "products"));

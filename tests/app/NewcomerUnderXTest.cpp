@@ -13,6 +13,7 @@
 #include "XvfbDesktop.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -176,6 +177,37 @@ protected:
             return false;
         VORN_WAIT_UNTIL(desktop.screenshot().copy(desktop.windowGeometry(window)) != page, 5000);
         return desktop.screenshot().copy(desktop.windowGeometry(window)) != page;
+    }
+
+    // A connection test shows a busy bar across its page, just above the page's button, until its
+    // result shows. Answers whether a row of the window's strip above its bottom button differs from
+    // the page's background along more than a third of the window's width (a button row does not).
+    bool connectionTestRuns(quint64 window) const
+    {
+        const QRect frame = desktop.windowGeometry(window);
+        const QImage strip =
+            desktop.screenshot().copy(QRect(frame.left(), frame.bottom() - 100, frame.width(), 70));
+        if (strip.isNull())
+            return true;
+        QHash<QRgb, int> colours;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                ++colours[strip.pixel(x, y)];
+        QRgb background = 0;
+        int most = 0;
+        for (auto colour = colours.cbegin(); colour != colours.cend(); ++colour)
+            if (colour.value() > most) {
+                most = colour.value();
+                background = colour.key();
+            }
+        for (int y = 0; y < strip.height(); ++y) {
+            int other = 0;
+            for (int x = 0; x < strip.width(); ++x)
+                other += strip.pixel(x, y) != background;
+            if (other * 3 > strip.width())
+                return true;
+        }
+        return false;
     }
 
     void save(const QString &name) const
@@ -360,16 +392,13 @@ TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
     const auto showsTheForm = [&] { return desktop.screenshot().copy(buttons) == form; };
     for (const char *continueKey : {"Return", "KP_Enter"}) {
         SCOPED_TRACE(continueKey);
-        for (int attempt = 0; attempt < 5 && showsTheForm(); ++attempt) {
-            ASSERT_TRUE(desktop.key("ctrl+t"));
-            VORN_WAIT_UNTIL(!showsTheForm(), 2000);
-        }
-        ASSERT_FALSE(showsTheForm()) << "Ctrl+T tests";
-        // The key does nothing while the test runs: pressed again until its result has shown.
-        for (int attempt = 0; attempt < 10 && !showsTheForm(); ++attempt) {
-            ASSERT_TRUE(desktop.key(continueKey));
-            VORN_WAIT_UNTIL(showsTheForm(), 2000);
-        }
+        ASSERT_TRUE(desktop.key("ctrl+t"));
+        ASSERT_WAIT_FOR(!showsTheForm());
+        // The key does nothing while the test runs: it is pressed once the result shows.
+        ASSERT_WAIT_FOR_MS(!connectionTestRuns(panel), 20000);
+        save(QStringLiteral("connection-result-%1").arg(continueKey));
+        ASSERT_TRUE(desktop.key(continueKey));
+        ASSERT_WAIT_FOR(showsTheForm());
         save("connection-form");
         ASSERT_TRUE(showsTheForm()) << "Continue brings the form back";
     }
@@ -483,14 +512,21 @@ TEST_F(NewcomerUnderXTest, AFirstConnectionIsTestedAndSavedFromTheWelcomeScreen)
     ASSERT_TRUE(desktop.type(home.database()));
     const QRect frame = desktop.windowGeometry(welcome);
     const QPoint test(frame.right() - 145, frame.bottom() - 58); // the form's Test button
-    ASSERT_TRUE(
-        desktop.xdotool({"mousemove", QString::number(test.x()), QString::number(test.y()), "click", "1"}));
+    ASSERT_TRUE(desktop.xdotool({"mousemove", QString::number(test.x()), QString::number(test.y())}));
+    ASSERT_TRUE(desktop.handledEvents(welcome));
+    const auto shown = [&] { return desktop.screenshot().copy(desktop.windowGeometry(welcome)); };
+    const QImage form = shown();
+    ASSERT_TRUE(desktop.xdotool({"click", "1"}));
     const auto saved = [&] { return !preferences().value("allConnections").toArray().isEmpty(); };
-    // Return does nothing while the test runs, then presses Continue, then saves.
-    for (int attempt = 0; attempt < 15 && !saved(); ++attempt) {
-        ASSERT_TRUE(desktop.key("Return"));
-        VORN_WAIT_UNTIL(saved(), 2000);
-    }
+    // Return does nothing while the test runs: once the result shows it presses Continue, and with
+    // the keyboard back in the form it saves.
+    ASSERT_WAIT_FOR_MS(desktop.handledEvents(welcome) && shown() != form && !connectionTestRuns(welcome),
+                       20000);
+    save("welcome-result");
+    const QImage result = shown();
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR(desktop.handledEvents(welcome) && shown() != result);
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR_MS(saved(), 10000);
     save("welcome-saved");
-    EXPECT_TRUE(saved()) << "the keyboard came back to the form";
 }

@@ -7,7 +7,7 @@
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 #include "browser/BrowserSettingKeys.h"
-#include "browser/IndependantInfoColumnViewController.h"
+#include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoColumnButtonBar.h"
 #include "browser/InfoColumnButtonBarButton.h"
 #include "browser/InfoColumnDataView.h"
@@ -437,7 +437,7 @@ TEST_F(InfoColumnViewControllerTest, ValuesThatFitTheColumnAreShownWhole)
     }
 }
 
-TEST(IndependantInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLettingGo)
+TEST(IndependentInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLettingGo)
 {
     auto root = std::make_shared<FakeVornRootClient>();
     auto info = std::make_shared<FakeVornInfoClient>();
@@ -448,10 +448,10 @@ TEST(IndependantInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLet
     auto controller = std::make_shared<InfoController>(root);
     controller->resetInfoUsingBrowserElementColumns(
         std::make_shared<BrowserElement>("EMP", "HR", "TABLE", BrowserElement::Table), std::nullopt);
-    std::weak_ptr<IndependantInfoColumnViewController> weak;
+    std::weak_ptr<IndependentInfoColumnViewController> weak;
     std::shared_ptr<ThreadController> threads;
     {
-        auto panel = IndependantInfoColumnViewController::create(controller, nullptr);
+        auto panel = IndependentInfoColumnViewController::create(controller, nullptr);
         EXPECT_TRUE(controller->keepConnection());
         panel->showWithSuggestedOrigin(QPoint(40, 40));
         weak = panel;
@@ -474,7 +474,7 @@ TEST(IndependantInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLet
     ASSERT_WAIT_FOR(registered.load());
     weak.lock()->performCloseTab(nullptr);
     ASSERT_WAIT_FOR(!weak.lock() || !weak.lock()->panel());
-    VORN_WAIT_UNTIL(weak.expired(), 3 * IndependantInfoColumnViewController::closingPollMs);
+    VORN_WAIT_UNTIL(weak.expired(), 3 * IndependentInfoColumnViewController::closingPollMs);
     EXPECT_FALSE(weak.expired()) << "still waiting for the loader";
     gate.unlock();
     loader.join();
@@ -484,7 +484,7 @@ TEST(IndependantInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLet
 
 // A load that could not read the object (its reservation was refused) takes the "Please wait" notice
 // away once it has ended, and the refresh button offers another try.
-TEST(IndependantInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoadingNoticeAway)
+TEST(IndependentInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoadingNoticeAway)
 {
     auto root = std::make_shared<FakeVornRootClient>();
     auto info = std::make_shared<FakeVornInfoClient>();
@@ -498,9 +498,9 @@ TEST(IndependantInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoading
     auto controller = std::make_shared<InfoController>(root);
     controller->resetInfoUsingBrowserElementColumns(
         std::make_shared<BrowserElement>("EMP", "HR", "TABLE", BrowserElement::Table), std::nullopt);
-    std::weak_ptr<IndependantInfoColumnViewController> weak;
+    std::weak_ptr<IndependentInfoColumnViewController> weak;
     {
-        auto panel = IndependantInfoColumnViewController::create(controller, nullptr);
+        auto panel = IndependentInfoColumnViewController::create(controller, nullptr);
         panel->showWithSuggestedOrigin(QPoint(40, 40));
         weak = panel;
     }
@@ -513,12 +513,12 @@ TEST(IndependantInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoading
     ASSERT_WAIT_FOR(weak.expired());
 }
 
-TEST(IndependantInfoColumnViewControllerTest, CloseTabKeyClosesThePanel)
+TEST(IndependentInfoColumnViewControllerTest, CloseTabKeyClosesThePanel)
 {
     auto controller = std::make_shared<InfoController>(std::make_shared<FakeVornRootClient>());
-    std::weak_ptr<IndependantInfoColumnViewController> weak;
+    std::weak_ptr<IndependentInfoColumnViewController> weak;
     {
-        auto panel = IndependantInfoColumnViewController::create(controller, nullptr);
+        auto panel = IndependentInfoColumnViewController::create(controller, nullptr);
         panel->showWithSuggestedOrigin(QPoint(40, 40));
         weak = panel;
     }

@@ -6,7 +6,7 @@
 #include "FakeVornRootClient.h"
 #include "WaitFor.h"
 
-#include "browser/IndependantInfoColumnViewController.h"
+#include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "kit/AdvancedWindow.h"
 
@@ -40,7 +40,7 @@ TEST(InfoPanelPlacementUnderX, APanelOpensWhollyOnTheScreen)
         auto controller = std::make_shared<InfoController>(root);
         controller->resetInfoUsingBrowserElementColumns(
             std::make_shared<BrowserElement>("EMP", "HR", "TABLE", BrowserElement::Table), std::nullopt);
-        auto panel = IndependantInfoColumnViewController::create(controller, nullptr);
+        auto panel = IndependentInfoColumnViewController::create(controller, nullptr);
         panel->showWithSuggestedOrigin(origin);
         QWidget *window = panel->panel();
         ASSERT_WAIT_FOR(window->isVisible() && window->frameGeometry() != window->geometry());

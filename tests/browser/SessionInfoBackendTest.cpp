@@ -5,7 +5,7 @@
 #include "SessionRoots.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
-#include "browser/IndependantInfoColumnViewController.h"
+#include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoColumnDataView.h"
 #include "browser/InfoColumnViewController.h"
 #include "browser/InfoController.h"
@@ -33,7 +33,7 @@ public:
     void infoHasBeenUpdated(qint64) override {}
     void requestSeparatedViewOfInfoController(std::shared_ptr<InfoController> controller) override
     {
-        auto opened = IndependantInfoColumnViewController::create(std::move(controller), nullptr);
+        auto opened = IndependentInfoColumnViewController::create(std::move(controller), nullptr);
         opened->showWithSuggestedOrigin(QPoint(20, 20));
         panel = opened;
     }
@@ -41,7 +41,7 @@ public:
     QString infoControllerNeedsActiveConnectionName(InfoController *) override { return "Vorn session test"; }
 
     // The panel keeps itself alive while open; the test only looks at it.
-    std::weak_ptr<IndependantInfoColumnViewController> panel;
+    std::weak_ptr<IndependentInfoColumnViewController> panel;
 };
 
 QMessageBox *visibleMessageBox()
@@ -101,7 +101,7 @@ TEST_P(SessionInfoBackendTest, TheConfirmedCancelActionStopsTheOtherConnectionsQ
     column.setResourceFolder(qEnvironmentVariable("VORN_BUILD_DIR") + "/share/vorn/resources");
     column.setManagementMode(true);
     column.referToManagement({otherId});
-    const std::shared_ptr<IndependantInfoColumnViewController> panel = opener_.panel.lock();
+    const std::shared_ptr<IndependentInfoColumnViewController> panel = opener_.panel.lock();
     ASSERT_NE(panel, nullptr);
     const std::shared_ptr<InfoController> info = panel->infoController();
     ASSERT_WAIT_FOR_MS(info->fullyLoaded() && !info->loading(), 20000);

@@ -80,7 +80,7 @@ struct FakeAssistant : AssistantWindowControllerDelegate {
     {
         return autoSkip;
     }
-    QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *) override
+    QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *) override
     {
         return "testAutoSkip";
     }

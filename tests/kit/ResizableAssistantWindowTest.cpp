@@ -78,7 +78,7 @@ struct Assistant : AssistantWindowControllerDelegate {
     void cancelledAssistantWindowController(AssistantWindowController *) override {}
     bool forwardButtonCancelsAssistantWindowController(AssistantWindowController *) override { return false; }
     bool supportAutoSkipForAssistantWindowController(AssistantWindowController *) override { return false; }
-    QString autoskipDefaultNameForForAssistantWindowController(AssistantWindowController *) override
+    QString autoSkipPreferenceKeyForAssistantWindowController(AssistantWindowController *) override
     {
         return {};
     }

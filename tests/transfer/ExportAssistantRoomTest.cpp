@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ExportAssistantRoomTest, EveryPageLiesWholeAndTakesTheRoomTheWindowGains)
 {
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     const QSize gained(20, 10);
     for (int step = 0; step < 4; ++step) {
         SCOPED_TRACE(step);

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ExportAssistantTest, AWholeRunFromTheSourcePageToAFile)
 {
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     ExportInitialViewController &source = *assistant_.exportInitialViewController();
     QComboBox &sources = *source.sources();
     // No result set: the prompt, a separator and the tables.
@@ -145,7 +145,7 @@ TEST_F(ExportAssistantTest, TheSheetNameFieldNamesTheWorkbooksSheet)
 {
     Bundle::setMainBundlePrefix(qEnvironmentVariable("VORN_BUILD_DIR"));
     controller_->setSelectedBrowserElement(element("vxp_a"));
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     wizard().next();
     wizard().next();
     ExportFormatViewController &format = *assistant_.exportFormatViewController();
@@ -189,7 +189,7 @@ TEST_F(ExportAssistantTest, DecliningTheDestinationCancelsTheRun)
     controller_->setSelectedBrowserElement(element("vxp_b"));
     controller_->setSelectedFormat("sql");
     UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     EXPECT_EQ(wizard().currentViewController(), assistant_.exportOverviewViewController())
         << "a remembered choice skips to the overview, never past it";
     assistant_.exportStatusViewController()->setDestinationChooser(
@@ -205,7 +205,7 @@ TEST_F(ExportAssistantTest, TheExportButtonStartsOneExportAndARedrawStartsNone)
     controller_->setSelectedBrowserElement(element("vxp_a"));
     controller_->setSelectedFormat("sql");
     UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     ASSERT_EQ(wizard().currentViewController(), assistant_.exportOverviewViewController());
     ExportStatusViewController &status = *assistant_.exportStatusViewController();
     // The status page redrawn before it is shown, as an update of the controller may do.
@@ -226,9 +226,44 @@ TEST_F(ExportAssistantTest, TheExportButtonStartsOneExportAndARedrawStartsNone)
     EXPECT_TRUE(fileBytes(destination).contains("'two'")) << fileBytes(destination).toStdString();
 }
 
+// The rows written, the destination is asked for when the run tells the assistant it moved on; a
+// redraw of the status page meanwhile asks nothing and finishes nothing.
+TEST_F(ExportAssistantTest, TheDestinationIsAskedWhenTheRunMovesOnNotWhenThePageRedraws)
+{
+    controller_->setSelectedBrowserElement(element("vxp_a"));
+    controller_->setSelectedFormat("sql");
+    UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
+    assistant_.showOnWindow(&window_);
+    QTemporaryDir destinationFolder;
+    const QString destination = destinationFolder.filePath("a.sql");
+    int asked = 0;
+    ExportStatusViewController &status = *assistant_.exportStatusViewController();
+    status.setDestinationChooser([&](QWidget *, const QString &) {
+        ++asked;
+        return destination;
+    });
+    // The run's news held back from the assistant: the test tells it when the run moved on.
+    document_.assistant = nullptr;
+    wizard().next();
+    ASSERT_WAIT_FOR_EQ_MS(controller_->state(), qint64(ExportStateExported), 30000);
+    status.updateInterface();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 0) << "a redraw asked for the destination";
+    EXPECT_EQ(controller_->state(), qint64(ExportStateExported));
+    EXPECT_EQ(status.statusMessage()->text(), "Finishing export");
+    EXPECT_FALSE(status.canContinue());
+
+    assistant_.update();
+    EXPECT_EQ(asked, 1);
+    ASSERT_WAIT_FOR_EQ_MS(controller_->state(), qint64(ExportStateFinished), 30000);
+    assistant_.update();
+    EXPECT_EQ(asked, 1) << "asked once per run";
+    EXPECT_TRUE(fileBytes(destination).contains("'two'")) << fileBytes(destination).toStdString();
+}
+
 TEST_F(ExportAssistantTest, OverviewShortensLongTextsAtBlanks)
 {
-    assistant_.startupImportOnWindow(&window_);
+    assistant_.showOnWindow(&window_);
     const ExportOverviewViewController &overview = *assistant_.exportOverviewViewController();
     QStringList names;
     for (int i = 0; i < 200; ++i)

@@ -1,4 +1,4 @@
-#include "browser/IndependantInfoColumnViewController.h"
+#include "browser/IndependentInfoColumnViewController.h"
 
 #include "bridge/ThreadController.h"
 #include "browser/InfoColumnView.h"
@@ -45,33 +45,33 @@ QList<QPointer<QWidget>> &openPanels()
 }
 } // namespace
 
-std::shared_ptr<IndependantInfoColumnViewController>
-IndependantInfoColumnViewController::create(std::shared_ptr<InfoController> info,
+std::shared_ptr<IndependentInfoColumnViewController>
+IndependentInfoColumnViewController::create(std::shared_ptr<InfoController> info,
                                             ConnectionParametersPtr parameters)
 {
     info->setKeepConnection(true);
-    return std::shared_ptr<IndependantInfoColumnViewController>(
-        new IndependantInfoColumnViewController(std::move(info), std::move(parameters)));
+    return std::shared_ptr<IndependentInfoColumnViewController>(
+        new IndependentInfoColumnViewController(std::move(info), std::move(parameters)));
 }
 
-IndependantInfoColumnViewController::IndependantInfoColumnViewController(std::shared_ptr<InfoController> info,
+IndependentInfoColumnViewController::IndependentInfoColumnViewController(std::shared_ptr<InfoController> info,
                                                                          ConnectionParametersPtr parameters)
     : infoController_(std::move(info)), connectionParameters_(std::move(parameters))
 {
     managementTimer_.setSingleShot(true);
     connect(&managementTimer_, &QTimer::timeout, this,
-            &IndependantInfoColumnViewController::managementRefresh);
+            &IndependentInfoColumnViewController::managementRefresh);
     closingTimer_.setInterval(closingPollMs);
-    connect(&closingTimer_, &QTimer::timeout, this, &IndependantInfoColumnViewController::waitForSafeClose);
+    connect(&closingTimer_, &QTimer::timeout, this, &IndependentInfoColumnViewController::waitForSafeClose);
 }
 
-IndependantInfoColumnViewController::~IndependantInfoColumnViewController()
+IndependentInfoColumnViewController::~IndependentInfoColumnViewController()
 {
     managementTimer_.stop();
     delete panel_;
 }
 
-QWidget *IndependantInfoColumnViewController::topInfoPanel()
+QWidget *IndependentInfoColumnViewController::topInfoPanel()
 {
     QList<QPointer<QWidget>> &panels = openPanels();
     panels.removeAll(nullptr);
@@ -82,9 +82,9 @@ QWidget *IndependantInfoColumnViewController::topInfoPanel()
     return nullptr;
 }
 
-void IndependantInfoColumnViewController::showWithSuggestedOrigin(const QPoint &origin)
+void IndependentInfoColumnViewController::showWithSuggestedOrigin(const QPoint &origin)
 {
-    Q_ASSERT_X(infoController_, "IndependantInfoColumnViewController", "Needs info controller");
+    Q_ASSERT_X(infoController_, "IndependentInfoColumnViewController", "Needs info controller");
     myself_ = shared_from_this();
     viewController_ = std::make_unique<InfoColumnViewController>();
     auto *window = new InfoPanelWindow([this] { windowShouldClose(); });
@@ -124,13 +124,13 @@ void IndependantInfoColumnViewController::showWithSuggestedOrigin(const QPoint &
     infoController_->startLoadingImmediately();
 }
 
-void IndependantInfoColumnViewController::performCloseTab(QObject *)
+void IndependentInfoColumnViewController::performCloseTab(QObject *)
 {
     if (panel_)
         panel_->close();
 }
 
-void IndependantInfoColumnViewController::windowShouldClose()
+void IndependentInfoColumnViewController::windowShouldClose()
 {
     infoController_->resetInfoUsingBrowserElement(nullptr, nullptr);
     managementTimer_.stop();
@@ -146,7 +146,7 @@ void IndependantInfoColumnViewController::windowShouldClose()
 }
 
 // Polled on the main thread: the controller's loading threads register with the panel's own registry.
-void IndependantInfoColumnViewController::waitForSafeClose()
+void IndependentInfoColumnViewController::waitForSafeClose()
 {
     if (threadController_ && threadController_->numberOfRegisteredThreads(true) > 0)
         return;
@@ -157,18 +157,18 @@ void IndependantInfoColumnViewController::waitForSafeClose()
     });
 }
 
-void IndependantInfoColumnViewController::managementRefresh()
+void IndependentInfoColumnViewController::managementRefresh()
 {
     if (infoController_)
         infoController_->refresh();
 }
 
-bool IndependantInfoColumnViewController::infoControllerShouldLoadExtendedInfo(InfoController *)
+bool IndependentInfoColumnViewController::infoControllerShouldLoadExtendedInfo(InfoController *)
 {
     return true;
 }
 
-void IndependantInfoColumnViewController::infoHasBeenUpdated(qint64 sectionType)
+void IndependentInfoColumnViewController::infoHasBeenUpdated(qint64 sectionType)
 {
     if (!viewController_)
         return;
@@ -180,7 +180,7 @@ void IndependantInfoColumnViewController::infoHasBeenUpdated(qint64 sectionType)
         managementTimer_.start(managementRefreshMs);
 }
 
-void IndependantInfoColumnViewController::requestSeparatedViewOfInfoController(
+void IndependentInfoColumnViewController::requestSeparatedViewOfInfoController(
     std::shared_ptr<InfoController> controller)
 {
     auto next = create(std::move(controller), connectionParameters_);
@@ -188,42 +188,42 @@ void IndependantInfoColumnViewController::requestSeparatedViewOfInfoController(
     next->showWithSuggestedOrigin(here + QPoint(-20, -20));
 }
 
-qint64 IndependantInfoColumnViewController::infoControllerNeedsTabLabel(InfoController *)
+qint64 IndependentInfoColumnViewController::infoControllerNeedsTabLabel(InfoController *)
 {
     return connectionParameters_ ? qint64(connectionParameters_->label()) : 0;
 }
 
-QString IndependantInfoColumnViewController::infoControllerNeedsActiveConnectionName(InfoController *)
+QString IndependentInfoColumnViewController::infoControllerNeedsActiveConnectionName(InfoController *)
 {
     return connectionParameters_ ? connectionParameters_->connectionName() : QString();
 }
 
-bool IndependantInfoColumnViewController::connectedControllerWantsRootReservationFor(ConnectedController *,
+bool IndependentInfoColumnViewController::connectedControllerWantsRootReservationFor(ConnectedController *,
                                                                                      const QString &)
 {
     return true;
 }
 
-void IndependantInfoColumnViewController::connectedControllerWantsEndRootReservation(ConnectedController *) {}
+void IndependentInfoColumnViewController::connectedControllerWantsEndRootReservation(ConnectedController *) {}
 
-bool IndependantInfoColumnViewController::connectedControllerWantsToChangeFocus(ConnectedController *, bool)
+bool IndependentInfoColumnViewController::connectedControllerWantsToChangeFocus(ConnectedController *, bool)
 {
     return true;
 }
 
-bool IndependantInfoColumnViewController::connectedControllerWantsClearRootSelection(ConnectedController *)
+bool IndependentInfoColumnViewController::connectedControllerWantsClearRootSelection(ConnectedController *)
 {
     return true;
 }
 
 ConnectionParametersPtr
-IndependantInfoColumnViewController::connectedControllerWantsConnectionParameters(ConnectedController *)
+IndependentInfoColumnViewController::connectedControllerWantsConnectionParameters(ConnectedController *)
 {
     return connectionParameters_;
 }
 
 QString
-IndependantInfoColumnViewController::connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *)
+IndependentInfoColumnViewController::connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *)
 {
     if (!connectionParameters_)
         return QStringLiteral("___");

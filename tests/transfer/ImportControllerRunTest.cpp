@@ -1,3 +1,5 @@
+// The C++ import through ImportController on PostgreSQL, MariaDB and SQLite: a file read, converted and
+// written through the backend, with refused rows, stop on error, cancel and manual commit.
 #include "../backend/BackendTestSupport.h"
 #include "ImportOwner.h"
 #include "WaitFor.h"
@@ -18,7 +20,7 @@
 namespace
 {
 
-class ImportRunTest : public DatabaseTest
+class ImportControllerRunTest : public DatabaseTest
 {
 protected:
     void SetUp() override
@@ -102,9 +104,9 @@ protected:
     int files_ = 0;
 };
 
-VORN_FOR_EVERY_DATABASE(ImportRunTest);
+VORN_FOR_EVERY_DATABASE(ImportControllerRunTest);
 
-TEST_P(ImportRunTest, DirectImportWritesTypedValuesWithMilliseconds)
+TEST_P(ImportControllerRunTest, DirectImportWritesTypedValuesWithMilliseconds)
 {
     choose(writeFile("id,amount,label,stamp\n1,12.50,\"a, b\",2024-03-01 10:20:30.123\n"
                      "2,-3.25,,2024-03-02 11:21:31.456\n"));
@@ -121,7 +123,7 @@ TEST_P(ImportRunTest, DirectImportWritesTypedValuesWithMilliseconds)
     EXPECT_TRUE(stamps[1].contains("456")) << stamps[1].toStdString();
 }
 
-TEST_P(ImportRunTest, RefusedRowsAreCountedAndLoggedAndStopOnErrorStops)
+TEST_P(ImportControllerRunTest, RefusedRowsAreCountedAndLoggedAndStopOnErrorStops)
 {
     // Row 2 repeats a key (the database refuses it), row 3 holds no number in a number column.
     const QString path = writeFile("id,amount,label\n1,1.5,one\n1,2.5,again\n3,lots,three\n4,4.5,four\n");
@@ -145,7 +147,7 @@ TEST_P(ImportRunTest, RefusedRowsAreCountedAndLoggedAndStopOnErrorStops)
 // A batch is written in lists of many rows where the database takes them faster: every value lands in
 // its own row, the rows after the lists too, and a row the database refuses inside a list is the only
 // one refused, named by its row.
-TEST_P(ImportRunTest, EveryValueLandsInItsRowAndARefusalInsideAListRefusesOnlyItsRow)
+TEST_P(ImportControllerRunTest, EveryValueLandsInItsRowAndARefusalInsideAListRefusesOnlyItsRow)
 {
     QByteArray file = "id,amount,label,stamp\n";
     QStringList expected;
@@ -195,7 +197,7 @@ TEST_P(ImportRunTest, EveryValueLandsInItsRowAndARefusalInsideAListRefusesOnlyIt
 
 // The counts shown while a long run imports change at most every 50 ms: the main thread is not kept busy
 // with a status for every hundred rows.
-TEST_P(ImportRunTest, ALongRunShowsItsCountsAFewTimesASecond)
+TEST_P(ImportControllerRunTest, ALongRunShowsItsCountsAFewTimesASecond)
 {
     QByteArray file = "id,amount,label,stamp\n";
     for (int id = 1; id <= 100000; ++id)
@@ -214,7 +216,7 @@ TEST_P(ImportRunTest, ALongRunShowsItsCountsAFewTimesASecond)
 
 // A long run lets go of no Java object per batch of rows: every object let go makes the bridge ask the
 // VM for a full collection, which stops the import's writing for as long as it takes.
-TEST_P(ImportRunTest, ALongRunLetsGoOfNoJavaObjectPerBatch)
+TEST_P(ImportControllerRunTest, ALongRunLetsGoOfNoJavaObjectPerBatch)
 {
     QByteArray file = "id,amount,label,stamp\n";
     for (int id = 1; id <= 100000; ++id)
@@ -234,7 +236,7 @@ TEST_P(ImportRunTest, ALongRunLetsGoOfNoJavaObjectPerBatch)
 // Rows are read ahead of the backend's writes: a row its format refuses (the preview's rows made the
 // column a number) still ends a run that stops on errors exactly there, with every row before it
 // written and none after, within a portion of rows and across portions.
-TEST_P(ImportRunTest, StopOnErrorAtAnUnreadableValueKeepsExactlyTheRowsBefore)
+TEST_P(ImportControllerRunTest, StopOnErrorAtAnUnreadableValueKeepsExactlyTheRowsBefore)
 {
     struct Case {
         int rows;
@@ -261,7 +263,7 @@ TEST_P(ImportRunTest, StopOnErrorAtAnUnreadableValueKeepsExactlyTheRowsBefore)
 
 // The database refuses row 2 while rows 1 to 3 wait in one batch: the run stops there, and row 3, taken
 // but never written, is not counted as imported.
-TEST_P(ImportRunTest, StopOnErrorCountsOnlyTheRowsWritten)
+TEST_P(ImportControllerRunTest, StopOnErrorCountsOnlyTheRowsWritten)
 {
     choose(writeFile("id,amount,label\n1,1.5,one\n1,2.5,again\n3,3.5,three\n"));
     controller_->importOptions().stopOnError = true;
@@ -272,7 +274,7 @@ TEST_P(ImportRunTest, StopOnErrorCountsOnlyTheRowsWritten)
     EXPECT_EQ(controller_->rowsNotImported(), 1);
 }
 
-TEST_P(ImportRunTest, InsertTextIsGeneratedWithoutWriting)
+TEST_P(ImportControllerRunTest, InsertTextIsGeneratedWithoutWriting)
 {
     choose(writeFile("id,amount,label\n7,1.5,it's\n8,,x\n"));
     controller_->importOptions().importToSql = true;
@@ -289,7 +291,7 @@ TEST_P(ImportRunTest, InsertTextIsGeneratedWithoutWriting)
     EXPECT_EQ(column("SELECT label FROM vti_rows ORDER BY id"), (QStringList{"it's", "x"}));
 }
 
-TEST_P(ImportRunTest, CancelStopsTheRunAndKeepsWhatWasWritten)
+TEST_P(ImportControllerRunTest, CancelStopsTheRunAndKeepsWhatWasWritten)
 {
     // Enough rows that the run is still going when the cancel comes, however fast the import reads.
     constexpr int rows = 1000000;
@@ -307,7 +309,7 @@ TEST_P(ImportRunTest, CancelStopsTheRunAndKeepsWhatWasWritten)
     EXPECT_EQ(column("SELECT COUNT(*) FROM vti_rows"), (QStringList{QString::number(imported)}));
 }
 
-TEST_P(ImportRunTest, PreparingAMissingTableFails)
+TEST_P(ImportControllerRunTest, PreparingAMissingTableFails)
 {
     choose(writeFile("id\n1\n"));
     testRoot_->run("DROP TABLE vti_rows");
@@ -320,7 +322,7 @@ TEST_P(ImportRunTest, PreparingAMissingTableFails)
 
 // In manual commit the rows wait in the connection's transaction: the last page says so and commits
 // them on request; until then no other connection sees them.
-TEST_P(ImportRunTest, ManualCommitRowsWaitForTheCommitOfferedOnTheLastPage)
+TEST_P(ImportControllerRunTest, ManualCommitRowsWaitForTheCommitOfferedOnTheLastPage)
 {
     connectController(0);
     auto other = connectedClient(1);
@@ -353,7 +355,7 @@ TEST_P(ImportRunTest, ManualCommitRowsWaitForTheCommitOfferedOnTheLastPage)
 // A quote never closed swallows the rest of the file: that row is refused, naming its line. A line
 // with more fields than the columns read (counted from the first rows) loses its extra fields with a
 // warning naming the line; lines are counted as the file has them, a quoted CR LF among them.
-TEST_P(ImportRunTest, LinesTheFileCannotGiveWholeAreNamed)
+TEST_P(ImportControllerRunTest, LinesTheFileCannotGiveWholeAreNamed)
 {
     QByteArray extraFields = "id,amount,label\n";
     for (int i = 1; i <= 60; ++i)
@@ -390,7 +392,7 @@ TEST_P(ImportRunTest, LinesTheFileCannotGiveWholeAreNamed)
 // The grid's result may still read from a cursor on the connection when the import starts (it stays
 // shown while the assistant is open): the import reads it to its end first, so that the rows are
 // written and kept as with no result open, and the result keeps its rows.
-TEST_P(ImportRunTest, AResultStillReadingIsFinishedBeforeTheRowsAreWritten)
+TEST_P(ImportControllerRunTest, AResultStillReadingIsFinishedBeforeTheRowsAreWritten)
 {
     auto other = connectedClient(1);
     choose(writeFile("id,amount,label\n1,1.5,one\n2,2.5,two\n"));

@@ -17,22 +17,22 @@ class ThreadController;
 // with a popped-out info column. It stands in for the document towards its own InfoController (its
 // connection, reservation and info delegate), gives it a thread registry of its own, keeps itself
 // alive while open, and on closing lets go only once the controller's loading threads have ended.
-class IndependantInfoColumnViewController
+class IndependentInfoColumnViewController
     : public QObject,
       public InfoControllerDelegate,
       public ConnectedControllerDelegate,
-      public std::enable_shared_from_this<IndependantInfoColumnViewController>
+      public std::enable_shared_from_this<IndependentInfoColumnViewController>
 {
     Q_OBJECT
 public:
     static constexpr int closingPollMs = 200;
     static constexpr int managementRefreshMs = 5000;
-    static inline const QString closingThreadName = QStringLiteral("IndependantInfoColumnViewController");
+    static inline const QString closingThreadName = QStringLiteral("IndependentInfoColumnViewController");
 
     // A panel for the controller, which keeps its connection from now on.
-    static std::shared_ptr<IndependantInfoColumnViewController> create(std::shared_ptr<InfoController> info,
+    static std::shared_ptr<IndependentInfoColumnViewController> create(std::shared_ptr<InfoController> info,
                                                                        ConnectionParametersPtr parameters);
-    ~IndependantInfoColumnViewController() override;
+    ~IndependentInfoColumnViewController() override;
 
     // Shows the panel with its top-left corner at the point (screen coordinates) and starts loading.
     void showWithSuggestedOrigin(const QPoint &origin);
@@ -70,14 +70,14 @@ public:
     QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller) override;
 
 private:
-    IndependantInfoColumnViewController(std::shared_ptr<InfoController> info,
+    IndependentInfoColumnViewController(std::shared_ptr<InfoController> info,
                                         ConnectionParametersPtr parameters);
     void waitForSafeClose();
     void managementRefresh();
 
     std::shared_ptr<InfoController> infoController_;
     ConnectionParametersPtr connectionParameters_;
-    std::shared_ptr<IndependantInfoColumnViewController> myself_;
+    std::shared_ptr<IndependentInfoColumnViewController> myself_;
     QPointer<QWidget> panel_;
     std::unique_ptr<InfoColumnViewController> viewController_;
     std::shared_ptr<ThreadController> threadController_;
