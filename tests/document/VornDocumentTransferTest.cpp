@@ -215,11 +215,10 @@ TEST_F(VornDocumentImportIntoShownTableTest, TheGridReadsTheTableAgainAfterTheCo
     ASSERT_NO_FATAL_FAILURE(showVisits());
     ASSERT_NO_FATAL_FAILURE(importTheFile());
     ImportStatusViewController &status = *assistant()->importStatusViewController();
-    // The button comes once the run has handed its rows over, just after the page may be left.
+    // The button comes once the run has handed its rows over, just after the page may be left; pressed
+    // at once, while the grid still reads the rows that wait, the commit goes once the grid is done.
     ASSERT_WAIT_FOR_MS(
         status.commitButton()->isVisibleTo(status.view()) && status.commitButton()->isEnabled(), 30000);
-    // The grid reads the uncommitted rows first, with the connection to itself meanwhile.
-    waitForIdle();
     status.commitButton()->click();
     ASSERT_WAIT_FOR_MS(document->roles().importRouting().importController()->committed(), 30000);
     ASSERT_WAIT_FOR_MS(grid->tableModel()->rowCount() == 3, 30000);
