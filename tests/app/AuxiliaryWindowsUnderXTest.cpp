@@ -12,6 +12,15 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.width() << "x" << rect.height() << " at " << rect.x() << "," << rect.y();
+}
+QT_END_NAMESPACE
+
 namespace
 {
 
@@ -20,6 +29,8 @@ constexpr int startMs = 90000;
 class AuxiliaryWindowsUnderXTest : public ::testing::Test
 {
 protected:
+    explicit AuxiliaryWindowsUnderXTest(QSize screen = QSize(1920, 1080)) : desktop({true, screen}) {}
+
     void SetUp() override { ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString(); }
     void TearDown() override { save("last"); }
 
@@ -46,28 +57,37 @@ protected:
                                   ".png");
     }
 
-    XvfbDesktop desktop{{true, QSize(1920, 1080)}};
+    XvfbDesktop desktop;
     ProgramHome home;
     QProcess *vorn = nullptr;
+};
+
+// A small screen, narrower than the Import Assistant would like to be.
+class AuxiliaryWindowsOnASmallScreenUnderXTest : public AuxiliaryWindowsUnderXTest
+{
+protected:
+    AuxiliaryWindowsOnASmallScreenUnderXTest() : AuxiliaryWindowsUnderXTest(QSize(1024, 768)) {}
 };
 
 } // namespace
 
 // A timetable of bus stops, as a transport authority publishes it, as a CSV and as a workbook saved by
 // openpyxl: long column and sheet names, and dates and times that the mapping page offers several
-// formats for. The table it goes into is open in the tab.
-TEST_F(AuxiliaryWindowsUnderXTest, TheImportAssistantKeepsOneSizeAndTakesTheTableOfTheTab)
+// formats for. The table it goes into is open in the tab. The screen leaves the window less room than
+// its pages ask for.
+TEST_F(AuxiliaryWindowsOnASmallScreenUnderXTest, TheImportAssistantKeepsOneSizeAndTakesTheTableOfTheTab)
 {
-    ASSERT_TRUE(
-        home.make("demo", "Demo",
-                  "create table bus_stop_departures (stop_identifier integer, "
-                  "stop_name_as_shown_on_the_timetable text, first_scheduled_departure_timestamp text, "
-                  "municipality_of_the_stop text);")
-            .isEmpty());
+    ASSERT_TRUE(home.make("demo", "Demo",
+                          "create table bus_stop_departures (stop_identifier integer, "
+                          "stop_name_as_shown_on_the_timetable text, "
+                          "first_scheduled_departure_timestamp_in_local_time_of_the_stop text, "
+                          "municipality_of_the_stop text);")
+                    .isEmpty());
     const QString csv = home.filePath("bus_stop_departures_2024_autumn_timetable.csv");
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("stop_identifier,stop_name_as_shown_on_the_timetable,first_scheduled_departure_timestamp,"
+    file.write("stop_identifier,stop_name_as_shown_on_the_timetable,first_scheduled_departure_timestamp_in_"
+               "local_time_of_the_stop,"
                "municipality_of_the_stop\r\n"
                "1001,Central Station Platform 4,2024-09-02 05:47:00,Utrecht\r\n"
                "1002,\"Jaarbeursplein, east side\",2024-09-02 05:52:30,Utrecht\r\n"
@@ -81,7 +101,7 @@ book = openpyxl.Workbook()
 sheet = book.active
 sheet.title = "Autumn timetable (weekdays)"
 sheet.append(["stop_identifier", "stop_name_as_shown_on_the_timetable",
-              "first_scheduled_departure_timestamp", "municipality_of_the_stop"])
+              "first_scheduled_departure_timestamp_in_local_time_of_the_stop", "municipality_of_the_stop"])
 sheet.append([1001, "Central Station Platform 4", datetime.datetime(2024, 9, 2, 5, 47), "Utrecht"])
 sheet.append([1002, "Jaarbeursplein, east side", datetime.datetime(2024, 9, 2, 5, 52, 30), "Utrecht"])
 book.create_sheet("Saturdays, Sundays and public holidays")
