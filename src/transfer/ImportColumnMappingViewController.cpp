@@ -3,6 +3,7 @@
 #include "transfer/ImportColumnMappingTableModel.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
+#include "transfer/ImportPageRoom.h"
 #include "transfer/ImportPreviewViewController.h"
 #include "transfer/ImportUtils.h"
 
@@ -67,9 +68,10 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
 
     auto *form = new QFormLayout;
     sourceColumn_ = new QLabel;
+    ImportPageRoom::givenWidth(sourceColumn_);
     form->addRow(text("Source column:"), sourceColumn_);
     targetColumn_ = new QComboBox;
-    targetColumn_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(targetColumn_);
     form->addRow(text("Table column:"), targetColumn_);
     sourceType_ = new QComboBox;
     sourceType_->addItem(ImportUtils::imageForLetter(TypeCodes[0]), text("Text"));
@@ -78,7 +80,7 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
     form->addRow(text("Type:"), sourceType_);
     sourceFormatLabel_ = new QLabel(text("Format:"));
     sourceFormat_ = new QComboBox;
-    sourceFormat_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(sourceFormat_);
     form->addRow(sourceFormatLabel_, sourceFormat_);
     sourceCustomFormatLabel_ = new QLabel(text("Custom format:"));
     sourceCustomFormat_ = new QLineEdit;

@@ -268,11 +268,28 @@ void ImportController::commitImportedRows()
 {
     if (!awaitsCommit())
         return;
-    RootLease lease = leaseRoot(text("Committing changes"));
-    if (!lease)
-        return;
     committing_ = true;
     commitError_.clear();
+    startCommit();
+}
+
+void ImportController::resumeWaitingCommit()
+{
+    if (commitWaitsForRoot_)
+        startCommit();
+}
+
+void ImportController::startCommit()
+{
+    RootLease lease = leaseRoot(text("Committing changes"));
+    // Refused while another action holds the connection: the commit waits for it. Refused without one,
+    // the connection is gone, and with it what the commit would have written.
+    commitWaitsForRoot_ = !lease && vornRoot()->reserved();
+    if (!lease) {
+        committing_ = commitWaitsForRoot_;
+        sendStatusUpdate();
+        return;
+    }
     runReserved(
         std::move(lease), {QStringLiteral("Committing")},
         [root = vornRoot(), status = statusManager()] {

@@ -104,7 +104,11 @@ public:
     // Why the last commit failed; empty when it did not.
     QString commitError() const { return commitError_; }
     // Commits the connection's transaction, with the rows of the last run; the status tells the outcome.
+    // While another action holds the connection (the grid reading the imported rows), the commit waits
+    // for it, as committing, until resumeWaitingCommit.
     void commitImportedRows();
+    // The connection came free: a commit that waited for it goes now.
+    void resumeWaitingCommit();
 
     // Drops the reader of the last preview.
     void endImportController();
@@ -115,6 +119,7 @@ private:
     void lookUpSequenceSupport();
     void sendStatusUpdate();
     void sendTargetRowsChanged();
+    void startCommit();
     void previewDone(const std::shared_ptr<AbstractImporter> &importer,
                      const std::shared_ptr<QList<ImportRow>> &rows, quint64 generation);
 
@@ -145,6 +150,7 @@ private:
     QStringList importWarnings_;
     bool awaitsCommit_ = false;
     bool committing_ = false;
+    bool commitWaitsForRoot_ = false;
     bool committed_ = false;
     QString commitError_;
 };

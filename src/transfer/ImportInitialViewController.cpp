@@ -1,6 +1,7 @@
 #include "transfer/ImportInitialViewController.h"
 
 #include "transfer/ImportController.h"
+#include "transfer/ImportPageRoom.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -56,12 +57,13 @@ ImportInitialViewController::ImportInitialViewController() : chooseFile_(askForF
     auto *file = new QHBoxLayout;
     fileName_ = new QLabel(text("No file selected"));
     fileName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ImportPageRoom::givenWidth(fileName_);
     fileButton_ = new QPushButton(text("Select File…"));
     file->addWidget(fileName_, 1);
     file->addWidget(fileButton_);
     form->addRow(text("Source file:"), file);
     tables_ = new QComboBox;
-    tables_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(tables_);
     form->addRow(text("Target table:"), tables_);
     layout->addLayout(form);
 

@@ -2,6 +2,7 @@
 
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
+#include "transfer/ImportPageRoom.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ ImportOverviewController::ImportOverviewController()
     for (QLabel **label : {&sourceDestination_, &format_, &options_}) {
         *label = new QLabel;
         (*label)->setWordWrap(true);
+        ImportPageRoom::givenWidth(*label);
         (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(*label);
     }

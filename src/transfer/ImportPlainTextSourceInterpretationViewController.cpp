@@ -4,6 +4,7 @@
 #include "transfer/ImportEmbeddedPreview.h"
 #include "transfer/ImportEncoding.h"
 #include "transfer/ImportFixedWidths.h"
+#include "transfer/ImportPageRoom.h"
 #include "transfer/ImportPreviewViewController.h"
 
 #include <QButtonGroup>
@@ -58,7 +59,7 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     auto *general = new QGridLayout;
     general->addWidget(new QLabel(text("Encoding:")), 0, 0);
     encoding_ = new QComboBox;
-    encoding_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(encoding_);
     general->addWidget(encoding_, 0, 1);
     headers_ = new QCheckBox(text("First row contains column names"));
     general->addWidget(headers_, 1, 0, 1, 2);
@@ -108,7 +109,7 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     auto *fixed = new QHBoxLayout(fixedWidthOptions_);
     fixed->addWidget(new QLabel(text("Column:")));
     fixedColumns_ = new QComboBox;
-    fixedColumns_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(fixedColumns_);
     fixed->addWidget(fixedColumns_);
     fixed->addWidget(new QLabel(text("Width:")));
     fixedWidth_ = new QSpinBox;

@@ -2,6 +2,7 @@
 
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
+#include "transfer/ImportPageRoom.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ ImportXLSXSourceInterpretationViewController::ImportXLSXSourceInterpretationView
     auto *layout = new QVBoxLayout(view);
     auto *form = new QFormLayout;
     sheetNames_ = new QComboBox;
-    sheetNames_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ImportPageRoom::givenWidth(sheetNames_);
     form->addRow(text("Sheet:"), sheetNames_);
     skipFirstLines_ = new QSpinBox;
     skipFirstLines_->setRange(0, 1000000);

@@ -115,3 +115,116 @@ TEST_F(VornDocumentTransferTest, ClosingAnAssistantLeavesTheGridAsItWas)
         EXPECT_EQ(gridColumn(2), shown);
     }
 }
+
+namespace
+{
+
+// A table of visits, empty, shown in the grid as the browser loads it; the import's file as a city's
+// open-data portal would publish it, with moments in its last column.
+class VornDocumentImportIntoShownTableTest : public VornDocumentTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        // Made on a connection of its own, as another program would, before the document connects.
+        ASSERT_NO_FATAL_FAILURE(
+            createTable(sqliteTarget(folder), "visits",
+                        {"CREATE TABLE visits (id INTEGER, place TEXT, visited_at TEXT)"}));
+        VornDocumentTransferTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showVisits());
+        QFile file(folder.filePath("visits.csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("id,place,visited_at\r\n1,Museum Square,2021-03-15 12:30:45\r\n"
+                   "2,Harbour Bridge,2021-03-16 08:05:00\r\n3,Old Town Hall,2021-03-17 17:45:10\r\n");
+    }
+
+    // The table, as the browser lists it, selected there and shown empty in the grid.
+    void showVisits()
+    {
+        ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
+        const auto visits = [this] {
+            const BrowserElementStore *store =
+                document->roles().browserController()->dataBrowserElementStore();
+            return store ? store->findElementInStoreWithName("visits", store->selectedSchema()) : nullptr;
+        };
+        ASSERT_WAIT_FOR_MS(visits(), 30000);
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(visits()));
+        ASSERT_EQ(grid->tableModel()->rowCount(), 0);
+    }
+
+    ImportViewController *assistant() const
+    {
+        return qobject_cast<ImportViewController *>(window->currentImportViewController());
+    }
+    AssistantWindowController *wizard() const { return assistant()->assistantWindowController(); }
+
+    // Opens the import from the File menu's command, with the tab's table, and runs it from the file
+    // to the status page's end.
+    void importTheFile()
+    {
+        document->importData(nullptr);
+        ASSERT_WAIT_FOR(assistant() && wizard()->isVisible());
+        ImportInitialViewController &initial = *assistant()->importInitialViewController();
+        EXPECT_EQ(initial.tables()->currentText(), "visits") << "the table the tab shows is chosen";
+        initial.updatedSelectedFileUrl(folder.filePath("visits.csv"));
+        for (int step = 0; step < 5; ++step) {
+            ASSERT_WAIT_FOR_MS(wizard()->nextButton()->isEnabled() &&
+                                   wizard()->currentViewController() != assistant()->importDetectWait(),
+                               30000);
+            wizard()->nextButton()->click();
+        }
+        ASSERT_EQ(wizard()->currentViewController(), assistant()->importStatusViewController());
+        ASSERT_WAIT_FOR_MS(assistant()->importStatusViewController()->canContinue(), 30000);
+    }
+
+    // Every column is as wide as the values of its first rows need.
+    void expectColumnsFitTheirValues()
+    {
+        QTableView *table = grid->tableView();
+        for (int column = 1; column < grid->tableModel()->columnCount(); ++column) {
+            for (int row = 0; row < grid->tableModel()->rowCount(); ++row) {
+                const QModelIndex index = grid->tableModel()->index(row, column);
+                EXPECT_GE(table->horizontalHeader()->sectionSize(column),
+                          table->sizeHintForIndex(index).width())
+                    << cell(row, column).toStdString();
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(VornDocumentImportIntoShownTableTest, TheGridReadsTheTableAgainWhenTheImportEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(importTheFile());
+    ASSERT_WAIT_FOR_MS(grid->tableModel()->rowCount() == 3, 30000);
+    waitForIdle();
+    EXPECT_EQ(gridColumn(3),
+              (QStringList{"2021-03-15 12:30:45", "2021-03-16 08:05:00", "2021-03-17 17:45:10"}));
+    expectColumnsFitTheirValues();
+    wizard()->nextButton()->click();
+}
+
+// The user commits by hand: the rows wait in the transaction, and the grid shows them again once the
+// status page's Commit has written them.
+TEST_F(VornDocumentImportIntoShownTableTest, TheGridReadsTheTableAgainAfterTheCommitOfTheImport)
+{
+    closeDocumentWindow();
+    ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    ASSERT_NO_FATAL_FAILURE(connectTo(sqliteTarget(folder), 0));
+    ASSERT_NO_FATAL_FAILURE(showVisits());
+    ASSERT_NO_FATAL_FAILURE(importTheFile());
+    ImportStatusViewController &status = *assistant()->importStatusViewController();
+    // The button comes once the run has handed its rows over, just after the page may be left; pressed
+    // at once, while the grid still reads the rows that wait, the commit goes once the grid is done.
+    ASSERT_WAIT_FOR_MS(
+        status.commitButton()->isVisibleTo(status.view()) && status.commitButton()->isEnabled(), 30000);
+    status.commitButton()->click();
+    ASSERT_WAIT_FOR_MS(document->roles().importRouting().importController()->committed(), 30000);
+    ASSERT_WAIT_FOR_MS(grid->tableModel()->rowCount() == 3, 30000);
+    waitForIdle();
+    EXPECT_FALSE(document->session().vornRoot->dirty()) << "nothing waits for a commit";
+    EXPECT_EQ(gridColumn(2), (QStringList{"Museum Square", "Harbour Bridge", "Old Town Hall"}));
+    expectColumnsFitTheirValues();
+    wizard()->nextButton()->click();
+}

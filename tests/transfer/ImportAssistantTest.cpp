@@ -41,6 +41,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -681,6 +682,86 @@ TEST_F(ImportAssistantPostgresTest, ACsvGoesIntoTheTableThroughEveryStep)
     wizard().nextButton()->click();
     EXPECT_EQ(document_.finished, 1);
 }
+
+namespace
+{
+// Files of bus departures with long column and sheet names, and moments that the mapping page offers
+// several formats for, as a CSV and as a workbook saved by openpyxl.
+class ImportAssistantOneSizeTest : public ImportAssistantTest,
+                                   public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString departuresFile()
+    {
+        if (QString(GetParam()) == "csv")
+            return writeFile("stop_identifier,stop_name_as_shown_on_the_timetable_of_the_season,"
+                             "first_scheduled_departure_timestamp_of_the_day\r\n"
+                             "1001,Central Station Platform 4 (towards the university hospital),"
+                             "2024-09-02 05:47:00\r\n"
+                             "1002,\"Jaarbeursplein, east side\",2024-09-02 05:52:30\r\n");
+        const QString path = folder_.filePath("bus_stop_departures_of_the_autumn_timetable.xlsx");
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", R"py(
+import datetime, sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Autumn timetable (weekdays)"
+sheet.append(["stop_identifier", "stop_name_as_shown_on_the_timetable_of_the_season",
+              "first_scheduled_departure_timestamp_of_the_day"])
+sheet.append([1001, "Central Station Platform 4 (towards the university hospital)",
+              datetime.datetime(2024, 9, 2, 5, 47)])
+sheet.append([1002, "Jaarbeursplein, east side", datetime.datetime(2024, 9, 2, 5, 52, 30)])
+book.create_sheet("Saturdays, Sundays and public holidays")
+book.save(sys.argv[1])
+)py",
+                                          path});
+        EXPECT_TRUE(python.waitForFinished(60000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        return path;
+    }
+};
+} // namespace
+
+// The window takes its size once the file has been read, from every page with what it shows of the
+// file and the table, and no page changes it afterwards: from the first step to the overview and back,
+// the buttons stay where they are. It never shrinks.
+TEST_P(ImportAssistantOneSizeTest, TheWindowKeepsItsSizeFromTheReadFileToTheOverviewAndBack)
+{
+    ASSERT_TRUE(run(*root_, "CREATE TABLE via_departures (stop_identifier INTEGER, "
+                            "stop_name_as_shown_on_the_timetable_of_the_season VARCHAR(200), "
+                            "first_scheduled_departure_timestamp_of_the_day TIMESTAMP)"));
+    document_.elements.append(element("via_departures"));
+    assistant_.startupImportOnWindow(&window_);
+    const QSize opened = wizard().size();
+    ImportInitialViewController &initial = *assistant_.importInitialViewController();
+    initial.updatedSelectedFileUrl(departuresFile());
+    initial.selectTable(3);
+    ASSERT_WAIT_FOR(controller_->hadInitialPreview() && controller_->previewRowCount() > 0);
+    QCoreApplication::processEvents();
+    const QSize read = wizard().size();
+    EXPECT_GE(read.width(), opened.width()) << "the window never shrinks";
+    EXPECT_GE(read.height(), opened.height()) << "the window never shrinks";
+    const auto fits = [&] {
+        QCoreApplication::processEvents();
+        const QWidget *page = current()->view();
+        EXPECT_EQ(wizard().size(), read);
+        EXPECT_GE(page->width(), page->minimumSizeHint().width());
+        EXPECT_GE(page->height(), page->minimumSizeHint().height());
+    };
+    for (int step = 1; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_WAIT_FOR(wizard().nextButton()->isEnabled() && current() != assistant_.importDetectWait());
+        wizard().nextButton()->click();
+        fits();
+    }
+    for (int step = 3; step >= 0; --step) {
+        SCOPED_TRACE(step);
+        wizard().previousButton()->click();
+        fits();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportAssistantOneSizeTest, ::testing::Values("csv", "xlsx"));
 
 // The window has one size from step to step, large enough for every page, and the user may make it
 // larger: the pages follow. The status page shows the counts whole and the refused rows in a box
