@@ -72,7 +72,11 @@ void KeychainWaitDialog::hide()
 void KeychainWaitDialog::returnTheKeyboard(bool dialogHadIt)
 {
     QWindow *window = std::exchange(returnTo_, nullptr);
-    if (!window || !window->isVisible())
+    // The user's window may have closed meanwhile, as the connection panel does once it connects: the
+    // window it stood over takes the keyboard.
+    while (window && !window->isVisible())
+        window = window->transientParent();
+    if (!window)
         return;
     if (dialogHadIt || !QGuiApplication::focusWindow())
         window->requestActivate();
