@@ -9,6 +9,7 @@
 #include "status/StatusManager.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -84,9 +85,11 @@ void SQLEditorController::updateSqlParameterCache(const QVariantMap &values)
     sqlParameterCache_.insert(values);
 }
 
+// While other work holds the connection a run waits for it (startWhenRootIsFree); only a run of this
+// editor's that is under way or waiting refuses another.
 bool SQLEditorController::canExecuteSQL()
 {
-    return vornRoot()->hasConnection() && !vornRoot()->reserved();
+    return vornRoot()->hasConnection() && !execution_.isExecuting() && !waitingForRoot_;
 }
 
 void SQLEditorController::reportNothingToExecute(TextRange range)
@@ -184,6 +187,22 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
     const QVariantMap &values = answer->parameterValues;
     for (const QString &name : answer->parameterNames)
         sqlParameterCache_.insert(name, values.value(name));
+    startWhenRootIsFree(statements, values, QDeadlineTimer(rootWaitMs));
+}
+
+void SQLEditorController::startWhenRootIsFree(const SQLStatementList &statements, const QVariantMap &values,
+                                              QDeadlineTimer wait)
+{
+    waitingForRoot_ = vornRoot()->hasConnection() && vornRoot()->reserved() && !wait.hasExpired();
+    if (waitingForRoot_) {
+        const std::weak_ptr<SQLEditorController *> alive = alive_;
+        QTimer::singleShot(rootPollMs, [alive, statements, values, wait] {
+            if (const std::shared_ptr<SQLEditorController *> self = alive.lock())
+                (*self)->startWhenRootIsFree(statements, values, wait);
+        });
+        return;
+    }
+    SQLEditorControllerDelegate *delegate = sqlEditorDelegate();
     const bool cleared = clearRootSelection();
     RootLease lease = leaseRoot(QCoreApplication::translate("activity", "SQL Statement Execution"));
     if (!lease) {

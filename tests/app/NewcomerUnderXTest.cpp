@@ -288,10 +288,8 @@ TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboard
             ASSERT_TRUE(desktop.key("Return"));
         }
     }
-    for (int attempt = 0; attempt < 10 && !home.logsHold("3 as three"); ++attempt) {
-        ASSERT_TRUE(desktop.key("ctrl+Return"));
-        VORN_WAIT_UNTIL(home.logsHold("3 as three"), 3000);
-    }
+    ASSERT_TRUE(desktop.key("ctrl+Return"));
+    VORN_WAIT_UNTIL(home.logsHold("3 as three"), 20000);
     ASSERT_TRUE(home.logsHold("3 as three")) << home.logs().toStdString();
 
     ASSERT_TRUE(desktop.key("ctrl+a BackSpace ctrl+shift+h"));

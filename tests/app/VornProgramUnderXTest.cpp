@@ -198,15 +198,11 @@ TEST_F(VornProgramUnderXTest, StatementsRunAndSaveByKeysAndUnsavedWorkSurvivesAK
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(desktop.focus(window));
 
-    // The connect holds the root a moment after the log says connected: Execute is disabled and its
-    // key does nothing until then.
+    // The statement typed into the editor, which has the keyboard, and run with one press of the key.
+    ASSERT_WAIT_FOR_EQ(desktop.focusedWindow(), window);
     typeAndRun("create table fruit (name text)");
-    for (int attempt = 0; attempt < 10 && !logs().contains(". create table fruit"); ++attempt) {
-        VORN_WAIT_UNTIL(logs().contains(". create table fruit"), 3000);
-        if (!logs().contains(". create table fruit")) {
-            ASSERT_TRUE(desktop.key("ctrl+Return"));
-        }
-    }
+    VORN_WAIT_UNTIL(logs().contains(". create table fruit"), runMs);
+    ASSERT_TRUE(logs().contains(". create table fruit")) << logs().toStdString();
     VORN_WAIT_UNTIL(runOf("create table fruit (name text)").contains("executed successfully"), runMs);
     ASSERT_TRUE(runOf("create table fruit (name text)").contains("executed successfully"))
         << logs().toStdString();

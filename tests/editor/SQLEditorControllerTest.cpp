@@ -458,7 +458,7 @@ TEST_F(SQLEditorControllerTest, WhetherTheTextCanRun)
     EXPECT_TRUE(controller->canExecuteSQLInRange({0, 0}));
     EXPECT_TRUE(controller->canExecuteSQLInRange({0, 6}));
     root->reservedByOther = true;
-    EXPECT_FALSE(controller->canExecuteSQLInRange({0, 0}));
+    EXPECT_TRUE(controller->canExecuteSQLInRange({0, 0})) << "a run waits for the program's own work";
     root->reservedByOther = false;
     root->connected = false;
     EXPECT_FALSE(controller->canExecuteSQLInRange({0, 0}));
@@ -468,6 +468,25 @@ TEST_F(SQLEditorControllerTest, WhetherTheTextCanRun)
     EXPECT_FALSE(controller->canExecuteSQLInRange({0, 0}));
     controller->setContents(QString(10001, u' '));
     EXPECT_TRUE(controller->canExecuteSQLInRange({0, 0}, true)) << "long texts are not parsed for menus";
+}
+
+// Execute pressed while the program's own work holds the connection (the browser's first read right
+// after connecting) is not lost: the run starts once the connection is free, and a second Execute is
+// refused meanwhile as while a run is under way. A connection that stays busy ends the wait.
+TEST_F(SQLEditorControllerTest, ARunWaitsForTheConnectionTheProgramsOwnWorkHolds)
+{
+    root->reservedByOther = true;
+    const int releases = document.releases;
+    controller->setContents("SELECT 1 FROM t");
+    controller->executeSQLInRange({0, 0}, &extended);
+    EditorTestSupport::processEvents();
+    EXPECT_FALSE(root->reservedHere) << "nothing starts while the connection is held";
+    EXPECT_FALSE(controller->canExecuteSQL()) << "the waiting run refuses a second one";
+    root->reservedByOther = false;
+    waitForEnd(releases);
+    EXPECT_TRUE(document.notExecuted.isEmpty());
+    EXPECT_FALSE(history.queries.isEmpty()) << "the statement ran";
+    EXPECT_TRUE(controller->canExecuteSQL());
 }
 
 TEST_F(SQLEditorControllerTest, TextAppendedAfterAnEmptyLine)
