@@ -46,6 +46,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -133,11 +134,25 @@ qint64 VornDocumentController::buildNumberFromString(QString buildNumber)
 void VornDocumentController::applicationDidFinishLaunching()
 {
     checkUpgradeVorn2();
-    welcomeScreenController_ = std::make_unique<WelcomeScreenController>(info_);
-    ApplicationMenu::install(welcomeScreenController_->window());
-    welcomeScreenController_->orderOutWaitScreen();
-    welcomeScreenController_->setStartupProgress(0.1f);
+    // A document given to open is the first window the user sees: a wait screen would only come and
+    // go before it.
+    const bool documentGiven =
+        std::any_of(filesToOpen_.cbegin(), filesToOpen_.cend(),
+                    [](const QString &path) { return !ConnectionsBackupCommands::isBackupFile(path); });
+    if (!documentGiven) {
+        welcomeScreen().orderOutWaitScreen();
+        welcomeScreenController_->setStartupProgress(0.1f);
+    }
     startupController_->startup();
+}
+
+WelcomeScreenController &VornDocumentController::welcomeScreen()
+{
+    if (!welcomeScreenController_) {
+        welcomeScreenController_ = std::make_unique<WelcomeScreenController>(info_);
+        ApplicationMenu::install(welcomeScreenController_->window());
+    }
+    return *welcomeScreenController_;
 }
 
 void VornDocumentController::startupController(StartupController *, float progress)
@@ -164,12 +179,10 @@ void VornDocumentController::startupControllerFinished(StartupController *)
     const QStringList files = std::exchange(filesToOpen_, {});
     for (const QString &path : files)
         openDocumentWithContentsOfURL(path);
-    if (welcomeScreenController_) {
-        if (documents().isEmpty())
-            welcomeScreenController_->orderOut();
-        else
-            welcomeScreenController_->close();
-    }
+    if (documents().isEmpty())
+        welcomeScreen().orderOut();
+    else
+        closeWelcomeScreen();
     startupNewBuild();
     warningNotices_->release(); // on top of the windows start-up put up
     // The preferences start-up set are written once the documents have connected, not while they do.
@@ -444,8 +457,8 @@ void VornDocumentController::openUrl(const QUrl &url)
 void VornDocumentController::newDocument(QObject *)
 {
     // The wait screen stays until start-up has finished.
-    if (welcomeScreenController_ && !isStarting())
-        welcomeScreenController_->orderOut();
+    if (!isStarting())
+        welcomeScreen().orderOut();
 }
 
 void VornDocumentController::newTab(QObject *sender)
@@ -543,8 +556,8 @@ void VornDocumentController::runTabPreferences(QObject *)
 
 void VornDocumentController::openWelcomeScreen(QObject *)
 {
-    if (welcomeScreenController_)
-        welcomeScreenController_->orderOut();
+    if (!isStarting() || welcomeScreenController_)
+        welcomeScreen().orderOut();
 }
 
 void VornDocumentController::runActivityViewer(QObject *)

@@ -137,9 +137,10 @@ void WelcomeScreenController::createConnectionList()
     connectionPlaceHolder_->layout()->addWidget(connectionViewController_->view());
 }
 
+// Whether the window may be closed is set where it is shown next: changed on screen, the window would
+// be made anew and shown once more on its way out.
 void WelcomeScreenController::close()
 {
-    setClosable(true);
     if (window_->isVisible())
         window_->performClose();
 }
