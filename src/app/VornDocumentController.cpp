@@ -143,7 +143,7 @@ void VornDocumentController::applicationDidFinishLaunching()
         welcomeScreen().orderOutWaitScreen();
         welcomeScreenController_->setStartupProgress(0.1f);
     }
-    startupController_->startup();
+    startupController_->startup(documentGiven);
 }
 
 WelcomeScreenController &VornDocumentController::welcomeScreen()
