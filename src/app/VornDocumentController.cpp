@@ -43,11 +43,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -61,15 +59,6 @@ QString text(const char *context, const char *source)
 }
 
 QPointer<VornDocumentController> sharedController;
-
-// The middle of the screen the welcome window is on, in single precision as the window placement wants.
-std::optional<int> screenMiddle(const QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screen->geometry().x() + int(float(screen->geometry().width()) / 2.0f);
-}
 
 } // namespace
 
@@ -214,34 +203,14 @@ void VornDocumentController::startupNewBuild()
         AdvancedWindow *notes =
             openWindowWithRtfDocument(releaseNotesName(), text("MainMenu", "Release Notes"));
         notes->setClosingDelegate(this);
-        placeBesideWelcomeScreen(notes);
+        if (welcomeScreenController_)
+            welcomeScreenController_->placeBeside(notes);
     }
     if (!defaults_.contains(PreferenceKey::quicklookRefresh)) {
         qCInfo(lcApp, "initialising a new preview install (build %lld)", build);
         defaults_.setObject(build, PreferenceKey::quicklookRefresh);
         // The preview host reads its generator anew at every run: there is nothing to reload yet.
     }
-}
-
-// Release notes right of the screen's middle, the welcome window left of it.
-void VornDocumentController::placeBesideWelcomeScreen(AdvancedWindow *window)
-{
-    if (!welcomeScreenController_ || !welcomeScreenController_->window()->isVisible())
-        return;
-    QWidget *welcome = welcomeScreenController_->window();
-    if (const std::optional<int> middle = screenMiddle(welcome)) {
-        window->move(*middle + 10, window->y());
-        welcome->move(*middle - 10 - welcome->frameGeometry().width(), welcome->y());
-    }
-}
-
-void VornDocumentController::centreWelcomeScreen()
-{
-    if (!welcomeScreenController_ || !welcomeScreenController_->window()->isVisible())
-        return;
-    QWidget *welcome = welcomeScreenController_->window();
-    if (const std::optional<int> middle = screenMiddle(welcome))
-        welcome->move(*middle - welcome->frameGeometry().width() / 2, welcome->y());
 }
 
 // ---- Documents --------------------------------------------------------------------------------
@@ -405,7 +374,8 @@ AdvancedWindow *VornDocumentController::openWindowWithRtfDocument(const QString 
 void VornDocumentController::advancedWindowDidClose(AdvancedWindow *window)
 {
     window->setClosingDelegate(nullptr);
-    centreWelcomeScreen();
+    if (welcomeScreenController_)
+        welcomeScreenController_->centre();
 }
 
 // ---- Reports ----------------------------------------------------------------------------------

@@ -151,8 +151,6 @@ protected:
 private:
     // Made when first needed.
     WelcomeScreenController &welcomeScreen();
-    void placeBesideWelcomeScreen(AdvancedWindow *window);
-    void centreWelcomeScreen();
     void openUrl(const QUrl &url);
     void showImportedConnections();
     bool eventFilter(QObject *watched, QEvent *event) override;
