@@ -4,11 +4,11 @@
 //  - the physical floor (bench_app_physical_floor): a mapped Qt window, then the Java VM created
 //    with the program's options and one JDBC connection and query on the same file;
 //  - the mapped window alone (the floor program's window map).
-// Maps are heard from the X server (WindowMaps) on an Xvfb display without a window manager, so
-// that a map is the program's own; every time is wall-clock from the process's start. Rounds
-// interleave (floor, program, ...) after one unmeasured start of each. Prints each round, medians,
-// ranges and both ratios, and which other windows the program mapped (and whether one mapped again
-// after the document).
+// Maps are heard from the X server (WindowMaps) on an Xvfb display with openbox as window manager,
+// as on a user's desktop; every time is wall-clock from the process's start. Rounds interleave
+// (floor, program, ...) after one unmeasured start of each. Prints each round with the timeline of
+// the program's window maps, then medians, ranges and both ratios, and in how many rounds a window
+// mapped again after the document's.
 //
 // Run from the build tree: build/bin/bench_app_startup [rounds, default 7]
 #include "ProgramHome.h"
@@ -104,26 +104,37 @@ FloorStart floorStart(const XvfbDesktop &desktop, WindowMaps &maps)
     const QString line = QString::fromLatin1(floor.readLine()).trimmed();
     VORN_WAIT_UNTIL(!maps.maps().isEmpty(), startTimeoutMs);
     end(floor);
-    if (line.isEmpty() || line.startsWith("failed") || maps.maps().isEmpty())
+    const QList<WindowMaps::Map> mapped = maps.maps();
+    if (line.isEmpty() || line.startsWith("failed") || mapped.isEmpty())
         fail("The physical floor did not run: " + line);
-    return {double(start.msecsTo(maps.maps().first().at)), millisecondsUntil(start, line)};
+    return {double(start.msecsTo(mapped.first().at)), millisecondsUntil(start, line)};
 }
 
-// The stamp of the document log's entry that says the document is connected.
-std::optional<QString> connectedStamp(const ProgramHome &home)
+// The stamp of the first document log entry that holds the text.
+std::optional<QString> logStamp(const ProgramHome &home, const QString &text)
 {
     for (const QString &line : home.logs().split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("Connected with ") + documentStem + ".db"))
+        if (line.contains(text))
             return line.left(stampFormat.size());
     }
     return std::nullopt;
 }
 
+// The document log's steps of the connect shown in the timeline, the last one saying it is connected.
+const QStringList connectSteps{QStringLiteral("Connecting to ") + documentStem,
+                               QStringLiteral("Retrieving connection info for ") + documentStem,
+                               QStringLiteral("Connected with ") + documentStem};
+
+std::optional<QString> connectedStamp(const ProgramHome &home)
+{
+    return logStamp(home, connectSteps.last());
+}
+
 struct ProgramStart {
-    double shown = 0;         // the document's window mapped
-    double connected = 0;     // its log says it is connected
-    QStringList otherWindows; // titles of the other windows it mapped, in order
-    bool otherAfterDocument = false;
+    double shown = 0;      // the document's window mapped
+    double connected = 0;  // its log says it is connected
+    QString timeline;      // every window map, in order, and the connection
+    bool remapped = false; // a window mapped again after the document's
     double ready() const { return std::max(shown, connected); }
 };
 
@@ -137,30 +148,39 @@ ProgramStart programStart(const XvfbDesktop &desktop, WindowMaps &maps)
     vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime start = QDateTime::currentDateTime();
     vorn.start(binary("vorn"), {home.documentPath()});
-    std::optional<WindowMaps::Map> document;
-    const auto documentShown = [&] {
+    const auto documentMap = [&maps]() -> std::optional<WindowMaps::Map> {
         for (const WindowMaps::Map &map : maps.maps()) {
-            if (maps.title(map.window).contains(documentStem))
-                document = map;
+            if (map.title.contains(documentStem))
+                return map;
         }
-        return document.has_value();
+        return std::nullopt;
     };
-    VORN_WAIT_UNTIL((documentShown() && connectedStamp(home)) || vorn.state() == QProcess::NotRunning,
+    VORN_WAIT_UNTIL((documentMap() && connectedStamp(home)) || vorn.state() == QProcess::NotRunning,
                     startTimeoutMs);
     const std::optional<QString> stamp = connectedStamp(home);
+    const std::optional<WindowMaps::Map> document = documentMap();
     if (!stamp || !document) {
         end(vorn);
         fail("The document was not shown and connected:\n" + home.logs());
     }
     // A window the program maps soon after (one shown again after the document, say) counts too.
-    QTest::qWait(500);
+    QTest::qWait(1000);
     ProgramStart result{double(start.msecsTo(document->at)), millisecondsUntil(start, *stamp), {}, false};
+    QList<std::pair<double, QString>> events;
     for (const WindowMaps::Map &map : maps.maps()) {
-        if (map.window == document->window)
-            continue;
-        result.otherWindows.append(maps.title(map.window));
-        result.otherAfterDocument = result.otherAfterDocument || map.at > document->at;
+        events.append({double(start.msecsTo(map.at)), QStringLiteral("\"%1\" mapped").arg(map.title)});
+        result.remapped = result.remapped || map.at > document->at;
     }
+    for (const QString &step : connectSteps) {
+        if (const std::optional<QString> at = logStamp(home, step))
+            events.append({millisecondsUntil(start, *at), QStringLiteral("\"%1\"").arg(step)});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto &one, const auto &other) { return one.first < other.first; });
+    QStringList told;
+    for (const auto &[at, what] : events)
+        told.append(QStringLiteral("%1 %2").arg(at, 0, 'f', 0).arg(what));
+    result.timeline = told.join(QStringLiteral(", "));
     end(vorn);
     return result;
 }
@@ -196,9 +216,11 @@ QString ratioLine(const char *what, const std::vector<double> &ratios, double go
 
 int main(int argc, char **argv)
 {
+    // The benchmark's own process needs no screen; the programs it starts get the X display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    XvfbDesktop desktop(XvfbDesktop::Options{false, QSize(1400, 900)});
+    XvfbDesktop desktop;
     if (!desktop.error().isEmpty())
         fail("No X display: " + desktop.error());
     WindowMaps maps(desktop.display());
@@ -209,7 +231,6 @@ int main(int argc, char **argv)
     floorStart(desktop, maps);
     programStart(desktop, maps);
     std::vector<double> windows, physicals, programs, shown, connected, overPhysical, overWindow;
-    QStringList otherWindows;
     int remapped = 0;
     for (int round = 0; round < rounds; ++round) {
         const FloorStart floor = floorStart(desktop, maps);
@@ -221,11 +242,11 @@ int main(int argc, char **argv)
         connected.push_back(program.connected);
         overPhysical.push_back(program.ready() / floor.physical);
         overWindow.push_back(program.ready() / floor.window);
-        otherWindows = program.otherWindows;
-        remapped += program.otherAfterDocument ? 1 : 0;
-        std::printf("round %d: window %.0f ms, physical floor %.0f ms; program: document mapped %.0f ms, "
-                    "connected %.0f ms\n",
-                    round + 1, floor.window, floor.physical, program.shown, program.connected);
+        remapped += program.remapped ? 1 : 0;
+        std::printf("round %d: floor: window %.0f ms, physical %.0f ms; program: ready %.0f ms (%.2f of the "
+                    "floor)\n  program's timeline (ms): %s\n",
+                    round + 1, floor.window, floor.physical, program.ready(),
+                    program.ready() / floor.physical, qPrintable(program.timeline));
         std::fflush(stdout);
     }
     std::printf("start-up, a saved SQLite document shown and connected: %s\n", qPrintable(summary(programs)));
@@ -236,8 +257,7 @@ int main(int argc, char **argv)
     std::printf("a plain mapped Qt window: %s\n", qPrintable(summary(windows)));
     std::printf("%s\n", qPrintable(ratioLine("program / physical floor", overPhysical, 1.2)));
     std::printf("%s\n", qPrintable(ratioLine("program / mapped window", overWindow, 0)));
-    std::printf("other windows the program mapped: %s; mapped after the document in %d of %d rounds\n",
-                otherWindows.isEmpty() ? "none" : qPrintable(otherWindows.join(", ")), remapped, rounds);
+    std::printf("a window mapped after the document's in %d of %d rounds\n", remapped, rounds);
     std::printf("load %s before, %s after\n", qPrintable(loadBefore), qPrintable(loadAverage()));
     return 0;
 }

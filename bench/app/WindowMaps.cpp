@@ -2,11 +2,15 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
+constexpr int stopCheckMs = 50;
+
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
@@ -41,27 +45,59 @@ WindowMaps::WindowMaps(const QString &display)
     const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root, XCB_CW_EVENT_MASK, &events);
     xcb_flush(connection_);
-    notifier_ =
-        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    listener_ = std::thread([this] { listen(); });
 }
 
 WindowMaps::~WindowMaps()
 {
-    notifier_.reset();
+    stopping_ = true;
+    if (listener_.joinable())
+        listener_.join();
     if (connection_)
         xcb_disconnect(connection_);
+}
+
+QList<WindowMaps::Map> WindowMaps::maps() const
+{
+    std::lock_guard lock(mutex_);
+    return maps_;
+}
+
+void WindowMaps::clear()
+{
+    std::lock_guard lock(mutex_);
+    maps_.clear();
+}
+
+void WindowMaps::listen()
+{
+    pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    while (!stopping_ && !xcb_connection_has_error(connection_)) {
+        readEvents();
+        ::poll(&socket, 1, stopCheckMs);
+    }
 }
 
 void WindowMaps::readEvents()
 {
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
         const QDateTime heard = QDateTime::currentDateTime();
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_REPARENT_NOTIFY) {
+            // A window manager takes the program's window into a frame of its own before it maps it.
+            const auto *reparent = reinterpret_cast<const xcb_reparent_notify_event_t *>(event);
+            clientOfFrame_.insert(reparent->parent, reparent->window);
+        } else if (type == XCB_MAP_NOTIFY) {
             const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
             // Menus and tool tips map themselves past any window manager; they are no window.
-            if (!map->override_redirect)
-                maps_.append({map->window, heard});
+            if (!map->override_redirect) {
+                const quint32 window = clientOfFrame_.value(map->window, map->window);
+                const QString name = title(window);
+                std::lock_guard lock(mutex_);
+                maps_.append({window, name, heard});
+            }
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            clientOfFrame_.remove(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
         }
         std::free(event);
     }

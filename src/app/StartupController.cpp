@@ -24,8 +24,9 @@ StartupController::StartupController(StartupControllerDelegate *delegate, QObjec
 {
 }
 
-void StartupController::startup()
+void StartupController::startup(bool documentsWaiting)
 {
+    warmUp_ = !documentsWaiting;
     QPointer<StartupController> self(this);
     MainThread::post([self] {
         if (self)
@@ -38,12 +39,16 @@ void StartupController::startupVm()
     // The first use of the bridge starts the VM.
     QoJavaBridge::javaBridge();
     report(0.5f);
-    warmUpBackend();
-    report(0.75f);
-    const QStringList &classes = preloadedClasses();
-    preload(classes[0], classes[1], 0.83f);
-    preload(classes[2], classes[3], 0.91f);
-    preload(classes[4], classes[5], 1.0f);
+    if (warmUp_) {
+        warmUpBackend();
+        report(0.75f);
+        const QStringList &classes = preloadedClasses();
+        preload(classes[0], classes[1], 0.83f);
+        preload(classes[2], classes[3], 0.91f);
+        preload(classes[4], classes[5], 1.0f);
+    } else {
+        report(1.0f);
+    }
     // Finish at the next turn of the run loop, after the last progress has been drawn.
     QPointer<StartupController> self(this);
     MainThread::post([self] {

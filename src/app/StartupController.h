@@ -20,8 +20,10 @@ public:
     explicit StartupController(StartupControllerDelegate *delegate, QObject *parent = nullptr);
 
     StartupControllerDelegate *delegate() const { return delegate_; }
-    // Schedules startupVm on the main run loop and returns at once.
-    void startup();
+    // Schedules startupVm on the main run loop and returns at once. With documents waiting to open,
+    // only the VM is started: their own roots run the backend's initialisation and load its classes
+    // as they need them, so a warm-up would only come first.
+    void startup(bool documentsWaiting = false);
     void startupVm();
     void startupComplete();
 
@@ -31,4 +33,5 @@ private:
     void report(float progress);
 
     StartupControllerDelegate *delegate_;
+    bool warmUp_ = true;
 };

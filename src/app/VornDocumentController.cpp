@@ -43,10 +43,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
-#include <optional>
+#include <algorithm>
 
 namespace
 {
@@ -60,15 +59,6 @@ QString text(const char *context, const char *source)
 }
 
 QPointer<VornDocumentController> sharedController;
-
-// The middle of the screen the welcome window is on, in single precision as the window placement wants.
-std::optional<int> screenMiddle(const QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screen->geometry().x() + int(float(screen->geometry().width()) / 2.0f);
-}
 
 } // namespace
 
@@ -133,11 +123,25 @@ qint64 VornDocumentController::buildNumberFromString(QString buildNumber)
 void VornDocumentController::applicationDidFinishLaunching()
 {
     checkUpgradeVorn2();
-    welcomeScreenController_ = std::make_unique<WelcomeScreenController>(info_);
-    ApplicationMenu::install(welcomeScreenController_->window());
-    welcomeScreenController_->orderOutWaitScreen();
-    welcomeScreenController_->setStartupProgress(0.1f);
-    startupController_->startup();
+    // A document given to open is the first window the user sees: a wait screen would only come and
+    // go before it.
+    const bool documentGiven =
+        std::any_of(filesToOpen_.cbegin(), filesToOpen_.cend(),
+                    [](const QString &path) { return !ConnectionsBackupCommands::isBackupFile(path); });
+    if (!documentGiven) {
+        welcomeScreen().orderOutWaitScreen();
+        welcomeScreenController_->setStartupProgress(0.1f);
+    }
+    startupController_->startup(documentGiven);
+}
+
+WelcomeScreenController &VornDocumentController::welcomeScreen()
+{
+    if (!welcomeScreenController_) {
+        welcomeScreenController_ = std::make_unique<WelcomeScreenController>(info_);
+        ApplicationMenu::install(welcomeScreenController_->window());
+    }
+    return *welcomeScreenController_;
 }
 
 void VornDocumentController::startupController(StartupController *, float progress)
@@ -164,12 +168,10 @@ void VornDocumentController::startupControllerFinished(StartupController *)
     const QStringList files = std::exchange(filesToOpen_, {});
     for (const QString &path : files)
         openDocumentWithContentsOfURL(path);
-    if (welcomeScreenController_) {
-        if (documents().isEmpty())
-            welcomeScreenController_->orderOut();
-        else
-            welcomeScreenController_->close();
-    }
+    if (documents().isEmpty())
+        welcomeScreen().orderOut();
+    else
+        closeWelcomeScreen();
     startupNewBuild();
     warningNotices_->release(); // on top of the windows start-up put up
     // The preferences start-up set are written once the documents have connected, not while they do.
@@ -201,34 +203,14 @@ void VornDocumentController::startupNewBuild()
         AdvancedWindow *notes =
             openWindowWithRtfDocument(releaseNotesName(), text("MainMenu", "Release Notes"));
         notes->setClosingDelegate(this);
-        placeBesideWelcomeScreen(notes);
+        if (welcomeScreenController_)
+            welcomeScreenController_->placeBeside(notes);
     }
     if (!defaults_.contains(PreferenceKey::quicklookRefresh)) {
         qCInfo(lcApp, "initialising a new preview install (build %lld)", build);
         defaults_.setObject(build, PreferenceKey::quicklookRefresh);
         // The preview host reads its generator anew at every run: there is nothing to reload yet.
     }
-}
-
-// Release notes right of the screen's middle, the welcome window left of it.
-void VornDocumentController::placeBesideWelcomeScreen(AdvancedWindow *window)
-{
-    if (!welcomeScreenController_ || !welcomeScreenController_->window()->isVisible())
-        return;
-    QWidget *welcome = welcomeScreenController_->window();
-    if (const std::optional<int> middle = screenMiddle(welcome)) {
-        window->move(*middle + 10, window->y());
-        welcome->move(*middle - 10 - welcome->frameGeometry().width(), welcome->y());
-    }
-}
-
-void VornDocumentController::centreWelcomeScreen()
-{
-    if (!welcomeScreenController_ || !welcomeScreenController_->window()->isVisible())
-        return;
-    QWidget *welcome = welcomeScreenController_->window();
-    if (const std::optional<int> middle = screenMiddle(welcome))
-        welcome->move(*middle - welcome->frameGeometry().width() / 2, welcome->y());
 }
 
 // ---- Documents --------------------------------------------------------------------------------
@@ -392,7 +374,8 @@ AdvancedWindow *VornDocumentController::openWindowWithRtfDocument(const QString 
 void VornDocumentController::advancedWindowDidClose(AdvancedWindow *window)
 {
     window->setClosingDelegate(nullptr);
-    centreWelcomeScreen();
+    if (welcomeScreenController_)
+        welcomeScreenController_->centre();
 }
 
 // ---- Reports ----------------------------------------------------------------------------------
@@ -444,8 +427,8 @@ void VornDocumentController::openUrl(const QUrl &url)
 void VornDocumentController::newDocument(QObject *)
 {
     // The wait screen stays until start-up has finished.
-    if (welcomeScreenController_ && !isStarting())
-        welcomeScreenController_->orderOut();
+    if (!isStarting())
+        welcomeScreen().orderOut();
 }
 
 void VornDocumentController::newTab(QObject *sender)
@@ -543,8 +526,8 @@ void VornDocumentController::runTabPreferences(QObject *)
 
 void VornDocumentController::openWelcomeScreen(QObject *)
 {
-    if (welcomeScreenController_)
-        welcomeScreenController_->orderOut();
+    if (!isStarting() || welcomeScreenController_)
+        welcomeScreen().orderOut();
 }
 
 void VornDocumentController::runActivityViewer(QObject *)

@@ -63,6 +63,7 @@ public:
     // Start-up.
     bool isStarting() const { return startupController_ != nullptr; }
     StartupController *startupController() const { return startupController_.get(); }
+    // Null until the welcome window was first needed: a start with a document to open has none.
     WelcomeScreenController *welcomeScreenController() const { return welcomeScreenController_.get(); }
     QoJavaBridge *sharedJavaBridge() const { return sharedJavaBridge_; }
     ShortcutVisualizer *shortcutVisualizer() const { return shortcutVisualizer_.get(); }
@@ -148,8 +149,8 @@ protected:
     virtual void quitApplication();
 
 private:
-    void placeBesideWelcomeScreen(AdvancedWindow *window);
-    void centreWelcomeScreen();
+    // Made when first needed.
+    WelcomeScreenController &welcomeScreen();
     void openUrl(const QUrl &url);
     void showImportedConnections();
     bool eventFilter(QObject *watched, QEvent *event) override;

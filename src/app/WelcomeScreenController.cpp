@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace
 {
 
@@ -27,6 +29,15 @@ QString text(const char *source)
 }
 
 constexpr int WindowWidth = 640;
+
+// The middle of the screen the window is on, in single precision as the window placement wants.
+std::optional<int> screenMiddle(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->geometry().x() + int(float(screen->geometry().width()) / 2.0f);
+}
 
 } // namespace
 
@@ -137,11 +148,30 @@ void WelcomeScreenController::createConnectionList()
     connectionPlaceHolder_->layout()->addWidget(connectionViewController_->view());
 }
 
+// Whether the window may be closed is set where it is shown next: changed on screen, the window would
+// be made anew and shown once more on its way out.
 void WelcomeScreenController::close()
 {
-    setClosable(true);
     if (window_->isVisible())
         window_->performClose();
+}
+
+void WelcomeScreenController::placeBeside(QWidget *other)
+{
+    if (!window_->isVisible())
+        return;
+    if (const std::optional<int> middle = screenMiddle(window_.get())) {
+        other->move(*middle + 10, other->y());
+        window_->move(*middle - 10 - window_->frameGeometry().width(), window_->y());
+    }
+}
+
+void WelcomeScreenController::centre()
+{
+    if (!window_->isVisible())
+        return;
+    if (const std::optional<int> middle = screenMiddle(window_.get()))
+        window_->move(*middle - window_->frameGeometry().width() / 2, window_->y());
 }
 
 void WelcomeScreenController::cancelOperation()

@@ -55,6 +55,10 @@ public:
     void close();
     // Escape: leaves the edit form of the list, else closes the window.
     void cancelOperation();
+    // While it shows: the window left of the screen's middle and the other window right of it, or
+    // the window back in the middle.
+    void placeBeside(QWidget *other);
+    void centre();
 
     QList<VisualShortcut> visualShortcuts() override;
 

@@ -33,6 +33,7 @@
 #include "platform/UserDefaults.h"
 #include "resultset/ExtendedFilter.h"
 #include "resultset/ResultsetControllerDelegate.h"
+#include "settings/DocumentHelper.h"
 #include "tabs/TabbedDocumentController.h"
 #include "tabs/TabbedWindowController.h"
 
@@ -247,6 +248,52 @@ TEST_F(VornDocumentControllerTest, ConnectionChosenOnTheWelcomeScreenOpensInANew
     controller.newDocument(nullptr);
     EXPECT_TRUE(welcome->isShowingList()) << "New shows the connection list";
     EXPECT_EQ(controller.documents().size(), 1) << "and opens no document by itself";
+}
+
+// A document given to open is the first window of the start: no welcome window comes and goes before
+// it, yet the welcome window is there when asked for. One that cannot be opened leaves the user the
+// welcome window after the error.
+TEST_F(VornDocumentControllerTest, ADocumentGivenToOpenShowsWithoutTheWelcomeWindow)
+{
+    defaults().setObject(999999, "last_auto_releasenotes");
+    QTemporaryDir folder;
+    const ConnectionParametersPtr parameters = sqliteConnection(folder.filePath("shop.db"), "Shop");
+    ASSERT_NE(parameters, nullptr);
+    QString sql = "select 1;\n";
+    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
+    const QString path = folder.filePath("shop.sql");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sql.toUtf8());
+    file.close();
+
+    VornDocumentController controller(buildInfo());
+    controller.addFilesToOpen({path});
+    controller.applicationDidFinishLaunching();
+    EXPECT_EQ(controller.welcomeScreenController(), nullptr) << "no wait screen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
+    ASSERT_EQ(controller.documents().size(), 1);
+    auto *document = qobject_cast<VornDocument *>(controller.documents().first());
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->windowController()->window()->isVisible());
+    EXPECT_EQ(controller.welcomeScreenController(), nullptr) << "nor a welcome window after the document";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->session().connected.load(); }, 60000));
+
+    controller.openWelcomeScreen(nullptr);
+    ASSERT_NE(controller.welcomeScreenController(), nullptr);
+    EXPECT_TRUE(controller.welcomeScreenController()->isShowingList()) << "the menu command still shows it";
+    controller.welcomeScreenController()->close();
+
+    VornDocumentController missing(buildInfo());
+    missing.addFilesToOpen({folder.filePath("gone.sql")});
+    ModalAnswerer answerer({"OK"});
+    missing.applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !missing.isStarting(); }, 60000));
+    EXPECT_EQ(answerer.texts, QStringList{"The document “gone.sql” could not be opened."});
+    ASSERT_NE(missing.welcomeScreenController(), nullptr);
+    EXPECT_TRUE(missing.welcomeScreenController()->isShowingList())
+        << "the user is not left without a window";
+    missing.welcomeScreenController()->close();
 }
 
 // A new document the browser or the grid asks for opens once their report has returned, on the same

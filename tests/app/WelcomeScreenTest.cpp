@@ -42,6 +42,22 @@ TEST(WelcomeScreenProgressTest, BarGrowsFromTheLeftAndBrightensTowardsItsMiddle)
     EXPECT_EQ(render(bar).pixelColor(199, 6).alpha(), 255) << "full width at 1";
 }
 
+// How often a window was shown since this began to count.
+class ShowCount : public QObject
+{
+public:
+    explicit ShowCount(QWidget *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++count;
+        return false;
+    }
+};
+
 class WelcomeScreenTest : public ::testing::Test
 {
 protected:
@@ -84,6 +100,28 @@ TEST_F(WelcomeScreenTest, ListGrowsTheWindowOnceAndEscapeClosesIt)
     EXPECT_TRUE(welcome.isShowingList()) << "shown again after closing";
     welcome.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+}
+
+// Closing the wait screen once start-up has shown the documents hides it for good: made closable
+// on its way out, the window would be made anew and come back on screen for its fade.
+TEST_F(WelcomeScreenTest, TheWaitScreenClosesWithoutShowingAgain)
+{
+    welcome.orderOutWaitScreen();
+    ASSERT_TRUE(welcome.window()->isVisible());
+    ShowCount shows(welcome.window());
+    welcome.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+    EXPECT_EQ(shows.count, 0);
+
+    welcome.orderOut();
+    EXPECT_TRUE(welcome.isShowingList());
+    EXPECT_TRUE(welcome.window()->windowFlags().testFlag(Qt::WindowCloseButtonHint))
+        << "the list may be closed";
+    welcome.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+    welcome.orderOutWaitScreen();
+    EXPECT_FALSE(welcome.window()->windowFlags().testFlag(Qt::WindowCloseButtonHint))
+        << "the wait screen again may not";
 }
 
 // Shown with saved connections, the welcome screen has the keyboard in the connection search; without
