@@ -81,10 +81,9 @@ public:
     bool endConnecting();
     // The document's close: true when no connect runs and the document must end the root itself.
     bool closeDocument();
-    // Runs the attempt begun with beginConnecting on the runner: reserves the root, connects, tells
-    // of the new connection and reports the outcome through the status manager, then reads the
-    // selected schema's objects and tells of them as renewed metadata. When the document closed
-    // during the attempt, the attempt ends the root itself.
+    // Runs the attempt begun with beginConnecting on the runner: reserves the root, connects, loads
+    // the selected schema, tells of the new connection and reports the outcome through the status
+    // manager. When the document closed during the attempt, the attempt ends the root itself.
     void runConnectAttempt(ConnectRequest request);
     // Ends the connection and de-initialises the root; the root does nothing more afterwards.
     void endRoot() const;

@@ -105,46 +105,31 @@ private:
             return {};
         if (browser)
             returnToChosenSchema(*browser);
-        // The schema's tables and columns: the background checker reads them when it runs, else the
-        // schema's read after the connect.
+        // The schema's tables and columns: the background checker reads them when it runs, else here.
         const QString schema = browser ? browser->selectedSchema() : QString();
         const bool leftToChecker = !root().fullyLoadedForSchema(schema) && request_.backgroundChecks;
         if (leftToChecker)
             session_->dirtyDDL = true;
+        else if (!root().fullyLoadedForSchema(schema))
+            root().fullyLoadForSchema(schema);
+        // The browser shows the schema's objects as soon as the connection is in place.
+        if (browser && !browser->hasCachedTypesOfSchema(schema))
+            browser->typesInSchema(schema);
         const QString finalText = localFile
                                       ? connectionText("Connected with %1").arg(fileName)
                                       : connectionText("Connected as %1").arg(userAtDatabase(parameters));
-        // Told with the root still held for the schema's read, so that the listeners start from the
-        // new connection without one of them beginning that read a second time.
+        lease_.release();
+        // Told once the root is free, so the checker's first pass can use it.
+        if (leftToChecker)
+            MainThread::post([weak = std::weak_ptr<DocumentSession>(session_)] {
+                if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                    session->metadataDirtyNews.announce();
+            });
         MainThread::postAndWait([session = session_] {
             if (!session->closedDocument())
                 session->connectedNews.announce();
         });
-        session_->statusManager->setConnectionStatus(finalText);
-        readSchema(schema, leftToChecker);
         return {true, finalText, QString()};
-    }
-
-    // The schema's objects (for the browser) and, unless the checker reads them, its tables and
-    // columns (for completion): read once the document says it is connected, still on this worker and
-    // under the connect's lease. The listeners then rebuild from the backend's cache.
-    void readSchema(const QString &schema, bool leftToChecker)
-    {
-        if (!leftToChecker && !root().fullyLoadedForSchema(schema))
-            root().fullyLoadForSchema(schema);
-        if (const std::shared_ptr<VornBrowserClient> browser = root().browser();
-            browser && !browser->hasCachedTypesOfSchema(schema))
-            browser->typesInSchema(schema);
-        lease_.release();
-        MainThread::post([weak = std::weak_ptr<DocumentSession>(session_), leftToChecker] {
-            const std::shared_ptr<DocumentSession> session = weak.lock();
-            if (!session || session->closedDocument())
-                return;
-            session->metadataWasRenewed();
-            // Told once the root is free, so the checker's first pass can use it.
-            if (leftToChecker)
-                session->metadataDirtyNews.announce();
-        });
     }
 
     // A reconnect goes back to the schema the user worked in, where the database still has it.
@@ -195,9 +180,7 @@ private:
                 connectionText("Retry"), connectionText("Cancel"), connectionText("Change Connection"),
                 request_.retryAnswered);
         }
-        // A connected document said so before its schema's read.
-        if (!outcome.success)
-            status.setConnectionStatus(outcome.finalText, outcome.errorMessage);
+        status.setConnectionStatus(outcome.finalText, outcome.success ? QString() : outcome.errorMessage);
     }
 
     std::shared_ptr<DocumentSession> session_;

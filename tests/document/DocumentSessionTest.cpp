@@ -82,12 +82,10 @@ protected:
     std::unique_ptr<Journal> journal;
 };
 
-// The document is connected as soon as its session is open; the schema's objects, read after, come
-// with news of their own, so that the browser and completion follow.
 TEST_F(DocumentSessionTest, ConnectingTellsOfTheConnectionOnceAndGivesTheRootBack)
 {
     connectTo("shop.db");
-    EXPECT_EQ(journal->take(), (QStringList{"connected", "metadata renewed"}));
+    EXPECT_EQ(journal->take(), QStringList{"connected"});
     EXPECT_TRUE(session->connected);
     EXPECT_EQ(session->statusManager->connectionStatusText(), "Connected with shop.db");
     EXPECT_FALSE(session->vornRoot->reserved()) << "the connect gives its lease back";
