@@ -770,7 +770,7 @@ public final class Session {
                 String message = cause == null ? ABORTED_TRANSACTION : ABORTED_TRANSACTION + "\n" + cause;
                 throw new SQLException(message, ABORTED_STATE);
             }
-            if (autoCommit)
+            if (connection.getAutoCommit())
                 endUsersOwnTransaction(commit);
             else if (commit)
                 connection.commit();
