@@ -150,12 +150,12 @@ TEST_F(VornDocumentStatementsTest, ABusyPaneIsNotLeftBehindWhenNothingRuns)
     EXPECT_EQ(contentView(), grid->view());
     ASSERT_EQ(grid->tableModel()->rowCount(), 1);
 
-    // Another action holds the root: the run dropped the result before it was refused, so the grid
-    // shows nothing and the empty pane stands instead of the busy one.
+    // Another action holds the root for longer than a run waits for it: the run dropped the result
+    // before it was refused, so the grid shows nothing and the empty pane stands instead of the busy one.
     ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Other action"));
     document->roles().sqlEditorController()->setContents("SELECT 2");
     document->roles().sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
-    ASSERT_WAIT_FOR_EQ(document->roles().paneSelection().active(), ContentPane::Nothing);
+    ASSERT_WAIT_FOR_EQ_MS(document->roles().paneSelection().active(), ContentPane::Nothing, 20000);
     EXPECT_EQ(contentView(), window->emptyViewController()->view());
     EXPECT_EQ(grid->tableModel()->rowCount(), 0);
     EXPECT_FALSE(document->roles().sqlEditorController()->isExecuting());
