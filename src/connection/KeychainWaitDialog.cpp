@@ -33,6 +33,9 @@ void KeychainWaitDialog::show(int boundSeconds, const std::function<void()> &sto
     }
     dialog_ = new QProgressDialog(front);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    // The keyring may be asking the user something in a prompt of the desktop's right now (its password,
+    // whether to make a keyring): the wait never takes the keyboard from it.
+    dialog_->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setWindowTitle(QCoreApplication::applicationName());
     dialog_->setLabelText(
