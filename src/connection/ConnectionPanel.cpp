@@ -4,6 +4,7 @@
 #include "connection/ConnectionViewController.h"
 #include "connection/DatabaseTypeTraits.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -47,11 +48,12 @@ void ConnectionPanel::cancel()
 }
 
 // A closed sheet leaves the keyboard to whichever window the window manager picks, which was now and
-// then none: the user goes on in the sheet's window.
+// then none: the user goes on in the sheet's window. That holds too where a prompt of the desktop's
+// (the keyring's) took the keyboard from the sheet and left it to nobody of ours.
 void ConnectionPanel::close(int result)
 {
     QWidget *window = panel_->parentWidget() ? panel_->parentWidget()->window() : nullptr;
-    const bool hadKeyboard = panel_->isActiveWindow();
+    const bool hadKeyboard = panel_->isActiveWindow() || !QApplication::activeWindow();
     panel_->done(result);
     if (window && hadKeyboard)
         window->activateWindow();
