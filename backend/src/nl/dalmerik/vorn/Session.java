@@ -63,20 +63,6 @@ public final class Session {
     final VornConnectionMetaData metaData;
     final String defaultSchema;
     volatile List<String> schemas;
-    // In auto-commit mode the transaction the user's own BEGIN opened shows as the user's open transaction
-    // would in manual-commit mode, from its BEGIN on.
-    private void userBegins() {
-        userHoldsTransaction = true;
-        if (autoCommit && userTransactionSince == 0)
-            userTransactionSince = System.currentTimeMillis();
-    }
-
-    private void userEnds() {
-        userHoldsTransaction = false;
-        if (autoCommit)
-            userTransactionSince = 0;
-    }
-
     /** The schema unqualified names resolve to, as the server said last. */
     private volatile String currentSchema;
     /** The schema the backend switched to inside a transaction that has not ended yet; null otherwise. */
@@ -565,6 +551,20 @@ public final class Session {
             userEnds();
         boolean fresh = snapshotPending || !dialect.transactionOpen(connection);
         snapshotPending = fresh && !dialect.statementTakesSnapshot(type, sql);
+    }
+
+    // In auto-commit mode the transaction the user's own BEGIN opened shows as the user's open transaction
+    // would in manual-commit mode, from its BEGIN on.
+    private void userBegins() {
+        userHoldsTransaction = true;
+        if (autoCommit && userTransactionSince == 0)
+            userTransactionSince = System.currentTimeMillis();
+    }
+
+    private void userEnds() {
+        userHoldsTransaction = false;
+        if (autoCommit)
+            userTransactionSince = 0;
     }
 
     /** The schema unqualified names resolve to, as the server said last. */
