@@ -1,6 +1,7 @@
 #include "connection/ConnectionPanel.h"
 
 #include "InMemoryKeychainScope.h"
+#include "SavedStagingConnection.h"
 #include "connection/ConnectionHelper.h"
 #include "connection/ConnectionPanelDelegate.h"
 #include "connection/ConnectionViewController.h"
@@ -45,15 +46,7 @@ class ConnectionPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConnectionParameters connection;
-        connection.setConnectionName("Staging");
-        connection.setDatabaseType("PostgreSQL");
-        connection.setServer("pghost");
-        connection.setPort("5432");
-        connection.setDatabase("SALES");
-        connection.setUserName("scott");
-        UserDefaults::standard().setObject(QVariantList{connection.dictionary()},
-                                           SavedConnections::allConnectionsKey);
+        saveOnlyTheStagingConnection();
         window.resize(640, 480);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

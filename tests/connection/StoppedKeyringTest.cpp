@@ -2,15 +2,14 @@
 // hung daemon is: alive, holding its name on the bus, answering nothing.
 #include "connection/ConnectionViewController.h"
 
+#include "SavedStagingConnection.h"
 #include "SecretServiceReader.h"
 #include "WaitFor.h"
 #include "connection/ConnectionHelper.h"
 #include "connection/DatabaseTypeTraits.h"
 #include "connection/KeychainWaitDialog.h"
-#include "connection/SavedConnections.h"
 #include "platform/Keychain.h"
 #include "platform/SecretServiceKeychain.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -70,15 +69,7 @@ protected:
         ASSERT_GT(daemon, 0);
         ASSERT_TRUE(ConnectionHelper::storePasswordInKeychainType("PostgreSQL", "pghost", "5432", "SALES",
                                                                   "scott", "pw"));
-        ConnectionParameters connection;
-        connection.setConnectionName("Staging");
-        connection.setDatabaseType("PostgreSQL");
-        connection.setServer("pghost");
-        connection.setPort("5432");
-        connection.setDatabase("SALES");
-        connection.setUserName("scott");
-        UserDefaults::standard().setObject(QVariantList{connection.dictionary()},
-                                           SavedConnections::allConnectionsKey);
+        saveOnlyTheStagingConnection();
         Keychain::setWait(std::make_unique<KeychainWaitDialog>());
 
         controller = std::make_unique<ConnectionViewController>(nullptr, std::make_unique<KnownTypeTraits>());
