@@ -3,6 +3,7 @@
 // reads it: emoji whole, every CR and CR LF as it was, no line feed added.
 #include "DatabaseClientReader.h"
 #include "ResultsetTestSupport.h"
+#include "ShownGridDatabaseTest.h"
 #include "WaitFor.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetController.h"
@@ -46,16 +47,9 @@ QString manyLines()
     return text.left(megabyte - tail.size() - 1) + tail;
 }
 
-class ResultsetPopupLargeValueTest : public ResultsetDatabaseTest
+class ResultsetPopupLargeValueTest : public ShownGridDatabaseTest
 {
 protected:
-    void TearDown() override
-    {
-        grid_.setResultsetController(nullptr);
-        if (fixture_)
-            fixture_->document.grid = nullptr;
-    }
-
     void showValue(const QString &value)
     {
         fixture_ = std::make_unique<ResultsetFixture>(target_, 2000);
@@ -65,10 +59,7 @@ protected:
             fixture_->root.run("CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, note " + textType + ")"));
         ASSERT_TRUE(fixture_->root.run("INSERT INTO " + table + " VALUES (1, ?)", {value}));
         ASSERT_TRUE(fixture_->showTable(table));
-        grid_.view()->resize(900, 400);
-        grid_.view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
-        fixture_->document.grid = &grid_;
+        ASSERT_NO_FATAL_FAILURE(showGrid(900));
         grid_.setResultsetController(fixture_->controller.get());
     }
 
@@ -123,8 +114,6 @@ protected:
 
     static QString hexOf(const QString &value) { return QString::fromLatin1(value.toUtf8().toHex()); }
 
-    std::unique_ptr<ResultsetFixture> fixture_;
-    ResultsetViewController grid_;
     int ticksWhileLayingIn_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // opens whole to read, and a binary value, of a statement's result or of a table, opens to read with its
 // size and its bytes in hexadecimal (the first ones only of a long value).
 #include "ResultsetTestSupport.h"
+#include "ShownGridDatabaseTest.h"
 #include "WaitFor.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/ResultsetController.h"
@@ -44,7 +45,7 @@ Values valuesOf(const QString &type)
 // bytes that are printable.
 const QString fourBytesShown = "00000000  00 ff 10 41" + QString(12 * 3 + 1, u' ') + "  |...A|\n";
 
-class ResultsetPopupValuesTest : public ResultsetDatabaseTest
+class ResultsetPopupValuesTest : public ShownGridDatabaseTest
 {
 protected:
     void SetUp() override
@@ -53,17 +54,7 @@ protected:
         if (IsSkipped())
             return;
         fixture_ = std::make_unique<ResultsetFixture>(target_, 2000);
-        grid_.view()->resize(900, 400);
-        grid_.view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
-        fixture_->document.grid = &grid_;
-    }
-
-    void TearDown() override
-    {
-        grid_.setResultsetController(nullptr);
-        if (fixture_)
-            fixture_->document.grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(showGrid(900));
     }
 
     QModelIndex index(int row, const QString &name) const
@@ -94,9 +85,6 @@ protected:
         EXPECT_FALSE(popup->isVisible());
         EXPECT_EQ(fixture_->controller->rowEdits().editingRowNumber(), -1);
     }
-
-    std::unique_ptr<ResultsetFixture> fixture_;
-    ResultsetViewController grid_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // user tries to edit a cell of them, on every database and every way of trying: F2, Return, Ctrl+E and a
 // double click.
 #include "ResultsetTestSupport.h"
+#include "ShownGridDatabaseTest.h"
 #include "WaitFor.h"
 #include "client/VornBrowserClient.h"
 #include "resultset/CellEditorControllerViewController.h"
@@ -21,7 +22,7 @@
 
 namespace
 {
-class ResultsetReadOnlyReasonTest : public ResultsetDatabaseTest
+class ResultsetReadOnlyReasonTest : public ShownGridDatabaseTest
 {
 public:
     void SetUp() override
@@ -39,17 +40,7 @@ public:
         ASSERT_TRUE(root.run("CREATE VIEW readonly_view AS SELECT id, name FROM readonly_keyed"));
         ASSERT_TRUE(root.run("CREATE TABLE readonly_keyless (id INTEGER, name VARCHAR(20))"));
         ASSERT_TRUE(root.run("INSERT INTO readonly_keyless VALUES (1, 'Ann')"));
-        grid_.view()->resize(800, 400);
-        grid_.view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
-        fixture_->document.grid = &grid_;
-    }
-
-    void TearDown() override
-    {
-        grid_.setResultsetController(nullptr);
-        if (fixture_)
-            fixture_->document.grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(showGrid(800));
     }
 
     QTableView *table() const { return grid_.tableView(); }
@@ -57,9 +48,6 @@ public:
     {
         return grid_.tableModel()->index(0, grid_.tableModel()->columnForIdentifier("name"));
     }
-
-    std::unique_ptr<ResultsetFixture> fixture_;
-    ResultsetViewController grid_;
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetReadOnlyReasonTest);

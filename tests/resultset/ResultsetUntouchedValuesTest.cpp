@@ -5,6 +5,7 @@
 // editor opens on a row of a megabyte while the event loop goes on turning.
 #include "DatabaseClientReader.h"
 #include "ResultsetTestSupport.h"
+#include "ShownGridDatabaseTest.h"
 #include "WaitFor.h"
 #include "resultset/CellEditorControllerViewController.h"
 #include "resultset/RecordEditController.h"
@@ -47,15 +48,11 @@ const QStringList values = {longText(), QStringLiteral("l1\r\nl2\r\nl3"), QStrin
 
 enum class Mode { AutoCommit = 1, Manual = 0 };
 
-class ResultsetUntouchedValuesTest : public ResultsetDatabaseTest
+class ResultsetUntouchedValuesTest : public ShownGridDatabaseTest
 {
 public:
-    void TearDown() override
-    {
-        grid_.setResultsetController(nullptr);
-        if (fixture_)
-            fixture_->document.grid = nullptr;
-    }
+    // The roads reach the grid through the test.
+    using ShownGridDatabaseTest::grid_;
 
     // The table with the values in row 1 and a second row to move to, its updates counted by a trigger.
     void showTable(Mode mode, const QStringList &rowValues)
@@ -91,10 +88,7 @@ public:
             ASSERT_TRUE(root.commit());
         }
         ASSERT_TRUE(fixture_->showTable(table));
-        grid_.view()->resize(900, 400);
-        grid_.view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid_.view()));
-        fixture_->document.grid = &grid_;
+        ASSERT_NO_FATAL_FAILURE(showGrid(900));
         grid_.setResultsetController(fixture_->controller.get());
         ASSERT_TRUE(fixture_->controller->canEditResultSet());
     }
@@ -184,9 +178,6 @@ public:
     QString storedWrites() const { return readWithDatabaseClient(target_, "SELECT n FROM " + writes); }
 
     static QString hexOf(const QString &value) { return QString::fromLatin1(value.toUtf8().toHex()); }
-
-    std::unique_ptr<ResultsetFixture> fixture_;
-    ResultsetViewController grid_;
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetUntouchedValuesTest);
