@@ -220,9 +220,14 @@ TEST_P(BackendUserTransactionTest, AScriptsOwnTransactionInAutoCommitModeIsShown
              root->browser()->selectElement(schema, "TABLE", table);
              const VornResultsetPtr rows = root->resultset();
              ASSERT_TRUE(rows);
-             ASSERT_TRUE(rows->canStartEditing("name", 1));
-             rows->setValueForColumnOnRow("name", 1, value);
-             rows->canEndEditing(1);
+             // The table is read in the database's order, which an UPDATE changes on PostgreSQL.
+             int row = 1;
+             while (row <= rows->rowCount() && rows->rowValues(row).value("id").toString() != "1")
+                 ++row;
+             ASSERT_LE(row, rows->rowCount());
+             ASSERT_TRUE(rows->canStartEditing("name", row));
+             rows->setValueForColumnOnRow("name", row, value);
+             rows->canEndEditing(row);
              ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
          }},
     };
@@ -232,10 +237,6 @@ TEST_P(BackendUserTransactionTest, AScriptsOwnTransactionInAutoCommitModeIsShown
     } endings[] = {{"Commit", true}, {"Rollback", false}};
     QString stored = "one";
     for (const auto &road : roads) {
-        // Open fault: on PostgreSQL a grid write in the user's own transaction that follows a Commit of an
-        // earlier one is not seen, by the session itself either, though the write reports success.
-        if (GetParam() == "PostgreSQL" && QString(road.road) == "grid")
-            continue;
         for (const auto &ending : endings) {
             SCOPED_TRACE(std::string(road.road) + ", " + ending.name);
             const QString value = QString(road.road) + "-" + ending.name;
