@@ -47,16 +47,24 @@ protected:
                         workTable + " VALUES (9, 'nine') RETURNING id $$"
                   : "CREATE PROCEDURE " + routine + "() INSERT INTO " + workTable + " VALUES (9, 'nine')"})
             ASSERT_TRUE(run(*observer, sql)) << sql.toStdString();
+        ASSERT_NO_FATAL_FAILURE(connectRoot(0));
+        ASSERT_TRUE(root->rollback().successful);
+    }
+
+    // flags as startNewConnection takes them: 0 is manual commit, 1 auto-commit.
+    void connectRoot(int flags)
+    {
+        if (root)
+            endSessionRoots({root});
         root = VornRootClient::create();
         ASSERT_TRUE(root);
         root->initRoot({QDir::tempPath()});
         const BackendOutcome connected =
             root->startNewConnection({target_.server, target_.port, target_.database, target_.user,
-                                      target_.password, target_.type, "Vorn test", 10, 0});
+                                      target_.password, target_.type, "Vorn test", 10, flags});
         ASSERT_TRUE(connected.successful) << connected.errorMessage.toStdString();
         sessionId = sessionIdOf(*root, GetParam());
         ASSERT_TRUE(sessionId.isValid());
-        ASSERT_TRUE(root->rollback().successful);
         schema = root->browser()->selectedSchema();
     }
 
@@ -97,6 +105,96 @@ protected:
         return root->procedure();
     }
 
+    // Every road a change of the user's takes. MariaDB commits data definition at once, and with it the
+    // transaction; PostgreSQL keeps it in the transaction. A failed statement leaves the transaction as it
+    // was on both (PostgreSQL's rolls back to the statement's savepoint).
+    struct Road {
+        const char *path;
+        bool leavesWork;
+        bool endsTransaction;
+        std::function<void()> act;
+    };
+    std::vector<Road> roadsOfTheUsersWork()
+    {
+        const bool postgres = GetParam() == "PostgreSQL";
+        return {
+            {"editor", true, false,
+             [&] { run(*root, "UPDATE " + workTable + " SET name = 'edited' WHERE id = 1"); }},
+            {"editor failure", false, false, [&] { run(*root, "INSERT INTO tx_work_missing VALUES (1)"); }},
+            {"grid", true, false,
+             [&] {
+                 root->browser()->selectElement(schema, "TABLE", workTable);
+                 const VornResultsetPtr rows = root->resultset();
+                 ASSERT_TRUE(rows);
+                 ASSERT_GE(rows->rowCount(), 1);
+                 ASSERT_TRUE(rows->canStartEditing("name", 1));
+                 rows->setValueForColumnOnRow("name", 1, "grid");
+                 rows->canEndEditing(1);
+                 EXPECT_TRUE(root->lastOutcome().successful)
+                     << root->lastOutcome().errorMessage.toStdString();
+             }},
+            {"import", true, false,
+             [&] {
+                 const std::shared_ptr<VornImporterClient> importer = root->importer();
+                 ASSERT_TRUE(importer->prepareImport(schema, workTable, {{"id", {}}, {"name", {}}}));
+                 importer->addRow({{"id", "5"}, {"name", "five"}});
+                 EXPECT_TRUE(importer->closeImport()) << root->lastOutcome().errorMessage.toStdString();
+             }},
+            {"assistant", postgres, !postgres,
+             [&] {
+                 const ScriptOutcome made = VornAssistantClient::ofRoot(*root)->executeScript(
+                     {"CREATE TABLE " + madeTable + " (id INTEGER)"});
+                 EXPECT_TRUE(made.outcome.successful) << made.outcome.errorMessage.toStdString();
+             }},
+            {"drop", postgres, !postgres,
+             [&] {
+                 ASSERT_TRUE(run(*observer, "CREATE TABLE " + madeTable + " (id INTEGER)"));
+                 const BackendOutcome dropped =
+                     VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", madeTable);
+                 EXPECT_TRUE(dropped.successful) << dropped.errorMessage.toStdString();
+             }},
+            {"failed drop", false, !postgres,
+             [&] {
+                 const BackendOutcome dropped =
+                     VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", "tx_work_missing");
+                 EXPECT_FALSE(dropped.successful);
+             }},
+            {"routine run", true, false,
+             [&] {
+                 const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
+                 ASSERT_TRUE(procedure);
+                 procedure->doExecute();
+                 EXPECT_TRUE(root->lastOutcome().successful)
+                     << root->lastOutcome().errorMessage.toStdString();
+             }},
+            // A build is committed at once, with the work before it.
+            {"compile", false, true,
+             [&] {
+                 run(*root, "UPDATE " + workTable + " SET name = 'before' WHERE id = 2");
+                 const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
+                 ASSERT_TRUE(procedure);
+                 procedure->updateSource(procedure->getSource() + "\n");
+                 procedure->commitSource();
+                 EXPECT_TRUE(root->lastOutcome().successful)
+                     << root->lastOutcome().errorMessage.toStdString();
+             }},
+        };
+    }
+
+    // The table's rows as another session sees them.
+    QString observedRows()
+    {
+        observer->sqlConnection()->executeQuery("SELECT id, name FROM " + workTable + " ORDER BY id", {});
+        const VornResultsetPtr rows = observer->resultset();
+        EXPECT_TRUE(rows) << observer->lastOutcome().errorMessage.toStdString();
+        QStringList seen;
+        for (int row = 1; rows && row <= rows->rowCount(); ++row) {
+            const QVariantMap values = rows->rowValues(row);
+            seen << values.value("id").toString() + "=" + values.value("name").toString();
+        }
+        return seen.join(", ");
+    }
+
     VornRootClientPtr observer;
     VornRootClientPtr root;
     QVariant sessionId;
@@ -106,71 +204,7 @@ protected:
 TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
 {
     const bool postgres = GetParam() == "PostgreSQL";
-    // MariaDB commits data definition at once; PostgreSQL keeps it in the transaction. A failed statement
-    // leaves the transaction as it was on both (PostgreSQL's rolls back to the statement's savepoint).
-    const struct {
-        const char *path;
-        bool leavesWork;
-        std::function<void()> act;
-    } cases[] = {
-        {"editor", true, [&] { run(*root, "UPDATE " + workTable + " SET name = 'edited' WHERE id = 1"); }},
-        {"editor failure", false, [&] { run(*root, "INSERT INTO tx_work_missing VALUES (1)"); }},
-        {"grid", true,
-         [&] {
-             root->browser()->selectElement(schema, "TABLE", workTable);
-             const VornResultsetPtr rows = root->resultset();
-             ASSERT_TRUE(rows);
-             ASSERT_GE(rows->rowCount(), 1);
-             ASSERT_TRUE(rows->canStartEditing("name", 1));
-             rows->setValueForColumnOnRow("name", 1, "grid");
-             rows->canEndEditing(1);
-             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
-         }},
-        {"import", true,
-         [&] {
-             const std::shared_ptr<VornImporterClient> importer = root->importer();
-             ASSERT_TRUE(importer->prepareImport(schema, workTable, {{"id", {}}, {"name", {}}}));
-             importer->addRow({{"id", "5"}, {"name", "five"}});
-             EXPECT_TRUE(importer->closeImport()) << root->lastOutcome().errorMessage.toStdString();
-         }},
-        {"assistant", postgres,
-         [&] {
-             const ScriptOutcome made = VornAssistantClient::ofRoot(*root)->executeScript(
-                 {"CREATE TABLE " + madeTable + " (id INTEGER)"});
-             EXPECT_TRUE(made.outcome.successful) << made.outcome.errorMessage.toStdString();
-         }},
-        {"drop", postgres,
-         [&] {
-             ASSERT_TRUE(run(*observer, "CREATE TABLE " + madeTable + " (id INTEGER)"));
-             const BackendOutcome dropped =
-                 VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", madeTable);
-             EXPECT_TRUE(dropped.successful) << dropped.errorMessage.toStdString();
-         }},
-        {"failed drop", false,
-         [&] {
-             const BackendOutcome dropped =
-                 VornElementActionsClient::ofRoot(*root)->dropElement(schema, "TABLE", "tx_work_missing");
-             EXPECT_FALSE(dropped.successful);
-         }},
-        {"routine run", true,
-         [&] {
-             const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
-             ASSERT_TRUE(procedure);
-             procedure->doExecute();
-             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
-         }},
-        // A build is committed at once, with the work before it.
-        {"compile", false,
-         [&] {
-             run(*root, "UPDATE " + workTable + " SET name = 'before' WHERE id = 2");
-             const std::shared_ptr<VornProcedureClient> procedure = loadedRoutine();
-             ASSERT_TRUE(procedure);
-             procedure->updateSource(procedure->getSource() + "\n");
-             procedure->commitSource();
-             EXPECT_TRUE(root->lastOutcome().successful) << root->lastOutcome().errorMessage.toStdString();
-         }},
-    };
-    for (const auto &c : cases) {
+    for (const Road &c : roadsOfTheUsersWork()) {
         SCOPED_TRACE(c.path);
         c.act();
         EXPECT_EQ(root->dirty(), c.leavesWork);
@@ -183,6 +217,30 @@ TEST_P(BackendTransactionWorkTest, UncommittedWorkIsKnownWhateverMadeIt)
         ASSERT_TRUE(root->rollback().successful) << root->lastOutcome().errorMessage.toStdString();
         EXPECT_FALSE(root->dirty());
         EXPECT_FALSE(root->transactionOpen());
+        run(*observer, "DROP TABLE IF EXISTS " + madeTable);
+    }
+}
+
+// In auto-commit mode the transaction a script's own BEGIN opened takes the work of every road as the
+// manual-commit transaction does: no road commits it on its own, and the user's Rollback takes it back.
+TEST_P(BackendTransactionWorkTest, WorkInTheScriptsOwnTransactionWaitsForTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(connectRoot(1));
+    for (const Road &c : roadsOfTheUsersWork()) {
+        SCOPED_TRACE(c.path);
+        const QString before = observedRows();
+        ASSERT_TRUE(run(*root, "BEGIN"));
+        c.act();
+        EXPECT_EQ(root->transactionOpen(), !c.endsTransaction);
+        EXPECT_EQ(root->dirty(), c.leavesWork) << "Commit and the build's question see the work";
+        if (c.endsTransaction) {
+            run(*observer, "DROP TABLE IF EXISTS " + madeTable);
+            continue;
+        }
+        EXPECT_EQ(observedRows(), before) << "nothing is committed before the user says so";
+        ASSERT_TRUE(root->rollback().successful) << root->lastOutcome().errorMessage.toStdString();
+        EXPECT_FALSE(root->transactionOpen());
+        EXPECT_EQ(observedRows(), before);
         run(*observer, "DROP TABLE IF EXISTS " + madeTable);
     }
 }

@@ -67,6 +67,7 @@ final class DdlScript {
     }
 
     private static void execute(Session session, Connection connection, String sql) throws SQLException {
+        session.noteUserStatement(StatementText.type(sql), sql);
         try (Statement statement = connection.createStatement()) {
             session.startStatement(statement);
             try {

@@ -53,6 +53,7 @@ final class ElementActions {
         session.run(connection -> {
             root.startAction(session);
             root.replaceResultset(session, null);
+            session.noteUserStatement(StatementText.type(sql), sql);
             // A drop or truncate that fails keeps the transaction and the changes before it.
             session.runStatement(ignored -> {
                 try (Statement statement = connection.createStatement()) {

@@ -556,6 +556,8 @@ public final class Session {
     // In auto-commit mode the transaction the user's own BEGIN opened shows as the user's open transaction
     // would in manual-commit mode, from its BEGIN on.
     private void userBegins() {
+        if (autoCommit && !userHoldsTransaction)
+            dialect.transactionEnded(writeCount, connection); // what it writes counts from here
         userHoldsTransaction = true;
         if (autoCommit && userTransactionSince == 0)
             userTransactionSince = System.currentTimeMillis();
@@ -564,7 +566,15 @@ public final class Session {
     private void userEnds() {
         userHoldsTransaction = false;
         if (autoCommit)
-            userTransactionSince = 0;
+            markClean();
+    }
+
+    /**
+     * Whether the session follows the open transaction's work (what the user changed, what a failure
+     * ended): always in manual-commit mode; in auto-commit mode while the user's own BEGIN holds one open.
+     */
+    boolean followsTransaction() {
+        return !autoCommit || userHoldsTransaction;
     }
 
     /** The schema unqualified names resolve to, as the server said last. */
@@ -1010,7 +1020,7 @@ public final class Session {
     }
 
     /**
-     * After an action in manual-commit mode, on its thread: a statement it ran may have written (a routine
+     * After an action, while the session follows the transaction, on its thread: a statement it ran may have written (a routine
      * that was called, for one), and a failure may have ended the transaction (PostgreSQL then refuses every
      * statement until the rollback). The server says which, so that Commit and Rollback are offered
      * whatever made the work. A statement still open is left alone: its rows may still stream, and a
@@ -1019,7 +1029,7 @@ public final class Session {
     void learnAfterAction(boolean failed) {
         Statement ran = unlearnedStatement;
         boolean failureMayEnd = failed && dialect.failedStatementAbortsTransaction();
-        if (autoCommit || ended || broken || ran == null && !failureMayEnd)
+        if (!followsTransaction() || ended || broken || ran == null && !failureMayEnd)
             return;
         if (!tryLock()) {
             if (failureMayEnd)
@@ -1047,7 +1057,7 @@ public final class Session {
     }
 
     void markDirty() {
-        if (autoCommit || dirtySince != 0)
+        if (!followsTransaction() || dirtySince != 0)
             return;
         long now = System.currentTimeMillis();
         dirtySince = now;

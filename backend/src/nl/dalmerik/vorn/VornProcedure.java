@@ -125,7 +125,7 @@ public class VornProcedure {
                     throw e;
                 }
                 warnings = built;
-                if (!session.autoCommit)
+                if (session.transactionOpen())
                     commitBuild();
                 if (!code.exists(connection, schema, type, name)) {
                     root.forgetProcedure(this);
@@ -141,9 +141,10 @@ public class VornProcedure {
     }
 
     /**
-     * A build is committed at once, also in manual-commit mode, as on databases whose DDL commits by itself:
-     * once the editor reports it built, every session runs the new text. A result still reading from a
-     * cursor of the transaction is read to its end first, since the cursor does not outlive it.
+     * A build is committed at once, also in manual-commit mode and in the user's own transaction, as on
+     * databases whose DDL commits by itself: once the editor reports it built, every session runs the new
+     * text. A result still reading from a cursor of the transaction is read to its end first, since the
+     * cursor does not outlive it.
      */
     private void commitBuild() throws SQLException {
         session.finishOpenResult();
@@ -260,6 +261,8 @@ public class VornProcedure {
                     try {
                         session.resetCancel();
                         String[] given = values.clone();
+                        // A call reads and may write: the transaction it runs in has its snapshot then.
+                        session.noteUserStatement("CALL", "CALL " + name);
                         // A run that fails keeps the transaction and the changes before it.
                         return session.runStatement(connection -> code.execute(session, connection, schema, type, name,
                                                                         selectedMember, parameters, given));

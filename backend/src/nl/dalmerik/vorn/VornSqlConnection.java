@@ -301,12 +301,12 @@ public class VornSqlConnection {
     }
 
     /**
-     * Keeps the root's idea of uncommitted changes in step with what the statement did, in manual-commit mode:
-     * as the server says where it can. Otherwise the statement's words decide, and in doubt (a query that may
+     * Keeps the root's idea of uncommitted changes in step with what the statement did, while the session
+     * follows the transaction: as the server says where it can. Otherwise the statement's words decide, and in doubt (a query that may
      * have written) it counts.
      */
     private void noteTransaction(Session session, String type, String sql) {
-        if (session.autoCommit)
+        if (!session.followsTransaction())
             return;
         // Rows still streaming are not read whole to ask: the server is asked after the action that reads the
         // last of them (learnAfterAction), or when the idle result closes.
