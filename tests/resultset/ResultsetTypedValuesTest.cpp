@@ -288,6 +288,7 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
                    {"e", "typed_mood", "'calm'", false},
                    {"tz", "TIMETZ", "'11:00+02'", false},
                    {"n", "NUMERIC", "1", false},
+                   {"b", "BOOLEAN", "true", false},
                    {"t", "TEXT", "'x'", true},
                    {"vc", "VARCHAR(10)", "'x'", true},
                    {"ch", "CHAR(3)", "'x'", true}};
@@ -301,7 +302,14 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
                    {"vc", "VARCHAR(10)", "'x'", true},
                    {"t", "TEXT", "'x'", true},
                    {"e", "ENUM('', 'calm')", "'calm'", true},
-                   {"s", "SET('a', 'b')", "'a'", true}};
+                   {"s", "SET('a', 'b')", "'a'", true},
+                   {"j", "JSON", "'{}'", false},
+                   {"m", "ENUM('calm', 'glad')", "'calm'", false},
+                   {"u", "UUID", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'", false},
+                   {"ip", "INET6", "'::1'", false},
+                   {"bo", "BOOLEAN", "1", false},
+                   {"ch", "CHAR(3)", "'x'", true},
+                   {"lt", "LONGTEXT", "'x'", true}};
     else
         columns = {{"tm", "TIME", "'11:00'", false},
                    {"d", "DATE", "'2024-01-01'", false},

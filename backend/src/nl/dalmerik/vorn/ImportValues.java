@@ -79,17 +79,19 @@ public final class ImportValues {
     }
 
     /**
-     * The text as a loader reads it for the column; for a date or time column, a text of no ISO shape, or
-     * without the date or time the column holds, marked as refused. A timestamp stays whole: the loaders
+     * The text as a loader reads it for the column (of a type that holds no text when emptyIsNull); for a
+     * date or time column, a text of no ISO shape, or without the date or time the column holds, marked as
+     * refused. A timestamp stays whole: the loaders
      * take the part a date or time column holds, and SQLite keeps the text it is given.
      */
-    static String text(Object value, int sqlType) {
+    static String text(Object value, int sqlType, boolean emptyIsNull) {
         if (value == null)
             return null;
         String text = value.toString();
         char type = typeCode(sqlType);
-        // An empty field is no number and no date: NULL, however it was written.
-        if (type != 'S' && text.trim().isEmpty())
+        // An empty field is no number, no date and no value of any other type that holds no text: NULL,
+        // however it was written.
+        if ((type != 'S' || emptyIsNull) && text.trim().isEmpty())
             return null;
         if (type != 'D')
             return text;
