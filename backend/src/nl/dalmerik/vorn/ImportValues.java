@@ -93,6 +93,15 @@ public final class ImportValues {
         // however it was written.
         if ((type != 'S' || emptyIsNull) && text.trim().isEmpty())
             return null;
+        // A truth value as a sheet shows it is 1 or 0 to a column of numbers or truth values (never a text
+        // a loader would read as 0).
+        if (type == 'N' || isTruth(sqlType)) {
+            String truth = text.trim();
+            if (truth.equalsIgnoreCase("true"))
+                return "1";
+            if (truth.equalsIgnoreCase("false"))
+                return "0";
+        }
         if (type != 'D')
             return text;
         Moment moment = Moment.read(text);
@@ -149,6 +158,12 @@ public final class ImportValues {
                     return;
                 }
             }
+            // A database whose truth values are numbers takes them as numbers also in a BIT column,
+            // which reads a text as its characters' bits.
+            if (isTruth(sqlType) && dialect.booleansAreNumbers() && plainNumberPoint(text) == text.length()) {
+                statement.setLong(index, Long.parseLong(text));
+                return;
+            }
             if (sqlType == Types.OTHER && !typesOfValues) {
                 statement.setObject(index, text, Types.OTHER);
                 return;
@@ -192,6 +207,10 @@ public final class ImportValues {
                 return clock;
         }
         return clock.substring(0, point);
+    }
+
+    static boolean isTruth(int sqlType) {
+        return sqlType == Types.BIT || sqlType == Types.BOOLEAN;
     }
 
     public static boolean isBinary(int sqlType) {
