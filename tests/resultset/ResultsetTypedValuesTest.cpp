@@ -326,15 +326,30 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
         definitions << (c.name + " " + c.type).trimmed();
         values << c.value;
     }
+    const auto state = [&](const Column &c, int id) {
+        return read(QString("CASE WHEN %1 IS NULL THEN 'null' WHEN %2 = '' THEN 'empty' ELSE 'value' END")
+                        .arg(c.name, asText(c.name)),
+                    id);
+    };
+    // A cell of the row emptied and the row ended.
     ASSERT_NO_FATAL_FAILURE(makeTable(definitions.join(", "), {values.join(", ")}));
     ASSERT_NO_FATAL_FAILURE(show());
     for (const Column &c : columns) {
         SCOPED_TRACE(c.type.toStdString());
         EXPECT_EQ(write(1, c.name, ""), QString());
-        EXPECT_EQ(read(QString("CASE WHEN %1 IS NULL THEN 'null' WHEN %2 = '' THEN 'empty' ELSE 'value' END")
-                           .arg(c.name, asText(c.name)),
-                       1),
-                  c.holdsText ? "empty" : "null");
+        EXPECT_EQ(state(c, 1), c.holdsText ? "empty" : "null");
+    }
+    // A copy of the row (Duplicate) with every cell emptied, written as a new row.
+    ASSERT_NO_FATAL_FAILURE(makeTable(definitions.join(", "), {values.join(", ")}));
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_EQ(model_->rowEdits().duplicateRowAt(1), 1);
+    for (const Column &c : columns)
+        model_->rowEdits().setValueOfColumn(c.name, 1, "");
+    model_->rowEdits().setValueOfColumn("id", 1, "2");
+    ASSERT_TRUE(model_->shouldEndEdit()) << fixture_->alerts().join('\n').toStdString();
+    for (const Column &c : columns) {
+        SCOPED_TRACE("copy: " + c.type.toStdString());
+        EXPECT_EQ(state(c, 2), c.holdsText ? "empty" : "null");
     }
 }
 
