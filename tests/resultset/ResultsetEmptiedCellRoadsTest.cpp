@@ -106,6 +106,9 @@ public:
         ASSERT_NE(editor(), nullptr) << "no editor in the cell";
         clear(editor());
         QTest::keyClick(editor(), Qt::Key_Return);
+        // Return in the cell's line writes the row and moves to the next one.
+        ASSERT_WAIT_FOR(grid_.tableView()->currentIndex().row() == 1);
+        ASSERT_TRUE(fixture_->waitForIdle());
     }
 
     // Ctrl+E opens the popup editor; emptied, Return closes it.
@@ -183,7 +186,6 @@ TEST_P(ResultsetEmptiedCellRoadsTest, AnEmptiedCellIsNullUnlessItsTypeHoldsTextO
         const char *name;
         Road road;
     } roads[] = {
-        {"Ctrl+I (record editor)", [](ResultsetEmptiedCellRoadsTest &test) { test.emptyInRecordEditor(); }},
         {"F2 (the cell's line)",
          [](ResultsetEmptiedCellRoadsTest &test) {
              for (const Column &c : test.columns())
@@ -194,6 +196,7 @@ TEST_P(ResultsetEmptiedCellRoadsTest, AnEmptiedCellIsNullUnlessItsTypeHoldsTextO
              for (const Column &c : test.columns())
                  test.emptyInPopup(c.name);
          }},
+        {"Ctrl+I (record editor)", [](ResultsetEmptiedCellRoadsTest &test) { test.emptyInRecordEditor(); }},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.name);
