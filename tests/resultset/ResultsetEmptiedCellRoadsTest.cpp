@@ -1,7 +1,8 @@
 // A cell emptied in any of the grid's editors (the cell's own line, the popup editor, the record editor)
 // holds no value once written (NULL) when its column's type holds no text, such as MariaDB's JSON (a
 // checked LONGTEXT) and an ENUM that does not list '', PostgreSQL's uuid and json, SQLite's DATE and
-// BOOLEAN; a text column keeps the empty text. Read by the database's own client.
+// BOOLEAN; a text column keeps the empty text, committing each statement or not. Read by the database's
+// own client.
 #include "DatabaseClientReader.h"
 #include "ResultsetTestSupport.h"
 #include "ShownGridDatabaseTest.h"
@@ -55,11 +56,12 @@ public:
                 {"t", "VARCHAR(10)", "'x'", true}};
     }
 
-    // The table with the values in row 1 and a second row to move to, shown in the grid.
-    void showTable()
+    // The table with the values in row 1 and a second row to move to, shown in the grid of a connection
+    // that commits each statement by itself or not.
+    void showTable(bool autoCommit)
     {
         grid_.setResultsetController(nullptr);
-        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 1);
+        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, autoCommit ? 1 : 0);
         TestRootClient &root = fixture_->root;
         QStringList definitions{"id INTEGER PRIMARY KEY"};
         QStringList values{"1"};
@@ -72,6 +74,9 @@ public:
         ASSERT_TRUE(root.run("INSERT INTO " + table + " VALUES (" + values.join(", ") + ")"));
         values[0] = "2";
         ASSERT_TRUE(root.run("INSERT INTO " + table + " VALUES (" + values.join(", ") + ")"));
+        if (!autoCommit) {
+            ASSERT_TRUE(root.commit());
+        }
         ASSERT_TRUE(fixture_->showTable(table));
         ASSERT_NO_FATAL_FAILURE(showGrid(900));
         grid_.setResultsetController(fixture_->controller.get());
@@ -153,14 +158,17 @@ public:
         EXPECT_FALSE(panel->window()->isVisible()) << "Return did not end the record editor";
     }
 
-    // Moves to the second row, which ends the first one's edit.
-    void leaveRow()
+    // Moves to the second row, which ends the first one's edit, and commits where the connection does not.
+    void leaveRow(bool autoCommit)
     {
         grid_.tableView()->setFocus();
         grid_.tableView()->selectRow(1);
         ASSERT_TRUE(fixture_->waitForIdle());
         EXPECT_EQ(fixture_->controller->rowEdits().editingRowNumber(), -1)
             << fixture_->alerts().join('\n').toStdString();
+        if (!autoCommit) {
+            EXPECT_TRUE(fixture_->root.commit());
+        }
     }
 
     QString stored(const Column &c) const
@@ -198,12 +206,15 @@ TEST_P(ResultsetEmptiedCellRoadsTest, AnEmptiedCellIsNullUnlessItsTypeHoldsTextO
          }},
         {"Ctrl+I (record editor)", [](ResultsetEmptiedCellRoadsTest &test) { test.emptyInRecordEditor(); }},
     };
-    for (const auto &road : roads) {
-        SCOPED_TRACE(road.name);
-        ASSERT_NO_FATAL_FAILURE(showTable());
-        road.road(*this);
-        ASSERT_NO_FATAL_FAILURE(leaveRow());
-        for (const Column &c : columns())
-            EXPECT_EQ(stored(c), c.holdsText ? "empty" : "null") << c.type.toStdString();
+    for (const bool autoCommit : {true, false}) {
+        SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
+        for (const auto &road : roads) {
+            SCOPED_TRACE(road.name);
+            ASSERT_NO_FATAL_FAILURE(showTable(autoCommit));
+            road.road(*this);
+            ASSERT_NO_FATAL_FAILURE(leaveRow(autoCommit));
+            for (const Column &c : columns())
+                EXPECT_EQ(stored(c), c.holdsText ? "empty" : "null") << c.type.toStdString();
+        }
     }
 }
