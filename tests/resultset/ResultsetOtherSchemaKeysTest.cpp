@@ -1,22 +1,38 @@
 // Rows of a table outside the connection's own schema (a PostgreSQL schema of its own, a second MariaDB
 // database), found by a text key, a timestamp key or a key of two columns, with keys and values holding
 // CR LF and emoji: a row opened for editing and left writes nothing, and a typed value lands on its own
-// row only. Read by the database's own client.
+// row only, through the model and through the grid's editors. Read by the database's own client.
 #include "DatabaseClientReader.h"
 #include "ResultsetTestSupport.h"
+#include "ShownGridDatabaseTest.h"
+#include "WaitFor.h"
 #include "client/VornBrowserClient.h"
+#include "resultset/CellEditorControllerViewController.h"
+#include "resultset/RecordEditController.h"
 #include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
+#include "resultset/ValueTextEdit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class ResultsetOtherSchemaKeysTest : public ResultsetDatabaseTest
+class ResultsetOtherSchemaKeysTest : public ShownGridDatabaseTest
 {
-protected:
+public:
+    using ShownGridDatabaseTest::grid_;
+
     void TearDown() override
     {
+        ShownGridDatabaseTest::TearDown();
         fixture_.reset();
         if (!made_.isEmpty()) {
             TestRootClient setup;
@@ -43,6 +59,9 @@ protected:
     void makeTable(const QString &table, const QString &firstColumns, const QString &key,
                    const QList<QStringList> &firstValues)
     {
+        grid_.setResultsetController(nullptr);
+        if (fixture_)
+            fixture_->document.grid = nullptr;
         fixture_.reset();
         TestRootClient setup;
         ASSERT_TRUE(setup.connect(target_, 10, 1)) << setup.lastErrorMessage().toStdString();
@@ -71,6 +90,9 @@ protected:
 
     void show(const QString &table)
     {
+        grid_.setResultsetController(nullptr);
+        if (fixture_)
+            fixture_->document.grid = nullptr;
         fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 1);
         const std::shared_ptr<VornBrowserClient> browser = fixture_->root.browser();
         const QString in = schema().isEmpty() ? browser->selectedSchema() : schema();
@@ -78,6 +100,58 @@ protected:
         ASSERT_TRUE(outcome.successful) << outcome.errorMessage.toStdString();
         fixture_->controller->resetResultsetFromRoot();
         ASSERT_TRUE(fixture_->controller->canEditResultSet()) << table.toStdString();
+    }
+
+    // The table in the grid on screen, the row of n selected and its value cell current, with the keyboard.
+    void showInGrid(const QString &table, int n)
+    {
+        ASSERT_NO_FATAL_FAILURE(show(table));
+        ASSERT_NO_FATAL_FAILURE(showGrid(900));
+        grid_.setResultsetController(fixture_->controller.get());
+        QTableView *view = grid_.tableView();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->setFocus();
+        const int row = int(gridRow(n) - 1);
+        view->selectRow(row);
+        view->setCurrentIndex(grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier("val")));
+    }
+
+    // The popup editor as the key opens it on the current cell, once it holds the whole value.
+    CellEditorControllerViewController *openPopup(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(grid_.tableView(), key, modifiers);
+        VORN_WAIT_UNTIL(grid_.cellEditor() && grid_.cellEditor()->isVisible() &&
+                            !grid_.cellEditor()->textView()->isFilling(),
+                        20000);
+        CellEditorControllerViewController *popup = grid_.cellEditor();
+        return popup && popup->isVisible() && !popup->textView()->isFilling() ? popup : nullptr;
+    }
+
+    // The record editor as Ctrl+I opens it, and its value field once filled.
+    ValueTextEdit *openRecordEditor()
+    {
+        QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier);
+        InputPanelController *panel = grid_.recordEditController()->inputPanelController();
+        VORN_WAIT_UNTIL(panel->window() && panel->window()->isVisible() &&
+                            QApplication::activeWindow() == panel->window(),
+                        5000);
+        ValueTextEdit *value = nullptr;
+        for (const InputPanelControllerFieldPtr &field : panel->getFields())
+            value = field->name() == "val" ? qobject_cast<ValueTextEdit *>(field->inputField()) : value;
+        if (value)
+            VORN_WAIT_UNTIL(!value->isFilling(), 20000);
+        return value;
+    }
+
+    // Moves to another row, which ends the edited one's edit.
+    void leaveRow(int n)
+    {
+        grid_.tableView()->setFocus();
+        grid_.tableView()->selectRow(int(gridRow(n == 1 ? 3 : 1) - 1));
+        ASSERT_TRUE(fixture_->waitForIdle());
+        EXPECT_EQ(fixture_->controller->rowEdits().editingRowNumber(), -1)
+            << fixture_->alerts().join('\n').toStdString();
     }
 
     // The grid's row (1-based) of the table's row n.
@@ -118,22 +192,23 @@ protected:
         return rows.join(',');
     }
 
-    std::unique_ptr<ResultsetFixture> fixture_;
     QStringList made_;
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetOtherSchemaKeysTest);
-} // namespace
 
-TEST_P(ResultsetOtherSchemaKeysTest, AnUntouchedRowWritesNothingAndATypedValueLandsOnItsOwnRow)
+// A table of each kind of key, with the keys of its three rows.
+struct KeyedTable {
+    QString table;
+    QString columns;
+    QString key;
+    QList<QStringList> keys;
+};
+
+std::vector<KeyedTable> keyedTables(const QString &type)
 {
-    const QString stamp = GetParam() == "MySQL" ? "DATETIME(6)" : "TIMESTAMP(6)";
-    const struct {
-        QString table;
-        QString columns;
-        QString key;
-        QList<QStringList> keys;
-    } tables[] = {
+    const QString stamp = type == "MySQL" ? "DATETIME(6)" : "TIMESTAMP(6)";
+    return {
         {"side_text_key", "k VARCHAR(40)", "k", {{"a\r\nb"}, {"a\nb"}, {"\U0001F600 k"}}},
         {"side_stamp_key",
          "k " + stamp,
@@ -144,6 +219,13 @@ TEST_P(ResultsetOtherSchemaKeysTest, AnUntouchedRowWritesNothingAndATypedValueLa
          "k1, k2",
          {{"1", "x\r\n"}, {"1", "x\n"}, {"2", "x\r\n"}}},
     };
+}
+
+} // namespace
+
+TEST_P(ResultsetOtherSchemaKeysTest, AnUntouchedRowWritesNothingAndATypedValueLandsOnItsOwnRow)
+{
+    const std::vector<KeyedTable> tables = keyedTables(GetParam());
     const QString typed = QStringLiteral("typed\r\n\U0001F600 two");
     for (const auto &t : tables) {
         SCOPED_TRACE(t.table.toStdString());
@@ -188,4 +270,50 @@ TEST_P(ResultsetOtherSchemaKeysTest, AnEmptiedCellIsNullByTheTypeTheTableDeclare
                                             " END, CASE WHEN val = '' THEN 'empty' ELSE 'value' END FROM " +
                                             qualified("side_json")),
         "null|empty");
+}
+
+// The grid's editors on the same rows: F2 (the popup, for a value of several lines) and Ctrl+I left with
+// Return write nothing; a character typed in the popup or in the record editor lands on its row only.
+TEST_P(ResultsetOtherSchemaKeysTest, TheGridsEditorsWriteNothingUntouchedAndATypedValueOnItsOwnRow)
+{
+    for (const KeyedTable &t : keyedTables(GetParam())) {
+        SCOPED_TRACE(t.table.toStdString());
+        ASSERT_NO_FATAL_FAILURE(makeTable(t.table, t.columns, t.key, t.keys));
+
+        ASSERT_NO_FATAL_FAILURE(showInGrid(t.table, 1));
+        CellEditorControllerViewController *popup = openPopup(Qt::Key_F2, Qt::NoModifier);
+        ASSERT_NE(popup, nullptr) << "F2 did not open the popup";
+        QTest::keyClick(popup->textView(), Qt::Key_Return);
+        EXPECT_FALSE(popup->isVisible());
+        ASSERT_NO_FATAL_FAILURE(leaveRow(1));
+        EXPECT_EQ(stored(t.table), expected({})) << "F2 Return";
+
+        ASSERT_NO_FATAL_FAILURE(showInGrid(t.table, 1));
+        ValueTextEdit *field = openRecordEditor();
+        ASSERT_NE(field, nullptr) << "no value field in the record editor";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(leaveRow(1));
+        EXPECT_EQ(stored(t.table), expected({})) << "Ctrl+I Return";
+
+        ASSERT_NO_FATAL_FAILURE(showInGrid(t.table, 2));
+        popup = openPopup(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_NE(popup, nullptr) << "Ctrl+E did not open the popup";
+        QTest::keyClick(popup->textView(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(popup->textView(), Qt::Key_Y);
+        QTest::keyClick(popup->textView(), Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(leaveRow(2));
+        const QString second = "y" + rowValue(2);
+        EXPECT_EQ(stored(t.table), expected({{2, second}})) << "typed in the popup";
+
+        ASSERT_NO_FATAL_FAILURE(showInGrid(t.table, 3));
+        field = openRecordEditor();
+        ASSERT_NE(field, nullptr) << "no value field in the record editor";
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Z);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(leaveRow(3));
+        EXPECT_EQ(stored(t.table), expected({{2, second}, {3, "z" + rowValue(3)}}))
+            << "typed in the record editor";
+    }
 }
