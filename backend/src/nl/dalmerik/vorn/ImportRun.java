@@ -130,7 +130,8 @@ final class ImportRun {
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();
-            ResultColumn[] described = ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect), declared);
+            ResultColumn[] described =
+                ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect), declared);
             for (int i = 0; i < columns.size(); i++) {
                 ImportTargetColumn column = columns.get(i);
                 column.sqlType = ImportValues.columnType(meta, i + 1, typesOfValues);

@@ -81,8 +81,8 @@ public final class ImportValues {
     /**
      * The text as a loader reads it for the column (of a type that holds no text when emptyIsNull); for a
      * date or time column, a text of no ISO shape, or without the date or time the column holds, marked as
-     * refused. A timestamp stays whole: the loaders
-     * take the part a date or time column holds, and SQLite keeps the text it is given.
+     * refused. A timestamp stays whole: the loaders take the part a date or time column holds, and SQLite
+     * keeps the text it is given.
      */
     static String text(Object value, int sqlType, boolean emptyIsNull) {
         if (value == null)

@@ -46,8 +46,8 @@ public final class ResultColumn {
             ResultColumn c = columns[i];
             String type = declaredTypes.get(c.label);
             declared[i] = type == null ? c
-                                       : new ResultColumn(c.name, c.label, c.typeName, c.kind, c.precision, c.scale,
-                                                          c.autoNumber, type);
+                                       : new ResultColumn(c.name, c.label, c.typeName, c.kind, c.precision,
+                                                          c.scale, c.autoNumber, type);
         }
         return declared;
     }

@@ -17,7 +17,7 @@ final class TableKey {
     final String refusal;
     /** The key's column names in key order. */
     final List<String> columnNames;
-    /** The types the table declares its columns with, where the driver names others (Dialect.declaredColumnTypes). */
+    /** The types the table declares its columns with, where the driver names others (see Dialect). */
     final Map<String, String> declaredTypes;
 
     private TableKey(String schema, String name, String refusal, List<String> columnNames,
@@ -45,7 +45,8 @@ final class TableKey {
         }
         Map<String, String> declared;
         try {
-            declared = session.run(connection -> session.dialect.declaredColumnTypes(connection, schema, name));
+            declared =
+                session.run(connection -> session.dialect.declaredColumnTypes(connection, schema, name));
         } catch (SQLException | BackendException e) {
             declared = Map.of(); // the driver's types then
         }

@@ -21,7 +21,7 @@ final class MySQLDeclaredTypes {
         + "AND k.CHECK_CLAUSE = CONCAT('json_valid(`', REPLACE(c.COLUMN_NAME, '`', '``'), '`)')) "
         + "THEN 'json' ELSE c.COLUMN_TYPE END FROM information_schema.COLUMNS c "
         + "WHERE c.TABLE_SCHEMA = COALESCE(?, DATABASE()) AND c.TABLE_NAME = ?";
-    /** The same without the checks, for a server whose catalog has none by table (MySQL's JSON is its own type). */
+    /** The same without the checks, for a catalog that keeps none by table (MySQL, whose JSON is a type). */
     private static final String QUERY_WITHOUT_CHECKS = "SELECT COLUMN_NAME, COLUMN_TYPE FROM "
         + "information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(?, DATABASE()) AND TABLE_NAME = ?";
 
