@@ -225,6 +225,7 @@ void XLSXData::startCell(const char **attributes)
         type_ = given == "n"           ? CellType::Number
                 : given == "s"         ? CellType::Shared
                 : given == "inlineStr" ? CellType::Inline
+                : given == "b"         ? CellType::Truth
                                        : CellType::Other;
     }
     const int kind =
@@ -345,6 +346,10 @@ QString XLSXData::cellText()
         return text(value_);
     case CellType::Inline:
         return XLSXXml::decodeText(text(value_));
+    case CellType::Truth: {
+        const std::string_view truth = trimmed(value_);
+        return truth == "1" ? QStringLiteral("TRUE") : truth == "0" ? QStringLiteral("FALSE") : text(value_);
+    }
     case CellType::Other:
         break;
     }

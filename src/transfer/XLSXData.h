@@ -19,8 +19,9 @@ class XLSXStyles;
 
 // Streams the rows of one worksheet, one at a time, so that only the row being read is held. Cell
 // texts: shared strings looked up, numbers with a date style turned into the import's date text,
-// inline strings joined from their runs, every other value (booleans, errors, formula strings, numbers)
-// as the file holds it. A number with a date style that names no day stays the number it is.
+// inline strings joined from their runs, truth values as the sheet shows them (TRUE, FALSE), every
+// other value (errors, formula strings, numbers) as the file holds it. A number with a date style that
+// names no day stays the number it is.
 class XLSXData : private XLSXXmlStream::Handler
 {
 public:
@@ -57,7 +58,7 @@ public:
     static qint64 cellNumber(const char **attributes, qint64 largestInRow);
 
 private:
-    enum class CellType { Number, Shared, Inline, Other };
+    enum class CellType { Number, Shared, Inline, Truth, Other };
 
     void startElement(std::string_view name, const char **attributes) override;
     void endElement(std::string_view name) override;

@@ -288,6 +288,7 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
                    {"e", "typed_mood", "'calm'", false},
                    {"tz", "TIMETZ", "'11:00+02'", false},
                    {"n", "NUMERIC", "1", false},
+                   {"b", "BOOLEAN", "true", false},
                    {"t", "TEXT", "'x'", true},
                    {"vc", "VARCHAR(10)", "'x'", true},
                    {"ch", "CHAR(3)", "'x'", true}};
@@ -301,7 +302,14 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
                    {"vc", "VARCHAR(10)", "'x'", true},
                    {"t", "TEXT", "'x'", true},
                    {"e", "ENUM('', 'calm')", "'calm'", true},
-                   {"s", "SET('a', 'b')", "'a'", true}};
+                   {"s", "SET('a', 'b')", "'a'", true},
+                   {"j", "JSON", "'{}'", false},
+                   {"m", "ENUM('calm', 'glad')", "'calm'", false},
+                   {"u", "UUID", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'", false},
+                   {"ip", "INET6", "'::1'", false},
+                   {"bo", "BOOLEAN", "1", false},
+                   {"ch", "CHAR(3)", "'x'", true},
+                   {"lt", "LONGTEXT", "'x'", true}};
     else
         columns = {{"tm", "TIME", "'11:00'", false},
                    {"d", "DATE", "'2024-01-01'", false},
@@ -318,15 +326,30 @@ TEST_P(ResultsetTypedValuesTest, AnEmptiedCellIsNullUnlessItsTypeHoldsText)
         definitions << (c.name + " " + c.type).trimmed();
         values << c.value;
     }
+    const auto state = [&](const Column &c, int id) {
+        return read(QString("CASE WHEN %1 IS NULL THEN 'null' WHEN %2 = '' THEN 'empty' ELSE 'value' END")
+                        .arg(c.name, asText(c.name)),
+                    id);
+    };
+    // A cell of the row emptied and the row ended.
     ASSERT_NO_FATAL_FAILURE(makeTable(definitions.join(", "), {values.join(", ")}));
     ASSERT_NO_FATAL_FAILURE(show());
     for (const Column &c : columns) {
         SCOPED_TRACE(c.type.toStdString());
         EXPECT_EQ(write(1, c.name, ""), QString());
-        EXPECT_EQ(read(QString("CASE WHEN %1 IS NULL THEN 'null' WHEN %2 = '' THEN 'empty' ELSE 'value' END")
-                           .arg(c.name, asText(c.name)),
-                       1),
-                  c.holdsText ? "empty" : "null");
+        EXPECT_EQ(state(c, 1), c.holdsText ? "empty" : "null");
+    }
+    // A copy of the row (Duplicate) with every cell emptied, written as a new row.
+    ASSERT_NO_FATAL_FAILURE(makeTable(definitions.join(", "), {values.join(", ")}));
+    ASSERT_NO_FATAL_FAILURE(show());
+    ASSERT_EQ(model_->rowEdits().duplicateRowAt(1), 1);
+    for (const Column &c : columns)
+        model_->rowEdits().setValueOfColumn(c.name, 1, "");
+    model_->rowEdits().setValueOfColumn("id", 1, "2");
+    ASSERT_TRUE(model_->shouldEndEdit()) << fixture_->alerts().join('\n').toStdString();
+    for (const Column &c : columns) {
+        SCOPED_TRACE("copy: " + c.type.toStdString());
+        EXPECT_EQ(state(c, 2), c.holdsText ? "empty" : "null");
     }
 }
 

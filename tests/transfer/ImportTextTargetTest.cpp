@@ -112,33 +112,124 @@ TEST_P(ImportTextTargetTest, WorkbookDateCellsGoIntoTextColumnsAsTheirIsoText)
     EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, day FROM itt_rows ORDER BY id"), expected);
 }
 
-// Truth values openpyxl wrote go into each database's boolean column as its own true and false.
-TEST_P(ImportTextTargetTest, WorkbookTruthValuesGoIntoABooleanColumnAsTheDatabasesBooleans)
+// Truth values of a workbook, as openpyxl and LibreOffice write them, go in as the column's type takes
+// them: a text column gets TRUE and FALSE as the sheet shows them; a boolean, number or bit column gets
+// the database's own true and false, 1 and 0 (never a text read as 0).
+TEST_P(ImportTextTargetTest, WorkbookTruthValuesGoInAsTheColumnsTypeTakesThem)
 {
-    ASSERT_NO_FATAL_FAILURE(makeTable("itt_flags", autoNumber() + ", name VARCHAR(10), flag BOOLEAN"));
-    const QString path = output_.filePath("flags.xlsx");
+    const QString openpyxlBook = output_.filePath("flags.xlsx");
     QProcess python;
     python.start("/usr/bin/python3", {"-c",
                                       "import sys, openpyxl\n"
                                       "book = openpyxl.Workbook()\n"
                                       "sheet = book.active\n"
-                                      "sheet.append(['name', 'flag'])\n"
-                                      "sheet.append(['yes', True])\n"
-                                      "sheet.append(['no', False])\n"
+                                      "sheet.append(['name', 'word', 'flag', 'n', 'bit'])\n"
+                                      "sheet.append(['yes', True, True, True, True])\n"
+                                      "sheet.append(['no', False, False, False, False])\n"
                                       "book.save(sys.argv[1])\n",
-                                      path});
+                                      openpyxlBook});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    importInto(path, "itt_flags");
-    EXPECT_EQ(controller_->state(), ImportController::Completed)
-        << controller_->importResultErrorLog().toStdString();
+    // The same sheet saved by LibreOffice Calc, which writes each truth value with its formula.
+    const QString libreOfficeBook = fixture("import/truth-values-libreoffice.xlsx");
+
     const QString flag = isPostgres() ? "flag::text" : isMySQL() ? "flag" : "typeof(flag) || ':' || flag";
-    const QList<QStringList> expected = isPostgres() ? QList<QStringList>{{"yes", "true"}, {"no", "false"}}
-                                        : isMySQL()
-                                            ? QList<QStringList>{{"yes", "1"}, {"no", "0"}}
-                                            : QList<QStringList>{{"yes", "integer:1"}, {"no", "integer:0"}};
-    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT name, " + flag + " FROM itt_flags ORDER BY id"),
-              expected);
+    const QString bit = isPostgres() ? "bit::text" : isMySQL() ? "bit + 0" : "typeof(bit) || ':' || bit";
+    const QString n = !isPostgres() && !isMySQL() ? "typeof(n) || ':' || n" : "n";
+    const QList<QStringList> expected =
+        isPostgres()
+            ? QList<QStringList>{{"yes", "TRUE", "true", "1", "1"}, {"no", "FALSE", "false", "0", "0"}}
+        : isMySQL() ? QList<QStringList>{{"yes", "TRUE", "1", "1", "1"}, {"no", "FALSE", "0", "0", "0"}}
+                    : QList<QStringList>{{"yes", "TRUE", "integer:1", "integer:1", "integer:1"},
+                                         {"no", "FALSE", "integer:0", "integer:0", "integer:0"}};
+    for (const QString &book : {openpyxlBook, libreOfficeBook}) {
+        SCOPED_TRACE(book.toStdString());
+        ASSERT_NO_FATAL_FAILURE(makeTable(
+            "itt_flags",
+            autoNumber() + ", name VARCHAR(10), word VARCHAR(10), flag BOOLEAN, n INTEGER, bit BIT(1)"));
+        importInto(book, "itt_flags");
+        EXPECT_EQ(controller_->state(), ImportController::Completed)
+            << controller_->importResultErrorLog().toStdString();
+        EXPECT_EQ(controller_->rowsImported(), 2);
+        EXPECT_EQ(DatabaseClient::rows(
+                      target_,
+                      QString("SELECT name, word, %1, %2, %3 FROM itt_flags ORDER BY id").arg(flag, n, bit)),
+                  expected);
+    }
+}
+
+// An empty field, quoted or not, in a CSV file or a workbook (an empty text cell) is no value of a type
+// that holds no text: NULL; a text column keeps the empty text. One rule for every type on every database.
+TEST_P(ImportTextTargetTest, AnEmptyFieldIsNullUnlessTheColumnsTypeHoldsText)
+{
+    QStringList types;
+    if (isPostgres())
+        types = {"UUID", "JSON", "JSONB", "BOOLEAN", "INTERVAL", "INTEGER[]", "BYTEA", "INTEGER", "DATE"};
+    else if (isMySQL())
+        types = {"JSON", "ENUM('calm', 'glad')", "UUID", "INET6", "BOOLEAN", "BIT(1)", "INTEGER", "DATE"};
+    else
+        types = {"BOOLEAN", "BLOB", "INTEGER", "DATE", "TIME"};
+    QStringList names{"t"};
+    QStringList definitions{autoNumber(), "name VARCHAR(10)", "t VARCHAR(10)"};
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        names << QString("c%1").arg(i);
+        definitions << QString("c%1 %2").arg(i).arg(types[i]);
+    }
+    QByteArray quotedEmpty = "name," + names.join(',').toUtf8() + "\nquoted";
+    for (qsizetype i = 0; i < names.size(); ++i)
+        quotedEmpty += ",\"\"";
+    const QString csv = writeFile(quotedEmpty + "\n");
+
+    // A workbook whose cells hold the empty text a formula gave, in the form LibreOffice Calc writes
+    // (t="str", the formula, an empty value).
+    const QString book = output_.filePath("empty.xlsx");
+    QProcess python;
+    python.start(
+        "/usr/bin/python3",
+        {"-c",
+         "import sys, zipfile, openpyxl\n"
+         "names = sys.argv[2].split(',')\n"
+         "book = openpyxl.Workbook()\n"
+         "sheet = book.active\n"
+         "sheet.append(['name'] + names)\n"
+         "sheet.append(['cell'] + ['=\"\"'] * len(names))\n"
+         "book.save(sys.argv[1])\n"
+         "with zipfile.ZipFile(sys.argv[1]) as saved:\n"
+         "    parts = {n: saved.read(n) for n in saved.namelist()}\n"
+         "sheetXml = parts['xl/worksheets/sheet1.xml'].decode()\n"
+         "sheetXml = sheetXml.replace('><f>\"\"</f><v></v></c>', ' t=\"str\"><f>\"\"</f><v></v></c>')\n"
+         "assert sheetXml.count('t=\"str\"') == len(names), sheetXml\n"
+         "parts['xl/worksheets/sheet1.xml'] = sheetXml.encode()\n"
+         "with zipfile.ZipFile(sys.argv[1], 'w') as written:\n"
+         "    for n, data in parts.items():\n"
+         "        written.writestr(n, data)\n",
+         book, names.join(',')});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+
+    QStringList states;
+    for (const QString &name : std::as_const(names)) {
+        const QString asText = isPostgres() ? name + "::text"
+                               : isMySQL()  ? "CAST(" + name + " AS CHAR)"
+                                            : name;
+        states << QString("CASE WHEN %1 IS NULL THEN 'null' WHEN %2 = '' THEN 'empty' ELSE 'value' END")
+                      .arg(name, asText);
+    }
+    QStringList expected{"empty"};
+    for (qsizetype i = 0; i < types.size(); ++i)
+        expected << "null";
+    for (const QString &source : {csv, book}) {
+        SCOPED_TRACE(source.toStdString());
+        ASSERT_NO_FATAL_FAILURE(makeTable("itt_empty", definitions.join(", ")));
+        importInto(source, "itt_empty");
+        EXPECT_EQ(controller_->state(), ImportController::Completed)
+            << controller_->importResultErrorLog().toStdString();
+        const QList<QStringList> rows =
+            DatabaseClient::rows(target_, "SELECT " + states.join(", ") + " FROM itt_empty");
+        ASSERT_EQ(rows.size(), 1);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            EXPECT_EQ(rows[0].value(i), expected[i]) << (i == 0 ? "VARCHAR" : types[i - 1].toStdString());
+    }
 }
 
 // The public conformance suite: every file reads field for field as its JSON says. Its one known error is

@@ -146,7 +146,7 @@ TEST(XLSXData, RowsWithGapsStartColumnsHiddenRowsAndTypedCells)
     EXPECT_TRUE(rows[2].values.isEmpty());
     EXPECT_TRUE(rows[3].values.isEmpty());
     const QString noon = XLSXSerialDate::importText(QDateTime(QDate(2019, 3, 5), QTime(12, 0)));
-    EXPECT_EQ(rows[4].values, QStringList({"1", "#DIV/0!", noon, ""}));
+    EXPECT_EQ(rows[4].values, QStringList({"TRUE", "#DIV/0!", noon, ""}));
     // A date style on what names no day keeps the text: nothing is lost.
     EXPECT_EQ(rows[5].values, QStringList({"not a date", "60"}));
 }

@@ -737,11 +737,21 @@ public abstract class Dialect {
     }
 
     /**
-     * Whether an emptied cell of a column of the kind and type keeps the empty text as its value: its type
-     * holds text. A cell of any other type holds no value once emptied, and is written as NULL.
+     * Whether an emptied cell of a column of the kind and declared type (ResultColumn.declaredType) keeps the
+     * empty text as its value: its type holds text. A cell of any other type holds no value once emptied,
+     * and is written as NULL.
      */
     protected boolean keepsEmptyText(ValueKind kind, String typeName) {
         return kind == ValueKind.TEXT || kind == ValueKind.CHARACTER_LOB;
+    }
+
+    /**
+     * The types the table declares its columns with, by column name, where the driver names the values'
+     * type instead (see ResultColumn.declaredType); empty where the driver's names are the declared types.
+     */
+    protected Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
+        throws SQLException {
+        return Map.of();
     }
 
     /** A date and time a condition compares a date column with, as a statement parameter. */

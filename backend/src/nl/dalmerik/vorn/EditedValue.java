@@ -58,7 +58,7 @@ final class EditedValue {
                               + "written: " + UnpairedSurrogate.CONSEQUENCE);
         // An emptied cell of a type that holds no text holds no value: SQL NULL (a database that refuses
         // NULL there says so).
-        if (text.isEmpty() && !dialect.keepsEmptyText(column.kind, column.typeName)) {
+        if (text.isEmpty() && !column.keepsEmptyText(dialect)) {
             statement.setNull(index, Types.NULL);
             return;
         }

@@ -9,6 +9,7 @@ import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
+import java.util.Map;
 import java.util.Vector;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
@@ -100,7 +101,7 @@ final class ImportRun {
                            List<ImportTargetColumn> columns) throws SQLException {
         session.finishOpenResult();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
-        learnTypes(session, connection, qualifiedTable, columns);
+        learnTypes(session, connection, schema, table, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
@@ -118,17 +119,24 @@ final class ImportRun {
         return new ImportRun(session, columns, bulk, single, owns);
     }
 
-    private static void learnTypes(Session session, Connection connection, String qualifiedTable,
+    private static void learnTypes(Session session, Connection connection, String schema, String table,
                                    List<ImportTargetColumn> columns) throws SQLException {
         boolean typesOfValues = session.dialect.typesBelongToValues();
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
+        String qualifiedTable = VornImporter.qualified(session, schema, table);
+        Map<String, String> declared = session.dialect.declaredColumnTypes(connection, schema, table);
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();
-            for (int i = 0; i < columns.size(); i++)
-                columns.get(i).sqlType = ImportValues.columnType(meta, i + 1, typesOfValues);
+            ResultColumn[] described =
+                ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect), declared);
+            for (int i = 0; i < columns.size(); i++) {
+                ImportTargetColumn column = columns.get(i);
+                column.sqlType = ImportValues.columnType(meta, i + 1, typesOfValues);
+                column.emptyIsNull = !described[i].keepsEmptyText(session.dialect);
+            }
         }
     }
 
@@ -483,7 +491,7 @@ final class ImportRun {
     private String[] values(String[] given) {
         String[] texts = new String[given.length];
         for (int i = 0; i < given.length; i++)
-            texts[i] = ImportValues.text(given[i], valued.get(i).sqlType);
+            texts[i] = ImportValues.text(given[i], valued.get(i).sqlType, valued.get(i).emptyIsNull);
         return texts;
     }
 

@@ -8,6 +8,8 @@ public final class ImportTargetColumn {
     final String nextValue;
     /** java.sql.Types of the column, learnt when the run starts. */
     public int sqlType = java.sql.Types.VARCHAR;
+    /** An empty field is no value of the column's type, NULL; learnt with the type. */
+    boolean emptyIsNull;
 
     ImportTargetColumn(String name, String quoted, String nextValue) {
         this.name = name;

@@ -79,18 +79,29 @@ public final class ImportValues {
     }
 
     /**
-     * The text as a loader reads it for the column; for a date or time column, a text of no ISO shape, or
-     * without the date or time the column holds, marked as refused. A timestamp stays whole: the loaders
-     * take the part a date or time column holds, and SQLite keeps the text it is given.
+     * The text as a loader reads it for the column (of a type that holds no text when emptyIsNull); for a
+     * date or time column, a text of no ISO shape, or without the date or time the column holds, marked as
+     * refused. A timestamp stays whole: the loaders take the part a date or time column holds, and SQLite
+     * keeps the text it is given.
      */
-    static String text(Object value, int sqlType) {
+    static String text(Object value, int sqlType, boolean emptyIsNull) {
         if (value == null)
             return null;
         String text = value.toString();
         char type = typeCode(sqlType);
-        // An empty field is no number and no date: NULL, however it was written.
-        if (type != 'S' && text.trim().isEmpty())
+        // An empty field is no number, no date and no value of any other type that holds no text: NULL,
+        // however it was written.
+        if ((type != 'S' || emptyIsNull) && text.trim().isEmpty())
             return null;
+        // A truth value as a sheet shows it is 1 or 0 to a column of numbers or truth values (never a text
+        // a loader would read as 0).
+        if (type == 'N' || isTruth(sqlType)) {
+            String truth = text.trim();
+            if (truth.equalsIgnoreCase("true"))
+                return "1";
+            if (truth.equalsIgnoreCase("false"))
+                return "0";
+        }
         if (type != 'D')
             return text;
         Moment moment = Moment.read(text);
@@ -147,6 +158,12 @@ public final class ImportValues {
                     return;
                 }
             }
+            // A database whose truth values are numbers takes them as numbers also in a BIT column,
+            // which reads a text as its characters' bits.
+            if (isTruth(sqlType) && dialect.booleansAreNumbers() && plainNumberPoint(text) == text.length()) {
+                statement.setLong(index, Long.parseLong(text));
+                return;
+            }
             if (sqlType == Types.OTHER && !typesOfValues) {
                 statement.setObject(index, text, Types.OTHER);
                 return;
@@ -190,6 +207,10 @@ public final class ImportValues {
                 return clock;
         }
         return clock.substring(0, point);
+    }
+
+    static boolean isTruth(int sqlType) {
+        return sqlType == Types.BIT || sqlType == Types.BOOLEAN;
     }
 
     public static boolean isBinary(int sqlType) {

@@ -5,6 +5,7 @@ import java.sql.SQLException;
 import java.sql.Types;
 import java.util.HashSet;
 import java.util.Hashtable;
+import java.util.Map;
 import java.util.Set;
 
 /**
@@ -20,9 +21,14 @@ public final class ResultColumn {
     final int scale;
     /** The database numbers new rows in this column itself (auto-increment, serial, identity). */
     final boolean autoNumber;
+    /**
+     * The type its table declares the column with, where the driver names the values' type instead (a text
+     * column checked to hold JSON, an enumeration read as text); else the type the driver names.
+     */
+    final String declaredType;
 
     private ResultColumn(String name, String label, String typeName, ValueKind kind, int precision, int scale,
-                         boolean autoNumber) {
+                         boolean autoNumber, String declaredType) {
         this.name = name;
         this.label = label;
         this.typeName = typeName;
@@ -30,6 +36,20 @@ public final class ResultColumn {
         this.precision = precision;
         this.scale = scale;
         this.autoNumber = autoNumber;
+        this.declaredType = declaredType;
+    }
+
+    /** The columns, each with the type its table declares it with (by label) where the types name one. */
+    static ResultColumn[] declaredAs(ResultColumn[] columns, Map<String, String> declaredTypes) {
+        ResultColumn[] declared = new ResultColumn[columns.length];
+        for (int i = 0; i < columns.length; i++) {
+            ResultColumn c = columns[i];
+            String type = declaredTypes.get(c.label);
+            declared[i] = type == null ? c
+                                       : new ResultColumn(c.name, c.label, c.typeName, c.kind, c.precision,
+                                                          c.scale, c.autoNumber, type);
+        }
+        return declared;
     }
 
     static ResultColumn[] describe(ResultSetMetaData metaData, Dialect dialect) throws SQLException {
@@ -46,9 +66,14 @@ public final class ResultColumn {
             int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
             ValueKind kind = dialect.kindOf(jdbcType, type.typeName, type.precision);
             columns[i] = new ResultColumn(names[i], labels[i], type.typeName, kind, type.precision, type.scale,
-                                          autoNumber(metaData, i + 1));
+                                          autoNumber(metaData, i + 1), type.typeName);
         }
         return columns;
+    }
+
+    /** Whether an emptied value of the column is the empty text; else it is no value, NULL. */
+    boolean keepsEmptyText(Dialect dialect) {
+        return dialect.keepsEmptyText(kind, declaredType);
     }
 
     /** The column's type as the driver describes it (Dialect.declaredType's own way). */

@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 
 /**
  * What makes an element's rows editable (see VornResultset.editAs): its primary key's column names, or why
@@ -16,12 +17,16 @@ final class TableKey {
     final String refusal;
     /** The key's column names in key order. */
     final List<String> columnNames;
+    /** The types the table declares its columns with, where the driver names others (see Dialect). */
+    final Map<String, String> declaredTypes;
 
-    private TableKey(String schema, String name, String refusal, List<String> columnNames) {
+    private TableKey(String schema, String name, String refusal, List<String> columnNames,
+                     Map<String, String> declaredTypes) {
         this.schema = schema;
         this.name = name;
         this.refusal = refusal;
         this.columnNames = columnNames;
+        this.declaredTypes = declaredTypes;
     }
 
     /**
@@ -31,14 +36,21 @@ final class TableKey {
     static TableKey lookUp(VornRoot root, Session session, String schema, String type, String name) {
         String kind = type == null ? "" : type.toUpperCase(Locale.ROOT);
         if (!kind.equals("TABLE") && !kind.equals("SYSTEM TABLE"))
-            return new TableKey(schema, name, "VIEW", List.of());
+            return new TableKey(schema, name, "VIEW", List.of(), Map.of());
         List<String> names;
         try {
             names = columnNames(root, session, schema, name);
         } catch (SQLException | BackendException e) {
             names = List.of();
         }
-        return new TableKey(schema, name, names.isEmpty() ? "NOPRIMARY" : null, names);
+        Map<String, String> declared;
+        try {
+            declared =
+                session.run(connection -> session.dialect.declaredColumnTypes(connection, schema, name));
+        } catch (SQLException | BackendException e) {
+            declared = Map.of(); // the driver's types then
+        }
+        return new TableKey(schema, name, names.isEmpty() ? "NOPRIMARY" : null, names, declared);
     }
 
     private static List<String> columnNames(VornRoot root, Session session, String schema, String name)

@@ -717,7 +717,9 @@ public class VornResultset {
         tableName = key.name;
         int[] keyColumns = key.refusal == null ? keyColumns(key.columnNames) : null;
         String refusal = key.refusal != null ? key.refusal : keyColumns == null ? "NOPRIMARY" : null;
-        ExactCells cells = new ExactCells(session.dialect, columns, format, momentTags);
+        // Edits bind values by the types the table declares; the rows are read as the driver describes them.
+        ResultColumn[] edited = ResultColumn.declaredAs(columns, key.declaredTypes);
+        ExactCells cells = new ExactCells(session.dialect, edited, format, momentTags);
         for (int k = 0; refusal == null && k < keyColumns.length; k++) {
             if (!cells.findsExactly(columns[keyColumns[k]]))
                 refusal = "UNSUPPORTEDCOLUMNTYPE";
@@ -730,7 +732,7 @@ public class VornResultset {
         synchronized (pendingLock) {
             exactCells = cells;
             keptColumns = keyColumns;
-            editor = new RowEditor(this, session, table, columns, keyColumns, format, cells);
+            editor = new RowEditor(this, session, table, edited, keyColumns, format, cells);
         }
     }
 

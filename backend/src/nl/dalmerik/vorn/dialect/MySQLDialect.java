@@ -11,6 +11,7 @@ import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 import java.util.Properties;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -336,6 +337,18 @@ final class MySQLDialect extends Dialect {
     @Override
     protected String asText(String expression) {
         return "CAST(" + expression + " AS CHAR)";
+    }
+
+    /** Character types, SETs and enumerations listing '' hold text; JSON, UUID and the like do not. */
+    @Override
+    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+        return MySQLDeclaredTypes.holdsEmptyText(typeName);
+    }
+
+    @Override
+    protected Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
+        throws SQLException {
+        return MySQLDeclaredTypes.of(connection, schema, table);
     }
 
     @Override
