@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Types;
@@ -18,18 +19,13 @@ public final class ResultColumn {
     public final ValueKind kind;
     final int precision;
     final int scale;
-    /** The database numbers new rows in this column itself (auto-increment, serial, identity). */
-    final boolean autoNumber;
-
-    private ResultColumn(String name, String label, String typeName, ValueKind kind, int precision, int scale,
-                         boolean autoNumber) {
+    private ResultColumn(String name, String label, String typeName, ValueKind kind, int precision, int scale) {
         this.name = name;
         this.label = label;
         this.typeName = typeName;
         this.kind = kind;
         this.precision = precision;
         this.scale = scale;
-        this.autoNumber = autoNumber;
     }
 
     static ResultColumn[] describe(ResultSetMetaData metaData, Dialect dialect) throws SQLException {
@@ -45,8 +41,7 @@ public final class ResultColumn {
             DeclaredType type = dialect.declaredType(metaData, i + 1);
             int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
             ValueKind kind = dialect.kindOf(jdbcType, type.typeName, type.precision);
-            columns[i] = new ResultColumn(names[i], labels[i], type.typeName, kind, type.precision, type.scale,
-                                          autoNumber(metaData, i + 1));
+            columns[i] = new ResultColumn(names[i], labels[i], type.typeName, kind, type.precision, type.scale);
         }
         return columns;
     }
@@ -70,9 +65,14 @@ public final class ResultColumn {
         }
     }
 
-    private static boolean autoNumber(ResultSetMetaData metaData, int index) {
+    /**
+     * Whether the database numbers new rows in the cursor's column (1-based) itself: auto-increment, serial,
+     * identity. Asked only of a result whose rows can be edited: some drivers (PostgreSQL's) ask the
+     * database, a round trip no other result needs.
+     */
+    static boolean autoNumbered(ResultSet cursor, int index) {
         try {
-            return metaData.isAutoIncrement(index);
+            return cursor.getMetaData().isAutoIncrement(index);
         } catch (SQLException | RuntimeException e) {
             return false; // a driver that cannot tell: new rows are found by the values typed
         }
