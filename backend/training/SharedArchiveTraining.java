@@ -17,6 +17,9 @@ import nl.dalmerik.vorn.VornRoot;
  * archive empty.
  */
 public final class SharedArchiveTraining {
+    /** Rows of a result larger than its first portion, so that the rest is read ahead. */
+    private static final int MANY_ROWS = 1500;
+
     private SharedArchiveTraining() {}
 
     public static void main(String[] args) throws ClassNotFoundException, SQLException {
@@ -29,6 +32,10 @@ public final class SharedArchiveTraining {
                               + "created timestamp, flag boolean, picture blob)");
             statement.execute("insert into item values (1, 'first', 1.5, '2024-01-01 10:00:00', 1, x'00ff'), "
                               + "(2, NULL, NULL, '2024-02-29 00:00:00.25', 0, NULL)");
+            statement.execute("create table many (id integer primary key, name text, created timestamp)");
+            statement.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                              + MANY_ROWS + ") insert into many select i, 'row ' || i, "
+                              + "datetime('2024-01-01', '+' || i || ' minutes') from n");
         }
         VornRoot root = new VornRoot();
         root.initRoot(args[1], "dd-MM-yyyy HH:mm:ss.S", 1, 1, 1, 2000, 0);
@@ -47,6 +54,12 @@ public final class SharedArchiveTraining {
         root.sqlConnection().executeQuery("select * from item", null);
         succeeded(root, "executeQuery");
         takeFirstRows(root, 2);
+        browser.selectElement(schema, "TABLE", "many");
+        succeeded(root, "selectElement many");
+        takeAllRows(root);
+        root.sqlConnection().executeQuery("select * from many", null);
+        succeeded(root, "executeQuery many");
+        takeAllRows(root);
         root.clearResultset();
         root.deInitialize();
     }
@@ -62,6 +75,27 @@ public final class SharedArchiveTraining {
         }
         if (result.rowCount() != rows)
             throw new IllegalStateException("Read " + result.rowCount() + " rows instead of " + rows);
+    }
+
+    /**
+     * Takes the first portion of a larger result, then the rest portion by portion as the grid's preloads
+     * do, each read ahead while the one before is taken; fails unless all MANY_ROWS arrive.
+     */
+    private static void takeAllRows(VornRoot root) {
+        VornResultset result = root.resultset();
+        result.columnNames();
+        result.readOnly();
+        for (;;) {
+            while (!result.takeRows().isEmpty()) {
+                // As in takeFirstRows.
+            }
+            if (result.fullyLoaded())
+                break;
+            result.preload();
+            succeeded(root, "preload");
+        }
+        if (result.rowCount() != MANY_ROWS)
+            throw new IllegalStateException("Read " + result.rowCount() + " rows instead of " + MANY_ROWS);
     }
 
     private static void succeeded(VornRoot root, String step) {

@@ -10,17 +10,21 @@
 //    a user opens it from the browser (its rows editable, so read with the identities they are edited
 //    by), and the same rows from a statement (goal: at least the floor's rate); on PostgreSQL also the
 //    browser's rate beside psql's own \copy of the rows to nowhere (goal: at least half of it);
-//  - the memory per cached row of each path, each the first large read of a process of its own: the
-//    process's resident size before and after loading all rows (goal: at most 250 bytes), and what the
-//    Java heap still holds per row after a collection (the browser path's row identities are kept
-//    outside the heap: the resident size counts them, the heap's figure does not).
+//  - the first large read of a young process, a process of its own for each path and for the floor, round
+//    after round: the rows per second of the process's first table opened from the browser beside the
+//    floor's first read in its young VM (goal: at least the floor's rate), and the memory per cached row
+//    of each path: the process's resident size before and after loading all rows (goal: at most 250
+//    bytes), and what the Java heap still holds per row after a collection (the browser path's row
+//    identities are kept outside the heap: the resident size counts them, the heap's figure does not).
 // Each figure: the cold run, the median of the warm runs and the ratio to its floor, with the range of
 // the rounds' ratios.
 //
 // Run from the build tree with the test servers' settings (each database runs in a process of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_resultset_grid [PostgreSQL|MariaDB|SQLite]
-// With "first" after the database, only the first 100 rows of a young process are measured, in as many
-// processes as the number after it says (default 5), each its own cold run and next five queries. With
+// With "first" after the database, only the first 100 rows of young processes are measured, in as many
+// rounds as the number after it says (default 5), each a young process of the model and one of plain
+// JDBC in a VM of its own, each with its first query and the five after it. With "firsttable", only the
+// first large reads of young processes, in as many rounds as the number after it says (default 4). With
 // "reads", only the full reads, in as many measured rounds as the number after it says (default 7), and
 // of one path only when "browser" or "statement" follows.
 #include "../../tests/support/RootLendingDocument.h"
@@ -54,8 +58,9 @@ namespace
 {
 using namespace RowBench;
 
-// Processes a path whose first large read gives the memory per row.
-constexpr int memoryRuns = 4;
+// Rounds of young processes, one a path and one of the floor, whose first large read gives the rate of a
+// process's first table and the memory per row.
+constexpr int firstReadRounds = 4;
 // The queries after the first of the process that the first rows are measured in as a user meets them.
 constexpr int nextQueries = 5;
 
@@ -243,69 +248,110 @@ FullRead fullRead(Bench &bench, Path path)
     return {tableRows / elapsed, double(reading) / 1e9, double(preloading) / 1e9};
 }
 
-// The memory of the first large read of a process, by the path given ("statement" or "browser"): resident
-// bytes per row, and Java heap bytes per row still held after a collection. Printed for the parent.
-int memoryOfFirstRead(const Database &database, Path path)
+// The first large read of a process, by the path given ("statement" or "browser"): rows per second,
+// resident bytes per row, and Java heap bytes per row still held after a collection. Printed for the
+// parent.
+int firstLargeRead(const Database &database, Path path)
 {
     Bench bench(database);
     const double javaBefore = javaHeapInUseMegabytes();
     const double residentBefore = residentMegabytes();
-    fullRead(bench, path);
+    const FullRead read = fullRead(bench, path);
     const double residentAfter = residentMegabytes();
     const double javaAfter = javaHeapInUseMegabytes();
     const double megabyte = 1024.0 * 1024.0;
-    std::printf("%f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
-                (javaAfter - javaBefore) * megabyte / tableRows);
+    std::printf("%f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
+                (javaAfter - javaBefore) * megabyte / tableRows, read.rate);
     return 0;
 }
 
-// Resident and Java heap bytes per row of each path's first large read, each in a process of its own.
-void addMemoryOfFirstRead(const Database &database, const QString &path, Runs &resident, Runs &java)
-{
-    const QStringList figures = childLines({database.name, "memory", path}).constLast().split(' ');
-    resident.add(figures.value(0).toDouble());
-    java.add(figures.value(1).toDouble());
-}
-
-// The first 100 rows of the process's first query and of the five after it, beside JDBC's, a line each
-// ("first" or "next", the model's milliseconds, JDBC's), printed for the parent.
-int firstRowsOfYoungProcess(const Database &database)
+// The floor of a first large read: plain JDBC with its rows handed across JNI in batches of strings, the
+// first read of a young VM of its own. Printed for the parent.
+int firstFloorRead(const Database &database)
 {
     JdbcPeer peer(database);
-    Bench bench(database);
-    Runs jdbc, model;
-    jdbc.add(peer.firstRowsMilliseconds());
-    model.add(firstRowsThroughModelMilliseconds(bench));
-    measureInterleaved(0, nextQueries,
-                       {{&jdbc, [&] { return peer.firstRowsMilliseconds(); }},
-                        {&model, [&] { return firstRowsThroughModelMilliseconds(bench); }}});
-    std::printf("first %f %f\n", model.cold, jdbc.cold);
-    for (size_t query = 0; query < model.warm.size(); ++query)
-        std::printf("next %f %f\n", model.warm[query], jdbc.warm[query]);
+    std::printf("%f\n", peer.batchedJniRate());
     return 0;
 }
 
-// The first rows of young processes only, each process a round: the ratio of the next five queries to
-// JDBC's in each, and the cold first query.
+// The first large read of a young process by each path and by the floor, a process each, round after
+// round: rows per second of each, resident and Java heap bytes per row of each path.
+struct FirstReads {
+    Runs floor, statement, browser, statementResident, statementJava, browserResident, browserJava;
+};
+
+void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
+{
+    const auto read = [&](const QString &path, Runs &rate, Runs &resident, Runs &java) {
+        const QStringList figures = childLines({database.name, "firstread", path}).constLast().split(' ');
+        resident.warm.push_back(figures.value(0).toDouble());
+        java.warm.push_back(figures.value(1).toDouble());
+        rate.warm.push_back(figures.value(2).toDouble());
+    };
+    for (int round = 0; round < rounds; ++round) {
+        runs.floor.warm.push_back(childLines({database.name, "firstfloor"}).constLast().toDouble());
+        read("browser", runs.browser, runs.browserResident, runs.browserJava);
+        read("statement", runs.statement, runs.statementResident, runs.statementJava);
+    }
+}
+
+void printFirstReads(const FirstReads &runs)
+{
+    std::printf("  the first large read of a young process, a process each, %zu rounds (cold column empty)\n",
+                runs.floor.warm.size());
+    printRow("JDBC, then batches of String[] across JNI (floor)", runs.floor, "rows/s");
+    printRow("browser: the process's first table, all rows", runs.browser, "rows/s", &runs.floor, ">= 1.0");
+    printRow("statement: the process's first result, all rows", runs.statement, "rows/s", &runs.floor);
+    printRow("browser: resident size per row", runs.browserResident, "B/row", nullptr, "<= 250");
+    printRow("browser: Java heap still held per row", runs.browserJava, "B/row");
+    printRow("statement: resident size per row", runs.statementResident, "B/row", nullptr, "<= 250");
+    printRow("statement: Java heap still held per row", runs.statementJava, "B/row");
+}
+
+// The first 100 rows of the process's first query and of the five after it ("first" or "next" and the
+// milliseconds, a line each), printed for the parent: through the model, or by plain JDBC alone in a
+// young VM of its own.
+int firstRowsOfYoungProcess(const Database &database, bool floor)
+{
+    std::optional<JdbcPeer> peer;
+    std::optional<Bench> bench;
+    if (floor)
+        peer.emplace(database);
+    else
+        bench.emplace(database);
+    const auto take = [&] {
+        return floor ? peer->firstRowsMilliseconds() : firstRowsThroughModelMilliseconds(*bench);
+    };
+    std::printf("first %f\n", take());
+    for (int query = 0; query < nextQueries; ++query)
+        std::printf("next %f\n", take());
+    return 0;
+}
+
+// The first rows of young processes only, each pair of processes (the model's, then plain JDBC's in a VM
+// of its own) a round: the median of the five queries after the first, and the first query.
 int firstRowsOnly(const Database &database, int processes)
 {
     JdbcPeer(database).ensureTable();
     Runs modelCold, jdbcCold, modelNext, jdbcNext;
-    for (int process = 0; process < processes; ++process) {
-        const QStringList lines = childLines({database.name, "young"});
-        for (const QString &line : lines) {
+    const auto young = [&](const QString &who, Runs &first, Runs &next) {
+        Runs queries;
+        for (const QString &line : childLines({database.name, "young", who})) {
             const QStringList figures = line.split(' ');
-            if (figures.size() != 3 || (figures[0] != "first" && figures[0] != "next"))
-                continue;
-            const bool first = figures[0] == "first";
-            // Each process is a round of its own: all its runs count as measured ones.
-            (first ? modelCold : modelNext).warm.push_back(figures[1].toDouble());
-            (first ? jdbcCold : jdbcNext).warm.push_back(figures[2].toDouble());
+            if (figures.size() == 2 && figures[0] == "first")
+                first.warm.push_back(figures[1].toDouble());
+            else if (figures.size() == 2 && figures[0] == "next")
+                queries.warm.push_back(figures[1].toDouble());
         }
+        next.warm.push_back(queries.median());
+    };
+    for (int process = 0; process < processes; ++process) {
+        young("model", modelCold, modelNext);
+        young("jdbc", jdbcCold, jdbcNext);
     }
-    printHeader(QString("%1: first 100 rows of %2 young processes").arg(database.name).arg(processes),
-                "  (each process is a round: every figure is the median of all processes' runs, the first "
-                "query's\n   and the five after it; the cold column stays empty)");
+    printHeader(QString("%1: first 100 rows of %2 young processes a path").arg(database.name).arg(processes),
+                "  (a round is a young process of the model and one of plain JDBC in a VM of its own; the\n"
+                "   next 5 queries' figure is each process's median of them; the cold column stays empty)");
     printRow("JDBC, fetch size 100: the process's first query", jdbcCold, "ms");
     printRow("model: the process's first query", modelCold, "ms", &jdbcCold);
     printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
@@ -402,12 +448,25 @@ int fullReadsOnly(const Database &database, int rounds, std::optional<Path> only
 int run(const Database &database)
 {
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 3 && arguments[2] == "memory")
-        return memoryOfFirstRead(database, arguments[3] == "browser" ? Path::Browser : Path::Statement);
-    if (arguments.size() > 2 && arguments[2] == "young")
-        return firstRowsOfYoungProcess(database);
+    if (arguments.size() > 3 && arguments[2] == "firstread")
+        return firstLargeRead(database, arguments[3] == "browser" ? Path::Browser : Path::Statement);
+    if (arguments.size() > 2 && arguments[2] == "firstfloor")
+        return firstFloorRead(database);
+    if (arguments.size() > 3 && arguments[2] == "young")
+        return firstRowsOfYoungProcess(database, arguments[3] == "jdbc");
     if (arguments.size() > 2 && arguments[2] == "first")
         return firstRowsOnly(database, arguments.size() > 3 ? arguments[3].toInt() : 5);
+    if (arguments.size() > 2 && arguments[2] == "firsttable") {
+        JdbcPeer(database).ensureTable();
+        FirstReads runs;
+        measureFirstReads(database, arguments.size() > 3 ? arguments[3].toInt() : firstReadRounds, runs);
+        printHeader(QString("%1: %2 rows x 5 columns, the first large read of young processes")
+                        .arg(database.name)
+                        .arg(tableRows),
+                    "  (vs floor is the median of the rounds' ratios)");
+        printFirstReads(runs);
+        return 0;
+    }
     if (arguments.size() > 2 && arguments[2] == "reads") {
         const QString path = arguments.value(4);
         return fullReadsOnly(database, arguments.size() > 3 ? arguments[3].toInt() : fullReadRuns,
@@ -418,11 +477,8 @@ int run(const Database &database)
 
     JdbcPeer peer(database);
     peer.ensureTable();
-    Runs statementResident, statementJava, browserResident, browserJava;
-    for (int run = 0; run < memoryRuns; ++run) {
-        addMemoryOfFirstRead(database, "statement", statementResident, statementJava);
-        addMemoryOfFirstRead(database, "browser", browserResident, browserJava);
-    }
+    FirstReads firstReads;
+    measureFirstReads(database, firstReadRounds, firstReads);
 
     Bench bench(database);
     bench.grid.view()->resize(1000, 700);
@@ -455,12 +511,7 @@ int run(const Database &database)
     printRow("model: statement + first 100 rows via data()", modelFirst, "ms", &jdbcFirst);
     printRow("grid: statement + first rows painted", paintedFirst, "ms", &jdbcFirst);
     printFullReads(fullReads);
-    std::printf("  memory per cached row: the first large read of a process, %d processes a path\n",
-                memoryRuns);
-    printRow("browser: resident size per row", browserResident, "B/row", nullptr, "<= 250");
-    printRow("browser: Java heap still held per row", browserJava, "B/row");
-    printRow("statement: resident size per row", statementResident, "B/row", nullptr, "<= 250");
-    printRow("statement: Java heap still held per row", statementJava, "B/row");
+    printFirstReads(firstReads);
     return 0;
 }
 } // namespace

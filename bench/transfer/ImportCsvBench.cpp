@@ -1,9 +1,11 @@
 // The import of a 1,000,000-row, 5-column CSV file into a table of each database, through the import
 // controller as the assistant runs it (file reader, value conversion, backend importer), beside the
 // database's own loader of the same file in the same run: sqlite3's .import, psql's \copy and MariaDB's
-// LOAD DATA LOCAL. The tables are keyed as users key them, SQLite's by its rowid. Prints rows per second of
-// each (median of the warm runs), and the median and range of the rounds' ratios (each round runs both,
-// one after the other); the goal is an import at least 0.8 times as fast as the native loader.
+// LOAD DATA LOCAL. The tables are keyed as users key them, SQLite's by its rowid. Measured twice, each
+// round running both, one after the other: the first import of a process, each in a young process of its
+// own, and later imports of one process, after one that warms up. Prints rows per second of each (median
+// and range), and the median and range of the rounds' ratios; the goal is an import at least 0.8 times
+// as fast as the native loader, the first of a process too.
 //
 // Run from the build tree with the test servers' settings:
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite]
@@ -148,19 +150,69 @@ double vornRate(const VornRootClientPtr &root, const QString &source)
     return tableRows / seconds;
 }
 
+// The import of a young process of its own, the first of that process: rows per second, printed for the
+// parent.
+int importOnce(const Database &database, const QString &source)
+{
+    const VornRootClientPtr root = connectedRoot(database, 0);
+    std::printf("%f\n", vornRate(root, source));
+    return 0;
+}
+
+// The median of the values, with their least and largest.
+QString medianAndRange(const std::vector<double> &values, const char *format)
+{
+    return QString::asprintf(format, PostgresBench::median(values)) + " (" +
+           QString::asprintf(format, *std::min_element(values.begin(), values.end())) + "-" +
+           QString::asprintf(format, *std::max_element(values.begin(), values.end())) + ")";
+}
+
+void printFigures(const Database &database, const char *which, const std::vector<double> &imports,
+                  const std::vector<double> &natives, const std::vector<double> &ratios)
+{
+    std::printf(
+        "%s: %s CSV import of %d rows %s rows/s; native loader %s rows/s; ratio %s, goal >= 0.8 (%s)\n",
+        qPrintable(database.name), which, tableRows, qPrintable(medianAndRange(imports, "%.0f")),
+        qPrintable(medianAndRange(natives, "%.0f")), qPrintable(medianAndRange(ratios, "%.2f")),
+        qPrintable(SqlScriptBench::machineLoad()));
+    std::fflush(stdout);
+}
+
 int run(const Database &given)
 {
+    const QStringList arguments = QCoreApplication::arguments();
     QTemporaryDir folder;
     // A SQLite file of this run's own, not the row benchmarks' shared one.
     Database database = given;
+    // A young process of its own is given the source and the database file: "<database> <source> <file>".
     if (database.type == "SQLite") {
-        database.database = folder.filePath("import.sqlite");
+        database.database = arguments.size() > 3 ? arguments[3] : folder.filePath("import.sqlite");
         database.jdbcUrl = "jdbc:sqlite:" + database.database;
     }
+    if (arguments.size() > 3)
+        return importOnce(database, arguments[2]);
     const QString source = folder.filePath("source.csv");
     writeSource(source);
     // The peer first: it creates the SQLite file the root then opens.
     JdbcPeer peer(database);
+    // Each round: the native loader, then the first import of a young process of its own.
+    std::vector<double> firstImports, firstNatives, firstRatios;
+    for (int i = 0; i < MeasuredRuns; ++i) {
+        recreateTable(peer, database);
+        const double native = nativeRate(database, source);
+        if (countRows(peer) != tableRows)
+            fail("the native loader did not load every row");
+        recreateTable(peer, database);
+        const double imported = childLines({database.name, source, database.database}).constLast().toDouble();
+        if (countRows(peer) != tableRows)
+            fail("the first import of a process did not write every row");
+        std::printf("%s young process %d: import %.0f rows/s, native %.0f rows/s\n",
+                    qPrintable(database.name), i, imported, native);
+        std::fflush(stdout);
+        firstImports.push_back(imported);
+        firstNatives.push_back(native);
+        firstRatios.push_back(imported / native);
+    }
     const VornRootClientPtr root = connectedRoot(database, 0);
     std::vector<double> imports;
     std::vector<double> natives;
@@ -185,15 +237,8 @@ int run(const Database &given)
         }
     }
     peer.run("DROP TABLE IF EXISTS " + importTable);
-    const double importMedian = PostgresBench::median(imports);
-    const double nativeMedian = PostgresBench::median(natives);
-    std::printf(
-        "%s: CSV import of %d rows %.0f rows/s; native loader %.0f rows/s; ratio %.2f (range %.2f-%.2f, "
-        "goal >= 0.8) (%s)\n",
-        qPrintable(database.name), tableRows, importMedian, nativeMedian, PostgresBench::median(ratios),
-        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-        qPrintable(SqlScriptBench::machineLoad()));
-    std::fflush(stdout);
+    printFigures(database, "the first", firstImports, firstNatives, firstRatios);
+    printFigures(database, "a later", imports, natives, ratios);
     return 0;
 }
 } // namespace

@@ -393,6 +393,27 @@ TEST_P(BackendResultsetTest, RepeatedColumnLabelsGetUniqueNames)
     root->execute("DROP TABLE vbr_dup");
 }
 
+// A result's columns are described from what arrives with its rows: a column the database numbers itself
+// has the name of the type it holds, as any other column of that type.
+TEST_P(BackendResultsetTest, AColumnTheDatabaseNumbersIsDescribedByTheTypeItHolds)
+{
+    const QString numbered = GetParam() == "PostgreSQL" ? "SERIAL PRIMARY KEY"
+                             : GetParam() == "MySQL"    ? "INTEGER AUTO_INCREMENT PRIMARY KEY"
+                                                        : "INTEGER PRIMARY KEY";
+    auto root = connectedClient(1);
+    root->execute("DROP TABLE IF EXISTS vbr_numbered");
+    ASSERT_TRUE(root->run("CREATE TABLE vbr_numbered (id " + numbered + ", n INTEGER)"));
+    ASSERT_TRUE(root->run("INSERT INTO vbr_numbered (n) VALUES (7)"));
+    ASSERT_TRUE(root->execute("SELECT id, n FROM vbr_numbered"));
+    const QList<QVariantMap> columns = root->resultset()->resultsetMetaData().columns();
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_FALSE(columns[1].value("typeName").toString().isEmpty());
+    EXPECT_EQ(columns[0].value("typeName").toString().toUpper(),
+              columns[1].value("typeName").toString().toUpper());
+    EXPECT_EQ(row(root->resultset(), 1).value("id").toString(), "1");
+    root->execute("DROP TABLE vbr_numbered");
+}
+
 TEST_P(BackendResultsetTest, DatesAndTimesShowAsTheDatabaseHoldsThem)
 {
     if (GetParam() == "SQLite")

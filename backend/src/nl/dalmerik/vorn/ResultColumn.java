@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn;
 
+import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Types;
@@ -19,8 +20,6 @@ public final class ResultColumn {
     public final ValueKind kind;
     final int precision;
     final int scale;
-    /** The database numbers new rows in this column itself (auto-increment, serial, identity). */
-    final boolean autoNumber;
     /**
      * The type its table declares the column with, where the driver names the values' type instead (a text
      * column checked to hold JSON, an enumeration read as text); else the type the driver names.
@@ -28,14 +27,13 @@ public final class ResultColumn {
     final String declaredType;
 
     private ResultColumn(String name, String label, String typeName, ValueKind kind, int precision, int scale,
-                         boolean autoNumber, String declaredType) {
+                         String declaredType) {
         this.name = name;
         this.label = label;
         this.typeName = typeName;
         this.kind = kind;
         this.precision = precision;
         this.scale = scale;
-        this.autoNumber = autoNumber;
         this.declaredType = declaredType;
     }
 
@@ -47,7 +45,7 @@ public final class ResultColumn {
             String type = declaredTypes.get(c.label);
             declared[i] = type == null ? c
                                        : new ResultColumn(c.name, c.label, c.typeName, c.kind, c.precision,
-                                                          c.scale, c.autoNumber, type);
+                                                          c.scale, type);
         }
         return declared;
     }
@@ -66,7 +64,7 @@ public final class ResultColumn {
             int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
             ValueKind kind = dialect.kindOf(jdbcType, type.typeName, type.precision);
             columns[i] = new ResultColumn(names[i], labels[i], type.typeName, kind, type.precision, type.scale,
-                                          autoNumber(metaData, i + 1), type.typeName);
+                                          type.typeName);
         }
         return columns;
     }
@@ -95,9 +93,14 @@ public final class ResultColumn {
         }
     }
 
-    private static boolean autoNumber(ResultSetMetaData metaData, int index) {
+    /**
+     * Whether the database numbers new rows in the cursor's column (1-based) itself: auto-increment, serial,
+     * identity. Asked only of a result whose rows can be edited: some drivers (PostgreSQL's) ask the
+     * database, a round trip no other result needs.
+     */
+    static boolean autoNumbered(ResultSet cursor, int index) {
         try {
-            return metaData.isAutoIncrement(index);
+            return cursor.getMetaData().isAutoIncrement(index);
         } catch (SQLException | RuntimeException e) {
             return false; // a driver that cannot tell: new rows are found by the values typed
         }

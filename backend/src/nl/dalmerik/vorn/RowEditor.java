@@ -59,7 +59,7 @@ final class RowEditor {
     private String writtenRow;
 
     RowEditor(VornResultset result, Session session, String table, ResultColumn[] columns, int[] keyColumns,
-              TimestampFormat format, ExactCells cells) {
+              boolean generatedKey, TimestampFormat format, ExactCells cells) {
         this.result = result;
         this.session = session;
         this.table = table;
@@ -67,11 +67,7 @@ final class RowEditor {
         this.keyColumns = keyColumns;
         this.format = format;
         this.cells = cells;
-        this.generatedKey = keyColumns.length == 1 && numbersItself(columns[keyColumns[0]]);
-    }
-
-    private boolean numbersItself(ResultColumn column) {
-        return column.autoNumber || session.dialect.soleKeyNumbersItself(column.typeName);
+        this.generatedKey = generatedKey;
     }
 
     int[] keyColumns() {

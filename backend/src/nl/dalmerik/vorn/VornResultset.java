@@ -729,11 +729,22 @@ public class VornResultset {
             return;
         }
         String table = session.dialect.qualifiedName(key.schema, key.name, session.metaData.reservedWordSet());
+        RowEditor rows = new RowEditor(this, session, table, edited, keyColumns, generatedKey(keyColumns), format,
+                                       cells);
         synchronized (pendingLock) {
             exactCells = cells;
             keptColumns = keyColumns;
-            editor = new RowEditor(this, session, table, edited, keyColumns, format, cells);
+            editor = rows;
         }
+    }
+
+    /** The key is one column the database numbers itself: a new row without it takes the number given. */
+    private boolean generatedKey(int[] keyColumns) {
+        if (keyColumns.length != 1)
+            return false;
+        ResultColumn key = columns[keyColumns[0]];
+        return session.dialect.soleKeyNumbersItself(key.typeName)
+            || ResultColumn.autoNumbered(cursor, keyColumns[0] + 1);
     }
 
     /** The result's columns of the key's columns, in key order; null when one is missing or binary. */

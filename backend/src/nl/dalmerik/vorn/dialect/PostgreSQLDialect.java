@@ -5,6 +5,7 @@ import java.net.URLEncoder;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
+import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Hashtable;
@@ -19,6 +20,7 @@ import nl.dalmerik.vorn.ConnectionSockets;
 import nl.dalmerik.vorn.ConnectionTarget;
 import nl.dalmerik.vorn.CopyOutRows;
 import nl.dalmerik.vorn.CsvCopyRequest;
+import nl.dalmerik.vorn.DeclaredType;
 import nl.dalmerik.vorn.Dialect;
 import nl.dalmerik.vorn.Errors;
 import nl.dalmerik.vorn.ExecutionPlans;
@@ -111,6 +113,15 @@ final class PostgreSQLDialect extends Dialect {
             properties.setProperty("socketTimeout", Integer.toString(target.silenceLimitSeconds()));
         }
         return properties;
+    }
+
+    /** The type's own name (see PostgreSQLTypeNames); the driver's where that cannot be read. */
+    @Override
+    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+        String name = PostgreSQLTypeNames.of(metaData, index);
+        if (name == null)
+            return super.declaredType(metaData, index);
+        return new DeclaredType(name, metaData.getPrecision(index), metaData.getScale(index));
     }
 
     /** pgjdbc reports timestamptz as a plain TIMESTAMP: it is an instant, shown in the VM's time zone. */
