@@ -153,7 +153,10 @@ TEST_P(VornBrowserClientTest, TypesAndNamesAreReadOnceAndAnsweredFromTheCache)
     tables.removeIf([](const QString &name) { return !name.startsWith("vbw") && name != reservedTable; });
     EXPECT_EQ(tables, QStringList({reservedTable, "vbw Mixed \"Quoted\" `Case`", "vbw_dept", "vbw_emp"}))
         << "display order is by name";
-    EXPECT_EQ(browser_->elementsOfTypeInSchemaLike("TABLE", schema_, "EMP"), QStringList({"vbw_emp"}));
+    // The schema is shared with other tests, whose tables may match too.
+    QStringList like = browser_->elementsOfTypeInSchemaLike("TABLE", schema_, "EMP");
+    like.removeIf([](const QString &name) { return !name.startsWith("vbw"); });
+    EXPECT_EQ(like, QStringList({"vbw_emp"}));
     EXPECT_EQ(browser_->elementsOfTypeInSchemaLike("VIEW", schema_, "vbw"), QStringList({"vbw_emp_view"}));
     EXPECT_TRUE(browser_->referringTypeOfElementOfTypeInSchemaWithName(schema_, "TABLE", "vbw_emp").isNull());
 

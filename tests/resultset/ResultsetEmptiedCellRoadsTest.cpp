@@ -217,4 +217,6 @@ TEST_P(ResultsetEmptiedCellRoadsTest, AnEmptiedCellIsNullUnlessItsTypeHoldsTextO
                 EXPECT_EQ(stored(c), c.holdsText ? "empty" : "null") << c.type.toStdString();
         }
     }
+    // The schema is shared with tests that list its tables.
+    fixture_->root.execute("DROP TABLE " + table);
 }
