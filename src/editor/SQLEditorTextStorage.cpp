@@ -10,6 +10,7 @@
 #include "sql/SQLParser.h"
 #include "sql/SQLParserParseProperties.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextDocumentLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -40,6 +41,11 @@ constexpr qint64 immediateColouringLength = 1000;
 constexpr qint64 recolouringStepLength = 8000;
 // Coloured stretches remembered apart; a view adds one per place it has shown.
 constexpr size_t maximumColouredRanges = 64;
+// The text an edit leaves unscanned waits until typing pauses this long, then is scanned in slices
+// short enough not to hold up a key typed meanwhile.
+constexpr int parsePauseMilliseconds = 30;
+constexpr qint64 parseSliceMilliseconds = 4;
+constexpr qint64 parseSliceLength = 65536;
 
 bool isClosingBrace(QChar c)
 {
@@ -60,6 +66,9 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     recolourTimer_->setSingleShot(true);
     recolourTimer_->setInterval(0);
     connect(recolourTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::recolourNextStep);
+    parseTimer_ = new QTimer(this);
+    parseTimer_->setSingleShot(true);
+    connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     connect(this, &QTextDocument::contentsChange, this, &SQLEditorTextStorage::contentsDidChange);
     preferenceObserver_ = NotificationCenter::defaultCenter().addObserver(
@@ -242,7 +251,22 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
         colouredRanges_.clear();
         pendingRanges_.clear();
     }
+    if (parser_->parsePending()) {
+        // What follows the scanned stretch may change as the rest is scanned: its colours are stale too.
+        reparsed.length = length() - reparsed.location;
+        parseTimer_->start(parsePauseMilliseconds);
+    }
     recolourReparsedLines(reparsed);
+}
+
+void SQLEditorTextStorage::parseNextSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (parser_->parseOn(parseSliceLength) && clock.elapsed() < parseSliceMilliseconds) {
+    }
+    if (parser_->parsePending())
+        parseTimer_->start(0);
 }
 
 // Layout formats do not move with the text inside a block, so the whole lines of the reparsed stretch

@@ -33,23 +33,6 @@ bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QSt
     return true;
 }
 
-// The separator in force where component index starts (at position of the old text): the one the
-// last DELIMITER line before it set.
-QString delimiterBefore(const SQLScanner &scan, const SQLParserComponentStore &store, qint64 index,
-                        qint64 position, const SQLEditedText &old)
-{
-    for (qint64 k = index - 1; k >= 0; --k) {
-        const Entry entry = store.at(k);
-        position -= entry.length;
-        if (entry.type != SQLParserComponent::QuerySeparator)
-            continue;
-        const QString text = old.mid(position, entry.length);
-        if (scan.isDelimiterDirective(text))
-            return scan.delimiterSetBy(text);
-    }
-    return QString();
-}
-
 } // namespace
 
 SQLParser::SQLParser()
@@ -70,7 +53,8 @@ void SQLParser::setParseProperties(std::optional<SQLParserParseProperties> prope
     scanning_.forgetScanner();
 }
 
-SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
+SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into,
+                                          SQLScanCheckpoints *checkpoints) const
 {
     // Real SQL averages two to five characters a component.
     into->clear(string.length() / 2 + 16);
@@ -89,7 +73,16 @@ SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserCompon
     ScanTally tally;
     // What the statements so far set for the scan, renewed only when they may have changed it.
     SQLScanner::Context context;
-    for (qint64 p = 0; p < length;) {
+    const bool keepsCheckpoints = checkpoints && (directives || SQLScriptEffects::needed(properties));
+    for (qint64 p = 0, index = 0; p < length; ++index) {
+        if (keepsCheckpoints && checkpoints->wants(index)) {
+            SQLScanCheckpoints::State state(properties);
+            state.delimiter = delimiter;
+            state.effects = effects;
+            state.directives = tally.directives;
+            state.sqlModeMentions = tally.sqlModeMentions;
+            checkpoints->add(index, p, std::move(state));
+        }
         const SQLScanner::Token token = scan.next(text, length, p, context);
         const QStringView component(text + p, token.end - p);
         const quint64 type = ends ? ends->take(token.type, component) : token.type;
@@ -118,8 +111,9 @@ SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &stri
     return store.components(text, 0, store.size(), 0);
 }
 
-const SQLParserComponentList &SQLParser::allParsedComponents() const
+const SQLParserComponentList &SQLParser::allParsedComponents()
 {
+    parseAll();
     if (!allComponentsMade_) {
         allComponents_ = store_.components(text_, 0, store_.size(), 0);
         allComponentsMade_ = true;
@@ -131,7 +125,8 @@ void SQLParser::markStatementEnds(SQLParserComponentStore &store, const SQLTextB
                                   qint64 through, qint64 position) const
 {
     if (SQLStatementEnds::needed(parseProperties()))
-        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position);
+        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position,
+                               pending_ ? pending_->resume : buffer.length());
 }
 
 void SQLParser::resetComponents()
@@ -140,6 +135,8 @@ void SQLParser::resetComponents()
     store_.append(0, SQLParserComponent::None);
     text_.assign(QString());
     seekCache_.reset();
+    checkpoints_.clear();
+    pending_.reset();
     directiveCount_ = 0;
     sqlModeCount_ = 0;
     allComponents_.clear();
@@ -207,6 +204,7 @@ SQLParserComponentList SQLParser::parsedComponentsInRange(TextRange range, qint6
 {
     if (componentIndex)
         *componentIndex = 0;
+    parseThrough(range.end());
     Region region;
     if (!locate(range, allowPreExtending, &region))
         return {};
@@ -220,6 +218,7 @@ SQLParserComponentList SQLParser::parsedComponentsInRange(TextRange range, qint6
 std::vector<SQLParser::ComponentSpan> SQLParser::componentSpansInRange(TextRange range)
 {
     std::vector<ComponentSpan> spans;
+    parseThrough(range.end());
     Region region;
     if (!locate(range, true, &region))
         return spans;
@@ -252,6 +251,7 @@ void SQLParser::updateSourceRange(TextRange range, qint64 changeInLength, const 
         parseWhole(reparsedRange, reparsedComponents);
         return;
     }
+    parseThrough(range.end()); // the list is edited only where it is right
     const QString removed = text_.mid(range.location, range.length);
     text_.assign(text);
     reparse(range, inserted.length(), removed, reparsedRange, reparsedComponents);
@@ -274,6 +274,7 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
     }
     // The new text may be this parser's own, which the edit moves: it holds a reference of its own.
     const QString inserted = newString;
+    parseThrough(range.end()); // the list is edited only where it is right
     const QString removed = text_.mid(range.location, range.length);
     text_.replace(range, inserted);
     reparse(range, inserted.length(), removed, reparsedRange, reparsedComponents);
@@ -282,7 +283,9 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
 
 void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
-    const ScanTally tally = scanWhole(text_.string(), &store_);
+    checkpoints_.clear();
+    pending_.reset();
+    const ScanTally tally = scanWhole(text_.string(), &store_, &checkpoints_);
     directiveCount_ = tally.directives;
     sqlModeCount_ = tally.sqlModeMentions;
     seekCache_.reset();
@@ -295,7 +298,8 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
 }
 
 // The text already holds the edit (range of the old text replaced by insertedLength characters; the
-// removed ones given); the list does not yet.
+// removed ones given); the list does not yet. An edit that lies at or past a pending rest is taken only
+// once the rest is scanned up to it (see replaceSourceRange).
 void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &removed,
                         TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
@@ -311,6 +315,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         // Nothing to anchor on (an empty list, or one that no longer fits): the whole list is
         // the region.
         region = {0, store_.size(), range.location};
+        pending_.reset();
     }
     const SQLParserParseProperties *properties = parseProperties();
     const auto takePrevious = [&] {
@@ -337,24 +342,64 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             takePrevious();
     }
     const qint64 start = range.location - region.offset;
+    const qint64 editEnd = range.location + insertedLength;
+    rescan(region, start, range, insertedLength, old, editEnd + immediateReach_, reparsedRange,
+           reparsedComponents);
+}
+
+void SQLParser::resumePending(qint64 reach)
+{
+    const Pending pending = *pending_;
+    const Region region{pending.index, pending.tail > pending.resume ? 1 : 0, 0};
+    const QString nothing;
+    const SQLEditedText unchanged(text_, {pending.resume, 0}, 0, nothing);
+    rescan(region, pending.resume, {pending.resume, 0}, 0, unchanged, reach, nullptr, nullptr);
+}
+
+void SQLParser::parseThrough(qint64 position)
+{
+    // Slices no shorter than this keep the walks to the pending rest few.
+    constexpr qint64 minimumSlice = 65536;
+    while (pending_ && pending_->resume <= position)
+        resumePending(std::max(position + 1, pending_->resume + minimumSlice));
+}
+
+bool SQLParser::parseOn(qint64 characters)
+{
+    if (pending_)
+        resumePending(pending_->resume + characters);
+    return pending_.has_value();
+}
+
+// Scans the region (components from region.first on, starting at start) again, and on until the new
+// components meet old ones in the same state, or the scan passes reach: then the rest is left pending.
+void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 insertedLength,
+                       const SQLEditedText &old, qint64 reach, TextRange *reparsedRange,
+                       SQLParserComponentList *reparsedComponents)
+{
+    const SQLParserParseProperties *properties = parseProperties();
+    const bool slices = properties && properties->arraySlices();
     qint64 regionOldLength = 0;
     for (qint64 k = region.first; k < region.first + region.count; ++k)
         regionOldLength += store_.at(k).length;
     const qint64 delta = insertedLength - range.length;
     const qint64 regionEnd = start + regionOldLength + delta;
+    const qint64 oldSize = store_.size();
     // Components set aside earlier stay good while the text they were made from is unchanged.
     if (store_.setAsideCount() > 0 && range.end() <= setAsideAt_)
         setAsideAt_ += delta;
     else
         store_.forgetSetAside();
 
+    // What the statements before the region set for the scan, and what they count.
+    const SQLScanCheckpoints::State before = stateBefore(region.first, start);
+    checkpoints_.forgetFrom(start);
     const SQLScanner &scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
     const qint64 length = text_.length();
     const bool directives = properties && properties->delimiterDirectives();
     qint64 p = start;
-    QString delimiter =
-        directiveCount_ > 0 ? delimiterBefore(scan, store_, region.first, start, old) : QString();
+    QString delimiter = before.delimiter;
 
     // The new components go into the store in place of the old ones, which are dropped as the scan
     // passes them; the DELIMITER lines among both are counted on the way.
@@ -363,11 +408,22 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     qint64 oldPosition = start; // where the next old component starts in the old text
     QString oldDelimiter = delimiter;
     // What the statements before the region set, for the new scan and as the old one had it.
-    SQLScriptEffects effects =
-        SQLScriptEffects::before(parseProperties(), store_, text_, region.first, start, sqlModeCount_ > 0);
+    SQLScriptEffects effects = before.effects;
     SQLScriptEffects oldEffects = effects;
     const bool followsEffects = SQLScriptEffects::needed(properties);
     const bool followsSqlMode = properties && properties->followsSqlMode();
+    // A rest left pending by an earlier scan lies ahead in the old list: its old components from its
+    // tail on were made in the tail's state, which the old side takes on there.
+    const bool hadPending = pending_.has_value();
+    bool pendingAhead = hadPending;
+    const auto passPending = [&] {
+        if (pendingAhead && oldPosition >= pending_->tail) {
+            oldDelimiter = pending_->tailState.delimiter;
+            oldEffects = pending_->tailState.effects;
+            pendingAhead = false;
+            pending_.reset();
+        }
+    };
     // The old components are read where they lie in the new text, without copies.
     QString scratch;
     const auto oldText = [&](qint64 position, qint64 length) {
@@ -402,35 +458,40 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             oldEffects.take(entry.type, oldText(oldPosition, entry.length));
         oldPosition += entry.length;
         store_.dropOld();
+        passPending();
     };
     // DELIMITER lines and sql_mode mentions the scan found, which the old components cannot hold.
     qint64 freshDirectives = 0, freshSqlModeMentions = 0;
-    // Once the scan has reached the end, the old components that are left only leave the counts: most
-    // scripts count nothing, and then they go at once, however many millions they are.
+    // Once the scan has reached the end, the old components that are left go at once, however many
+    // millions they are: the counts are those before the region and those the scan found.
     // Where nothing before a component changes how the text after it is scanned, the old components
     // past the edit that a quote or comment opener swallowed or turned inside out are set aside, unless
     // fewer than those already set aside (typing on inside the literal). A later scan that meets them
     // (the opener deleted or closed) takes them back instead of scanning the rest of the text anew.
+    // Old components that held a pending rest are no scan's: they are never set aside.
     const bool contextFree = !directives && !followsEffects;
     const auto dropRemainingOld = [&] {
         markPastEdit(); // where the scan dropped no old component past the edit
-        if (contextFree && store_.countFromMark() >= std::max<qint64>(1, store_.setAsideCount()) &&
+        directiveCount_ = before.directives + freshDirectives;
+        sqlModeCount_ = before.sqlModeMentions + freshSqlModeMentions;
+        pending_.reset();
+        if (contextFree && !hadPending &&
+            store_.countFromMark() >= std::max<qint64>(1, store_.setAsideCount()) &&
             store_.setAsideFromMark()) {
             setAsideAt_ = store_.markedPosition();
             return;
         }
-        if (directiveCount_ == freshDirectives && sqlModeCount_ == freshSqlModeMentions) {
-            store_.dropAllOld();
-            return;
-        }
-        while (store_.hasOld()) {
-            const Entry entry = store_.nextOld();
-            uncount(entry);
-            oldPosition += entry.length;
-            store_.dropOld();
-        }
+        store_.dropAllOld();
     };
     const auto scanOne = [&] {
+        if (checkpoints_.wants(region.first + freshCount)) {
+            SQLScanCheckpoints::State state(properties);
+            state.delimiter = delimiter;
+            state.effects = effects;
+            state.directives = before.directives + freshDirectives;
+            state.sqlModeMentions = before.sqlModeMentions + freshSqlModeMentions;
+            checkpoints_.add(region.first + freshCount, p, std::move(state));
+        }
         const SQLScanner::Token token =
             scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
         store_.insert(token.end - p, token.type);
@@ -464,42 +525,58 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             return false;
         store_.dropAllOld();
         store_.takeBackSetAside(asideIndex);
+        pending_.reset();
         return tookBack = true;
     };
+    passPending();
     for (qint64 k = 0; k < region.count; ++k)
         dropOld();
     while (p < regionEnd && !(mayTakeBack && takesBackSetAside()))
         scanOne();
 
-    // Go on until the new components end where an old one ends: from there on the old components
-    // are what a scan would give, as a component depends only on the text from its start and the
-    // one character before it, which lies past the edit (the region always reaches beyond the
-    // edit's end, for the component starting there touches it too). Quotes and comment openers
-    // that change the rest of the text make the scan run on until the old ends meet it again.
+    // Go on until the new components end where an old one ends in the same state: from there on the
+    // old components are what a scan would give, as a component depends only on the text from its
+    // start, the one character before it and the state (the separator, what SET and COPY set), and
+    // the text there lies past the edit (the region always reaches beyond the edit's end, for the
+    // component starting there touches it too). Quotes and comment openers that change the rest of the
+    // text make the scan run on until the old ends meet it again; past reach, the rest is left pending
+    // where the scan stands, the old component it stopped inside cut to a stand-in.
+    bool suspended = false;
     while (!tookBack) {
         if (p >= length) {
             dropRemainingOld();
             break;
         }
-        if (dropsQuietly && store_.marksOld())
+        if (dropsQuietly && store_.marksOld()) {
             oldPosition = store_.dropOldStartingBefore(oldPosition, p - delta);
-        else {
+            passPending();
+        } else {
             while (store_.hasOld() && oldPosition < p - delta)
                 dropOld();
         }
         // A colon may have changed from parameter to slice, or back, with what lies before it.
         const bool colonFollows = slices && text[p] == properties->inputParameter();
-        if ((oldPosition == p - delta && effects == oldEffects && !colonFollows) ||
+        if ((oldPosition == p - delta && effects == oldEffects && delimiter == oldDelimiter &&
+             !colonFollows) ||
             (mayTakeBack && takesBackSetAside()))
             break;
+        if (p >= reach && !pendingAhead) {
+            const qint64 standIn = oldPosition + delta - p;
+            if (standIn > 0)
+                store_.insert(standIn, SQLParserComponent::None);
+            SQLScanCheckpoints::State tailState(properties);
+            tailState.delimiter = oldDelimiter;
+            tailState.effects = oldEffects;
+            pending_ = Pending{p, region.first + freshCount, p + standIn, std::move(tailState)};
+            suspended = true;
+            break;
+        }
         scanOne();
     }
-    // A DELIMITER line that came, went or changed changes the separator of all that follows.
-    if (p < length && delimiter != oldDelimiter) {
-        while (p < length)
-            scanOne();
-        while (store_.hasOld())
-            dropOld();
+    if (pending_ && !suspended) { // an earlier rest the scan did not reach moves with the edit
+        pending_->resume += delta;
+        pending_->tail += delta;
+        pending_->index += store_.size() - oldSize;
     }
 
     markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
@@ -515,10 +592,46 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     }
 }
 
+SQLScanCheckpoints::State SQLParser::stateBefore(qint64 index, qint64 position)
+{
+    const SQLParserParseProperties *properties = parseProperties();
+    SQLScanCheckpoints::State state(properties);
+    if (directiveCount_ == 0 && sqlModeCount_ == 0) {
+        // No separator set and no sql_mode named anywhere: a COPY in the two statements before is all
+        // that can matter.
+        state.effects = SQLScriptEffects::before(properties, store_, text_, index, position, false);
+        return state;
+    }
+    qint64 k = 0, at = 0;
+    if (const SQLScanCheckpoints::Checkpoint *point = checkpoints_.atOrBefore(position)) {
+        k = point->index;
+        at = point->position;
+        state = point->state;
+    }
+    const SQLScanner &scan = scanner();
+    const char16_t *characters = text_.contiguousFrom(at);
+    const bool directives = properties->delimiterDirectives();
+    const bool countMentions = properties->followsSqlMode();
+    for (; k < index; ++k) {
+        if (checkpoints_.wants(k))
+            checkpoints_.add(k, at, state);
+        const Entry entry = store_.at(k);
+        const QStringView component(characters + at, entry.length);
+        if (directives && followDelimiter(scan, entry.type, component, &state.delimiter))
+            ++state.directives;
+        if (countMentions && SQLScriptEffects::mayMentionSqlMode(entry.type, entry.length))
+            state.sqlModeMentions += SQLScriptEffects::mentionsSqlMode(entry.type, component);
+        state.effects.take(entry.type, component);
+        at += entry.length;
+    }
+    return state;
+}
+
 SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
                                                                                    TextRange *foundRange)
 {
     using C = SQLParserComponent;
+    parseAll(); // a block's end, and in some dialects which blank lines end one, lie anywhere after
     qint64 position = 0, index = 0;
     // Where bodies may hold blank lines, which blank lines end a block is known only by following the
     // statements from the top; elsewhere every one does, and the walk starts at the last one cached.
@@ -594,17 +707,21 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
     using C = SQLParserComponent;
     if (foundRange)
         *foundRange = {TextRange::NotFound, 0};
+    parseThrough(location);
     qint64 position = 0, index = 0;
     seekCache_.boundaryBefore(location, &position, &index);
-    const qint64 count = store_.size();
-    if (index >= count)
+    if (index >= store_.size())
         return {};
     qint64 statementStart = position;
     bool found = false;
     // The statement's components are the ones from resultFirst (at statementStart) on.
     qint64 resultFirst = index, resultCount = 0;
     const auto result = [&] { return store_.components(text_, resultFirst, resultCount, statementStart); };
-    for (; index < count; ++index) {
+    for (; index < store_.size(); ++index) {
+        // The statement is read as far as it goes, and the text scanned on only that far: the
+        // components before stay as they are.
+        if (pending_ && position >= pending_->resume)
+            parseThrough(position);
         const Entry entry = store_.at(index);
         const qint64 length = entry.length;
         const quint64 type = entry.type;
@@ -642,6 +759,7 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
 
 bool SQLParser::characterIsStartOfQueryBreak(qint64 index)
 {
+    parseThrough(index);
     Region region;
     return locate({index, 0}, false, &region) &&
            store_.at(region.first).type == SQLParserComponent::QueryBreak && region.offset == 1;
@@ -649,10 +767,19 @@ bool SQLParser::characterIsStartOfQueryBreak(qint64 index)
 
 qint64 SQLParser::lineNumberForCharacterAtIndex(qint64 index)
 {
+    parseThrough(index);
     return SQLLineNumbers(store_, text_, seekCache_).lineNumberForCharacterAtIndex(index);
 }
 
 qint64 SQLParser::characterIndexForLineNumber(qint64 lineNumber)
 {
-    return SQLLineNumbers(store_, text_, seekCache_).characterIndexForLineNumber(lineNumber);
+    // Lines are counted in the components: where the answer lies past the scanned part, the text is
+    // scanned on to it and the lines counted again.
+    for (;;) {
+        const qint64 index =
+            SQLLineNumbers(store_, text_, seekCache_).characterIndexForLineNumber(lineNumber);
+        if (!pending_ || index < pending_->resume)
+            return index;
+        parseThrough(index);
+    }
 }
