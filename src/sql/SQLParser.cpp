@@ -342,6 +342,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             takePrevious();
     }
     const qint64 start = range.location - region.offset;
+    lastEditIndex_ = region.first;
     const qint64 editEnd = range.location + insertedLength;
     rescan(region, start, range, insertedLength, old, editEnd + immediateReach_, reparsedRange,
            reparsedComponents);
@@ -366,9 +367,15 @@ void SQLParser::parseThrough(qint64 position)
 
 bool SQLParser::parseOn(qint64 characters)
 {
+    if (!pending_)
+        return false;
+    resumePending(pending_->resume + characters);
     if (pending_)
-        resumePending(pending_->resume + characters);
-    return pending_.has_value();
+        return true;
+    // The scan has moved the list's gap to the end of what it scanned; the next keystroke is expected
+    // where the last one was, and would move all the components between back.
+    store_.parkGap(std::min(lastEditIndex_, store_.size()));
+    return false;
 }
 
 // Scans the region (components from region.first on, starting at start) again, and on until the new
@@ -528,10 +535,25 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         pending_.reset();
         return tookBack = true;
     };
+    // Past reach, the rest is left pending where the scan stands, the old component it stopped inside
+    // (or the region's old text, all dropped) cut to a stand-in.
+    bool suspended = false;
+    const auto suspends = [&] {
+        if (p < reach || pendingAhead)
+            return false;
+        const qint64 standIn = oldPosition + delta - p;
+        if (standIn > 0)
+            store_.insert(standIn, SQLParserComponent::None);
+        SQLScanCheckpoints::State tailState(properties);
+        tailState.delimiter = oldDelimiter;
+        tailState.effects = oldEffects;
+        pending_ = Pending{p, region.first + freshCount, p + standIn, std::move(tailState)};
+        return suspended = true;
+    };
     passPending();
     for (qint64 k = 0; k < region.count; ++k)
         dropOld();
-    while (p < regionEnd && !(mayTakeBack && takesBackSetAside()))
+    while (p < regionEnd && !(mayTakeBack && takesBackSetAside()) && !suspends())
         scanOne();
 
     // Go on until the new components end where an old one ends in the same state: from there on the
@@ -539,10 +561,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     // start, the one character before it and the state (the separator, what SET and COPY set), and
     // the text there lies past the edit (the region always reaches beyond the edit's end, for the
     // component starting there touches it too). Quotes and comment openers that change the rest of the
-    // text make the scan run on until the old ends meet it again; past reach, the rest is left pending
-    // where the scan stands, the old component it stopped inside cut to a stand-in.
-    bool suspended = false;
-    while (!tookBack) {
+    // text make the scan run on until the old ends meet it again, or until reach.
+    while (!tookBack && !suspended) {
         if (p >= length) {
             dropRemainingOld();
             break;
@@ -560,17 +580,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
              !colonFollows) ||
             (mayTakeBack && takesBackSetAside()))
             break;
-        if (p >= reach && !pendingAhead) {
-            const qint64 standIn = oldPosition + delta - p;
-            if (standIn > 0)
-                store_.insert(standIn, SQLParserComponent::None);
-            SQLScanCheckpoints::State tailState(properties);
-            tailState.delimiter = oldDelimiter;
-            tailState.effects = oldEffects;
-            pending_ = Pending{p, region.first + freshCount, p + standIn, std::move(tailState)};
-            suspended = true;
+        if (suspends())
             break;
-        }
         scanOne();
     }
     if (pending_ && !suspended) { // an earlier rest the scan did not reach moves with the edit

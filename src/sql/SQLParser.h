@@ -164,6 +164,7 @@ private:
     SQLScanCheckpoints checkpoints_;
     std::optional<Pending> pending_;
     qint64 immediateReach_ = 32768;
+    qint64 lastEditIndex_ = 0; // where the last edit's components start
     mutable SQLParserComponentList allComponents_;
     mutable bool allComponentsMade_ = false;
 };
