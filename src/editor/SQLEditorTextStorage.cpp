@@ -2,6 +2,7 @@
 
 #include "editor/EditorLog.h"
 #include "editor/LineColourFormats.h"
+#include "editor/SQLBraceMatch.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SyntaxColours.h"
 #include "platform/NotificationCenter.h"
@@ -46,16 +47,6 @@ constexpr size_t maximumColouredRanges = 64;
 constexpr int parsePauseMilliseconds = 30;
 constexpr qint64 parseSliceMilliseconds = 4;
 constexpr qint64 parseSliceLength = 65536;
-
-bool isClosingBrace(QChar c)
-{
-    return c == u')' || c == u']' || c == u'}';
-}
-
-QString openerOf(QChar closer)
-{
-    return closer == u')' ? QStringLiteral("(") : closer == u']' ? QStringLiteral("[") : QStringLiteral("{");
-}
 } // namespace
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
@@ -555,37 +546,7 @@ SQLParserComponentList SQLEditorTextStorage::parsedComponentsBetweenQuerySeparat
 
 bool SQLEditorTextStorage::findRelatedBraceForRange(TextRange range, TextRange *into) const
 {
-    if (range.location >= length() || !isClosingBrace(text().at(range.location)))
-        return false;
-    TextRange ignored;
-    const SQLParserComponentList own = parsedComponentsInRange(range, &ignored);
-    if (own.isEmpty() || own.front()->parserComponentType() != SQLParserComponent::None)
-        return false;
-    TextRange statement;
-    const SQLParserComponentList components =
-        parsedComponentsBetweenQuerySeparatorsAroundLocation(range.location, &statement);
-    struct Opener {
-        QString brace;
-        qint64 location;
-    };
-    std::vector<Opener> stack;
-    qint64 index = statement.location;
-    for (const SQLParserComponentPtr &component : components) {
-        const QString &text = component->string();
-        if (text == u"(" || text == u"[" || text == u"{") {
-            stack.push_back({text, index});
-        } else if (text.size() == 1 && isClosingBrace(text.front())) {
-            if (stack.empty() || stack.back().brace != openerOf(text.front()))
-                return true; // unbalanced before the tested brace: no partner
-            stack.pop_back();
-        }
-        index += component->length();
-        if (index >= range.location)
-            break;
-    }
-    if (!stack.empty() && stack.back().brace == openerOf(text().at(range.location)))
-        *into = {stack.back().location, 1};
-    return true;
+    return SQLBraceMatch::find(*this, range, into);
 }
 
 void SQLEditorTextStorage::markActiveRange(TextRange range)

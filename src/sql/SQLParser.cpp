@@ -5,7 +5,9 @@
 #include "sql/SQLLineNumbers.h"
 #include "sql/SQLScanner.h"
 #include "sql/SQLScriptEffects.h"
+#include "sql/SQLStatementBounds.h"
 #include "sql/SQLStatementEnds.h"
+#include "sql/SQLWholeScan.h"
 #include "sql/SqlLog.h"
 
 #include <algorithm>
@@ -18,20 +20,6 @@ using Entry = SQLParserComponentStore::Entry;
 // Statement boundaries are looked up several times per keystroke (the reparse, the colouring, the
 // completion), each walk from the nearest entry before the caret: closer entries keep those walks short.
 constexpr qint64 BoundaryEntrySpacing = 128;
-
-const char16_t *utf16(const QString &string)
-{
-    return reinterpret_cast<const char16_t *>(string.utf16());
-}
-
-// A DELIMITER line sets the separator for what follows it. True for such a line.
-bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter)
-{
-    if (type != SQLParserComponent::QuerySeparator || !scan.isDelimiterDirective(text))
-        return false;
-    *delimiter = scan.delimiterSetBy(text);
-    return true;
-}
 
 } // namespace
 
@@ -53,59 +41,10 @@ void SQLParser::setParseProperties(std::optional<SQLParserParseProperties> prope
     scanning_.forgetScanner();
 }
 
-SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into,
-                                          SQLScanCheckpoints *checkpoints) const
-{
-    // Real SQL averages two to five characters a component.
-    into->clear(string.length() / 2 + 16);
-    const SQLScanner &scan = scanner();
-    const char16_t *text = utf16(string);
-    const qint64 length = string.length();
-    const SQLParserParseProperties *properties = parseProperties();
-    const bool directives = properties && properties->delimiterDirectives();
-    QString delimiter;
-    SQLScriptEffects effects(properties);
-    // Separator characters get their final type while the statements are followed, in the same pass.
-    std::optional<SQLStatementEnds> ends;
-    if (SQLStatementEnds::needed(properties))
-        ends.emplace(*properties);
-    const bool countMentions = properties && properties->followsSqlMode();
-    ScanTally tally;
-    // What the statements so far set for the scan, renewed only when they may have changed it.
-    SQLScanner::Context context;
-    const bool keepsCheckpoints = checkpoints && (directives || SQLScriptEffects::needed(properties));
-    for (qint64 p = 0, index = 0; p < length; ++index) {
-        if (keepsCheckpoints && checkpoints->wants(index)) {
-            SQLScanCheckpoints::State state(properties);
-            state.delimiter = delimiter;
-            state.effects = effects;
-            state.directives = tally.directives;
-            state.sqlModeMentions = tally.sqlModeMentions;
-            checkpoints->add(index, p, std::move(state));
-        }
-        const SQLScanner::Token token = scan.next(text, length, p, context);
-        const QStringView component(text + p, token.end - p);
-        const quint64 type = ends ? ends->take(token.type, component) : token.type;
-        into->append(token.end - p, type);
-        if (directives && followDelimiter(scan, type, component, &delimiter)) {
-            ++tally.directives;
-            context.delimiter = delimiter;
-        }
-        if (effects.take(type, component)) {
-            context.backslashEscapes = effects.backslashEscapes();
-            context.copyData = effects.copyDataNext();
-        }
-        if (countMentions && SQLScriptEffects::mayMentionSqlMode(type, component.size()))
-            tally.sqlModeMentions += SQLScriptEffects::mentionsSqlMode(type, component);
-        p = token.end;
-    }
-    return tally;
-}
-
 SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &string) const
 {
     SQLParserComponentStore store;
-    scanWhole(string, &store);
+    SQLWholeScan::scan(scanner(), parseProperties(), string, &store);
     SQLTextBuffer text;
     text.assign(string);
     return store.components(text, 0, store.size(), 0);
@@ -285,7 +224,8 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
 {
     checkpoints_.clear();
     pending_.reset();
-    const ScanTally tally = scanWhole(text_.string(), &store_, &checkpoints_);
+    const SQLWholeScan::Tally tally =
+        SQLWholeScan::scan(scanner(), parseProperties(), text_.string(), &store_, &checkpoints_);
     directiveCount_ = tally.directives;
     sqlModeCount_ = tally.sqlModeMentions;
     seekCache_.reset();
@@ -399,7 +339,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         store_.forgetSetAside();
 
     // What the statements before the region set for the scan, and what they count.
-    const SQLScanCheckpoints::State before = stateBefore(region.first, start);
+    const SQLScanCheckpoints::State before = checkpoints_.stateBefore(
+        store_, text_, scanner(), properties, region.first, start, directiveCount_ > 0 || sqlModeCount_ > 0);
     checkpoints_.forgetFrom(start);
     const SQLScanner &scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
@@ -603,106 +544,16 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     }
 }
 
-SQLScanCheckpoints::State SQLParser::stateBefore(qint64 index, qint64 position)
-{
-    const SQLParserParseProperties *properties = parseProperties();
-    SQLScanCheckpoints::State state(properties);
-    if (directiveCount_ == 0 && sqlModeCount_ == 0) {
-        // No separator set and no sql_mode named anywhere: a COPY in the two statements before is all
-        // that can matter.
-        state.effects = SQLScriptEffects::before(properties, store_, text_, index, position, false);
-        return state;
-    }
-    qint64 k = 0, at = 0;
-    if (const SQLScanCheckpoints::Checkpoint *point = checkpoints_.atOrBefore(position)) {
-        k = point->index;
-        at = point->position;
-        state = point->state;
-    }
-    const SQLScanner &scan = scanner();
-    const char16_t *characters = text_.contiguousFrom(at);
-    const bool directives = properties->delimiterDirectives();
-    const bool countMentions = properties->followsSqlMode();
-    for (; k < index; ++k) {
-        if (checkpoints_.wants(k))
-            checkpoints_.add(k, at, state);
-        const Entry entry = store_.at(k);
-        const QStringView component(characters + at, entry.length);
-        if (directives && followDelimiter(scan, entry.type, component, &state.delimiter))
-            ++state.directives;
-        if (countMentions && SQLScriptEffects::mayMentionSqlMode(entry.type, entry.length))
-            state.sqlModeMentions += SQLScriptEffects::mentionsSqlMode(entry.type, component);
-        state.effects.take(entry.type, component);
-        at += entry.length;
-    }
-    return state;
-}
-
 SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
                                                                                    TextRange *foundRange)
 {
-    using C = SQLParserComponent;
     parseAll(); // a block's end, and in some dialects which blank lines end one, lie anywhere after
-    qint64 position = 0, index = 0;
     // Where bodies may hold blank lines, which blank lines end a block is known only by following the
-    // statements from the top; elsewhere every one does, and the walk starts at the last one cached.
+    // statements from the top.
     std::optional<SQLBlockBreaks> breaks;
-    const char16_t *characters = nullptr;
-    if (SQLBlockBreaks::needed(parseProperties(), directiveCount_ > 0)) {
+    if (SQLBlockBreaks::needed(parseProperties(), directiveCount_ > 0))
         breaks.emplace(*parseProperties(), scanner());
-        characters = text_.contiguousFrom(0);
-    } else {
-        index = std::max<qint64>(
-            0, seekCache_.maximumComponentIndexBeforeStringIndex(location, C::QueryBreak, &position));
-    }
-    const qint64 count = store_.size();
-    if (index >= count)
-        return {};
-    qint64 blockStart = position, blockEnd = position;
-    bool entered = false;
-    // The block's components are the ones from resultFirst (at resultStart) on.
-    qint64 resultFirst = 0, resultCount = 0, resultStart = 0;
-    for (; index < count; ++index) {
-        const Entry entry = store_.at(index);
-        const qint64 length = entry.length;
-        const quint64 type = entry.type;
-        const bool holdsLocation = position <= location && location < position + length;
-        if (breaks && type != C::QueryBreak)
-            breaks->take(type, QStringView(characters + position, length));
-        if (type == C::QueryBreak && (!breaks || breaks->breakEndsBlock())) {
-            if (entered)
-                break;
-            resultCount = 0;
-            blockStart = position + length;
-            if (holdsLocation) {
-                if (foundRange)
-                    *foundRange = {position, length};
-                return {};
-            }
-        } else if (type == C::Newline && !entered && position == location) {
-            return {};
-        } else if (type == C::Newline && !entered && resultCount == 0) {
-            blockStart = position + length;
-        } else {
-            if (resultCount++ == 0) {
-                resultFirst = index;
-                resultStart = position;
-            }
-            blockEnd = position + length;
-            entered = entered || holdsLocation;
-        }
-        position += length;
-    }
-    if (!entered)
-        return {};
-    const Entry last = store_.at(resultFirst + resultCount - 1);
-    if (last.type == C::Newline) {
-        blockEnd -= last.length;
-        --resultCount;
-    }
-    if (foundRange)
-        *foundRange = {blockStart, blockEnd - blockStart};
-    return store_.components(text_, resultFirst, resultCount, resultStart);
+    return SQLStatementBounds(store_, text_, seekCache_).betweenQueryBreaks(location, breaks, foundRange);
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location,
@@ -715,57 +566,14 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
                                                                                        qint64 maximum,
                                                                                        TextRange *foundRange)
 {
-    using C = SQLParserComponent;
-    if (foundRange)
-        *foundRange = {TextRange::NotFound, 0};
     parseThrough(location);
-    qint64 position = 0, index = 0;
-    seekCache_.boundaryBefore(location, &position, &index);
-    if (index >= store_.size())
-        return {};
-    qint64 statementStart = position;
-    bool found = false;
-    // The statement's components are the ones from resultFirst (at statementStart) on.
-    qint64 resultFirst = index, resultCount = 0;
-    const auto result = [&] { return store_.components(text_, resultFirst, resultCount, statementStart); };
-    for (; index < store_.size(); ++index) {
-        // The statement is read as far as it goes, and the text scanned on only that far: the
-        // components before stay as they are.
-        if (pending_ && position >= pending_->resume)
-            parseThrough(position);
-        const Entry entry = store_.at(index);
-        const qint64 length = entry.length;
-        const quint64 type = entry.type;
-        if (type == C::QuerySeparator || type == C::QueryBreak) {
-            if (found) {
-                TextRange range{statementStart, position - statementStart};
-                if (type == C::QuerySeparator) {
-                    ++resultCount;
-                    range.length += length;
-                }
-                if (foundRange)
-                    *foundRange = range;
-                return result();
-            }
-            resultFirst = index + 1;
-            resultCount = 0;
-            statementStart = position + length;
-        } else {
-            ++resultCount;
-            found = found || (position <= location && location <= position + length);
-            if (maximum >= 0 && found && resultCount > maximum) {
-                if (foundRange)
-                    *foundRange = {statementStart, position - statementStart};
-                return result();
-            }
-        }
-        position += length;
-    }
-    if (!found)
-        return {};
-    if (foundRange)
-        *foundRange = {statementStart, position - statementStart};
-    return result();
+    // The statement is read as far as it goes, and the text scanned on only that far.
+    const auto scanThrough = [this](qint64 position) {
+        parseThrough(position);
+        return parsedThrough();
+    };
+    return SQLStatementBounds(store_, text_, seekCache_)
+        .betweenSeparators(location, maximum, foundRange, parsedThrough(), scanThrough);
 }
 
 bool SQLParser::characterIsStartOfQueryBreak(qint64 index)

@@ -121,15 +121,6 @@ private:
 
     const SQLScanner &scanner() const { return scanning_.scanner(parseProperties()); }
     bool locate(TextRange range, bool allowPreExtending, Region *region);
-    // What a scan of a whole text counts on the way, for later edits.
-    struct ScanTally {
-        qint64 directives = 0;      // DELIMITER lines
-        qint64 sqlModeMentions = 0; // components that may name the sql_mode
-    };
-    // Separator characters get their final type in the same pass. Checkpoints, when given, are offered
-    // the states on the way.
-    ScanTally scanWhole(const QString &text, SQLParserComponentStore *into,
-                        SQLScanCheckpoints *checkpoints = nullptr) const;
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     // Where a reparse stopped short of the end: from resume (where component index starts) on, the
     // list still holds what an earlier scan made, and the scan goes on there in the state the
@@ -146,8 +137,6 @@ private:
     void resumePending(qint64 reach);
     void rescan(Region region, qint64 start, TextRange range, qint64 insertedLength, const SQLEditedText &old,
                 qint64 reach, TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
-    // The state before component index (at position), followed from the nearest checkpoint.
-    SQLScanCheckpoints::State stateBefore(qint64 index, qint64 position);
     void resetComponents();
     void markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
                            qint64 through, qint64 position) const;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class SQLScanner;
+
 #include <vector>
 
 // What the scan carries from statement to statement (the separator a DELIMITER line set, what SET
@@ -29,6 +31,13 @@ public:
     // Components between checkpoints: a walk from the nearest one follows at most this many.
     static constexpr qint64 Spacing = 4096;
 
+    // A DELIMITER line sets the separator for what follows it. True for such a line.
+    static bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter);
+    // The state before component index (at position), followed from the nearest checkpoint (leaving new
+    // ones on the way); with nothing counted in the whole list, from the two statements before.
+    State stateBefore(const SQLParserComponentStore &store, const SQLTextBuffer &text, const SQLScanner &scan,
+                      const SQLParserParseProperties *properties, qint64 index, qint64 position,
+                      bool counted);
     // The last checkpoint at or before the position, or null.
     const Checkpoint *atOrBefore(qint64 position) const;
     // Whether the component at index lies far enough past the last checkpoint for one before it. Walks
