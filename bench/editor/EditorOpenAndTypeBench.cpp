@@ -9,6 +9,9 @@
 // other work on the machine weighs on all of them alike. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise.
 //
+// With --dialects it prints only the table per dialect: a quote typed in the middle against the regex
+// highlighter, and ordinary keys against the plain editor, in each dialect the SQL editor knows.
+//
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load.
 #include "../support/EditorBenchApplication.h"
@@ -214,6 +217,74 @@ void printOpener(const char *what, const std::vector<std::vector<Opener>> &round
                 settledRange.low, settledRange.high, *std::max_element(stalls.begin(), stalls.end()),
                 xPlain <= keystrokeGoal ? "met" : "NOT met");
 }
+double percentile90(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[std::min(samples.size() - 1, samples.size() * 9 / 10)];
+}
+
+constexpr int dialectRounds = 5;
+
+// Per dialect: the quotes typed in the middle against the regex highlighter (the worse of typing and
+// deleting, as ratios of the same round's keystrokes), and ordinary keys at all places against the plain
+// editor (median and 90th percentile of each round). Median and range of the rounds.
+void printDialects(TypingEditors &typing, const QString &script)
+{
+    std::vector<Editor> &editors = typing.editors();
+    const struct {
+        const char *name;
+        const char *connectionType;
+    } dialects[] = {
+        {"default", ""}, {"PostgreSQL", "PostgreSQL"}, {"MariaDB", "MySQL"}, {"SQLite", "SQLite"}};
+    std::printf(
+        "\n| dialect | quote \" ms (range) | x regex (range) | quote ' ms (range) | x regex (range) | "
+        "keystroke x plain, median (range) | keystroke x plain, p90 (range) | goal x%.1f / x%.1f p90 "
+        "|\n|---|---|---|---|---|---|---|---|\n",
+        keystrokeGoal, 2 * keystrokeGoal);
+    for (const auto &dialect : dialects) {
+        const QString text = std::strcmp(dialect.name, "MariaDB") == 0 ? mariaDbScript(script) : script;
+        typing.setColouredDialect(QString::fromLatin1(dialect.connectionType));
+        for (Editor &editor : editors) {
+            editor.load(text);
+            while (editor.busy())
+                QCoreApplication::processEvents();
+        }
+        settle();
+        const std::vector<Place> places = typingPlaces(text);
+        std::vector<double> quoteMs[2], quoteRatios[2];
+        const QString quotes[] = {QStringLiteral("\""), QStringLiteral("'")};
+        for (int q = 0; q < 2; ++q) {
+            const std::vector<std::vector<Opener>> rounds =
+                timeOpeners(editors, places[0].position, quotes[q]);
+            for (size_t k = 0; k < rounds[0].size(); ++k) {
+                quoteMs[q].push_back(rounds[0][k].keystroke);
+                quoteRatios[q].push_back(rounds[0][k].keystroke / rounds[2][k].keystroke);
+            }
+        }
+        std::vector<double> medians, p90s;
+        for (int round = 0; round < dialectRounds; ++round) {
+            std::vector<double> ours, plain;
+            for (const Place &place : places) {
+                std::vector<std::vector<double>> times =
+                    typeAndDelete(editors, place.position, Repaint::Asked);
+                ours.insert(ours.end(), times[0].begin() + 1, times[0].end());
+                plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
+            }
+            medians.push_back(pairedRatio(ours, plain));
+            p90s.push_back(percentile90(ours) / percentile90(plain));
+        }
+        const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), sq = range(quoteMs[1]),
+                    sr = range(quoteRatios[1]), km = range(medians), kp = range(p90s);
+        const bool met = dr.median <= keystrokeGoal && sr.median <= keystrokeGoal &&
+                         km.median <= keystrokeGoal && kp.median <= 2 * keystrokeGoal;
+        std::printf("| %s | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.2f "
+                    "(%.2f-%.2f) | %.2f (%.2f-%.2f) | %s |\n",
+                    dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, sq.median, sq.low,
+                    sq.high, sr.median, sr.low, sr.high, km.median, km.low, km.high, kp.median, kp.low,
+                    kp.high, met ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -229,6 +300,13 @@ int main(int argc, char **argv)
 
     TypingEditors typing;
     std::vector<Editor> &editors = typing.editors();
+    // With --dialects only the table per dialect.
+    const bool dialectsOnly = argc > 1 && std::strcmp(argv[1], "--dialects") == 0;
+    if (dialectsOnly) {
+        printDialects(typing, script);
+        std::printf("\n%s\n", qPrintable(machineLoad()));
+        return 0;
+    }
     {
         // The process's first large allocations pay for memory it has not touched yet; one opening
         // nobody measures takes that, so that every editor's cold run is its own first opening.
@@ -302,6 +380,7 @@ int main(int argc, char **argv)
         for (const auto &opener : openers)
             printOpener(opener.name, timeOpeners(editors, places[0].position, opener.text));
     }
+    printDialects(typing, script);
     std::printf("\n%s\n", qPrintable(machineLoad()));
     return 0;
 }

@@ -95,6 +95,40 @@ TypingEditors::TypingEditors() : highlighter_(std::make_unique<RegexHighlighter>
 
 TypingEditors::~TypingEditors() = default;
 
+void TypingEditors::setColouredDialect(const QString &connectionType)
+{
+    coloured_.textStorage()->setDialectForConnectionType(connectionType);
+    settle();
+}
+
+QString mariaDbScript(const QString &script)
+{
+    static const QString block = QStringLiteral(
+        "DELIMITER //\n"
+        "CREATE PROCEDURE archive_%1(IN since DATE)\nBEGIN\n"
+        "  INSERT INTO archive SELECT * FROM orders WHERE placed < since AND note <> 'it\\'s; done';\n"
+        "  DELETE FROM orders WHERE placed < since;\nEND //\n"
+        "DELIMITER ;\n\n"
+        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
+        "INSERT INTO paths VALUES (%1, 'C:\\temp\\');\n"
+        "SET sql_mode = '';\n\n");
+    const QString anchor = QStringLiteral("\n/* Monthly revenue");
+    QString result;
+    result.reserve(script.size() + script.size() / 8);
+    qint64 from = 0;
+    for (int k = 0;; ++k) {
+        const qint64 at = script.indexOf(anchor, from);
+        if (at < 0)
+            break;
+        result += QStringView(script).mid(from, at + 1 - from);
+        if (k % 20 == 0)
+            result += block.arg(k);
+        from = at + 1;
+    }
+    result += QStringView(script).mid(from);
+    return result;
+}
+
 namespace
 {
 // Each place: the first occurrence of a text after the middle of the script, and how far into it.

@@ -36,6 +36,8 @@ public:
     ~TypingEditors();
 
     std::vector<Editor> &editors() { return editors_; }
+    // The coloured editor's dialect, as a connection of that database type sets it ("" for the default).
+    void setColouredDialect(const QString &connectionType);
 
 private:
     SQLTextView coloured_;
@@ -52,6 +54,9 @@ struct Place {
 };
 // In a word, at a line end, inside a block comment and inside a string.
 std::vector<Place> typingPlaces(const QString &script);
+// The script as a MariaDB user writes it: procedures between DELIMITER lines, SET sql_mode switching
+// backslash escaping off and on again, and escaped quotes, spread through the text.
+QString mariaDbScript(const QString &script);
 // Their names, in the same order.
 std::vector<const char *> typingPlaceNames();
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditorLog.h"
 #include "editor/LineColourFormats.h"
+#include "editor/SQLBraceMatch.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SyntaxColours.h"
 #include "platform/NotificationCenter.h"
@@ -10,6 +11,7 @@
 #include "sql/SQLParser.h"
 #include "sql/SQLParserParseProperties.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextDocumentLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -40,16 +42,11 @@ constexpr qint64 immediateColouringLength = 1000;
 constexpr qint64 recolouringStepLength = 8000;
 // Coloured stretches remembered apart; a view adds one per place it has shown.
 constexpr size_t maximumColouredRanges = 64;
-
-bool isClosingBrace(QChar c)
-{
-    return c == u')' || c == u']' || c == u'}';
-}
-
-QString openerOf(QChar closer)
-{
-    return closer == u')' ? QStringLiteral("(") : closer == u']' ? QStringLiteral("[") : QStringLiteral("{");
-}
+// The text an edit leaves unscanned waits until typing pauses this long, then is scanned in slices
+// short enough not to hold up a key typed meanwhile.
+constexpr int parsePauseMilliseconds = 30;
+constexpr qint64 parseSliceMilliseconds = 4;
+constexpr qint64 parseSliceLength = 65536;
 } // namespace
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
@@ -60,6 +57,9 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     recolourTimer_->setSingleShot(true);
     recolourTimer_->setInterval(0);
     connect(recolourTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::recolourNextStep);
+    parseTimer_ = new QTimer(this);
+    parseTimer_->setSingleShot(true);
+    connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     connect(this, &QTextDocument::contentsChange, this, &SQLEditorTextStorage::contentsDidChange);
     preferenceObserver_ = NotificationCenter::defaultCenter().addObserver(
@@ -242,7 +242,22 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
         colouredRanges_.clear();
         pendingRanges_.clear();
     }
+    if (parser_->parsePending()) {
+        // What follows the scanned stretch may change as the rest is scanned: its colours are stale too.
+        reparsed.length = length() - reparsed.location;
+        parseTimer_->start(parsePauseMilliseconds);
+    }
     recolourReparsedLines(reparsed);
+}
+
+void SQLEditorTextStorage::parseNextSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (parser_->parseOn(parseSliceLength) && clock.elapsed() < parseSliceMilliseconds) {
+    }
+    if (parser_->parsePending())
+        parseTimer_->start(0);
 }
 
 // Layout formats do not move with the text inside a block, so the whole lines of the reparsed stretch
@@ -531,37 +546,7 @@ SQLParserComponentList SQLEditorTextStorage::parsedComponentsBetweenQuerySeparat
 
 bool SQLEditorTextStorage::findRelatedBraceForRange(TextRange range, TextRange *into) const
 {
-    if (range.location >= length() || !isClosingBrace(text().at(range.location)))
-        return false;
-    TextRange ignored;
-    const SQLParserComponentList own = parsedComponentsInRange(range, &ignored);
-    if (own.isEmpty() || own.front()->parserComponentType() != SQLParserComponent::None)
-        return false;
-    TextRange statement;
-    const SQLParserComponentList components =
-        parsedComponentsBetweenQuerySeparatorsAroundLocation(range.location, &statement);
-    struct Opener {
-        QString brace;
-        qint64 location;
-    };
-    std::vector<Opener> stack;
-    qint64 index = statement.location;
-    for (const SQLParserComponentPtr &component : components) {
-        const QString &text = component->string();
-        if (text == u"(" || text == u"[" || text == u"{") {
-            stack.push_back({text, index});
-        } else if (text.size() == 1 && isClosingBrace(text.front())) {
-            if (stack.empty() || stack.back().brace != openerOf(text.front()))
-                return true; // unbalanced before the tested brace: no partner
-            stack.pop_back();
-        }
-        index += component->length();
-        if (index >= range.location)
-            break;
-    }
-    if (!stack.empty() && stack.back().brace == openerOf(text().at(range.location)))
-        *into = {stack.back().location, 1};
-    return true;
+    return SQLBraceMatch::find(*this, range, into);
 }
 
 void SQLEditorTextStorage::markActiveRange(TextRange range)

@@ -20,13 +20,15 @@
 class QTimer;
 
 // The text model behind every SQL text view. Each character edit goes to the incremental parser, which
-// re-tokenises the touched stretch; that stretch is coloured at once, the rest of the text when a view
-// is about to show it. A reparse too long to colour at once (a quote that turns the rest of a long
-// script into a literal) colours its start at once and the rest of what was coloured before in small
-// steps while the editor is idle; a view colours what it shows before it paints. Colours and the two marks
-// (statement parameters, blank-line gaps between statements) live in the blocks' layout formats and states,
-// never in the text's own formats, so they are neither undone nor saved; its colours part picks each
-// component's colour. It answers the editor's questions about the text in terms of parser components.
+// re-tokenises the touched stretch (an edit that changes the rest of a long text, only a screenful past
+// it: the rest is scanned once typing pauses, or as far as a question or a view reaches first); that
+// stretch is coloured at once, the rest of the text when a view is about to show it. A reparse too long to
+// colour at once (a quote that turns the rest of a long script into a literal) colours its start at once and
+// the rest of what was coloured before in small steps while the editor is idle; a view colours what it shows
+// before it paints. Colours and the two marks (statement parameters, blank-line gaps between statements) live
+// in the blocks' layout formats and states, never in the text's own formats, so they are neither undone nor
+// saved; its colours part picks each component's colour. It answers the editor's questions about the text in
+// terms of parser components.
 class SQLEditorTextStorage : public QTextDocument
 {
     Q_OBJECT
@@ -84,8 +86,9 @@ public:
     void redrawSyntaxInRange(TextRange range, const SQLParserComponentList &components, qint64 startInFirst);
     // The coloured stretch that holds the last one coloured ({0, 0} when none is).
     TextRange syntaxColouredRange() const;
-    // Whether stretches coloured before an edit are still to be coloured again in the background.
-    bool recolouringPending() const { return !pendingRanges_.isEmpty(); }
+    // Whether stretches coloured before an edit are still to be coloured again, or the text after an edit
+    // still to be scanned, in the background.
+    bool recolouringPending() const { return !pendingRanges_.isEmpty() || parser_->parsePending(); }
 
     qint64 lineCount() const { return blockCount(); }
     qint64 lineNumberForCharacterAtIndex(qint64 index) const;
@@ -154,6 +157,7 @@ private:
     void performFullSyntaxReparse();
     void recolourReparsedLines(TextRange reparsed);
     void recolourNextStep();
+    void parseNextSlice();
     TextRange wholeLines(TextRange range) const;
     void colourRange(TextRange range);
     qint64 applyColours(TextRange range, const std::vector<SQLParser::ComponentSpan> &components);
@@ -174,6 +178,7 @@ private:
     TextRangeSet pendingRanges_;  // coloured before an edit changed their colours, not yet again
     qint64 lastColoured_ = -1;
     QTimer *recolourTimer_ = nullptr;
+    QTimer *parseTimer_ = nullptr;
     TextRange lastMarkedActiveRange_;
     std::optional<TextRange> lastMarkedErrorRange_;
     quint64 preferenceObserver_ = 0;

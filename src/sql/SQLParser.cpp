@@ -5,7 +5,9 @@
 #include "sql/SQLLineNumbers.h"
 #include "sql/SQLScanner.h"
 #include "sql/SQLScriptEffects.h"
+#include "sql/SQLStatementBounds.h"
 #include "sql/SQLStatementEnds.h"
+#include "sql/SQLWholeScan.h"
 #include "sql/SqlLog.h"
 
 #include <algorithm>
@@ -18,37 +20,6 @@ using Entry = SQLParserComponentStore::Entry;
 // Statement boundaries are looked up several times per keystroke (the reparse, the colouring, the
 // completion), each walk from the nearest entry before the caret: closer entries keep those walks short.
 constexpr qint64 BoundaryEntrySpacing = 128;
-
-const char16_t *utf16(const QString &string)
-{
-    return reinterpret_cast<const char16_t *>(string.utf16());
-}
-
-// A DELIMITER line sets the separator for what follows it. True for such a line.
-bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter)
-{
-    if (type != SQLParserComponent::QuerySeparator || !scan.isDelimiterDirective(text))
-        return false;
-    *delimiter = scan.delimiterSetBy(text);
-    return true;
-}
-
-// The separator in force where component index starts (at position of the old text): the one the
-// last DELIMITER line before it set.
-QString delimiterBefore(const SQLScanner &scan, const SQLParserComponentStore &store, qint64 index,
-                        qint64 position, const SQLEditedText &old)
-{
-    for (qint64 k = index - 1; k >= 0; --k) {
-        const Entry entry = store.at(k);
-        position -= entry.length;
-        if (entry.type != SQLParserComponent::QuerySeparator)
-            continue;
-        const QString text = old.mid(position, entry.length);
-        if (scan.isDelimiterDirective(text))
-            return scan.delimiterSetBy(text);
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -70,56 +41,18 @@ void SQLParser::setParseProperties(std::optional<SQLParserParseProperties> prope
     scanning_.forgetScanner();
 }
 
-SQLParser::ScanTally SQLParser::scanWhole(const QString &string, SQLParserComponentStore *into) const
-{
-    // Real SQL averages two to five characters a component.
-    into->clear(string.length() / 2 + 16);
-    const SQLScanner &scan = scanner();
-    const char16_t *text = utf16(string);
-    const qint64 length = string.length();
-    const SQLParserParseProperties *properties = parseProperties();
-    const bool directives = properties && properties->delimiterDirectives();
-    QString delimiter;
-    SQLScriptEffects effects(properties);
-    // Separator characters get their final type while the statements are followed, in the same pass.
-    std::optional<SQLStatementEnds> ends;
-    if (SQLStatementEnds::needed(properties))
-        ends.emplace(*properties);
-    const bool countMentions = properties && properties->followsSqlMode();
-    ScanTally tally;
-    // What the statements so far set for the scan, renewed only when they may have changed it.
-    SQLScanner::Context context;
-    for (qint64 p = 0; p < length;) {
-        const SQLScanner::Token token = scan.next(text, length, p, context);
-        const QStringView component(text + p, token.end - p);
-        const quint64 type = ends ? ends->take(token.type, component) : token.type;
-        into->append(token.end - p, type);
-        if (directives && followDelimiter(scan, type, component, &delimiter)) {
-            ++tally.directives;
-            context.delimiter = delimiter;
-        }
-        if (effects.take(type, component)) {
-            context.backslashEscapes = effects.backslashEscapes();
-            context.copyData = effects.copyDataNext();
-        }
-        if (countMentions && SQLScriptEffects::mayMentionSqlMode(type, component.size()))
-            tally.sqlModeMentions += SQLScriptEffects::mentionsSqlMode(type, component);
-        p = token.end;
-    }
-    return tally;
-}
-
 SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &string) const
 {
     SQLParserComponentStore store;
-    scanWhole(string, &store);
+    SQLWholeScan::scan(scanner(), parseProperties(), string, &store);
     SQLTextBuffer text;
     text.assign(string);
     return store.components(text, 0, store.size(), 0);
 }
 
-const SQLParserComponentList &SQLParser::allParsedComponents() const
+const SQLParserComponentList &SQLParser::allParsedComponents()
 {
+    parseAll();
     if (!allComponentsMade_) {
         allComponents_ = store_.components(text_, 0, store_.size(), 0);
         allComponentsMade_ = true;
@@ -131,7 +64,8 @@ void SQLParser::markStatementEnds(SQLParserComponentStore &store, const SQLTextB
                                   qint64 through, qint64 position) const
 {
     if (SQLStatementEnds::needed(parseProperties()))
-        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position);
+        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position,
+                               pending_ ? pending_->resume : buffer.length());
 }
 
 void SQLParser::resetComponents()
@@ -140,6 +74,8 @@ void SQLParser::resetComponents()
     store_.append(0, SQLParserComponent::None);
     text_.assign(QString());
     seekCache_.reset();
+    checkpoints_.clear();
+    pending_.reset();
     directiveCount_ = 0;
     sqlModeCount_ = 0;
     allComponents_.clear();
@@ -207,6 +143,7 @@ SQLParserComponentList SQLParser::parsedComponentsInRange(TextRange range, qint6
 {
     if (componentIndex)
         *componentIndex = 0;
+    parseThrough(range.end());
     Region region;
     if (!locate(range, allowPreExtending, &region))
         return {};
@@ -220,6 +157,7 @@ SQLParserComponentList SQLParser::parsedComponentsInRange(TextRange range, qint6
 std::vector<SQLParser::ComponentSpan> SQLParser::componentSpansInRange(TextRange range)
 {
     std::vector<ComponentSpan> spans;
+    parseThrough(range.end());
     Region region;
     if (!locate(range, true, &region))
         return spans;
@@ -252,6 +190,7 @@ void SQLParser::updateSourceRange(TextRange range, qint64 changeInLength, const 
         parseWhole(reparsedRange, reparsedComponents);
         return;
     }
+    parseThrough(range.end()); // the list is edited only where it is right
     const QString removed = text_.mid(range.location, range.length);
     text_.assign(text);
     reparse(range, inserted.length(), removed, reparsedRange, reparsedComponents);
@@ -274,6 +213,7 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
     }
     // The new text may be this parser's own, which the edit moves: it holds a reference of its own.
     const QString inserted = newString;
+    parseThrough(range.end()); // the list is edited only where it is right
     const QString removed = text_.mid(range.location, range.length);
     text_.replace(range, inserted);
     reparse(range, inserted.length(), removed, reparsedRange, reparsedComponents);
@@ -282,7 +222,10 @@ bool SQLParser::replaceSourceRange(TextRange range, const QString &newString, Te
 
 void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
-    const ScanTally tally = scanWhole(text_.string(), &store_);
+    checkpoints_.clear();
+    pending_.reset();
+    const SQLWholeScan::Tally tally =
+        SQLWholeScan::scan(scanner(), parseProperties(), text_.string(), &store_, &checkpoints_);
     directiveCount_ = tally.directives;
     sqlModeCount_ = tally.sqlModeMentions;
     seekCache_.reset();
@@ -295,7 +238,8 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
 }
 
 // The text already holds the edit (range of the old text replaced by insertedLength characters; the
-// removed ones given); the list does not yet.
+// removed ones given); the list does not yet. An edit that lies at or past a pending rest is taken only
+// once the rest is scanned up to it (see replaceSourceRange).
 void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &removed,
                         TextRange *reparsedRange, SQLParserComponentList *reparsedComponents)
 {
@@ -311,6 +255,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         // Nothing to anchor on (an empty list, or one that no longer fits): the whole list is
         // the region.
         region = {0, store_.size(), range.location};
+        pending_.reset();
     }
     const SQLParserParseProperties *properties = parseProperties();
     const auto takePrevious = [&] {
@@ -337,24 +282,72 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             takePrevious();
     }
     const qint64 start = range.location - region.offset;
+    lastEditIndex_ = region.first;
+    const qint64 editEnd = range.location + insertedLength;
+    rescan(region, start, range, insertedLength, old, editEnd + immediateReach_, reparsedRange,
+           reparsedComponents);
+}
+
+void SQLParser::resumePending(qint64 reach)
+{
+    const Pending pending = *pending_;
+    const Region region{pending.index, pending.tail > pending.resume ? 1 : 0, 0};
+    const QString nothing;
+    const SQLEditedText unchanged(text_, {pending.resume, 0}, 0, nothing);
+    rescan(region, pending.resume, {pending.resume, 0}, 0, unchanged, reach, nullptr, nullptr);
+}
+
+void SQLParser::parseThrough(qint64 position)
+{
+    // Slices no shorter than this keep the walks to the pending rest few.
+    constexpr qint64 minimumSlice = 65536;
+    while (pending_ && pending_->resume <= position)
+        resumePending(std::max(position + 1, pending_->resume + minimumSlice));
+}
+
+bool SQLParser::parseOn(qint64 characters)
+{
+    if (!pending_)
+        return false;
+    resumePending(pending_->resume + characters);
+    if (pending_)
+        return true;
+    // The scan has moved the list's gap to the end of what it scanned; the next keystroke is expected
+    // where the last one was, and would move all the components between back.
+    store_.parkGap(std::min(lastEditIndex_, store_.size()));
+    return false;
+}
+
+// Scans the region (components from region.first on, starting at start) again, and on until the new
+// components meet old ones in the same state, or the scan passes reach: then the rest is left pending.
+void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 insertedLength,
+                       const SQLEditedText &old, qint64 reach, TextRange *reparsedRange,
+                       SQLParserComponentList *reparsedComponents)
+{
+    const SQLParserParseProperties *properties = parseProperties();
+    const bool slices = properties && properties->arraySlices();
     qint64 regionOldLength = 0;
     for (qint64 k = region.first; k < region.first + region.count; ++k)
         regionOldLength += store_.at(k).length;
     const qint64 delta = insertedLength - range.length;
     const qint64 regionEnd = start + regionOldLength + delta;
+    const qint64 oldSize = store_.size();
     // Components set aside earlier stay good while the text they were made from is unchanged.
     if (store_.setAsideCount() > 0 && range.end() <= setAsideAt_)
         setAsideAt_ += delta;
     else
         store_.forgetSetAside();
 
+    // What the statements before the region set for the scan, and what they count.
+    const SQLScanCheckpoints::State before = checkpoints_.stateBefore(
+        store_, text_, scanner(), properties, region.first, start, directiveCount_ > 0 || sqlModeCount_ > 0);
+    checkpoints_.forgetFrom(start);
     const SQLScanner &scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
     const qint64 length = text_.length();
     const bool directives = properties && properties->delimiterDirectives();
     qint64 p = start;
-    QString delimiter =
-        directiveCount_ > 0 ? delimiterBefore(scan, store_, region.first, start, old) : QString();
+    QString delimiter = before.delimiter;
 
     // The new components go into the store in place of the old ones, which are dropped as the scan
     // passes them; the DELIMITER lines among both are counted on the way.
@@ -363,11 +356,22 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
     qint64 oldPosition = start; // where the next old component starts in the old text
     QString oldDelimiter = delimiter;
     // What the statements before the region set, for the new scan and as the old one had it.
-    SQLScriptEffects effects =
-        SQLScriptEffects::before(parseProperties(), store_, text_, region.first, start, sqlModeCount_ > 0);
+    SQLScriptEffects effects = before.effects;
     SQLScriptEffects oldEffects = effects;
     const bool followsEffects = SQLScriptEffects::needed(properties);
     const bool followsSqlMode = properties && properties->followsSqlMode();
+    // A rest left pending by an earlier scan lies ahead in the old list: its old components from its
+    // tail on were made in the tail's state, which the old side takes on there.
+    const bool hadPending = pending_.has_value();
+    bool pendingAhead = hadPending;
+    const auto passPending = [&] {
+        if (pendingAhead && oldPosition >= pending_->tail) {
+            oldDelimiter = pending_->tailState.delimiter;
+            oldEffects = pending_->tailState.effects;
+            pendingAhead = false;
+            pending_.reset();
+        }
+    };
     // The old components are read where they lie in the new text, without copies.
     QString scratch;
     const auto oldText = [&](qint64 position, qint64 length) {
@@ -402,35 +406,40 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             oldEffects.take(entry.type, oldText(oldPosition, entry.length));
         oldPosition += entry.length;
         store_.dropOld();
+        passPending();
     };
     // DELIMITER lines and sql_mode mentions the scan found, which the old components cannot hold.
     qint64 freshDirectives = 0, freshSqlModeMentions = 0;
-    // Once the scan has reached the end, the old components that are left only leave the counts: most
-    // scripts count nothing, and then they go at once, however many millions they are.
+    // Once the scan has reached the end, the old components that are left go at once, however many
+    // millions they are: the counts are those before the region and those the scan found.
     // Where nothing before a component changes how the text after it is scanned, the old components
     // past the edit that a quote or comment opener swallowed or turned inside out are set aside, unless
     // fewer than those already set aside (typing on inside the literal). A later scan that meets them
     // (the opener deleted or closed) takes them back instead of scanning the rest of the text anew.
+    // Old components that held a pending rest are no scan's: they are never set aside.
     const bool contextFree = !directives && !followsEffects;
     const auto dropRemainingOld = [&] {
         markPastEdit(); // where the scan dropped no old component past the edit
-        if (contextFree && store_.countFromMark() >= std::max<qint64>(1, store_.setAsideCount()) &&
+        directiveCount_ = before.directives + freshDirectives;
+        sqlModeCount_ = before.sqlModeMentions + freshSqlModeMentions;
+        pending_.reset();
+        if (contextFree && !hadPending &&
+            store_.countFromMark() >= std::max<qint64>(1, store_.setAsideCount()) &&
             store_.setAsideFromMark()) {
             setAsideAt_ = store_.markedPosition();
             return;
         }
-        if (directiveCount_ == freshDirectives && sqlModeCount_ == freshSqlModeMentions) {
-            store_.dropAllOld();
-            return;
-        }
-        while (store_.hasOld()) {
-            const Entry entry = store_.nextOld();
-            uncount(entry);
-            oldPosition += entry.length;
-            store_.dropOld();
-        }
+        store_.dropAllOld();
     };
     const auto scanOne = [&] {
+        if (checkpoints_.wants(region.first + freshCount)) {
+            SQLScanCheckpoints::State state(properties);
+            state.delimiter = delimiter;
+            state.effects = effects;
+            state.directives = before.directives + freshDirectives;
+            state.sqlModeMentions = before.sqlModeMentions + freshSqlModeMentions;
+            checkpoints_.add(region.first + freshCount, p, std::move(state));
+        }
         const SQLScanner::Token token =
             scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
         store_.insert(token.end - p, token.type);
@@ -464,42 +473,62 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
             return false;
         store_.dropAllOld();
         store_.takeBackSetAside(asideIndex);
+        pending_.reset();
         return tookBack = true;
     };
+    // Past reach, the rest is left pending where the scan stands, the old component it stopped inside
+    // (or the region's old text, all dropped) cut to a stand-in.
+    bool suspended = false;
+    const auto suspends = [&] {
+        if (p < reach || pendingAhead)
+            return false;
+        const qint64 standIn = oldPosition + delta - p;
+        if (standIn > 0)
+            store_.insert(standIn, SQLParserComponent::None);
+        SQLScanCheckpoints::State tailState(properties);
+        tailState.delimiter = oldDelimiter;
+        tailState.effects = oldEffects;
+        pending_ = Pending{p, region.first + freshCount, p + standIn, std::move(tailState)};
+        return suspended = true;
+    };
+    passPending();
     for (qint64 k = 0; k < region.count; ++k)
         dropOld();
-    while (p < regionEnd && !(mayTakeBack && takesBackSetAside()))
+    while (p < regionEnd && !(mayTakeBack && takesBackSetAside()) && !suspends())
         scanOne();
 
-    // Go on until the new components end where an old one ends: from there on the old components
-    // are what a scan would give, as a component depends only on the text from its start and the
-    // one character before it, which lies past the edit (the region always reaches beyond the
-    // edit's end, for the component starting there touches it too). Quotes and comment openers
-    // that change the rest of the text make the scan run on until the old ends meet it again.
-    while (!tookBack) {
+    // Go on until the new components end where an old one ends in the same state: from there on the
+    // old components are what a scan would give, as a component depends only on the text from its
+    // start, the one character before it and the state (the separator, what SET and COPY set), and
+    // the text there lies past the edit (the region always reaches beyond the edit's end, for the
+    // component starting there touches it too). Quotes and comment openers that change the rest of the
+    // text make the scan run on until the old ends meet it again, or until reach.
+    while (!tookBack && !suspended) {
         if (p >= length) {
             dropRemainingOld();
             break;
         }
-        if (dropsQuietly && store_.marksOld())
+        if (dropsQuietly && store_.marksOld()) {
             oldPosition = store_.dropOldStartingBefore(oldPosition, p - delta);
-        else {
+            passPending();
+        } else {
             while (store_.hasOld() && oldPosition < p - delta)
                 dropOld();
         }
         // A colon may have changed from parameter to slice, or back, with what lies before it.
         const bool colonFollows = slices && text[p] == properties->inputParameter();
-        if ((oldPosition == p - delta && effects == oldEffects && !colonFollows) ||
+        if ((oldPosition == p - delta && effects == oldEffects && delimiter == oldDelimiter &&
+             !colonFollows) ||
             (mayTakeBack && takesBackSetAside()))
+            break;
+        if (suspends())
             break;
         scanOne();
     }
-    // A DELIMITER line that came, went or changed changes the separator of all that follows.
-    if (p < length && delimiter != oldDelimiter) {
-        while (p < length)
-            scanOne();
-        while (store_.hasOld())
-            dropOld();
+    if (pending_ && !suspended) { // an earlier rest the scan did not reach moves with the edit
+        pending_->resume += delta;
+        pending_->tail += delta;
+        pending_->index += store_.size() - oldSize;
     }
 
     markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
@@ -518,67 +547,13 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
 SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
                                                                                    TextRange *foundRange)
 {
-    using C = SQLParserComponent;
-    qint64 position = 0, index = 0;
+    parseAll(); // a block's end, and in some dialects which blank lines end one, lie anywhere after
     // Where bodies may hold blank lines, which blank lines end a block is known only by following the
-    // statements from the top; elsewhere every one does, and the walk starts at the last one cached.
+    // statements from the top.
     std::optional<SQLBlockBreaks> breaks;
-    const char16_t *characters = nullptr;
-    if (SQLBlockBreaks::needed(parseProperties(), directiveCount_ > 0)) {
+    if (SQLBlockBreaks::needed(parseProperties(), directiveCount_ > 0))
         breaks.emplace(*parseProperties(), scanner());
-        characters = text_.contiguousFrom(0);
-    } else {
-        index = std::max<qint64>(
-            0, seekCache_.maximumComponentIndexBeforeStringIndex(location, C::QueryBreak, &position));
-    }
-    const qint64 count = store_.size();
-    if (index >= count)
-        return {};
-    qint64 blockStart = position, blockEnd = position;
-    bool entered = false;
-    // The block's components are the ones from resultFirst (at resultStart) on.
-    qint64 resultFirst = 0, resultCount = 0, resultStart = 0;
-    for (; index < count; ++index) {
-        const Entry entry = store_.at(index);
-        const qint64 length = entry.length;
-        const quint64 type = entry.type;
-        const bool holdsLocation = position <= location && location < position + length;
-        if (breaks && type != C::QueryBreak)
-            breaks->take(type, QStringView(characters + position, length));
-        if (type == C::QueryBreak && (!breaks || breaks->breakEndsBlock())) {
-            if (entered)
-                break;
-            resultCount = 0;
-            blockStart = position + length;
-            if (holdsLocation) {
-                if (foundRange)
-                    *foundRange = {position, length};
-                return {};
-            }
-        } else if (type == C::Newline && !entered && position == location) {
-            return {};
-        } else if (type == C::Newline && !entered && resultCount == 0) {
-            blockStart = position + length;
-        } else {
-            if (resultCount++ == 0) {
-                resultFirst = index;
-                resultStart = position;
-            }
-            blockEnd = position + length;
-            entered = entered || holdsLocation;
-        }
-        position += length;
-    }
-    if (!entered)
-        return {};
-    const Entry last = store_.at(resultFirst + resultCount - 1);
-    if (last.type == C::Newline) {
-        blockEnd -= last.length;
-        --resultCount;
-    }
-    if (foundRange)
-        *foundRange = {blockStart, blockEnd - blockStart};
-    return store_.components(text_, resultFirst, resultCount, resultStart);
+    return SQLStatementBounds(store_, text_, seekCache_).betweenQueryBreaks(location, breaks, foundRange);
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location,
@@ -591,57 +566,19 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
                                                                                        qint64 maximum,
                                                                                        TextRange *foundRange)
 {
-    using C = SQLParserComponent;
-    if (foundRange)
-        *foundRange = {TextRange::NotFound, 0};
-    qint64 position = 0, index = 0;
-    seekCache_.boundaryBefore(location, &position, &index);
-    const qint64 count = store_.size();
-    if (index >= count)
-        return {};
-    qint64 statementStart = position;
-    bool found = false;
-    // The statement's components are the ones from resultFirst (at statementStart) on.
-    qint64 resultFirst = index, resultCount = 0;
-    const auto result = [&] { return store_.components(text_, resultFirst, resultCount, statementStart); };
-    for (; index < count; ++index) {
-        const Entry entry = store_.at(index);
-        const qint64 length = entry.length;
-        const quint64 type = entry.type;
-        if (type == C::QuerySeparator || type == C::QueryBreak) {
-            if (found) {
-                TextRange range{statementStart, position - statementStart};
-                if (type == C::QuerySeparator) {
-                    ++resultCount;
-                    range.length += length;
-                }
-                if (foundRange)
-                    *foundRange = range;
-                return result();
-            }
-            resultFirst = index + 1;
-            resultCount = 0;
-            statementStart = position + length;
-        } else {
-            ++resultCount;
-            found = found || (position <= location && location <= position + length);
-            if (maximum >= 0 && found && resultCount > maximum) {
-                if (foundRange)
-                    *foundRange = {statementStart, position - statementStart};
-                return result();
-            }
-        }
-        position += length;
-    }
-    if (!found)
-        return {};
-    if (foundRange)
-        *foundRange = {statementStart, position - statementStart};
-    return result();
+    parseThrough(location);
+    // The statement is read as far as it goes, and the text scanned on only that far.
+    const auto scanThrough = [this](qint64 position) {
+        parseThrough(position);
+        return parsedThrough();
+    };
+    return SQLStatementBounds(store_, text_, seekCache_)
+        .betweenSeparators(location, maximum, foundRange, parsedThrough(), scanThrough);
 }
 
 bool SQLParser::characterIsStartOfQueryBreak(qint64 index)
 {
+    parseThrough(index);
     Region region;
     return locate({index, 0}, false, &region) &&
            store_.at(region.first).type == SQLParserComponent::QueryBreak && region.offset == 1;
@@ -649,10 +586,19 @@ bool SQLParser::characterIsStartOfQueryBreak(qint64 index)
 
 qint64 SQLParser::lineNumberForCharacterAtIndex(qint64 index)
 {
+    parseThrough(index);
     return SQLLineNumbers(store_, text_, seekCache_).lineNumberForCharacterAtIndex(index);
 }
 
 qint64 SQLParser::characterIndexForLineNumber(qint64 lineNumber)
 {
-    return SQLLineNumbers(store_, text_, seekCache_).characterIndexForLineNumber(lineNumber);
+    // Lines are counted in the components: where the answer lies past the scanned part, the text is
+    // scanned on to it and the lines counted again.
+    for (;;) {
+        const qint64 index =
+            SQLLineNumbers(store_, text_, seekCache_).characterIndexForLineNumber(lineNumber);
+        if (!pending_ || index < pending_->resume)
+            return index;
+        parseThrough(index);
+    }
 }

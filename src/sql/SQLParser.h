@@ -5,6 +5,7 @@
 #include "sql/SQLParserComponentStore.h"
 #include "sql/SQLParserParseProperties.h"
 #include "sql/SQLParserSeekCache.h"
+#include "sql/SQLScanCheckpoints.h"
 #include "sql/SQLScannerSetup.h"
 #include "sql/SQLTextBuffer.h"
 #include "sql/TextRange.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class SQLEditedText;
 class SQLScanner;
 
 // Tokenizes SQL text into components and keeps the component list of one whole document current
@@ -19,6 +21,11 @@ class SQLScanner;
 // through SQLLineNumbers). All positions are UTF-16 code-unit indices. Lists that "give nothing" are
 // empty. Main thread only. The document's components are kept compactly with the document's text;
 // the component objects that lookups return are made for each answer.
+//
+// An edit that changes how the rest of a long text scans (a quote that pairs with a later one and turns
+// what follows inside out) is scanned at once only a stretch past the edit; the rest waits until a
+// lookup reaches it or the owner hands out idle time (parseOn). Every lookup scans on as far as it reads
+// first, so what it answers is what a scan of the whole text would give.
 class SQLParser
 {
 public:
@@ -74,8 +81,18 @@ public:
     const QString &source() const { return text_.string(); }
     const SQLTextBuffer &text() const { return text_; }
 
+    // Whether part of the text after the last edit still waits to be scanned, and from where.
+    bool parsePending() const { return pending_.has_value(); }
+    qint64 parsedThrough() const { return pending_ ? pending_->resume : text_.length(); }
+    // Scans on until the components touching the position are right.
+    void parseThrough(qint64 position);
+    // Scans on by about the given number of characters; false once nothing is left.
+    bool parseOn(qint64 characters);
+    // How far past an edit the text is scanned at once; the rest waits (a screenful and a margin).
+    void setImmediateReach(qint64 characters) { immediateReach_ = characters; }
+
     // The whole list, made on first use after a change; read it, do not change it.
-    const SQLParserComponentList &allParsedComponents() const;
+    const SQLParserComponentList &allParsedComponents();
     SQLParserSeekCache &seekCache() { return seekCache_; }
 
     // The block between blank lines around the location, without a trailing newline.
@@ -104,19 +121,26 @@ private:
 
     const SQLScanner &scanner() const { return scanning_.scanner(parseProperties()); }
     bool locate(TextRange range, bool allowPreExtending, Region *region);
-    // What a scan of a whole text counts on the way, for later edits.
-    struct ScanTally {
-        qint64 directives = 0;      // DELIMITER lines
-        qint64 sqlModeMentions = 0; // components that may name the sql_mode
-    };
-    // Separator characters get their final type in the same pass.
-    ScanTally scanWhole(const QString &text, SQLParserComponentStore *into) const;
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
+    // Where a reparse stopped short of the end: from resume (where component index starts) on, the
+    // list still holds what an earlier scan made, and the scan goes on there in the state the
+    // components before it lead to. The components from tail on were made in tailState; the one between
+    // (an old component cut where the scan stopped) is a stand-in that no answer reads.
+    struct Pending {
+        qint64 resume;
+        qint64 index;
+        qint64 tail;
+        SQLScanCheckpoints::State tailState;
+    };
     void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
                  SQLParserComponentList *reparsedComponents);
+    void resumePending(qint64 reach);
+    void rescan(Region region, qint64 start, TextRange range, qint64 insertedLength, const SQLEditedText &old,
+                qint64 reach, TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     void resetComponents();
     void markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
                            qint64 through, qint64 position) const;
+    void parseAll() { parseThrough(text_.length()); }
 
     std::optional<SQLParserParseProperties> parseProperties_;
     SQLScannerSetup scanning_;
@@ -126,6 +150,10 @@ private:
     qint64 directiveCount_ = 0; // DELIMITER lines in the list
     qint64 sqlModeCount_ = 0;   // components that may name the sql_mode
     qint64 setAsideAt_ = 0;     // where the store's set-aside components start in the text
+    SQLScanCheckpoints checkpoints_;
+    std::optional<Pending> pending_;
+    qint64 immediateReach_ = 32768;
+    qint64 lastEditIndex_ = 0; // where the last edit's components start
     mutable SQLParserComponentList allComponents_;
     mutable bool allComponentsMade_ = false;
 };

@@ -52,6 +52,8 @@ public:
     // Replacing a stretch while it is scanned again: from `from` on the components are old ones, which
     // the scan reads one by one and drops as it passes them, inserting new ones before them.
     void beginReplace(qint64 from);
+    // Moves the gap before index, where the next edits are expected, so that they move little.
+    void parkGap(qint64 index) { moveGapTo(index); }
     bool hasOld() const { return gapEnd_ < end_; }
     Entry nextOld() const { return {lengthOf(words_[gapEnd_]), words_[gapEnd_] & TypeMask}; }
     void dropOld() { ++gapEnd_; }

@@ -321,8 +321,12 @@ qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool
 {
     const QChar quote(text[p]);
     const QStringView all(text, length);
+    // The next quote stays the candidate until an escape passes it: a literal full of escapes is read
+    // once, not once per escape.
+    qint64 closing = -1;
     for (qint64 q = p + 1;;) {
-        const qint64 closing = all.indexOf(quote, q);
+        if (closing < q)
+            closing = all.indexOf(quote, q);
         if (closing < 0)
             return length;
         const qint64 escape = backslashEscapes ? all.mid(q, closing - q).indexOf(u'\\') : -1;

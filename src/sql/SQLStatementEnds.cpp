@@ -50,7 +50,7 @@ void SQLStatementEnds::takeSeparator(bool ends)
 
 void SQLStatementEnds::mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
                             const SQLParserParseProperties &properties, qint64 from, qint64 through,
-                            qint64 position)
+                            qint64 position, qint64 stop)
 {
     using C = SQLParserComponent;
     using Entry = SQLParserComponentStore::Entry;
@@ -61,7 +61,7 @@ void SQLStatementEnds::mark(SQLParserComponentStore &store, const SQLTextBuffer 
     }
     const char16_t *text = buffer.contiguousFrom(position);
     SQLStatementEnds statement(properties);
-    for (; k < store.size(); position += store.at(k).length, ++k) {
+    for (; k < store.size() && position < stop; position += store.at(k).length, ++k) {
         const Entry entry = store.at(k);
         const quint64 wanted = statement.take(entry.type, QStringView(text + position, entry.length));
         if (wanted != entry.type)

@@ -17,10 +17,11 @@ public:
 
     // Types the separator characters of the statements from the one holding component `from` (which
     // starts at position) on. Goes on past index through until a separator that was one already, for
-    // from there on nothing depends on the change.
+    // from there on nothing depends on the change, or until the component starting at stop (a text
+    // position), from where the list waits to be scanned again anyway.
     static void mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
-                     const SQLParserParseProperties &properties, qint64 from, qint64 through,
-                     qint64 position);
+                     const SQLParserParseProperties &properties, qint64 from, qint64 through, qint64 position,
+                     qint64 stop);
 
     // For a dialect that needs it, follows the components of a text from a statement's start, in text
     // order, as a scan makes them.

@@ -3,6 +3,8 @@
 #include "platform/Preferences.h"
 
 #include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLErrorPosition.h"
+#include "editor/SQLStatements.h"
 #include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>
@@ -633,5 +635,76 @@ TEST_F(SQLEditorTextStorageTest, OpenersInALongTextSettleToTheColoursOfAFreshPar
         cursor.setPosition(middle + int(c.opener.size()), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         settledLike(c, script);
+    }
+}
+
+// A quote typed in the middle of a long script is scanned at once only a screenful past the caret. What
+// the editor asks right after it, before any idle time, must come from the whole text as it now is:
+// the statements a whole-script run sends (and the place an error message points to in the last), the
+// statement and the blank-line block around a place far below (run without a selection, completion),
+// and the line of that place.
+TEST_F(SQLEditorTextStorageTest, QuestionsRightAfterAQuoteSeeTheWholeTextAsItNowIs)
+{
+    struct Case {
+        const char *connectionType;
+        QString quote;
+    };
+    const Case cases[] = {{"", "'"},      {"", "\""},      {"PostgreSQL", "'"}, {"PostgreSQL", "$$"},
+                          {"MySQL", "'"}, {"MySQL", "\""}, {"SQLite", "'"},     {"SQLite", "["}};
+    QString script;
+    for (int k = 0; k < 2500; ++k) {
+        script += QStringLiteral("select 'it''s %1;', \"c\" from t where a = :p;\n").arg(k);
+        if (k % 9 == 0)
+            script += QStringLiteral("\n-- block %1\n").arg(k);
+        if (k % 500 == 0)
+            script +=
+                QStringLiteral("DELIMITER //\ncreate procedure p%1() begin select 1; end //\nDELIMITER ;\n"
+                               "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nselect 'c:\\';\nSET sql_mode = '';\n")
+                    .arg(k);
+    }
+    for (const Case &c : cases) {
+        const int middle = int(script.indexOf(u'\n', script.size() / 2)) + 1;
+        const QString text = QString(script).insert(middle, c.quote);
+        SQLEditorTextStorage fresh;
+        fresh.setDialectForConnectionType(c.connectionType);
+        fresh.replaceContents(text);
+        const qint64 below = text.size() - 200;
+        const std::string name = std::string(c.connectionType) + " " + c.quote.toStdString();
+        // Each question is asked first thing after the quote.
+        const auto typeQuote = [&] {
+            storage = std::make_unique<SQLEditorTextStorage>();
+            storage->setDialectForConnectionType(c.connectionType);
+            load(script);
+            insert(middle, c.quote);
+            ASSERT_EQ(storage->string(), text);
+        };
+
+        typeQuote();
+        TextRange statement, wantedStatement, block, wantedBlock;
+        EXPECT_EQ(
+            componentTexts(storage->parsedComponentsBetweenQuerySeparatorsAroundLocation(below, &statement)),
+            componentTexts(
+                fresh.parsedComponentsBetweenQuerySeparatorsAroundLocation(below, &wantedStatement)))
+            << name;
+        EXPECT_EQ(statement, wantedStatement) << name;
+        typeQuote();
+        EXPECT_EQ(componentTexts(storage->parsedComponentsBetweenQueryBreaksAtLocation(below, &block)),
+                  componentTexts(fresh.parsedComponentsBetweenQueryBreaksAtLocation(below, &wantedBlock)))
+            << name;
+        EXPECT_EQ(block, wantedBlock) << name;
+        typeQuote();
+        EXPECT_EQ(storage->lineNumberForCharacterAtIndex(below), fresh.lineNumberForCharacterAtIndex(below))
+            << name;
+
+        typeQuote();
+        const SQLStatementList statements = SQLStatements::split(storage->parsedComponents());
+        const SQLStatementList wanted = SQLStatements::split(fresh.parsedComponents());
+        ASSERT_EQ(statements.size(), wanted.size()) << name;
+        for (qsizetype k = 0; k < statements.size(); ++k)
+            ASSERT_EQ(componentTexts(statements[k]), componentTexts(wanted[k])) << name << " statement " << k;
+        const QString error = QStringLiteral("ERROR: syntax error at or near \"t\"\n  Position: 40");
+        EXPECT_EQ(SQLErrorPosition::locate(statements.back(), error),
+                  SQLErrorPosition::locate(wanted.back(), error))
+            << name;
     }
 }

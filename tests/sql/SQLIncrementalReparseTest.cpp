@@ -445,9 +445,17 @@ public:
         return {{location, length}, insert ? randomPiece() : QString()};
     }
 
+    // Edits scan only this far past themselves at once, so that the rest waits; lookups then scan on
+    // only as far as they read, and the whole list is compared now and then only.
+    void setImmediateReach(qint64 characters) { reach_ = characters; }
+    // Whether any edit left part of the text waiting.
+    bool waited() const { return waited_; }
+
     void run(QString text, int edits, bool withLookups)
     {
         SQLParser parser = newParser();
+        if (reach_ >= 0)
+            parser.setImmediateReach(reach_);
         text = apply(parser, "", {{0, 0}, text});
         for (int step = 0; step < edits; ++step) {
             const QString before = text;
@@ -463,6 +471,13 @@ public:
             }
             if (step % 5 == 4) { // asking for the whole text closes the buffer's gap: not after every edit
                 EXPECT_EQ(parser.source(), text);
+            }
+            waited_ = waited_ || parser.parsePending();
+            if (reach_ >= 0 && random_.bounded(4) != 0) {
+                checkReparsed(parser, text, edit, reparsed, fresh, step);
+                if (!checkPartialLookups(parser, text, step))
+                    return;
+                continue;
             }
             const Tokens expected = tokensOf(parser.parsedComponentsForString2(text));
             const Tokens actual = tokensOf(parser.allParsedComponents());
@@ -535,7 +550,47 @@ private:
         return true;
     }
 
+    // Lookups that read only around a position, as the colouring, the completion and the ruler ask
+    // while the rest of an edit waits: each must answer as a full scan of the text does.
+    bool checkPartialLookups(SQLParser &parser, const QString &text, int step)
+    {
+        SQLParser reference = newParser();
+        load(reference, text);
+        const qint64 at = random_.bounded(int(text.length()) + 1);
+        const qint64 length = std::min<qint64>(text.length() - at, random_.bounded(40));
+        qint64 offset = -1, wantedOffset = -1, index = -1, wantedIndex = -1;
+        const auto touching = parser.parsedComponentsInRange({at, length}, &offset, &index);
+        const auto wantedTouching =
+            reference.parsedComponentsInRange({at, length}, &wantedOffset, &wantedIndex);
+        const auto spans = parser.componentSpansInRange({at, length});
+        const auto wantedSpans = reference.componentSpansInRange({at, length});
+        TextRange got, want;
+        const auto statement = parser.parsedComponentsBetweenQuerySeparatorsAroundLocation(at, 6, &got);
+        const auto wanted = reference.parsedComponentsBetweenQuerySeparatorsAroundLocation(at, 6, &want);
+        const qint64 line = parser.lineNumberForCharacterAtIndex(at);
+        const qint64 lineStart = parser.characterIndexForLineNumber(line);
+        bool same = tokensOf(touching) == tokensOf(wantedTouching) && offset == wantedOffset &&
+                    index == wantedIndex && spans.size() == wantedSpans.size() &&
+                    tokensOf(statement) == tokensOf(wanted) && got == want &&
+                    line == 1 + text.left(at).count(u'\n') &&
+                    lineStart == (line == 1 ? 0 : text.lastIndexOf(u'\n', at - 1) + 1) &&
+                    parser.characterIsStartOfQueryBreak(at) == reference.characterIsStartOfQueryBreak(at);
+        for (size_t k = 0; same && k < spans.size(); ++k)
+            same = spans[k].location == wantedSpans[k].location && spans[k].length == wantedSpans[k].length &&
+                   spans[k].type == wantedSpans[k].type;
+        if (!same) {
+            ADD_FAILURE() << "partial lookup at " << at << " length " << length << " differs: dialect "
+                          << name_ << " seed " << seed_ << " step " << step << "\n  text «"
+                          << visible(text).toStdString() << "»\n  got      " << describe(tokensOf(touching))
+                          << "\n  expected " << describe(tokensOf(wantedTouching));
+            return false;
+        }
+        return true;
+    }
+
     std::optional<SQLParserParseProperties> properties_;
+    qint64 reach_ = -1;
+    bool waited_ = false;
     const char *name_;
     bool postgreSQL_ = false;
     bool mySQL_ = false;
@@ -607,6 +662,37 @@ TEST(SQLIncrementalReparse, RandomEditsOnALongPostgreSQLScriptEqualAFullScan)
         if (::testing::Test::HasFailure())
             return;
     }
+}
+
+// Edits whose rest waits to be scanned (a screenful past them is scanned at once, here a few
+// characters): further edits before, inside and after the waiting rest, and lookups that read only
+// around a position, must still see what a full scan of the text gives.
+TEST(SQLIncrementalReparse, EditsWhoseRestWaitsEqualAFullScan)
+{
+    bool waited = false;
+    QString script;
+    for (int k = 0; k < 60; ++k)
+        script +=
+            QStringLiteral("select a, 'x;y', \"q\" from t%1 -- note\nwhere b = :p;\n/* c\n\n*/\n\n").arg(k);
+    for (const Dialect dialect : {Dialect::Default, Dialect::MySQL, Dialect::SQLite, Dialect::NoDialect}) {
+        for (quint32 seed = baseSeed(); seed < baseSeed() + 40; ++seed) {
+            Differential differential(dialect, seed);
+            differential.setImmediateReach(seed % 5 * 7);
+            differential.run(seed % 2 ? script : differential.randomPiece(), 80, false);
+            waited = waited || differential.waited();
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    for (quint32 seed = baseSeed(); seed < baseSeed() + 40; ++seed) {
+        Differential differential(seed);
+        differential.setImmediateReach(seed % 5 * 7);
+        differential.run(seed % 2 ? script : differential.randomPiece(), 80, false);
+        waited = waited || differential.waited();
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_TRUE(waited) << "no edit left part of the text waiting";
 }
 
 } // namespace

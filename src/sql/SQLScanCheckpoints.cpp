@@ -1,0 +1,64 @@
+#include "sql/SQLScanCheckpoints.h"
+
+#include "sql/SQLScanner.h"
+
+#include <algorithm>
+
+const SQLScanCheckpoints::Checkpoint *SQLScanCheckpoints::atOrBefore(qint64 position) const
+{
+    const auto after = std::upper_bound(points_.begin(), points_.end(), position,
+                                        [](qint64 p, const Checkpoint &c) { return p < c.position; });
+    return after == points_.begin() ? nullptr : &*(after - 1);
+}
+
+void SQLScanCheckpoints::forgetFrom(qint64 position)
+{
+    const auto from = std::lower_bound(points_.begin(), points_.end(), position,
+                                       [](const Checkpoint &c, qint64 p) { return c.position < p; });
+    points_.erase(from, points_.end());
+}
+
+bool SQLScanCheckpoints::followDelimiter(const SQLScanner &scan, quint64 type, QStringView text,
+                                         QString *delimiter)
+{
+    if (type != SQLParserComponent::QuerySeparator || !scan.isDelimiterDirective(text))
+        return false;
+    *delimiter = scan.delimiterSetBy(text);
+    return true;
+}
+
+SQLScanCheckpoints::State SQLScanCheckpoints::stateBefore(const SQLParserComponentStore &store,
+                                                          const SQLTextBuffer &text, const SQLScanner &scan,
+                                                          const SQLParserParseProperties *properties,
+                                                          qint64 index, qint64 position, bool counted)
+{
+    SQLScanCheckpoints::State state(properties);
+    if (!counted) {
+        // No separator set and no sql_mode named anywhere: a COPY in the two statements before is all
+        // that can matter.
+        state.effects = SQLScriptEffects::before(properties, store, text, index, position, false);
+        return state;
+    }
+    qint64 k = 0, at = 0;
+    if (const SQLScanCheckpoints::Checkpoint *point = atOrBefore(position)) {
+        k = point->index;
+        at = point->position;
+        state = point->state;
+    }
+    const char16_t *characters = text.contiguousFrom(at);
+    const bool directives = properties->delimiterDirectives();
+    const bool countMentions = properties->followsSqlMode();
+    for (; k < index; ++k) {
+        if (wants(k))
+            add(k, at, state);
+        const SQLParserComponentStore::Entry entry = store.at(k);
+        const QStringView component(characters + at, entry.length);
+        if (directives && followDelimiter(scan, entry.type, component, &state.delimiter))
+            ++state.directives;
+        if (countMentions && SQLScriptEffects::mayMentionSqlMode(entry.type, entry.length))
+            state.sqlModeMentions += SQLScriptEffects::mentionsSqlMode(entry.type, component);
+        state.effects.take(entry.type, component);
+        at += entry.length;
+    }
+    return state;
+}
