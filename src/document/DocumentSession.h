@@ -3,6 +3,7 @@
 #include "client/RootLease.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
+#include "connection/RootWait.h"
 #include "document/SessionAnnouncement.h"
 #include "settings/ConnectionParameters.h"
 
@@ -126,6 +127,9 @@ public:
     ConnectionParametersPtr
     connectedControllerWantsConnectionParameters(ConnectedController *controller) override;
     QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller) override;
+    RootWait *connectedControllerWantsRootWait(const ConnectedController *) override { return &rootWait_; }
+    // The user's commands that wait for the busy root; main thread.
+    RootWait &rootWait() { return rootWait_; }
 
     // The news; main thread.
     SessionAnnouncement<> connectedNews;
@@ -159,4 +163,5 @@ private:
     bool closedDocument_ = false;
     ConnectionParametersPtr connectionParameters_;
     bool dirtyDDLWaitingForTransaction_ = false;
+    RootWait rootWait_;
 };
