@@ -152,11 +152,18 @@ RootLease DocumentSession::leaseRoot(const QString &description)
     });
 }
 
-RootLease DocumentSession::leaseRootItself(const QString &description) const
+RootLease DocumentSession::leaseRootItself(const QString &description)
 {
     if (!vornRoot->reserveRoot(description))
         return {};
-    return RootLease([root = vornRoot] { root->releaseReservedRoot(); });
+    // A command the user gave while the connect held the root goes once it is free.
+    return RootLease([weak = weak_from_this(), root = vornRoot] {
+        root->releaseReservedRoot();
+        MainThread::post([weak] {
+            if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                session->rootWait_.reservationEnded();
+        });
+    });
 }
 
 bool DocumentSession::reserveRoot(const QString &description)

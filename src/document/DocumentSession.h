@@ -92,8 +92,9 @@ public:
     // The root, one action at a time; any thread. A refusal may reveal that the connection was lost,
     // and so may the end of a reservation: the session lets go of the connection then.
     RootLease leaseRoot(const QString &description);
-    // The root for the session's own connect, given back to the root alone.
-    RootLease leaseRootItself(const QString &description) const;
+    // The root for the session's own connect, given back to the root alone (the news of its end goes
+    // only to the commands that wait for the root).
+    RootLease leaseRootItself(const QString &description);
 
     // Whether what the user edits may be left (the listeners to focusLeaving decide first, then the
     // root); false reports why.

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -122,7 +124,8 @@ protected:
                  t.roles.sqlEditorController()->executeSQLInRange(TextRange{0, 0}, nullptr);
              },
              [](auto &t) { return t.session->vornRoot->dirty(); }},
-            {"Commit", [](auto &t) { t.run("INSERT INTO stock VALUES (2)"); },
+            {"Commit",
+             [](auto &t) { t.run("DELETE FROM stock WHERE qty = 2;\nINSERT INTO stock VALUES (2)"); },
              [](auto &t) { t.commands.commit(); },
              [](auto &t) { return !t.session->vornRoot->dirty() && t.rows(2) == 1; }},
             {"Rollback", [](auto &t) { t.run("INSERT INTO stock VALUES (3)"); },
@@ -135,6 +138,16 @@ protected:
              [](auto &t) { return t.roles.importRouting().importController()->committed(); }},
         };
         return all;
+    }
+
+    // What the road needs, then other work holding the connection, then the road's command given.
+    void askWhileHeld(const Road &road, const std::function<RootLease()> &hold, RootLease &work)
+    {
+        ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
+        work = hold();
+        ASSERT_TRUE(work);
+        road.ask(*this);
+        VORN_WAIT_EVENTS_HANDLED();
     }
 
     QString statusText() const { return session->statusManager->connectionStatusText(); }
@@ -155,29 +168,33 @@ protected:
 
 } // namespace
 
-// Each command asked for while a read holds the connection runs once the read has ended.
+// Each command asked for while other work holds the connection (a read, or the connect itself) runs once
+// that work has ended.
 TEST_F(DocumentSessionCommandsWaitTest, ACommandAskedDuringARunningReadRunsAfterIt)
 {
-    for (const Road &road : roads()) {
-        SCOPED_TRACE(road.name);
-        ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
-        RootLease read = session->leaseRoot("Reading rows");
-        ASSERT_TRUE(read);
-        road.ask(*this);
-        VORN_WAIT_EVENTS_HANDLED();
-        EXPECT_FALSE(road.ran(*this)) << "nothing runs while the read holds the connection";
-        EXPECT_EQ(statusText(), "Waiting for the running work to finish\u2026");
-        EXPECT_TRUE(session->statusManager->canCancelAction()) << "Stop is offered";
-        read.release();
-        ASSERT_NO_FATAL_FAILURE(settle());
-        EXPECT_TRUE(road.ran(*this));
-        if (session->vornRoot->dirty()) {
-            ASSERT_NO_FATAL_FAILURE(endTransaction(false));
+    const std::pair<const char *, std::function<RootLease()>> holders[] = {
+        {"a read", [this] { return session->leaseRoot("Reading rows"); }},
+        {"the connect", [this] { return session->leaseRootItself("Connecting to the database"); }},
+    };
+    for (const auto &[holder, hold] : holders) {
+        for (const Road &road : roads()) {
+            SCOPED_TRACE(std::string(road.name) + " during " + holder);
+            RootLease work;
+            ASSERT_NO_FATAL_FAILURE(askWhileHeld(road, hold, work));
+            EXPECT_FALSE(road.ran(*this)) << "nothing runs while the work holds the connection";
+            EXPECT_EQ(statusText(), "Waiting for the running work to finish\u2026");
+            EXPECT_TRUE(session->statusManager->canCancelAction()) << "Stop is offered";
+            work.release();
+            ASSERT_NO_FATAL_FAILURE(settle());
+            EXPECT_TRUE(road.ran(*this));
+            if (session->vornRoot->dirty()) {
+                ASSERT_NO_FATAL_FAILURE(endTransaction(false));
+            }
+            if (roles.browserController()->managementMode()) {
+                commands.toggleManagementMode();
+            }
+            ASSERT_NO_FATAL_FAILURE(settle());
         }
-        if (roles.browserController()->managementMode()) {
-            commands.toggleManagementMode();
-        }
-        ASSERT_NO_FATAL_FAILURE(settle());
     }
 }
 
@@ -186,11 +203,9 @@ TEST_F(DocumentSessionCommandsWaitTest, StoppingTheWaitRunsNothing)
 {
     for (const Road &road : roads()) {
         SCOPED_TRACE(road.name);
-        ASSERT_NO_FATAL_FAILURE(road.prepare(*this));
-        RootLease read = session->leaseRoot("Reading rows");
-        ASSERT_TRUE(read);
-        road.ask(*this);
-        VORN_WAIT_EVENTS_HANDLED();
+        RootLease read;
+        ASSERT_NO_FATAL_FAILURE(askWhileHeld(
+            road, [this] { return session->leaseRoot("Reading rows"); }, read));
         ASSERT_TRUE(session->statusManager->canCancelAction());
         session->statusManager->cancelAction();
         EXPECT_TRUE(statusText().startsWith("Stopped waiting for the running work:"))
