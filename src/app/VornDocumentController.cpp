@@ -3,6 +3,7 @@
 
 #include "app/AppLog.h"
 #include "app/ApplicationMenu.h"
+#include "app/BridgeErrorAlerts.h"
 #include "app/ConnectionsBackupCommands.h"
 #include "app/DocumentsQuitReview.h"
 #include "app/PreferencesController.h"
@@ -28,7 +29,6 @@
 #include "kit/CommandRouter.h"
 #include "kit/ShortcutVisualizer.h"
 #include "kit/TextEditCommands.h"
-#include "platform/ProcessEnd.h"
 #include "platform/UserDefaults.h"
 #include "platform/Website.h"
 #include "tabs/RecentDocuments.h"
@@ -42,7 +42,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -77,7 +76,7 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
           quitApplication();
       })),
       backupCommands_(std::make_unique<ConnectionsBackupCommands>([this] { showImportedConnections(); })),
-      exitHandler_([](int status) { ProcessEnd::exitWith(status); })
+      bridgeErrors_(std::make_unique<BridgeErrorAlerts>(info))
 {
     Q_INIT_RESOURCE(app_resources);
     QApplication::setWindowIcon(applicationIcon());
@@ -97,7 +96,7 @@ VornDocumentController::VornDocumentController(const QVariantMap &info, UserDefa
 
 VornDocumentController::~VornDocumentController()
 {
-    if (sharedJavaBridge_ && sharedJavaBridge_->delegate() == this)
+    if (sharedJavaBridge_ && sharedJavaBridge_->delegate() == bridgeErrors_.get())
         sharedJavaBridge_->setDelegate(nullptr);
 }
 
@@ -158,7 +157,7 @@ void VornDocumentController::startupControllerFinished(StartupController *)
         defaults_.boolForKey(PreferenceKey::allowBackgroundConnectionsConnection))
         BackgroundController::instance().startup();
     // A configuration error held since the VM's start arrives here, at once.
-    sharedJavaBridge_->setDelegate(this);
+    sharedJavaBridge_->setDelegate(bridgeErrors_.get());
     sharedJavaBridge_->setReportErrors(true);
     shortcutVisualizer_ = std::make_unique<ShortcutVisualizer>();
     shortcutVisualizer_->initialize(1.5);
@@ -379,43 +378,6 @@ void VornDocumentController::advancedWindowDidClose(AdvancedWindow *window)
 }
 
 // ---- Reports ----------------------------------------------------------------------------------
-
-void VornDocumentController::javaBridgeEncounteredUnexpectedError(QoJavaBridge *bridge)
-{
-    QMessageBox alert(QMessageBox::Critical, QStringLiteral("Vorn"),
-                      text("javabridge", "Vorn encountered an unexpected error while using the Java Virtual "
-                                         "Machine and may become unstable"));
-    alert.setInformativeText(
-        text("javabridge", "It is advised to save your documents and restart Vorn as soon as possible.") +
-        "\n\n" + text("javabridge", "An error has been logged to the console.") + "\n\n" +
-        text("javabridge", "Press 'Send report' to send an e-mail containing logging and crash information "
-                           "to Ostrel Apps (you will see the contents before it will be sent)."));
-    QPushButton *send = alert.addButton(text("javabridge", "Send report"), QMessageBox::AcceptRole);
-    alert.addButton(text("javabridge", "Cancel"), QMessageBox::RejectRole);
-    alert.setDefaultButton(send);
-    alert.exec();
-    if (alert.clickedButton() == send)
-        sendCrashReport(bridge->lastErrorLog());
-    // One report per error: armed again for the next.
-    bridge->setReportErrors(true);
-}
-
-void VornDocumentController::javaBridgeEncounteredConfigError(QoJavaBridge *, const QString &,
-                                                              const QString &description)
-{
-    QMessageBox alert(QMessageBox::Critical, QStringLiteral("Vorn"),
-                      text("javabridge", "Vorn encountered a configuration error while trying to use the "
-                                         "Java Virtual Machine and cannot continue"));
-    alert.setInformativeText(description);
-    alert.addButton(text("javabridge", "OK"), QMessageBox::AcceptRole);
-    alert.exec();
-    exitHandler_(-1);
-}
-
-void VornDocumentController::sendCrashReport(const QString &logText)
-{
-    openUrl(ReportMail::crashReportUrl(info_, logText));
-}
 
 void VornDocumentController::openUrl(const QUrl &url)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/StartupControllerDelegate.h"
-#include "bridge/QoJavaBridgeDelegate.h"
 #include "kit/AdvancedWindow.h"
 #include "tabs/TabbedDocument.h"
 #include "tabs/TabbedDocumentController.h"
@@ -19,6 +18,7 @@
 class QueryRecallViewController;
 class ActivityViewerController;
 class AboutWindowController;
+class BridgeErrorAlerts;
 class ConnectionsBackupCommands;
 class DocumentsQuitReview;
 class PreferencesController;
@@ -35,18 +35,15 @@ class WarningNotices;
 
 // The application's document controller: drives start-up behind the welcome screen, restores the
 // previous run's tabs, opens new, duplicated and given documents as tabs, answers the application's
-// menu commands and the Java bridge's error reports, and reviews busy documents before the
-// application quits. Every tabbed window gets the application's menus. It is an application
+// menu commands (the Java bridge's error reports through its BridgeErrorAlerts), and reviews busy documents
+// before the application quits. Every tabbed window gets the application's menus. It is an application
 // responder of the command router. Main thread only.
 class VornDocumentController : public TabbedDocumentController,
                                public StartupControllerDelegate,
-                               public QoJavaBridgeDelegate,
                                public AdvancedWindowClosingDelegate
 {
     Q_OBJECT
 public:
-    using ExitHandler = std::function<void(int status)>;
-
     // defaults: the standard store when null. info: the application's Info.plist values.
     VornDocumentController(const QVariantMap &info, UserDefaults *defaults = nullptr,
                            QObject *parent = nullptr);
@@ -87,8 +84,6 @@ public:
     // are disconnected one at a time, each after its own sheet; then the ordinary review.
     void disconnectAllDocumentsAndQuit();
     void disconnectAndQuit(TabbedDocument *document, bool cont);
-    // Replaces leaving the process (tests).
-    void setExitHandler(ExitHandler handler) { exitHandler_ = std::move(handler); }
 
     // Windows.
     // The rich-text resource of that name in a window of its own, titled in words.
@@ -96,11 +91,8 @@ public:
     AdvancedWindow *richTextWindow() const;
     void advancedWindowDidClose(AdvancedWindow *window) override;
 
-    // Reports.
-    void javaBridgeEncounteredUnexpectedError(QoJavaBridge *bridge) override;
-    void javaBridgeEncounteredConfigError(QoJavaBridge *bridge, const QString &error,
-                                          const QString &description) override;
-    void sendCrashReport(const QString &logText);
+    // The Java bridge's error reports, said to the user (the bridge's delegate once started).
+    BridgeErrorAlerts &bridgeErrors() const { return *bridgeErrors_; }
 
     // Menu commands, reached through the command router.
     Q_INVOKABLE void newDocument(QObject *sender);
@@ -174,5 +166,5 @@ private:
     std::unique_ptr<Vorn2UpgradeAssistant> vorn2UpgradeAssistant_;
     QoJavaBridge *sharedJavaBridge_ = nullptr;
     QStringList filesToOpen_;
-    ExitHandler exitHandler_;
+    std::unique_ptr<BridgeErrorAlerts> bridgeErrors_;
 };

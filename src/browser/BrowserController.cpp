@@ -306,45 +306,6 @@ bool BrowserController::elementShown() const
     return store && store->selectedElement();
 }
 
-bool BrowserController::canNavigateBack() const
-{
-    const VornRootClientPtr &root = vornRoot();
-    return root->hasConnection() && !root->reserved() && history_.canGoBack();
-}
-
-bool BrowserController::canNavigateForward() const
-{
-    const VornRootClientPtr &root = vornRoot();
-    return root->hasConnection() && !root->reserved() && history_.canGoForward();
-}
-
-void BrowserController::navigateBack()
-{
-    if (requestFocusChange())
-        switchToHistoryEntry(history_.goBack());
-}
-
-void BrowserController::navigateForward()
-{
-    if (requestFocusChange())
-        switchToHistoryEntry(history_.goForward());
-}
-
-void BrowserController::selectItem(quint64 index, bool back)
-{
-    switchToHistoryEntry(history_.choose(index, back));
-}
-
-void BrowserController::switchToHistoryEntry(const BrowserControllerLoadingElementPtr &entry)
-{
-    if (!entry)
-        return;
-    ensureModePreElementSelection(*entry->element());
-    if (BrowserElementStore *store = activeElementStore())
-        store->setSelectedElement(entry->element());
-    loadElement(entry);
-}
-
 void BrowserController::quickFilterUpdatedForCurrentSelection(const ExtendedFilterPtr &extendedFilter)
 {
     const BrowserElementStore *store = activeElementStore();

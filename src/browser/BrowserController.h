@@ -6,6 +6,7 @@
 #include "browser/BrowserElementStore.h"
 #include "browser/BrowserFavourites.h"
 #include "browser/BrowserHistory.h"
+#include "browser/BrowserNavigation.h"
 #include "browser/BrowserPanelActions.h"
 #include "browser/BrowserTransactions.h"
 #include "browser/ConnectionInfoReload.h"
@@ -26,9 +27,9 @@ class VornBrowserClient;
 
 // The per-document controller of the schema browser. It owns the element stores the outline shows and
 // turns a selection into one backend load on the runner (only the latest request is loaded); its parts
-// keep the history, the favourites, the drops, schema loads, the metadata reload, transactions, the
-// panel's actions and the completion names. Main thread unless said otherwise. The delegate answers
-// the connection's questions; the browser delegate hears what the browser did.
+// keep the history and the moves in it, the favourites, the drops, schema loads, the metadata reload,
+// transactions, the panel's actions and the completion names. Main thread unless said otherwise. The delegate
+// answers the connection's questions; the browser delegate hears what the browser did.
 class BrowserController : public ConnectedController
 {
 public:
@@ -81,12 +82,12 @@ public:
     const BrowserHistory &history() const { return history_; }
     const QList<BrowserControllerLoadingElementPtr> &browserHistory() const { return history_.entries(); }
     std::optional<BrowserElementSectionUpdate> addItemToRecentHistory(const BrowserElementPtr &element);
-    bool canNavigateBack() const;
-    bool canNavigateForward() const;
-    void navigateBack();
-    void navigateForward();
-    // A choice from the back (true) or forward menu by its index there; a stale index does nothing.
-    void selectItem(quint64 index, bool back);
+    // Moving in it (see BrowserNavigation).
+    bool canNavigateBack() const { return navigation_.canGoBack(); }
+    bool canNavigateForward() const { return navigation_.canGoForward(); }
+    void navigateBack() { navigation_.goBack(); }
+    void navigateForward() { navigation_.goForward(); }
+    void selectItem(quint64 index, bool back) { navigation_.choose(index, back); }
     void quickFilterUpdatedForCurrentSelection(const ExtendedFilterPtr &extendedFilter);
     void nonBrowserResultWillBeLoaded();
     void nonBrowserResultWasLoaded() { nonBrowserResultWillBeLoaded(); }
@@ -147,7 +148,6 @@ private:
     void finishLoad(const BrowserControllerLoadingElementPtr &request, const LoadOutcome &outcome);
     // Whether the current history entry's element is on screen.
     bool elementShown() const;
-    void switchToHistoryEntry(const BrowserControllerLoadingElementPtr &entry);
     void schemaLoadEnded(const QString &schema, bool loaded);
     // A commit or rollback ended: the document hears what changed.
     void transactionEnded(bool commit);
@@ -164,6 +164,7 @@ private:
     BrowserDrops drops_;
     BrowserElementSectionPtr sharedRecentItems_;
     BrowserHistory history_;
+    BrowserNavigation navigation_{*this, history_};
     bool isLoading_ = false;
     // Counts the resets, so that a load started before one is not taken for the current one.
     quint64 resets_ = 0;

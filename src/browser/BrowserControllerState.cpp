@@ -140,7 +140,7 @@ void BrowserController::restoreWithInfo(const QVariantMap &info)
 
 bool BrowserController::canToggleManagementMode() const
 {
-    return vornRoot()->hasConnection() && !vornRoot()->reserved();
+    return vornRoot()->hasConnection();
 }
 
 void BrowserController::toggleManagementMode(bool followsElement)

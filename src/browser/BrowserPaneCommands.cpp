@@ -4,6 +4,7 @@
 #include "browser/BrowserDefinitionActions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -88,8 +89,10 @@ void BrowserPaneCommands::openRecycleBin()
 
 void BrowserPaneCommands::toggleManagementMode()
 {
+    // The views it shows read the connection: while other work holds it, the switch waits for it.
     if (BrowserController *browser = browser_(); browser && browser->canToggleManagementMode())
-        browser->toggleManagementMode();
+        browser->whenRootFree(QCoreApplication::translate("activity", "Switching management mode"),
+                              [browser] { browser->toggleManagementMode(); });
 }
 
 void BrowserPaneCommands::openInfo(const BrowserElementPtr &element)

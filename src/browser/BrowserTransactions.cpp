@@ -43,7 +43,7 @@ BrowserTransactions::BrowserTransactions(ConnectedController &connection,
 bool BrowserTransactions::canCommitOrRollback() const
 {
     const VornRootClientPtr &root = connection_.vornRoot();
-    return root->hasConnection() && !root->reserved() && (root->dirty() || root->transactionOpen());
+    return root->hasConnection() && (root->dirty() || root->transactionOpen());
 }
 
 bool BrowserTransactions::canCommit() const
@@ -75,18 +75,26 @@ void BrowserTransactions::offerRollbackWhenAborted()
         });
 }
 
+// Asked for while other work holds the connection (the grid reading rows), the commit or rollback goes
+// once that work has ended.
 void BrowserTransactions::commit()
 {
-    if (!connection_.requestFocusChange())
-        return;
-    if (RootLease lease = connection_.leaseRoot(text("activity", "Committing changes")))
-        run(std::move(lease), true);
+    const QString description = text("activity", "Committing changes");
+    connection_.whenRootFree(description, [this, description] {
+        if (!connection_.requestFocusChange())
+            return;
+        if (RootLease lease = connection_.leaseRoot(description))
+            run(std::move(lease), true);
+    });
 }
 
 void BrowserTransactions::rollback()
 {
-    if (RootLease lease = connection_.leaseRoot(text("activity", "Rollback changes")))
-        run(std::move(lease), false);
+    const QString description = text("activity", "Rollback changes");
+    connection_.whenRootFree(description, [this, description] {
+        if (RootLease lease = connection_.leaseRoot(description))
+            run(std::move(lease), false);
+    });
 }
 
 void BrowserTransactions::run(RootLease lease, bool commit)

@@ -13,7 +13,8 @@ class ConnectedController;
 // holding the root, with its final status and, when the database refused, an alert. A commit first
 // ends the cell edit (writing the pending row); a rollback does not, so that a pending write the
 // database refuses never holds it up (the edit goes with the transaction). ended runs on the main
-// thread once the transaction ended, successfully or not. Main thread.
+// thread once the transaction ended, successfully or not. Asked for while other work holds the root, a
+// commit or rollback waits for that work to end. Main thread.
 class BrowserTransactions
 {
 public:
@@ -22,8 +23,8 @@ public:
 
     BrowserTransactions(ConnectedController &connection, std::function<void(bool commit)> ended);
 
-    // Connected, the root free, and the connection holding uncommitted work or a transaction of the
-    // user's (which may hold only locks or settings).
+    // Connected, and the connection holding uncommitted work or a transaction of the user's (which may
+    // hold only locks or settings); the root may be busy, the command then waits for it.
     bool canCommitOrRollback() const;
     // As canCommitOrRollback, and the transaction not ended by a failure: a commit would keep nothing.
     bool canCommit() const;

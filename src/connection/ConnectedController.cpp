@@ -2,6 +2,7 @@
 #include "platform/AppFolders.h"
 
 #include "connection/ConnectedControllerDelegate.h"
+#include "connection/RootWait.h"
 #include "platform/PropertyList.h"
 #include "platform/UnreadableFile.h"
 #include "status/StatusManager.h"
@@ -100,6 +101,29 @@ RootLease ConnectedController::leaseRoot(const QString &description)
         else if (delegate_)
             delegate_->connectedControllerWantsEndRootReservation(this);
     });
+}
+
+void ConnectedController::whenRootFree(const QString &description, std::function<void()> command,
+                                       std::function<void()> cancelled)
+{
+    RootWait *wait = delegate_ ? delegate_->connectedControllerWantsRootWait(this) : nullptr;
+    if (!wait) {
+        command();
+        return;
+    }
+    wait->run(std::weak_ptr<const void>(lifetime_), description, std::move(command), std::move(cancelled));
+}
+
+bool ConnectedController::waitsForRoot() const
+{
+    const RootWait *wait = delegate_ ? delegate_->connectedControllerWantsRootWait(this) : nullptr;
+    return wait && wait->waits(lifetime_);
+}
+
+void ConnectedController::cancelRootWait()
+{
+    if (RootWait *wait = delegate_ ? delegate_->connectedControllerWantsRootWait(this) : nullptr)
+        wait->cancel();
 }
 
 BackgroundOwner ConnectedController::backgroundOwner() const

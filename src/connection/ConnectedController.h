@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class ConnectedControllerDelegate;
@@ -45,6 +46,15 @@ public:
 
     // The root for the described action, or an empty lease when the delegate refuses it.
     RootLease leaseRoot(const QString &description);
+    // A command the user gave: runs at once while the root is free, else once the work that holds it
+    // has ended (the delegate's RootWait), unless the user stops the wait, which runs cancelled instead.
+    // Neither runs after this controller has gone.
+    void whenRootFree(const QString &description, std::function<void()> command,
+                      std::function<void()> cancelled = {});
+    // A command of this controller's waits for the root.
+    bool waitsForRoot() const;
+    // Stop while commands wait: none of them runs.
+    void cancelRootWait();
     // Runs reserved work through the runner's short call for this controller, holding the lease until
     // the work is done: done runs only while the controller lives, and a failure is reported to its
     // status manager under the task's failedStatus. Main thread.

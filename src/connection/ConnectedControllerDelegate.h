@@ -5,10 +5,12 @@
 #include <QString>
 
 class ConnectedController;
+class RootWait;
 
 // What a connected controller asks of its owner (the connection document, or the floating info
 // panel): the exclusive use of the backend root, permission to move the focus, clearing the
-// root's current result, and the connection's identity. Called on the main thread.
+// root's current result, the connection's identity, and where a command waits for the busy root. Called on
+// the main thread.
 class ConnectedControllerDelegate
 {
 public:
@@ -27,4 +29,6 @@ public:
     connectedControllerWantsConnectionParameters(ConnectedController *controller) = 0;
     // Server, port, database and user name joined by "_", upper case; never null.
     virtual QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller) = 0;
+    // Where the user's commands wait while the root is busy; none: a command runs at once.
+    virtual RootWait *connectedControllerWantsRootWait(const ConnectedController *) { return nullptr; }
 };

@@ -52,7 +52,8 @@ DocumentSession::DocumentSession(VornRootClientPtr vornRoot,
                                  std::shared_ptr<ThreadController> threadController,
                                  std::shared_ptr<StatusManager> statusManager)
     : vornRoot(std::move(vornRoot)), threadController(std::move(threadController)),
-      statusManager(std::move(statusManager))
+      statusManager(std::move(statusManager)),
+      rootWait_([root = this->vornRoot] { return root->reserved(); }, this->statusManager)
 {
 }
 
@@ -151,11 +152,18 @@ RootLease DocumentSession::leaseRoot(const QString &description)
     });
 }
 
-RootLease DocumentSession::leaseRootItself(const QString &description) const
+RootLease DocumentSession::leaseRootItself(const QString &description)
 {
     if (!vornRoot->reserveRoot(description))
         return {};
-    return RootLease([root = vornRoot] { root->releaseReservedRoot(); });
+    // A command the user gave while the connect held the root goes once it is free.
+    return RootLease([weak = weak_from_this(), root = vornRoot] {
+        root->releaseReservedRoot();
+        MainThread::post([weak] {
+            if (const std::shared_ptr<DocumentSession> session = weak.lock())
+                session->rootWait_.reservationEnded();
+        });
+    });
 }
 
 bool DocumentSession::reserveRoot(const QString &description)
@@ -204,8 +212,11 @@ void DocumentSession::endReservation()
     // is disconnected at once, so that no later step offers to commit what is already lost.
     if (!vornRoot->hasConnection() || !vornRoot->isConnected())
         letConnectionGo();
-    // A browser load that found the root busy goes now.
-    later([](DocumentSession &session) { session.reservationEndedNews.announce(); });
+    // A command the user gave meanwhile goes first, then a browser load that found the root busy.
+    later([](DocumentSession &session) {
+        session.rootWait_.reservationEnded();
+        session.reservationEndedNews.announce();
+    });
 }
 
 void DocumentSession::later(void (*step)(DocumentSession &session))

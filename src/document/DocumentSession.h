@@ -3,6 +3,7 @@
 #include "client/RootLease.h"
 #include "client/VornRootClient.h"
 #include "connection/ConnectedControllerDelegate.h"
+#include "connection/RootWait.h"
 #include "document/SessionAnnouncement.h"
 #include "settings/ConnectionParameters.h"
 
@@ -91,8 +92,9 @@ public:
     // The root, one action at a time; any thread. A refusal may reveal that the connection was lost,
     // and so may the end of a reservation: the session lets go of the connection then.
     RootLease leaseRoot(const QString &description);
-    // The root for the session's own connect, given back to the root alone.
-    RootLease leaseRootItself(const QString &description) const;
+    // The root for the session's own connect, given back to the root alone (the news of its end goes
+    // only to the commands that wait for the root).
+    RootLease leaseRootItself(const QString &description);
 
     // Whether what the user edits may be left (the listeners to focusLeaving decide first, then the
     // root); false reports why.
@@ -126,6 +128,9 @@ public:
     ConnectionParametersPtr
     connectedControllerWantsConnectionParameters(ConnectedController *controller) override;
     QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *controller) override;
+    RootWait *connectedControllerWantsRootWait(const ConnectedController *) override { return &rootWait_; }
+    // The user's commands that wait for the busy root; main thread.
+    RootWait &rootWait() { return rootWait_; }
 
     // The news; main thread.
     SessionAnnouncement<> connectedNews;
@@ -159,4 +164,5 @@ private:
     bool closedDocument_ = false;
     ConnectionParametersPtr connectionParameters_;
     bool dirtyDDLWaitingForTransaction_ = false;
+    RootWait rootWait_;
 };

@@ -111,6 +111,8 @@ bool DocumentStatusBar::statusManagerCanCancelAction(StatusManager *)
     const VornRootClient &root = *session_.vornRoot;
     if (session_.connecting() && !root.hasConnection())
         return true;
+    if (session_.rootWait().waiting())
+        return true;
     if (sources_.statements.sqlEditorController()->canCancelExecution() ||
         sources_.procedures.procedureEditorController()->canCancelExecution() ||
         sources_.statements.resultsetController()->isPreloading())
@@ -119,9 +121,10 @@ bool DocumentStatusBar::statusManagerCanCancelAction(StatusManager *)
     return browser && browser->canStopStoppableStatement();
 }
 
-// Stop ends what runs: a connect; else the editor's or the procedure's run, which stops their whole
-// run and not only its current statement; else rows being read to the end; else any other statement on the
-// connection (a browser load, a refresh, a filter or sort).
+// Stop ends what runs: a connect; else the wait of the user's commands for the connection, which then
+// do not run (the work they waited for goes on); else the editor's or the procedure's run, which stops their
+// whole run and not only its current statement; else rows being read to the end; else any other statement on
+// the connection (a browser load, a refresh, a filter or sort).
 void DocumentStatusBar::statusManagerCancelAction(StatusManager *)
 {
     const VornRootClient &root = *session_.vornRoot;
@@ -129,6 +132,8 @@ void DocumentStatusBar::statusManagerCancelAction(StatusManager *)
     ProcedureEditorController &procedure = *sources_.procedures.procedureEditorController();
     if (session_.connecting() && !root.hasConnection()) {
         sources_.connection.cancelConnectingWait(true);
+    } else if (session_.rootWait().waiting()) {
+        session_.rootWait().cancel();
     } else if (editor.canCancelExecution()) {
         editor.cancelExecution();
     } else if (procedure.canCancelExecution()) {

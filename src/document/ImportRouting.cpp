@@ -19,9 +19,6 @@ ImportRouting::ImportRouting(DocumentSession &session, DocumentWindow &window, B
 {
     adopt(*importController_);
     importController_->setImportDelegate(this);
-    // A Commit pressed while the grid read the imported rows goes once the grid is done.
-    reservationEnded_ =
-        session.reservationEndedNews.subscribe([this] { importController_->resumeWaitingCommit(); });
 }
 
 ImportRouting::~ImportRouting()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "document/AssistantRouting.h"
-#include "document/SessionAnnouncement.h"
 #include "elements/BrowserElement.h"
 #include "transfer/ImportControllerDelegate.h"
 #include "transfer/ImportViewControllerDelegate.h"
@@ -39,5 +38,4 @@ private:
     // The SQL editor takes the statements an import writes instead of running them.
     StatementRouting &statements_;
     std::unique_ptr<ImportController> importController_;
-    Subscription reservationEnded_;
 };

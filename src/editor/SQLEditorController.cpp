@@ -9,7 +9,6 @@
 #include "status/StatusManager.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -85,11 +84,11 @@ void SQLEditorController::updateSqlParameterCache(const QVariantMap &values)
     sqlParameterCache_.insert(values);
 }
 
-// While other work holds the connection a run waits for it (startWhenRootIsFree); only a run of this
-// editor's that is under way or waiting refuses another.
+// While other work holds the connection a run waits for it; only a run of this editor's that is under
+// way or waiting refuses another.
 bool SQLEditorController::canExecuteSQL()
 {
-    return vornRoot()->hasConnection() && !execution_.isExecuting() && !waitingForRoot_;
+    return vornRoot()->hasConnection() && !execution_.isExecuting() && !waitsForRoot();
 }
 
 void SQLEditorController::reportNothingToExecute(TextRange range)
@@ -187,21 +186,19 @@ void SQLEditorController::executeAfterParameterInput(const std::optional<Paramet
     const QVariantMap &values = answer->parameterValues;
     for (const QString &name : answer->parameterNames)
         sqlParameterCache_.insert(name, values.value(name));
-    startWhenRootIsFree(statements, values, QDeadlineTimer(rootWaitMs));
+    // While other work holds the connection (the browser's first read after connecting, a refresh) the
+    // run waits for it: a key pressed meanwhile is not lost.
+    whenRootFree(
+        QCoreApplication::translate("activity", "SQL Statement Execution"),
+        [this, statements, values] { startRun(statements, values); },
+        [this] {
+            if (SQLEditorControllerDelegate *delegate = sqlEditorDelegate())
+                delegate->sqlEditorControllerDidNotExecute(false);
+        });
 }
 
-void SQLEditorController::startWhenRootIsFree(const SQLStatementList &statements, const QVariantMap &values,
-                                              QDeadlineTimer wait)
+void SQLEditorController::startRun(const SQLStatementList &statements, const QVariantMap &values)
 {
-    waitingForRoot_ = vornRoot()->hasConnection() && vornRoot()->reserved() && !wait.hasExpired();
-    if (waitingForRoot_) {
-        const std::weak_ptr<SQLEditorController *> alive = alive_;
-        QTimer::singleShot(rootPollMs, [alive, statements, values, wait] {
-            if (const std::shared_ptr<SQLEditorController *> self = alive.lock())
-                (*self)->startWhenRootIsFree(statements, values, wait);
-        });
-        return;
-    }
     SQLEditorControllerDelegate *delegate = sqlEditorDelegate();
     const bool cleared = clearRootSelection();
     RootLease lease = leaseRoot(QCoreApplication::translate("activity", "SQL Statement Execution"));
@@ -235,12 +232,16 @@ void SQLEditorController::executionFinished(const StatementExecution::Outcome &o
 // Stop stays available while the statement runs: a cancel can be lost on its way or go unanswered.
 bool SQLEditorController::canCancelExecution()
 {
-    return vornRoot()->hasConnection() && execution_.isExecuting();
+    return vornRoot()->hasConnection() && (execution_.isExecuting() || waitsForRoot());
 }
 
+// A run that still waits for the connection is cancelled before it starts.
 void SQLEditorController::cancelExecution()
 {
-    execution_.cancel();
+    if (waitsForRoot())
+        cancelRootWait();
+    else
+        execution_.cancel();
 }
 
 void SQLEditorController::markErrorOfStatement(const SQLParserComponentList &statement, const QString &error)

@@ -8,7 +8,6 @@
 #include "sql/SQLParserComponent.h"
 #include "window/PrintableController.h"
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -105,19 +104,13 @@ protected:
     virtual void beep();
 
 private:
-    static constexpr int rootWaitMs = 10000;
-    static constexpr int rootPollMs = 50;
-
     SQLParserComponentList componentsForRange(TextRange range, TextRange *extendedRange) const;
     // The selection's components, or the statement's around a caret.
     SQLParserComponentList componentsForStatementAt(TextRange range, TextRange *extendedRange) const;
     // The components of the range asked for.
     void executeComponents(TextRange range, const SQLParserComponentList &components);
     void executeAfterParameterInput(const std::optional<ParameterAnswer> &answer);
-    // Starts the run once the program's own work (the browser's first read after connecting, a refresh)
-    // has let go of the connection, waiting up to rootWaitMs: a key pressed meanwhile is not lost.
-    void startWhenRootIsFree(const SQLStatementList &statements, const QVariantMap &values,
-                             QDeadlineTimer wait);
+    void startRun(const SQLStatementList &statements, const QVariantMap &values);
     void analyseAfterParameterInput(const SQLParserComponentList &statement,
                                     const std::optional<ParameterAnswer> &answer);
     void executionFinished(const StatementExecution::Outcome &outcome);
@@ -138,7 +131,6 @@ private:
     std::optional<bool> sessionBackslashEscapes_;
     QVariantMap sqlParameterCache_;
     StatementExecution execution_;
-    bool waitingForRoot_ = false;
     StatementAnalysis analysis_{*this};
     // Lets a parameter form answered after the controller has gone start nothing.
     std::shared_ptr<SQLEditorController *> alive_ = std::make_shared<SQLEditorController *>(this);

@@ -4,6 +4,7 @@
 #include "kit/DragAndDroppableTableViewOtherView.h"
 #include "kit/DragAndDroppableTableViewSourceView.h"
 #include "kit/ShortcutVisualizer.h"
+#include "resultset/GridCommandRules.h"
 #include "resultset/GridQuickFilterBar.h"
 #include "resultset/GridRowsText.h"
 #include "resultset/GridSheets.h"
@@ -22,7 +23,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -272,36 +272,8 @@ QList<VisualShortcut> ResultsetViewController::visualShortcuts()
 
 bool ResultsetViewController::validateAction(const QString &action) const
 {
-    if (bool valid = false; sheets_->validateAction(action, &valid))
-        return valid;
-    if (action == QLatin1String("refresh:"))
-        return resultsetController_ && resultsetController_->canRefresh();
-    if (action == QLatin1String("selectResultset:"))
-        return tableView_->window() != nullptr && tableView_->isVisible();
-    if (action == QLatin1String("selectQuickFilter:"))
-        return quickFilterBar_->quickFilterController()->canSelectQuickFilter();
-    const bool editable = resultsetController_ && resultsetController_->canEditResultSet();
-    if (action == QLatin1String("addRow:"))
-        return editable;
-    if (action == QLatin1String("edit:"))
-        return resultsetController_ && tableView_->currentIndex().column() > 0 &&
-               (editable || cellEditors_.opensToRead(tableView_->currentIndex()));
-    if (action == QLatin1String("editRecord:"))
-        return resultsetController_ && tableView_->selectionModel()->hasSelection();
-    if (action == QLatin1String("duplicate:") || action == QLatin1String("deleteRow:"))
-        return editable && tableView_->selectionModel()->hasSelection();
-    if (action == QLatin1String("cancel:") || action == QLatin1String("cancelOperation:")) {
-        const auto *grid = qobject_cast<DragAndDroppableTableView *>(tableView_.data());
-        return resultsetController_ &&
-               ((grid && grid->isEditingCell()) || resultsetController_->rowEdits().canCancel());
-    }
-    if (action == QLatin1String("copy:"))
-        return GridRowsText::copiesRows(*tableView_);
-    if (action == QLatin1String("insertDate:") || action == QLatin1String("insertTime:") ||
-        action == QLatin1String("selectSequence:"))
-        return qobject_cast<QLineEdit *>(QApplication::focusWidget()) &&
-               tableView_->isAncestorOf(QApplication::focusWidget());
-    return false;
+    return GridCommandRules::enabled(action, {resultsetController_, *tableView_, *sheets_,
+                                              *quickFilterBar_->quickFilterController(), cellEditors_});
 }
 
 QString ResultsetViewController::selectedRowsText() const

@@ -111,6 +111,7 @@ public:
     // All values of the selected record (or of the sender's "row" property) in the record editor.
     Q_INVOKABLE void editRecord(QObject *sender) override { recordEditing_.editRecord(sender); }
     RecordEditController *recordEditController() const { return recordEditing_.recordEditController(); }
+    // The commands offered now (see GridCommandRules).
     Q_INVOKABLE bool validateAction(const QString &action) const override;
     // Ctrl-Alt-L selects the grid.
     QList<VisualShortcut> visualShortcuts() override;

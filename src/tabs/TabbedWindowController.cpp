@@ -368,23 +368,7 @@ void TabbedWindowController::closeTab(int index)
 
 void TabbedWindowController::tabShouldBeMovedToOwnWindow(int index)
 {
-    if (documents_.size() <= 1 || index < 0 || index >= documents_.size())
-        return;
-    const QByteArray states = interfaceStates_.capture();
-    TabbedDocument *document = documents_.at(index);
-    document->removeWindowController(this);
-    removeDocument(document);
-    document->makeWindowControllers();
-    TabbedWindowController *own = document->sharedWindowController();
-    if (!own || own == this)
-        return;
-    AdvancedWindow *window = own->window();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (const std::optional<QVariantMap> archive = unarchiveInterfaceState(states))
-        own->decodeInferfaceState(*archive);
-    document->loadDocumentInWindowController(own);
+    moves_.toOwnWindow(index);
 }
 
 void TabbedWindowController::tabShouldBeDroppedToForeignTabBar(TabbarView *tabBar, int position,
@@ -397,20 +381,7 @@ void TabbedWindowController::tabShouldBeDroppedToForeignTabBar(TabbarView *tabBa
 void TabbedWindowController::moveDocumentToController(int fromIndex, TabbedWindowController *target,
                                                       int position)
 {
-    if (!target || target == this || fromIndex < 0 || fromIndex >= documents_.size())
-        return;
-    TabbedDocument *document = documents_.at(fromIndex);
-    document->removeWindowController(this);
-    prepareForAppRestoration();
-    const QByteArray states = windowStatesForDocument(document);
-    removeDocument(document);
-    document->addWindowController(target);
-    target->addDocumentAtPosition(document, position);
-    if (!states.isEmpty())
-        target->setWindowStates(states, document);
-    target->activateDocument(document);
-    if (documents_.isEmpty())
-        closeEmptyWindow();
+    moves_.toWindow(fromIndex, target, position);
 }
 
 void TabbedWindowController::tabBarMightReceiveDrop(TabbarView *)
@@ -425,14 +396,7 @@ void TabbedWindowController::tabBarReceivedExternalDrop(const QString &, const Q
 
 void TabbedWindowController::collectAllTabs(QObject *)
 {
-    const QList<TabbedWindowController *> others = allWindowControllers();
-    for (TabbedWindowController *other : others) {
-        if (other == this)
-            continue;
-        QPointer<TabbedWindowController> guard(other);
-        for (qsizetype count = other->documents().size(); count > 0 && guard; --count)
-            other->moveDocumentToController(0, this, numberOfTabs());
-    }
+    moves_.collectAll();
 }
 
 // --- Menus ------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "kit/AdvancedWindow.h"
 #include "tabs/TabClosing.h"
 #include "tabs/TabInterfaceStates.h"
+#include "tabs/TabMoves.h"
 #include "tabs/TabbarDelegate.h"
 #include "tabs/TabbedDocument.h"
 
@@ -21,9 +22,9 @@ class QToolBar;
 class TabbarView;
 
 // Holds several documents as the tabs of one window: keeps the tab order and the active tab, moves
-// tabs between windows, and answers the tab bar. On every switch its interface states (a part of
-// its own) keep the window's state and focus for the tab that goes to the back and restore them for
-// the one that comes to the front; its closing part closes tabs through each document's closing
+// tabs between windows (through its moves part), and answers the tab bar. On every switch its interface
+// states (a part of its own) keep the window's state and focus for the tab that goes to the back and restore
+// them for the one that comes to the front; its closing part closes tabs through each document's closing
 // checks and the window when the last tab has gone; the controller deletes itself once its window
 // has closed. It is its window's responder for the command router, and the active tab's document
 // follows it in the chain.
@@ -169,4 +170,5 @@ private:
     TabbedDocument *activeDocument_ = nullptr;
     TabInterfaceStates interfaceStates_;
     TabClosing closing_;
+    TabMoves moves_{*this, interfaceStates_, closing_};
 };

@@ -270,23 +270,24 @@ void ImportController::commitImportedRows()
         return;
     committing_ = true;
     commitError_.clear();
-    startCommit();
-}
-
-void ImportController::resumeWaitingCommit()
-{
-    if (commitWaitsForRoot_)
-        startCommit();
+    // While another action holds the connection (the grid reading the imported rows) the commit waits
+    // for it, shown as committing; stopping the wait leaves the rows waiting for a commit.
+    whenRootFree(
+        text("Committing changes"), [this] { startCommit(); },
+        [this] {
+            committing_ = false;
+            sendStatusUpdate();
+        });
+    if (waitsForRoot())
+        sendStatusUpdate();
 }
 
 void ImportController::startCommit()
 {
     RootLease lease = leaseRoot(text("Committing changes"));
-    // Refused while another action holds the connection: the commit waits for it. Refused without one,
-    // the connection is gone, and with it what the commit would have written.
-    commitWaitsForRoot_ = !lease && vornRoot()->reserved();
+    // Refused on a free root, the connection is gone, and with it what the commit would have written.
     if (!lease) {
-        committing_ = commitWaitsForRoot_;
+        committing_ = false;
         sendStatusUpdate();
         return;
     }

@@ -105,10 +105,8 @@ public:
     QString commitError() const { return commitError_; }
     // Commits the connection's transaction, with the rows of the last run; the status tells the outcome.
     // While another action holds the connection (the grid reading the imported rows), the commit waits
-    // for it, as committing, until resumeWaitingCommit.
+    // for it, as committing.
     void commitImportedRows();
-    // The connection came free: a commit that waited for it goes now.
-    void resumeWaitingCommit();
 
     // Drops the reader of the last preview.
     void endImportController();
@@ -150,7 +148,6 @@ private:
     QStringList importWarnings_;
     bool awaitsCommit_ = false;
     bool committing_ = false;
-    bool commitWaitsForRoot_ = false;
     bool committed_ = false;
     QString commitError_;
 };

@@ -152,15 +152,13 @@ protected:
         ASSERT_TRUE(titleNames(title)) << desktop.windowName(window).toStdString();
     }
 
-    // View ▸ Management Mode with the keys; the item is disabled while a view reads, so it is chosen
-    // again until the mode has changed.
+    // View ▸ Management Mode with the keys, chosen once: while a view still reads, the switch waits for
+    // it.
     void toggleManagementMode(const std::function<bool()> &changed)
     {
-        for (int attempt = 0; attempt < 10 && !changed(); ++attempt) {
-            ASSERT_TRUE(desktop.key("alt+v"));
-            ASSERT_TRUE(desktop.key("m"));
-            VORN_WAIT_UNTIL(changed(), 3000);
-        }
+        ASSERT_TRUE(desktop.key("alt+v"));
+        ASSERT_TRUE(desktop.key("m"));
+        VORN_WAIT_UNTIL(changed(), 20000);
         ASSERT_TRUE(changed()) << desktop.windowName(window).toStdString();
     }
 

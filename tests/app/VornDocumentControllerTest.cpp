@@ -7,6 +7,7 @@
 #include "SqliteConnection.h"
 #include "TestServers.h"
 #include "WaitFor.h"
+#include "app/BridgeErrorAlerts.h"
 #include "app/StartupController.h"
 #include "app/StartupControllerDelegate.h"
 #include "app/WelcomeScreenController.h"
@@ -152,7 +153,7 @@ TEST_F(VornDocumentControllerTest, LaunchShowsProgressFromTheWaitScreenToTheConn
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
     EXPECT_FLOAT_EQ(welcome->progress()->progress(), 1.0f);
     EXPECT_EQ(controller.sharedJavaBridge(), QoJavaBridge::javaBridge());
-    EXPECT_EQ(controller.sharedJavaBridge()->delegate(), &controller);
+    EXPECT_EQ(controller.sharedJavaBridge()->delegate(), &controller.bridgeErrors());
     EXPECT_TRUE(controller.sharedJavaBridge()->reportErrors());
     ASSERT_NE(controller.shortcutVisualizer(), nullptr);
     EXPECT_DOUBLE_EQ(controller.shortcutVisualizer()->timeInterval(), 1.5);
@@ -173,9 +174,9 @@ TEST_F(VornDocumentControllerTest, ConfigurationErrorHeldFromStartShowsItsAlertA
 
     VornDocumentController controller(buildInfo());
     QList<int> exits;
-    controller.setExitHandler([&](int status) { exits.append(status); });
+    controller.bridgeErrors().setExitHandler([&](int status) { exits.append(status); });
     ModalAnswerer answerer({"OK"});
-    bridge.setDelegate(&controller);
+    bridge.setDelegate(&controller.bridgeErrors());
     EXPECT_EQ(exits, QList<int>{-1});
     EXPECT_EQ(answerer.texts,
               QStringList{"Vorn encountered a configuration error while trying to use the Java "
@@ -190,7 +191,7 @@ TEST_F(VornDocumentControllerTest, UnexpectedErrorAlertIsReportedAgainForTheNext
     for (int round = 0; round < 2; ++round) {
         bridge->setReportErrors(false);
         ModalAnswerer answerer({"Cancel"});
-        controller.javaBridgeEncounteredUnexpectedError(bridge);
+        controller.bridgeErrors().javaBridgeEncounteredUnexpectedError(bridge);
         EXPECT_EQ(answerer.texts.size(), 1);
         EXPECT_TRUE(bridge->reportErrors()) << "round " << round;
     }

@@ -401,8 +401,8 @@ TEST_F(BrowserControllerTest, ActionChecksFollowTheRoot)
     EXPECT_FALSE(f.controller->panelActions().canImport());
     EXPECT_TRUE(f.controller->panelActions().canExport());
     f.root->reservedByOther = true;
-    EXPECT_FALSE(f.controller->canCommitOrRollback());
-    EXPECT_FALSE(f.controller->canToggleManagementMode());
+    EXPECT_TRUE(f.controller->canCommitOrRollback()) << "asked for while the root is busy, it waits";
+    EXPECT_TRUE(f.controller->canToggleManagementMode()) << "asked for while the root is busy, it waits";
     EXPECT_FALSE(f.controller->connectionInfoReload().canReload());
     f.root->reservedByOther = false;
 }

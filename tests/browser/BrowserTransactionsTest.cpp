@@ -30,7 +30,7 @@ TEST_F(BrowserTransactionsTest, OnlyWorkThatIsPendingCanBeEnded)
     f.root->dirtyConnection = true;
     EXPECT_TRUE(transactions_.canCommitOrRollback());
     f.root->reservedByOther = true;
-    EXPECT_FALSE(transactions_.canCommitOrRollback());
+    EXPECT_TRUE(transactions_.canCommitOrRollback()) << "asked for while the root is busy, it waits";
     f.root->reservedByOther = false;
     f.root->connected = false;
     EXPECT_FALSE(transactions_.canCommitOrRollback());

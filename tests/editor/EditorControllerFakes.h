@@ -5,6 +5,7 @@
 #include "FakeVornRootClient.h"
 
 #include "connection/ConnectedControllerDelegate.h"
+#include "connection/RootWait.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorControllerDelegate.h"
 #include "platform/MainThread.h"
@@ -44,6 +45,7 @@ public:
         return connectionParameters;
     }
     QString connectedControllerWantsUniqueConnectionIdentifier(ConnectedController *) override { return "X"; }
+    RootWait *connectedControllerWantsRootWait(const ConnectedController *) override { return &rootWait; }
 
     void sqlEditorControllerWillExecuteStatement() override { ++willExecute; }
     void sqlEditorControllerDidNotExecute(bool resultCleared) override { notExecuted << resultCleared; }
@@ -70,6 +72,8 @@ public:
     }
 
     std::shared_ptr<FakeVornRootClient> root;
+    // Told of a reservation's end by the test, as the document's session is by the lease.
+    RootWait rootWait{[this] { return root->reserved(); }, nullptr};
     bool grantReservation = true;
     bool allowFocus = true;
     ConnectionParametersPtr connectionParameters = std::make_shared<ConnectionParameters>();

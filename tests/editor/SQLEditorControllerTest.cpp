@@ -471,8 +471,8 @@ TEST_F(SQLEditorControllerTest, WhetherTheTextCanRun)
 }
 
 // Execute pressed while the program's own work holds the connection (the browser's first read right
-// after connecting) is not lost: the run starts once the connection is free, and a second Execute is
-// refused meanwhile as while a run is under way. A connection that stays busy ends the wait.
+// after connecting) is not lost: the run starts once that work has ended, and a second Execute is
+// refused meanwhile as while a run is under way. Stop meanwhile cancels the waiting run.
 TEST_F(SQLEditorControllerTest, ARunWaitsForTheConnectionTheProgramsOwnWorkHolds)
 {
     root->reservedByOther = true;
@@ -482,10 +482,25 @@ TEST_F(SQLEditorControllerTest, ARunWaitsForTheConnectionTheProgramsOwnWorkHolds
     EditorTestSupport::processEvents();
     EXPECT_FALSE(root->reservedHere) << "nothing starts while the connection is held";
     EXPECT_FALSE(controller->canExecuteSQL()) << "the waiting run refuses a second one";
+    EXPECT_TRUE(controller->canCancelExecution()) << "Stop is offered for the waiting run";
     root->reservedByOther = false;
+    document.rootWait.reservationEnded();
     waitForEnd(releases);
     EXPECT_TRUE(document.notExecuted.isEmpty());
     EXPECT_FALSE(history.queries.isEmpty()) << "the statement ran";
+    EXPECT_TRUE(controller->canExecuteSQL());
+
+    history.queries.clear();
+    root->reservedByOther = true;
+    controller->executeSQLInRange({0, 0}, &extended);
+    EditorTestSupport::processEvents();
+    controller->cancelExecution();
+    EXPECT_EQ(document.notExecuted, QList<bool>{false}) << "the editor hears that nothing ran";
+    root->reservedByOther = false;
+    document.rootWait.reservationEnded();
+    EditorTestSupport::processEvents();
+    EXPECT_FALSE(root->reservedHere);
+    EXPECT_TRUE(history.queries.isEmpty()) << "a stopped run never starts";
     EXPECT_TRUE(controller->canExecuteSQL());
 }
 
