@@ -4,6 +4,8 @@ import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
 

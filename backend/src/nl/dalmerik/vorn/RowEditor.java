@@ -17,6 +17,7 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.identity.RowIdentity;
 
 /**

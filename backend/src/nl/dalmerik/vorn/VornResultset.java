@@ -11,6 +11,7 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledFuture;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
