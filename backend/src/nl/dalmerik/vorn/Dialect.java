@@ -23,6 +23,7 @@ import java.util.Map;
 import java.util.Properties;
 import java.util.Set;
 import java.util.function.BooleanSupplier;
+import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.dialect.Dialects;
 
 /**

@@ -8,6 +8,9 @@ import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.util.Locale;
 
+import nl.dalmerik.vorn.moment.DateInput;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * Binds a value the user typed to a statement parameter of its column's type: numbers as decimals, dates and
  * times read with the shown pattern, truth values as booleans, the rest as text. A text the column's type

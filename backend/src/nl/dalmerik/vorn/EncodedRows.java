@@ -3,6 +3,8 @@ package nl.dalmerik.vorn;
 import java.util.Arrays;
 import java.util.Hashtable;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * Rows of display values packed into text, so that many rows cross to the native side in one call and no
  * object per row or cell is kept. A packed text starts with its number of rows; then come the cells, row

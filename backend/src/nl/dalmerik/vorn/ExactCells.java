@@ -4,6 +4,11 @@ import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.identity.RowIdentities;
+import nl.dalmerik.vorn.identity.RowIdentity;
+
 /**
  * Reads the rows of a table that can be edited so that each can be found again exactly. The grid shows
  * values in the user's pattern, which may shorten them (a timestamp shown to the minute, a date without its

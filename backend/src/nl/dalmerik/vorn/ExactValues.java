@@ -3,6 +3,8 @@ package nl.dalmerik.vorn;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * Reads one cell as a file that must be read back writes it, whatever pattern the user shows dates in:
  * dates, timestamps and times as the database writes them (ISO 8601 order, every fraction digit the value

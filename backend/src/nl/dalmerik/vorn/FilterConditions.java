@@ -11,6 +11,8 @@ import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
 
+import nl.dalmerik.vorn.moment.DateInput;
+
 /**
  * The conditions of a table's rows, each as SQL with bound values and as text with the values written as
  * the dialect's literals (the text the user reads, drags and pastes). Names are quoted by the dialect; a

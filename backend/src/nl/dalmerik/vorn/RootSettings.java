@@ -1,5 +1,7 @@
 package nl.dalmerik.vorn;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /** The values a root is initialised with. */
 final class RootSettings {
     /** Where the backend may keep files of its own. */

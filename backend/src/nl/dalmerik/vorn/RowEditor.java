@@ -17,6 +17,9 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.identity.RowIdentity;
+
 /**
  * Writes the edits of a table's rows, found by their primary key as read (see ExactCells) and nothing else:
  * one row is edited at a time, its changed values kept until the row ends, then written as one UPDATE (or

@@ -23,6 +23,8 @@ import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.ReentrantLock;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * One open database connection of a root. JDBC work on it runs under its lock, one action at a time: work
  * reaches the connection only through run and its kind (runStatement, readInTransaction, change), which take

@@ -4,6 +4,8 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.regex.Pattern;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * Values as SQL literals for the INSERT statements of an export, in the form the exported database reads
  * back as the same value. Numbers stay bare only when their text is a plain number (SQLite lets any value

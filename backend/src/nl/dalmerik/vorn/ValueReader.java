@@ -7,6 +7,9 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Timestamp;
 
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * Reads one cell into the shape the native side shows: exact text for numbers (no exponent, no grouping,
  * every digit the database has), the user's pattern for dates, wrappers for large objects, null for NULL.

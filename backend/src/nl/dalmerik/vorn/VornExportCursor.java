@@ -16,6 +16,8 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * Streams the rows of one query for an export, a batch at a time, never holding more than one batch. The
  * rows cross packed as EncodedRows writes them (the grid's path): display values as the grid shows them,

@@ -11,6 +11,11 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledFuture;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.identity.IdentityStore;
+import nl.dalmerik.vorn.identity.RowIdentities;
+import nl.dalmerik.vorn.identity.RowIdentity;
+
 /**
  * The rows of one statement's result. Rows are fetched in portions as the native side preloads, never past
  * the root's row limit, and packed in their display shape until the native side takes them with takeRows:

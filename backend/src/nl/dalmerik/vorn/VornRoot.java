@@ -4,6 +4,8 @@ import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Vector;
 
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * The backend of one document (or one connection test): its connection, the SQL connection that runs
  * statements, the current result set, the reservation that lets one action at a time use it, and the

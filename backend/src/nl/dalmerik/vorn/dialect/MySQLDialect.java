@@ -26,11 +26,11 @@ import nl.dalmerik.vorn.ImportWriter;
 import nl.dalmerik.vorn.InfoQueries;
 import nl.dalmerik.vorn.ResultColumn;
 import nl.dalmerik.vorn.StoredCode;
-import nl.dalmerik.vorn.TimestampFormat;
 import nl.dalmerik.vorn.TransactionWork;
 import nl.dalmerik.vorn.ValueKind;
 import nl.dalmerik.vorn.ValueReader;
 import nl.dalmerik.vorn.WriteCount;
+import nl.dalmerik.vorn.moment.TimestampFormat;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {

@@ -24,9 +24,9 @@ import nl.dalmerik.vorn.Dialect;
 import nl.dalmerik.vorn.ExecutionPlans;
 import nl.dalmerik.vorn.InfoQueries;
 import nl.dalmerik.vorn.ResultColumn;
-import nl.dalmerik.vorn.TimestampFormat;
 import nl.dalmerik.vorn.ValueKind;
 import nl.dalmerik.vorn.ValueReader;
+import nl.dalmerik.vorn.moment.TimestampFormat;
 
 /** Local SQLite database files through the xerial driver. */
 final class SQLiteDialect extends Dialect {

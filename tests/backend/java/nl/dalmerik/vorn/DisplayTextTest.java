@@ -14,6 +14,9 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
 
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
 /**
  * The text a grid cell shows, built without a server. For the database's text of a date, a timestamp or a
  * time of day: read by hand and written field by field, it must be what java.time reads from that text and
@@ -131,13 +134,13 @@ public final class DisplayTextTest {
 
     private static String dateTimeOracle(TimestampFormat format, String text) {
         LocalDateTime value = parseDateTime(text);
-        String shown = value == null ? null : format.format(value);
+        String shown = value == null ? null : format.formatLocal(value);
         return shown != null ? shown : text;
     }
 
     private static String timeOracle(TimestampFormat format, String text) {
         LocalTime value = parseTime(text);
-        String shown = value == null ? null : format.formatTime(value);
+        String shown = value == null ? null : format.formatLocalTime(value);
         return shown != null ? shown : text;
     }
 

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.identity;
 
 import java.lang.ref.Cleaner;
 import java.util.Arrays;
@@ -14,7 +14,7 @@ import java.util.Arrays;
  * the lock, so a block still open to its writer goes only when the writer closes it: a read on its way when
  * the result lets go of its identities never writes to memory given back.
  */
-final class IdentityStore {
+public final class IdentityStore {
     private static final Cleaner UNREACHABLE_STORES = Cleaner.create();
 
     private final int columns;
@@ -22,7 +22,7 @@ final class IdentityStore {
     private final Blocks blocks = new Blocks();
     private int nextBase;
 
-    IdentityStore(int columns) {
+    public IdentityStore(int columns) {
         this.columns = columns;
         UNREACHABLE_STORES.register(this, blocks);
     }
@@ -62,7 +62,7 @@ final class IdentityStore {
      * The identities are no longer needed: the memory of every block goes now, that of a block still open
      * when its writer closes it. Identities asked for afterwards are none.
      */
-    void release() {
+    public void release() {
         blocks.release(false);
     }
 

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.identity;
 
 import java.nio.ByteBuffer;
 import java.nio.CharBuffer;

@@ -1,26 +1,26 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.identity;
 
 /**
  * What a row of an editable table was when it was read (see ExactCells): the exact values of some of its
  * columns, by which it is found again, and a hash of every cell's exact value, by which a later write
  * tells whether the database still holds what the user saw.
  */
-final class RowIdentity {
+public final class RowIdentity {
     private final Object[] values;
     private final int[] cellHashes;
 
-    RowIdentity(Object[] values, int[] cellHashes) {
+    public RowIdentity(Object[] values, int[] cellHashes) {
         this.values = values;
         this.cellHashes = cellHashes;
     }
 
     /** The kept values in the order they were asked for; a null entry is SQL NULL. */
-    Object value(int slot) {
+    public Object value(int slot) {
         return values[slot];
     }
 
     /** The kept values as a key; null when a part is NULL, since such a row cannot be found again. */
-    Object[] key() {
+    public Object[] key() {
         for (Object part : values) {
             if (part == null)
                 return null;
@@ -28,7 +28,7 @@ final class RowIdentity {
         return values;
     }
 
-    int cellHash(int column) {
+    public int cellHash(int column) {
         return cellHashes[column];
     }
 

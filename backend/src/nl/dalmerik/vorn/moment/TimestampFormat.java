@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.moment;
 
 import java.sql.Timestamp;
 import java.time.DateTimeException;
@@ -18,7 +18,7 @@ import java.time.temporal.TemporalAccessor;
  * zone. Safe for any thread.
  */
 public final class TimestampFormat {
-    static final String DEFAULT_PATTERN = "dd-MM-yyyy HH:mm:ss.S";
+    public static final String DEFAULT_PATTERN = "dd-MM-yyyy HH:mm:ss.S";
     private static final ZoneId NO_ZONE = ZoneId.of("UTC");
     private static final int LONGEST_NATIVE_PATTERN = 0xFFFE / 3;
 
@@ -33,7 +33,7 @@ public final class TimestampFormat {
     private volatile DateInput input;
 
     /** Throws IllegalArgumentException for a pattern SimpleDateFormat does not accept. */
-    TimestampFormat(String pattern, boolean roundMidnight) {
+    public TimestampFormat(String pattern, boolean roundMidnight) {
         this.full = DatePattern.compile(pattern);
         int blank = firstBlankOutsideQuotes(pattern);
         this.date = blank < 0 ? full : DatePattern.compile(pattern.substring(0, blank).trim());
@@ -49,12 +49,12 @@ public final class TimestampFormat {
                           + codeOf(nativeTimes ? time : null);
     }
 
-    String pattern() {
+    public String pattern() {
         return pattern;
     }
 
     /** Reads typed dates in this pattern; null when java.time cannot read the pattern. */
-    DateInput input() {
+    public DateInput input() {
         DateInput made = input;
         if (made == null) {
             try {
@@ -68,42 +68,42 @@ public final class TimestampFormat {
     }
 
     /** The text of an instant in the VM's time zone; null when it lies outside the years 1 to 9999. */
-    String format(Timestamp value) {
+    public String format(Timestamp value) {
         ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), ZoneId.systemDefault());
         return inRange(moment.getYear()) ? written(roundedPattern(moment.toLocalTime()), moment) : null;
     }
 
     /** The text of a date and time as it stands; null when it lies outside the years 1 to 9999. */
-    String format(LocalDateTime value) {
+    public String formatLocal(LocalDateTime value) {
         return inRange(value.getYear()) ? local(roundedPattern(value.toLocalTime()), value) : null;
     }
 
     /** The text of a time of day, with the time part of the pattern; null when the pattern cannot write it. */
-    String formatTime(LocalTime value) {
+    public String formatLocalTime(LocalTime value) {
         return local(time, value.atDate(LocalDate.EPOCH));
     }
 
     /**
-     * A date or a date and time as the database wrote it (read into the fields), as format(LocalDateTime)
+     * A date or a date and time as the database wrote it (read into the fields), as formatLocal
      * writes it; null where that is null.
      */
-    String formatDateTime(MomentFields value) {
+    public String formatDateTime(MomentFields value) {
         if (!inRange(value.year))
             return null;
         DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
-        return pattern.writesFields() ? pattern.write(value) : format(value.dateTime());
+        return pattern.writesFields() ? pattern.write(value) : formatLocal(value.dateTime());
     }
 
     /**
      * Whether the native side can show dates and dates with a time as formatDateTime does, from the text the
      * database wrote (see nativeCode): every pattern such a value may be written with writes fields only.
      */
-    boolean nativeDateTimes() {
+    public boolean nativeDateTimes() {
         return nativeDateTimes;
     }
 
     /** Whether the native side can show times of day as formatTime does (see nativeCode). */
-    boolean nativeTimes() {
+    public boolean nativeTimes() {
         return nativeTimes;
     }
 
@@ -113,7 +113,7 @@ public final class TimestampFormat {
      * of a time of day, each a character counting its FieldPattern.code's length plus one and that code, a
      * character 0 alone where the native side gets no such values (nativeDateTimes, nativeTimes).
      */
-    String nativeCode() {
+    public String nativeCode() {
         return nativeCode;
     }
 
@@ -125,15 +125,15 @@ public final class TimestampFormat {
     }
 
     /** A time of day as the database wrote it (read into the fields), as formatTime writes it. */
-    String formatTime(MomentFields value) {
-        return time.writesFields() ? time.write(value) : formatTime(value.time());
+    public String formatTime(MomentFields value) {
+        return time.writesFields() ? time.write(value) : formatLocalTime(value.time());
     }
 
     /**
      * The timestamp as text in the user's pattern, never shortened (for texts such as "connectedSince"); in
      * ISO form where the pattern cannot write it.
      */
-    String formatFull(Timestamp value) {
+    public String formatFull(Timestamp value) {
         ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), ZoneId.systemDefault());
         String text = written(full, moment);
         return text != null ? text : moment.toOffsetDateTime().toString();

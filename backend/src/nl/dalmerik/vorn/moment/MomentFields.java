@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.moment;
 
 import java.time.LocalDate;
 import java.time.LocalDateTime;
@@ -13,7 +13,7 @@ import java.time.LocalTime;
  * interpreted code (a young process's) reads far faster than through String.charAt. Only what java.time
  * accepts is read: a month of 1 to 12, a day its month has, a time of day from 00:00 to 23:59:59.999999999.
  */
-final class MomentFields {
+public final class MomentFields {
     private static final int[] DAYS_IN_MONTH = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     /** "2024-03-31 02:30:00.123456789": no longer text names a date and time. */
     private static final int LONGEST = 29;
@@ -29,7 +29,7 @@ final class MomentFields {
     int nano;
 
     /** Reads a date or a date and time; false for any other text. */
-    boolean readDateTime(String text) {
+    public boolean readDateTime(String text) {
         int length = text.length();
         if (length < 10 || length > LONGEST)
             return false;
@@ -51,7 +51,7 @@ final class MomentFields {
     }
 
     /** Reads a time of day (on 1970-01-01); false for any other text (such as "24:00:00" or "838:59:59"). */
-    boolean readTime(String text) {
+    public boolean readTime(String text) {
         year = 1970;
         month = 1;
         day = 1;
@@ -100,12 +100,12 @@ final class MomentFields {
     }
 
     /** The hash LocalDateTime has for this date and time. */
-    int dateTimeHash() {
+    public int dateTimeHash() {
         return ((year & 0xFFFFF800) ^ ((year << 11) + (month << 6) + day)) ^ timeHash();
     }
 
     /** The hash LocalTime has for this time of day. */
-    int timeHash() {
+    public int timeHash() {
         long nanoOfDay = ((hour * 60L + minute) * 60 + second) * 1_000_000_000L + nano;
         return (int) (nanoOfDay ^ (nanoOfDay >>> 32));
     }

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.moment;
 
 import java.time.LocalDate;
 import java.time.LocalDateTime;
@@ -15,7 +15,7 @@ import java.util.Locale;
  * the whole pattern, or its date part alone for midnight, as rounding at midnight writes it. A run of "S" is
  * the fraction of the second, as it is written (".5" is half a second). Immutable.
  */
-final class DateInput {
+public final class DateInput {
     private final DateTimeFormatter full;
     private final DateTimeFormatter date;
     private final DateTimeFormatter time;
@@ -32,7 +32,7 @@ final class DateInput {
      * The time of day the text names: in the time part of the pattern, as a time column is shown, or in the
      * 24-hour form 11:00, 11:00:00, 11:00:00.5; null when it is neither.
      */
-    LocalTime parseTime(String text) {
+    public LocalTime parseTime(String text) {
         String trimmed = text.trim();
         if (time != null) {
             try {
@@ -47,7 +47,7 @@ final class DateInput {
     }
 
     /** 11:00, 11:00:00 or 11:00:00.5; null for any other text. */
-    static LocalTime isoTime(String text) {
+    public static LocalTime isoTime(String text) {
         try {
             return LocalTime.parse(text.trim(), DateTimeFormatter.ISO_LOCAL_TIME);
         } catch (java.time.DateTimeException e) {
@@ -56,7 +56,7 @@ final class DateInput {
     }
 
     /** The time as 11:00:00, with as many fraction digits as it has (11:00:00.5, 11:00:00.123456). */
-    static String isoText(LocalTime time) {
+    public static String isoText(LocalTime time) {
         String text = String.format(Locale.ROOT, "%02d:%02d:%02d", time.getHour(), time.getMinute(),
                                     time.getSecond());
         if (time.getNano() == 0)
@@ -69,7 +69,7 @@ final class DateInput {
     }
 
     /** The moment the text names; null when it matches neither form. */
-    LocalDateTime parse(String text) {
+    public LocalDateTime parse(String text) {
         String trimmed = text.trim();
         LocalDateTime whole = attempt(full, trimmed);
         if (whole != null || date == null)

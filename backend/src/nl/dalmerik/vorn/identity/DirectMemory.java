@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.identity;
 
 import java.lang.invoke.MethodHandle;
 import java.lang.invoke.MethodHandles;

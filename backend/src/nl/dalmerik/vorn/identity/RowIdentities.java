@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.identity;
 
 import java.util.Arrays;
 
@@ -11,7 +11,7 @@ import java.util.Arrays;
  * per row took over three times that and kept the collector busy. Not thread-safe: VornResultset guards it;
  * a writer closes its block when a read ends (finishWriting), so that the store may give its memory back.
  */
-final class RowIdentities {
+public final class RowIdentities {
     private static final int NO_SLOT = -1;
     /** New blocks double up to this many slots; a first block holds the rows expected, up to this too. */
     private static final int LARGEST_BLOCK = 1 << 17;
@@ -30,19 +30,19 @@ final class RowIdentities {
     private Object[] rowValues = new Object[0];
 
     /** Identities numbered in the store, the first block made for as many rows as expected. */
-    RowIdentities(IdentityStore store, int columns, int expectedRows) {
+    public RowIdentities(IdentityStore store, int columns, int expectedRows) {
         this.store = store;
         this.rowHashes = new int[columns];
         this.nextBlockSize = Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK));
     }
 
     /** The hashes of the row to add next, filled by the caller; add(values, hashes) packs them. */
-    int[] rowHashes() {
+    public int[] rowHashes() {
         return rowHashes;
     }
 
     /** The values of the row to add next, as many as given, all null. */
-    Object[] rowValues(int count) {
+    public Object[] rowValues(int count) {
         if (rowValues.length != count)
             rowValues = new Object[count];
         else
@@ -50,12 +50,12 @@ final class RowIdentities {
         return rowValues;
     }
 
-    int size() {
+    public int size() {
         return rowCount;
     }
 
     /** A row after the others with the values kept of it and the hashes of all its cells. */
-    void add(Object[] values, int[] cellHashes) {
+    public void add(Object[] values, int[] cellHashes) {
         makeRoom(rowCount + 1);
         slotOfRow[rowCount++] = newSlot(values, cellHashes);
     }
@@ -64,7 +64,7 @@ final class RowIdentities {
      * The rows from one to another (0-based, the end excluded) of the other identities, of the same store,
      * after these: their numbers alone.
      */
-    void addAll(RowIdentities other, int from, int to) {
+    public void addAll(RowIdentities other, int from, int to) {
         if (other.store != store)
             throw new IllegalArgumentException("Row identities of another result");
         makeRoom(rowCount + to - from);
@@ -72,12 +72,12 @@ final class RowIdentities {
         rowCount += to - from;
     }
 
-    void addAll(RowIdentities other) {
+    public void addAll(RowIdentities other) {
         addAll(other, 0, other.rowCount);
     }
 
     /** The identity of the row (0-based); null for a row without one. */
-    RowIdentity get(int row) {
+    public RowIdentity get(int row) {
         int slot = slotOfRow[row];
         return slot == NO_SLOT ? null : store.identity(slot);
     }
@@ -86,7 +86,7 @@ final class RowIdentities {
      * The row (0-based) takes the identity; null: none. Its former slot is left unused. Written and closed
      * at once: the store may free its memory whenever the result lets go of its identities.
      */
-    void set(int row, RowIdentity identity) {
+    public void set(int row, RowIdentity identity) {
         slotOfRow[row] = identity == null ? NO_SLOT : newSlot(identity.values(), identity.cellHashes());
         finishWriting();
     }
@@ -95,7 +95,7 @@ final class RowIdentities {
      * No identity is added for now: the block written is closed to this writer, so that the store may free
      * it. The one after a read of rows, also a failed one; a later add opens it again while it has room.
      */
-    void finishWriting() {
+    public void finishWriting() {
         if (writing == null)
             return;
         store.close(writing);
@@ -103,7 +103,7 @@ final class RowIdentities {
     }
 
     /** A row without an identity before the row (0-based); the rows after it move down. */
-    void insertEmpty(int row) {
+    public void insertEmpty(int row) {
         makeRoom(rowCount + 1);
         System.arraycopy(slotOfRow, row, slotOfRow, row + 1, rowCount - row);
         slotOfRow[row] = NO_SLOT;
@@ -111,7 +111,7 @@ final class RowIdentities {
     }
 
     /** The row (0-based) goes; the rows after it move up. */
-    void remove(int row) {
+    public void remove(int row) {
         System.arraycopy(slotOfRow, row + 1, slotOfRow, row, rowCount - row - 1);
         rowCount--;
     }

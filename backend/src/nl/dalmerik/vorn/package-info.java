@@ -1,0 +1,13 @@
+/**
+ * The classes the native side reaches through the bridge, by their names and their methods' names and
+ * numbers of parameters: the root of a document ({@code VornRoot}) and what it hands out (the SQL
+ * connection, result sets and their columns, the browser, info, importer, export cursor, analyser, stored
+ * code, recycle bin, assistant, activity and connection metadata), the sort a result set keeps
+ * ({@code VornSort}), the catalog schema and the reserved words ({@code ReservedWords}). Their names and
+ * public methods are what the typed clients name; renaming one changes the clients too. A public method
+ * has no overload of the same number of parameters, as the bridge could not tell them apart.
+ *
+ * <p>The backend's internals that still share this package move out by concern into packages below it
+ * ({@code identity}, {@code moment}, beside {@code dialect}); they depend on each other in one direction.
+ */
+package nl.dalmerik.vorn;
