@@ -150,15 +150,20 @@ TEST_F(VornDocumentStatementsTest, ABusyPaneIsNotLeftBehindWhenNothingRuns)
     EXPECT_EQ(contentView(), grid->view());
     ASSERT_EQ(grid->tableModel()->rowCount(), 1);
 
-    // Another action holds the root for longer than a run waits for it: the run dropped the result
-    // before it was refused, so the grid shows nothing and the empty pane stands instead of the busy one.
+    // Another action holds the root: the run waits for it, and Stop while it waits runs nothing and leaves
+    // no busy pane behind: the grid comes back as it was.
     ASSERT_TRUE(document->session().connectedControllerWantsRootReservationFor(nullptr, "Other action"));
-    document->roles().sqlEditorController()->setContents("SELECT 2");
-    document->roles().sqlEditorController()->executeSQLInRange({0, 0}, nullptr);
-    ASSERT_WAIT_FOR_EQ_MS(document->roles().paneSelection().active(), ContentPane::Nothing, 20000);
-    EXPECT_EQ(contentView(), window->emptyViewController()->view());
-    EXPECT_EQ(grid->tableModel()->rowCount(), 0);
-    EXPECT_FALSE(document->roles().sqlEditorController()->isExecuting());
+    SQLEditorController *editor = document->roles().sqlEditorController();
+    editor->setContents("SELECT 2");
+    editor->executeSQLInRange({0, 0}, nullptr);
+    ASSERT_WAIT_FOR(editor->canCancelExecution());
+    EXPECT_FALSE(editor->isExecuting());
+    editor->cancelExecution();
+    ASSERT_WAIT_FOR_EQ(document->roles().paneSelection().active(), ContentPane::Resultset);
+    EXPECT_EQ(contentView(), grid->view());
+    ASSERT_EQ(grid->tableModel()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 1), "1");
+    EXPECT_FALSE(editor->canCancelExecution());
     document->session().connectedControllerWantsEndRootReservation(nullptr);
 }
 
