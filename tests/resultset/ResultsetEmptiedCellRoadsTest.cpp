@@ -83,17 +83,6 @@ public:
         ASSERT_TRUE(fixture_->controller->canEditResultSet());
     }
 
-    // The first row selected, the grid with the keyboard and the current cell in the column.
-    void goTo(const QString &column)
-    {
-        QTableView *view = grid_.tableView();
-        view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
-        view->setFocus();
-        view->selectRow(0);
-        view->setCurrentIndex(grid_.tableModel()->index(0, grid_.tableModel()->columnForIdentifier(column)));
-    }
-
     // Selects all the editor holds and deletes it.
     static void clear(QWidget *editor)
     {

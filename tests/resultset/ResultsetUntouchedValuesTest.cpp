@@ -98,18 +98,6 @@ public:
         return grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier(column));
     }
 
-    // The first row selected, the grid with the keyboard and the current cell in the column.
-    void goTo(const QString &column)
-    {
-        QTableView *view = grid_.tableView();
-        // The offscreen platform leaves no window active once a popup closed, as a desktop does.
-        view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
-        view->setFocus();
-        view->selectRow(0);
-        view->setCurrentIndex(cell(0, column));
-    }
-
     // The popup once it holds the whole value; null when it did not open.
     CellEditorControllerViewController *openedPopup() const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultsetTestSupport.h"
+#include "resultset/ResultsetTableModel.h"
 #include "resultset/ResultsetViewController.h"
 
 #include <QTest>
@@ -23,6 +24,21 @@ protected:
         fixture_->document.grid = &grid_;
     }
 
+public:
+    // The first row selected, the grid with the keyboard and the current cell in the column (for the
+    // roads of a test's table, too).
+    void goTo(const QString &column)
+    {
+        QTableView *view = grid_.tableView();
+        // The offscreen platform leaves no window active once a popup closed, as a desktop does.
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->setFocus();
+        view->selectRow(0);
+        view->setCurrentIndex(grid_.tableModel()->index(0, grid_.tableModel()->columnForIdentifier(column)));
+    }
+
+protected:
     void TearDown() override
     {
         grid_.setResultsetController(nullptr);
