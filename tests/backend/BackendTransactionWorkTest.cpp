@@ -181,6 +181,23 @@ protected:
         };
     }
 
+    // Whether the server holds a transaction open for the root's session: PostgreSQL says so to another
+    // session; MariaDB only to the session itself, where the question opens none.
+    bool serverSaysTransactionOpen()
+    {
+        const bool postgres = GetParam() == "PostgreSQL";
+        VornRootClient &asked = postgres ? *observer : *root;
+        asked.sqlConnection()->executeQuery(
+            postgres ? QString("SELECT count(*) AS n FROM pg_stat_activity WHERE pid = %1 AND state LIKE "
+                               "'idle in transaction%'")
+                           .arg(sessionId.toString())
+                     : QString("SELECT @@in_transaction AS n"),
+            {});
+        const VornResultsetPtr rows = asked.resultset();
+        EXPECT_TRUE(rows && rows->rowCount() == 1) << asked.lastOutcome().errorMessage.toStdString();
+        return rows && rows->rowValues(1).value("n").toInt() > 0;
+    }
+
     // The table's rows as another session sees them.
     QString observedRows()
     {
@@ -231,7 +248,8 @@ TEST_P(BackendTransactionWorkTest, WorkInTheScriptsOwnTransactionWaitsForTheUser
         const QString before = observedRows();
         ASSERT_TRUE(run(*root, "BEGIN"));
         c.act();
-        EXPECT_EQ(root->transactionOpen(), !c.endsTransaction);
+        EXPECT_EQ(serverSaysTransactionOpen(), !c.endsTransaction) << "the server's own word";
+        EXPECT_EQ(root->transactionOpen(), !c.endsTransaction) << "what the program shows";
         EXPECT_EQ(root->dirty(), c.leavesWork) << "Commit and the build's question see the work";
         if (c.endsTransaction) {
             run(*observer, "DROP TABLE IF EXISTS " + madeTable);

@@ -555,6 +555,14 @@ public final class Session {
         snapshotPending = fresh && !dialect.statementTakesSnapshot(type, sql);
     }
 
+    /**
+     * A statement of the user's that reads ran without its text passing here (a routine's call): the
+     * transaction has its snapshot, so the program's questions can no longer change what it sees.
+     */
+    void userStatementTookSnapshot() {
+        snapshotPending = false;
+    }
+
     // In auto-commit mode the transaction the user's own BEGIN opened shows as the user's open transaction
     // would in manual-commit mode, from its BEGIN on.
     private void userBegins() {
@@ -1022,10 +1030,10 @@ public final class Session {
     }
 
     /**
-     * After an action, while the session follows the transaction, on its thread: a statement it ran may have written (a routine
-     * that was called, for one), and a failure may have ended the transaction (PostgreSQL then refuses every
-     * statement until the rollback). The server says which, so that Commit and Rollback are offered
-     * whatever made the work. A statement still open is left alone: its rows may still stream, and a
+     * After an action, while the session follows the transaction, on its thread: a statement it ran may have
+     * written (a routine that was called, for one), and a failure may have ended the transaction (PostgreSQL
+     * then refuses every statement until the rollback). The server says which, so that Commit and Rollback
+     * are offered whatever made the work. A statement still open is left alone: its rows may still stream, and a
      * question now would disturb them.
      */
     void learnAfterAction(boolean failed) {

@@ -261,8 +261,7 @@ public class VornProcedure {
                     try {
                         session.resetCancel();
                         String[] given = values.clone();
-                        // A call reads and may write: the transaction it runs in has its snapshot then.
-                        session.noteUserStatement("CALL", "CALL " + name);
+                        session.userStatementTookSnapshot();
                         // A run that fails keeps the transaction and the changes before it.
                         return session.runStatement(connection -> code.execute(session, connection, schema, type, name,
                                                                         selectedMember, parameters, given));

@@ -302,8 +302,8 @@ public class VornSqlConnection {
 
     /**
      * Keeps the root's idea of uncommitted changes in step with what the statement did, while the session
-     * follows the transaction: as the server says where it can. Otherwise the statement's words decide, and in doubt (a query that may
-     * have written) it counts.
+     * follows the transaction: as the server says where it can. Otherwise the statement's words decide, and
+     * in doubt (a query that may have written) it counts.
      */
     private void noteTransaction(Session session, String type, String sql) {
         if (!session.followsTransaction())
