@@ -247,7 +247,7 @@ public class VornSqlConnection {
             try {
                 if (key != null)
                     result.editAs(key);
-                result.fetch(VornResultset.FIRST_PORTION);
+                result.fetch(ResultCursor.FIRST_PORTION);
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all.
@@ -283,7 +283,7 @@ public class VornSqlConnection {
                 bind(prepared, i + 1, parameters.get(i));
             statement = prepared;
         }
-        statement.setFetchSize(VornResultset.FIRST_PORTION);
+        statement.setFetchSize(ResultCursor.FIRST_PORTION);
         // One row beyond the limit tells the result set whether the limit cut the result short.
         int rowLimit = root.settings().rowLimit;
         if (rowLimit > 0 && rowLimit < Integer.MAX_VALUE && session.dialect.maxRowsLimitsOnlyResults())

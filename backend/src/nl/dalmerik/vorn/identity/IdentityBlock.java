@@ -8,7 +8,7 @@ import java.util.ArrayList;
 /**
  * A run of row identities (see RowIdentity) packed outside the Java heap (see DirectMemory), in memory made
  * for as many as it holds: each slot keeps its cells' hashes in a run of ints and its kept values encoded in
- * a run of characters. One thread fills a block before any of its slots is shown to another (VornResultset
+ * a run of characters. One thread fills a block before any of its slots is shown to another (ResultRows
  * hands rows over under its lock), so a block needs no lock of its own for that; whether its writer may
  * still add to it, and whether its memory is freed, its store decides under the store's lock. Values of
  * kinds the encoding does not know (a SQLite key of a rare type) stay objects.

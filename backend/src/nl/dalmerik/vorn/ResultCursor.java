@@ -1,0 +1,413 @@
+package nl.dalmerik.vorn;
+
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Statement;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledFuture;
+
+import nl.dalmerik.vorn.identity.RowIdentities;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
+/**
+ * Reads a result's rows from its cursor in portions, never past the root's row limit, packed in their
+ * display shape into the result's rows (ResultRows). The cursor is used only under the session's lock. Once
+ * the native side preloads, the next portion is read ahead on a thread of its own while the native side
+ * takes and shows the last one: rows read ahead (or the failure of that read) wait unseen until the next
+ * preload hands them over, so the rows the native side counts change only when it preloads.
+ */
+final class ResultCursor {
+    static final int FIRST_PORTION = 100;
+    /** Portions grow to this many cells (and at least 1,000 rows), which bounds the memory one takes. */
+    static final int LARGEST_PORTION_CELLS = 100000;
+    /**
+     * The driver is asked for at most this many cells a round trip (and at least FIRST_PORTION rows),
+     * however large the portion: the rows it holds of a round trip live until they are read, and rows that
+     * outlive a collection of the young generation are copied and then kept until a full one. Rows of a
+     * smaller round trip die young; a round trip costs little beside that many cells.
+     */
+    static final int DRIVER_BATCH_CELLS = 10000;
+    private static final ExecutorService READ_AHEAD = Executors.newCachedThreadPool(Session.daemonThreads("Vorn result reader"));
+    /**
+     * In auto-commit mode an open cursor holds what its statement took on the server (PostgreSQL's
+     * transaction for streaming, SQLite's read lock): left this long after its last read, the rest up to
+     * the row limit is read ahead and the cursor closes, so a result the user only looks at keeps no other
+     * session waiting.
+     */
+    static final long IDLE_CURSOR_MILLISECONDS = 1000;
+
+    private final VornResultset result;
+    private final Session session;
+    private final ResultRows rows;
+    private final ResultColumn[] columns;
+    private final TimestampFormat format;
+    // Per column: the tag its cells cross with as the database's text of a date or time, shown by the native
+    // side (EncodedRows.MOMENT); 0 for a column whose cells are shown here.
+    private final char[] momentTags;
+    private final int rowLimit;
+    private final int largestPortion;
+    private final int driverBatch;
+    // The cursor is closed: no more rows come from the database (some may still wait read ahead).
+    private volatile boolean cursorClosed;
+    private volatile boolean stoppedAtRowLimit;
+
+    // Touched only under the session lock.
+    private Statement statement;
+    private ResultSet cursor;
+    private boolean holdsTransaction;
+    private boolean readToEnd;
+    // The portion read ahead (with its identities, when read with them), or the failure of that read,
+    // until the next preload hands it over.
+    private EncodedRows aheadRows;
+    private RowIdentities aheadIdentities;
+    // The identities of the portion just read, until they join those of other rows; null when rows are
+    // read plainly. Every identity of the result is numbered in one store, which any of them holds: so they
+    // are let go as soon as they are passed on, and never kept after a failed read.
+    private RowIdentities readIdentities;
+    private Throwable aheadFailure;
+    // The reads from the cursor so far, and the pending close of the cursor once it has been left idle.
+    private int reads;
+    private ScheduledFuture<?> idleClose;
+    // Read without the session lock: whether rows or a failure wait read ahead, and whether a read ahead
+    // is on its way.
+    private volatile boolean aheadWaiting;
+    private volatile boolean aheadScheduled;
+
+    ResultCursor(VornResultset result, Session session, Statement statement, ResultSet cursor,
+                 boolean holdsTransaction, ResultRows rows, ResultColumn[] columns, TimestampFormat format,
+                 int rowLimit) {
+        this.result = result;
+        this.session = session;
+        this.statement = statement;
+        this.cursor = cursor;
+        this.holdsTransaction = holdsTransaction;
+        this.rows = rows;
+        this.columns = columns;
+        this.format = format;
+        this.momentTags = EncodedRows.momentTags(columns, format);
+        this.rowLimit = rowLimit;
+        this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
+        this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
+    }
+
+    char[] momentTags() {
+        return momentTags;
+    }
+
+    /** No more rows will come: the cursor is closed and nothing waits read ahead. */
+    boolean fullyLoaded() {
+        return cursorClosed && !aheadWaiting;
+    }
+
+    /** The row limit ended the result while the database had more rows (known once it is fully loaded). */
+    boolean stoppedAtRowLimit() {
+        return stoppedAtRowLimit && fullyLoaded();
+    }
+
+    /** Whether the key column is one the database numbers itself, as the cursor describes it. */
+    boolean autoNumbered(int column) {
+        return ResultColumn.autoNumbered(cursor, column + 1);
+    }
+
+    /** Hands over the portion read ahead, or fetches the next one (under the session lock). */
+    void fetchNext() throws SQLException {
+        if (!takeAhead())
+            fetch(portionSize());
+    }
+
+    /** Under the session lock. */
+    private int portionSize() {
+        return Math.max(FIRST_PORTION, Math.min(rows.rowCount() + aheadRowCount(), largestPortion));
+    }
+
+    private int aheadRowCount() {
+        return aheadRows == null ? 0 : aheadRows.rowCount();
+    }
+
+    /** Reads the next portion on a thread of its own, unless one is on its way or the cursor is closed. */
+    void readAhead() {
+        if (cursorClosed || aheadScheduled)
+            return;
+        aheadScheduled = true;
+        READ_AHEAD.execute(() -> {
+            try {
+                session.run(connection -> {
+                    try {
+                        if (aheadRows == null && aheadFailure == null)
+                            readAheadUnderLock();
+                    } finally {
+                        aheadScheduled = false;
+                    }
+                    return null;
+                });
+            } catch (SQLException | BackendException e) {
+                aheadScheduled = false; // the session has ended, and the result with it
+            }
+        });
+    }
+
+    private void readAheadUnderLock() {
+        try {
+            EncodedRows batch = read(portionSize());
+            if (batch == null)
+                return;
+            keepAhead(batch);
+            closeIfReadToEnd();
+            closeWhenIdle();
+        } catch (SQLException | RuntimeException | Error e) {
+            keepAheadFailure(e);
+        }
+    }
+
+    /** Rows read ahead wait, after any read ahead before them, until the next preload hands them over. */
+    private void keepAhead(EncodedRows batch) {
+        if (aheadRows == null) {
+            aheadRows = batch;
+            aheadIdentities = readIdentities;
+        } else {
+            aheadRows.append(batch);
+            if (aheadIdentities != null && readIdentities != null)
+                aheadIdentities.addAll(readIdentities);
+        }
+        readIdentities = null;
+        aheadWaiting = true;
+    }
+
+    /** Kept for the next preload, which reports it: rows lost on the way must not pass unseen. */
+    private void keepAheadFailure(Throwable failure) {
+        aheadFailure = failure;
+        aheadWaiting = true;
+        close(false);
+    }
+
+    /**
+     * After a read (under the session lock): the cursor closes once left idle, so that the transaction it
+     * reads in ends. In manual-commit mode only while the transaction holds no change: one that does stays
+     * open for the user to end anyway.
+     */
+    private void closeWhenIdle() {
+        if (cursor == null || !session.autoCommit && session.dirty())
+            return;
+        if (idleClose != null)
+            idleClose.cancel(false);
+        int readsNow = reads;
+        idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, () -> closeIdleCursor(readsNow));
+    }
+
+    /**
+     * Reads the rest up to the row limit ahead and closes the cursor, unless it was read from again since
+     * (under the session lock). Rows beyond a share of the VM's memory are left to the cursor: they would
+     * not fit.
+     */
+    private void closeIdleCursor(int readsThen) {
+        if (cursor == null || reads != readsThen || aheadFailure != null)
+            return;
+        long largestAhead = Runtime.getRuntime().maxMemory() / 8;
+        try {
+            while (cursor != null && (aheadRows == null || aheadRows.characterCount() < largestAhead)) {
+                EncodedRows batch = read(largestPortion);
+                if (batch == null)
+                    return;
+                keepAhead(batch);
+                closeIfReadToEnd();
+            }
+        } catch (SQLException | RuntimeException | Error e) {
+            keepAheadFailure(e);
+        }
+    }
+
+    /**
+     * Hands the rows read ahead over to those waiting to be taken (under the session lock); false when none
+     * were read ahead. A failure of the read ahead is thrown instead.
+     */
+    private boolean takeAhead() throws SQLException {
+        EncodedRows batch = aheadRows;
+        RowIdentities batchIdentities = aheadIdentities;
+        Throwable failure = aheadFailure;
+        dropAhead();
+        if (failure instanceof SQLException)
+            throw (SQLException) failure;
+        if (failure instanceof RuntimeException)
+            throw (RuntimeException) failure;
+        if (failure instanceof Error)
+            throw (Error) failure;
+        if (batch == null)
+            return false;
+        rows.deliver(batch, batchIdentities);
+        return true;
+    }
+
+    /** Forgets what was read ahead, rows or a failure (under the session lock). */
+    void dropAhead() {
+        aheadRows = null;
+        aheadIdentities = null;
+        aheadFailure = null;
+        aheadWaiting = false;
+    }
+
+    /** Reads up to portion rows (fewer at the row limit); the cursor closes when nothing more can come. */
+    void fetch(int portion) throws SQLException {
+        EncodedRows batch = read(portion);
+        if (batch == null)
+            return;
+        rows.deliver(batch, readIdentities);
+        readIdentities = null;
+        closeIfReadToEnd();
+        closeWhenIdle();
+    }
+
+    /**
+     * Up to portion rows from the cursor, their identities in readIdentities (once all are read); null when
+     * it is closed. Under the session lock.
+     */
+    private EncodedRows read(int portion) throws SQLException {
+        readIdentities = null;
+        if (cursor == null)
+            return null;
+        reads++;
+        int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rows.rowCount() - aheadRowCount()) : portion;
+        EncodedRows batch = rows.spareOrNew(wanted);
+        RowIdentities identities = rows.identitiesToRead(wanted);
+        boolean exhausted = false;
+        boolean atLimit = false;
+        session.startStatement(statement, Session.LOADING_RESULTSET);
+        try {
+            setFetchSize(wanted);
+            while (batch.rowCount() < wanted) {
+                if (!cursor.next()) {
+                    exhausted = true;
+                    break;
+                }
+                readRow(batch, identities);
+            }
+            atLimit = !exhausted && rowLimit > 0 && rows.rowCount() + aheadRowCount() + batch.rowCount() >= rowLimit;
+            // The statement asks for one row beyond the limit: it tells whether the limit cut the result.
+            if (atLimit)
+                stoppedAtRowLimit = cursor.next();
+            else if (!exhausted && closingEarlyStopsTheStatement())
+                exhausted = lastRowRead();
+        } catch (SQLException e) {
+            if (!session.dialect.ranOutOfMemory(e))
+                throw e;
+            // Spent memory is handled as such whoever noticed it: what the result holds is let go.
+            throw (OutOfMemoryError) new OutOfMemoryError(e.getMessage()).initCause(e);
+        } finally {
+            session.endStatement();
+            if (identities != null)
+                identities.finishWriting();
+        }
+        readToEnd = exhausted || atLimit;
+        readIdentities = identities;
+        return batch;
+    }
+
+    /** Closes the cursor once its last row (or the row limit) has been read. */
+    private void closeIfReadToEnd() throws SQLException {
+        if (readToEnd)
+            closeCursor(true);
+    }
+
+    private void setFetchSize(int wanted) {
+        try {
+            cursor.setFetchSize(Math.max(1, Math.min(wanted, driverBatch)));
+        } catch (SQLException e) {
+            // Drivers that cannot change it mid-way keep the statement's fetch size.
+        }
+    }
+
+    /**
+     * Whether the row just read was the last. A driver learns that a result ended only by reading past its
+     * last row, so a result that ends exactly with a portion would look unfinished and be stopped needlessly
+     * when closed. One packet more settles it: the end, or a row the driver keeps for the next portion.
+     */
+    private boolean lastRowRead() throws SQLException {
+        setFetchSize(1);
+        return cursor.isLast();
+    }
+
+    /** Without a row limit the rows still on the way may be unbounded: closing early stops the statement. */
+    private boolean closingEarlyStopsTheStatement() {
+        return rowLimit == 0 && session.dialect.cancelBeforeClosingCursor();
+    }
+
+    private void readRow(EncodedRows batch, RowIdentities identities) throws SQLException {
+        ExactCells cells = rows.exactCells();
+        int[] kept = rows.keptColumns();
+        if (cells == null || kept == null || identities == null) {
+            batch.beginRow();
+            for (int i = 0; i < columns.length; i++) {
+                if (momentTags[i] == 0)
+                    batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
+                else
+                    appendMoment(batch, i);
+            }
+            return;
+        }
+        cells.read(cursor, batch, kept, identities);
+    }
+
+    /** The database's text of the column's date or time as it stands: the native side shows it. */
+    private void appendMoment(EncodedRows batch, int column) throws SQLException {
+        ResultColumn described = columns[column];
+        Object text = session.dialect.readRawValue(cursor, column + 1, described, format);
+        if (text instanceof String)
+            batch.appendMoment(momentTags[column], (String) text);
+        else
+            batch.appendCell(text == null ? null : session.dialect.readValue(cursor, column + 1, described, format));
+    }
+
+    /** Reads every remaining row up to the row limit, so the result survives the end of its transaction. */
+    void finish() throws SQLException {
+        takeAhead();
+        while (cursor != null)
+            fetch(largestPortion);
+    }
+
+    /**
+     * Closes the cursor (under the session lock). A transaction held only for the cursor ends with it:
+     * committed after a complete read, so statements with side effects keep them, rolled back after a failure.
+     */
+    void close(boolean complete) {
+        try {
+            closeCursor(complete);
+        } catch (SQLException e) {
+            // Only the read-to-the-end close of fetch commits a transaction that may hold changes.
+        }
+    }
+
+    /** As close; a transaction held for the cursor that fails to commit is thrown. */
+    private void closeCursor(boolean complete) throws SQLException {
+        cursorClosed = true;
+        if (idleClose != null) {
+            idleClose.cancel(false);
+            idleClose = null;
+        }
+        rows.letGoOfSpare();
+        ResultSet closingCursor = cursor;
+        Statement closingStatement = statement;
+        boolean stopFirst = closingCursor != null && !readToEnd && closingEarlyStopsTheStatement();
+        // Let go of the driver's objects first: a close that fails on the way (the VM out of memory) must
+        // not leave the rows they hold in memory.
+        cursor = null;
+        statement = null;
+        if (session.openResult == result)
+            session.openResult = null;
+        try {
+            if (stopFirst) {
+                try {
+                    closingStatement.cancel();
+                } catch (SQLException e) {
+                    // Then the close reads the rest.
+                }
+            }
+            Session.closeQuietly(closingCursor);
+            Session.closeQuietly(closingStatement);
+        } finally {
+            if (holdsTransaction) {
+                holdsTransaction = false;
+                session.endCursorTransaction(complete);
+            }
+        }
+    }
+}

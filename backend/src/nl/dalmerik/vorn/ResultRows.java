@@ -1,0 +1,235 @@
+package nl.dalmerik.vorn;
+
+import java.util.Hashtable;
+
+import nl.dalmerik.vorn.identity.IdentityStore;
+import nl.dalmerik.vorn.identity.RowIdentities;
+import nl.dalmerik.vorn.identity.RowIdentity;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
+/**
+ * The rows of a result fetched and not yet taken by the native side, and, while the rows can be edited, the
+ * identity of every row read. The rows have their own short lock, so taking rows never waits for a fetch.
+ * Rows are 1-based.
+ */
+final class ResultRows {
+    /** Characters of rows handed over in one piece: small enough to pass through ordinary memory. */
+    static final int SLICE_CHARACTERS = 60000;
+
+    private final int columnCount;
+    private final Object lock = new Object();
+    // Under lock: the rows fetched, of which the first pendingTaken have been taken already, and how many
+    // were taken in all.
+    private EncodedRows pending;
+    private int pendingTaken;
+    private int takenRows;
+    // A portion's buffer once its rows have crossed, for the next portion: portions are large, and a
+    // fresh buffer each time is memory the VM must clear and often collect.
+    private EncodedRows spare;
+    private volatile int rowCount;
+    // The rows of an editable result are read with their identities (see ExactCells), keeping the exact
+    // values of the key's columns; null while rows are read plainly.
+    private volatile ExactCells exactCells;
+    private volatile int[] keptColumns;
+    // Under lock: the store all identities of the rows read are numbered in; the identities of the rows
+    // fetched and not yet taken, in step with pending; and while editable, the identity of each row taken
+    // (null for a row not saved or not found again).
+    private IdentityStore identityStore;
+    private RowIdentities pendingIdentities;
+    private RowIdentities identities;
+
+    ResultRows(int columnCount) {
+        this.columnCount = columnCount;
+        this.pending = new EncodedRows(0, columnCount);
+        this.identityStore = new IdentityStore(columnCount);
+        this.pendingIdentities = newIdentities(0);
+        this.identities = newIdentities(0);
+    }
+
+    /** The rows taken and those waiting to be taken. */
+    int rowCount() {
+        return rowCount;
+    }
+
+    /** From now on rows are read with their identities, the cells given kept exactly (before any is read). */
+    void readWithIdentities(ExactCells cells, int[] kept) {
+        synchronized (lock) {
+            exactCells = cells;
+            keptColumns = kept;
+        }
+    }
+
+    /** How rows are read with their identities; null while they are read plainly. */
+    ExactCells exactCells() {
+        return exactCells;
+    }
+
+    int[] keptColumns() {
+        return keptColumns;
+    }
+
+    /** An empty buffer for the next portion: that of the last portion taken, when there is one. */
+    EncodedRows spareOrNew(int expectedRows) {
+        synchronized (lock) {
+            EncodedRows reused = spare;
+            spare = null;
+            return reused != null ? reused : new EncodedRows(expectedRows, columnCount);
+        }
+    }
+
+    void letGoOfSpare() {
+        synchronized (lock) {
+            spare = null;
+        }
+    }
+
+    /** Identities of the rows about to be read, numbered in the result's store; null when read plainly. */
+    RowIdentities identitiesToRead(int expectedRows) {
+        if (exactCells == null)
+            return null;
+        synchronized (lock) {
+            return newIdentities(expectedRows);
+        }
+    }
+
+    /** Under lock (or before the rows are shared). */
+    private RowIdentities newIdentities(int expectedRows) {
+        return new RowIdentities(identityStore, columnCount, expectedRows);
+    }
+
+    /** The rows, with their identities when read with them, join those waiting to be taken. */
+    void deliver(EncodedRows batch, RowIdentities batchIdentities) {
+        synchronized (lock) {
+            if (pending.rowCount() == 0)
+                pending = batch;
+            else
+                pending.append(batch);
+            // The batch's own identities are taken over when none wait: no copy of every row's.
+            if (batchIdentities != null && exactCells != null) {
+                if (pendingIdentities.size() == 0)
+                    pendingIdentities = batchIdentities;
+                else
+                    pendingIdentities.addAll(batchIdentities);
+            }
+            rowCount = takenRows + pending.rowCount() - pendingTaken;
+        }
+    }
+
+    /**
+     * The next of the rows waiting, as many as fit SLICE_CHARACTERS (at least one), packed as EncodedRows
+     * writes them; empty when none wait. From then on they are the native side's, and only their
+     * identities stay here.
+     */
+    String take() {
+        synchronized (lock) {
+            if (pendingTaken == pending.rowCount())
+                return "";
+            int end = pending.sliceEnd(pendingTaken, SLICE_CHARACTERS);
+            String text = pending.text(pendingTaken, end);
+            if (exactCells != null)
+                identities.addAll(pendingIdentities, pendingTaken, end);
+            takenRows += end - pendingTaken;
+            pendingTaken = end;
+            if (pendingTaken == pending.rowCount()) {
+                spare = pending;
+                spare.clear();
+                pending = new EncodedRows(0, columnCount);
+                pendingTaken = 0;
+                pendingIdentities = newIdentities(0);
+            }
+            return text;
+        }
+    }
+
+    /** The rows waiting go unseen: only those taken count. */
+    void dropWaiting() {
+        synchronized (lock) {
+            pending = new EncodedRows(0, columnCount);
+            pendingTaken = 0;
+            pendingIdentities = newIdentities(0);
+            spare = null;
+            rowCount = takenRows;
+        }
+    }
+
+    /**
+     * The row keyed by unique column name; SQL NULL is an absent key. Null when not fetched, and for rows
+     * already taken: those live on the native side only.
+     */
+    Hashtable<String, Object> row(int row, ResultColumn[] columns, TimestampFormat format) {
+        synchronized (lock) {
+            if (row <= takenRows || row > rowCount)
+                return null;
+            return pending.row(row - takenRows - 1 + pendingTaken, columns, format);
+        }
+    }
+
+    /** The identity of a row taken; null for a row not saved, not found again, not there. */
+    RowIdentity identity(int row) {
+        synchronized (lock) {
+            return row >= 1 && row <= identities.size() ? identities.get(row - 1) : null;
+        }
+    }
+
+    int identityCount() {
+        synchronized (lock) {
+            return identities.size();
+        }
+    }
+
+    void setIdentity(int row, RowIdentity identity) {
+        synchronized (lock) {
+            if (row >= 1 && row <= identities.size())
+                identities.set(row - 1, identity);
+        }
+    }
+
+    /** A new row before the row: the rows after it, here and natively, move down by one. */
+    void insertRow(int row) {
+        synchronized (lock) {
+            identities.insertEmpty(row - 1);
+            takenRows++;
+            rowCount++;
+        }
+    }
+
+    /** The row went: the rows after it move up by one. */
+    void removeRow(int row) {
+        synchronized (lock) {
+            if (row < 1 || row > identities.size())
+                return;
+            identities.remove(row - 1);
+            takenRows--;
+            rowCount--;
+        }
+    }
+
+    /** Rows are read plainly from now on, and the memory of every identity kept goes. */
+    void forgetIdentities() {
+        synchronized (lock) {
+            exactCells = null;
+            keptColumns = null;
+            releaseIdentities();
+        }
+    }
+
+    /** What is kept goes: identities, and rows not taken. */
+    void release() {
+        synchronized (lock) {
+            exactCells = null;
+            keptColumns = null;
+            pending = new EncodedRows(0, columnCount);
+            pendingTaken = 0;
+            releaseIdentities();
+            spare = null;
+        }
+    }
+
+    /** Under lock. */
+    private void releaseIdentities() {
+        identityStore.release();
+        identityStore = new IdentityStore(columnCount);
+        pendingIdentities = newIdentities(0);
+        identities = newIdentities(0);
+    }
+}
