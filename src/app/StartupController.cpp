@@ -36,8 +36,8 @@ void StartupController::startup(bool documentsWaiting)
 
 void StartupController::startupVm()
 {
-    // The first use of the bridge starts the VM.
-    QoJavaBridge::javaBridge();
+    // The first use of the bridge starts the VM, or waits for the start begun aside.
+    QoJavaBridge::javaBridge()->attachMainThread();
     report(0.5f);
     if (warmUp_) {
         warmUpBackend();

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTimeZone.h"
 #include "app/VornDocumentController.h"
+#include "bridge/QoJavaBridge.h"
 #include "connection/KeychainWaitDialog.h"
 #include "document/VornDocument.h"
 #include "kit/FileDialogStartFolder.h"
@@ -110,6 +111,8 @@ int runApplication(int argc, char **argv)
                          "main", "Vorn is running already but did not answer; try again once it does.")));
         return 1;
     }
+    // The VM starts while the windows are built; the start-up controller waits for it.
+    QoJavaBridge::startSharedAside();
     // Start-up writes the preferences once, after the documents are shown.
     UserDefaults::standard().holdWrites();
     // Every reader finds every preference key, so the defaults go first.
@@ -128,7 +131,10 @@ int runApplication(int argc, char **argv)
     quitOnTerminationSignal(controller);
     // Launching has finished once the run loop turns.
     QTimer::singleShot(0, &controller, &VornDocumentController::applicationDidFinishLaunching);
-    return app.exec();
+    const int status = app.exec();
+    // A run ended before the VM was up: the process ends through it.
+    QoJavaBridge::waitForStartAside();
+    return status;
 }
 
 } // namespace

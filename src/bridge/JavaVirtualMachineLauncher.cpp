@@ -247,6 +247,26 @@ void JavaVirtualMachineLauncher::removeNativeThread()
     attachment.environment = nullptr;
 }
 
+void JavaVirtualMachineLauncher::handOverStartingThread()
+{
+    if (!attachment.startedVirtualMachine)
+        return;
+    attachment.startedVirtualMachine = false;
+    if (virtualMachine_ && attachment.environment)
+        virtualMachine_->DetachCurrentThread();
+    attachment.environment = nullptr;
+}
+
+bool JavaVirtualMachineLauncher::attachAsStartingThread(const QString &threadName)
+{
+    if (attachment.startedVirtualMachine)
+        return true;
+    if (!attachment.environment && !attachNativeThread(threadName))
+        return false;
+    attachment.startedVirtualMachine = true;
+    return true;
+}
+
 QString JavaVirtualMachineLauncher::heldConfigError() const
 {
     std::lock_guard lock(heldErrorMutex_);

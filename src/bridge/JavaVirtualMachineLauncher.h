@@ -51,6 +51,12 @@ public:
     bool attachNativeThread(const QString &threadName = QString());
     // Detaches the calling thread; the thread that started the VM is never detached.
     void removeNativeThread();
+    // For a VM started on a worker while the main thread builds the windows: the worker gives up
+    // its part before it ends (it is detached; its stack would otherwise keep the VM's guard pages
+    // for the next thread to get it), and the main thread takes it (attached for the rest of the
+    // run, never detached). Both are harmless where they do not apply.
+    void handOverStartingThread();
+    bool attachAsStartingThread(const QString &threadName);
 
     // The configuration error held for the delegate, if any.
     QString heldConfigError() const;

@@ -14,6 +14,8 @@
 
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <thread>
 
 using Jni::LocalFrame;
 
@@ -21,6 +23,9 @@ namespace
 {
 std::mutex sharedConfigurationMutex;
 std::optional<std::pair<QVariantMap, QString>> sharedConfiguration;
+std::mutex startAsideMutex;
+// Never destroyed: a process may end without waiting for it.
+std::thread &startAside = *new std::thread;
 
 QVariant emptyResult(QoJavaMethod::Kind kind)
 {
@@ -56,6 +61,29 @@ QoJavaBridge *QoJavaBridge::javaBridge()
 {
     static QoJavaBridge *shared = createShared();
     return shared;
+}
+
+void QoJavaBridge::startSharedAside()
+{
+    std::lock_guard lock(startAsideMutex);
+    if (startAside.joinable())
+        return;
+    startAside = std::thread([] {
+        pthread_setname_np(pthread_self(), "VornVmStart");
+        javaBridge()->launcher_.handOverStartingThread();
+    });
+}
+
+void QoJavaBridge::waitForStartAside()
+{
+    std::lock_guard lock(startAsideMutex);
+    if (startAside.joinable())
+        startAside.join();
+}
+
+bool QoJavaBridge::attachMainThread()
+{
+    return !launcher_.hasVirtualMachine() || launcher_.attachAsStartingThread(QStringLiteral("main"));
 }
 
 void QoJavaBridge::setSharedConfiguration(const QVariantMap &infoDictionary, const QString &bundlePath)

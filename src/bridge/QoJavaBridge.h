@@ -36,9 +36,18 @@ public:
     static Configuration configurationFromInfoDictionary(const QVariantMap &infoDictionary,
                                                          const QString &bundlePath);
 
-    // The shared bridge. The first call (on the main thread, before any other thread uses the
-    // bridge) starts the VM from the main bundle's Info.plist and preloads the standard classes.
+    // The shared bridge. The first call (on the main thread or the start aside, before any other
+    // thread uses the bridge) starts the VM from the main bundle's Info.plist and preloads the
+    // standard classes; a call meanwhile waits for it.
     static QoJavaBridge *javaBridge();
+    // Starts the shared bridge on a thread of its own and returns at once, so that the VM starts
+    // while the main thread builds the windows: javaBridge() waits for it. The main thread then
+    // attaches with attachMainThread() before it calls Java, and waitForStartAside() before the
+    // process ends.
+    static void startSharedAside();
+    static void waitForStartAside();
+    // Attaches the calling thread as the one that started the VM would be: for the rest of the run.
+    bool attachMainThread();
     // Lets tests start the shared bridge from their own dictionary; call before javaBridge().
     static void setSharedConfiguration(const QVariantMap &infoDictionary, const QString &bundlePath);
 

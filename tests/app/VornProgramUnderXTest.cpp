@@ -302,6 +302,27 @@ TEST_F(VornProgramUnderXTest, StatementsRunAndSaveByKeysAndUnsavedWorkSurvivesAK
     EXPECT_FALSE(errors.contains("from another thread")) << errors.toStdString();
 }
 
+// A document given on the command line is the program's only window from its start to its end: no
+// welcome window is made for it, the main thread calls Java as the VM's own thread although the VM
+// started beside the windows, and closing the document's window ends the run (closing the last
+// document does not bring the welcome window).
+TEST_F(VornProgramUnderXTest, ADocumentGivenAtStartIsTheOnlyWindowUntilClosingItEndsTheRun)
+{
+    const quint64 window = startConnected({documentPath});
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(desktop.xdotool({"search", "--name", "Welcome to Vorn"}).has_value())
+        << "no welcome window was made, shown or not";
+    EXPECT_EQ(desktop.visibleWindowsOf(vorn->processId()), QList<quint64>{window});
+
+    ASSERT_TRUE(desktop.focus(window));
+    ASSERT_TRUE(desktop.key("ctrl+w"));
+    ASSERT_WAIT_FOR_MS(vorn->state() == QProcess::NotRunning, 30000);
+    EXPECT_EQ(vorn->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vorn->exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(vorn->readAllStandardError());
+    EXPECT_FALSE(errors.contains("emergency jni thread")) << errors.toStdString();
+}
+
 TEST_F(VornProgramUnderXTest, CtrlWOnTheLastTabEndsTheRunAndTheNextStartOpensNoDocument)
 {
     const quint64 window = startConnected({documentPath});

@@ -37,7 +37,7 @@ void configureSharedBridge(const std::function<QString(const QString &)> &javaOp
 }
 } // namespace
 
-QoJavaBridge *startedBridge()
+void configureBridgeForTests()
 {
     static bool configured = [] {
         // The VM checks every JNI call: a bad reference ends the test run at once.
@@ -45,6 +45,11 @@ QoJavaBridge *startedBridge()
         return true;
     }();
     Q_UNUSED(configured);
+}
+
+QoJavaBridge *startedBridge()
+{
+    configureBridgeForTests();
     return QoJavaBridge::javaBridge();
 }
 

@@ -18,6 +18,8 @@ void PrintTo(const QVariant &value, std::ostream *out);
 // The shared bridge started from the build tree's Info.plist with the test jar added to its
 // class path and JNI checking on. Started once per test binary.
 QoJavaBridge *startedBridge();
+// The same configuration for a bridge the test starts itself.
+void configureBridgeForTests();
 // As startedBridge, the heap cut to the size given (as -Xmx takes it) and without JNI checking.
 QoJavaBridge *startedBridgeWithHeap(const QString &maxHeap);
 
