@@ -1,7 +1,9 @@
 // The CSV export of a 1,000,000-row, 5-column table on PostgreSQL (the row benchmarks' table), from the
 // export cursor through the CSV exporter to a file, beside psql's \copy of the same rows to a CSV file,
 // measured in the same run, round after round: rows per second of each (median of the warm runs) and the
-// median of the rounds' ratios. The goal is an export at least 0.8 times as fast as \copy.
+// median of the rounds' ratios. The goal is an export at least 0.8 times as fast as \copy, the first of
+// a process too: before the warm rounds, each of a few rounds runs \copy and then the first export of a
+// young process of its own, and their ratios are printed (median and range).
 //
 // Run from the build tree with the test servers' settings:
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_export
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -24,6 +27,7 @@ namespace
 using namespace RowBench;
 
 constexpr int MeasuredRuns = 5;
+constexpr int YoungProcessRuns = 3;
 
 double exportRate(VornRootClient &root, const QString &file)
 {
@@ -59,6 +63,34 @@ double copyRate(const PostgresBench::Server &server, const QString &file)
         fail("psql printed no timing for \\copy");
     return tableRows / (timings.back() / 1000.0);
 }
+// The median of the values, with their least and largest.
+QString medianAndRange(const std::vector<double> &values, const char *format)
+{
+    return QString::asprintf(format, PostgresBench::median(values)) + " (" +
+           QString::asprintf(format, *std::min_element(values.begin(), values.end())) + "-" +
+           QString::asprintf(format, *std::max_element(values.begin(), values.end())) + ")";
+}
+
+// Round after round, \copy and then the first export of a young process of its own (this program run
+// with "young" and the file to write): the rows per second of each and the rounds' ratios.
+void measureFirstExports(const PostgresBench::Server &server, const QTemporaryDir &folder)
+{
+    std::vector<double> exports, copies, ratios;
+    for (int i = 0; i < YoungProcessRuns; ++i) {
+        const double copied = copyRate(server, folder.filePath("copy.csv"));
+        const double exported = childLines({"young", folder.filePath("export.csv")}).constLast().toDouble();
+        std::printf("young process %d: export %.0f rows/s, \\copy %.0f rows/s\n", i, exported, copied);
+        std::fflush(stdout);
+        copies.push_back(copied);
+        exports.push_back(exported);
+        ratios.push_back(exported / copied);
+    }
+    std::printf(
+        "PostgreSQL: the first CSV export of a process %s rows/s; \\copy %s rows/s; ratio %s, goal >= 0.8 "
+        "(%s)\n",
+        qPrintable(medianAndRange(exports, "%.0f")), qPrintable(medianAndRange(copies, "%.0f")),
+        qPrintable(medianAndRange(ratios, "%.2f")), qPrintable(SqlScriptBench::machineLoad()));
+}
 } // namespace
 
 static int runBenchmark(int argc, char **argv)
@@ -69,13 +101,21 @@ static int runBenchmark(int argc, char **argv)
     QApplication app(argc, argv);
     const Database postgres = database("PostgreSQL");
     startBridge();
+    const QStringList arguments = QCoreApplication::arguments();
+    // A young process of its own: its first export, in rows per second, printed for the parent.
+    if (arguments.size() > 2 && arguments[1] == "young") {
+        VornRootClientPtr root = connectedRoot(postgres, 0);
+        std::printf("%f\n", exportRate(*root, arguments[2]));
+        return 0;
+    }
     {
         JdbcPeer peer(postgres);
         peer.ensureTable();
     }
-    VornRootClientPtr root = connectedRoot(postgres, 0);
     QTemporaryDir folder;
     const PostgresBench::Server server;
+    measureFirstExports(server, folder);
+    VornRootClientPtr root = connectedRoot(postgres, 0);
     // The first round warms up (the JIT, the server's cache); then export and \copy take turns, so each
     // round's ratio compares runs made under the same load.
     Runs exports, copies;

@@ -7,6 +7,11 @@
 // and range), and the median and range of the rounds' ratios; the goal is an import at least 0.8 times
 // as fast as the native loader, the first of a process too.
 //
+// On PostgreSQL each round of first imports also runs psql's \copy of the rows in the batches the import
+// commits, each in a transaction of its own, in a fresh session as the import's is. That shape costs the
+// server more than one \copy in a session of its own: each COPY takes fresh buffers, and a new server
+// process pays for every buffer it touches first. Its ratio shows what of a first import is the client's.
+//
 // Run from the build tree with the test servers' settings:
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite]
 #include "../support/ImportBench.h"
@@ -34,6 +39,8 @@ using namespace ImportBench;
 using namespace RowBench;
 
 constexpr int MeasuredRuns = 3;
+// The rows an import commits at a time where each batch commits.
+constexpr int CommittedBatchRows = 20000;
 const QString importTable = QStringLiteral("vorn_bench_import");
 
 // id, name (some with a comma or a quote), amount, a timestamp with milliseconds and a flag.
@@ -127,6 +134,41 @@ double nativeRate(const Database &database, const QString &source)
     return tableRows / seconds;
 }
 
+// The source's rows in files of a batch each, without the header, for psql's batched \copy.
+QStringList writeBatches(const QString &source, const QString &folder)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("Cannot read " + source);
+    file.readLine();
+    QStringList batches;
+    while (!file.atEnd()) {
+        const QString path = QString("%1/batch-%2.csv").arg(folder).arg(batches.size());
+        QFile batch(path);
+        if (!batch.open(QIODevice::WriteOnly))
+            fail("Cannot write " + path);
+        for (int row = 0; row < CommittedBatchRows && !file.atEnd(); ++row)
+            batch.write(file.readLine());
+        batches.append(path);
+    }
+    return batches;
+}
+
+// psql's \copy of the batches, each committed on its own, in one fresh session: rows per second.
+double batchedCopyRate(const QStringList &batches)
+{
+    QString script;
+    for (const QString &batch : batches)
+        script += QString("BEGIN;\n\\copy %1 FROM '%2' WITH (FORMAT csv)\nCOMMIT;\n").arg(importTable, batch);
+    const std::vector<double> timings = PostgresBench::psqlTimings(PostgresBench::Server(), script);
+    if (timings.size() != 3 * static_cast<size_t>(batches.size()))
+        fail("psql printed no timing for each batch");
+    double milliseconds = 0;
+    for (double timing : timings)
+        milliseconds += timing;
+    return tableRows / (milliseconds / 1000.0);
+}
+
 double vornRate(const VornRootClientPtr &root, const QString &source)
 {
     ImportOwner owner(root, QStringLiteral("IMPORT_BENCH"));
@@ -197,6 +239,9 @@ int run(const Database &given)
     JdbcPeer peer(database);
     // Each round: the native loader, then the first import of a young process of its own.
     std::vector<double> firstImports, firstNatives, firstRatios;
+    const QStringList batches =
+        database.type == "PostgreSQL" ? writeBatches(source, folder.path()) : QStringList();
+    std::vector<double> batchedCopies, batchedRatios;
     for (int i = 0; i < MeasuredRuns; ++i) {
         recreateTable(peer, database);
         const double native = nativeRate(database, source);
@@ -206,8 +251,18 @@ int run(const Database &given)
         const double imported = childLines({database.name, source, database.database}).constLast().toDouble();
         if (countRows(peer) != tableRows)
             fail("the first import of a process did not write every row");
-        std::printf("%s young process %d: import %.0f rows/s, native %.0f rows/s\n",
-                    qPrintable(database.name), i, imported, native);
+        std::printf("%s young process %d: import %.0f rows/s, native %.0f rows/s", qPrintable(database.name),
+                    i, imported, native);
+        if (!batches.isEmpty()) {
+            recreateTable(peer, database);
+            const double batched = batchedCopyRate(batches);
+            if (countRows(peer) != tableRows)
+                fail("psql's batches did not load every row");
+            std::printf(", psql's batches %.0f rows/s", batched);
+            batchedCopies.push_back(batched);
+            batchedRatios.push_back(imported / batched);
+        }
+        std::printf("\n");
         std::fflush(stdout);
         firstImports.push_back(imported);
         firstNatives.push_back(native);
@@ -238,6 +293,12 @@ int run(const Database &given)
     }
     peer.run("DROP TABLE IF EXISTS " + importTable);
     printFigures(database, "the first", firstImports, firstNatives, firstRatios);
+    if (!batchedCopies.empty())
+        std::printf("%s: psql's \\copy in committed batches of %d rows, in a fresh session, %s rows/s; the "
+                    "first import's ratio to it %s\n",
+                    qPrintable(database.name), CommittedBatchRows,
+                    qPrintable(medianAndRange(batchedCopies, "%.0f")),
+                    qPrintable(medianAndRange(batchedRatios, "%.2f")));
     printFigures(database, "a later", imports, natives, ratios);
     return 0;
 }
