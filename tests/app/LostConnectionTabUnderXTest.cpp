@@ -110,11 +110,14 @@ protected:
         return desktop.waitForWindowOf(vorn->processId(), title, timeoutMs);
     }
 
-    // The window's title says the tab is not connected (after the mark of unsaved edits).
-    bool notConnected(quint64 window) const
+    // The window's title says the tab is not connected.
+    bool notConnected(quint64 window) const { return titleAfterEditMark(window).startsWith("Not connected"); }
+
+    // The window's title after the mark of unsaved edits.
+    QString titleAfterEditMark(quint64 window) const
     {
         const QString title = desktop.windowName(window);
-        return title.startsWith("Not connected") || title.startsWith("*Not connected");
+        return title.startsWith(u'*') ? title.mid(1) : title;
     }
 
     // The document asks for its connection's password, which is in no keyring: the saved connection is
@@ -132,7 +135,11 @@ protected:
             const quint64 focused = desktop.focusedWindow();
             return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
         };
-        const auto connected = [&] { return !notConnected(window); };
+        // Connected once the title says neither: while it says "Connecting..." there is no connection to
+        // run a statement on yet.
+        const auto connected = [&] {
+            return !notConnected(window) && !titleAfterEditMark(window).startsWith("Connecting...");
+        };
         VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
         if (foreignPrompt()) {
             ASSERT_TRUE(desktop.key("Escape"));
@@ -152,17 +159,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(connectThroughThePanel(window));
         ASSERT_TRUE(desktop.focus(window));
 
-        // The browser may still hold the connection a moment after connecting, so the key is pressed again
-        // until the run is logged. On MariaDB the update also takes a named lock, by which the other
-        // client finds the program's session.
+        // The key is pressed once: where the browser still holds the connection, the run waits for it. On
+        // MariaDB the update also takes a named lock, by which the other client finds the program's
+        // session.
         const QString update = "update " + stockTable + " set qty = 5 where code = 'a'" +
                                (postgres() ? "" : " and get_lock('" + stockTable + "', 0) = 1");
         ASSERT_TRUE(desktop.key("ctrl+a BackSpace"));
         ASSERT_TRUE(desktop.type(update));
-        for (int attempt = 0; attempt < 10 && !home.logsHold(update); ++attempt) {
-            ASSERT_TRUE(desktop.key("ctrl+Return"));
-            VORN_WAIT_UNTIL(home.logsHold(update), 2000);
-        }
+        ASSERT_TRUE(desktop.key("ctrl+Return"));
+        VORN_WAIT_UNTIL(home.logsHold(update), 30000);
+        ASSERT_TRUE(home.logsHold(update)) << home.logs().toStdString();
         ASSERT_WAIT_FOR_MS(sql(postgres() ? "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = "
                                             "l.relation WHERE c.relname = '" +
                                                 stockTable + "' AND l.mode = 'RowExclusiveLock'"

@@ -53,17 +53,13 @@ protected:
         ASSERT_TRUE(desktop.key("Return"));
     }
 
-    // Types the statement at the end of the editor's text and runs it with the key; true once the log
-    // shows it ran. The browser holds the connection a moment after connecting: the key waits for it.
+    // Types the statement at the end of the editor's text and runs it with one press of the key; true
+    // once the log shows it ran. Where other work still holds the connection, the run waits for it.
     bool typeAndRun(const QString &statement)
     {
-        if (!desktop.key("ctrl+End") || !desktop.type(statement))
+        if (!desktop.key("ctrl+End") || !desktop.type(statement) || !desktop.key("ctrl+Return"))
             return false;
-        for (int attempt = 0; attempt < 10 && !home.logsHold(statement); ++attempt) {
-            if (!desktop.key("ctrl+Return"))
-                return false;
-            VORN_WAIT_UNTIL(home.logsHold(statement), 2000);
-        }
+        VORN_WAIT_UNTIL(home.logsHold(statement), 30000);
         return home.logsHold(statement);
     }
 
@@ -157,7 +153,12 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
         const quint64 focused = desktop.focusedWindow();
         return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
     };
-    const auto connected = [&] { return !desktop.windowName(window).startsWith("Not connected"); };
+    // Connected once the title says neither: while it says "Connecting..." there is no connection to run
+    // a statement on yet.
+    const auto connected = [&] {
+        const QString title = desktop.windowName(window);
+        return !title.startsWith("Not connected") && !title.startsWith("Connecting...");
+    };
     VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
     if (foreignPrompt()) {
         ASSERT_TRUE(desktop.key("Escape"));
