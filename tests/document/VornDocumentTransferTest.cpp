@@ -5,7 +5,6 @@
 #include "DocumentWindowFixture.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserElementStore.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/VornDocument.h"
@@ -142,13 +141,8 @@ protected:
     void showVisits()
     {
         ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-        const auto visits = [this] {
-            const BrowserElementStore *store =
-                document->roles().browserController()->dataBrowserElementStore();
-            return store ? store->findElementInStoreWithName("visits", store->selectedSchema()) : nullptr;
-        };
-        ASSERT_WAIT_FOR_MS(visits(), 30000);
-        ASSERT_NO_FATAL_FAILURE(selectInBrowser(visits()));
+        ASSERT_WAIT_FOR_MS(shownElement("visits"), 30000);
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement("visits")));
         ASSERT_EQ(grid->tableModel()->rowCount(), 0);
     }
 
