@@ -48,6 +48,15 @@ void DocumentDatabaseTest::SetUp()
     ASSERT_NO_FATAL_FAILURE(afterOpening());
 }
 
+void SqliteDocumentTest::SetUp()
+{
+    startedDocumentBackend();
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    ASSERT_NO_FATAL_FAILURE(afterOpening());
+}
+
 void DocumentWindowFixture::closeDocumentWindow()
 {
     if (document && !document->isClosed() && window)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -58,13 +59,30 @@ protected:
 class DocumentDatabaseTest : public DatabaseTest, protected DocumentWindowFixture
 {
 protected:
-    void SetUp() final;
+    void SetUp() override;
     void TearDown() override { closeDocumentWindow(); }
 
     // Before the window opens: the test's tables, preferences; nothing by default.
     virtual void prepare() {}
     // Once the window is open: connecting, showing an object; nothing by default.
     virtual void afterOpening() {}
+};
+
+// A document test on a SQLite file in a folder of its own: the backend started, what the test needs made
+// by prepare(), then the document's window opened and afterOpening() run; the window closes after the
+// test.
+class SqliteDocumentTest : public ::testing::Test, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override { closeDocumentWindow(); }
+
+    // Before the window opens: preferences; nothing by default.
+    virtual void prepare() {}
+    // Once the window is open: connecting, the panes as the test needs them; nothing by default.
+    virtual void afterOpening() {}
+
+    QTemporaryDir folder;
 };
 
 // The test's own table made afresh on the target, through a connection of its own, by the statements

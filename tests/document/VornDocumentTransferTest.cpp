@@ -35,21 +35,17 @@
 namespace
 {
 
-class VornDocumentTransferTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentTransferTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
+    void prepare() override { PreferenceDefaults::setDefaultPreferences(UserDefaults::standard()); }
+
+    void afterOpening() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         ASSERT_NO_FATAL_FAILURE(connectTo(sqliteTarget(folder)));
         runToEnd("CREATE TABLE fruit (id INTEGER PRIMARY KEY, name TEXT)");
         runToEnd("INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear'), (3, 'plum')");
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     QStringList gridColumn(int column) const
     {
@@ -58,8 +54,6 @@ protected:
             values.append(cell(row, column));
         return values;
     }
-
-    QTemporaryDir folder;
 };
 
 } // namespace
