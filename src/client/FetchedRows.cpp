@@ -106,6 +106,12 @@ bool FetchedRows::removeRow(qint32 row)
     std::lock_guard lock(mutex_);
     if (row < 1 || row > rowCount_)
         return false;
+    takeOutRow(row);
+    return true;
+}
+
+void FetchedRows::takeOutRow(qint32 row)
+{
     const size_t index = splitAt(row - 1);
     Run &run = runs_[index];
     ++run.first;
@@ -114,7 +120,6 @@ bool FetchedRows::removeRow(qint32 row)
         firstRows_.erase(firstRows_.begin() + qsizetype(index));
     }
     recount(index);
-    return true;
 }
 
 bool FetchedRows::replaceRow(qint32 row, QStringView packed)
@@ -126,14 +131,7 @@ bool FetchedRows::replaceRow(qint32 row, QStringView packed)
     std::lock_guard lock(mutex_);
     if (row < 1 || row > rowCount_)
         return false;
-    const size_t index = splitAt(row - 1);
-    Run &run = runs_[index];
-    ++run.first;
-    if (--run.count == 0) {
-        runs_.erase(runs_.begin() + qsizetype(index));
-        firstRows_.erase(firstRows_.begin() + qsizetype(index));
-    }
-    recount(index);
+    takeOutRow(row);
     insertRun(row - 1, Run{std::move(portion), 0, 1});
     return true;
 }

@@ -60,6 +60,9 @@ private:
     size_t splitAt(qint32 row);
     void insertRun(qint32 row, Run run);
     void recount(size_t from);
+    // Takes the row (1-based, present) out of its run, and the run out when it held only that row. Under
+    // mutex_.
+    void takeOutRow(qint32 row);
 
     const QStringList columnNames_;
     const QHash<QString, int> columnIndexes_;

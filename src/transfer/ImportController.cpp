@@ -133,16 +133,28 @@ void ImportController::updatePreview()
     std::shared_ptr<AbstractImporter> importer = createAppropriateImporter();
     if (!importer)
         return;
-    const quint64 generation = ++*previewGeneration_;
     const bool detectAll = std::exchange(needAutodetect_, false);
     const bool detectOptions = std::exchange(needAutodetectFormatOptions_, false);
+    readPreviewInBackground(importer,
+                            [detectAll, detectOptions](AbstractImporter &reader) {
+                                if (detectAll)
+                                    reader.autoDetect();
+                                else if (detectOptions)
+                                    reader.autoDetectFormatOptions();
+                            },
+                            {});
+}
+
+void ImportController::readPreviewInBackground(
+    std::shared_ptr<AbstractImporter> importer, std::function<void(AbstractImporter &)> detect,
+    std::function<void(AbstractImporter &, const QList<ImportRow> &)> inspect)
+{
+    const quint64 generation = ++*previewGeneration_;
     // The preview reads only the file: no reservation, no registration.
-    std::thread([this, importer, generation, detectAll, detectOptions,
+    std::thread([this, importer, generation, detect = std::move(detect), inspect = std::move(inspect),
                  alive = std::weak_ptr<const char>(alive_)] {
-        if (detectAll)
-            importer->autoDetect();
-        else if (detectOptions)
-            importer->autoDetectFormatOptions();
+        if (detect)
+            detect(*importer);
         auto rows = std::make_shared<QList<ImportRow>>();
         if (importer->openForImport(true)) {
             const int limit = importer->previewLoadRowCount() < 0 ? 100000 : importer->previewLoadRowCount();
@@ -154,6 +166,8 @@ void ImportController::updatePreview()
             }
         }
         importer->close();
+        if (inspect)
+            inspect(*importer, *rows);
         MainThread::post([this, importer, rows, generation, alive] {
             if (!alive.expired())
                 previewDone(importer, rows, generation);

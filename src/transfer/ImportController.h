@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,11 @@ private:
     void sendStatusUpdate();
     void sendTargetRowsChanged();
     void startCommit();
+    // Reads the preview rows on a thread of its own, where detect runs before the read and inspect after
+    // it (either may be empty); the rows become the preview unless a newer read has replaced them.
+    void readPreviewInBackground(std::shared_ptr<AbstractImporter> importer,
+                                 std::function<void(AbstractImporter &)> detect,
+                                 std::function<void(AbstractImporter &, const QList<ImportRow> &)> inspect);
     void previewDone(const std::shared_ptr<AbstractImporter> &importer,
                      const std::shared_ptr<QList<ImportRow>> &rows, quint64 generation);
 

@@ -4,10 +4,7 @@
 #include "transfer/ImportController.h"
 
 #include "client/VornImporterClient.h"
-#include "platform/MainThread.h"
 #include "transfer/ImportControllerDelegate.h"
-
-#include <thread>
 
 void ImportController::setSelectedBrowserElement(const BrowserElementPtr &element)
 {
@@ -62,31 +59,15 @@ void ImportController::autoDetectColumn(qsizetype index, const QString &type)
     previewRows_.reset();
     if (importDelegate_)
         importDelegate_->importControllerHasUpdatedPreview(this);
-    const quint64 generation = ++*previewGeneration_;
-    // Reads only the file, like the preview: no reservation, no registration.
-    std::thread([this, importer, generation, index, type, alive = std::weak_ptr<const char>(alive_)] {
-        auto rows = std::make_shared<QList<ImportRow>>();
-        if (importer->openForImport(true)) {
-            const int limit = importer->previewLoadRowCount() < 0 ? 100000 : importer->previewLoadRowCount();
-            while (rows->size() < limit) {
-                std::optional<ImportRow> row = importer->readNextRow();
-                if (!row)
-                    break;
-                rows->append(*row);
+    readPreviewInBackground(
+        importer, {}, [index, type](AbstractImporter &reader, const QList<ImportRow> &rows) {
+            // The importer's copy shares the column objects with the controller's options.
+            const QList<ImportColumnPtr> &columns = reader.importOptions().import_columns;
+            if (index < columns.size()) {
+                ImportColumn &column = *columns[index];
+                reader.autoDetectColumn(column, rows, column.hidden ? QStringLiteral("S") : type);
             }
-        }
-        importer->close();
-        // The importer's copy shares the column objects with the controller's options.
-        const QList<ImportColumnPtr> &columns = importer->importOptions().import_columns;
-        if (index < columns.size()) {
-            ImportColumn &column = *columns[index];
-            importer->autoDetectColumn(column, *rows, column.hidden ? QStringLiteral("S") : type);
-        }
-        MainThread::post([this, importer, rows, generation, alive] {
-            if (!alive.expired())
-                previewDone(importer, rows, generation);
         });
-    }).detach();
 }
 
 void ImportController::previewDone(const std::shared_ptr<AbstractImporter> &importer,

@@ -1,5 +1,6 @@
 #include "transfer/ImportInitialViewController.h"
 
+#include "transfer/ImportChoiceGroup.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportPageRoom.h"
 
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -67,14 +67,10 @@ ImportInitialViewController::ImportInitialViewController() : chooseFile_(askForF
     form->addRow(text("Target table:"), tables_);
     layout->addLayout(form);
 
-    previewRestrict_ = new QButtonGroup(view);
-    const char *choices[] = {QT_TRANSLATE_NOOP("importer", "Preview only the first rows of the file"),
-                             QT_TRANSLATE_NOOP("importer", "Preview the whole file")};
-    for (int row = 0; row < 2; ++row) {
-        auto *choice = new QRadioButton(text(choices[row]));
-        previewRestrict_->addButton(choice, row);
-        layout->addWidget(choice);
-    }
+    previewRestrict_ =
+        ImportChoiceGroup::add(view, layout,
+                               {QT_TRANSLATE_NOOP("importer", "Preview only the first rows of the file"),
+                                QT_TRANSLATE_NOOP("importer", "Preview the whole file")});
     layout->addStretch();
 
     QObject::connect(fileButton_, &QPushButton::clicked, view, [this] { selectFile(); });

@@ -1,12 +1,12 @@
 #include "transfer/ImportOptionsViewController.h"
 
+#include "transfer/ImportChoiceGroup.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace
@@ -15,19 +15,6 @@ QString text(const char *key)
 {
     return QCoreApplication::translate("importer", key);
 }
-
-QButtonGroup *choices(QWidget *owner, QGroupBox *box, std::initializer_list<const char *> names)
-{
-    auto *layout = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(owner);
-    int id = 0;
-    for (const char *name : names) {
-        auto *choice = new QRadioButton(text(name));
-        group->addButton(choice, id++);
-        layout->addWidget(choice);
-    }
-    return group;
-}
 } // namespace
 
 ImportOptionsViewController::ImportOptionsViewController()
@@ -35,14 +22,16 @@ ImportOptionsViewController::ImportOptionsViewController()
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     auto *executionBox = new QGroupBox(text("Execution"));
-    execution_ = choices(view, executionBox,
-                         {QT_TRANSLATE_NOOP("importer", "Import the data directly into the table"),
-                          QT_TRANSLATE_NOOP("importer", "Generate SQL statements for the SQL Editor")});
+    execution_ =
+        ImportChoiceGroup::add(view, new QVBoxLayout(executionBox),
+                               {QT_TRANSLATE_NOOP("importer", "Import the data directly into the table"),
+                                QT_TRANSLATE_NOOP("importer", "Generate SQL statements for the SQL Editor")});
     layout->addWidget(executionBox);
     auto *errorBox = new QGroupBox(text("Errors"));
-    error_ = choices(view, errorBox,
-                     {QT_TRANSLATE_NOOP("importer", "Continue after each error and collect all errors"),
-                      QT_TRANSLATE_NOOP("importer", "Stop after the first error")});
+    error_ = ImportChoiceGroup::add(
+        view, new QVBoxLayout(errorBox),
+        {QT_TRANSLATE_NOOP("importer", "Continue after each error and collect all errors"),
+         QT_TRANSLATE_NOOP("importer", "Stop after the first error")});
     layout->addWidget(errorBox);
     for (QButtonGroup *group : {execution_, error_})
         QObject::connect(group, &QButtonGroup::idClicked, view, [this] { optionUpdated(); });

@@ -1,5 +1,6 @@
 #include "transfer/ImportPlainTextSourceInterpretationViewController.h"
 
+#include "transfer/ImportChoiceGroup.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportEmbeddedPreview.h"
 #include "transfer/ImportEncoding.h"
@@ -30,18 +31,6 @@ QString text(const char *key)
 }
 
 enum Separator { Comma = 0, Tab = 1, Semicolon = 2, Custom = 3 };
-
-QButtonGroup *radioGroup(QWidget *owner, QBoxLayout *layout, std::initializer_list<const char *> names)
-{
-    auto *group = new QButtonGroup(owner);
-    int id = 0;
-    for (const char *name : names) {
-        auto *choice = new QRadioButton(text(name));
-        group->addButton(choice, id++);
-        layout->addWidget(choice);
-    }
-    return group;
-}
 } // namespace
 
 ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpretationViewController()
@@ -52,7 +41,7 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     auto *top = new QHBoxLayout;
     auto *format = new QVBoxLayout;
     format->addWidget(new QLabel(text("Columns are:")));
-    columnEncoding_ = radioGroup(
+    columnEncoding_ = ImportChoiceGroup::add(
         view, format,
         {QT_TRANSLATE_NOOP("importer", "Fixed width"), QT_TRANSLATE_NOOP("importer", "Delimited")});
     top->addLayout(format);
@@ -92,13 +81,13 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
     delimited->addLayout(separatorGrid);
     auto *quotes = new QVBoxLayout;
     quotes->addWidget(new QLabel(text("Quote:")));
-    quote_ = radioGroup(view, quotes,
-                        {QT_TRANSLATE_NOOP("importer", "Apostrophe (')"),
-                         QT_TRANSLATE_NOOP("importer", "Double quote (\")")});
+    quote_ = ImportChoiceGroup::add(view, quotes,
+                                    {QT_TRANSLATE_NOOP("importer", "Apostrophe (')"),
+                                     QT_TRANSLATE_NOOP("importer", "Double quote (\")")});
     delimited->addLayout(quotes);
     auto *escapes = new QVBoxLayout;
     escapes->addWidget(new QLabel(text("A quote inside a quoted value is:")));
-    quoteEscape_ = radioGroup(
+    quoteEscape_ = ImportChoiceGroup::add(
         view, escapes,
         {QT_TRANSLATE_NOOP("importer", "Written twice"), QT_TRANSLATE_NOOP("importer", "Written once")});
     delimited->addLayout(escapes);

@@ -1,6 +1,7 @@
 // Edits are never lost: the program in this process, offscreen, with documents connected to a real
 // SQLite file. A crash is the run ending without closing anything; the next start restores what the
 // previous one left.
+#include "MessageBoxes.h"
 #include "SqliteConnection.h"
 #include "WaitFor.h"
 #include "app/VornDocumentController.h"
@@ -75,15 +76,6 @@ bool restorationNamesCopy(const QString &copy)
             return true;
     }
     return false;
-}
-
-QMessageBox *visibleMessageBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
-    }
-    return nullptr;
 }
 
 class DocumentRecoveryTest : public ::testing::Test
@@ -166,8 +158,8 @@ protected:
     // Presses the button of the sheet that asks now; its question, or nothing when none came.
     static QString answer(const QString &button)
     {
-        VORN_WAIT_UNTIL(visibleMessageBox(), 10000);
-        QMessageBox *box = visibleMessageBox();
+        VORN_WAIT_UNTIL(MessageBoxes::visible(), 10000);
+        QMessageBox *box = MessageBoxes::visible();
         if (!box)
             return {};
         const QString question = box->text();

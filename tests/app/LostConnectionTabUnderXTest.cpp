@@ -5,17 +5,12 @@
 // single Ctrl+W then closes the tab, asking nothing. Where the user closes the tab at once, the one Ctrl+W
 // asks about the changes once, says once that they are lost, and closes the tab. What the program did is
 // read from its window list and the database.
+#include "PanelConnection.h"
 #include "ProgramHome.h"
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
-#include "settings/DocumentHelper.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -76,40 +71,6 @@ protected:
         return printed.isNull() ? QStringLiteral("") : printed;
     }
 
-    // A saved connection in manual-commit mode, and a document connected to it; its path.
-    QString makeDocument() const
-    {
-        const QVariantMap saved{
-            {"name", "Stockroom"},          {"databaseType", postgres() ? "PostgreSQL" : "MySQL"},
-            {"server", server->host},       {"port", server->port},
-            {"database", server->database}, {"username", server->user},
-            {"autocommit", qint64(0)},      {"label", qint64(0)}};
-        QDir(home.path()).mkpath(".config/Vorn");
-        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
-        if (!preferences.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {};
-        preferences.write(
-            QJsonDocument(QJsonObject{{"last_auto_releasenotes", 999999},
-                                      {"allConnections", QJsonArray{QJsonObject::fromVariantMap(saved)}},
-                                      {"lastSelectedConnection", 0}})
-                .toJson());
-        QString sql = "\n";
-        const ConnectionParameters parameters(saved);
-        if (!DocumentHelper::createStorageSettingsForSQL(sql, &parameters, {}, {}))
-            return {};
-        const QString path = home.filePath("stockroom.sql");
-        QFile document(path);
-        if (!document.open(QIODevice::WriteOnly) || document.write(sql.toUtf8()) != sql.toUtf8().size())
-            return {};
-        return path;
-    }
-
-    // The program's window with the exact title, once it shows.
-    quint64 ownWindow(const QString &title, int timeoutMs) const
-    {
-        return desktop.waitForWindowOf(vorn->processId(), title, timeoutMs);
-    }
-
     // The window's title says the tab is not connected (after the mark of unsaved edits).
     bool notConnected(quint64 window) const
     {
@@ -117,52 +78,30 @@ protected:
         return title.startsWith("Not connected") || title.startsWith("*Not connected");
     }
 
-    // The document asks for its connection's password, which is in no keyring: the saved connection is
-    // chosen and the password typed, with keys, as a user does.
-    void connectThroughThePanel(quint64 window)
-    {
-        const quint64 panel = ownWindow("Connect", 30000);
-        ASSERT_NE(panel, 0u) << "no connection panel";
-        ASSERT_TRUE(desktop.focus(panel));
-        ASSERT_TRUE(desktop.key("Down Return"));
-        ASSERT_TRUE(desktop.type(server->password));
-        ASSERT_TRUE(desktop.key("Return"));
-        // Where the desktop offers to make a keyring first, the user declines.
-        const auto foreignPrompt = [&] {
-            const quint64 focused = desktop.focusedWindow();
-            return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
-        };
-        const auto connected = [&] { return !notConnected(window); };
-        VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
-        if (foreignPrompt()) {
-            ASSERT_TRUE(desktop.key("Escape"));
-        }
-        ASSERT_WAIT_FOR_MS(connected(), startMs);
-    }
-
     // The program on the desktop, connected through its document, with an UPDATE of the table waiting
     // uncommitted and the document's text saved, so that closing asks about the connection alone.
     void holdAnUncommittedUpdate()
     {
-        const QString path = makeDocument();
+        // A saved connection in manual-commit mode.
+        const QString path = PanelConnection::makeDocument(
+            home, "stockroom", "Stockroom", postgres() ? "PostgreSQL" : "MySQL", *server, 0, "\n");
         ASSERT_FALSE(path.isEmpty());
         vorn = desktop.startVorn(home.path(), {path});
         window = desktop.waitForWindow("stockroom\\.sql", startMs);
         ASSERT_NE(window, 0u) << "no document window";
-        ASSERT_NO_FATAL_FAILURE(connectThroughThePanel(window));
+        ASSERT_NO_FATAL_FAILURE(PanelConnection::connect(desktop, *vorn, window, server->password));
         ASSERT_TRUE(desktop.focus(window));
 
-        // The browser may still hold the connection a moment after connecting, so the key is pressed again
-        // until the run is logged. On MariaDB the update also takes a named lock, by which the other
-        // client finds the program's session.
+        // The key is pressed once: where the browser still holds the connection, the run waits for it. On
+        // MariaDB the update also takes a named lock, by which the other client finds the program's
+        // session.
         const QString update = "update " + stockTable + " set qty = 5 where code = 'a'" +
                                (postgres() ? "" : " and get_lock('" + stockTable + "', 0) = 1");
         ASSERT_TRUE(desktop.key("ctrl+a BackSpace"));
         ASSERT_TRUE(desktop.type(update));
-        for (int attempt = 0; attempt < 10 && !home.logsHold(update); ++attempt) {
-            ASSERT_TRUE(desktop.key("ctrl+Return"));
-            VORN_WAIT_UNTIL(home.logsHold(update), 2000);
-        }
+        ASSERT_TRUE(desktop.key("ctrl+Return"));
+        VORN_WAIT_UNTIL(home.logsHold(update), 30000);
+        ASSERT_TRUE(home.logsHold(update)) << home.logs().toStdString();
         ASSERT_WAIT_FOR_MS(sql(postgres() ? "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = "
                                             "l.relation WHERE c.relname = '" +
                                                 stockTable + "' AND l.mode = 'RowExclusiveLock'"

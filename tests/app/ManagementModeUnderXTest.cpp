@@ -3,17 +3,12 @@
 // list, and F6, Shift+F6 and Tab give the keyboard from pane to pane. What the program did is read from
 // the outside: window titles, the screen and the saved document. Screens are saved in the build folder
 // as "tests/ManagementMode-*.png".
+#include "PanelConnection.h"
 #include "ProgramHome.h"
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
-#include "settings/DocumentHelper.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -71,54 +66,20 @@ protected:
                  " VALUES (1, 'Ann'), (2, 'Bob')")
                 .isNull())
             return 0;
-        const QVariantMap saved{{"name", "Club"},
-                                {"databaseType", "PostgreSQL"},
-                                {"server", server->host},
-                                {"port", server->port},
-                                {"database", server->database},
-                                {"username", server->user},
-                                {"autocommit", qint64(1)},
-                                {"label", qint64(0)}};
-        QDir(home.path()).mkpath(".config/Vorn");
-        QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
-        if (!preferences.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const QString path =
+            PanelConnection::makeDocument(home, "club", "Club", "PostgreSQL", *server, 1, "\n");
+        if (path.isEmpty())
             return 0;
-        preferences.write(
-            QJsonDocument(QJsonObject{{"last_auto_releasenotes", 999999},
-                                      {"allConnections", QJsonArray{QJsonObject::fromVariantMap(saved)}},
-                                      {"lastSelectedConnection", 0}})
-                .toJson());
-        preferences.close();
-        QString sql = "\n";
-        const ConnectionParameters parameters(saved);
-        const QString path = home.filePath("club.sql");
-        QFile document(path);
-        if (!DocumentHelper::createStorageSettingsForSQL(sql, &parameters, {}, {}) ||
-            !document.open(QIODevice::WriteOnly) || document.write(sql.toUtf8()) != sql.toUtf8().size())
-            return 0;
-        document.close();
         vorn = desktop.startVorn(home.path(), {path});
         window = desktop.waitForWindow("club\\.sql", startMs);
         if (window == 0)
             return 0;
-        // The password is in no keyring: the saved connection is chosen and the password typed. Where
-        // the desktop offers to make a keyring first, the user declines.
-        const quint64 panel = desktop.waitForWindowOf(vorn->processId(), "Connect", 30000);
-        if (panel == 0 || !desktop.focus(panel) || !desktop.key("Down Return") ||
-            !desktop.type(server->password) || !desktop.key("Return"))
+        PanelConnection::connect(desktop, *vorn, window, server->password);
+        if (HasFatalFailure())
             return 0;
-        const auto connected = [&] { return !desktop.windowName(window).contains("Not connected"); };
-        const auto foreignPrompt = [&] {
-            const quint64 focused = desktop.focusedWindow();
-            return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
-        };
-        VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
-        if (foreignPrompt())
-            desktop.key("Escape");
-        VORN_WAIT_UNTIL(connected(), startMs);
         // The browser takes the keyboard once it lists the schema's objects.
         VORN_WAIT_UNTIL(browserListsObjects(), startMs);
-        return connected() && browserListsObjects() ? window : 0;
+        return browserListsObjects() ? window : 0;
     }
 
     // What psql printed for the statements, trimmed; null when it failed.

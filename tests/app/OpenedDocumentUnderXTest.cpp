@@ -1,16 +1,12 @@
 // The real program on a private X desktop, driven with real keys only: a saved document opened with
 // File ▸ Open takes the keyboard into its editor once it has its connection, and a tab that is not
 // connected offers Connect. What the program did is read from its document logs and the database.
+#include "PanelConnection.h"
 #include "ProgramHome.h"
-#include "TestServers.h"
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
-#include "settings/DocumentHelper.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -53,17 +49,13 @@ protected:
         ASSERT_TRUE(desktop.key("Return"));
     }
 
-    // Types the statement at the end of the editor's text and runs it with the key; true once the log
-    // shows it ran. The browser holds the connection a moment after connecting: the key waits for it.
+    // Types the statement at the end of the editor's text and runs it with one press of the key; true
+    // once the log shows it ran. Where other work still holds the connection, the run waits for it.
     bool typeAndRun(const QString &statement)
     {
-        if (!desktop.key("ctrl+End") || !desktop.type(statement))
+        if (!desktop.key("ctrl+End") || !desktop.type(statement) || !desktop.key("ctrl+Return"))
             return false;
-        for (int attempt = 0; attempt < 10 && !home.logsHold(statement); ++attempt) {
-            if (!desktop.key("ctrl+Return"))
-                return false;
-            VORN_WAIT_UNTIL(home.logsHold(statement), 2000);
-        }
+        VORN_WAIT_UNTIL(home.logsHold(statement), 30000);
         return home.logsHold(statement);
     }
 
@@ -109,30 +101,9 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
 {
     const std::optional<TestServer> postgres = TestServers::postgres();
     VORN_REQUIRE_SERVER(postgres, "PostgreSQL");
-    const QVariantMap saved{{"name", "Warehouse"},
-                            {"databaseType", "PostgreSQL"},
-                            {"server", postgres->host},
-                            {"port", postgres->port},
-                            {"database", postgres->database},
-                            {"username", postgres->user},
-                            {"autocommit", qint64(1)},
-                            {"label", qint64(0)}};
-    QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
-    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    preferences.write(
-        QJsonDocument(QJsonObject{{"last_auto_releasenotes", 999999},
-                                  {"allConnections", QJsonArray{QJsonObject::fromVariantMap(saved)}},
-                                  {"lastSelectedConnection", 0}})
-            .toJson());
-    preferences.close();
-    QString sql = "select 1;\n";
-    const ConnectionParameters parameters(saved);
-    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, &parameters, {}, {}));
-    const QString path = home.filePath("warehouse.sql");
-    QFile document(path);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.write(sql.toUtf8());
-    document.close();
+    const QString path = PanelConnection::makeDocument(home, "warehouse", "Warehouse", "PostgreSQL",
+                                                       *postgres, 1, "select 1;\n");
+    ASSERT_FALSE(path.isEmpty());
 
     const quint64 welcome = startAtTheWelcomeWindow();
     ASSERT_NE(welcome, 0u);
@@ -145,24 +116,8 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
     ASSERT_TRUE(desktop.key("Return"));
     const quint64 window = desktop.waitForWindow("warehouse\\.sql", startMs);
     ASSERT_NE(window, 0u);
-    const quint64 panel = waitForOwnWindow("Connect", 30000);
-    ASSERT_NE(panel, 0u) << "no connection panel";
-    ASSERT_TRUE(desktop.focus(panel));
-    ASSERT_TRUE(desktop.key("Down Return")); // from the search field into the list, and connect
-    ASSERT_TRUE(desktop.type(postgres->password));
-    ASSERT_TRUE(desktop.key("Return"));
-    // Where the desktop offers to make a keyring first, the user declines: the password is kept all
-    // the same and the connection goes on.
-    const auto foreignPrompt = [&] {
-        const quint64 focused = desktop.focusedWindow();
-        return focused != 0 && !desktop.visibleWindowsOf(vorn->processId()).contains(focused);
-    };
-    const auto connected = [&] { return !desktop.windowName(window).startsWith("Not connected"); };
-    VORN_WAIT_UNTIL(connected() || foreignPrompt(), startMs);
-    if (foreignPrompt()) {
-        ASSERT_TRUE(desktop.key("Escape"));
-    }
-    ASSERT_WAIT_FOR_MS(connected(), startMs);
+    ASSERT_NO_FATAL_FAILURE(PanelConnection::connect(desktop, *vorn, window, postgres->password));
+    const auto foreignPrompt = [&] { return PanelConnection::foreignWindowFocused(desktop, *vorn); };
     // The title may name the connection while the panel or a keyring prompt still holds the keyboard:
     // the statement is typed only once the document's window has it.
     VORN_WAIT_UNTIL(desktop.focusedWindow() == window || foreignPrompt(), 10000);

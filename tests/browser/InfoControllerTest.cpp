@@ -3,6 +3,7 @@
 #include "browser/InfoController.h"
 #include "FakeVornInfoClient.h"
 #include "FakeVornRootClient.h"
+#include "MessageBoxes.h"
 #include "WaitFor.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
@@ -457,21 +458,6 @@ QString writeSessionPages(const QTemporaryDir &folder, const QString &connection
     return folder.path();
 }
 
-QMessageBox *visibleMessageBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void press(QMessageBox *box, const QString &title)
-{
-    for (QAbstractButton *button : box->buttons())
-        if (button->text() == title)
-            return button->click();
-    ADD_FAILURE() << "no button " << title.toStdString();
-}
 } // namespace
 
 TEST_F(InfoControllerTest, AChosenSessionOpensItsPagesInAPanelOfItsOwn)
@@ -534,11 +520,11 @@ TEST_F(InfoControllerTest, SessionActionsAreConfirmedAndAFailureAlertsAndRereads
 
     // Refusing sends nothing.
     panel->referToAction(action.toMap(), &window);
-    ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    QPointer<QMessageBox> confirm = visibleMessageBox();
+    ASSERT_WAIT_FOR(MessageBoxes::visible() != nullptr);
+    QPointer<QMessageBox> confirm = MessageBoxes::visible();
     ASSERT_NE(confirm.data(), nullptr);
     EXPECT_EQ(confirm->text(), "Cancel the query?");
-    press(confirm, "Keep");
+    MessageBoxes::press(confirm, "Keep");
     ASSERT_WAIT_FOR(confirm.isNull()); // the answer was handled
     EXPECT_TRUE(session->actionsSent().isEmpty());
 
@@ -547,14 +533,14 @@ TEST_F(InfoControllerTest, SessionActionsAreConfirmedAndAFailureAlertsAndRereads
     session->actionError = "permission denied to signal";
     const int readsBefore = session->sessionQueryCount();
     panel->referToAction(action.toMap(), &window);
-    ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    press(visibleMessageBox(), "Cancel query");
+    ASSERT_WAIT_FOR(MessageBoxes::visible() != nullptr);
+    MessageBoxes::press(MessageBoxes::visible(), "Cancel query");
     ASSERT_WAIT_FOR(session->actionsSent().size() == 1);
     EXPECT_EQ(session->actionsSent().first(), (QStringList{cancelQuery, "7", ""}));
-    ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    EXPECT_EQ(visibleMessageBox()->text(), "Database error");
-    EXPECT_TRUE(visibleMessageBox()->informativeText().contains("permission denied to signal"));
-    press(visibleMessageBox(), "OK");
+    ASSERT_WAIT_FOR(MessageBoxes::visible() != nullptr);
+    EXPECT_EQ(MessageBoxes::visible()->text(), "Database error");
+    EXPECT_TRUE(MessageBoxes::visible()->informativeText().contains("permission denied to signal"));
+    MessageBoxes::press(MessageBoxes::visible(), "OK");
     ASSERT_WAIT_FOR(session->sessionQueryCount() > readsBefore && !panel->loading());
     // Every worker has ended, one that the refusal might have started among them: it sent nothing.
     ASSERT_WAIT_FOR(threads->numberOfRegisteredThreads(true) == 0);

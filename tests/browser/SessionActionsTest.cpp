@@ -2,6 +2,7 @@
 // database's refusal shows, and that nothing runs for a gone owner or a missing session.
 #include "browser/SessionActions.h"
 #include "FakeVornInfoClient.h"
+#include "MessageBoxes.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
 
@@ -12,21 +13,6 @@
 
 namespace
 {
-QMessageBox *visibleMessageBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void press(QMessageBox *box, const QString &title)
-{
-    for (QAbstractButton *button : box->buttons())
-        if (button->text() == title)
-            return button->click();
-    ADD_FAILURE() << "no button " << title.toStdString();
-}
 
 class SessionActionsTest : public ::testing::Test
 {
@@ -75,7 +61,7 @@ TEST_F(SessionActionsTest, TheActionRunsOnTheConnectionItWasGiven)
         EXPECT_EQ(ended.first(), c.background);
         EXPECT_EQ(info->releases, 1);
         EXPECT_EQ(info->connectionsEnded, c.connectionsEnded);
-        EXPECT_EQ(visibleMessageBox(), nullptr);
+        EXPECT_EQ(MessageBoxes::visible(), nullptr);
     }
 }
 
@@ -91,11 +77,12 @@ TEST_F(SessionActionsTest, ABusyConnectionAlertsAndSendsNothing)
     EXPECT_TRUE(info->actionsSent().isEmpty());
     EXPECT_EQ(info->releases, 0);
     EXPECT_EQ(info->connectionsEnded, 0);
-    ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    EXPECT_EQ(visibleMessageBox()->text(), "Database error");
-    EXPECT_TRUE(visibleMessageBox()->informativeText().contains("No connection to the database was free"));
-    EXPECT_TRUE(visibleMessageBox()->informativeText().contains("\"Kill\""));
-    press(visibleMessageBox(), "OK");
+    ASSERT_WAIT_FOR(MessageBoxes::visible() != nullptr);
+    EXPECT_EQ(MessageBoxes::visible()->text(), "Database error");
+    EXPECT_TRUE(
+        MessageBoxes::visible()->informativeText().contains("No connection to the database was free"));
+    EXPECT_TRUE(MessageBoxes::visible()->informativeText().contains("\"Kill\""));
+    MessageBoxes::press(MessageBoxes::visible(), "OK");
 }
 
 TEST_F(SessionActionsTest, NothingRunsWithoutASessionAnInfoOrAnOwner)
@@ -114,11 +101,11 @@ TEST_F(SessionActionsTest, NothingRunsWithoutASessionAnInfoOrAnOwner)
     confirmed.insert("confirmOk", "Kill");
     auto gone = makeActions();
     gone->perform(confirmed, &window);
-    ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    QMessageBox *confirm = visibleMessageBox();
+    ASSERT_WAIT_FOR(MessageBoxes::visible() != nullptr);
+    QMessageBox *confirm = MessageBoxes::visible();
     EXPECT_EQ(confirm->text(), "Kill the session?");
     gone.reset();
-    press(confirm, "Kill");
+    MessageBoxes::press(confirm, "Kill");
     EXPECT_EQ(threads->numberOfRegisteredThreads(true), 0);
     EXPECT_TRUE(info->actionsSent().isEmpty());
     EXPECT_TRUE(ended.isEmpty());

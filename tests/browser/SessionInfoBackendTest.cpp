@@ -2,6 +2,7 @@
 // connection's session shows its pages, and its confirmed Cancel action, pressed in the panel, stops
 // that connection's running query.
 #include "BackendTestSupport.h"
+#include "MessageBoxes.h"
 #include "SessionRoots.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
@@ -43,14 +44,6 @@ public:
     // The panel keeps itself alive while open; the test only looks at it.
     std::weak_ptr<IndependentInfoColumnViewController> panel;
 };
-
-QMessageBox *visibleMessageBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
 
 class SessionInfoBackendTest : public DatabaseTest
 {
@@ -129,12 +122,12 @@ TEST_P(SessionInfoBackendTest, TheConfirmedCancelActionStopsTheOtherConnectionsQ
     ASSERT_NE(cancel, nullptr);
     ASSERT_NE(cancel->referButton(), nullptr);
     cancel->referButton()->click();
-    ASSERT_WAIT_FOR(visibleMessageBox() != nullptr);
-    QMessageBox *confirm = visibleMessageBox();
+    ASSERT_WAIT_FOR(MessageBoxes::visible() != nullptr);
+    QMessageBox *confirm = MessageBoxes::visible();
     confirm->buttons().value(0)->click();
     ASSERT_WAIT_FOR_MS(done.load(), 20000);
     sleeper.join();
-    EXPECT_EQ(visibleMessageBox(), nullptr) << "the action was reported as failed";
+    EXPECT_EQ(MessageBoxes::visible(), nullptr) << "the action was reported as failed";
     ASSERT_WAIT_FOR_MS(threads->numberOfRegisteredThreads(true) == 0, 20000);
     panel->performCloseTab(nullptr);
 }

@@ -2,26 +2,17 @@
 // manual-commit mode: Execute, Commit, Rollback, the management-mode switch and the import's commit
 // each wait for that work to end and then run, the status line says they wait, and Stop cancels the
 // wait so that nothing of it runs.
-#include "BackendTestSupport.h"
-#include "DocumentTestSupport.h"
-#include "RecordingDocumentWindow.h"
+#include "ConnectedSessionFixture.h"
 #include "WaitFor.h"
-#include "bridge/ThreadController.h"
 #include "browser/BrowserController.h"
 #include "browser/BrowserPaneCommands.h"
-#include "document/DocumentRoles.h"
-#include "document/DocumentSession.h"
 #include "document/DocumentStatusBar.h"
 #include "document/ImportRouting.h"
-#include "editor/SQLEditorController.h"
 #include "resultset/ResultsetController.h"
 #include "status/StatusManager.h"
-#include "tabs/TabbedDocument.h"
 #include "transfer/ImportController.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -32,7 +23,7 @@
 namespace
 {
 
-class DocumentSessionCommandsWaitTest : public ::testing::Test
+class DocumentSessionCommandsWaitTest : public ConnectedSessionFixture
 {
 protected:
     // A command the user gives, what it needs first, and whether it has run.
@@ -43,43 +34,15 @@ protected:
         std::function<bool(DocumentSessionCommandsWaitTest &)> ran;
     };
 
+    DocumentSessionCommandsWaitTest() : ConnectedSessionFixture(0) {}
+
     void SetUp() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        session->setConnectionParameters(parametersFor(sqliteTarget(folder, "shop.db"), 0));
-        roles.connectionLife().goStartupConnection();
-        ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
-        ASSERT_NO_FATAL_FAILURE(settle());
-        ASSERT_TRUE(session->connected);
+        ConnectedSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NO_FATAL_FAILURE(run("CREATE TABLE stock (qty INTEGER)"));
         ASSERT_NO_FATAL_FAILURE(endTransaction(true));
-    }
-
-    void TearDown() override
-    {
-        roles.endPanes();
-        if (session->closeDocument())
-            session->endRoot();
-        session->statusManager->endStatusManager();
-    }
-
-    // Handles what was posted (a reservation's end, a run's start), then waits until no worker runs and
-    // the root is free, and handles what they posted.
-    void settle()
-    {
-        VORN_WAIT_EVENTS_HANDLED();
-        ASSERT_WAIT_FOR_EQ_MS(session->threadController->numberOfRegisteredThreads(true), 0, 30000);
-        ASSERT_WAIT_FOR(!session->vornRoot->reserved());
-        VORN_WAIT_EVENTS_HANDLED();
-    }
-
-    void run(const QString &sql)
-    {
-        SQLEditorController &editor = *roles.sqlEditorController();
-        editor.setContents(sql);
-        editor.executeSQLInRange(TextRange{0, sql.size()}, nullptr);
-        ASSERT_NO_FATAL_FAILURE(settle());
     }
 
     void endTransaction(bool commit)
@@ -152,13 +115,6 @@ protected:
 
     QString statusText() const { return session->statusManager->connectionStatusText(); }
 
-    QTemporaryDir folder;
-    std::shared_ptr<DocumentSession> session =
-        DocumentSession::open(QString::fromLatin1(VornRootClient::className));
-    TabbedDocument tab;
-    RecordingDocumentWindow window;
-    DocumentRoles roles{tab, *session, window, [](std::function<void(bool)> answer) { answer(true); },
-                        [](const QString &, QString *) { return false; }};
     DocumentStatusBar statusBar{tab, *session, window,
                                 DocumentStatusBar::Sources{roles.statementRouting(), roles.procedureRouting(),
                                                            roles.browserRouting(), roles.connectionLife()}};

@@ -1,81 +1,16 @@
 // The document's roles without a document or a window: a session on a real SQLite file through the
 // real backend, a plain tab and a window that only records what it is told. The statement road runs
 // the editor's text and the connection's life asks the closing checks before it disconnects.
-#include "BackendTestSupport.h"
-#include "DocumentTestSupport.h"
-#include "RecordingDocumentWindow.h"
-#include "WaitFor.h"
-#include "bridge/ThreadController.h"
-#include "document/DocumentRoles.h"
-#include "document/DocumentSession.h"
+#include "ConnectedSessionFixture.h"
 #include "resultset/ResultsetController.h"
-#include "status/StatusManager.h"
-#include "tabs/TabbedDocument.h"
 #include "window/SimpleTextController.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class DocumentSessionRolesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        session->setConnectionParameters(parametersFor(sqliteTarget(folder, "shop.db")));
-        roles.connectionLife().goStartupConnection();
-        ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
-        ASSERT_NO_FATAL_FAILURE(settle());
-        ASSERT_TRUE(session->connected);
-    }
-
-    void TearDown() override
-    {
-        roles.endPanes();
-        if (session->closeDocument())
-            session->endRoot();
-        session->statusManager->endStatusManager();
-    }
-
-    // Waits until no worker runs and the root is free, and handles what they posted.
-    void settle()
-    {
-        ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
-        ASSERT_WAIT_FOR(!session->vornRoot->reserved());
-        QCoreApplication::sendPostedEvents();
-    }
-
-    // Runs the whole of the editor's text as Execute does, to its end.
-    void run(const QString &sql)
-    {
-        SQLEditorController &editor = *roles.sqlEditorController();
-        editor.setContents(sql);
-        editor.executeSQLInRange(TextRange{0, sql.size()}, nullptr);
-        ASSERT_WAIT_FOR_MS(!editor.isExecuting(), 30000);
-        ASSERT_NO_FATAL_FAILURE(settle());
-        ASSERT_WAIT_FOR(roles.paneSelection().active() != ContentPane::Busy);
-    }
-
-    QTemporaryDir folder;
-    std::shared_ptr<DocumentSession> session =
-        DocumentSession::open(QString::fromLatin1(VornRootClient::className));
-    TabbedDocument tab;
-    RecordingDocumentWindow window;
-    // The closing checks' answer, and how often they were asked.
-    bool checksAgree = true;
-    int checksAsked = 0;
-    DocumentRoles roles{tab, *session, window,
-                        [this](std::function<void(bool)> answer) {
-                            ++checksAsked;
-                            answer(checksAgree);
-                        },
-                        [](const QString &, QString *) { return false; }};
-};
+using DocumentSessionRolesTest = ConnectedSessionFixture;
 
 TEST_F(DocumentSessionRolesTest, TheStatementRoadShowsEachRunsOutcomeInTheContentPane)
 {

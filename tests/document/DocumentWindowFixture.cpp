@@ -35,6 +35,28 @@ void DocumentWindowFixture::openDocumentWindow()
     ASSERT_NE(grid, nullptr);
 }
 
+void DocumentDatabaseTest::SetUp()
+{
+    startedDocumentBackend(); // before DatabaseTest starts the VM without the document tests' classes
+    DatabaseTest::SetUp();
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    ASSERT_NO_FATAL_FAILURE(afterOpening());
+}
+
+void SqliteDocumentTest::SetUp()
+{
+    startedDocumentBackend();
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    ASSERT_NO_FATAL_FAILURE(afterOpening());
+}
+
 void DocumentWindowFixture::closeDocumentWindow()
 {
     if (document && !document->isClosed() && window)
@@ -87,6 +109,12 @@ void DocumentWindowFixture::selectInBrowser(const BrowserElementPtr &element)
     browser->setActiveElementStoreSelection(element, nullptr);
     browser->browserDidChangeElementSelection(element);
     waitForIdle();
+}
+
+BrowserElementPtr DocumentWindowFixture::shownElement(const QString &name) const
+{
+    const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
+    return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
 }
 
 void DocumentWindowFixture::type(const QString &sql)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "BackendTestSupport.h"
 #include "elements/BrowserElement.h"
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -32,6 +34,8 @@ protected:
     void showConnectionSchema();
     // The element selected in the browser, as a click in its outline does, and loaded.
     void selectInBrowser(const BrowserElementPtr &element);
+    // The browser's element of that name in the schema it shows; null when it lists none.
+    BrowserElementPtr shownElement(const QString &name) const;
 
     // Replaces the editor's text, with the caret at its end.
     void type(const QString &sql);
@@ -47,6 +51,38 @@ protected:
     VornTabbedWindowController *window = nullptr;
     SQLEditorViewController *editor = nullptr;
     ResultsetViewController *grid = nullptr;
+};
+
+// A document test on each database of the suite: the backend started before the target is reached (a
+// test without its server is skipped), what the test needs made by prepare(), then the document's
+// window opened and afterOpening() run; the window closes after the test.
+class DocumentDatabaseTest : public DatabaseTest, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override { closeDocumentWindow(); }
+
+    // Before the window opens: the test's tables, preferences; nothing by default.
+    virtual void prepare() {}
+    // Once the window is open: connecting, showing an object; nothing by default.
+    virtual void afterOpening() {}
+};
+
+// A document test on a SQLite file in a folder of its own: the backend started, what the test needs made
+// by prepare(), then the document's window opened and afterOpening() run; the window closes after the
+// test.
+class SqliteDocumentTest : public ::testing::Test, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override { closeDocumentWindow(); }
+
+    // Before the window opens: preferences; nothing by default.
+    virtual void prepare() {}
+    // Once the window is open: connecting, the panes as the test needs them; nothing by default.
+    virtual void afterOpening() {}
+
+    QTemporaryDir folder;
 };
 
 // The test's own table made afresh on the target, through a connection of its own, by the statements

@@ -52,18 +52,10 @@ public:
     }
 };
 
-class VornDocumentBackgroundTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentBackgroundTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
-    {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        UserDefaults::standard().setObject(true, "timeOutWhileConnecting");
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
-    }
-
-    void TearDown() override { closeDocumentWindow(); }
+    void prepare() override { UserDefaults::standard().setObject(true, "timeOutWhileConnecting"); }
 
     void waitUntilIdle()
     {
@@ -119,8 +111,6 @@ protected:
         made->startup();
         return made;
     }
-
-    QTemporaryDir folder;
 };
 
 // A document saved in management mode comes back in it, and its info column shows the management notice

@@ -50,21 +50,12 @@ QString unique(const QString &name)
     return QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
 }
 
-class VornDocumentBrowserFollowsTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentBrowserFollowsTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
-    }
-
     void TearDown() override
     {
-        closeDocumentWindow();
+        DocumentDatabaseTest::TearDown();
         if (IsSkipped())
             return;
         TestRootClient cleanup;

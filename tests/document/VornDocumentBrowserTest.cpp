@@ -35,24 +35,17 @@ namespace
 const QString fruitTable = QStringLiteral("browser_doc_fruit");
 const QString fruitIndex = QStringLiteral("browser_doc_fruit_by_name");
 
-class VornDocumentBrowserTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentBrowserTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_NO_FATAL_FAILURE(
             createTable(target_, fruitTable,
                         {"CREATE TABLE " + fruitTable + " (id INTEGER, name VARCHAR(20))",
                          "INSERT INTO " + fruitTable + " VALUES (1, 'apple'), (2, 'pear'), (3, 'fig')",
                          "CREATE INDEX " + fruitIndex + " ON " + fruitTable + " (name)"}));
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     // Connected, with the connection's own schema chosen in the browser as its pane does.
     void connect()
@@ -61,11 +54,7 @@ protected:
         showConnectionSchema();
     }
 
-    BrowserElementPtr fruit() const
-    {
-        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
-        return store ? store->findElementInStoreWithName(fruitTable, store->selectedSchema()) : nullptr;
-    }
+    BrowserElementPtr fruit() const { return shownElement(fruitTable); }
 
     // The index as the browser lists it ("table.name" where index names are unique per table).
     BrowserElementPtr fruitByName() const

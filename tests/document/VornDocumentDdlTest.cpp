@@ -27,23 +27,16 @@ namespace
 
 const QString table = QStringLiteral("ddl_doc_fruit");
 
-class VornDocumentDdlTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentDdlTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_NO_FATAL_FAILURE(
             createTable(target_, table,
                         {"CREATE TABLE " + table + " (id INTEGER)", "INSERT INTO " + table + " VALUES (1)"}));
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
-        ASSERT_NO_FATAL_FAILURE(connectTo(target_));
     }
-
-    void TearDown() override { closeDocumentWindow(); }
+    void afterOpening() override { ASSERT_NO_FATAL_FAILURE(connectTo(target_)); }
 
     BrowserElementPtr element() const
     {

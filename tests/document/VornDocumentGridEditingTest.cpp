@@ -8,7 +8,6 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserElementStore.h"
 #include "client/VornResultset.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
@@ -80,15 +79,11 @@ public:
     QString informative;
 };
 
-class VornDocumentGridEditingTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentGridEditingTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_NO_FATAL_FAILURE(createTable(
             target_, stockTable,
             {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))",
@@ -96,24 +91,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(createTable(
             target_, otherTable,
             {"CREATE TABLE " + otherTable + " (id INTEGER)", "INSERT INTO " + otherTable + " VALUES (42)"}));
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     // Connected in the mode, with the stock table in the grid.
     void showStock(quint64 autoCommit)
     {
         ASSERT_NO_FATAL_FAILURE(connectTo(target_, autoCommit));
         ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-        ASSERT_NO_FATAL_FAILURE(selectInBrowser(element(stockTable)));
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(stockTable)));
         ASSERT_WAIT_FOR_EQ(cell(1, 1), "b");
-    }
-
-    BrowserElementPtr element(const QString &name) const
-    {
-        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
-        return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
     }
 
     QTableView *table() const { return grid->tableView(); }
@@ -169,7 +155,7 @@ TEST_P(VornDocumentGridEditingTest, LoadingAnotherObjectAsksToDiscardARefusedEdi
     }
     {
         LaterAnswer discard("Discard the change?", "Discard");
-        ASSERT_NO_FATAL_FAILURE(selectInBrowser(element(otherTable)));
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(otherTable)));
         ASSERT_TRUE(discard.pressed);
     }
     ASSERT_WAIT_FOR_EQ(cell(0, 1), "42");

@@ -9,7 +9,6 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserElementStore.h"
 #include "client/SqlConnectionClient.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
@@ -62,9 +61,8 @@ protected:
         runToEnd(GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
         const QString id = cell(0, 1);
         showConnectionSchema();
-        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
-        VORN_WAIT_UNTIL(store->findElementInStoreWithName(stockTable, store->selectedSchema()), 30000);
-        selectInBrowser(store->findElementInStoreWithName(stockTable, store->selectedSchema()));
+        VORN_WAIT_UNTIL(shownElement(stockTable), 30000);
+        selectInBrowser(shownElement(stockTable));
         ResultsetController *rows = document->roles().resultsetController();
         EXPECT_EQ(rows->numberOfRowsInResultset(), 1);
         EXPECT_TRUE(rows->shouldEditColumn("qty", 1));

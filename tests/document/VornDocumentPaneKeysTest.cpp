@@ -23,14 +23,11 @@
 namespace
 {
 
-class VornDocumentPaneKeysTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentPaneKeysTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
+    void afterOpening() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         ASSERT_NO_FATAL_FAILURE(connectTo(sqliteTarget(folder))); // the browser works once connected
         window->window()->activateWindow();
         ASSERT_WAIT_FOR(QApplication::activeWindow() == window->window());
@@ -39,11 +36,7 @@ protected:
         ASSERT_WAIT_FOR(!window->contentSplitView()->isAnimating());
     }
 
-    void TearDown() override { closeDocumentWindow(); }
-
     QWidget *focused() const { return QApplication::focusWidget(); }
-
-    QTemporaryDir folder;
 };
 
 } // namespace

@@ -32,15 +32,13 @@
 namespace
 {
 
-class VornDocumentPrintingTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentPrintingTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
+    void prepare() override { PreferenceDefaults::setDefaultPreferences(UserDefaults::standard()); }
+
+    void afterOpening() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         // The editor pane is shown, as the user has it when there is a script to print.
         window->contentSplitView()->setViewAEnabled(true, false);
         ASSERT_NO_FATAL_FAILURE(connectTo(sqliteTarget(folder)));
@@ -52,8 +50,6 @@ protected:
             return true;
         });
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     QString printedText()
     {
@@ -69,7 +65,6 @@ protected:
         ASSERT_WAIT_FOR(!document->session().vornRoot->reserved());
     }
 
-    QTemporaryDir folder;
     int printed = 0;
 };
 

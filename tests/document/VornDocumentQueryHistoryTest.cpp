@@ -26,14 +26,11 @@
 namespace
 {
 
-class VornDocumentQueryHistoryTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentQueryHistoryTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
+    void afterOpening() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         SQLParser parser;
         parser.setParseProperties(SQLParserParseProperties::defaultParseProperties());
         auto connection = std::make_shared<ConnectionParameters>();
@@ -50,8 +47,6 @@ protected:
         });
     }
 
-    void TearDown() override { closeDocumentWindow(); }
-
     // The document window, then the history window in front of it with its first row selected.
     void showHistoryInFront()
     {
@@ -66,7 +61,6 @@ protected:
 
     QString editorText() const { return document->roles().sqlEditorController()->contents(); }
 
-    QTemporaryDir folder;
     TabbedDocumentController documents; // knows which document window was in front last
     QueryRecallController store{folder.filePath("QueryRecall.data")};
     QueryRecallViewController history;

@@ -5,7 +5,6 @@
 #include "DocumentWindowFixture.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserElementStore.h"
 #include "client/VornRootClient.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
@@ -31,33 +30,27 @@ namespace
 
 const QString table = QStringLiteral("sheets_doc_fruit");
 
-class VornDocumentResultSheetsTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentResultSheetsTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_NO_FATAL_FAILURE(
             createTable(target_, table,
                         {"CREATE TABLE " + table + " (id INTEGER, name VARCHAR(20))",
                          "INSERT INTO " + table + " VALUES (1, 'apple'), (2, 'pear'), (3, 'fig')"}));
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    }
+
+    void afterOpening() override
+    {
         ASSERT_NO_FATAL_FAILURE(connectTo(target_));
         ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
-        BrowserElementPtr element;
-        ASSERT_WAIT_FOR_MS(element = store->findElementInStoreWithName(table, store->selectedSchema()),
-                           30000);
-        ASSERT_NO_FATAL_FAILURE(selectInBrowser(element));
+        ASSERT_WAIT_FOR_MS(shownElement(table), 30000);
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(table)));
         ASSERT_EQ(grid->tableModel()->rowCount(), 3);
         window->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     ToolbarItem *toolbarItem(const QString &action) const
     {

@@ -26,22 +26,17 @@
 namespace
 {
 
-class VornDocumentSavingTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentSavingTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
+    void afterOpening() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         auto parameters = std::make_shared<ConnectionParameters>();
         parameters->setConnectionName("Shop");
         parameters->setDatabaseType("SQLite");
         parameters->setDatabase(folder.filePath("shop.db"));
         document->session().setConnectionParameters(parameters);
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     // Typed at the end of the text, as a user edits.
     void typeAtEnd(const QString &text)
@@ -76,8 +71,6 @@ protected:
     }
 
     QString windowTitle() const { return window->window()->windowTitle(); }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(VornDocumentSavingTest, UntitledSaveAsksForAFreeNameInTheDocumentsFolderThenSavesWithoutAsking)

@@ -27,15 +27,11 @@ namespace
 const QString items = QStringLiteral("vdoc_schema_items");
 const QString made = QStringLiteral("vdoc_schema_made");
 
-class VornDocumentSchemaTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentSchemaTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         if (GetParam() == "SQLite")
             GTEST_SKIP() << "a SQLite session resolves its names in its main database";
         second = GetParam() == "MySQL" ? QStringLiteral("vorn_test_vdoc") : QStringLiteral("vdoc_second");
@@ -53,11 +49,10 @@ protected:
             ASSERT_TRUE(admin->run("CREATE TABLE " + in(schema, items) + " (label VARCHAR(20))"));
             ASSERT_TRUE(admin->run("INSERT INTO " + in(schema, items) + " VALUES ('" + schema + "')"));
         }
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
     }
     void TearDown() override
     {
-        closeDocumentWindow();
+        DocumentDatabaseTest::TearDown();
         if (admin) {
             cleanUp();
             admin->endConnection();

@@ -41,25 +41,15 @@ namespace
 
 using Pane = VornTabbedWindowController::Pane;
 
-class VornDocumentStatementsTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentStatementsTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
-    {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        UserDefaults::standard().setObject(true, "timeOutWhileConnecting");
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
-    }
-
-    void TearDown() override { closeDocumentWindow(); }
+    void prepare() override { UserDefaults::standard().setObject(true, "timeOutWhileConnecting"); }
 
     // Runs the editor's text as Execute does.
     void execute() { editor->executeSql(nullptr); }
 
     QWidget *contentView() const { return window->contentSplitView()->contentView(); }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(VornDocumentStatementsTest, StatementsWithoutRowsShowTheirMessageAndASelectShowsTheGrid)

@@ -5,7 +5,6 @@
 #include "DocumentWindowFixture.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserElementStore.h"
 #include "document/StatusManagerViewController.h"
 #include "document/StatusManagerViewPart.h"
 #include "document/VornDocument.h"
@@ -64,32 +63,19 @@ QStringList alterWithShortWait(const QString &type)
     return {"PRAGMA busy_timeout = 10000", alter};
 }
 
-class VornDocumentTransactionsTest : public DatabaseTest, protected DocumentWindowFixture
+class VornDocumentTransactionsTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
         UserDefaults::standard().setObject(rowLimit, PreferenceKey::numberOfResultSetRows);
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     // Connected with the auto-commit choice, the connection's own schema shown in the browser.
     void connect(quint64 autoCommit)
     {
         ASSERT_NO_FATAL_FAILURE(connectTo(target_, autoCommit));
         ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-    }
-
-    BrowserElementPtr tableNamed(const QString &name) const
-    {
-        const BrowserElementStore *store = document->roles().browserController()->dataBrowserElementStore();
-        return store ? store->findElementInStoreWithName(name, store->selectedSchema()) : nullptr;
     }
 
     // The grid's row showing the key.
@@ -158,8 +144,8 @@ TEST_P(VornDocumentTransactionsTest, ATableOpenInTheGridDoesNotHoldItsLocks)
 {
     ASSERT_NO_FATAL_FAILURE(createTable(target_, bigTable, bigTableStatements(GetParam())));
     ASSERT_NO_FATAL_FAILURE(connect(1));
-    ASSERT_WAIT_FOR_MS(tableNamed(bigTable), 30000);
-    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(bigTable)));
+    ASSERT_WAIT_FOR_MS(shownElement(bigTable), 30000);
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(bigTable)));
     ResultsetController *rows = document->roles().resultsetController();
     ASSERT_GT(rows->numberOfRowsInResultset(), 0);
     ASSERT_LT(rows->numberOfRowsInResultset(), rowLimit);
@@ -190,8 +176,8 @@ TEST_P(VornDocumentTransactionsTest, RollbackDropsARefusedEditAndShowsTheDatabas
                                              "tx_doc_positive CHECK (qty >= 0))",
                                          "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2)"}));
     ASSERT_NO_FATAL_FAILURE(connect(0));
-    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
-    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
+    ASSERT_WAIT_FOR_MS(shownElement(stockTable), 30000);
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(stockTable)));
     ResultsetController *rows = document->roles().resultsetController();
     BrowserController *browser = document->roles().browserController();
 
@@ -219,7 +205,7 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
 {
     ASSERT_NO_FATAL_FAILURE(createStock("('a', 1), ('b', 2)"));
     ASSERT_NO_FATAL_FAILURE(connect(0));
-    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    ASSERT_WAIT_FOR_MS(shownElement(stockTable), 30000);
     const struct {
         const char *path;
         std::function<void()> act;
@@ -227,7 +213,7 @@ TEST_P(VornDocumentTransactionsTest, CommitAndRollbackAndTheStatusBarFollowUncom
         {"editor", [&] { runToEnd("UPDATE " + stockTable + " SET qty = 3 WHERE code = 'a'"); }},
         {"grid",
          [&] {
-             ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable)));
+             ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(stockTable)));
              ASSERT_TRUE(write("b", "7"));
          }},
     };
@@ -288,11 +274,11 @@ TEST_P(VornDocumentTransactionsTest, ATransactionHoldingOnlyALockIsShownAndOffer
         GTEST_SKIP() << "SQLite locks no single row";
     ASSERT_NO_FATAL_FAILURE(createStock("('a', 1), ('b', 2)"));
     ASSERT_NO_FATAL_FAILURE(connect(0));
-    ASSERT_WAIT_FOR_MS(tableNamed(stockTable), 30000);
+    ASSERT_WAIT_FOR_MS(shownElement(stockTable), 30000);
     auto *bar = statusBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT * FROM " + stockTable + " WHERE code = 'a' FOR UPDATE"));
-    ASSERT_NO_FATAL_FAILURE(selectInBrowser(tableNamed(stockTable))); // the program's own read
+    ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(stockTable))); // the program's own read
     ASSERT_NO_FATAL_FAILURE(waitForIdle());
     EXPECT_TRUE(toolbarOffers("commit:"));
     EXPECT_TRUE(toolbarOffers("rollback:"));

@@ -5,7 +5,6 @@
 #include "DocumentWindowFixture.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
-#include "browser/BrowserElementStore.h"
 #include "document/ExportRouting.h"
 #include "document/ImportRouting.h"
 #include "document/VornDocument.h"
@@ -36,21 +35,17 @@
 namespace
 {
 
-class VornDocumentTransferTest : public ::testing::Test, protected DocumentWindowFixture
+class VornDocumentTransferTest : public SqliteDocumentTest
 {
 protected:
-    void SetUp() override
+    void prepare() override { PreferenceDefaults::setDefaultPreferences(UserDefaults::standard()); }
+
+    void afterOpening() override
     {
-        startedDocumentBackend();
-        ASSERT_TRUE(folder.isValid());
-        PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
         ASSERT_NO_FATAL_FAILURE(connectTo(sqliteTarget(folder)));
         runToEnd("CREATE TABLE fruit (id INTEGER PRIMARY KEY, name TEXT)");
         runToEnd("INSERT INTO fruit VALUES (1, 'apple'), (2, 'pear'), (3, 'plum')");
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     QStringList gridColumn(int column) const
     {
@@ -59,8 +54,6 @@ protected:
             values.append(cell(row, column));
         return values;
     }
-
-    QTemporaryDir folder;
 };
 
 } // namespace
@@ -142,13 +135,8 @@ protected:
     void showVisits()
     {
         ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-        const auto visits = [this] {
-            const BrowserElementStore *store =
-                document->roles().browserController()->dataBrowserElementStore();
-            return store ? store->findElementInStoreWithName("visits", store->selectedSchema()) : nullptr;
-        };
-        ASSERT_WAIT_FOR_MS(visits(), 30000);
-        ASSERT_NO_FATAL_FAILURE(selectInBrowser(visits()));
+        ASSERT_WAIT_FOR_MS(shownElement("visits"), 30000);
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement("visits")));
         ASSERT_EQ(grid->tableModel()->rowCount(), 0);
     }
 
