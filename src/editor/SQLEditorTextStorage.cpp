@@ -62,6 +62,7 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     connect(this, &QTextDocument::contentsChange, this, &SQLEditorTextStorage::contentsDidChange);
+    connect(this, &QTextDocument::contentsChanged, this, &SQLEditorTextStorage::recolourEditedLines);
     preferenceObserver_ = NotificationCenter::defaultCenter().addObserver(
         Preferences::sqlPreferenceUpdateNotification, nullptr,
         [this](const Notification &) { sqlEditorDefaultsUpdated(); });
@@ -204,7 +205,21 @@ void SQLEditorTextStorage::contentsDidChange(int position, int /*charsRemoved*/,
         return; // only formats changed
     if (!replacingContents_)
         writtenBreaks_.applyEdit(position, replaced, inserted);
+    editing_ = true;
     storageHasUpdatedRange({position, replaced}, change, newText);
+    editing_ = false;
+}
+
+// The lines an edit reparsed are coloured once the layout has taken the edit in. Colours set while it
+// is being reported would join the edit's stretch, which then reaches into the next line: the layout
+// takes that for a change of several lines and repaints everything shown, ruler included, at every key.
+void SQLEditorTextStorage::recolourEditedLines()
+{
+    if (!editedLines_)
+        return;
+    const TextRange reparsed = *editedLines_;
+    editedLines_.reset();
+    recolourReparsedLines(reparsed);
 }
 
 // The characters an edit put into the document, line breaks as line feeds. A whole text being loaded
@@ -247,7 +262,10 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
         reparsed.length = length() - reparsed.location;
         parseTimer_->start(parsePauseMilliseconds);
     }
-    recolourReparsedLines(reparsed);
+    if (editing_)
+        editedLines_ = reparsed;
+    else
+        recolourReparsedLines(reparsed);
 }
 
 void SQLEditorTextStorage::parseNextSlice()
@@ -445,23 +463,18 @@ void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, boo
     }
 }
 
-// Over several lines the layout would announce a change of the whole document, which repaints every
-// view in full, ruler included, even for lines far from what it shows; colours leave the lines' heights
-// and the line count as they were, so views are told the stretch instead.
+// The layout takes a change of formats for one of twice its length, so even a single line's reaches
+// into the next and it announces a change of the whole document, which repaints every view in full,
+// ruler included; colours leave the lines' heights and the line count as they were, so views are told
+// the stretch instead.
 void SQLEditorTextStorage::applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace)
 {
     const TextRange dirty = LineColourFormats::apply(*this, spans, replace, InputParameterAttribute);
     if (dirty.length <= 0)
         return;
-    const int start = int(dirty.location);
-    const int length = int(dirty.length);
-    if (findBlock(start) == findBlock(start + length - 1)) {
-        markContentsDirty(start, length); // repaints that line where it is shown
-        return;
-    }
     {
         const QSignalBlocker quiet(documentLayout());
-        markContentsDirty(start, length);
+        markContentsDirty(int(dirty.location), int(dirty.length));
     }
     emit needsDisplay(dirty);
 }

@@ -154,6 +154,7 @@ private:
     void contentsDidChange(int position, int charsRemoved, int charsAdded);
     QString editedText(int position, qint64 length) const;
     void storageHasUpdatedRange(TextRange range, qint64 changeInLength, const QString &newString);
+    void recolourEditedLines();
     void performFullSyntaxReparse();
     void recolourReparsedLines(TextRange reparsed);
     void recolourNextStep();
@@ -174,8 +175,10 @@ private:
     SyntaxColours colours_;
     QColor activeHintColor_;
     TextRange syntaxUpdatedRange_;
-    TextRangeSet colouredRanges_; // coloured as the text now stands
-    TextRangeSet pendingRanges_;  // coloured before an edit changed their colours, not yet again
+    bool editing_ = false;                 // an edit is being reported
+    std::optional<TextRange> editedLines_; // reparsed by that edit, coloured once it is taken in
+    TextRangeSet colouredRanges_;          // coloured as the text now stands
+    TextRangeSet pendingRanges_;           // coloured before an edit changed their colours, not yet again
     qint64 lastColoured_ = -1;
     QTimer *recolourTimer_ = nullptr;
     QTimer *parseTimer_ = nullptr;
