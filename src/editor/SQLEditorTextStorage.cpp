@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <vector>
@@ -47,12 +48,40 @@ constexpr size_t maximumColouredRanges = 64;
 constexpr int parsePauseMilliseconds = 30;
 constexpr qint64 parseSliceMilliseconds = 4;
 constexpr qint64 parseSliceLength = 65536;
+
+// Qt's plain-text layout takes a change of formats, which leaves the text as it was, for a change of
+// twice its length: a line's new colours would make it throw away the next line's layout too (to be
+// shaped again at the next paint). Told the change is one of formats, it hears it at its true length.
+class ColourLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    void formatsChanged(const std::function<void()> &mark)
+    {
+        formatsOnly_ = true;
+        mark();
+        formatsOnly_ = false;
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        if (formatsOnly_ && charsRemoved == charsAdded)
+            QPlainTextDocumentLayout::documentChanged(from, 0, std::max(1, charsAdded - 1));
+        else
+            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    bool formatsOnly_ = false;
+};
 } // namespace
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     : QTextDocument(parent), parser_(std::make_unique<SQLParser>())
 {
-    setDocumentLayout(new QPlainTextDocumentLayout(this));
+    setDocumentLayout(new ColourLayout(this));
     recolourTimer_ = new QTimer(this);
     recolourTimer_->setSingleShot(true);
     recolourTimer_->setInterval(0);
@@ -474,7 +503,11 @@ void SQLEditorTextStorage::applySpans(const std::vector<LineColourFormats::Span>
         return;
     {
         const QSignalBlocker quiet(documentLayout());
-        markContentsDirty(int(dirty.location), int(dirty.length));
+        const auto mark = [&] { markContentsDirty(int(dirty.location), int(dirty.length)); };
+        if (auto *layout = dynamic_cast<ColourLayout *>(documentLayout()))
+            layout->formatsChanged(mark);
+        else
+            mark();
     }
     emit needsDisplay(dirty);
 }

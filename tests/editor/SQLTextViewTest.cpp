@@ -395,6 +395,23 @@ TEST_F(SQLTextViewTest, AKeyRepaintsOnlyTheLinesItChanges)
     }
 }
 
+// New colours of the line typed in leave the lines around it laid out and shaped as they were.
+TEST_F(SQLTextViewTest, AKeyLeavesTheNeighbouringLinesLaidOut)
+{
+    QString script;
+    for (int i = 0; i < 100; ++i)
+        script += QString("select c%1, 'v' from t;\n").arg(i);
+    view->textStorage()->setReservedWords({"select", "from"});
+    setText(script);
+    view->setSelectedRange(int(script.indexOf("select c50,")) + 8, 0);
+    view->centerCursor();
+    view->repaint();
+    const QTextBlock line = view->textCursor().block();
+    QTest::keyClick(view.get(), Qt::Key_X);
+    EXPECT_GT(line.previous().layout()->lineCount(), 0);
+    EXPECT_GT(line.next().layout()->lineCount(), 0);
+}
+
 // Colours the key sets after the layout has taken the edit in are those a fresh open of the text shows.
 TEST_F(SQLTextViewTest, TypedKeysLeaveTheShownColoursOfAFreshOpen)
 {
