@@ -1,5 +1,6 @@
 #include "editor/SQLEditorTextStorage.h"
 
+#include "editor/ColourChangeLayout.h"
 #include "editor/EditorLog.h"
 #include "editor/LineColourFormats.h"
 #include "editor/SQLBraceMatch.h"
@@ -12,15 +13,12 @@
 #include "sql/SQLParserParseProperties.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextDocumentLayout>
-#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <map>
 #include <vector>
@@ -49,39 +47,13 @@ constexpr int parsePauseMilliseconds = 30;
 constexpr qint64 parseSliceMilliseconds = 4;
 constexpr qint64 parseSliceLength = 65536;
 
-// Qt's plain-text layout takes a change of formats, which leaves the text as it was, for a change of
-// twice its length: a line's new colours would make it throw away the next line's layout too (to be
-// shaped again at the next paint). Told the change is one of formats, it hears it at its true length.
-class ColourLayout : public QPlainTextDocumentLayout
-{
-public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
-
-    void formatsChanged(const std::function<void()> &mark)
-    {
-        formatsOnly_ = true;
-        mark();
-        formatsOnly_ = false;
-    }
-
-protected:
-    void documentChanged(int from, int charsRemoved, int charsAdded) override
-    {
-        if (formatsOnly_ && charsRemoved == charsAdded)
-            QPlainTextDocumentLayout::documentChanged(from, 0, std::max(1, charsAdded - 1));
-        else
-            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-    }
-
-private:
-    bool formatsOnly_ = false;
-};
 } // namespace
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     : QTextDocument(parent), parser_(std::make_unique<SQLParser>())
 {
-    setDocumentLayout(new ColourLayout(this));
+    layout_ = new ColourChangeLayout(this);
+    setDocumentLayout(layout_);
     recolourTimer_ = new QTimer(this);
     recolourTimer_->setSingleShot(true);
     recolourTimer_->setInterval(0);
@@ -492,24 +464,11 @@ void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, boo
     }
 }
 
-// The layout takes a change of formats for one of twice its length, so even a single line's reaches
-// into the next and it announces a change of the whole document, which repaints every view in full,
-// ruler included; colours leave the lines' heights and the line count as they were, so views are told
-// the stretch instead.
 void SQLEditorTextStorage::applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace)
 {
-    const TextRange dirty = LineColourFormats::apply(*this, spans, replace, InputParameterAttribute);
-    if (dirty.length <= 0)
-        return;
-    {
-        const QSignalBlocker quiet(documentLayout());
-        const auto mark = [&] { markContentsDirty(int(dirty.location), int(dirty.length)); };
-        if (auto *layout = dynamic_cast<ColourLayout *>(documentLayout()))
-            layout->formatsChanged(mark);
-        else
-            mark();
-    }
-    emit needsDisplay(dirty);
+    const TextRange dirty = layout_->applyColours(spans, replace, InputParameterAttribute);
+    if (dirty.length > 0)
+        emit needsDisplay(dirty);
 }
 
 qint64 SQLEditorTextStorage::lineNumberForCharacterAtIndex(qint64 index) const

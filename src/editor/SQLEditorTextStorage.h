@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class ColourChangeLayout;
 class QTimer;
 
 // The text model behind every SQL text view. Each character edit goes to the incremental parser, which
@@ -168,6 +169,7 @@ private:
     void applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace);
 
     std::unique_ptr<SQLParser> parser_;
+    ColourChangeLayout *layout_ = nullptr; // the document's layout
     // The whole new text while replaceContents hands it to the document, so that it is not read back.
     const QString *replacingContents_ = nullptr;
     WrittenLineBreaks writtenBreaks_;
