@@ -242,7 +242,8 @@ void printDialects(TypingEditors &typing, const QString &script)
     std::printf(
         "\n| dialect | quote \" ms (range) | x multi-line (range) | x regex (range) | quote ' ms (range) | "
         "x multi-line (range) | x regex (range) | keystroke x plain, median (range) | keystroke x plain, "
-        "p90 (range) | goal x%.1f / x%.1f p90 |\n|---|---|---|---|---|---|---|---|---|---|\n",
+        "p90 (range) | keystroke ms, ours / plain (median) | goal x%.1f / x%.1f p90 |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n",
         keystrokeGoal, 2 * keystrokeGoal);
     for (const auto &dialect : dialects) {
         const QString text = std::strcmp(dialect.name, "MariaDB") == 0 ? mariaDbScript(script) : script;
@@ -265,7 +266,8 @@ void printDialects(TypingEditors &typing, const QString &script)
                 regexRatios[q].push_back(rounds[0][k].keystroke / rounds[2][k].keystroke);
             }
         }
-        std::vector<double> medians, p90s;
+        // The keys' own times beside the ratios: what a user waits for.
+        std::vector<double> medians, p90s, oursMs, plainMs;
         for (int round = 0; round < dialectRounds; ++round) {
             std::vector<double> ours, plain;
             for (const Place &place : places) {
@@ -275,18 +277,21 @@ void printDialects(TypingEditors &typing, const QString &script)
                 plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
             }
             medians.push_back(pairedRatio(ours, plain));
+            oursMs.push_back(stats(ours).median);
+            plainMs.push_back(stats(plain).median);
             p90s.push_back(percentile90(ours) / percentile90(plain));
         }
         const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), dx = range(regexRatios[0]),
                     sq = range(quoteMs[1]), sr = range(quoteRatios[1]), sx = range(regexRatios[1]),
-                    km = range(medians), kp = range(p90s);
+                    km = range(medians), kp = range(p90s), om = range(oursMs), pm = range(plainMs);
         const bool met = dr.median <= keystrokeGoal && sr.median <= keystrokeGoal &&
                          km.median <= keystrokeGoal && kp.median <= 2 * keystrokeGoal;
-        std::printf("| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.3f "
-                    "(%.3f-%.3f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %s |\n",
-                    dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low,
-                    dx.high, sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low,
-                    sx.high, km.median, km.low, km.high, kp.median, kp.low, kp.high, met ? "met" : "NOT met");
+        std::printf(
+            "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.3f "
+            "(%.3f-%.3f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.3f / %.3f | %s |\n",
+            dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low, dx.high,
+            sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low, sx.high, km.median,
+            km.low, km.high, kp.median, kp.low, kp.high, om.median, pm.median, met ? "met" : "NOT met");
         std::fflush(stdout);
     }
 }
