@@ -1,16 +1,16 @@
 // Opens a 10 MB SQL script in the SQL editor (colouring, line numbers, separator lines) and, as floors
-// measured in the same run, in a plain QPlainTextEdit and in a QPlainTextEdit with a regular-expression
-// QSyntaxHighlighter; then types keys in a word, at a line end, inside a block comment and inside a
-// string in the middle of the text of each, and prints the times and their ratios. Typing a quote or
-// a comment opener changes the colours of the text after it: for those it prints the keystroke beside
-// the floors' (median and range of interleaved rounds), how long the editor takes to colour what was
-// coloured before, and the longest it keeps the event loop busy meanwhile. All three editors use the
-// SQL editor's font and size. The editors take turns, opening after opening and key after key, so that
-// other work on the machine weighs on all of them alike. Runs offscreen unless QT_QPA_PLATFORM says
-// otherwise.
+// measured in the same run, in a plain QPlainTextEdit and in QPlainTextEdits with a regular-expression
+// QSyntaxHighlighter and with one that carries strings and comments over line ends; then types keys in
+// a word, at a line end, inside a block comment and inside a string in the middle of the text of each,
+// and prints the times and their ratios. Typing a quote or a comment opener changes the colours of the
+// text after it: for those it prints the keystroke beside the floors' (median and range of interleaved
+// rounds), how long the editor takes to colour what was coloured before, and the longest it keeps the
+// event loop busy meanwhile. All editors use the SQL editor's font and size. The editors take turns,
+// opening after opening and key after key, so that other work on the machine weighs on all of them
+// alike. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 //
-// With --dialects it prints only the table per dialect: a quote typed in the middle against the regex
-// highlighter, and ordinary keys against the plain editor, in each dialect the SQL editor knows.
+// With --dialects it prints only the table per dialect: a quote typed in the middle against the
+// highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows.
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load.
@@ -211,11 +211,12 @@ void printOpener(const char *what, const std::vector<std::vector<Opener>> &round
     }
     const double xPlain = stats(ratios).median;
     const Range settledRange = range(settled);
-    std::printf("| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.3f | %.2f | %.1f (%.1f-%.1f) | %.3f | %s |\n",
-                what, keystrokes[0].median, keystrokes[0].low, keystrokes[0].high, keystrokes[1].median,
-                keystrokes[1].low, keystrokes[1].high, keystrokes[2].median, xPlain, settledRange.median,
-                settledRange.low, settledRange.high, *std::max_element(stalls.begin(), stalls.end()),
-                xPlain <= keystrokeGoal ? "met" : "NOT met");
+    std::printf(
+        "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.3f | %.3f | %.2f | %.1f (%.1f-%.1f) | %.3f | %s |\n",
+        what, keystrokes[0].median, keystrokes[0].low, keystrokes[0].high, keystrokes[1].median,
+        keystrokes[1].low, keystrokes[1].high, keystrokes[2].median, keystrokes[3].median, xPlain,
+        settledRange.median, settledRange.low, settledRange.high,
+        *std::max_element(stalls.begin(), stalls.end()), xPlain <= keystrokeGoal ? "met" : "NOT met");
 }
 double percentile90(std::vector<double> samples)
 {
@@ -225,9 +226,11 @@ double percentile90(std::vector<double> samples)
 
 constexpr int dialectRounds = 5;
 
-// Per dialect: the quotes typed in the middle against the regex highlighter (the worse of typing and
+// Per dialect: the quotes typed in the middle against the two highlighters (the worse of typing and
 // deleting, as ratios of the same round's keystrokes), and ordinary keys at all places against the plain
-// editor (median and 90th percentile of each round). Median and range of the rounds.
+// editor (median and 90th percentile of each round). Median and range of the rounds. The quote's goal is
+// measured against the multi-line highlighter: it colours what the quote turns into a string, as ours
+// must; the regex one colours only the quote's own line, so its ratio is shown beside but sets no goal.
 void printDialects(TypingEditors &typing, const QString &script)
 {
     std::vector<Editor> &editors = typing.editors();
@@ -237,9 +240,10 @@ void printDialects(TypingEditors &typing, const QString &script)
     } dialects[] = {
         {"default", ""}, {"PostgreSQL", "PostgreSQL"}, {"MariaDB", "MySQL"}, {"SQLite", "SQLite"}};
     std::printf(
-        "\n| dialect | quote \" ms (range) | x regex (range) | quote ' ms (range) | x regex (range) | "
-        "keystroke x plain, median (range) | keystroke x plain, p90 (range) | goal x%.1f / x%.1f p90 "
-        "|\n|---|---|---|---|---|---|---|---|\n",
+        "\n| dialect | quote \" ms (range) | x multi-line (range) | x regex (range) | quote ' ms (range) | "
+        "x multi-line (range) | x regex (range) | keystroke x plain, median (range) | keystroke x plain, "
+        "p90 (range) | keystroke ms, ours / plain (median) | goal x%.1f / x%.1f p90 |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n",
         keystrokeGoal, 2 * keystrokeGoal);
     for (const auto &dialect : dialects) {
         const QString text = std::strcmp(dialect.name, "MariaDB") == 0 ? mariaDbScript(script) : script;
@@ -251,17 +255,19 @@ void printDialects(TypingEditors &typing, const QString &script)
         }
         settle();
         const std::vector<Place> places = typingPlaces(text);
-        std::vector<double> quoteMs[2], quoteRatios[2];
+        std::vector<double> quoteMs[2], quoteRatios[2], regexRatios[2];
         const QString quotes[] = {QStringLiteral("\""), QStringLiteral("'")};
         for (int q = 0; q < 2; ++q) {
             const std::vector<std::vector<Opener>> rounds =
                 timeOpeners(editors, places[0].position, quotes[q]);
             for (size_t k = 0; k < rounds[0].size(); ++k) {
                 quoteMs[q].push_back(rounds[0][k].keystroke);
-                quoteRatios[q].push_back(rounds[0][k].keystroke / rounds[2][k].keystroke);
+                quoteRatios[q].push_back(rounds[0][k].keystroke / rounds[3][k].keystroke);
+                regexRatios[q].push_back(rounds[0][k].keystroke / rounds[2][k].keystroke);
             }
         }
-        std::vector<double> medians, p90s;
+        // The keys' own times beside the ratios: what a user waits for.
+        std::vector<double> medians, p90s, oursMs, plainMs;
         for (int round = 0; round < dialectRounds; ++round) {
             std::vector<double> ours, plain;
             for (const Place &place : places) {
@@ -271,17 +277,21 @@ void printDialects(TypingEditors &typing, const QString &script)
                 plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
             }
             medians.push_back(pairedRatio(ours, plain));
+            oursMs.push_back(stats(ours).median);
+            plainMs.push_back(stats(plain).median);
             p90s.push_back(percentile90(ours) / percentile90(plain));
         }
-        const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), sq = range(quoteMs[1]),
-                    sr = range(quoteRatios[1]), km = range(medians), kp = range(p90s);
+        const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), dx = range(regexRatios[0]),
+                    sq = range(quoteMs[1]), sr = range(quoteRatios[1]), sx = range(regexRatios[1]),
+                    km = range(medians), kp = range(p90s), om = range(oursMs), pm = range(plainMs);
         const bool met = dr.median <= keystrokeGoal && sr.median <= keystrokeGoal &&
                          km.median <= keystrokeGoal && kp.median <= 2 * keystrokeGoal;
-        std::printf("| %s | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.2f "
-                    "(%.2f-%.2f) | %.2f (%.2f-%.2f) | %s |\n",
-                    dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, sq.median, sq.low,
-                    sq.high, sr.median, sr.low, sr.high, km.median, km.low, km.high, kp.median, kp.low,
-                    kp.high, met ? "met" : "NOT met");
+        std::printf(
+            "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.3f "
+            "(%.3f-%.3f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.3f / %.3f | %s |\n",
+            dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low, dx.high,
+            sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low, sx.high, km.median,
+            km.low, km.high, kp.median, kp.low, kp.high, om.median, pm.median, met ? "met" : "NOT met");
         std::fflush(stdout);
     }
 }
@@ -366,8 +376,8 @@ int main(int argc, char **argv)
         }
         std::printf(
             "\n| opener in the middle%s, %d rounds | coloured keystroke ms (range) | plain ms (range) | "
-            "regex ms | x plain | coloured settled ms | longest stall ms | goal x%.1f |\n"
-            "|---|---|---|---|---|---|---|---|\n",
+            "regex ms | multi-line ms | x plain | coloured settled ms | longest stall ms | goal x%.1f |\n"
+            "|---|---|---|---|---|---|---|---|---|\n",
             shownThrough ? ", whole text shown before" : "", openerRounds, keystrokeGoal);
         const struct {
             const char *name;

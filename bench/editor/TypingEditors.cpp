@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 namespace TypingBench
 {
 
@@ -66,16 +68,88 @@ private:
     QRegularExpression lineComment_{QStringLiteral("--[^\n]*")};
     QTextCharFormat keyword_, literal_, comment_;
 };
+
+// What a colourer must do at the least: strings, quoted names and block comments that run over line
+// ends carry on in the next line through the block state, so a quote that opens a string recolours
+// every following line until a line ends in the state it ended in before (Qt's highlighter goes on
+// for as long as the states differ). Keywords as the regex highlighter finds them.
+class MultiLineHighlighter : public QSyntaxHighlighter
+{
+public:
+    explicit MultiLineHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+    {
+        keyword_.setForeground(Qt::darkBlue);
+        keyword_.setFontWeight(QFont::Bold);
+        literal_.setForeground(Qt::darkRed);
+        quotedName_.setForeground(Qt::darkMagenta);
+        comment_.setForeground(Qt::darkGreen);
+        keywords_.setPattern(QStringLiteral("\\b(%1)\\b").arg(reservedWords.join(u'|')));
+        keywords_.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    }
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        for (auto match = keywords_.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), keyword_);
+        }
+        const int length = int(text.length());
+        State state = State(std::max(previousBlockState(), 0));
+        int start = 0; // of the string, name or comment open at i
+        for (int i = 0; i < length; ++i) {
+            const QChar c = text.at(i);
+            const QChar next = i + 1 < length ? text.at(i + 1) : QChar();
+            if (state == Code) {
+                start = i;
+                if (c == u'\'') {
+                    state = Literal;
+                } else if (c == u'"') {
+                    state = QuotedName;
+                } else if (c == u'/' && next == u'*') {
+                    state = BlockComment;
+                    ++i;
+                } else if (c == u'-' && next == u'-') {
+                    setFormat(i, length - i, comment_);
+                    break;
+                }
+            } else if ((state == Literal && c == u'\'') || (state == QuotedName && c == u'"')) {
+                setFormat(start, i + 1 - start, formatOf(state));
+                state = Code;
+            } else if (state == BlockComment && c == u'*' && next == u'/') {
+                setFormat(start, i + 2 - start, comment_);
+                state = Code;
+                ++i;
+            }
+        }
+        if (state != Code)
+            setFormat(start, length - start, formatOf(state));
+        setCurrentBlockState(state);
+    }
+
+private:
+    enum State { Code, Literal, QuotedName, BlockComment };
+    const QTextCharFormat &formatOf(State state) const
+    {
+        return state == Literal ? literal_ : state == QuotedName ? quotedName_ : comment_;
+    }
+
+    QRegularExpression keywords_;
+    QTextCharFormat keyword_, literal_, quotedName_, comment_;
+};
 } // namespace
 
-TypingEditors::TypingEditors() : highlighter_(std::make_unique<RegexHighlighter>(highlighted_.document()))
+TypingEditors::TypingEditors()
+    : highlighter_(std::make_unique<RegexHighlighter>(highlighted_.document())),
+      multiLineHighlighter_(std::make_unique<MultiLineHighlighter>(multiLine_.document()))
 {
     coloured_.setVerticalRuler(std::make_unique<SQLEditorRulerView>(&coloured_));
     coloured_.setShowQueryBreaks(true);
     SQLEditorTextStorage &storage = *coloured_.textStorage();
     storage.setReservedWords(reservedWords);
     storage.setContextWords(contextWords);
-    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&coloured_), &plain_, &highlighted_}) {
+    for (QPlainTextEdit *edit :
+         {static_cast<QPlainTextEdit *>(&coloured_), &plain_, &highlighted_, &multiLine_}) {
         edit->resize(900, 700);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setFont(coloured_.font());
@@ -90,6 +164,8 @@ TypingEditors::TypingEditors() : highlighter_(std::make_unique<RegexHighlighter>
          [] { return false; }},
         {"regex QSyntaxHighlighter", &highlighted_,
          [this](const QString &text) { highlighted_.setPlainText(text); }, [] { return false; }},
+        {"multi-line QSyntaxHighlighter", &multiLine_,
+         [this](const QString &text) { multiLine_.setPlainText(text); }, [] { return false; }},
     };
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the typing benchmarks share: the coloured SQL editor and its two floors (a plain QPlainTextEdit
-// and one with a regular-expression QSyntaxHighlighter) with the same font and size, the places in the
-// middle of the script where keys are typed, and how a key is typed and timed.
+// What the typing benchmarks share: the coloured SQL editor and its floors (a plain QPlainTextEdit, one
+// with a regular-expression QSyntaxHighlighter that colours each line on its own, and one whose
+// QSyntaxHighlighter carries strings and comments over line ends as a colourer must) with the same font
+// and size, the places in the middle of the script where keys are typed, and how a key is typed and timed.
 #include "editor/SQLTextView.h"
 
 #include <QPlainTextEdit>
@@ -27,8 +28,8 @@ struct Editor {
     std::function<bool()> busy; // still colouring in the background
 };
 
-// The three editors, shown at 900 x 700 without line wrapping: the coloured SQL editor first, then the
-// plain floor, then the regex one.
+// The four editors, shown at 900 x 700 without line wrapping: the coloured SQL editor first, then the
+// plain floor, the regex one and the multi-line one.
 class TypingEditors
 {
 public:
@@ -43,7 +44,9 @@ private:
     SQLTextView coloured_;
     QPlainTextEdit plain_;
     QPlainTextEdit highlighted_;
+    QPlainTextEdit multiLine_;
     std::unique_ptr<QSyntaxHighlighter> highlighter_;
+    std::unique_ptr<QSyntaxHighlighter> multiLineHighlighter_;
     std::vector<Editor> editors_;
 };
 

@@ -1,5 +1,6 @@
 #include "editor/SQLEditorTextStorage.h"
 
+#include "editor/ColourChangeLayout.h"
 #include "editor/EditorLog.h"
 #include "editor/LineColourFormats.h"
 #include "editor/SQLBraceMatch.h"
@@ -12,8 +13,6 @@
 #include "sql/SQLParserParseProperties.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextDocumentLayout>
-#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -47,12 +46,14 @@ constexpr size_t maximumColouredRanges = 64;
 constexpr int parsePauseMilliseconds = 30;
 constexpr qint64 parseSliceMilliseconds = 4;
 constexpr qint64 parseSliceLength = 65536;
+
 } // namespace
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     : QTextDocument(parent), parser_(std::make_unique<SQLParser>())
 {
-    setDocumentLayout(new QPlainTextDocumentLayout(this));
+    layout_ = new ColourChangeLayout(this);
+    setDocumentLayout(layout_);
     recolourTimer_ = new QTimer(this);
     recolourTimer_->setSingleShot(true);
     recolourTimer_->setInterval(0);
@@ -62,6 +63,7 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     connect(this, &QTextDocument::contentsChange, this, &SQLEditorTextStorage::contentsDidChange);
+    connect(this, &QTextDocument::contentsChanged, this, &SQLEditorTextStorage::recolourEditedLines);
     preferenceObserver_ = NotificationCenter::defaultCenter().addObserver(
         Preferences::sqlPreferenceUpdateNotification, nullptr,
         [this](const Notification &) { sqlEditorDefaultsUpdated(); });
@@ -204,7 +206,21 @@ void SQLEditorTextStorage::contentsDidChange(int position, int /*charsRemoved*/,
         return; // only formats changed
     if (!replacingContents_)
         writtenBreaks_.applyEdit(position, replaced, inserted);
+    editing_ = true;
     storageHasUpdatedRange({position, replaced}, change, newText);
+    editing_ = false;
+}
+
+// The lines an edit reparsed are coloured once the layout has taken the edit in. Colours set while it
+// is being reported would join the edit's stretch, which then reaches into the next line: the layout
+// takes that for a change of several lines and repaints everything shown, ruler included, at every key.
+void SQLEditorTextStorage::recolourEditedLines()
+{
+    if (!editedLines_)
+        return;
+    const TextRange reparsed = *editedLines_;
+    editedLines_.reset();
+    recolourReparsedLines(reparsed);
 }
 
 // The characters an edit put into the document, line breaks as line feeds. A whole text being loaded
@@ -247,7 +263,10 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
         reparsed.length = length() - reparsed.location;
         parseTimer_->start(parsePauseMilliseconds);
     }
-    recolourReparsedLines(reparsed);
+    if (editing_)
+        editedLines_ = reparsed;
+    else
+        recolourReparsedLines(reparsed);
 }
 
 void SQLEditorTextStorage::parseNextSlice()
@@ -445,25 +464,11 @@ void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, boo
     }
 }
 
-// Over several lines the layout would announce a change of the whole document, which repaints every
-// view in full, ruler included, even for lines far from what it shows; colours leave the lines' heights
-// and the line count as they were, so views are told the stretch instead.
 void SQLEditorTextStorage::applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace)
 {
-    const TextRange dirty = LineColourFormats::apply(*this, spans, replace, InputParameterAttribute);
-    if (dirty.length <= 0)
-        return;
-    const int start = int(dirty.location);
-    const int length = int(dirty.length);
-    if (findBlock(start) == findBlock(start + length - 1)) {
-        markContentsDirty(start, length); // repaints that line where it is shown
-        return;
-    }
-    {
-        const QSignalBlocker quiet(documentLayout());
-        markContentsDirty(start, length);
-    }
-    emit needsDisplay(dirty);
+    const TextRange dirty = layout_->applyColours(spans, replace, InputParameterAttribute);
+    if (dirty.length > 0)
+        emit needsDisplay(dirty);
 }
 
 qint64 SQLEditorTextStorage::lineNumberForCharacterAtIndex(qint64 index) const

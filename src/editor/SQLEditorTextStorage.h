@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class ColourChangeLayout;
 class QTimer;
 
 // The text model behind every SQL text view. Each character edit goes to the incremental parser, which
@@ -154,6 +155,7 @@ private:
     void contentsDidChange(int position, int charsRemoved, int charsAdded);
     QString editedText(int position, qint64 length) const;
     void storageHasUpdatedRange(TextRange range, qint64 changeInLength, const QString &newString);
+    void recolourEditedLines();
     void performFullSyntaxReparse();
     void recolourReparsedLines(TextRange reparsed);
     void recolourNextStep();
@@ -167,6 +169,7 @@ private:
     void applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace);
 
     std::unique_ptr<SQLParser> parser_;
+    ColourChangeLayout *layout_ = nullptr; // the document's layout
     // The whole new text while replaceContents hands it to the document, so that it is not read back.
     const QString *replacingContents_ = nullptr;
     WrittenLineBreaks writtenBreaks_;
@@ -174,8 +177,10 @@ private:
     SyntaxColours colours_;
     QColor activeHintColor_;
     TextRange syntaxUpdatedRange_;
-    TextRangeSet colouredRanges_; // coloured as the text now stands
-    TextRangeSet pendingRanges_;  // coloured before an edit changed their colours, not yet again
+    bool editing_ = false;                 // an edit is being reported
+    std::optional<TextRange> editedLines_; // reparsed by that edit, coloured once it is taken in
+    TextRangeSet colouredRanges_;          // coloured as the text now stands
+    TextRangeSet pendingRanges_;           // coloured before an edit changed their colours, not yet again
     qint64 lastColoured_ = -1;
     QTimer *recolourTimer_ = nullptr;
     QTimer *parseTimer_ = nullptr;

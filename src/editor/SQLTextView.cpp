@@ -120,16 +120,27 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
         connect(target, &SQLEditorTextStorage::willBeDestroyed, this, [this] { setTextStorage(nullptr); });
 }
 
-// Background recolouring of lines far from the view leaves it alone.
+// Only the lines of the stretch that are shown are repainted: recolouring far from the view leaves it
+// alone, and a key's recoloured line repaints that line, as typing in a plain editor does. Lines never
+// wrap, so all have the height of the first shown, and nothing needs laying out to find them.
 void SQLTextView::displayIfShown(TextRange range)
 {
-    const std::vector<VisibleBlock> blocks = visibleBlocks();
-    if (blocks.empty())
+    const QTextBlock top = firstVisibleBlock();
+    if (!storage_ || !top.isValid())
         return;
-    const qint64 firstShown = blocks.front().block.position();
-    const qint64 endShown = blocks.back().block.position() + blocks.back().block.length();
-    if (range.location <= endShown && range.end() >= firstShown)
-        viewport()->update();
+    const qreal lineHeight = std::max<qreal>(1.0, blockBoundingRect(top).height());
+    const qreal topY = contentOffset().y();
+    const int first = top.blockNumber();
+    const int shown = int(std::ceil((viewport()->height() - topY) / lineHeight));
+    const qint64 lastCharacter = std::max(range.location, range.end() - 1); // a line feed ends its line
+    const QTextBlock last = storage_->findBlock(int(std::min(lastCharacter, storage_->length())));
+    const int from = std::max(first, storage_->findBlock(int(range.location)).blockNumber());
+    const int to = std::min(first + shown, last.isValid() ? last.blockNumber() : storage_->blockCount() - 1);
+    if (to < from)
+        return;
+    const int y = int(std::floor(topY + (from - first) * lineHeight));
+    const int bottom = int(std::ceil(topY + (to + 1 - first) * lineHeight));
+    viewport()->update(QRect(0, y, viewport()->width(), bottom - y));
 }
 
 SQLEditorTextStorage *SQLTextView::textStorage() const

@@ -427,7 +427,11 @@ TEST_F(SQLEditorTextStorageTest, ActiveRangeIsCutAndClearedByTheNextEdit)
     EXPECT_EQ(storage->activeHintColor(), QColor("#e6ffe6"));
     insert(0, "x");
     EXPECT_EQ(storage->lastMarkedActiveRange().length, 0);
-    EXPECT_EQ(display.count(), 2);
+    // The clearing is announced over the old mark (the edited line's new colours are announced too).
+    ASSERT_GE(display.count(), 2);
+    const TextRange cleared = display.at(1).at(0).value<TextRange>();
+    EXPECT_LE(cleared.location, 4);
+    EXPECT_GE(cleared.end(), 8);
 }
 
 TEST_F(SQLEditorTextStorageTest, RedrawsLongerThanTheLimitAreDropped)

@@ -14,9 +14,12 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace EditorTestSupport;
 
@@ -320,6 +323,129 @@ TEST_F(SQLTextViewTest, BackgroundRecolouringRepaintsOnlyWhatIsShown)
     ASSERT_WAIT_FOR(!storage.fullSyntaxReparsePending() && !storage.recolouringPending());
     WAIT_FOR(counter.paints > 0);
     EXPECT_EQ(colorAt(storage, int(script.indexOf("from"))), storage.syntaxReservedColor());
+}
+
+// What a widget paints: the part of it repainted, and how often.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// A key repaints the lines whose text or colours it changes, as a plain editor repaints the line typed
+// in: not the whole view, nor the line numbers, whether it is typed, deleted or undone; a quote repaints
+// from its own line down and nothing above it.
+TEST_F(SQLTextViewTest, AKeyRepaintsOnlyTheLinesItChanges)
+{
+    view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
+    QString script;
+    for (int i = 0; i < 400; ++i)
+        script += QString("select c%1, 'v' from t where c = %1;\n").arg(i);
+    SQLEditorTextStorage &storage = *view->textStorage();
+    storage.setReservedWords({"select", "from", "where"});
+    setText(script);
+    const int middle = int(script.indexOf("select c200,"));
+    const struct {
+        const char *name;
+        int position;
+        std::function<void()> press;
+        int mostLines; // shown lines it may repaint
+    } keys[] = {
+        {"a letter in a word", middle + 8, [this] { QTest::keyClick(view.get(), Qt::Key_X); }, 1},
+        {"Backspace", middle + 9, [this] { QTest::keyClick(view.get(), Qt::Key_Backspace); }, 1},
+        {"a letter at a line end", int(script.indexOf('\n', middle)),
+         [this] { QTest::keyClick(view.get(), Qt::Key_Y); }, 1},
+        {"undo", middle, [this] { QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier); }, 1},
+        {"a quote", middle + 7, [this] { QTest::keyClick(view.get(), Qt::Key_QuoteDbl); }, 1000},
+    };
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.name);
+        view->setSelectedRange(key.position, 0);
+        view->centerCursor();
+        view->repaint();
+        view->verticalRuler()->repaint();
+        processEvents();
+        QRectF caretLine;
+        for (const SQLTextView::VisibleBlock &line : view->visibleBlocks()) {
+            if (line.block == view->textCursor().block())
+                caretLine = line.rect;
+        }
+        ASSERT_FALSE(caretLine.isEmpty());
+        PaintRecorder text(view->viewport());
+        PaintRecorder ruler(view->verticalRuler());
+        key.press();
+        processEvents();
+        ASSERT_GT(text.paints, 0);
+        const QRect painted = text.painted.boundingRect();
+        EXPECT_LT(painted.height(), (key.mostLines + 1) * caretLine.height()); // a line and its edges
+        EXPECT_GE(painted.top(), caretLine.top() - 1);
+        EXPECT_EQ(ruler.paints, 0);
+    }
+}
+
+// New colours of the line typed in leave the lines around it laid out and shaped as they were.
+TEST_F(SQLTextViewTest, AKeyLeavesTheNeighbouringLinesLaidOut)
+{
+    QString script;
+    for (int i = 0; i < 100; ++i)
+        script += QString("select c%1, 'v' from t;\n").arg(i);
+    view->textStorage()->setReservedWords({"select", "from"});
+    setText(script);
+    view->setSelectedRange(int(script.indexOf("select c50,")) + 8, 0);
+    view->centerCursor();
+    view->repaint();
+    const QTextBlock line = view->textCursor().block();
+    QTest::keyClick(view.get(), Qt::Key_X);
+    EXPECT_GT(line.previous().layout()->lineCount(), 0);
+    EXPECT_GT(line.next().layout()->lineCount(), 0);
+}
+
+// Colours the key sets after the layout has taken the edit in are those a fresh open of the text shows.
+TEST_F(SQLTextViewTest, TypedKeysLeaveTheShownColoursOfAFreshOpen)
+{
+    QString script;
+    for (int i = 0; i < 400; ++i)
+        script += QString("select c%1, 'v' from t -- note\nwhere c = %1;\n").arg(i);
+    SQLEditorTextStorage &storage = *view->textStorage();
+    storage.setReservedWords({"select", "from", "where"});
+    setText(script);
+    view->setSelectedRange(int(script.indexOf("select c200,")) + 7, 0);
+    view->centerCursor();
+    view->repaint();
+    QTest::keyClicks(view.get(), "x'y");
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClicks(view.get(), "\"/*");
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    processEvents();
+    view->repaint();
+
+    TestTextView fresh;
+    fresh.resize(view->size());
+    fresh.show();
+    fresh.textStorage()->setReservedWords({"select", "from", "where"});
+    fresh.textStorage()->replaceContents(text());
+    processEvents();
+    fresh.setSelectedRange(view->textCursor().position(), 0);
+    fresh.verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+    fresh.repaint();
+    const auto shown = view->visibleBlocks();
+    ASSERT_GT(shown.size(), 10u);
+    for (const SQLTextView::VisibleBlock &line : shown) {
+        for (int at = line.block.position(); at < line.block.position() + line.block.length() - 1; ++at)
+            ASSERT_EQ(colorAt(storage, at), colorAt(*fresh.textStorage(), at)) << "at " << at;
+    }
 }
 
 // The lines the view colours, marks and numbers are where Qt puts them, also far down a scrolled text.

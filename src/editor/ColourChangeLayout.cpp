@@ -1,0 +1,28 @@
+#include "editor/ColourChangeLayout.h"
+
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+#include <algorithm>
+
+TextRange ColourChangeLayout::applyColours(const std::vector<LineColourFormats::Span> &spans, bool replace,
+                                           int parameterProperty)
+{
+    const TextRange dirty = LineColourFormats::apply(*document(), spans, replace, parameterProperty);
+    if (dirty.length <= 0)
+        return dirty;
+    const QSignalBlocker quiet(this);
+    formatsOnly_ = true;
+    document()->markContentsDirty(int(dirty.location), int(dirty.length));
+    formatsOnly_ = false;
+    return dirty;
+}
+
+void ColourChangeLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    // The stretch of a change of formats runs to the line feed of its last line, which belongs to it.
+    if (formatsOnly_ && charsRemoved == charsAdded)
+        QPlainTextDocumentLayout::documentChanged(from, 0, std::max(1, charsAdded - 1));
+    else
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+}
