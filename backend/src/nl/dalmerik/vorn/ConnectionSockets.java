@@ -45,7 +45,7 @@ public final class ConnectionSockets {
         /** A socket that comes after closeAll (a cancel still on its way) is closed at once. */
         synchronized void add(Socket socket) {
             if (closed) {
-                Session.closeQuietly(socket);
+                closeQuietly(socket);
                 return;
             }
             sockets.removeIf(Socket::isClosed);
@@ -60,7 +60,7 @@ public final class ConnectionSockets {
         synchronized void closeAll() {
             closed = true;
             for (Socket socket : sockets)
-                Session.closeQuietly(socket);
+                closeQuietly(socket);
             sockets.clear();
         }
     }
@@ -148,6 +148,14 @@ public final class ConnectionSockets {
                 socket.close();
                 throw e;
             }
+        }
+    }
+
+    private static void closeQuietly(Socket socket) {
+        try {
+            socket.close();
+        } catch (IOException e) {
+            // Closing is best effort: the socket is gone either way.
         }
     }
 }

@@ -31,7 +31,7 @@ import nl.dalmerik.vorn.dialect.Dialects;
  * how values and metadata are read. One subclass per type; the rest of the backend asks it instead of
  * branching on the type name.
  */
-public abstract class Dialect {
+public abstract class Dialect implements ColumnTypes {
     /** The dialect of a database type name the native side passes, or null for a name it does not know. */
     static Dialect forType(String type) {
         return Dialects.forType(type);
@@ -586,21 +586,18 @@ public abstract class Dialect {
         return connection.isValid(10);
     }
 
-    /** A result column's type name, precision and scale, as the driver describes them. */
-    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+    @Override
+    public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
         return ResultColumn.driverType(metaData, index);
     }
 
-    /**
-     * Whether kindOf needs the column's JDBC type; a dialect whose kinds follow the type's name alone spares
-     * the driver working it out for every column of every result.
-     */
-    protected boolean kindNeedsJdbcType() {
+    @Override
+    public boolean kindNeedsJdbcType() {
         return true;
     }
 
-    /** The kind of values a column holds, by its JDBC type and the database's own type name. */
-    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    @Override
+    public ValueKind kindOf(int jdbcType, String typeName, int precision) {
         switch (jdbcType) {
         case Types.CHAR:
         case Types.VARCHAR:
@@ -737,12 +734,8 @@ public abstract class Dialect {
         return null;
     }
 
-    /**
-     * Whether an emptied cell of a column of the kind and declared type (ResultColumn.declaredType) keeps the
-     * empty text as its value: its type holds text. A cell of any other type holds no value once emptied,
-     * and is written as NULL.
-     */
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    @Override
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         return kind == ValueKind.TEXT || kind == ValueKind.CHARACTER_LOB;
     }
 

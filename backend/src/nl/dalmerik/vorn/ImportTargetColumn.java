@@ -1,5 +1,7 @@
 package nl.dalmerik.vorn;
 
+import java.sql.Types;
+
 /** A column an import writes: its name, its name as SQL writes it, and its next-value expression when a sequence fills it. */
 public final class ImportTargetColumn {
     final String name;
@@ -7,7 +9,7 @@ public final class ImportTargetColumn {
     /** The expression that gives the column its value, or null when the value comes with the row. */
     final String nextValue;
     /** java.sql.Types of the column, learnt when the run starts. */
-    public int sqlType = java.sql.Types.VARCHAR;
+    public int sqlType = Types.VARCHAR;
     /** An empty field is no value of the column's type, NULL; learnt with the type. */
     boolean emptyIsNull;
 
@@ -19,5 +21,11 @@ public final class ImportTargetColumn {
 
     boolean fromSequence() {
         return nextValue != null;
+    }
+
+    /** Whether a column of the java.sql.Types type holds bytes, which an import reads from hexadecimal text. */
+    public static boolean isBinary(int sqlType) {
+        return sqlType == Types.BINARY || sqlType == Types.VARBINARY || sqlType == Types.LONGVARBINARY
+            || sqlType == Types.BLOB;
     }
 }

@@ -151,7 +151,7 @@ public final class ImportValues {
             statement.setString(index, canonicalText(text, sqlType));
             return;
         default:
-            if (isBinary(sqlType)) {
+            if (ImportTargetColumn.isBinary(sqlType)) {
                 byte[] bytes = ExactValues.bytesOfHex(text);
                 if (bytes != null) {
                     statement.setBytes(index, bytes);
@@ -211,11 +211,6 @@ public final class ImportValues {
 
     static boolean isTruth(int sqlType) {
         return sqlType == Types.BIT || sqlType == Types.BOOLEAN;
-    }
-
-    public static boolean isBinary(int sqlType) {
-        return sqlType == Types.BINARY || sqlType == Types.VARBINARY || sqlType == Types.LONGVARBINARY
-            || sqlType == Types.BLOB;
     }
 
     private static void bindNumber(PreparedStatement statement, int index, String text, int sqlType,

@@ -50,7 +50,7 @@ public final class ResultColumn {
         return declared;
     }
 
-    static ResultColumn[] describe(ResultSetMetaData metaData, Dialect dialect) throws SQLException {
+    static ResultColumn[] describe(ResultSetMetaData metaData, ColumnTypes types) throws SQLException {
         int count = metaData.getColumnCount();
         String[] labels = new String[count];
         for (int i = 0; i < count; i++) {
@@ -60,9 +60,9 @@ public final class ResultColumn {
         String[] names = uniqueNames(labels);
         ResultColumn[] columns = new ResultColumn[count];
         for (int i = 0; i < count; i++) {
-            DeclaredType type = dialect.declaredType(metaData, i + 1);
-            int jdbcType = dialect.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
-            ValueKind kind = dialect.kindOf(jdbcType, type.typeName, type.precision);
+            DeclaredType type = types.declaredType(metaData, i + 1);
+            int jdbcType = types.kindNeedsJdbcType() ? metaData.getColumnType(i + 1) : Types.OTHER;
+            ValueKind kind = types.kindOf(jdbcType, type.typeName, type.precision);
             columns[i] = new ResultColumn(names[i], labels[i], type.typeName, kind, type.precision, type.scale,
                                           type.typeName);
         }
@@ -70,11 +70,11 @@ public final class ResultColumn {
     }
 
     /** Whether an emptied value of the column is the empty text; else it is no value, NULL. */
-    boolean keepsEmptyText(Dialect dialect) {
-        return dialect.keepsEmptyText(kind, declaredType);
+    boolean keepsEmptyText(ColumnTypes types) {
+        return types.keepsEmptyText(kind, declaredType);
     }
 
-    /** The column's type as the driver describes it (Dialect.declaredType's own way). */
+    /** The column's type as the driver describes it (ColumnTypes.declaredType's own way). */
     static DeclaredType driverType(ResultSetMetaData metaData, int index) throws SQLException {
         String typeName = metaData.getColumnTypeName(index);
         return new DeclaredType(typeName == null ? "" : typeName, declaredSize(metaData, index, false),

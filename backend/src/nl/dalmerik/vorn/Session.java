@@ -34,7 +34,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * lock. Closing waits for the lock holder: work that must not run while an action is busy is queued, and
  * runs on a background thread once the lock is free, or first thing in the next action.
  */
-public final class Session {
+public final class Session implements StatementWatch {
     /** Flag bits of startNewConnection. */
     static final int FLAG_AUTO_COMMIT = 1;
     static final int FLAG_KEEP_ALIVE = 2;
@@ -732,10 +732,8 @@ public final class Session {
     /** The activity of reading a result's rows, which changes nothing. */
     static final String LOADING_RESULTSET = "LOADING_RESULTSET";
 
-    /**
-     * Marks the start of a statement that cancel() may stop; fails at once when a cancel came first. While
-     * it runs the server may be silent for as long as it takes.
-     */
+    /** While the statement runs the server may be silent for as long as it takes. */
+    @Override
     public void startStatement(Statement statement) throws SQLException {
         startStatement(statement, "EXECUTING_QUERY");
     }
@@ -751,6 +749,7 @@ public final class Session {
             throw new SQLException("Statement cancelled.", "57014");
     }
 
+    @Override
     public void endStatement() {
         running = null;
         activityText = null;

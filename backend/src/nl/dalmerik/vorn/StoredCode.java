@@ -60,7 +60,7 @@ public abstract class StoredCode {
                                         String member) throws SQLException, BackendException;
 
     /** Runs the routine with the input values (by parameter index) and gives the output values by index. */
-    protected abstract String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected abstract String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                               String member, List<Parameter> parameters, String[] values)
         throws SQLException, BackendException;
 

@@ -10,7 +10,6 @@ import java.sql.Statement;
 import java.util.List;
 import nl.dalmerik.vorn.Errors;
 import nl.dalmerik.vorn.ImportTargetColumn;
-import nl.dalmerik.vorn.ImportValues;
 import nl.dalmerik.vorn.ImportWriter;
 import nl.dalmerik.vorn.RowTextStream;
 
@@ -30,7 +29,7 @@ final class LoadDataImportWriter implements ImportWriter {
         for (int i = 0; i < columns.size(); i++) {
             ImportTargetColumn column = columns.get(i);
             names.append(names.length() > 0 ? ", " : "");
-            if (!ImportValues.isBinary(column.sqlType)) {
+            if (!ImportTargetColumn.isBinary(column.sqlType)) {
                 names.append(column.quoted);
                 continue;
             }

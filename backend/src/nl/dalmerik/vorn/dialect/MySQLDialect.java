@@ -341,7 +341,7 @@ final class MySQLDialect extends Dialect {
 
     /** Character types, SETs and enumerations listing '' hold text; JSON, UUID and the like do not. */
     @Override
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         return MySQLDeclaredTypes.holdsEmptyText(typeName);
     }
 

@@ -12,7 +12,7 @@ import java.util.List;
 import java.util.regex.Pattern;
 import nl.dalmerik.vorn.BackendException;
 import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StatementWatch;
 import nl.dalmerik.vorn.StoredCode;
 
 /** MySQL and MariaDB functions and procedures: the text SHOW CREATE gives, replaced as a whole. */
@@ -85,7 +85,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         String[] results = new String[parameters.size()];
         boolean function = "FUNCTION".equalsIgnoreCase(type);
@@ -104,7 +104,7 @@ final class MySQLStoredCode extends StoredCode {
                 if (parameter.isOutput() && statement instanceof CallableStatement)
                     ((CallableStatement) statement).registerOutParameter(mark, Types.VARCHAR);
             }
-            session.startStatement(statement);
+            watch.startStatement(statement);
             try {
                 if (statement.execute() && function) {
                     try (ResultSet result = statement.getResultSet()) {
@@ -119,7 +119,7 @@ final class MySQLStoredCode extends StoredCode {
                         if (parameters.get(i).isOutput())
                             results[i] = ((CallableStatement) statement).getString(marksOf[i]);
             } finally {
-                session.endStatement();
+                watch.endStatement();
             }
         }
         return results;

@@ -9,7 +9,7 @@ import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StatementWatch;
 import nl.dalmerik.vorn.StoredCode;
 
 /**
@@ -72,7 +72,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         boolean function = parameters.stream().anyMatch(p -> p.direction == Parameter.Direction.RETURN);
         String routine = quoted(schema, '"') + "." + quoted(name, '"')
@@ -90,14 +90,14 @@ final class OracleStoredCode extends StoredCode {
                 if (parameter.isOutput() || parameter.direction == Parameter.Direction.RETURN)
                     statement.registerOutParameter(mark, Types.VARCHAR);
             }
-            session.startStatement(statement);
+            watch.startStatement(statement);
             try {
                 statement.execute();
                 for (int i = 0; i < parameters.size(); i++)
                     if (parameters.get(i).isOutput() || parameters.get(i).direction == Parameter.Direction.RETURN)
                         results[i] = statement.getString(marksOf[i]);
             } finally {
-                session.endStatement();
+                watch.endStatement();
             }
         }
         return results;

@@ -117,7 +117,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** The type's own name (see PostgreSQLTypeNames); the driver's where that cannot be read. */
     @Override
-    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+    public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
         String name = PostgreSQLTypeNames.of(metaData, index);
         if (name == null)
             return super.declaredType(metaData, index);
@@ -126,7 +126,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** pgjdbc reports timestamptz as a plain TIMESTAMP: it is an instant, shown in the VM's time zone. */
     @Override
-    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    public ValueKind kindOf(int jdbcType, String typeName, int precision) {
         if (typeName.equalsIgnoreCase("timestamptz"))
             return ValueKind.ZONED_TIMESTAMP;
         return super.kindOf(jdbcType, typeName, precision);
@@ -289,7 +289,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */
     @Override
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         switch (typeName.toLowerCase(Locale.ROOT)) {
         case "text":
         case "varchar":

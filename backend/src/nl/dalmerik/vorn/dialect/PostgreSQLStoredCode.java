@@ -14,7 +14,7 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import nl.dalmerik.vorn.BackendException;
 import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.Session;
+import nl.dalmerik.vorn.StatementWatch;
 import nl.dalmerik.vorn.StoredCode;
 
 /** PostgreSQL functions and procedures: the text pg_get_functiondef gives, replaced as a whole. */
@@ -123,7 +123,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
+    protected String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException, BackendException {
         boolean procedure = "PROCEDURE".equalsIgnoreCase(type);
         StringBuilder arguments = new StringBuilder();
@@ -151,12 +151,12 @@ final class PostgreSQLStoredCode extends StoredCode {
                     else
                         statement.setString(++bound, values[i]);
                 }
-                session.startStatement(statement);
+                watch.startStatement(statement);
                 try {
                     if (statement.execute())
                         readResults(statement.getResultSet(), parameters, results);
                 } finally {
-                    session.endStatement();
+                    watch.endStatement();
                 }
             }
             return results;

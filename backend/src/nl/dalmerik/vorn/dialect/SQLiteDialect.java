@@ -254,14 +254,14 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+    public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
         DeclaredType type = SQLiteDeclaredTypes.read(metaData, index);
         return type != null ? type : super.declaredType(metaData, index);
     }
 
     /** The declared type's name alone tells the kind. */
     @Override
-    protected boolean kindNeedsJdbcType() {
+    public boolean kindNeedsJdbcType() {
         return false;
     }
 
@@ -273,7 +273,7 @@ final class SQLiteDialect extends Dialect {
      * (SQLiteMomentText); a column declared otherwise keeps its text as text.
      */
     @Override
-    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    public ValueKind kindOf(int jdbcType, String typeName, int precision) {
         String declared = upper(typeName);
         if (declared.isEmpty())
             return ValueKind.OTHER;
@@ -329,7 +329,7 @@ final class SQLiteDialect extends Dialect {
      * type takes any value). TIME and the like hold their values as text, but an emptied one is no time.
      */
     @Override
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         String declared = upper(typeName);
         return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
             || declared.contains("TEXT");
