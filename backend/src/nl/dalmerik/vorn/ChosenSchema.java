@@ -2,6 +2,8 @@ package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
 import java.util.List;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * The schema the user chose in the browser, the connection or an assistant: the session is switched to it

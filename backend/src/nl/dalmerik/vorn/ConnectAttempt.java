@@ -3,6 +3,8 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 import java.util.concurrent.Callable;
 import java.util.concurrent.TimeUnit;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 
 /**
  * Opens a session on a thread of its own, so that the caller can give up on a time-out or a cancel while

@@ -7,9 +7,12 @@ import java.sql.Types;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.util.Locale;
-
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.moment.DateInput;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.UnpairedSurrogate;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * Binds a value the user typed to a statement parameter of its column's type: numbers as decimals, dates and

@@ -2,8 +2,12 @@ package nl.dalmerik.vorn;
 
 import java.util.Arrays;
 import java.util.Hashtable;
-
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.CharacterWrapper;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * Rows of display values packed into text, so that many rows cross to the native side in one call and no

@@ -3,11 +3,16 @@ package nl.dalmerik.vorn;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-
-import nl.dalmerik.vorn.moment.MomentFields;
-import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.CharacterWrapper;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * Reads the rows of a table that can be edited so that each can be found again exactly. The grid shows

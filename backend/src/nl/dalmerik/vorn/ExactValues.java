@@ -2,8 +2,10 @@ package nl.dalmerik.vorn;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
-
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * Reads one cell as a file that must be read back writes it, whatever pattern the user shows dates in:

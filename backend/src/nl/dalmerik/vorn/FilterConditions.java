@@ -10,8 +10,12 @@ import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
-
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.UnpairedSurrogate;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * The conditions of a table's rows, each as SQL with bound values and as text with the values written as

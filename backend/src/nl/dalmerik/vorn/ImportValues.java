@@ -12,6 +12,9 @@ import java.time.LocalTime;
 import java.time.OffsetDateTime;
 import java.time.ZoneOffset;
 import java.util.Locale;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.ImportTargetColumn;
+import nl.dalmerik.vorn.values.UnpairedSurrogate;
 
 /**
  * Imported values on their way into a column. They come as text: numbers with "." as decimal separator,

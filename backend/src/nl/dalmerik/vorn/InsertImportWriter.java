@@ -4,6 +4,9 @@ import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.util.List;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.ImportTargetColumn;
+import nl.dalmerik.vorn.dialect.ImportWriter;
 
 /**
  * Writes rows through prepared INSERTs, a batch at a time or one row at a time. Where the database writes a

@@ -7,6 +7,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The background checker's validation of a connection's cached metadata. It reads on a connection of its

@@ -2,6 +2,9 @@ package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
 import java.util.Locale;
+import nl.dalmerik.vorn.catalog.ElementNames;
+import nl.dalmerik.vorn.dialect.InfoQueries;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The text the content pane shows for a loaded object that has neither rows nor editable code (an index,

@@ -1,5 +1,8 @@
 package nl.dalmerik.vorn;
 
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.values.UnpairedSurrogate;
+
 /**
  * Rows for an import as the native side packs them, so that thousands cross in one call without a map
  * per row: the number of rows, then per row one cell per column. A cell is a tag character (0 for NULL,

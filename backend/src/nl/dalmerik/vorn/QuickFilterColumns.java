@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * What the quick-filter bar offers for a table's result: one entry per column that can be compared

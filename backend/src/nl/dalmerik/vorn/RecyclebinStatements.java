@@ -7,6 +7,7 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Vector;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The statements of Oracle's recycle bin, and its listing as the native side shows it. The bin holds the

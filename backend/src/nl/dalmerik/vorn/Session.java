@@ -22,8 +22,16 @@ import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.ReentrantLock;
-
+import nl.dalmerik.vorn.connection.ConnectionSockets;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.connection.TransactionWork;
+import nl.dalmerik.vorn.connection.WriteCount;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.StatementWatch;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * One open database connection of a root. JDBC work on it runs under its lock, one action at a time: work

@@ -7,6 +7,8 @@ import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.values.BinaryWrapper;
 
 /**
  * The queries and actions of a database session's pages. Their text comes from the application's own

@@ -3,8 +3,11 @@ package nl.dalmerik.vorn;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.regex.Pattern;
-
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * Values as SQL literals for the INSERT statements of an export, in the form the exported database reads

@@ -7,6 +7,8 @@ import java.util.AbstractMap;
 import java.util.HashMap;
 import java.util.Map;
 import java.util.Set;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * The columns of a table by name, read from an empty query the first time a value must be bound to one;

@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.util.List;
 import java.util.Set;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /** The user's statements that begin, mark, set up or end a transaction, told by their words. */
 final class TransactionControl {

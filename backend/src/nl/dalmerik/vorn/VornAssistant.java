@@ -8,6 +8,9 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.dialect.AssistantRules;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * What the create assistants ask of the connected database: its column types, what its indexes and

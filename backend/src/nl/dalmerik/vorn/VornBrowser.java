@@ -11,6 +11,11 @@ import java.util.Objects;
 import java.util.Set;
 import java.util.Vector;
 import java.util.concurrent.ConcurrentHashMap;
+import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * The browser side of a connection: its schemas, the selected one, the elements of each schema, and what

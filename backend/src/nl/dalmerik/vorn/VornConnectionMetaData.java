@@ -11,6 +11,10 @@ import java.util.Objects;
 import java.util.Set;
 import java.util.Vector;
 import java.util.concurrent.ConcurrentHashMap;
+import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.dialect.Dialect;
 
 /**
  * What the editor and the browser need to know of a connection: its reserved words (lower case, as the

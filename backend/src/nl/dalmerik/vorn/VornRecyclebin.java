@@ -6,6 +6,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The recycle bin of the connected user's dropped objects (Oracle's; other databases have none). The

@@ -10,11 +10,14 @@ import java.util.Vector;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledFuture;
-
-import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.sql.StatementText;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * The rows of one statement's result. Rows are fetched in portions as the native side preloads, never past

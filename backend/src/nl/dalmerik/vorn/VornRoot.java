@@ -3,7 +3,11 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Vector;
-
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.ExecutionPlans;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
 /**

@@ -7,7 +7,8 @@
  * public methods are what the typed clients name; renaming one changes the clients too. A public method
  * has no overload of the same number of parameters, as the bridge could not tell them apart.
  *
- * <p>The backend's internals that still share this package move out by concern into packages below it
- * ({@code identity}, {@code moment}, beside {@code dialect}); they depend on each other in one direction.
+ * <p>The backend's internals live in packages by concern below this one ({@code errors}, {@code values},
+ * {@code connection}, {@code catalog}, {@code plans}, {@code sql}, {@code dialect}, {@code identity},
+ * {@code moment}); they depend on each other in one direction and never on this package.
  */
 package nl.dalmerik.vorn;

@@ -8,10 +8,8 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.List;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.ImportTargetColumn;
-import nl.dalmerik.vorn.ImportWriter;
-import nl.dalmerik.vorn.RowTextStream;
+import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.values.RowTextStream;
 
 /**
  * MariaDB's and MySQL's bulk path: LOAD DATA LOCAL INFILE fed from a stream the driver sends instead of a

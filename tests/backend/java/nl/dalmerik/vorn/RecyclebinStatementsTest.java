@@ -5,6 +5,8 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.Objects;
 import java.util.Vector;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The Oracle recycle bin's statements and listing, built without a server (none runs here): names are

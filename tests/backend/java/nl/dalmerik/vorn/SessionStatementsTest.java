@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.util.ArrayList;
 import java.util.List;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * What the session reads from the words of a user's statement, built without a server: which statements
