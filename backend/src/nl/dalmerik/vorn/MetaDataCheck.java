@@ -58,7 +58,7 @@ final class MetaDataCheck {
                 try {
                     return renewAll(session, connection, schemas, dirtyOnly);
                 } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+                    session.showActivity(Activity.IDLE, null);
                 }
             }, false);
         } catch (SQLException | BackendException | RuntimeException e) {

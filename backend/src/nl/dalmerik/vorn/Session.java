@@ -124,9 +124,9 @@ public final class Session implements StatementWatch {
     /** Cursors besides openResult that read inside the open transaction (an export's). */
     private final Set<Object> cursors = ConcurrentHashMap.newKeySet();
     /** The result whose cursor is still open on this connection, if any. */
-    volatile VornResultset openResult;
-    /** The connection's entry with the activity controller; 0 while it has none. */
-    volatile int activityUid;
+    volatile OpenResult openResult;
+    /** Where the connection's activity shows; nowhere while the activity controller has no entry for it. */
+    volatile Activity activity = Activity.NONE;
     /** What the next statement is, for the activity viewer. */
     private volatile String activityText;
 
@@ -275,7 +275,7 @@ public final class Session implements StatementWatch {
      * whether there was one; the caller holds the lock.
      */
     boolean finishOpenResult() throws SQLException {
-        VornResultset open = openResult;
+        OpenResult open = openResult;
         if (open == null)
             return false;
         open.finish();
@@ -722,7 +722,7 @@ public final class Session implements StatementWatch {
         if (stopStatement)
             cancel();
         runWhenIdle(() -> {
-            VornResultset result = openResult;
+            OpenResult result = openResult;
             if (result != null)
                 result.close(true);
             closeQuietly(connection);
@@ -761,7 +761,7 @@ public final class Session implements StatementWatch {
     public void endStatement() {
         running = null;
         activityText = null;
-        showActivity(VornActivityController.IDLE, null);
+        showActivity(Activity.IDLE, null);
         limitSilence(true);
     }
 
@@ -850,9 +850,7 @@ public final class Session implements StatementWatch {
     }
 
     void showActivity(String state, String text) {
-        int uid = activityUid;
-        if (uid != 0)
-            VornActivityController.getInstance().update(uid, state, text, null);
+        activity.show(state, text);
     }
 
     /** Clears an earlier cancel request before a new action starts. */

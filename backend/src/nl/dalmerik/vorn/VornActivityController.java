@@ -14,8 +14,6 @@ import java.util.Vector;
  * parent. Entries change from any thread; the viewer polls changed() and reads a copy.
  */
 public final class VornActivityController {
-    static final String IDLE = "IDLE";
-
     private static final VornActivityController INSTANCE = new VornActivityController();
 
     private final Map<Integer, Entry> entries = new LinkedHashMap<>();
@@ -132,7 +130,7 @@ public final class VornActivityController {
         final Integer parentUid;
         // Weak: the viewer must not keep a root (and its connection) alive that its owner let go.
         final WeakReference<VornRoot> root;
-        String state = IDLE;
+        String state = Activity.IDLE;
         String connectionInfo;
         String activity;
         Double progress;
@@ -144,7 +142,7 @@ public final class VornActivityController {
         }
 
         boolean active() {
-            return !IDLE.equals(state);
+            return !Activity.IDLE.equals(state);
         }
 
         Hashtable<String, Object> settings() {

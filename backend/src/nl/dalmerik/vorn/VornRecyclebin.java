@@ -33,7 +33,7 @@ public class VornRecyclebin {
                      ResultSet rows = statement.executeQuery(RecyclebinStatements.LIST)) {
                     items = RecyclebinStatements.items(RecyclebinStatements.readRows(rows));
                 } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+                    session.showActivity(Activity.IDLE, null);
                 }
                 return null;
             });
@@ -83,7 +83,7 @@ public class VornRecyclebin {
                         statement.execute(sql);
                     }
                 } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+                    session.showActivity(Activity.IDLE, null);
                 }
                 return null;
             });

@@ -28,7 +28,7 @@ import nl.dalmerik.vorn.values.ValueKind;
  * side takes and shows the last one: rows read ahead (or the failure of that read) wait unseen until the
  * next preload hands them over, so the rows the native side counts change only when it preloads.
  */
-public class VornResultset {
+public class VornResultset implements OpenResult {
     static final int FIRST_PORTION = 100;
     /** Portions grow to this many cells (and at least 1,000 rows), which bounds the memory one takes. */
     static final int LARGEST_PORTION_CELLS = 100000;
@@ -514,18 +514,15 @@ public class VornResultset {
         }
     }
 
-    /** Reads every remaining row up to the row limit, so the result survives the end of its transaction. */
-    void finish() throws SQLException {
+    @Override
+    public void finish() throws SQLException {
         takeAhead();
         while (cursor != null)
             fetch(largestPortion);
     }
 
-    /**
-     * Closes the cursor (under the session lock). A transaction held only for the cursor ends with it:
-     * committed after a complete read, so statements with side effects keep them, rolled back after a failure.
-     */
-    void close(boolean complete) {
+    @Override
+    public void close(boolean complete) {
         try {
             closeCursor(complete);
         } catch (SQLException e) {

@@ -134,7 +134,7 @@ public class VornRoot {
                 activity.setConnectionInfo(activityUid, null);
                 throw e;
             } finally {
-                activity.update(activityUid, VornActivityController.IDLE, null, null);
+                activity.update(activityUid, Activity.IDLE, null, null);
             }
         });
     }
@@ -146,13 +146,20 @@ public class VornRoot {
         }
     }
 
+    /** Where a session of this root shows its work: the root's entry with the activity controller. */
+    private Activity shownActivity() {
+        int uid = activityUid;
+        return uid == 0 ? Activity.NONE
+                        : (state, text) -> VornActivityController.getInstance().update(uid, state, text, null);
+    }
+
     /** Makes the new session the root's, unless the attempt was given up meanwhile. */
     private void publish(ConnectAttempt attempt, Session opened) throws BackendException {
         boolean keep;
         synchronized (stateLock) {
             keep = connectAttempt == attempt && !deinitialized;
             if (keep) {
-                opened.activityUid = activityUid;
+                opened.activity = shownActivity();
                 session = opened;
                 browser = new VornBrowser(this, opened);
                 needsRefreshAfterCommit = false;
@@ -194,7 +201,7 @@ public class VornRoot {
             if (shown != null)
                 shown.releaseForEndedSession();
             activity.setConnectionInfo(activityUid, null);
-            activity.update(activityUid, VornActivityController.IDLE, null, null);
+            activity.update(activityUid, Activity.IDLE, null, null);
         }
     }
 
@@ -493,7 +500,7 @@ public class VornRoot {
                     current.metaData.storeSchema(
                         name, current.dialect.schemaObjects(connection, name, current.metaData.reservedWordSet()));
                 } finally {
-                    current.showActivity(VornActivityController.IDLE, null);
+                    current.showActivity(Activity.IDLE, null);
                 }
                 return null;
             });
@@ -521,7 +528,7 @@ public class VornRoot {
         try {
             return recyclebin.backgroundIsFilled(current);
         } finally {
-            activities.update(activityUid, VornActivityController.IDLE, null, null);
+            activities.update(activityUid, Activity.IDLE, null, null);
         }
     }
 
