@@ -15,6 +15,7 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
 import nl.dalmerik.vorn.dialect.CopyOutRows;
 import nl.dalmerik.vorn.dialect.CsvCopyRequest;
+import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**

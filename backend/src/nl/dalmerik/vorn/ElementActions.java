@@ -5,6 +5,7 @@ import java.sql.Statement;
 import nl.dalmerik.vorn.catalog.ElementNames;
 import nl.dalmerik.vorn.dialect.AssistantRules;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.sql.StatementText;
 
 /** Empties or drops one schema object, with the statement its database takes. */

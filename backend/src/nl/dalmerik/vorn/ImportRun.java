@@ -19,6 +19,7 @@ import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.dialect.ImportWriter;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**

@@ -7,6 +7,7 @@ import java.util.List;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.dialect.ImportWriter;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * Writes rows through prepared INSERTs, a batch at a time or one row at a time. Where the database writes a

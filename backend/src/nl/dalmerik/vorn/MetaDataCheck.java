@@ -9,6 +9,9 @@ import java.util.Set;
 import java.util.Vector;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.VornConnectionMetaData;
 
 /**
  * The background checker's validation of a connection's cached metadata. It reads on a connection of its

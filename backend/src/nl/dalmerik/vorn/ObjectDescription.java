@@ -5,6 +5,7 @@ import java.util.Locale;
 import nl.dalmerik.vorn.catalog.ElementNames;
 import nl.dalmerik.vorn.dialect.InfoQueries;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * The text the content pane shows for a loaded object that has neither rows nor editable code (an index,

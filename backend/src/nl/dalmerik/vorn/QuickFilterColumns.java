@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.session.RootSettings;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**

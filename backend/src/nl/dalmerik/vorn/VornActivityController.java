@@ -1,12 +1,13 @@
 package nl.dalmerik.vorn;
 
 import java.lang.ref.WeakReference;
+import java.util.HashSet;
 import java.util.Hashtable;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
-import java.util.HashSet;
 import java.util.Vector;
+import nl.dalmerik.vorn.session.Activity;
 
 /**
  * What every backend connection is doing right now, for the activity viewer: one entry per root (its own

@@ -7,6 +7,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.ExecutionPlans;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * The root's analyser: the execution plan of one statement, without running it. Its actions leave their

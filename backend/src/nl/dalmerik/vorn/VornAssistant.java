@@ -11,6 +11,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.dialect.AssistantRules;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * What the create assistants ask of the connected database: its column types, what its indexes and

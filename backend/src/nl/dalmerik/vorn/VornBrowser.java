@@ -15,6 +15,7 @@ import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**

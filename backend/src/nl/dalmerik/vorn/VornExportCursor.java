@@ -18,6 +18,7 @@ import java.util.concurrent.Future;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.BinaryWrapper;
 import nl.dalmerik.vorn.values.CharacterWrapper;
 import nl.dalmerik.vorn.values.ResultColumn;

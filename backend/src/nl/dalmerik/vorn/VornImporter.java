@@ -11,6 +11,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * Writes imported rows into one table of the root's connection. A run is prepareImport, then addRow for

@@ -7,6 +7,8 @@ import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Vector;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * The recycle bin of the connected user's dropped objects (Oracle's; other databases have none). The

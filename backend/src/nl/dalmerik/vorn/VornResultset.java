@@ -15,6 +15,8 @@ import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.session.OpenResult;
+import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.sql.StatementText;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;

@@ -9,6 +9,11 @@ import nl.dalmerik.vorn.dialect.ExecutionPlans;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.ConnectAttempt;
+import nl.dalmerik.vorn.session.RootSettings;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.VornConnectionMetaData;
 
 /**
  * The backend of one document (or one connection test): its connection, the SQL connection that runs

@@ -10,6 +10,9 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Vector;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.ChosenSchema;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.TransactionControl;
 import nl.dalmerik.vorn.sql.StatementText;
 
 /** Runs the user's statements on the root's connection. */

@@ -2,6 +2,8 @@ package nl.dalmerik.vorn;
 
 import java.util.ArrayList;
 import java.util.List;
+import nl.dalmerik.vorn.session.ChosenSchema;
+import nl.dalmerik.vorn.session.TransactionControl;
 import nl.dalmerik.vorn.sql.StatementText;
 
 /**

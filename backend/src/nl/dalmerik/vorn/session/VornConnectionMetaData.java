@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import java.sql.DatabaseMetaData;
 import java.sql.SQLException;
@@ -15,6 +15,7 @@ import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.sql.ReservedWords;
 
 /**
  * What the editor and the browser need to know of a connection: its reserved words (lower case, as the
@@ -22,7 +23,7 @@ import nl.dalmerik.vorn.dialect.Dialect;
  * for schema and catalog. Two metadata objects are equal when they describe the same connection target.
  */
 public class VornConnectionMetaData {
-    static final VornConnectionMetaData DISCONNECTED = new VornConnectionMetaData();
+    public static final VornConnectionMetaData DISCONNECTED = new VornConnectionMetaData();
     private static final Map<String, VornConnectionMetaData> SHARED = new HashMap<>();
 
     private final String identity;
@@ -102,43 +103,43 @@ public class VornConnectionMetaData {
         return recycleBin;
     }
 
-    boolean fullyLoaded(String schema) {
+    public boolean fullyLoaded(String schema) {
         return schema != null && schemaObjects.containsKey(schema);
     }
 
-    void storeSchema(String schema, Map<String, List<String>> tables) {
+    public void storeSchema(String schema, Map<String, List<String>> tables) {
         schemaObjects.put(schema, tables);
     }
 
     /** The columns of each table and view of a fully loaded schema; null otherwise. */
-    Map<String, List<String>> schemaObjects(String schema) {
+    public Map<String, List<String>> schemaObjects(String schema) {
         return schema == null ? null : schemaObjects.get(schema);
     }
 
     /** The reserved words in lower case, which names must not be written as they are. */
-    Set<String> reservedWordSet() {
+    public Set<String> reservedWordSet() {
         return reservedWordSet;
     }
 
     /** The elements of a schema, when read; null otherwise. */
-    SchemaElements elements(String schema) {
+    public SchemaElements elements(String schema) {
         return schema == null ? null : schemaElements.get(schema);
     }
 
-    void storeElements(String schema, SchemaElements elements) {
+    public void storeElements(String schema, SchemaElements elements) {
         schemaElements.put(schema, elements);
     }
 
-    List<ForeignKeyColumn> foreignKeys(String schema) {
+    public List<ForeignKeyColumn> foreignKeys(String schema) {
         return schema == null ? null : foreignKeys.get(schema);
     }
 
-    void storeForeignKeys(String schema, List<ForeignKeyColumn> keys) {
+    public void storeForeignKeys(String schema, List<ForeignKeyColumn> keys) {
         foreignKeys.put(schema, List.copyOf(keys));
     }
 
     /** Forgets a schema's foreign keys, which are read again when next asked for. */
-    void forgetForeignKeys(String schema) {
+    public void forgetForeignKeys(String schema) {
         foreignKeys.remove(schema);
     }
 
@@ -174,13 +175,13 @@ public class VornConnectionMetaData {
     }
 
     /** Forgets what is cached of every schema but the ones given: the others are read again when next shown. */
-    void forgetSchemasBut(Set<String> kept) {
+    public void forgetSchemasBut(Set<String> kept) {
         schemaObjects.keySet().retainAll(kept);
         schemaElements.keySet().retainAll(kept);
         foreignKeys.keySet().retainAll(kept);
     }
 
-    void clearSchemas() {
+    public void clearSchemas() {
         schemaObjects.clear();
         schemaElements.clear();
         foreignKeys.clear();

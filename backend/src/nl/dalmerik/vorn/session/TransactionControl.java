@@ -1,18 +1,18 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import java.util.List;
 import java.util.Set;
 import nl.dalmerik.vorn.sql.StatementText;
 
 /** The user's statements that begin, mark, set up or end a transaction, told by their words. */
-final class TransactionControl {
+public final class TransactionControl {
     private static final Set<String> OPENING = Set.of("BEGIN", "START", "SAVEPOINT");
     private static final Set<String> CONTROLLING =
         Set.of("BEGIN", "START", "SAVEPOINT", "RELEASE", "COMMIT", "END", "ROLLBACK", "ABORT");
 
     private TransactionControl() {}
 
-    static boolean opens(String type) {
+    public static boolean opens(String type) {
         return OPENING.contains(type);
     }
 
@@ -21,7 +21,7 @@ final class TransactionControl {
      * would be gone after a COMMIT, would release the user's own savepoints with it, or come before a SET
      * TRANSACTION that must be the transaction's first statement.
      */
-    static boolean controls(String type, String sql) {
+    public static boolean controls(String type, String sql) {
         if (CONTROLLING.contains(type))
             return true;
         List<String> words = StatementText.topLevelWords(sql, 2);

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import java.sql.Connection;
 import java.sql.DatabaseMetaData;
@@ -60,19 +60,19 @@ public final class Session implements StatementWatch {
     private static final ExecutorService BACKGROUND =
         Executors.newCachedThreadPool(daemonThreads("Vorn backend"));
 
-    final Dialect dialect;
+    public final Dialect dialect;
     /** Reached only under the lock, through run and its kind; dialects and helpers get it handed on. */
     private final Connection connection;
     /** The connection's sockets and its cancels', where the driver makes them through ConnectionSockets. */
     private final ConnectionSockets.Sockets sockets;
-    final ConnectionTarget target;
-    final boolean autoCommit;
+    public final ConnectionTarget target;
+    public final boolean autoCommit;
     /** Index hints in the queries the Oracle dialect builds for browsing. */
     final boolean indexHints;
-    final Hashtable<String, Object> info;
-    final VornConnectionMetaData metaData;
-    final String defaultSchema;
-    volatile List<String> schemas;
+    public final Hashtable<String, Object> info;
+    public final VornConnectionMetaData metaData;
+    public final String defaultSchema;
+    public volatile List<String> schemas;
     /** The schema unqualified names resolve to, as the server said last. */
     private volatile String currentSchema;
     /** The schema the backend switched to inside a transaction that has not ended yet; null otherwise. */
@@ -124,9 +124,9 @@ public final class Session implements StatementWatch {
     /** Cursors besides openResult that read inside the open transaction (an export's). */
     private final Set<Object> cursors = ConcurrentHashMap.newKeySet();
     /** The result whose cursor is still open on this connection, if any. */
-    volatile OpenResult openResult;
+    public volatile OpenResult openResult;
     /** Where the connection's activity shows; nowhere while the activity controller has no entry for it. */
-    volatile Activity activity = Activity.NONE;
+    public volatile Activity activity = Activity.NONE;
     /** What the next statement is, for the activity viewer. */
     private volatile String activityText;
 
@@ -160,7 +160,7 @@ public final class Session implements StatementWatch {
      * A connection of the caller's own to the session's database, prepared as the session's and committing
      * by itself: reads on it never touch the user's transaction. The caller closes it.
      */
-    Connection openSideConnection() throws SQLException, BackendException {
+    public Connection openSideConnection() throws SQLException, BackendException {
         Connection opened = dialect.connect(target);
         try {
             dialect.prepareConnection(opened, target);
@@ -173,7 +173,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Connects and prepares a session; the connection is closed again when preparing fails. */
-    static Session open(Dialect dialect, ConnectionTarget target, int flags, TimestampFormat format)
+    public static Session open(Dialect dialect, ConnectionTarget target, int flags, TimestampFormat format)
         throws SQLException, BackendException {
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
@@ -274,7 +274,7 @@ public final class Session implements StatementWatch {
      * transaction the cursor holds for itself must not take the work with it, nor end under it. Answers
      * whether there was one; the caller holds the lock.
      */
-    boolean finishOpenResult() throws SQLException {
+    public boolean finishOpenResult() throws SQLException {
         OpenResult open = openResult;
         if (open == null)
             return false;
@@ -283,11 +283,11 @@ public final class Session implements StatementWatch {
     }
 
     /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
-    void cursorOpened(Object cursor) {
+    public void cursorOpened(Object cursor) {
         cursors.add(cursor);
     }
 
-    void cursorClosed(Object cursor) {
+    public void cursorClosed(Object cursor) {
         cursors.remove(cursor);
     }
 
@@ -295,12 +295,12 @@ public final class Session implements StatementWatch {
      * Work on the session's connection, run under its lock. Besides database errors it may throw one
      * checked exception of its own (E), which passes through unchanged.
      */
-    interface Work<T, E extends Exception> {
-        T run(Connection connection) throws SQLException, BackendException, E;
+    public interface Work<T, E extends Exception> {
+        public T run(Connection connection) throws SQLException, BackendException, E;
     }
 
     /** What an attempt that failed does instead, once its work is undone. */
-    interface Recovery<T> {
+    public interface Recovery<T> {
         T recover(SQLException failure) throws SQLException, BackendException;
     }
 
@@ -308,7 +308,7 @@ public final class Session implements StatementWatch {
      * Runs work of the program's own under the lock: one action at a time on the connection. A transaction
      * the work opened only to read is ended when it leaves the lock, unless a cursor still reads in it.
      */
-    <T, E extends Exception> T run(Work<T, E> work) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T run(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             return work.run(connection);
@@ -321,7 +321,7 @@ public final class Session implements StatementWatch {
      * As run, but only when no action holds the connection now: otherwise, and once the session has ended,
      * it answers busy at once.
      */
-    <T, E extends Exception> T runIfFree(Work<T, E> work, T busy) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T runIfFree(Work<T, E> work, T busy) throws SQLException, BackendException, E {
         if (!tryLock())
             return busy;
         try {
@@ -336,7 +336,7 @@ public final class Session implements StatementWatch {
      * (PostgreSQL in manual-commit mode), it runs behind a savepoint that a failure rolls back to: the
      * transaction and the changes made before it stay, ready to commit.
      */
-    <T, E extends Exception> T runStatement(Work<T, E> work) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T runStatement(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             userWorkStarts();
@@ -351,7 +351,7 @@ public final class Session implements StatementWatch {
      * Runs a statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION)
      * under the lock: no savepoint may surround it.
      */
-    <T, E extends Exception> T runControl(Work<T, E> work) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T runControl(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             userWorkStarts();
@@ -379,7 +379,7 @@ public final class Session implements StatementWatch {
      * Whether the statements run inside a transaction: always in manual-commit mode; in auto-commit mode
      * once the user's own BEGIN opened one, while it is still open. The caller holds the lock.
      */
-    boolean transactionOpen() {
+    public boolean transactionOpen() {
         return !autoCommit || userHoldsTransaction && dialect.transactionOpen(connection);
     }
 
@@ -388,7 +388,7 @@ public final class Session implements StatementWatch {
      * (the user's, or one a cursor streams in): where a failure would end that transaction, a savepoint
      * takes the read back instead.
      */
-    <T, E extends Exception> T readInTransaction(Work<T, E> work) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T readInTransaction(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             boolean inTransaction = !connection.getAutoCommit() || transactionOpen();
@@ -404,7 +404,7 @@ public final class Session implements StatementWatch {
      * it runs behind a savepoint on every database: a failure undoes the change alone, and the user's open
      * transaction keeps its earlier changes and stays usable.
      */
-    <T, E extends Exception> T change(Work<T, E> work) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T change(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             return underSavepoint(!autoCommit, work);
@@ -419,7 +419,7 @@ public final class Session implements StatementWatch {
      * rolled back when it fails; inside an open transaction (manual-commit mode, or the user's own BEGIN) it
      * runs behind a savepoint instead, and what it did stays the user's to end.
      */
-    <T, E extends Exception> T changeWhole(Work<T, E> work) throws SQLException, BackendException, E {
+    public <T, E extends Exception> T changeWhole(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             userWorkStarts();
@@ -450,7 +450,7 @@ public final class Session implements StatementWatch {
      * the lock and behind a savepoint: a failure rolls back to it and the recovery runs. A failure of the
      * connection, or of the rollback itself, is thrown instead: nothing can go on then.
      */
-    <T> T attempt(Work<T, RuntimeException> work, Recovery<T> recovery) throws SQLException, BackendException {
+    public <T> T attempt(Work<T, RuntimeException> work, Recovery<T> recovery) throws SQLException, BackendException {
         lock();
         try {
             userWorkStarts();
@@ -553,7 +553,7 @@ public final class Session implements StatementWatch {
      * Notes a statement of the user's that begins, marks or ends a transaction of their own: one they began
      * is theirs to end, also while it holds no change.
      */
-    void noteUserStatement(String type, String sql) {
+    public void noteUserStatement(String type, String sql) {
         if (TransactionControl.opens(type))
             userBegins();
         else if (StatementText.endsTransaction(type, sql)
@@ -567,7 +567,7 @@ public final class Session implements StatementWatch {
      * A statement of the user's that reads ran without its text passing here (a routine's call): the
      * transaction has its snapshot, so the program's questions can no longer change what it sees.
      */
-    void userStatementTookSnapshot() {
+    public void userStatementTookSnapshot() {
         snapshotPending = false;
     }
 
@@ -591,12 +591,12 @@ public final class Session implements StatementWatch {
      * Whether the session follows the open transaction's work (what the user changed, what a failure
      * ended): always in manual-commit mode; in auto-commit mode while the user's own BEGIN holds one open.
      */
-    boolean followsTransaction() {
+    public boolean followsTransaction() {
         return !autoCommit || userHoldsTransaction;
     }
 
     /** The schema unqualified names resolve to, as the server said last. */
-    String currentSchema() {
+    public String currentSchema() {
         return currentSchema;
     }
 
@@ -610,7 +610,7 @@ public final class Session implements StatementWatch {
      * Asks the server which schema is current, after a statement that may have changed it; the caller holds
      * the lock. Not while a cursor is open: MariaDB's one channel would first read the rest of its rows.
      */
-    void learnCurrentSchema(boolean transactionEnded) {
+    public void learnCurrentSchema(boolean transactionEnded) {
         if (!dialect.switchesSchema() || ended || broken || openResult != null || snapshotPending)
             return;
         try {
@@ -652,13 +652,13 @@ public final class Session implements StatementWatch {
      * Runs the task on a background thread as soon as no action holds the connection; the next action
      * runs it first if it is still waiting.
      */
-    void runWhenIdle(Runnable task) {
+    public void runWhenIdle(Runnable task) {
         whenIdle.add(task);
         BACKGROUND.execute(this::runQueuedIfIdle);
     }
 
     /** As runWhenIdle, once the delay has passed; cancelling the answer before then drops the task. */
-    ScheduledFuture<?> runWhenIdleAfter(long milliseconds, Runnable task) {
+    public ScheduledFuture<?> runWhenIdleAfter(long milliseconds, Runnable task) {
         return TIMER.schedule(() -> runWhenIdle(task), milliseconds, TimeUnit.MILLISECONDS);
     }
 
@@ -688,7 +688,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Ends the session: stops a running statement and closes the connection once it is free. */
-    void end() {
+    public void end() {
         finish(true);
     }
 
@@ -697,7 +697,7 @@ public final class Session implements StatementWatch {
      * close, so a statement waiting on them fails now, as stopped, and the session ends without another
      * word to the server. Drivers whose sockets Vorn does not make are asked to abort instead.
      */
-    void drop() {
+    public void drop() {
         cancelRequested = true;
         broken = true;
         boolean ownSockets = !sockets.isEmpty();
@@ -729,16 +729,16 @@ public final class Session implements StatementWatch {
         });
     }
 
-    boolean ended() {
+    public boolean ended() {
         return ended;
     }
 
-    boolean broken() {
+    public boolean broken() {
         return broken;
     }
 
     /** The activity of reading a result's rows, which changes nothing. */
-    static final String LOADING_RESULTSET = "LOADING_RESULTSET";
+    public static final String LOADING_RESULTSET = "LOADING_RESULTSET";
 
     /** While the statement runs the server may be silent for as long as it takes. */
     @Override
@@ -747,7 +747,7 @@ public final class Session implements StatementWatch {
     }
 
     /** As startStatement, shown in the activity viewer with the state given. */
-    void startStatement(Statement statement, String activityState) throws SQLException {
+    public void startStatement(Statement statement, String activityState) throws SQLException {
         showActivity(activityState, activityText);
         running = statement;
         if (!LOADING_RESULTSET.equals(activityState))
@@ -782,7 +782,7 @@ public final class Session implements StatementWatch {
      * commit with success while the database rolls back. It is rolled back, and the commit fails with the
      * failure that ended it.
      */
-    void endTransaction(boolean commit) throws SQLException {
+    public void endTransaction(boolean commit) throws SQLException {
         // A driver that believes no transaction is open answers a commit without asking the server: on a
         // connection already found lost that would read as success.
         if (broken)
@@ -845,25 +845,25 @@ public final class Session implements StatementWatch {
     }
 
     /** Names the statement about to run for the activity viewer. */
-    void describeActivity(String text) {
+    public void describeActivity(String text) {
         activityText = text;
     }
 
-    void showActivity(String state, String text) {
+    public void showActivity(String state, String text) {
         activity.show(state, text);
     }
 
     /** Clears an earlier cancel request before a new action starts. */
-    void resetCancel() {
+    public void resetCancel() {
         cancelRequested = false;
     }
 
-    boolean cancelRequested() {
+    public boolean cancelRequested() {
         return cancelRequested;
     }
 
     /** Asks the database to stop the running statement; callable from any thread. */
-    void cancel() {
+    public void cancel() {
         cancelRequested = true;
         Statement statement = running;
         if (statement != null)
@@ -895,12 +895,12 @@ public final class Session implements StatementWatch {
                        TimeUnit.MILLISECONDS);
     }
 
-    boolean statementRunning() {
+    public boolean statementRunning() {
         return running != null;
     }
 
     /** After a failed action: is the connection still usable? Asked only on the failing thread. */
-    void noteFailure(SQLException error) {
+    public void noteFailure(SQLException error) {
         if (!autoCommit && !ABORTED_STATE.equals(error.getSQLState()))
             transactionFailure = Errors.message(error);
         if (cancelRequested || ended)
@@ -922,7 +922,7 @@ public final class Session implements StatementWatch {
      * stopped in the middle of the server's answer fails the round trip, or misreads it as the rest of the
      * old answer; the connection is then broken.
      */
-    boolean usableAfterUnexpectedFailure() {
+    public boolean usableAfterUnexpectedFailure() {
         if (ended)
             return false;
         if (!dialect.connectionAnswersAfterUnexpectedFailure()) {
@@ -940,12 +940,12 @@ public final class Session implements StatementWatch {
     }
 
     /** Notes the text of a query that streams in a read-only transaction of its own, or null for any other. */
-    void startQuery(String readOnlyText) {
+    public void startQuery(String readOnlyText) {
         readOnlyQuery = readOnlyText;
     }
 
     /** Whether a query with these words turned out to write; it then runs as a writer. */
-    boolean wroteAsQuery(String sql) {
+    public boolean wroteAsQuery(String sql) {
         synchronized (writingQueries) {
             return writingQueries.contains(sql);
         }
@@ -955,7 +955,7 @@ public final class Session implements StatementWatch {
      * After a failure of the read-only query: was it the server refusing a write? Then the query runs as a
      * writer from now on.
      */
-    boolean noteRefusedWrite(SQLException error) {
+    public boolean noteRefusedWrite(SQLException error) {
         String text = readOnlyQuery;
         if (text == null || !dialect.writeRefusedAsReadOnly(error))
             return false;
@@ -965,16 +965,16 @@ public final class Session implements StatementWatch {
         return true;
     }
 
-    boolean dirty() {
+    public boolean dirty() {
         return dirtySince != 0;
     }
 
     /** Seconds the reminder of the open transaction has counted: since it opened, or since the last reset. */
-    int dirtySeconds() {
+    public int dirtySeconds() {
         return secondsSince(remindedSince);
     }
 
-    void resetDirtySeconds() {
+    public void resetDirtySeconds() {
         if (remindedSince != 0)
             remindedSince = System.currentTimeMillis();
     }
@@ -983,12 +983,12 @@ public final class Session implements StatementWatch {
      * Whether a transaction a statement of the user's ran in is still open: in manual-commit mode, or in
      * auto-commit mode one the user's own BEGIN opened.
      */
-    boolean userTransactionOpen() {
+    public boolean userTransactionOpen() {
         return userTransactionSince != 0 || dirtySince != 0;
     }
 
     /** Seconds since the user's open transaction began; -1 while none is open. */
-    int userTransactionSeconds() {
+    public int userTransactionSeconds() {
         long since = userTransactionSince != 0 ? userTransactionSince : dirtySince;
         return since == 0 ? -1 : secondsSince(since);
     }
@@ -1001,7 +1001,7 @@ public final class Session implements StatementWatch {
      * Follows what the server says of the open transaction in manual-commit mode; answers whether it could
      * say. The caller holds the lock.
      */
-    boolean learnTransactionWork() {
+    public boolean learnTransactionWork() {
         unlearnedStatement = null;
         TransactionWork work = dialect.transactionWork(writeCount, connection, !snapshotPending);
         if (work == TransactionWork.UNKNOWN)
@@ -1023,12 +1023,12 @@ public final class Session implements StatementWatch {
     }
 
     /** A failure ended the open transaction: only its rollback is left (manual-commit mode). */
-    boolean aborted() {
+    public boolean aborted() {
         return aborted;
     }
 
     /** After a commit or rollback, on the lock holder's thread. */
-    void transactionEnded() {
+    public void transactionEnded() {
         markClean();
         if (!autoCommit)
             dialect.transactionEnded(writeCount, connection);
@@ -1041,7 +1041,7 @@ public final class Session implements StatementWatch {
      * are offered whatever made the work. A statement still open is left alone: its rows may still stream, and a
      * question now would disturb them.
      */
-    void learnAfterAction(boolean failed) {
+    public void learnAfterAction(boolean failed) {
         Statement ran = unlearnedStatement;
         boolean failureMayEnd = failed && dialect.failedStatementAbortsTransaction();
         if (!followsTransaction() || ended || broken || ran == null && !failureMayEnd)
@@ -1071,7 +1071,7 @@ public final class Session implements StatementWatch {
         }
     }
 
-    void markDirty() {
+    public void markDirty() {
         if (!followsTransaction() || dirtySince != 0)
             return;
         long now = System.currentTimeMillis();
@@ -1081,7 +1081,7 @@ public final class Session implements StatementWatch {
     }
 
     /** No transaction is open any more (it ended, or a statement committed it): nothing of the user's waits. */
-    void markClean() {
+    public void markClean() {
         dirtySince = 0;
         aborted = false;
         userTransactionSince = 0;
@@ -1109,7 +1109,7 @@ public final class Session implements StatementWatch {
      * server refuses a write hidden in a function. Inside a transaction the user's own BEGIN opened, the
      * query runs in that one. Answers whether it began one; the caller holds the lock.
      */
-    boolean beginCursorTransaction(boolean readOnly) throws SQLException {
+    public boolean beginCursorTransaction(boolean readOnly) throws SQLException {
         if (!dialect.cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.transactionOpen(connection))
             return false;
         connection.setAutoCommit(false);
@@ -1123,7 +1123,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
-    boolean cursorTransactionMayHaveWritten() {
+    public boolean cursorTransactionMayHaveWritten() {
         TransactionWork work = dialect.transactionWork(writeCount, connection, true);
         return work != TransactionWork.NONE && work != TransactionWork.OPEN;
     }
@@ -1134,14 +1134,14 @@ public final class Session implements StatementWatch {
      * rolled back only through commitOwnTransaction and rollbackOwnTransaction, which take the lock, so no
      * one else reaches the connection meanwhile. The caller holds the lock.
      */
-    boolean beginOwnTransaction() throws SQLException {
+    public boolean beginOwnTransaction() throws SQLException {
         if (transactionOpen())
             return false;
         connection.setAutoCommit(false);
         return true;
     }
 
-    void commitOwnTransaction() throws SQLException, BackendException {
+    public void commitOwnTransaction() throws SQLException, BackendException {
         run(connection -> {
             connection.commit();
             return null;
@@ -1149,7 +1149,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Undoes what the caller's own transaction has not committed; a failure is thrown. */
-    void rollbackOwnTransaction() throws SQLException, BackendException {
+    public void rollbackOwnTransaction() throws SQLException, BackendException {
         run(connection -> {
             connection.rollback();
             return null;
@@ -1157,7 +1157,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Gives up the caller's own transaction: what it has not committed is undone, whatever fails. */
-    void abandonOwnTransaction() {
+    public void abandonOwnTransaction() {
         try {
             rollbackOwnTransaction();
         } catch (SQLException | BackendException | RuntimeException e) {
@@ -1166,7 +1166,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Returns to auto-commit once the caller's own transaction is over. */
-    void endOwnTransaction() {
+    public void endOwnTransaction() {
         try {
             run(connection -> {
                 connection.setAutoCommit(true);
@@ -1181,7 +1181,7 @@ public final class Session implements StatementWatch {
      * Ends a transaction that was opened only to stream a cursor, and returns to auto-commit. A commit that
      * fails is rolled back and thrown: what the statement changed did not happen.
      */
-    void endCursorTransaction(boolean commit) throws SQLException {
+    public void endCursorTransaction(boolean commit) throws SQLException {
         SQLException failure = null;
         try {
             endTransaction(commit);
@@ -1203,11 +1203,11 @@ public final class Session implements StatementWatch {
             throw failure;
     }
 
-    void reloadSchemas() throws SQLException {
+    public void reloadSchemas() throws SQLException {
         schemas = new ArrayList<>(dialect.schemas(connection));
     }
 
-    static ThreadFactory daemonThreads(String name) {
+    public static ThreadFactory daemonThreads(String name) {
         return task -> {
             Thread thread = new Thread(task, name);
             thread.setDaemon(true);
@@ -1215,7 +1215,7 @@ public final class Session implements StatementWatch {
         };
     }
 
-    static void closeQuietly(AutoCloseable resource) {
+    public static void closeQuietly(AutoCloseable resource) {
         if (resource == null)
             return;
         try {

@@ -1,19 +1,19 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
 /** The values a root is initialised with. */
-final class RootSettings {
+public final class RootSettings {
     /** Where the backend may keep files of its own. */
-    final String supportFolder;
-    final TimestampFormat format;
+    public final String supportFolder;
+    public final TimestampFormat format;
     /** Quick filters on text compare with LIKE, and also on numbers. */
-    final boolean quickFilterUseLike;
+    public final boolean quickFilterUseLike;
     final boolean quickFilterUseLikeMatchOnNumeric;
     /** Most rows a result holds; 0 for no limit. */
-    final int rowLimit;
+    public final int rowLimit;
 
-    RootSettings(String supportFolder, TimestampFormat format, boolean quickFilterUseLike,
+    public RootSettings(String supportFolder, TimestampFormat format, boolean quickFilterUseLike,
                  boolean quickFilterUseLikeMatchOnNumeric, int rowLimit) {
         this.supportFolder = supportFolder;
         this.format = format;
@@ -22,7 +22,7 @@ final class RootSettings {
         this.rowLimit = Math.max(0, rowLimit);
     }
 
-    static RootSettings defaults() {
+    public static RootSettings defaults() {
         TimestampFormat format = new TimestampFormat(TimestampFormat.DEFAULT_PATTERN, true);
         return new RootSettings(null, format, true, true, 2000);
     }

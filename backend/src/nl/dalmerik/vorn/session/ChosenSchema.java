@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import java.sql.SQLException;
 import java.util.List;
@@ -11,20 +11,20 @@ import nl.dalmerik.vorn.sql.StatementText;
  * stands, and the browser follows it). The choice is kept for the next connection to the same target.
  * Where the database cannot switch, names resolve in the schema the session connected to.
  */
-final class ChosenSchema {
+public final class ChosenSchema {
     private volatile String schema;
     private volatile VornConnectionMetaData target;
     /** A choice waiting for the session to be free; the next action sets it before it runs anything. */
     private volatile String pending;
 
     /** The schema chosen for the session's connection target, or null. */
-    String chosenFor(Session session) {
+    public String chosenFor(Session session) {
         String chosen = schema;
         return chosen != null && session != null && session.metaData.equals(target) ? chosen : null;
     }
 
     /** The schema the session's unqualified names resolve to in the statements that run next. */
-    String current(Session session) {
+    public String current(Session session) {
         if (session == null)
             return null;
         String waiting = pending;
@@ -35,7 +35,7 @@ final class ChosenSchema {
      * Remembers the choice (null or empty: the session's own schema) and switches the session to it as soon
      * as the session is free, unless it is there already.
      */
-    void choose(Session session, String chosen) {
+    public void choose(Session session, String chosen) {
         if (session == null)
             return;
         target = session.metaData;
@@ -66,7 +66,7 @@ final class ChosenSchema {
      * Whether the user's statement may add a schema to the list or take one away; a transaction's end undoes
      * or keeps one made in it.
      */
-    static boolean mayChangeSchemas(String type, String sql) {
+    public static boolean mayChangeSchemas(String type, String sql) {
         if (type.equals("ATTACH") || type.equals("DETACH") || StatementText.endsTransaction(type, sql))
             return true;
         if (!type.equals("CREATE") && !type.equals("DROP") && !type.equals("ALTER"))

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -16,14 +16,14 @@ import nl.dalmerik.vorn.values.BinaryWrapper;
  * the first identifier, the second the second (when there is one), any other the first again. An
  * identifier that is a whole number is bound as one, anything else as text.
  */
-final class SessionQueries {
+public final class SessionQueries {
     /** No session page waits longer than this for a busy catalogue. */
     private static final int MINIMUM_WAIT_SECONDS = 5;
 
     private SessionQueries() {}
 
     /** The rows, column name to value; transposed, one "name"/"value" row per column of every row. */
-    static Vector<Hashtable<String, Object>> rows(Connection connection, String query, String first,
+    public static Vector<Hashtable<String, Object>> rows(Connection connection, String query, String first,
                                                  String second, boolean transpose, float waitSeconds)
         throws SQLException {
         Vector<Hashtable<String, Object>> rows = new Vector<>();
@@ -58,7 +58,7 @@ final class SessionQueries {
      * Runs a session action. An action that answers a row of one boolean (PostgreSQL's pg_cancel_backend)
      * fails when it answers false: the session was not found or not signalled.
      */
-    static void act(Connection connection, String query, String first, String second)
+    public static void act(Connection connection, String query, String first, String second)
         throws SQLException, BackendException {
         try (PreparedStatement statement = prepared(connection, query, first, second)) {
             if (!statement.execute())

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 /** Where a session shows what it is doing, for the activity viewer: a state and the statement's text. */
 public interface Activity {

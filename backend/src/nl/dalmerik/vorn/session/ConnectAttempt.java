@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.session;
 
 import java.sql.SQLException;
 import java.util.concurrent.Callable;
@@ -10,9 +10,9 @@ import nl.dalmerik.vorn.errors.Errors;
  * Opens a session on a thread of its own, so that the caller can give up on a time-out or a cancel while
  * the driver is still waiting for the server. A session that arrives after the caller gave up is closed.
  */
-final class ConnectAttempt implements Runnable {
+public final class ConnectAttempt implements Runnable {
     static final String TIME_OUT = "TIME_OUT";
-    static final String CANCEL_CONNECT = "CANCEL_CONNECT";
+    public static final String CANCEL_CONNECT = "CANCEL_CONNECT";
 
     private final Callable<Session> opener;
     private Session session;
@@ -20,11 +20,11 @@ final class ConnectAttempt implements Runnable {
     private String abandoned;
     private boolean done;
 
-    ConnectAttempt(Callable<Session> opener) {
+    public ConnectAttempt(Callable<Session> opener) {
         this.opener = opener;
     }
 
-    void start(String name) {
+    public void start(String name) {
         Thread thread = new Thread(this, name);
         thread.setDaemon(true);
         thread.start();
@@ -56,7 +56,7 @@ final class ConnectAttempt implements Runnable {
     }
 
     /** Waits for the session; 0 seconds waits for as long as it takes. */
-    synchronized Session await(int timeoutSeconds) throws SQLException, BackendException {
+    public synchronized Session await(int timeoutSeconds) throws SQLException, BackendException {
         long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(timeoutSeconds);
         while (!done && abandoned == null) {
             long remaining = deadline - System.nanoTime();
@@ -86,7 +86,7 @@ final class ConnectAttempt implements Runnable {
     }
 
     /** Gives up on the attempt unless it has already finished. */
-    synchronized void cancel() {
+    public synchronized void cancel() {
         if (!done && abandoned == null) {
             abandoned = CANCEL_CONNECT;
             notifyAll();
