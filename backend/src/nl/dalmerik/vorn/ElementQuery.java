@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
+import nl.dalmerik.vorn.browse.FilterConditions;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 

@@ -20,6 +20,9 @@ import nl.dalmerik.vorn.dialect.ImportWriter;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.transfer.ImportValues;
+import nl.dalmerik.vorn.transfer.InsertImportWriter;
+import nl.dalmerik.vorn.transfer.PackedImportRows;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**

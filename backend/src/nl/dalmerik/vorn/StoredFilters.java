@@ -17,6 +17,7 @@ import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.List;
+import nl.dalmerik.vorn.browse.FilterConditions;
 import nl.dalmerik.vorn.errors.BackendException;
 
 /**

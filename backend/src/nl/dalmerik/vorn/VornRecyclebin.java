@@ -6,6 +6,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.RecyclebinStatements;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Activity;
 import nl.dalmerik.vorn.session.Session;

@@ -6,6 +6,8 @@ import java.util.Objects;
 import java.util.Set;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.transfer.ImportSequences;
+import nl.dalmerik.vorn.transfer.SqlExportLiterals;
 import nl.dalmerik.vorn.values.ValueKind;
 
 /**

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.sql.SQLException;
 import java.util.Locale;
@@ -13,7 +13,7 @@ import nl.dalmerik.vorn.session.Session;
  * it. Oracle and SQL Server texts, and MySQL's constraints, are put together from their catalogue views;
  * the others come from what the database itself answers (SHOW CREATE, pg_get_*def, the SQLite schema table).
  */
-final class ObjectDescription {
+public final class ObjectDescription {
     private ObjectDescription() {}
 
     /**
@@ -21,7 +21,7 @@ final class ObjectDescription {
      * describe (or that is gone) fails with a message that names it. In an open transaction a failed
      * read must not end the user's transaction: a savepoint takes it back where a failure would.
      */
-    static String read(Session session, String schema, String type, String name)
+    public static String read(Session session, String schema, String type, String name)
         throws SQLException, BackendException {
         String[] parts = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
         String ownName = parts == null ? name : parts[1];

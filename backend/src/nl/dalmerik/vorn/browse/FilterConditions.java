@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.math.BigDecimal;
 import java.time.LocalDateTime;
@@ -13,6 +13,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
+import nl.dalmerik.vorn.rows.EditedValue;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -23,17 +24,17 @@ import nl.dalmerik.vorn.values.ValueKind;
  * value compared with a number or a date column is bound as one, and LIKE patterns escape the user's own
  * wildcards, so a value always means itself.
  */
-final class FilterConditions {
-    static final String CUSTOM_FILTER = "__CUSTOM_FILTER__";
+public final class FilterConditions {
+    public static final String CUSTOM_FILTER = "__CUSTOM_FILTER__";
     /** LIKE's escape character: not special to any database's string literals or patterns. */
     private static final char LIKE_ESCAPE = '!';
     private static final DateTimeFormatter LITERAL_MOMENT = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
 
     /** One condition: SQL with a "?" per parameter, and the same condition with literals. */
-    static final class Condition {
-        final String sql;
-        final List<Object> parameters;
-        final String text;
+    public static final class Condition {
+        public final String sql;
+        public final List<Object> parameters;
+        public final String text;
 
         Condition(String sql, List<Object> parameters, String text) {
             this.sql = sql;
@@ -48,7 +49,7 @@ final class FilterConditions {
     private final Map<String, ResultColumn> columns;
     private final DateInput dates;
 
-    FilterConditions(Dialect dialect, Set<String> reservedWords, Map<String, ResultColumn> columns, DateInput dates) {
+    public FilterConditions(Dialect dialect, Set<String> reservedWords, Map<String, ResultColumn> columns, DateInput dates) {
         this.dialect = dialect;
         this.reservedWords = reservedWords;
         this.columns = columns;
@@ -60,7 +61,7 @@ final class FilterConditions {
      * custom filter is the user's own SQL condition, kept apart in parentheses and refused when it would
      * end the statement.
      */
-    Condition quick(String column, String operator, Object value) throws BackendException {
+    public Condition quick(String column, String operator, Object value) throws BackendException {
         String text = value == null ? "" : value.toString();
         requireSendable(text);
         if (CUSTOM_FILTER.equals(column)) {
@@ -114,7 +115,7 @@ final class FilterConditions {
      * The column equals the value, is one of a vector of values, or, for null (or an empty vector), is null;
      * negated when asked.
      */
-    Condition equalsOrIn(String column, Object values, boolean negate) throws BackendException {
+    public Condition equalsOrIn(String column, Object values, boolean negate) throws BackendException {
         String name = name(column);
         List<Object> list = values instanceof Vector ? new ArrayList<>((Vector<?>) values) : null;
         for (Object one : list == null ? Collections.singletonList(values) : list) {
@@ -226,7 +227,7 @@ final class FilterConditions {
         return dialect.timestampLiteral(text);
     }
 
-    static BigDecimal number(String value) {
+    public static BigDecimal number(String value) {
         try {
             return new BigDecimal(value.trim());
         } catch (NumberFormatException e) {
@@ -268,7 +269,7 @@ final class FilterConditions {
     }
 
     /** Half a character would make the condition ask for other rows than the user's (UnpairedSurrogate). */
-    static void requireWholeCharacters(String text) throws BackendException {
+    public static void requireWholeCharacters(String text) throws BackendException {
         int at = UnpairedSurrogate.indexIn(text);
         if (at >= 0)
             throw new BackendException("The filter value holds " + UnpairedSurrogate.at(at)

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.rows;
 
 import java.math.BigDecimal;
 import java.sql.PreparedStatement;
@@ -20,25 +20,25 @@ import nl.dalmerik.vorn.values.ValueKind;
  * cannot take, or that holds half a character (UnpairedSurrogate), is refused, with the reason, before the
  * database is asked; the edit then fails with "INVALID_INPUT".
  */
-final class EditedValue {
-    static final String INVALID_INPUT = "INVALID_INPUT";
+public final class EditedValue {
+    public static final String INVALID_INPUT = "INVALID_INPUT";
 
     /**
      * A typed value standing for a value read, where a key part was typed rather than read; bound as it was
      * written, over the value the cell held (null for a new row).
      */
-    static final class Typed {
+    public static final class Typed {
         final String text;
         final Object held;
 
-        Typed(String text, Object held) {
+        public Typed(String text, Object held) {
             this.text = text;
             this.held = held;
         }
     }
 
     /** A typed text the column cannot take; the message says why. */
-    static final class Refused extends Exception {
+    public static final class Refused extends Exception {
         private static final long serialVersionUID = 1L;
 
         Refused(String message) {
@@ -52,7 +52,7 @@ final class EditedValue {
      * Dates and times are read in the format's pattern and bound as the dialect binds a date typed over the
      * value the cell held (null for a new row).
      */
-    static void bind(PreparedStatement statement, int index, ResultColumn column, String text,
+    public static void bind(PreparedStatement statement, int index, ResultColumn column, String text,
                      TimestampFormat format, Dialect dialect, Object held) throws SQLException, Refused {
         if (text == null) {
             statement.setNull(index, column.kind == ValueKind.BINARY ? Types.BINARY : Types.VARCHAR);

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -17,14 +17,14 @@ import nl.dalmerik.vorn.values.ValueReader;
  * since editors and clients that normalise line ends would drop it: it is an escape or the database's
  * character function.
  */
-final class SqlExportLiterals {
+public final class SqlExportLiterals {
     private static final Pattern NUMBER = Pattern.compile("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?");
     private static final char[] HEX = "0123456789ABCDEF".toCharArray();
 
     private SqlExportLiterals() {}
 
     /** The literal of one cell of the current row; null for NULL. */
-    static String read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
+    public static String read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
         throws SQLException {
         if (dialect.typesBelongToValues())
             return valueByItsType(dialect, rows.getObject(index));
@@ -84,7 +84,7 @@ final class SqlExportLiterals {
         return value(dialect, text, true);
     }
 
-    static String value(Dialect dialect, String text, boolean number) {
+    public static String value(Dialect dialect, String text, boolean number) {
         if (number && NUMBER.matcher(text).matches())
             return text;
         if (text.indexOf('\r') < 0)

@@ -1,6 +1,7 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
 
 /**
@@ -12,7 +13,7 @@ import nl.dalmerik.vorn.values.UnpairedSurrogate;
  * The rows stay in their packed text until they are written: a batch of tens of thousands of rows as
  * a string per value would be most of what the collector has to copy and keep while the import runs.
  */
-final class PackedImportRows {
+public final class PackedImportRows {
     static final char NULL = 0;
     static final char TEXT = 1;
 
@@ -28,7 +29,7 @@ final class PackedImportRows {
     }
 
     /** The rows of the packed text, each of the column count; refuses text that does not hold exactly that. */
-    static PackedImportRows of(String packed, int columns) throws BackendException {
+    public static PackedImportRows of(String packed, int columns) throws BackendException {
         int[] position = {0};
         int rows = number(packed, position);
         if (rows < 0 || rows > packed.length())
@@ -55,7 +56,7 @@ final class PackedImportRows {
     }
 
     /** One row packed from its values (null for NULL). */
-    static PackedImportRows ofRow(String[] values) {
+    public static PackedImportRows ofRow(String[] values) {
         StringBuilder text = new StringBuilder();
         EncodedRows.appendNumber(text, 1);
         for (String value : values) {
@@ -70,12 +71,12 @@ final class PackedImportRows {
         return new PackedImportRows(text.toString(), values.length, starts);
     }
 
-    int size() {
+    public int size() {
         return starts.length - 1;
     }
 
     /** The values of a row, null for NULL. */
-    String[] row(int row) {
+    public String[] row(int row) {
         String[] values = new String[columns];
         int[] position = {starts[row]};
         for (int column = 0; column < columns; column++) {
@@ -89,12 +90,12 @@ final class PackedImportRows {
     }
 
     /** About the characters of a row's values: its packed text, a few characters more. */
-    int characters(int row) {
+    public int characters(int row) {
         return starts[row + 1] - starts[row];
     }
 
     /** Whether a value of the rows from and up to those given holds half a character (UnpairedSurrogate). */
-    boolean holdsHalfCharacter(int from, int to) {
+    public boolean holdsHalfCharacter(int from, int to) {
         // The tags and lengths between values are no surrogates: a surrogate alone in the packed text is
         // one alone in its value.
         return UnpairedSurrogate.indexIn(packed, starts[from], starts[to]) >= 0;

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.rows;
 
 import java.util.Arrays;
 import java.util.Hashtable;
@@ -17,7 +17,7 @@ import nl.dalmerik.vorn.values.ValueReader;
  * seven bits to a character, lowest first, every character but the last marked with 0x80: so the tags and
  * numbers keep a text of Latin-1 characters compact.
  */
-final class EncodedRows {
+public final class EncodedRows {
     static final char NULL = 0;
     static final char TEXT = 1;
     static final char CHARACTER_LOB = 2;
@@ -37,35 +37,35 @@ final class EncodedRows {
     private int[] rowStarts = new int[16];
     private int rowCount;
 
-    EncodedRows(int expectedRows, int columns) {
+    public EncodedRows(int expectedRows, int columns) {
         // About a dozen characters a cell; the text grows beyond that when it must.
         cells = new StringBuilder((int) Math.max(16, Math.min((long) expectedRows * (columns * 12L + 2), 1 << 21)));
     }
 
-    int rowCount() {
+    public int rowCount() {
         return rowCount;
     }
 
     /** The characters of the packed cells so far. */
-    int characterCount() {
+    public int characterCount() {
         return cells.length();
     }
 
     /** Forgets the rows, keeping the room they took for the next ones. */
-    void clear() {
+    public void clear() {
         cells.setLength(0);
         rowCount = 0;
     }
 
     /** Starts the next row; its cells follow, one per column. */
-    void beginRow() {
+    public void beginRow() {
         if (rowCount == rowStarts.length)
             rowStarts = Arrays.copyOf(rowStarts, rowCount * 2);
         rowStarts[rowCount++] = cells.length();
     }
 
     /** A cell as the dialects read it: text, a large-object wrapper, or null for SQL NULL. */
-    void appendCell(Object value) {
+    public void appendCell(Object value) {
         // Text first: nearly every cell is, and a young process runs this interpreted for each.
         if (value instanceof String) {
             appendText(TEXT, (String) value);
@@ -88,7 +88,7 @@ final class EncodedRows {
      * The tag each column's dates and times cross with (MOMENT or MOMENT_TIME) where the native side can show
      * them in the user's pattern; 0 where they are shown here.
      */
-    static char[] momentTags(ResultColumn[] columns, TimestampFormat format) {
+    public static char[] momentTags(ResultColumn[] columns, TimestampFormat format) {
         char[] tags = new char[columns.length];
         for (int i = 0; i < columns.length; i++) {
             ValueKind kind = columns[i].kind;
@@ -101,7 +101,7 @@ final class EncodedRows {
     }
 
     /** The database's text of a date or time (tag MOMENT or MOMENT_TIME), shown by the native side. */
-    void appendMoment(char tag, String text) {
+    public void appendMoment(char tag, String text) {
         appendText(tag, text);
     }
 
@@ -138,7 +138,7 @@ final class EncodedRows {
         cells.append(content);
     }
 
-    static void appendNumber(StringBuilder out, long number) {
+    public static void appendNumber(StringBuilder out, long number) {
         while (number >= 0x80) {
             out.append((char) (0x80 | (number & 0x7F)));
             number >>>= 7;
@@ -147,7 +147,7 @@ final class EncodedRows {
     }
 
     /** Reads a number written by appendNumber at the position; the position after it in position[0]. */
-    static long readNumber(CharSequence text, int[] position) {
+    public static long readNumber(CharSequence text, int[] position) {
         long number = 0;
         for (int shift = 0;; shift += 7) {
             char part = text.charAt(position[0]++);
@@ -158,7 +158,7 @@ final class EncodedRows {
     }
 
     /** Adds the other rows after these; the other is not used afterwards. */
-    void append(EncodedRows other) {
+    public void append(EncodedRows other) {
         int offset = cells.length();
         cells.append(other.cells);
         if (rowCount + other.rowCount > rowStarts.length)
@@ -172,7 +172,7 @@ final class EncodedRows {
      * The end of a slice from the row: the rows after it as long as their cells stay within the number of
      * characters, and at least one.
      */
-    int sliceEnd(int from, int characters) {
+    public int sliceEnd(int from, int characters) {
         // Most often all the rows fit: no need to walk them one by one.
         if (cells.length() - rowStarts[from] <= characters)
             return rowCount;
@@ -183,7 +183,7 @@ final class EncodedRows {
     }
 
     /** The rows from one (0-based) to another, packed as described above. */
-    String text(int from, int to) {
+    public String text(int from, int to) {
         StringBuilder count = new StringBuilder(5);
         appendNumber(count, to - from);
         // Two copies of whole arrays: appending a slice of one builder to another copies char by char.
@@ -198,7 +198,7 @@ final class EncodedRows {
      * The row (0-based) keyed by column name, SQL NULL left out; cells become strings and wrappers, dates and
      * times shown in the format.
      */
-    Hashtable<String, Object> row(int index, ResultColumn[] columns, TimestampFormat format) {
+    public Hashtable<String, Object> row(int index, ResultColumn[] columns, TimestampFormat format) {
         Hashtable<String, Object> table = new Hashtable<>(columns.length * 2);
         int[] position = {rowStarts[index]};
         for (ResultColumn column : columns) {

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -14,7 +14,7 @@ import nl.dalmerik.vorn.session.Session;
  * list of rows faster than as many single rows (Dialect.rowsPerImportInsert), a batch goes in lists of that
  * many rows, and the rest row by row.
  */
-final class InsertImportWriter implements ImportWriter, AutoCloseable {
+public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final Connection connection;
     private final String sql;
     private PreparedStatement statement;
@@ -25,7 +25,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final List<ImportTargetColumn> columns;
     private final Dialect dialect;
 
-    InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+    public InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
         StringBuilder names = new StringBuilder();
         StringBuilder values = new StringBuilder();
@@ -84,7 +84,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
      * A statement of its own again: after a failure some drivers (SQLite's among them) keep what failed
      * and run it again with the next row.
      */
-    void renew() throws SQLException {
+    public void renew() throws SQLException {
         statement.close();
         statement = connection.prepareStatement(sql);
         if (listStatement != null) {
@@ -93,7 +93,7 @@ final class InsertImportWriter implements ImportWriter, AutoCloseable {
         }
     }
 
-    void writeOne(String[] row) throws SQLException {
+    public void writeOne(String[] row) throws SQLException {
         bind(statement, 0, row);
         statement.executeUpdate();
     }

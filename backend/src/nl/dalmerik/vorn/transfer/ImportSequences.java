@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -10,15 +10,15 @@ import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 
 /** The sequences an import can take a column's values from, as the dialect lists them. */
-final class ImportSequences {
+public final class ImportSequences {
     private ImportSequences() {}
 
-    static boolean supported(Dialect dialect) {
+    public static boolean supported(Dialect dialect) {
         return dialect.sequenceListSql() != null;
     }
 
     /** The sequence names of the schema, read on the session's connection. */
-    static List<String> list(Dialect dialect, Connection connection, String schema)
+    public static List<String> list(Dialect dialect, Connection connection, String schema)
         throws SQLException, BackendException {
         String sql = dialect.sequenceListSql();
         if (sql == null)

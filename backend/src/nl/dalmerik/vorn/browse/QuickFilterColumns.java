@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.util.Hashtable;
 import java.util.List;
@@ -11,7 +11,7 @@ import nl.dalmerik.vorn.values.ResultColumn;
  * ("name", "type", "operators", "preferredOperator"), then a separator ("__EMPTY__") and the custom filter
  * ("__CUSTOM_FILTER__"), whose value is an SQL condition of the user's own.
  */
-final class QuickFilterColumns {
+public final class QuickFilterColumns {
     static final String EMPTY = "__EMPTY__";
 
     private static final List<String> TEXT = List.of("LIKE", "NOTLIKE", "STARTSWITH", "ENDSWITH", "=", "!=",
@@ -21,7 +21,7 @@ final class QuickFilterColumns {
 
     private QuickFilterColumns() {}
 
-    static Vector<Hashtable<String, Object>> info(ResultColumn[] columns, RootSettings settings) {
+    public static Vector<Hashtable<String, Object>> info(ResultColumn[] columns, RootSettings settings) {
         Vector<Hashtable<String, Object>> entries = new Vector<>();
         for (ResultColumn column : columns) {
             if (!column.kind.searchable())

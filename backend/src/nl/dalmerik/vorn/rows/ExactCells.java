@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.rows;
 
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
@@ -21,7 +21,7 @@ import nl.dalmerik.vorn.values.ValueReader;
  * by what is shown. Every cell's exact value also leaves a hash, so a write can tell whether the database
  * still holds what was read.
  */
-final class ExactCells {
+public final class ExactCells {
     private static final int NULL_HASH = 0x6b43a9b5;
     /** Binary contents are not read for this: only whether the value is NULL. */
     private static final Integer BINARY_PRESENT = 0x2545f491;
@@ -36,7 +36,7 @@ final class ExactCells {
     /** The fields of the moment a cell names, read anew for each (rows are read under the session lock). */
     private final MomentFields moment = new MomentFields();
 
-    ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format, char[] momentTags) {
+    public ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format, char[] momentTags) {
         this.dialect = dialect;
         this.columns = columns;
         this.format = format;
@@ -45,7 +45,7 @@ final class ExactCells {
     }
 
     /** Whether a key column of this type finds its row again from the value the driver gives. */
-    boolean findsExactly(ResultColumn column) {
+    public boolean findsExactly(ResultColumn column) {
         switch (column.kind) {
         case BINARY:
             return false;
@@ -57,7 +57,7 @@ final class ExactCells {
     }
 
     /** Whether a write can compare the column's current value with the one read, in SQL, exactly. */
-    static boolean comparable(ResultColumn column) {
+    public static boolean comparable(ResultColumn column) {
         switch (column.kind) {
         case TEXT:
         case PLAIN_NUMBER:
@@ -77,7 +77,7 @@ final class ExactCells {
      * Reads the cursor's current row: each cell as shown into the batch, and the row's identity, keeping the
      * exact values of the columns asked for.
      */
-    RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
+    public RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
         int[] hashes = new int[columns.length];
         Object[] values = new Object[kept.length];
         read(rows, batch, kept, values, hashes);
@@ -85,7 +85,7 @@ final class ExactCells {
     }
 
     /** As read, the row's identity packed into the identities given. */
-    void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
+    public void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
         int[] hashes = into.rowHashes();
         Object[] values = into.rowValues(kept.length);
         read(rows, batch, kept, values, hashes);
@@ -134,7 +134,7 @@ final class ExactCells {
     }
 
     /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */
-    void bind(PreparedStatement statement, int index, ResultColumn column, Object value)
+    public void bind(PreparedStatement statement, int index, ResultColumn column, Object value)
         throws SQLException, EditedValue.Refused {
         if (value instanceof EditedValue.Typed) {
             EditedValue.Typed typed = (EditedValue.Typed) value;

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.util.ArrayList;
 import java.util.HashMap;
@@ -16,23 +16,23 @@ import nl.dalmerik.vorn.errors.BackendException;
  * instead of being written into the statement. The object type becomes a keyword, so only the types the
  * statement takes are accepted.
  */
-final class RecyclebinStatements {
+public final class RecyclebinStatements {
     /** One row per object in the bin; an object's dependants share its BASE_OBJECT. */
-    static final String LIST = "SELECT OBJECT_NAME, ORIGINAL_NAME, TYPE, DROPTIME, CAN_UNDROP, CAN_PURGE, "
+    public static final String LIST = "SELECT OBJECT_NAME, ORIGINAL_NAME, TYPE, DROPTIME, CAN_UNDROP, CAN_PURGE, "
         + "BASE_OBJECT, PURGE_OBJECT FROM USER_RECYCLEBIN ORDER BY DROPTIME DESC, OBJECT_NAME";
-    static final String COUNT = "SELECT COUNT(*) FROM USER_RECYCLEBIN";
-    static final String PURGE_ALL = "PURGE RECYCLEBIN";
+    public static final String COUNT = "SELECT COUNT(*) FROM USER_RECYCLEBIN";
+    public static final String PURGE_ALL = "PURGE RECYCLEBIN";
 
     private RecyclebinStatements() {}
 
-    static String restore(String type, String name) throws BackendException {
+    public static String restore(String type, String name) throws BackendException {
         if (!"TABLE".equals(keyword(type)))
             throw new BackendException("Only tables can be restored from the recycle bin, not objects of type '"
                                        + type + "'.");
         return "FLASHBACK TABLE " + quotedBinName(name) + " TO BEFORE DROP";
     }
 
-    static String purge(String type, String name) throws BackendException {
+    public static String purge(String type, String name) throws BackendException {
         String keyword = keyword(type);
         if (!"TABLE".equals(keyword) && !"INDEX".equals(keyword))
             throw new BackendException("Objects of type '" + type
@@ -85,7 +85,7 @@ final class RecyclebinStatements {
      * The entries the native side lists: each dropped object with the objects that went with it as its
      * "children", in the order of the rows. A dependant whose object is not listed stands on its own.
      */
-    static Vector<Hashtable<String, Object>> items(List<Row> rows) {
+    public static Vector<Hashtable<String, Object>> items(List<Row> rows) {
         Map<String, Hashtable<String, Object>> bases = new HashMap<>();
         Vector<Hashtable<String, Object>> top = new Vector<>();
         for (Row row : rows) {
@@ -130,7 +130,7 @@ final class RecyclebinStatements {
         return value == null ? "" : value;
     }
 
-    static List<Row> readRows(java.sql.ResultSet rows) throws java.sql.SQLException {
+    public static List<Row> readRows(java.sql.ResultSet rows) throws java.sql.SQLException {
         List<Row> read = new ArrayList<>();
         while (rows.next())
             read.add(new Row(rows.getString(1), rows.getString(2), rows.getString(3), rows.getString(4),

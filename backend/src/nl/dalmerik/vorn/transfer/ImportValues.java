@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.math.BigDecimal;
 import java.sql.PreparedStatement;
@@ -14,6 +14,7 @@ import java.time.ZoneOffset;
 import java.util.Locale;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
+import nl.dalmerik.vorn.rows.ExactValues;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
 
 /**
@@ -34,7 +35,7 @@ public final class ImportValues {
     private ImportValues() {}
 
     /** The value type code of a column: "N" number, "D" date or time, "S" anything else. */
-    static char typeCode(int sqlType) {
+    public static char typeCode(int sqlType) {
         switch (sqlType) {
         case Types.TINYINT:
         case Types.SMALLINT:
@@ -62,7 +63,7 @@ public final class ImportValues {
      * driver knows only some of their names (TIME it calls a number, DATETIME a date): there the name the
      * column was declared with says what it holds.
      */
-    static int columnType(ResultSetMetaData meta, int column, boolean typesOfValues) throws SQLException {
+    public static int columnType(ResultSetMetaData meta, int column, boolean typesOfValues) throws SQLException {
         int reported = meta.getColumnType(column);
         if (!typesOfValues)
             return reported;
@@ -77,7 +78,7 @@ public final class ImportValues {
         return reported;
     }
 
-    static boolean isNumber(String typeCode) {
+    public static boolean isNumber(String typeCode) {
         return "N".equals(typeCode);
     }
 
@@ -87,7 +88,7 @@ public final class ImportValues {
      * refused. A timestamp stays whole: the loaders take the part a date or time column holds, and SQLite
      * keeps the text it is given.
      */
-    static String text(Object value, int sqlType, boolean emptyIsNull) {
+    public static String text(Object value, int sqlType, boolean emptyIsNull) {
         if (value == null)
             return null;
         String text = value.toString();
@@ -112,7 +113,7 @@ public final class ImportValues {
     }
 
     /** The literal of a number, or null when the text is no number. */
-    static String numberLiteral(String value) {
+    public static String numberLiteral(String value) {
         try {
             return new BigDecimal(value.trim()).toString();
         } catch (NumberFormatException e) {

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -15,12 +15,12 @@ import nl.dalmerik.vorn.values.ResultColumn;
  * The columns of a table by name, read from an empty query the first time a value must be bound to one;
  * empty when they cannot be read (values are then bound as text).
  */
-final class TableColumns extends AbstractMap<String, ResultColumn> {
+public final class TableColumns extends AbstractMap<String, ResultColumn> {
     private final Session session;
     private final String table;
     private Map<String, ResultColumn> read;
 
-    TableColumns(Session session, String qualifiedTable) {
+    public TableColumns(Session session, String qualifiedTable) {
         this.session = session;
         this.table = qualifiedTable;
     }

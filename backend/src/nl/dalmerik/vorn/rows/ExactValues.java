@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.rows;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -14,12 +14,12 @@ import nl.dalmerik.vorn.values.ValueReader;
  * (doubles in their shortest exact text), binary values as "\x" and their bytes in hexadecimal (the form
  * PostgreSQL reads back), booleans as the database's own words. NULL stays null.
  */
-final class ExactValues {
+public final class ExactValues {
     private static final char[] HEX = "0123456789abcdef".toCharArray();
 
     private ExactValues() {}
 
-    static Object read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
+    public static Object read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
         throws SQLException {
         if (dialect.typesBelongToValues())
             return valueByItsType(rows.getObject(index));
@@ -88,7 +88,7 @@ final class ExactValues {
     }
 
     /** The bytes of a text hex wrote; null for any other text. */
-    static byte[] bytesOfHex(String text) {
+    public static byte[] bytesOfHex(String text) {
         if (text.length() < 2 || text.charAt(0) != '\\' || text.charAt(1) != 'x' || text.length() % 2 != 0)
             return null;
         byte[] bytes = new byte[(text.length() - 2) / 2];
