@@ -124,7 +124,7 @@ public class VornBrowser {
             return true;
         return whenFree(connection -> {
             SchemaElements read =
-                session.dialect.schemaElements(connection, name, session.metaData.reservedWordSet());
+                session.dialect.catalog().schemaElements(connection, name, session.metaData.reservedWordSet());
             session.metaData.storeElements(name, read);
             return read;
         }) != null;
@@ -398,7 +398,7 @@ public class VornBrowser {
             return cached;
         return session.run(connection -> {
             SchemaElements read =
-                session.dialect.schemaElements(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalog().schemaElements(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeElements(schema, read);
             return read;
         });
@@ -411,7 +411,7 @@ public class VornBrowser {
             return cached;
         return whenFree(connection -> {
             Map<String, List<String>> read =
-                session.dialect.schemaObjects(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalog().schemaObjects(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeSchema(schema, read);
             return read;
         });
@@ -423,7 +423,7 @@ public class VornBrowser {
             return cached;
         return whenFree(connection -> {
             List<ForeignKeyColumn> read =
-                session.dialect.foreignKeys(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalog().foreignKeys(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeForeignKeys(schema, read);
             return read;
         });

@@ -503,7 +503,7 @@ public class VornRoot {
                 current.showActivity("CONNECTION_META_DATA_TABLES", name);
                 try {
                     current.metaData.storeSchema(
-                        name, current.dialect.schemaObjects(connection, name, current.metaData.reservedWordSet()));
+                        name, current.dialect.catalog().schemaObjects(connection, name, current.metaData.reservedWordSet()));
                 } finally {
                     current.showActivity(Activity.IDLE, null);
                 }

@@ -1,7 +1,6 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
-import java.sql.DatabaseMetaData;
 import java.sql.Driver;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
@@ -11,12 +10,10 @@ import java.sql.SQLNonTransientConnectionException;
 import java.sql.SQLRecoverableException;
 import java.sql.Statement;
 import java.sql.Timestamp;
-import java.sql.Types;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.util.ArrayList;
 import java.util.Hashtable;
-import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
@@ -24,13 +21,10 @@ import java.util.Properties;
 import java.util.Set;
 import java.util.function.BooleanSupplier;
 import nl.dalmerik.vorn.catalog.ElementNames;
-import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
-import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
 import nl.dalmerik.vorn.errors.BackendException;
-import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.values.ColumnTypes;
 import nl.dalmerik.vorn.values.DeclaredType;
@@ -44,6 +38,8 @@ import nl.dalmerik.vorn.values.ValueReader;
  * branching on the type name.
  */
 public abstract class Dialect implements ColumnTypes {
+    private final CatalogReader catalog = new CatalogReader(this);
+
     /** The dialect of a database type name the native side passes, or null for a name it does not know. */
     public static Dialect forType(String type) {
         return Dialects.forType(type);
@@ -252,35 +248,11 @@ public abstract class Dialect implements ColumnTypes {
     }
 
     public Connection connect(ConnectionTarget target) throws SQLException, BackendException {
-        Driver driver = loadDriver();
+        Driver driver = DriverLoader.load(typeName(), driverClassName());
         Connection connection = driver.connect(url(target), properties(target));
         if (connection == null)
             throw new BackendException("The " + typeName() + " driver did not accept the connection address.");
         return connection;
-    }
-
-    private Driver loadDriver() throws BackendException {
-        Class<?> driverClass;
-        try {
-            driverClass = Class.forName(driverClassName(), true, ClassLoader.getSystemClassLoader());
-        } catch (ClassNotFoundException | LinkageError e) {
-            throw new BackendException(missingDriverMessage());
-        }
-        try {
-            return (Driver) driverClass.getDeclaredConstructor().newInstance();
-        } catch (ReflectiveOperationException | ClassCastException e) {
-            throw new BackendException("The " + typeName() + " JDBC driver (" + driverClassName()
-                                       + ") could not be loaded: " + Errors.message(e));
-        }
-    }
-
-    /** Names the driver class and the folder its jar goes in; the class path is read only at start. */
-    String missingDriverMessage() {
-        String folder = System.getProperty("vorn.drivers.folder");
-        String missing = "No " + typeName() + " JDBC driver (" + driverClassName() + ") was found. ";
-        if (folder == null || folder.isEmpty())
-            return missing + "Add the driver's jar to Vorn's Java libraries and restart Vorn.";
-        return missing + "Put the driver's jar in the folder " + folder + " and restart Vorn.";
     }
 
     /** Runs after connecting and before anything else, e.g. to choose the database. */
@@ -381,22 +353,6 @@ public abstract class Dialect implements ColumnTypes {
     /** The name between the database's identifier quotes, quotes inside doubled. */
     protected String quoted(String name) {
         return "\"" + name.replace("\"", "\"\"") + "\"";
-    }
-
-    /** The name as a metadata search pattern that matches only itself ("_" and "%" escaped). */
-    static String escapePattern(DatabaseMetaData metaData, String name) throws SQLException {
-        if (name == null)
-            return null;
-        String escape = metaData.getSearchStringEscape();
-        if (escape == null || escape.isEmpty())
-            return name;
-        StringBuilder escaped = new StringBuilder();
-        for (char c : name.toCharArray()) {
-            if (c == '_' || c == '%' || escape.equals(String.valueOf(c)))
-                escaped.append(escape);
-            escaped.append(c);
-        }
-        return escaped.toString();
     }
 
     /** An expression of any type (numbers and dates too) as text, to be searched as text. */
@@ -512,54 +468,9 @@ public abstract class Dialect implements ColumnTypes {
      */
     protected abstract String foreignKeysSql(String quotedSchema);
 
-    public SchemaElements schemaElements(Connection connection, String schema, Set<String> reservedWords)
-        throws SQLException {
-        List<String[]> rows = catalogRows(connection, elementsSql(quoteIdentifier(schema, reservedWords)), schema, 4);
-        for (String[] row : rows) {
-            if (row[3] != null && row[1] != null)
-                row[1] = ElementNames.join(row[3], row[1]);
-        }
-        return SchemaElements.of(rows);
-    }
-
-    /** Tables and views of a schema with their column names, in the database's order. */
-    public Map<String, List<String>> schemaObjects(Connection connection, String schema, Set<String> reservedWords)
-        throws SQLException {
-        Map<String, List<String>> tables = new LinkedHashMap<>();
-        for (String[] row : catalogRows(connection, columnsSql(quoteIdentifier(schema, reservedWords)), schema, 2))
-            tables.computeIfAbsent(row[0], table -> new ArrayList<>()).add(row[1]);
-        return tables;
-    }
-
-    public List<ForeignKeyColumn> foreignKeys(Connection connection, String schema, Set<String> reservedWords)
-        throws SQLException {
-        List<ForeignKeyColumn> keys = new ArrayList<>();
-        for (String[] row : catalogRows(connection, foreignKeysSql(quoteIdentifier(schema, reservedWords)),
-                                        schema, 5))
-            keys.add(new ForeignKeyColumn(namesPerTable("CONSTRAINT") ? ElementNames.join(row[1], row[0]) : row[0],
-                                          row[1], row[2], row[3], row[4]));
-        return keys;
-    }
-
-    /** Rows of the query's first columns, up to width; columns the query lacks stay null. */
-    private static List<String[]> catalogRows(Connection connection, String sql, String schema, int width)
-        throws SQLException {
-        List<String[]> found = new ArrayList<>();
-        try (PreparedStatement statement = connection.prepareStatement(sql)) {
-            int parameters = (int) sql.chars().filter(c -> c == '?').count();
-            for (int i = 1; i <= parameters; i++)
-                statement.setString(i, schema);
-            try (ResultSet rows = statement.executeQuery()) {
-                while (rows.next()) {
-                    String[] row = new String[width];
-                    int read = Math.min(width, rows.getMetaData().getColumnCount());
-                    for (int i = 0; i < read; i++)
-                        row[i] = rows.getString(i + 1);
-                    found.add(row);
-                }
-            }
-        }
-        return found;
+    /** Reads what a schema holds from the catalogue, by this dialect's queries. */
+    public final CatalogReader catalog() {
+        return catalog;
     }
 
     /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
@@ -610,51 +521,8 @@ public abstract class Dialect implements ColumnTypes {
 
     @Override
     public ValueKind kindOf(int jdbcType, String typeName, int precision) {
-        switch (jdbcType) {
-        case Types.CHAR:
-        case Types.VARCHAR:
-        case Types.NCHAR:
-        case Types.NVARCHAR:
-            return isCharacterLargeObject(typeName) ? ValueKind.CHARACTER_LOB : ValueKind.TEXT;
-        case Types.CLOB:
-        case Types.NCLOB:
-        case Types.LONGVARCHAR:
-        case Types.LONGNVARCHAR:
-            return ValueKind.CHARACTER_LOB;
-        case Types.BINARY:
-        case Types.VARBINARY:
-        case Types.LONGVARBINARY:
-        case Types.BLOB:
-            return ValueKind.BINARY;
-        case Types.TINYINT:
-        case Types.SMALLINT:
-        case Types.INTEGER:
-        case Types.BIGINT:
-            return ValueKind.PLAIN_NUMBER;
-        case Types.DECIMAL:
-        case Types.NUMERIC:
-            return decimalTextIsPlain() ? ValueKind.PLAIN_NUMBER : ValueKind.EXACT_NUMBER;
-        case Types.REAL:
-            return ValueKind.SINGLE_FLOAT;
-        case Types.FLOAT:
-        case Types.DOUBLE:
-            return ValueKind.DOUBLE_FLOAT;
-        case Types.DATE:
-            return ValueKind.DATE;
-        case Types.TIMESTAMP:
-            return ValueKind.TIMESTAMP;
-        case Types.TIMESTAMP_WITH_TIMEZONE:
-            return ValueKind.ZONED_TIMESTAMP;
-        case Types.TIME:
-        case Types.TIME_WITH_TIMEZONE:
-            return ValueKind.TIME;
-        case Types.BOOLEAN:
-            return ValueKind.BOOLEAN;
-        case Types.BIT:
-            return precision <= 1 ? ValueKind.BOOLEAN : ValueKind.OTHER;
-        default:
-            return ValueKind.OTHER;
-        }
+        return ValueKind.ofJdbcType(jdbcType, precision, () -> isCharacterLargeObject(typeName),
+                                    this::decimalTextIsPlain);
     }
 
     /**

@@ -89,8 +89,8 @@ public abstract class InfoQueries {
         DatabaseMetaData metaData = target.connection.getMetaData();
         String[] place = dialect.exactPlace(target.schema);
         Vector<Hashtable<String, Object>> columns = new Vector<>();
-        try (ResultSet rows = metaData.getColumns(place[0], Dialect.escapePattern(metaData, place[1]),
-                                                  Dialect.escapePattern(metaData, target.name), "%")) {
+        try (ResultSet rows = metaData.getColumns(place[0], CatalogReader.escapePattern(metaData, place[1]),
+                                                  CatalogReader.escapePattern(metaData, target.name), "%")) {
             while (rows.next()) {
                 Hashtable<String, Object> column = new Hashtable<>();
                 put(column, "name", rows.getString("COLUMN_NAME"));
@@ -168,8 +168,8 @@ public abstract class InfoQueries {
     protected static Vector<Hashtable<String, Object>> routineColumnsFromMetaData(Target target, boolean function)
         throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String schema = Dialect.escapePattern(metaData, target.schema);
-        String name = Dialect.escapePattern(metaData, target.name);
+        String schema = CatalogReader.escapePattern(metaData, target.schema);
+        String name = CatalogReader.escapePattern(metaData, target.name);
         Vector<Hashtable<String, Object>> columns = new Vector<>();
         try (ResultSet rows = function ? metaData.getFunctionColumns(null, schema, name, "%")
                                        : metaData.getProcedureColumns(null, schema, name, "%")) {
