@@ -23,7 +23,7 @@ public final class SharedArchiveTraining {
     private SharedArchiveTraining() {}
 
     public static void main(String[] args) throws ClassNotFoundException, SQLException {
-        for (String name : new String[] {"VornBrowser", "VornConnectionMetaData", "VornResultset", "VornInfo",
+        for (String name : new String[] {"VornBrowser", "session.VornConnectionMetaData", "VornResultset", "VornInfo",
                                          "VornResultsetMetaData", "VornCatalogSchema"})
             Class.forName("nl.dalmerik.vorn." + name);
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + args[0]);

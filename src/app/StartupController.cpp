@@ -12,7 +12,7 @@
 const QStringList &StartupController::preloadedClasses()
 {
     static const QStringList classes{
-        "nl/dalmerik/vorn/VornBrowser",           "nl/dalmerik/vorn/VornConnectionMetaData",
+        "nl/dalmerik/vorn/VornBrowser",           "nl/dalmerik/vorn/session/VornConnectionMetaData",
         "nl/dalmerik/vorn/VornResultset",         "nl/dalmerik/vorn/VornInfo",
         "nl/dalmerik/vorn/VornResultsetMetaData", "nl/dalmerik/vorn/VornCatalogSchema",
     };

@@ -35,7 +35,7 @@ public:
     bool weak() const { return weak_; }
     void setWeak(bool weak) { weak_ = weak; }
 
-    // Slash form of the object's class: "java/util/Vector", "nl/dalmerik/vorn/BinaryWrapper".
+    // Slash form of the object's class: "java/util/Vector", "nl/dalmerik/vorn/values/BinaryWrapper".
     QString className() const;
 
     // Calls an instance method. Results: Java null -> invalid QVariant; String -> QString;

@@ -310,7 +310,8 @@ QStringList VornRootClient::contextWords() const
 QStringList VornRootClient::defaultReservedWords() const
 {
     QoJavaBridge *bridge = root_ ? root_->bridge() : nullptr;
-    const QoJavaClass *words = bridge ? bridge->classForName(s("nl.dalmerik.vorn.ReservedWords")) : nullptr;
+    const QoJavaClass *words =
+        bridge ? bridge->classForName(s("nl.dalmerik.vorn.sql.ReservedWords")) : nullptr;
     return JavaCall::strings(JavaCall::sendStatic(words, s("getReservedWords")));
 }
 

@@ -56,7 +56,7 @@ TEST(BackendConnectionTest, DatabaseTypesAnswerTheirStaticQuestions)
 
 TEST(BackendConnectionTest, StartUpClassesLoadByName)
 {
-    for (const QString name : {"VornBrowser", "VornConnectionMetaData", "VornResultset", "VornInfo",
+    for (const QString name : {"VornBrowser", "session/VornConnectionMetaData", "VornResultset", "VornInfo",
                                "VornResultsetMetaData", "VornCatalogSchema"})
         EXPECT_NE(startedBackend()->classForName("nl/dalmerik/vorn/" + name), nullptr) << name.toStdString();
     // The start-up warm-up: a root made, initialised and de-initialised without a connection.

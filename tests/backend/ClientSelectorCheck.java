@@ -47,7 +47,7 @@ public class ClientSelectorCheck {
         Map.entry("VornResultsetMetaData", List.of("VornResultsetMetaData")),
         Map.entry("VornResultset", List.of("VornResultset", "VornRoot")),
         Map.entry("VornRootClient",
-                  List.of("VornRoot", "VornConnectionMetaData", "VornResultset", "ReservedWords")),
+                  List.of("VornRoot", "session.VornConnectionMetaData", "VornResultset", "sql.ReservedWords")),
         Map.entry("VornSort", List.of("VornSort"))));
 
     static final String LITERAL =

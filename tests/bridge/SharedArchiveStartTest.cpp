@@ -25,9 +25,9 @@ const char *childOtherClassPathVariable = "VORN_ARCHIVE_START_OTHER_CLASS_PATH";
 const QString libraryFolder = QStringLiteral("lib");
 // Classes of the backend and of the SQLite driver, which a sound archive holds: a start-up connects, and
 // the user's first table and statement read their rows (as editable ones, and plainly).
-const char *const mappedWhenSound[] = {"nl.dalmerik.vorn.VornRoot",    "nl.dalmerik.vorn.VornBrowser",
-                                       "org.sqlite.SQLiteConnection",  "nl.dalmerik.vorn.EncodedRows",
-                                       "nl.dalmerik.vorn.ValueReader", "nl.dalmerik.vorn.RowEditor"};
+const char *const mappedWhenSound[] = {
+    "nl.dalmerik.vorn.VornRoot",         "nl.dalmerik.vorn.VornBrowser",        "org.sqlite.SQLiteConnection",
+    "nl.dalmerik.vorn.rows.EncodedRows", "nl.dalmerik.vorn.values.ValueReader", "nl.dalmerik.vorn.RowEditor"};
 
 Bundle buildTree()
 {

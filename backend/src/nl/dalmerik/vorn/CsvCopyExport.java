@@ -13,6 +13,10 @@ import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
+import nl.dalmerik.vorn.dialect.CopyOutRows;
+import nl.dalmerik.vorn.dialect.CsvCopyRequest;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * An export's CSV records written by the database itself, where its copy writes every row byte for byte as

@@ -4,6 +4,9 @@ import java.sql.Connection;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.List;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * Runs the statements of one create (the object, then its comment) in order, stopping at the first that

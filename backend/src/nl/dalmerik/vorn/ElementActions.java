@@ -2,6 +2,11 @@ package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
 import java.sql.Statement;
+import nl.dalmerik.vorn.catalog.ElementNames;
+import nl.dalmerik.vorn.dialect.AssistantRules;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /** Empties or drops one schema object, with the statement its database takes. */
 final class ElementActions {

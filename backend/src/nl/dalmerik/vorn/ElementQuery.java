@@ -3,6 +3,9 @@ package nl.dalmerik.vorn;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
+import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The statement that reads the rows of a table or view, with its conditions and sort. Names are quoted by

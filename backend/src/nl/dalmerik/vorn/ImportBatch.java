@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.List;
+import nl.dalmerik.vorn.transfer.PackedImportRows;
 
 /**
  * The rows of an import batch, in order, kept as the packed text they crossed in: a row's values are

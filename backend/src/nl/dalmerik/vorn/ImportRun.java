@@ -15,6 +15,15 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import nl.dalmerik.vorn.dialect.ImportTargetColumn;
+import nl.dalmerik.vorn.dialect.ImportWriter;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.transfer.ImportValues;
+import nl.dalmerik.vorn.transfer.InsertImportWriter;
+import nl.dalmerik.vorn.transfer.PackedImportRows;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a

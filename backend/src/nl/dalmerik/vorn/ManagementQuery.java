@@ -4,6 +4,8 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The statement of a management view: the view's own query as a sub-select, narrowed by the view's

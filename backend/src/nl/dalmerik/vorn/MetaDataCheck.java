@@ -7,6 +7,11 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.VornConnectionMetaData;
 
 /**
  * The background checker's validation of a connection's cached metadata. It reads on a connection of its
@@ -56,7 +61,7 @@ final class MetaDataCheck {
                 try {
                     return renewAll(session, connection, schemas, dirtyOnly);
                 } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+                    session.showActivity(Activity.IDLE, null);
                 }
             }, false);
         } catch (SQLException | BackendException | RuntimeException e) {
@@ -101,12 +106,12 @@ final class MetaDataCheck {
     private static boolean renew(Session session, Connection connection, String schema, boolean dirtyOnly)
         throws SQLException {
         VornConnectionMetaData metaData = session.metaData;
-        Map<String, List<String>> read = session.dialect.schemaObjects(connection, schema, metaData.reservedWordSet());
+        Map<String, List<String>> read = session.dialect.catalog().schemaObjects(connection, schema, metaData.reservedWordSet());
         Map<String, List<String>> cached = metaData.schemaObjects(schema);
         SchemaElements cachedElements = metaData.elements(schema);
         SchemaElements readElements = cachedElements == null
             ? null
-            : session.dialect.schemaElements(connection, schema, metaData.reservedWordSet());
+            : session.dialect.catalog().schemaElements(connection, schema, metaData.reservedWordSet());
         boolean changed = dirtyOnly || !read.equals(cached)
                           || (readElements != null && !readElements.equals(cachedElements));
         if (!changed)

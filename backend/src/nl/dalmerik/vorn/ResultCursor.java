@@ -7,8 +7,13 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledFuture;
 
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * Reads a result's rows from its cursor in portions, never past the root's row limit, packed in their

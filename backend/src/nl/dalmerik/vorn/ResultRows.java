@@ -6,6 +6,9 @@ import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * The rows of a result fetched and not yet taken by the native side, and, while the rows can be edited, the

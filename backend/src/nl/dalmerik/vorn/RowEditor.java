@@ -16,9 +16,15 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
-
-import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentity;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.rows.EditedValue;
+import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * Writes the edits of a table's rows, found by their primary key as read (see ExactCells) and nothing else:

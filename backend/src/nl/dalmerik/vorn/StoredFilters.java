@@ -17,6 +17,8 @@ import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.List;
+import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * Quick filters kept under a name, one file per connection, schema and object in the support folder's

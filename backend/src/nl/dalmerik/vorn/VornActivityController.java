@@ -1,12 +1,13 @@
 package nl.dalmerik.vorn;
 
 import java.lang.ref.WeakReference;
+import java.util.HashSet;
 import java.util.Hashtable;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
-import java.util.HashSet;
 import java.util.Vector;
+import nl.dalmerik.vorn.session.Activity;
 
 /**
  * What every backend connection is doing right now, for the activity viewer: one entry per root (its own
@@ -14,8 +15,6 @@ import java.util.Vector;
  * parent. Entries change from any thread; the viewer polls changed() and reads a copy.
  */
 public final class VornActivityController {
-    static final String IDLE = "IDLE";
-
     private static final VornActivityController INSTANCE = new VornActivityController();
 
     private final Map<Integer, Entry> entries = new LinkedHashMap<>();
@@ -132,7 +131,7 @@ public final class VornActivityController {
         final Integer parentUid;
         // Weak: the viewer must not keep a root (and its connection) alive that its owner let go.
         final WeakReference<VornRoot> root;
-        String state = IDLE;
+        String state = Activity.IDLE;
         String connectionInfo;
         String activity;
         Double progress;
@@ -144,7 +143,7 @@ public final class VornActivityController {
         }
 
         boolean active() {
-            return !IDLE.equals(state);
+            return !Activity.IDLE.equals(state);
         }
 
         Hashtable<String, Object> settings() {

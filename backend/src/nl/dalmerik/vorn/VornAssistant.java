@@ -8,6 +8,10 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.dialect.AssistantRules;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * What the create assistants ask of the connected database: its column types, what its indexes and
@@ -214,7 +218,7 @@ public class VornAssistant {
         throws SQLException {
         List<String> names = new ArrayList<>();
         SchemaElements elements =
-            session.dialect.schemaElements(connection, schema, session.metaData.reservedWordSet());
+            session.dialect.catalog().schemaElements(connection, schema, session.metaData.reservedWordSet());
         names.addAll(elements.names("TABLE"));
         return names;
     }
@@ -228,7 +232,7 @@ public class VornAssistant {
                 throw new BackendException("Not connected to a database.");
             String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
             List<String> found = session.run(
-                connection -> session.dialect.schemaObjects(connection, owner, session.metaData.reservedWordSet())
+                connection -> session.dialect.catalog().schemaObjects(connection, owner, session.metaData.reservedWordSet())
                                   .get(table));
             if (found != null)
                 columns.addAll(found);

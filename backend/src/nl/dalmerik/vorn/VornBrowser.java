@@ -11,6 +11,16 @@ import java.util.Objects;
 import java.util.Set;
 import java.util.Vector;
 import java.util.concurrent.ConcurrentHashMap;
+import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.browse.ObjectDescription;
+import nl.dalmerik.vorn.browse.QuickFilterColumns;
+import nl.dalmerik.vorn.browse.TableColumns;
+import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
+import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * The browser side of a connection: its schemas, the selected one, the elements of each schema, and what
@@ -114,7 +124,7 @@ public class VornBrowser {
             return true;
         return whenFree(connection -> {
             SchemaElements read =
-                session.dialect.schemaElements(connection, name, session.metaData.reservedWordSet());
+                session.dialect.catalog().schemaElements(connection, name, session.metaData.reservedWordSet());
             session.metaData.storeElements(name, read);
             return read;
         }) != null;
@@ -388,7 +398,7 @@ public class VornBrowser {
             return cached;
         return session.run(connection -> {
             SchemaElements read =
-                session.dialect.schemaElements(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalog().schemaElements(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeElements(schema, read);
             return read;
         });
@@ -401,7 +411,7 @@ public class VornBrowser {
             return cached;
         return whenFree(connection -> {
             Map<String, List<String>> read =
-                session.dialect.schemaObjects(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalog().schemaObjects(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeSchema(schema, read);
             return read;
         });
@@ -413,7 +423,7 @@ public class VornBrowser {
             return cached;
         return whenFree(connection -> {
             List<ForeignKeyColumn> read =
-                session.dialect.foreignKeys(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalog().foreignKeys(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeForeignKeys(schema, read);
             return read;
         });

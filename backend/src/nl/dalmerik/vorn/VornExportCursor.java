@@ -15,8 +15,18 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
-
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.rows.ExactValues;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.transfer.SqlExportLiterals;
+import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.CharacterWrapper;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * Streams the rows of one query for an export, a batch at a time, never holding more than one batch. The

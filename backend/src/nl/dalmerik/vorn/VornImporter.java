@@ -8,6 +8,13 @@ import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.ImportTargetColumn;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.transfer.ImportSequences;
+import nl.dalmerik.vorn.transfer.ImportValues;
+import nl.dalmerik.vorn.transfer.PackedImportRows;
 
 /**
  * Writes imported rows into one table of the root's connection. A run is prepareImport, then addRow for

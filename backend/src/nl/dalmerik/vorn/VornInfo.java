@@ -5,6 +5,11 @@ import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Locale;
 import java.util.Vector;
+import nl.dalmerik.vorn.catalog.ElementNames;
+import nl.dalmerik.vorn.dialect.InfoQueries;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.SessionQueries;
 
 /**
  * What the info column shows about one database object. Made at once without database work: the

@@ -6,6 +6,9 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
 import java.util.Vector;
+import nl.dalmerik.vorn.dialect.StoredCode;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * The stored function, procedure or package the browser loaded: its source as stored and as edited, the

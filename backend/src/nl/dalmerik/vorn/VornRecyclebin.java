@@ -6,6 +6,10 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.RecyclebinStatements;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.Session;
 
 /**
  * The recycle bin of the connected user's dropped objects (Oracle's; other databases have none). The
@@ -32,7 +36,7 @@ public class VornRecyclebin {
                      ResultSet rows = statement.executeQuery(RecyclebinStatements.LIST)) {
                     items = RecyclebinStatements.items(RecyclebinStatements.readRows(rows));
                 } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+                    session.showActivity(Activity.IDLE, null);
                 }
                 return null;
             });
@@ -82,7 +86,7 @@ public class VornRecyclebin {
                         statement.execute(sql);
                     }
                 } finally {
-                    session.showActivity(VornActivityController.IDLE, null);
+                    session.showActivity(Activity.IDLE, null);
                 }
                 return null;
             });

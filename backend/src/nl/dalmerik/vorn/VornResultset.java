@@ -7,8 +7,17 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
 
+import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.OpenResult;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.sql.StatementText;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * The rows of one statement's result, as the native side sees them: it preloads portions, which
@@ -16,7 +25,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * ResultRows): from then on it keeps them, and nothing here holds them any more. A table's rows with a
  * primary key are edited through here too (see RowEditor).
  */
-public class VornResultset {
+public class VornResultset implements OpenResult {
     private final VornRoot root;
     private final Session session;
     private final String selectStatement;
@@ -140,7 +149,8 @@ public class VornResultset {
     }
 
     /** Reads every remaining row up to the row limit, so the result survives the end of its transaction. */
-    void finish() throws SQLException {
+    @Override
+    public void finish() throws SQLException {
         reader.finish();
     }
 
@@ -148,7 +158,8 @@ public class VornResultset {
      * Closes the cursor (under the session lock). A transaction held only for the cursor ends with it:
      * committed after a complete read, so statements with side effects keep them, rolled back after a failure.
      */
-    void close(boolean complete) {
+    @Override
+    public void close(boolean complete) {
         reader.close(complete);
     }
 

@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /** The columns of a result: "name" (unique in the result), "label", "typeName", "type", "precision", "scale". */
 public class VornResultsetMetaData {

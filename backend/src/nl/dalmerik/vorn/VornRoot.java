@@ -3,8 +3,17 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Vector;
-
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.ExecutionPlans;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.ConnectAttempt;
+import nl.dalmerik.vorn.session.RootSettings;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.VornConnectionMetaData;
 
 /**
  * The backend of one document (or one connection test): its connection, the SQL connection that runs
@@ -130,7 +139,7 @@ public class VornRoot {
                 activity.setConnectionInfo(activityUid, null);
                 throw e;
             } finally {
-                activity.update(activityUid, VornActivityController.IDLE, null, null);
+                activity.update(activityUid, Activity.IDLE, null, null);
             }
         });
     }
@@ -142,13 +151,20 @@ public class VornRoot {
         }
     }
 
+    /** Where a session of this root shows its work: the root's entry with the activity controller. */
+    private Activity shownActivity() {
+        int uid = activityUid;
+        return uid == 0 ? Activity.NONE
+                        : (state, text) -> VornActivityController.getInstance().update(uid, state, text, null);
+    }
+
     /** Makes the new session the root's, unless the attempt was given up meanwhile. */
     private void publish(ConnectAttempt attempt, Session opened) throws BackendException {
         boolean keep;
         synchronized (stateLock) {
             keep = connectAttempt == attempt && !deinitialized;
             if (keep) {
-                opened.activityUid = activityUid;
+                opened.activity = shownActivity();
                 session = opened;
                 browser = new VornBrowser(this, opened);
                 needsRefreshAfterCommit = false;
@@ -190,7 +206,7 @@ public class VornRoot {
             if (shown != null)
                 shown.releaseForEndedSession();
             activity.setConnectionInfo(activityUid, null);
-            activity.update(activityUid, VornActivityController.IDLE, null, null);
+            activity.update(activityUid, Activity.IDLE, null, null);
         }
     }
 
@@ -487,9 +503,9 @@ public class VornRoot {
                 current.showActivity("CONNECTION_META_DATA_TABLES", name);
                 try {
                     current.metaData.storeSchema(
-                        name, current.dialect.schemaObjects(connection, name, current.metaData.reservedWordSet()));
+                        name, current.dialect.catalog().schemaObjects(connection, name, current.metaData.reservedWordSet()));
                 } finally {
-                    current.showActivity(VornActivityController.IDLE, null);
+                    current.showActivity(Activity.IDLE, null);
                 }
                 return null;
             });
@@ -517,7 +533,7 @@ public class VornRoot {
         try {
             return recyclebin.backgroundIsFilled(current);
         } finally {
-            activities.update(activityUid, VornActivityController.IDLE, null, null);
+            activities.update(activityUid, Activity.IDLE, null, null);
         }
     }
 

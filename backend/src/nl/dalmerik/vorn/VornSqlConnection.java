@@ -9,6 +9,11 @@ import java.sql.Types;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.ChosenSchema;
+import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.TransactionControl;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /** Runs the user's statements on the root's connection. */
 public class VornSqlConnection {

@@ -7,7 +7,7 @@ import java.lang.reflect.InvocationTargetException;
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.function.BooleanSupplier;
-import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.errors.Errors;
 
 /**
  * A script's COPY ... FROM STDIN with the data lines that follow it, sent as psql sends them: the statement,

@@ -1,7 +1,6 @@
 package nl.dalmerik.vorn.dialect;
 
-import nl.dalmerik.vorn.CsvCopyRequest;
-import nl.dalmerik.vorn.ValueKind;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * PostgreSQL's COPY ... TO STDOUT in CSV, written so that every record is byte for byte the one the CSV

@@ -6,10 +6,8 @@ import java.lang.reflect.Method;
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.List;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.ImportTargetColumn;
-import nl.dalmerik.vorn.ImportWriter;
-import nl.dalmerik.vorn.RowTextStream;
+import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.values.RowTextStream;
 
 /**
  * PostgreSQL's bulk path: COPY ... FROM STDIN in CSV through the driver's CopyManager. The driver is

@@ -4,8 +4,7 @@ import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.sql.Connection;
 import java.sql.SQLException;
-import nl.dalmerik.vorn.CopyOutRows;
-import nl.dalmerik.vorn.Errors;
+import nl.dalmerik.vorn.errors.Errors;
 
 /**
  * The rows of a COPY ... TO STDOUT through the driver's CopyManager, one CopyData message (one row) at a

@@ -1,6 +1,5 @@
 package nl.dalmerik.vorn.dialect;
 
-import nl.dalmerik.vorn.Dialect;
 
 /** The dialect of each database type, by the names the native side passes. */
 public final class Dialects {

@@ -8,11 +8,8 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.List;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.ImportTargetColumn;
-import nl.dalmerik.vorn.ImportValues;
-import nl.dalmerik.vorn.ImportWriter;
-import nl.dalmerik.vorn.RowTextStream;
+import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.values.RowTextStream;
 
 /**
  * MariaDB's and MySQL's bulk path: LOAD DATA LOCAL INFILE fed from a stream the driver sends instead of a
@@ -30,7 +27,7 @@ final class LoadDataImportWriter implements ImportWriter {
         for (int i = 0; i < columns.size(); i++) {
             ImportTargetColumn column = columns.get(i);
             names.append(names.length() > 0 ? ", " : "");
-            if (!ImportValues.isBinary(column.sqlType)) {
+            if (!ImportTargetColumn.isBinary(column.sqlType)) {
                 names.append(column.quoted);
                 continue;
             }

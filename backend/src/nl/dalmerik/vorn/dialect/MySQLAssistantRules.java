@@ -3,8 +3,6 @@ package nl.dalmerik.vorn.dialect;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.Dialect;
 
 /** MySQL's and MariaDB's DDL: index names per table, table options after the column list. */
 final class MySQLAssistantRules extends AssistantRules {
@@ -13,45 +11,45 @@ final class MySQLAssistantRules extends AssistantRules {
     }
 
     @Override
-    protected List<String> types() {
+    public List<String> types() {
         return List.of("VARCHAR", "CHAR", "TEXT", "MEDIUMTEXT", "LONGTEXT", "TINYINT", "SMALLINT", "INT", "BIGINT",
                        "DECIMAL", "FLOAT", "DOUBLE", "BIT", "DATE", "DATETIME", "TIMESTAMP", "TIME", "BINARY",
                        "VARBINARY", "BLOB", "LONGBLOB");
     }
 
     @Override
-    protected String defaultColumnType() {
+    public String defaultColumnType() {
         return "VARCHAR";
     }
 
     @Override
-    protected Set<String> sizedTypes() {
+    public Set<String> sizedTypes() {
         return Set.of("VARCHAR", "CHAR", "TINYINT", "SMALLINT", "INT", "BIGINT", "DECIMAL", "FLOAT", "DOUBLE", "BIT",
                       "DATETIME", "TIMESTAMP", "TIME", "BINARY", "VARBINARY");
     }
 
     @Override
-    protected Set<String> precisionTypes() {
+    public Set<String> precisionTypes() {
         return Set.of("DECIMAL", "FLOAT", "DOUBLE");
     }
 
     @Override
-    protected Set<String> sizeRequiredTypes() {
+    public Set<String> sizeRequiredTypes() {
         return Set.of("VARCHAR", "VARBINARY");
     }
 
     @Override
-    protected String autoNumberClause() {
+    public String autoNumberClause() {
         return "auto_increment";
     }
 
     @Override
-    protected String identifierQuoteString() {
+    public String identifierQuoteString() {
         return "`";
     }
 
     @Override
-    protected Map<String, Option> tableOptions() {
+    public Map<String, Option> tableOptions() {
         return options("Engine", new Option("ENGINE=%s", "Default", "InnoDB", "MyISAM", "MEMORY", "ARCHIVE"),
                        "Character set", new Option("DEFAULT CHARSET=%s", "Default", "utf8mb4", "latin1", "ascii"),
                        "Row format",
@@ -59,12 +57,12 @@ final class MySQLAssistantRules extends AssistantRules {
     }
 
     @Override
-    protected Map<String, Option> indexOptions() {
+    public Map<String, Option> indexOptions() {
         return options("Index type", new Option("USING %s", "Default", "BTREE", "HASH"));
     }
 
     @Override
-    protected String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
         return "ALTER TABLE " + qualifiedTable + " COMMENT = " + dialect.quoteLiteral(comment);
     }
 }

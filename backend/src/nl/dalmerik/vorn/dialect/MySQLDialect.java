@@ -15,22 +15,15 @@ import java.util.Map;
 import java.util.Properties;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.ConnectionSockets;
-import nl.dalmerik.vorn.ConnectionTarget;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.ExecutionPlans;
-import nl.dalmerik.vorn.ImportTargetColumn;
-import nl.dalmerik.vorn.ImportWriter;
-import nl.dalmerik.vorn.InfoQueries;
-import nl.dalmerik.vorn.ResultColumn;
-import nl.dalmerik.vorn.StoredCode;
-import nl.dalmerik.vorn.TransactionWork;
-import nl.dalmerik.vorn.ValueKind;
-import nl.dalmerik.vorn.ValueReader;
-import nl.dalmerik.vorn.WriteCount;
+import nl.dalmerik.vorn.connection.ConnectionSockets;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.connection.TransactionWork;
+import nl.dalmerik.vorn.connection.WriteCount;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
@@ -38,7 +31,7 @@ final class MySQLDialect extends Dialect {
         Pattern.compile("(-?)(\\d{1,3}):([0-5]\\d)(?::([0-5]\\d)(?:\\.(\\d{1,6}))?)?");
 
     @Override
-    protected String typeName() {
+    public String typeName() {
         return "MySQL";
     }
 
@@ -52,7 +45,7 @@ final class MySQLDialect extends Dialect {
      * value in a daylight saving gap; the bytes the server sent are the value as it is stored.
      */
     @Override
-    protected Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readValue(rows, index, column, format);
@@ -60,7 +53,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    public Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readRawValue(rows, index, column, format);
@@ -74,7 +67,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected String url(ConnectionTarget target) throws BackendException {
+    public String url(ConnectionTarget target) throws BackendException {
         // The database is chosen after connecting, so no name needs escaping inside the URL.
         return "jdbc:mariadb://" + target.urlHost(true) + ":" + target.portOr(3306) + "/";
     }
@@ -103,12 +96,12 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean limitsSilence() {
+    public boolean limitsSilence() {
         return true;
     }
 
     @Override
-    protected void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {
+    public void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {
         // The driver's handshake asks for IGNORE_SPACE, which makes names such as COUNT reserved words. A
         // script runs, and stores its routines, in the server's default mode, as the mariadb client runs it.
         try (Statement statement = connection.createStatement()) {
@@ -124,23 +117,23 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean readsMomentText() {
+    public boolean readsMomentText() {
         return true;
     }
 
     @Override
-    protected boolean cancelBeforeClosingCursor() {
+    public boolean cancelBeforeClosingCursor() {
         return true;
     }
 
     @Override
-    protected boolean dedicatedTransactionSupport() {
+    public boolean dedicatedTransactionSupport() {
         // Whether a table takes part in transactions depends on its storage engine.
         return false;
     }
 
     @Override
-    protected boolean dataDefinitionCommits() {
+    public boolean dataDefinitionCommits() {
         return true;
     }
 
@@ -150,7 +143,7 @@ final class MySQLDialect extends Dialect {
      * time-out). The connection is given up instead.
      */
     @Override
-    protected boolean connectionAnswersAfterUnexpectedFailure() {
+    public boolean connectionAnswersAfterUnexpectedFailure() {
         return false;
     }
 
@@ -173,7 +166,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean questionReadsOpenResult() {
+    public boolean questionReadsOpenResult() {
         return true;
     }
 
@@ -184,7 +177,7 @@ final class MySQLDialect extends Dialect {
      * asked.
      */
     @Override
-    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
+    public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         try (Statement statement = connection.createStatement();
              ResultSet row = statement.executeQuery(
                  "SELECT @@in_transaction, (SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM "
@@ -209,7 +202,7 @@ final class MySQLDialect extends Dialect {
 
     /** Outside a transaction the question notes where the counts of the next one start. */
     @Override
-    protected void transactionEnded(WriteCount writes, Connection connection) {
+    public void transactionEnded(WriteCount writes, Connection connection) {
         transactionWork(writes, connection, true);
     }
 
@@ -219,17 +212,17 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected AssistantRules assistantRules() {
+    public AssistantRules assistantRules() {
         return new MySQLAssistantRules(this);
     }
 
     @Override
-    protected StoredCode storedCode() {
+    public StoredCode storedCode() {
         return new MySQLStoredCode();
     }
 
     @Override
-    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
+    public String objectDefinition(InfoQueries.Target target) throws SQLException {
         return MySQLObjectDescription.read(this, target);
     }
 
@@ -239,7 +232,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+    public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
                                             List<ImportTargetColumn> columns) {
         return LoadDataImportWriter.available(connection)
             ? new LoadDataImportWriter(connection, qualifiedTable, columns)
@@ -247,24 +240,24 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected String defaultRowValues() {
+    public String defaultRowValues() {
         return "() VALUES ()";
     }
 
     /** InnoDB's default isolation, REPEATABLE READ. */
     @Override
-    protected boolean transactionsReadSnapshot() {
+    public boolean transactionsReadSnapshot() {
         return true;
     }
 
     @Override
-    protected boolean findsRowsByText() {
+    public boolean findsRowsByText() {
         return true;
     }
 
     /** MySQL compares a number with a text as doubles: an exact number is bound as one. */
     @Override
-    protected void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
+    public void bindFoundText(PreparedStatement statement, int index, ResultColumn column, String text)
         throws SQLException {
         switch (column.kind) {
         case PLAIN_NUMBER:
@@ -281,25 +274,25 @@ final class MySQLDialect extends Dialect {
 
     /** MySQL writes a single-precision value shortened and compares it as a double: it is not found. */
     @Override
-    protected boolean findsSingleFloats() {
+    public boolean findsSingleFloats() {
         return false;
     }
 
     /** The driver adds a fraction of its own to a time's text: the database's bytes are its text. */
     @Override
-    protected String timeText(ResultSet rows, int index) throws SQLException {
+    public String timeText(ResultSet rows, int index) throws SQLException {
         return serverText(rows, index);
     }
 
     /** A time is bound as its text: MySQL's TIME is a duration, which no java.time value holds. */
     @Override
-    protected void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
+    public void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
         statement.setString(index, time);
     }
 
     /** A duration within TIME's range, -838:59:59 to 838:59:59, as [-]H:MM[:SS[.ffffff]]. */
     @Override
-    protected String typedTimeText(String text) {
+    public String typedTimeText(String text) {
         Matcher duration = DURATION.matcher(text);
         if (!duration.matches())
             return null;
@@ -316,7 +309,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean booleansAreNumbers() {
+    public boolean booleansAreNumbers() {
         return true;
     }
 
@@ -325,51 +318,51 @@ final class MySQLDialect extends Dialect {
      * utf8 that refuses every character outside the Basic Multilingual Plane.
      */
     @Override
-    protected String utf8ScriptStatement() {
+    public String utf8ScriptStatement() {
         return "SET NAMES utf8mb4;";
     }
 
     @Override
-    protected String literalWithEscapedReturns(String text) {
+    public String literalWithEscapedReturns(String text) {
         return textLiteral(text).replace("\r", "\\r");
     }
 
     @Override
-    protected String asText(String expression) {
+    public String asText(String expression) {
         return "CAST(" + expression + " AS CHAR)";
     }
 
     /** Character types, SETs and enumerations listing '' hold text; JSON, UUID and the like do not. */
     @Override
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         return MySQLDeclaredTypes.holdsEmptyText(typeName);
     }
 
     @Override
-    protected Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
+    public Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
         throws SQLException {
         return MySQLDeclaredTypes.of(connection, schema, table);
     }
 
     @Override
-    protected String defaultSchema(Connection connection) throws SQLException {
+    public String defaultSchema(Connection connection) throws SQLException {
         return connection.getCatalog();
     }
 
     @Override
-    protected boolean switchesSchema() {
+    public boolean switchesSchema() {
         return true;
     }
 
     /** USE, which no transaction takes part in. */
     @Override
-    protected boolean useSchema(Connection connection, String schema) throws SQLException {
+    public boolean useSchema(Connection connection, String schema) throws SQLException {
         connection.setCatalog(schema);
         return true;
     }
 
     @Override
-    protected List<String> schemas(Connection connection) throws SQLException {
+    public List<String> schemas(Connection connection) throws SQLException {
         List<String> names = new ArrayList<>();
         try (ResultSet rows = connection.getMetaData().getCatalogs()) {
             while (rows.next())
@@ -389,7 +382,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         try {
             String cipher = queryText(connection, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
                                                   + "WHERE VARIABLE_NAME = 'SSL_CIPHER'");
@@ -409,7 +402,7 @@ final class MySQLDialect extends Dialect {
 
     /** Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. */
     @Override
-    protected boolean literalBackslashEscapes(Connection connection) throws SQLException {
+    public boolean literalBackslashEscapes(Connection connection) throws SQLException {
         String mode = queryText(connection, "SELECT @@SESSION.sql_mode");
         return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");
     }
@@ -422,7 +415,7 @@ final class MySQLDialect extends Dialect {
 
     /** Index and constraint names are unique only within their table. */
     @Override
-    protected boolean namesPerTable(String type) {
+    public boolean namesPerTable(String type) {
         return type.equals("INDEX") || type.equals("CONSTRAINT");
     }
 
@@ -455,7 +448,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected String nextValueSql(String qualifiedSequence) {
+    public String nextValueSql(String qualifiedSequence) {
         return "SELECT NEXTVAL(" + qualifiedSequence + ")";
     }
 }

@@ -6,9 +6,6 @@ import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoNames;
-import nl.dalmerik.vorn.InfoQueries;
 
 /** MySQL and MariaDB: information_schema, and SHOW CREATE for the DDL. A schema is a database here. */
 final class MySQLInfoQueries extends InfoQueries {
@@ -17,17 +14,17 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected boolean partitionsOn(String type) {
+    public boolean partitionsOn(String type) {
         return type.equals("TABLE");
     }
 
     @Override
-    protected String schemaTerm(String connectionTerm) {
+    public String schemaTerm(String connectionTerm) {
         return "database"; // the browser's schemas are MySQL's databases
     }
 
     @Override
-    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    public void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE":
         case "VIEW":
@@ -148,7 +145,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    public Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsOf(rows(target.connection,
                                      "SELECT PARAMETER_NAME AS argument_name, DTD_IDENTIFIER AS data_type, "
                                          + "PARAMETER_MODE AS in_out, ORDINAL_POSITION AS position FROM "
@@ -158,7 +155,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
+    public Hashtable<String, Object> indexes(Target target) throws SQLException {
         Vector<String> names = new Vector<>();
         Hashtable<String, Vector<String>> columns = new Hashtable<>();
         Hashtable<String, String> unicity = new Hashtable<>();
@@ -221,7 +218,7 @@ final class MySQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<String> triggers(Target target) throws SQLException {
+    public Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ? AND "
                            + "EVENT_OBJECT_TABLE = ? ORDER BY ACTION_ORDER, TRIGGER_NAME",

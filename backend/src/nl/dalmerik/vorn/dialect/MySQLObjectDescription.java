@@ -5,9 +5,6 @@ import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoNames;
-import nl.dalmerik.vorn.InfoQueries;
 
 /**
  * MySQL and MariaDB constraints put together from information_schema: SHOW CREATE knows tables, views,

@@ -10,10 +10,8 @@ import java.sql.Types;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.regex.Pattern;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.Session;
-import nl.dalmerik.vorn.StoredCode;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 
 /** MySQL and MariaDB functions and procedures: the text SHOW CREATE gives, replaced as a whole. */
 final class MySQLStoredCode extends StoredCode {
@@ -21,7 +19,7 @@ final class MySQLStoredCode extends StoredCode {
     private static final Pattern PLAIN_CREATE = Pattern.compile("(?is)^\\s*CREATE\\s+(?!OR\\s+REPLACE\\b)");
 
     @Override
-    protected String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+    public String[] source(Connection connection, String schema, String type, String name) throws SQLException,
                                                                                           BackendException {
         String kind = kind(type);
         try (Statement statement = connection.createStatement();
@@ -34,7 +32,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
+    public List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
                                             String header, String body) throws SQLException, BackendException {
         String previousCatalog = connection.getCatalog();
         // The text names the routine without its database: it is created in the one it came from.
@@ -61,13 +59,13 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
+    public List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
         int line = firstNumber(LINE, error.getMessage());
         return List.of(warning(line > 0 ? line + ":0" : "0:0", Errors.message(error)));
     }
 
     @Override
-    protected boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
+    public boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
         return anyRow(connection,
                       "SELECT 1 FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? AND ROUTINE_NAME = ? "
                           + "AND ROUTINE_TYPE = ?",
@@ -75,7 +73,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
+    public List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException {
         return parametersOf(rows(connection,
                                  "SELECT ORDINAL_POSITION, PARAMETER_MODE, PARAMETER_NAME, DTD_IDENTIFIER "
@@ -85,7 +83,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
+    public String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         String[] results = new String[parameters.size()];
         boolean function = "FUNCTION".equalsIgnoreCase(type);
@@ -104,7 +102,7 @@ final class MySQLStoredCode extends StoredCode {
                 if (parameter.isOutput() && statement instanceof CallableStatement)
                     ((CallableStatement) statement).registerOutParameter(mark, Types.VARCHAR);
             }
-            session.startStatement(statement);
+            watch.startStatement(statement);
             try {
                 if (statement.execute() && function) {
                     try (ResultSet result = statement.getResultSet()) {
@@ -119,7 +117,7 @@ final class MySQLStoredCode extends StoredCode {
                         if (parameters.get(i).isOutput())
                             results[i] = ((CallableStatement) statement).getString(marksOf[i]);
             } finally {
-                session.endStatement();
+                watch.endStatement();
             }
         }
         return results;

@@ -6,22 +6,17 @@ import java.sql.Statement;
 import java.util.Hashtable;
 import java.util.Locale;
 import java.util.Properties;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.ConnectionSockets;
-import nl.dalmerik.vorn.ConnectionTarget;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.ExecutionPlans;
-import nl.dalmerik.vorn.InfoQueries;
-import nl.dalmerik.vorn.StoredCode;
-import nl.dalmerik.vorn.TransactionWork;
-import nl.dalmerik.vorn.WriteCount;
+import nl.dalmerik.vorn.connection.ConnectionSockets;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.connection.TransactionWork;
+import nl.dalmerik.vorn.connection.WriteCount;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 
 /** Oracle through an Oracle JDBC driver, when one is on the class path. */
 final class OracleDialect extends Dialect {
     @Override
-    protected String typeName() {
+    public String typeName() {
         return "Oracle";
     }
 
@@ -31,7 +26,7 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    protected String url(ConnectionTarget target) throws BackendException {
+    public String url(ConnectionTarget target) throws BackendException {
         return "jdbc:oracle:thin:@//" + target.urlHost(true) + ":" + target.portOr(1521) + "/"
             + serviceName(target.database);
     }
@@ -66,13 +61,13 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    protected boolean dataDefinitionCommits() {
+    public boolean dataDefinitionCommits() {
         return true;
     }
 
     /** Oracle's own message carries ORA-01013, which the native side recognises. */
     @Override
-    protected String cancelledMessage(SQLException error) {
+    public String cancelledMessage(SQLException error) {
         return Errors.message(error);
     }
 
@@ -99,7 +94,7 @@ final class OracleDialect extends Dialect {
 
     /** A transaction exists only once something wrote (or locked rows). */
     @Override
-    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
+    public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         try {
             String id = queryText(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;
@@ -114,17 +109,17 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    protected AssistantRules assistantRules() {
+    public AssistantRules assistantRules() {
         return new OracleAssistantRules(this);
     }
 
     @Override
-    protected StoredCode storedCode() {
+    public StoredCode storedCode() {
         return new OracleStoredCode();
     }
 
     @Override
-    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
+    public String objectDefinition(InfoQueries.Target target) throws SQLException {
         return OracleObjectDescription.read(this, target);
     }
 
@@ -139,39 +134,39 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    protected String carriageReturnFunction() {
+    public String carriageReturnFunction() {
         return "CHR(13)";
     }
 
     @Override
-    protected String booleanLiteral(boolean flag) {
+    public String booleanLiteral(boolean flag) {
         return flag ? "1" : "0";
     }
 
     /** Oracle reads an empty text as NULL: an empty binary value is an empty large object. */
     @Override
-    protected String binaryLiteral(String hex) {
+    public String binaryLiteral(String hex) {
         return hex.isEmpty() ? "EMPTY_BLOB()" : "hextoraw('" + hex + "')";
     }
 
     @Override
-    protected String asText(String expression) {
+    public String asText(String expression) {
         return "TO_CHAR(" + expression + ")";
     }
 
     @Override
-    protected String defaultSchema(Connection connection) throws SQLException {
+    public String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }
 
     @Override
-    protected boolean switchesSchema() {
+    public boolean switchesSchema() {
         return true;
     }
 
     /** A session setting, outside any transaction. */
     @Override
-    protected boolean useSchema(Connection connection, String schema) throws SQLException {
+    public boolean useSchema(Connection connection, String schema) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             statement.execute("ALTER SESSION SET CURRENT_SCHEMA = " + quoted(schema));
         }
@@ -185,13 +180,13 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         // Connections go to a service name; TNS aliases are not offered.
         info.put("connectedUsingTns", false);
     }
 
     @Override
-    protected boolean hasRecycleBin() {
+    public boolean hasRecycleBin() {
         return true;
     }
 
@@ -232,12 +227,12 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    protected String sequenceListSql() {
+    public String sequenceListSql() {
         return "SELECT sequence_name FROM all_sequences WHERE sequence_owner = ? ORDER BY 1";
     }
 
     @Override
-    protected String nextValueExpression(String qualifiedSequence) {
+    public String nextValueExpression(String qualifiedSequence) {
         return qualifiedSequence + ".nextval";
     }
 }

@@ -5,8 +5,6 @@ import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoQueries;
 
 /** Oracle: the ALL_ views of the data dictionary, and DBMS_METADATA for the DDL. */
 final class OracleInfoQueries extends InfoQueries {
@@ -15,17 +13,17 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected boolean triggersOnViews() {
+    public boolean triggersOnViews() {
         return true;
     }
 
     @Override
-    protected boolean partitionsOn(String type) {
+    public boolean partitionsOn(String type) {
         return type.equals("TABLE") || type.equals("INDEX");
     }
 
     @Override
-    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    public void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE": {
             Hashtable<String, Object> row = firstRow(
@@ -130,7 +128,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    public Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsOf(rows(target.connection,
                                      "SELECT argument_name, data_type, in_out, position FROM all_arguments WHERE "
                                          + "owner = ? AND object_name = ? AND package_name IS NULL AND "
@@ -139,7 +137,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
+    public Hashtable<String, Object> indexes(Target target) throws SQLException {
         Hashtable<String, Object> indexes = super.indexes(target);
         @SuppressWarnings("unchecked")
         Hashtable<String, Hashtable<String, Object>> partitioned =
@@ -180,7 +178,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<String> triggers(Target target) throws SQLException {
+    public Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT trigger_name FROM all_triggers WHERE table_owner = ? AND table_name = ? ORDER BY "
                            + "trigger_name",
@@ -205,7 +203,7 @@ final class OracleInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
+    public String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         Hashtable<String, Object> row = firstRow(
             connection,
             "SELECT o.owner, o.object_type, o.object_name FROM all_synonyms s JOIN all_objects o ON o.owner = "

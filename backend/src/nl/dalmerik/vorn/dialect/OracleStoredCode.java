@@ -8,9 +8,7 @@ import java.sql.Types;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.Session;
-import nl.dalmerik.vorn.StoredCode;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * Oracle functions, procedures and packages: the text of ALL_SOURCE, replaced with CREATE OR REPLACE. A
@@ -18,7 +16,7 @@ import nl.dalmerik.vorn.StoredCode;
  */
 final class OracleStoredCode extends StoredCode {
     @Override
-    protected String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+    public String[] source(Connection connection, String schema, String type, String name) throws SQLException,
                                                                                           BackendException {
         String header = text(connection, schema, type.toUpperCase(), name);
         if (header.isEmpty())
@@ -38,7 +36,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    protected List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
+    public List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
                                             String header, String body) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             statement.execute(header);
@@ -55,13 +53,13 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    protected boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
+    public boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
         return anyRow(connection, "SELECT 1 FROM ALL_OBJECTS WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?",
                       schema, name, type.toUpperCase());
     }
 
     @Override
-    protected List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
+    public List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException {
         boolean inPackage = member != null && "PACKAGE".equalsIgnoreCase(type);
         String sql = "SELECT POSITION, IN_OUT, ARGUMENT_NAME, DATA_TYPE FROM ALL_ARGUMENTS WHERE OWNER = ? "
@@ -72,7 +70,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
+    public String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         boolean function = parameters.stream().anyMatch(p -> p.direction == Parameter.Direction.RETURN);
         String routine = quoted(schema, '"') + "." + quoted(name, '"')
@@ -90,21 +88,21 @@ final class OracleStoredCode extends StoredCode {
                 if (parameter.isOutput() || parameter.direction == Parameter.Direction.RETURN)
                     statement.registerOutParameter(mark, Types.VARCHAR);
             }
-            session.startStatement(statement);
+            watch.startStatement(statement);
             try {
                 statement.execute();
                 for (int i = 0; i < parameters.size(); i++)
                     if (parameters.get(i).isOutput() || parameters.get(i).direction == Parameter.Direction.RETURN)
                         results[i] = statement.getString(marksOf[i]);
             } finally {
-                session.endStatement();
+                watch.endStatement();
             }
         }
         return results;
     }
 
     @Override
-    protected List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
+    public List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
         List<String> members = new ArrayList<>();
         for (String[] row : rows(connection,
                                  "SELECT PROCEDURE_NAME FROM ALL_PROCEDURES WHERE OWNER = ? AND OBJECT_NAME = ? "

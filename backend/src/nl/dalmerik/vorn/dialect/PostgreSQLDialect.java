@@ -14,28 +14,19 @@ import java.util.Locale;
 import java.util.Properties;
 import java.util.Set;
 import java.util.function.BooleanSupplier;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.ConnectionSockets;
-import nl.dalmerik.vorn.ConnectionTarget;
-import nl.dalmerik.vorn.CopyOutRows;
-import nl.dalmerik.vorn.CsvCopyRequest;
-import nl.dalmerik.vorn.DeclaredType;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.ExecutionPlans;
-import nl.dalmerik.vorn.ImportTargetColumn;
-import nl.dalmerik.vorn.ImportWriter;
-import nl.dalmerik.vorn.InfoQueries;
-import nl.dalmerik.vorn.StoredCode;
-import nl.dalmerik.vorn.TransactionWork;
-import nl.dalmerik.vorn.ValueKind;
-import nl.dalmerik.vorn.WriteCount;
+import nl.dalmerik.vorn.connection.ConnectionSockets;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.connection.TransactionWork;
+import nl.dalmerik.vorn.connection.WriteCount;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.values.DeclaredType;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
     @Override
-    protected String typeName() {
+    public String typeName() {
         return "PostgreSQL";
     }
 
@@ -45,7 +36,7 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected String url(ConnectionTarget target) throws BackendException {
+    public String url(ConnectionTarget target) throws BackendException {
         // The driver URL-decodes the database name.
         String database = URLEncoder.encode(target.database, StandardCharsets.UTF_8).replace("+", "%20");
         return "jdbc:postgresql://" + target.urlHost(true) + ":" + target.portOr(5432) + "/" + database;
@@ -53,7 +44,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** pgjdbc sends a statement's cancel only once; the connection's cancel goes out every time. */
     @Override
-    protected void cancelAgain(Connection connection, Statement statement) throws SQLException {
+    public void cancelAgain(Connection connection, Statement statement) throws SQLException {
         try {
             Class<?> pgConnection =
                 Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
@@ -72,7 +63,7 @@ final class PostgreSQLDialect extends Dialect {
      * and the driver keeps what it reported, so nothing is asked.
      */
     @Override
-    protected boolean literalBackslashEscapes(Connection connection) throws SQLException {
+    public boolean literalBackslashEscapes(Connection connection) throws SQLException {
         try {
             Class<?> pgConnection =
                 Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
@@ -88,7 +79,7 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
+    public long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
         throws SQLException {
         return ClientCopy.copyIn(connection, sql, data, stopped);
     }
@@ -117,7 +108,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** The type's own name (see PostgreSQLTypeNames); the driver's where that cannot be read. */
     @Override
-    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+    public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
         String name = PostgreSQLTypeNames.of(metaData, index);
         if (name == null)
             return super.declaredType(metaData, index);
@@ -126,7 +117,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** pgjdbc reports timestamptz as a plain TIMESTAMP: it is an instant, shown in the VM's time zone. */
     @Override
-    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    public ValueKind kindOf(int jdbcType, String typeName, int precision) {
         if (typeName.equalsIgnoreCase("timestamptz"))
             return ValueKind.ZONED_TIMESTAMP;
         return super.kindOf(jdbcType, typeName, precision);
@@ -138,28 +129,28 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean readsMomentText() {
+    public boolean readsMomentText() {
         return true;
     }
 
     @Override
-    protected boolean limitsSilence() {
+    public boolean limitsSilence() {
         return true;
     }
 
     @Override
-    protected boolean cursorNeedsTransaction() {
+    public boolean cursorNeedsTransaction() {
         return true;
     }
 
     /** psql takes its client encoding from the locale it runs in. */
     @Override
-    protected String utf8ScriptStatement() {
+    public String utf8ScriptStatement() {
         return "SET client_encoding = 'UTF8';";
     }
 
     @Override
-    protected boolean failedStatementAbortsTransaction() {
+    public boolean failedStatementAbortsTransaction() {
         return true;
     }
 
@@ -171,7 +162,7 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean writeRefusedAsReadOnly(SQLException error) {
+    public boolean writeRefusedAsReadOnly(SQLException error) {
         return "25006".equals(error.getSQLState());
     }
 
@@ -182,7 +173,7 @@ final class PostgreSQLDialect extends Dialect {
      * no plain statement takes (LOCK TABLE) holds it for the user until it ends.
      */
     @Override
-    protected TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
+    public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         String state = transactionState(connection);
         if ("IDLE".equals(state))
             return TransactionWork.NONE;
@@ -210,20 +201,20 @@ final class PostgreSQLDialect extends Dialect {
                                                                "RELEASE", "LOCK", "LISTEN", "UNLISTEN", "NOTIFY");
 
     @Override
-    protected boolean statementTakesSnapshot(String type, String sql) {
+    public boolean statementTakesSnapshot(String type, String sql) {
         return !WITHOUT_SNAPSHOT.contains(type);
     }
 
     private static final String ABORTED_STATE = "25P02";
 
     @Override
-    protected boolean transactionOpen(Connection connection) {
+    public boolean transactionOpen(Connection connection) {
         return !"IDLE".equals(transactionState(connection));
     }
 
     /** The statistics of the transaction so far: pending, uncommitted row changes of the user's tables. */
     @Override
-    protected long uncommittedRowChanges(Connection connection) {
+    public long uncommittedRowChanges(Connection connection) {
         try {
             String count = queryText(connection, "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
                                                  + "FROM pg_stat_xact_user_tables");
@@ -240,12 +231,12 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected AssistantRules assistantRules() {
+    public AssistantRules assistantRules() {
         return new PostgreSQLAssistantRules(this);
     }
 
     @Override
-    protected StoredCode storedCode() {
+    public StoredCode storedCode() {
         return new PostgreSQLStoredCode();
     }
 
@@ -255,41 +246,41 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected String csvCopyStatement(CsvCopyRequest request) {
+    public String csvCopyStatement(CsvCopyRequest request) {
         return CopyExportStatement.of(request);
     }
 
     @Override
-    protected CopyOutRows copyOut(Connection connection, String statement) throws SQLException {
+    public CopyOutRows copyOut(Connection connection, String statement) throws SQLException {
         return CopyOutReader.start(connection, statement);
     }
 
     @Override
-    protected ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+    public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
                                             List<ImportTargetColumn> columns) throws SQLException {
         return CopyImportWriter.available(connection) ? new CopyImportWriter(connection, qualifiedTable, columns)
                                                       : null;
     }
 
     @Override
-    protected boolean returnsInsertedKeys() {
+    public boolean returnsInsertedKeys() {
         return true;
     }
 
     /** The server reads a typed time itself, as a literal: fractions, 24:00:00 and a zone's offset too. */
     @Override
-    protected void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
+    public void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
         statement.setString(index, time);
     }
 
     @Override
-    protected String typedTimeText(String text) {
+    public String typedTimeText(String text) {
         return text;
     }
 
     /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */
     @Override
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         switch (typeName.toLowerCase(Locale.ROOT)) {
         case "text":
         case "varchar":
@@ -305,38 +296,38 @@ final class PostgreSQLDialect extends Dialect {
 
     /** Parameters are strings of unspecified type, which the server reads as it would a literal. */
     @Override
-    protected boolean findsRowsByText() {
+    public boolean findsRowsByText() {
         return true;
     }
 
     /** An escape string, in which a backslash escapes. */
     @Override
-    protected String literalWithEscapedReturns(String text) {
+    public String literalWithEscapedReturns(String text) {
         return "E" + textLiteral(text.replace("\\", "\\\\")).replace("\r", "\\r");
     }
 
     @Override
-    protected String binaryLiteral(String hex) {
+    public String binaryLiteral(String hex) {
         return "decode('" + hex + "', 'hex')";
     }
 
     @Override
-    protected String asText(String expression) {
+    public String asText(String expression) {
         return "CAST(" + expression + " AS TEXT)";
     }
 
     @Override
-    protected boolean textRefusesNul() {
+    public boolean textRefusesNul() {
         return true;
     }
 
     @Override
-    protected String defaultSchema(Connection connection) throws SQLException {
+    public String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT current_schema()");
     }
 
     @Override
-    protected boolean switchesSchema() {
+    public boolean switchesSchema() {
         return true;
     }
 
@@ -346,7 +337,7 @@ final class PostgreSQLDialect extends Dialect {
      * then follows the session back), and a failed one refuses it until it has ended.
      */
     @Override
-    protected boolean useSchema(Connection connection, String schema) throws SQLException {
+    public boolean useSchema(Connection connection, String schema) throws SQLException {
         String state = transactionState(connection);
         if ("FAILED".equals(state))
             return false;
@@ -375,14 +366,14 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected List<String> schemas(Connection connection) throws SQLException {
+    public List<String> schemas(Connection connection) throws SQLException {
         List<String> names = super.schemas(connection);
         names.removeIf(name -> name.startsWith("pg_toast") || name.startsWith("pg_temp_"));
         return names;
     }
 
     @Override
-    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         try {
             String ssl = queryText(connection, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
             if (ssl != null)
@@ -400,7 +391,7 @@ final class PostgreSQLDialect extends Dialect {
 
     /** Constraint and trigger names are unique only within their table. */
     @Override
-    protected boolean namesPerTable(String type) {
+    public boolean namesPerTable(String type) {
         return type.equals("CONSTRAINT") || type.equals("TRIGGER");
     }
 
@@ -443,17 +434,17 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected String nextValueSql(String qualifiedSequence) {
+    public String nextValueSql(String qualifiedSequence) {
         return "SELECT nextval(" + quoteLiteral(qualifiedSequence) + "::regclass)";
     }
 
     @Override
-    protected String sequenceListSql() {
+    public String sequenceListSql() {
         return "SELECT sequence_name FROM information_schema.sequences WHERE sequence_schema = ? ORDER BY 1";
     }
 
     @Override
-    protected String nextValueExpression(String qualifiedSequence) {
+    public String nextValueExpression(String qualifiedSequence) {
         return "nextval(" + quoteLiteral(qualifiedSequence) + ")";
     }
 }

@@ -5,9 +5,6 @@ import java.util.Arrays;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoNames;
-import nl.dalmerik.vorn.InfoQueries;
 
 /** PostgreSQL: pg_catalog, with the server's own functions writing the DDL. */
 final class PostgreSQLInfoQueries extends InfoQueries {
@@ -20,17 +17,17 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected boolean triggersOnViews() {
+    public boolean triggersOnViews() {
         return true;
     }
 
     @Override
-    protected boolean partitionsOn(String type) {
+    public boolean partitionsOn(String type) {
         return type.equals("TABLE");
     }
 
     @Override
-    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    public void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE":
         case "VIEW":
@@ -176,7 +173,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    public Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsFromMetaData(target, target.type.equals("FUNCTION"));
     }
 
@@ -203,7 +200,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<String> triggers(Target target) throws SQLException {
+    public Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT tg.tgname FROM pg_trigger tg WHERE tg.tgrelid = " + RELATION
                            + " AND NOT tg.tgisinternal ORDER BY tg.tgname",

@@ -12,10 +12,8 @@ import java.util.Hashtable;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.Errors;
-import nl.dalmerik.vorn.Session;
-import nl.dalmerik.vorn.StoredCode;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 
 /** PostgreSQL functions and procedures: the text pg_get_functiondef gives, replaced as a whole. */
 final class PostgreSQLStoredCode extends StoredCode {
@@ -32,7 +30,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+    public String[] source(Connection connection, String schema, String type, String name) throws SQLException,
                                                                                           BackendException {
         List<String[]> rows =
             rows(connection, "SELECT pg_get_functiondef(p.oid) " + ROUTINE + "ORDER BY p.oid LIMIT 1", schema, name);
@@ -42,7 +40,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
+    public List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
                                             String header, String body) throws SQLException, BackendException {
         return guarded(connection, () -> {
             try (Statement statement = connection.createStatement()) {
@@ -53,7 +51,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
+    public List<Hashtable<String, Object>> warningsOf(SQLException error, String header) {
         String message = Errors.message(error);
         String position = "0:0";
         int at = firstNumber(POSITION, message);
@@ -80,12 +78,12 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
+    public boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
         return anyRow(connection, "SELECT 1 " + ROUTINE, schema, name);
     }
 
     @Override
-    protected List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
+    public List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException, BackendException {
         List<String[]> rows = rows(
             connection,
@@ -123,7 +121,7 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    protected String[] execute(Session session, Connection connection, String schema, String type, String name,
+    public String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException, BackendException {
         boolean procedure = "PROCEDURE".equalsIgnoreCase(type);
         StringBuilder arguments = new StringBuilder();
@@ -151,12 +149,12 @@ final class PostgreSQLStoredCode extends StoredCode {
                     else
                         statement.setString(++bound, values[i]);
                 }
-                session.startStatement(statement);
+                watch.startStatement(statement);
                 try {
                     if (statement.execute())
                         readResults(statement.getResultSet(), parameters, results);
                 } finally {
-                    session.endStatement();
+                    watch.endStatement();
                 }
             }
             return results;

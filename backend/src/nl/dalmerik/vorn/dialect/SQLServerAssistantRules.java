@@ -4,8 +4,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.Dialect;
 
 /** SQL Server's DDL: index names per table, identity columns, comments as extended properties. */
 final class SQLServerAssistantRules extends AssistantRules {
@@ -14,56 +12,56 @@ final class SQLServerAssistantRules extends AssistantRules {
     }
 
     @Override
-    protected List<String> types() {
+    public List<String> types() {
         return List.of("varchar", "nvarchar", "char", "nchar", "int", "bigint", "smallint", "tinyint", "bit",
                        "decimal", "numeric", "float", "real", "money", "date", "datetime", "datetime2", "time",
                        "uniqueidentifier", "binary", "varbinary");
     }
 
     @Override
-    protected String defaultColumnType() {
+    public String defaultColumnType() {
         return "varchar";
     }
 
     @Override
-    protected Set<String> sizedTypes() {
+    public Set<String> sizedTypes() {
         return Set.of("varchar", "nvarchar", "char", "nchar", "decimal", "numeric", "float", "datetime2", "time",
                       "binary", "varbinary");
     }
 
     @Override
-    protected Set<String> precisionTypes() {
+    public Set<String> precisionTypes() {
         return Set.of("decimal", "numeric");
     }
 
     /** Without a size these hold one character or byte, which would cut every longer value. */
     @Override
-    protected Set<String> sizeRequiredTypes() {
+    public Set<String> sizeRequiredTypes() {
         return Set.of("varchar", "nvarchar", "varbinary");
     }
 
     @Override
-    protected String autoNumberClause() {
+    public String autoNumberClause() {
         return "IDENTITY(1,1)";
     }
 
     @Override
-    protected String identifierQuoteString() {
+    public String identifierQuoteString() {
         return "\"";
     }
 
     @Override
-    protected Map<String, Option> tableOptions() {
+    public Map<String, Option> tableOptions() {
         return options("Compression", new Option("WITH (DATA_COMPRESSION = %s)", "Default", "NONE", "ROW", "PAGE"));
     }
 
     @Override
-    protected Map<String, Option> indexOptions() {
+    public Map<String, Option> indexOptions() {
         return options("Fill factor", new Option("WITH (FILLFACTOR = %s)", "Default", "100", "90", "80", "70", "50"));
     }
 
     @Override
-    protected String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
         List<String> parts = bracketedParts(qualifiedTable);
         String schema = parts.size() > 1 ? parts.get(parts.size() - 2) : defaultSchema;
         String table = parts.get(parts.size() - 1);

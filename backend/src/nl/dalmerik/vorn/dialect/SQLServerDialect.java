@@ -4,16 +4,13 @@ import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Properties;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.ConnectionTarget;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoQueries;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.errors.BackendException;
 
 /** Microsoft SQL Server through jTDS. */
 final class SQLServerDialect extends Dialect {
     @Override
-    protected String typeName() {
+    public String typeName() {
         return "SQL Server";
     }
 
@@ -23,7 +20,7 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    protected String url(ConnectionTarget target) throws BackendException {
+    public String url(ConnectionTarget target) throws BackendException {
         // The database goes in the properties: jTDS would read a ';' in its name as a property. Its address
         // parser knows no brackets, so no IPv6 address either.
         return "jdbc:jtds:sqlserver://" + target.urlHost(false) + ":" + target.portOr(1433);
@@ -44,7 +41,7 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    protected boolean maxRowsLimitsOnlyResults() {
+    public boolean maxRowsLimitsOnlyResults() {
         return false;
     }
 
@@ -54,54 +51,54 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    protected AssistantRules assistantRules() {
+    public AssistantRules assistantRules() {
         return new SQLServerAssistantRules(this);
     }
 
     @Override
-    protected String objectDefinition(InfoQueries.Target target) throws SQLException {
+    public String objectDefinition(InfoQueries.Target target) throws SQLException {
         return SQLServerObjectDescription.read(this, target);
     }
 
     /** Characters outside the database's code page are kept only in national literals. */
     @Override
-    protected String textLiteral(String text) {
+    public String textLiteral(String text) {
         return "N" + quoteLiteral(text);
     }
 
     @Override
-    protected String carriageReturnFunction() {
+    public String carriageReturnFunction() {
         return "NCHAR(13)";
     }
 
     @Override
-    protected String concatenationOperator() {
+    public String concatenationOperator() {
         return " + ";
     }
 
     @Override
-    protected String booleanLiteral(boolean flag) {
+    public String booleanLiteral(boolean flag) {
         return flag ? "1" : "0";
     }
 
     @Override
-    protected String binaryLiteral(String hex) {
+    public String binaryLiteral(String hex) {
         return "0x" + hex;
     }
 
     @Override
-    protected String asText(String expression) {
+    public String asText(String expression) {
         return "CAST(" + expression + " AS NVARCHAR(4000))";
     }
 
     /** A text the server reads as a date and time whatever its language setting. */
     @Override
-    protected String timestampLiteral(String text) {
+    public String timestampLiteral(String text) {
         return quoteLiteral(text.replace(' ', 'T'));
     }
 
     @Override
-    protected String defaultSchema(Connection connection) throws SQLException {
+    public String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SCHEMA_NAME()");
     }
 
@@ -112,7 +109,7 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    protected void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
+    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         // Vorn logs in with the server's own user names.
         info.put("connectedUsingWindowsAuthentication", false);
     }
@@ -124,7 +121,7 @@ final class SQLServerDialect extends Dialect {
 
     /** Index names are unique only within their table; constraints are objects of the schema. */
     @Override
-    protected boolean namesPerTable(String type) {
+    public boolean namesPerTable(String type) {
         return type.equals("INDEX");
     }
 
@@ -167,13 +164,13 @@ final class SQLServerDialect extends Dialect {
     }
 
     @Override
-    protected String sequenceListSql() {
+    public String sequenceListSql() {
         return "SELECT s.name FROM sys.sequences s JOIN sys.schemas c ON s.schema_id = c.schema_id "
             + "WHERE c.name = ? ORDER BY 1";
     }
 
     @Override
-    protected String nextValueExpression(String qualifiedSequence) {
+    public String nextValueExpression(String qualifiedSequence) {
         return "NEXT VALUE FOR " + qualifiedSequence;
     }
 }

@@ -5,9 +5,6 @@ import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoNames;
-import nl.dalmerik.vorn.InfoQueries;
 
 /** SQL Server: the sys catalog views; OBJECT_DEFINITION for the DDL of code objects. */
 final class SQLServerInfoQueries extends InfoQueries {
@@ -20,12 +17,12 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected boolean triggersOnViews() {
+    public boolean triggersOnViews() {
         return true;
     }
 
     @Override
-    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    public void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE": {
             put(info, "rows", text(firstRow(target.connection,
@@ -90,7 +87,7 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
+    public Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
         return routineColumnsFromMetaData(target, false); // jTDS lists functions as procedures
     }
 
@@ -123,7 +120,7 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<String> triggers(Target target) throws SQLException {
+    public Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT name FROM sys.triggers WHERE parent_id = " + OBJECT + " ORDER BY name", target.schema,
                        target.name);
@@ -157,7 +154,7 @@ final class SQLServerInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
+    public String[] synonymTarget(Connection connection, String schema, String name) throws SQLException {
         Hashtable<String, Object> row = firstRow(
             connection,
             "SELECT OBJECT_SCHEMA_NAME(OBJECT_ID(sy.base_object_name)) AS owner, o.type_desc AS kind, "

@@ -6,9 +6,6 @@ import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoNames;
-import nl.dalmerik.vorn.InfoQueries;
 
 /**
  * SQL Server definitions put together from the sys catalogue views: OBJECT_DEFINITION knows only code

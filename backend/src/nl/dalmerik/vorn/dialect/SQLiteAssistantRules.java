@@ -3,8 +3,6 @@ package nl.dalmerik.vorn.dialect;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.Dialect;
 
 /**
  * SQLite's DDL: type affinities without sizes, no table comments, no self-numbering clause outside an
@@ -16,52 +14,52 @@ final class SQLiteAssistantRules extends AssistantRules {
     }
 
     @Override
-    protected List<String> types() {
+    public List<String> types() {
         return List.of("INTEGER", "TEXT", "REAL", "NUMERIC", "BLOB");
     }
 
     @Override
-    protected String defaultColumnType() {
+    public String defaultColumnType() {
         return "TEXT";
     }
 
     @Override
-    protected Set<String> sizedTypes() {
+    public Set<String> sizedTypes() {
         return Set.of();
     }
 
     @Override
-    protected String autoNumberClause() {
+    public String autoNumberClause() {
         return null;
     }
 
     @Override
-    protected boolean indexesAreLocalOnTable() {
+    public boolean indexesAreLocalOnTable() {
         return false;
     }
 
     @Override
-    protected boolean indexQualifiesIndexNotTable() {
+    public boolean indexQualifiesIndexNotTable() {
         return true;
     }
 
     @Override
-    protected String identifierQuoteString() {
+    public String identifierQuoteString() {
         return "\"";
     }
 
     @Override
-    protected Map<String, Option> tableOptions() {
+    public Map<String, Option> tableOptions() {
         return options("Row identity", new Option("%s", "Default", "WITHOUT ROWID"));
     }
 
     @Override
-    protected String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
         return null;
     }
 
     @Override
-    protected String truncateSql(String qualifiedTable, boolean cascade) {
+    public String truncateSql(String qualifiedTable, boolean cascade) {
         return "DELETE FROM " + qualifiedTable;
     }
 }

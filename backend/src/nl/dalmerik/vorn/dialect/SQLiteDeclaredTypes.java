@@ -6,7 +6,7 @@ import java.lang.invoke.MethodType;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.util.Locale;
-import nl.dalmerik.vorn.DeclaredType;
+import nl.dalmerik.vorn.values.DeclaredType;
 
 /**
  * A SQLite result column's type name, precision and scale, taken from its declared type as the driver takes

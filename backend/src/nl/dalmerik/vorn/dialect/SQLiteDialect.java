@@ -15,18 +15,14 @@ import java.time.LocalDateTime;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Properties;
-import nl.dalmerik.vorn.AssistantRules;
-import nl.dalmerik.vorn.BackendException;
-import nl.dalmerik.vorn.BinaryWrapper;
-import nl.dalmerik.vorn.ConnectionTarget;
-import nl.dalmerik.vorn.DeclaredType;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.ExecutionPlans;
-import nl.dalmerik.vorn.InfoQueries;
-import nl.dalmerik.vorn.ResultColumn;
-import nl.dalmerik.vorn.ValueKind;
-import nl.dalmerik.vorn.ValueReader;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.DeclaredType;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /** Local SQLite database files through the xerial driver. */
 final class SQLiteDialect extends Dialect {
@@ -34,7 +30,7 @@ final class SQLiteDialect extends Dialect {
     private static final String OPEN_READ_WRITE = "2";
 
     @Override
-    protected String typeName() {
+    public String typeName() {
         return "SQLite";
     }
 
@@ -44,12 +40,12 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    protected boolean localDatabaseFile() {
+    public boolean localDatabaseFile() {
         return true;
     }
 
     @Override
-    protected String url(ConnectionTarget target) throws BackendException {
+    public String url(ConnectionTarget target) throws BackendException {
         // As a file URI, whose path the driver passes on whole: a plain name is cut at its first "?" and the
         // rest read as settings, so that a file named "x.db?enable_load_extension=true" opened "x.db" with
         // loadable extensions turned on.
@@ -65,17 +61,17 @@ final class SQLiteDialect extends Dialect {
 
     /** The driver prepares the first statement of a text and ignores its tail without a word. */
     @Override
-    protected String textLeftUnrun(String sql) {
+    public String textLeftUnrun(String sql) {
         return SQLiteStatementEnd.textAfterFirstStatement(sql);
     }
 
     @Override
-    protected String describeTarget(ConnectionTarget target) {
+    public String describeTarget(ConnectionTarget target) {
         return target.database;
     }
 
     @Override
-    protected Connection connect(ConnectionTarget target) throws SQLException, BackendException {
+    public Connection connect(ConnectionTarget target) throws SQLException, BackendException {
         Path file = databaseFile(target);
         if (!Files.exists(file))
             throw new BackendException("The database file '" + file + "' does not exist.");
@@ -100,12 +96,12 @@ final class SQLiteDialect extends Dialect {
 
     /** No stored routines and no data-changing WITH: a query never writes. */
     @Override
-    protected boolean queriesMayWrite() {
+    public boolean queriesMayWrite() {
         return false;
     }
 
     @Override
-    protected boolean statementsTellTransactionWork() {
+    public boolean statementsTellTransactionWork() {
         return true;
     }
 
@@ -115,7 +111,7 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    protected AssistantRules assistantRules() {
+    public AssistantRules assistantRules() {
         return new SQLiteAssistantRules(this);
     }
 
@@ -125,25 +121,25 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    protected boolean typesBelongToValues() {
+    public boolean typesBelongToValues() {
         return true;
     }
 
     /** A column declared BOOLEAN holds 1 and 0 for true and false, as SQLite writes TRUE and FALSE. */
     @Override
-    protected boolean holdsTruthValues(ValueKind kind, String typeName) {
+    public boolean holdsTruthValues(ValueKind kind, String typeName) {
         String word = typeWord(upper(typeName));
         return word.equals("BOOLEAN") || word.equals("BOOL");
     }
 
     /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
     @Override
-    protected boolean numbersAreWholeOrDouble() {
+    public boolean numbersAreWholeOrDouble() {
         return true;
     }
 
     @Override
-    protected boolean commitsWaitForDisk() {
+    public boolean commitsWaitForDisk() {
         return true;
     }
 
@@ -152,13 +148,13 @@ final class SQLiteDialect extends Dialect {
      * shares them. The parameters stay under 999, the least limit a SQLite library may have been built with.
      */
     @Override
-    protected int rowsPerImportInsert(int columns) {
+    public int rowsPerImportInsert(int columns) {
         return Math.max(1, Math.min(64, 999 / Math.max(1, columns)));
     }
 
     /** A column declared INTEGER PRIMARY KEY is the row id. */
     @Override
-    protected boolean soleKeyNumbersItself(String typeName) {
+    public boolean soleKeyNumbersItself(String typeName) {
         return typeName.equalsIgnoreCase("INTEGER");
     }
 
@@ -168,7 +164,7 @@ final class SQLiteDialect extends Dialect {
      * its own for the key instead, and its key is no row id.
      */
     @Override
-    protected String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
+    public String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
         List<String[]> key = new ArrayList<>();
         try (PreparedStatement statement = connection.prepareStatement(
                  "SELECT name, type FROM pragma_table_info(?1, ?2) WHERE pk > 0 AND NOT EXISTS "
@@ -184,29 +180,29 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    protected void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
+    public void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
                          Object held) throws SQLException {
         statement.setString(index, SQLiteMomentText.text(moment, column.kind, held));
     }
 
     @Override
-    protected Object momentParameter(LocalDateTime moment) {
+    public Object momentParameter(LocalDateTime moment) {
         return SQLiteMomentText.text(moment, ValueKind.TIMESTAMP, null);
     }
 
     /** Dates are text to SQLite: compared as the text they are. */
     @Override
-    protected String timestampLiteral(String text) {
+    public String timestampLiteral(String text) {
         return quoteLiteral(text);
     }
 
     @Override
-    protected String defaultSchema(Connection connection) {
+    public String defaultSchema(Connection connection) {
         return "main";
     }
 
     @Override
-    protected List<String> schemas(Connection connection) throws SQLException {
+    public List<String> schemas(Connection connection) throws SQLException {
         List<String> names = new ArrayList<>();
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("PRAGMA database_list")) {
@@ -223,7 +219,7 @@ final class SQLiteDialect extends Dialect {
 
     /** The driver's metadata reads the main database's keys only; the pragma reads the schema's own. */
     @Override
-    protected List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+    public List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
         List<String> names = new ArrayList<>();
         try (PreparedStatement statement =
                  connection.prepareStatement("SELECT name FROM pragma_table_info(?, ?) WHERE pk > 0 ORDER BY pk")) {
@@ -239,29 +235,29 @@ final class SQLiteDialect extends Dialect {
 
     /** The driver's native code says only this when the VM has no room for a value it reads. */
     @Override
-    protected boolean ranOutOfMemory(SQLException error) {
+    public boolean ranOutOfMemory(SQLException error) {
         return "Out of memory".equals(error.getMessage());
     }
 
     @Override
-    protected boolean ping(Connection connection) throws SQLException {
+    public boolean ping(Connection connection) throws SQLException {
         return !connection.isClosed();
     }
 
     @Override
-    protected void prepareConnection(Connection connection, ConnectionTarget target) {
+    public void prepareConnection(Connection connection, ConnectionTarget target) {
         SQLiteDeclaredTypes.prepare(connection.getClass().getClassLoader());
     }
 
     @Override
-    protected DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
+    public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
         DeclaredType type = SQLiteDeclaredTypes.read(metaData, index);
         return type != null ? type : super.declaredType(metaData, index);
     }
 
     /** The declared type's name alone tells the kind. */
     @Override
-    protected boolean kindNeedsJdbcType() {
+    public boolean kindNeedsJdbcType() {
         return false;
     }
 
@@ -273,7 +269,7 @@ final class SQLiteDialect extends Dialect {
      * (SQLiteMomentText); a column declared otherwise keeps its text as text.
      */
     @Override
-    protected ValueKind kindOf(int jdbcType, String typeName, int precision) {
+    public ValueKind kindOf(int jdbcType, String typeName, int precision) {
         String declared = upper(typeName);
         if (declared.isEmpty())
             return ValueKind.OTHER;
@@ -310,7 +306,7 @@ final class SQLiteDialect extends Dialect {
     }
 
     @Override
-    protected Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+    public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (ValueReader.shownLater(column.kind))
             return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
@@ -329,7 +325,7 @@ final class SQLiteDialect extends Dialect {
      * type takes any value). TIME and the like hold their values as text, but an emptied one is no time.
      */
     @Override
-    protected boolean keepsEmptyText(ValueKind kind, String typeName) {
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
         String declared = upper(typeName);
         return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
             || declared.contains("TEXT");
@@ -337,7 +333,7 @@ final class SQLiteDialect extends Dialect {
 
     /** SQLite does not name foreign keys: they are called "fk" and their number, per table. */
     @Override
-    protected boolean namesPerTable(String type) {
+    public boolean namesPerTable(String type) {
         return type.equals("CONSTRAINT");
     }
 

@@ -4,9 +4,6 @@ import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
-import nl.dalmerik.vorn.Dialect;
-import nl.dalmerik.vorn.InfoNames;
-import nl.dalmerik.vorn.InfoQueries;
 
 /** SQLite: the schema's sqlite_master and the table-valued pragmas, which take bound names. */
 final class SQLiteInfoQueries extends InfoQueries {
@@ -16,12 +13,12 @@ final class SQLiteInfoQueries extends InfoQueries {
 
     /** Attached files and temporary objects belong to the connection that attached or made them. */
     @Override
-    protected boolean seenByOtherConnections(String schema) {
+    public boolean seenByOtherConnections(String schema) {
         return schema == null || schema.equalsIgnoreCase("main");
     }
 
     @Override
-    protected boolean triggersOnViews() {
+    public boolean triggersOnViews() {
         return true; // INSTEAD OF triggers
     }
 
@@ -30,7 +27,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
+    public void fillGeneric(Target target, Hashtable<String, Object> info) throws SQLException {
         switch (target.type) {
         case "TABLE": {
             Vector<String> key = primaryKeyColumns(target);
@@ -84,7 +81,7 @@ final class SQLiteInfoQueries extends InfoQueries {
      * only, so that an attached table showed no columns, or those of a table of the same name in main.
      */
     @Override
-    protected Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
+    public Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> columns = new Vector<>();
         for (Hashtable<String, Object> row :
              rows(target.connection, "SELECT name, type, \"notnull\" AS nn, dflt_value AS d FROM pragma_table_info(?, ?) "
@@ -107,12 +104,12 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<Hashtable<String, Object>> routineColumns(Target target) {
+    public Vector<Hashtable<String, Object>> routineColumns(Target target) {
         return new Vector<>(); // SQLite has no stored routines
     }
 
     @Override
-    protected Hashtable<String, Object> indexes(Target target) throws SQLException {
+    public Hashtable<String, Object> indexes(Target target) throws SQLException {
         Vector<String> names = new Vector<>();
         Hashtable<String, Vector<String>> columns = new Hashtable<>();
         Hashtable<String, String> unicity = new Hashtable<>();
@@ -150,7 +147,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     @Override
-    protected Vector<String> triggers(Target target) throws SQLException {
+    public Vector<String> triggers(Target target) throws SQLException {
         return strings(target.connection,
                        "SELECT name FROM " + master(target) + " WHERE type = 'trigger' AND tbl_name = ? ORDER BY name",
                        target.name);

@@ -4,7 +4,7 @@ import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import nl.dalmerik.vorn.ValueKind;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * SQLite keeps a date as whatever text it was given. A date typed into a cell is written in the shape of

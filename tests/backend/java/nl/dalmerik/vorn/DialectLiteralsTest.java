@@ -4,6 +4,11 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
 import java.util.Set;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.transfer.ImportSequences;
+import nl.dalmerik.vorn.transfer.SqlExportLiterals;
+import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * What each database type writes into SQL text, built without a server (Oracle and SQL Server have none

@@ -13,9 +13,10 @@ import java.time.temporal.ChronoField;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
-
 import nl.dalmerik.vorn.moment.MomentFields;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * The text a grid cell shows, built without a server. For the database's text of a date, a timestamp or a

@@ -2,6 +2,9 @@ package nl.dalmerik.vorn;
 
 import java.util.ArrayList;
 import java.util.List;
+import nl.dalmerik.vorn.session.ChosenSchema;
+import nl.dalmerik.vorn.session.TransactionControl;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * What the session reads from the words of a user's statement, built without a server: which statements

@@ -4,7 +4,6 @@ import java.math.BigDecimal;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import nl.dalmerik.vorn.Dialect;
 
 /**
  * The Oracle and SQL Server definitions the content pane shows, built from catalogue rows shaped as

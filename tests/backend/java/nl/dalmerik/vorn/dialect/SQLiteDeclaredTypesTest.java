@@ -12,7 +12,7 @@ import java.util.Locale;
 import java.util.Random;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import nl.dalmerik.vorn.DeclaredType;
+import nl.dalmerik.vorn.values.DeclaredType;
 
 /**
  * A SQLite column's type name, precision and scale read by hand from its declared type must be what the

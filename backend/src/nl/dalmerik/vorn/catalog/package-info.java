@@ -1,0 +1,6 @@
+/**
+ * What a database's catalogue lists for the browser and the assistants: the elements of a schema,
+ * names of elements that belong to a table, and the columns of foreign keys. Depends on nothing else of
+ * the backend.
+ */
+package nl.dalmerik.vorn.catalog;

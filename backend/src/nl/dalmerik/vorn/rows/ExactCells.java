@@ -1,0 +1,169 @@
+package nl.dalmerik.vorn.rows;
+
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.identity.RowIdentities;
+import nl.dalmerik.vorn.identity.RowIdentity;
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.CharacterWrapper;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
+
+/**
+ * Reads the rows of a table that can be edited so that each can be found again exactly. The grid shows
+ * values in the user's pattern, which may shorten them (a timestamp shown to the minute, a date without its
+ * time), so a row is found by the values the driver gave, bound back as the database reads them, and never
+ * by what is shown. Every cell's exact value also leaves a hash, so a write can tell whether the database
+ * still holds what was read.
+ */
+public final class ExactCells {
+    private static final int NULL_HASH = 0x6b43a9b5;
+    /** Binary contents are not read for this: only whether the value is NULL. */
+    private static final Integer BINARY_PRESENT = 0x2545f491;
+
+    private final Dialect dialect;
+    private final ResultColumn[] columns;
+    private final TimestampFormat format;
+    /** Exact values are kept as the database's own text, and bound back as the dialect binds that text. */
+    private final boolean byText;
+    /** Per column: the tag its dates and times cross with to be shown natively (EncodedRows.momentTags). */
+    private final char[] momentTags;
+    /** The fields of the moment a cell names, read anew for each (rows are read under the session lock). */
+    private final MomentFields moment = new MomentFields();
+
+    public ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format, char[] momentTags) {
+        this.dialect = dialect;
+        this.columns = columns;
+        this.format = format;
+        this.byText = dialect.findsRowsByText();
+        this.momentTags = momentTags;
+    }
+
+    /** Whether a key column of this type finds its row again from the value the driver gives. */
+    public boolean findsExactly(ResultColumn column) {
+        switch (column.kind) {
+        case BINARY:
+            return false;
+        case SINGLE_FLOAT:
+            return dialect.findsSingleFloats();
+        default:
+            return true;
+        }
+    }
+
+    /** Whether a write can compare the column's current value with the one read, in SQL, exactly. */
+    public static boolean comparable(ResultColumn column) {
+        switch (column.kind) {
+        case TEXT:
+        case PLAIN_NUMBER:
+        case EXACT_NUMBER:
+        case DATE:
+        case TIMESTAMP:
+        case ZONED_TIMESTAMP:
+        case TIME:
+        case BOOLEAN:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /**
+     * Reads the cursor's current row: each cell as shown into the batch, and the row's identity, keeping the
+     * exact values of the columns asked for.
+     */
+    public RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
+        int[] hashes = new int[columns.length];
+        Object[] values = new Object[kept.length];
+        read(rows, batch, kept, values, hashes);
+        return new RowIdentity(values, hashes);
+    }
+
+    /** As read, the row's identity packed into the identities given. */
+    public void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
+        int[] hashes = into.rowHashes();
+        Object[] values = into.rowValues(kept.length);
+        read(rows, batch, kept, values, hashes);
+        into.add(values, hashes);
+    }
+
+    private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes)
+        throws SQLException {
+        batch.beginRow();
+        for (int i = 0; i < columns.length; i++) {
+            ResultColumn column = columns[i];
+            Object exact;
+            if (ValueReader.shownLater(column.kind)) {
+                // Read once, for what the cell shows and for its hash: the hash compares the moment named,
+                // since a driver may write the same value in other words (PostgreSQL's once it reads a
+                // statement's values in binary).
+                exact = dialect.readRawValue(rows, i + 1, column, format);
+                boolean named = exact != null && ValueReader.read(column.kind, (String) exact, moment);
+                if (exact != null && momentTags[i] != 0)
+                    batch.appendMoment(momentTags[i], (String) exact);
+                else
+                    batch.appendCell(exact == null ? null
+                                                   : ValueReader.displayMoment((String) exact, named ? moment : null,
+                                                                               column.kind, format));
+                hashes[i] = named ? momentHash(column.kind, moment) : hash(exact);
+            } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
+                Object shown = dialect.readValue(rows, i + 1, column, format);
+                batch.appendCell(shown);
+                exact = shown == null ? null : rows.getString(i + 1);
+                java.sql.Timestamp instant = shown == null ? null : rows.getTimestamp(i + 1);
+                hashes[i] = hash(instant == null ? exact : instant.toInstant());
+            } else {
+                Object shown = dialect.readValue(rows, i + 1, column, format);
+                batch.appendCell(shown);
+                exact = textOf(shown);
+                hashes[i] = hash(exact);
+            }
+            int slot = slotOf(kept, i);
+            if (slot >= 0 && column.kind != ValueKind.BINARY)
+                values[slot] = byText ? exact : rows.getObject(i + 1);
+        }
+    }
+
+    private static int hash(Object compared) {
+        return compared == null ? NULL_HASH : compared.hashCode();
+    }
+
+    /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */
+    public void bind(PreparedStatement statement, int index, ResultColumn column, Object value)
+        throws SQLException, EditedValue.Refused {
+        if (value instanceof EditedValue.Typed) {
+            EditedValue.Typed typed = (EditedValue.Typed) value;
+            EditedValue.bind(statement, index, column, typed.text, format, dialect, typed.held);
+        } else if (byText) {
+            dialect.bindFoundText(statement, index, column, value.toString());
+        } else {
+            statement.setObject(index, value);
+        }
+    }
+
+    /** The hash of the moment a date or time names, as that of its java.time value. */
+    private static int momentHash(ValueKind kind, MomentFields moment) {
+        return kind == ValueKind.TIME ? moment.timeHash() : moment.dateTimeHash();
+    }
+
+    private static Object textOf(Object shown) {
+        if (shown instanceof CharacterWrapper)
+            return ((CharacterWrapper) shown).stringValue();
+        if (shown instanceof BinaryWrapper)
+            return ((BinaryWrapper) shown).isNull() ? null : BINARY_PRESENT;
+        return shown;
+    }
+
+    private static int slotOf(int[] kept, int column) {
+        for (int slot = 0; slot < kept.length; slot++) {
+            if (kept[slot] == column)
+                return slot;
+        }
+        return -1;
+    }
+}

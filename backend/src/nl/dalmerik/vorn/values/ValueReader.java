@@ -1,0 +1,265 @@
+package nl.dalmerik.vorn.values;
+
+import java.math.BigDecimal;
+import java.math.MathContext;
+import java.math.RoundingMode;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Timestamp;
+
+import nl.dalmerik.vorn.moment.MomentFields;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
+/**
+ * Reads one cell into the shape the native side shows: exact text for numbers (no exponent, no grouping,
+ * every digit the database has), the user's pattern for dates, wrappers for large objects, null for NULL.
+ */
+public final class ValueReader {
+    private ValueReader() {}
+
+    public static Object read(ResultSet rows, int index, ValueKind kind, TimestampFormat format) throws SQLException {
+        Object value;
+        try {
+            value = convert(rows, index, kind, format);
+        } catch (SQLException | RuntimeException e) {
+            // Values the driver cannot convert (PostgreSQL's NaN numeric, MySQL's zero dates) as the
+            // database writes them. A broken connection fails here again and is reported.
+            return rows.getString(index);
+        }
+        if (value == null && !rows.wasNull())
+            return rows.getString(index);
+        return value;
+    }
+
+    private static Object convert(ResultSet rows, int index, ValueKind kind, TimestampFormat format)
+        throws SQLException {
+        switch (kind) {
+        case CHARACTER_LOB:
+            return new CharacterWrapper(rows.getString(index));
+        case BINARY:
+            return BinaryWrapper.of(rows.getObject(index));
+        // Numbers whose text from the driver is already plain: every digit there is, no exponent.
+        case PLAIN_NUMBER:
+            return rows.getString(index);
+        case EXACT_NUMBER: {
+            BigDecimal number = rows.getBigDecimal(index);
+            return number == null ? null : number.toPlainString();
+        }
+        case SINGLE_FLOAT: {
+            float number = rows.getFloat(index);
+            return rows.wasNull() ? null : plainDouble(Double.parseDouble(Float.toString(number)));
+        }
+        case DOUBLE_FLOAT: {
+            double number = rows.getDouble(index);
+            return rows.wasNull() ? null : plainDouble(number);
+        }
+        // Dates, timestamps without a zone and times of day are read from the database's own text: through
+        // the VM's time zone a value in a daylight saving gap would move. Text that is no ordinary date or
+        // time of day shows as it is: MySQL's zero dates and its TIME, a duration ("838:59:59",
+        // "-01:00:00"), PostgreSQL's infinity, BC dates and "24:00:00".
+        case DATE:
+        case TIMESTAMP:
+        case TIME:
+            return display(rows.getString(index), kind, format);
+        case ZONED_TIMESTAMP: {
+            Timestamp timestamp = rows.getTimestamp(index);
+            String shown = timestamp == null ? null : format.format(timestamp);
+            return shown != null || timestamp == null ? shown : rows.getString(index);
+        }
+        case BOOLEAN: {
+            boolean flag = rows.getBoolean(index);
+            return rows.wasNull() ? null : Boolean.toString(flag);
+        }
+        default:
+            return rows.getString(index);
+        }
+    }
+
+    /** Kinds whose raw value (Dialect.readRawValue) is the database's text, shown by display. */
+    public static boolean shownLater(ValueKind kind) {
+        return kind == ValueKind.DATE || kind == ValueKind.TIME || kind == ValueKind.TIMESTAMP;
+    }
+
+    /** A raw value (Dialect.readRawValue) as readValue reads it. */
+    public static Object display(Object raw, ValueKind kind, TimestampFormat format) {
+        if (raw == null || !shownLater(kind))
+            return raw;
+        MomentFields moment = new MomentFields();
+        return displayMoment((String) raw, read(kind, (String) raw, moment) ? moment : null, kind, format);
+    }
+
+    /**
+     * Reads the moment a raw date or time text (of a kind shownLater) names into the fields; false for text
+     * that is no ordinary date or time.
+     */
+    public static boolean read(ValueKind kind, String raw, MomentFields into) {
+        return kind == ValueKind.TIME ? into.readTime(raw) : into.readDateTime(raw);
+    }
+
+    /**
+     * The raw text as display shows it, from the moment it names (see read; null when it names none): one
+     * reading serves both.
+     */
+    public static String displayMoment(String raw, MomentFields moment, ValueKind kind, TimestampFormat format) {
+        if (moment == null)
+            return raw;
+        String shown = kind == ValueKind.TIME ? format.formatTime(moment) : format.formatDateTime(moment);
+        return shown != null ? shown : raw;
+    }
+
+    /** The shortest text that reads back as the same double, without an exponent. */
+    public static String plainDouble(double number) {
+        if (Double.isNaN(number) || Double.isInfinite(number))
+            return Double.toString(number);
+        if (number == 0)
+            return 1 / number < 0 ? "-0.0" : "0.0";
+        String decimal = shortDecimal(number);
+        if (decimal != null)
+            return decimal;
+        String quick = Double.toString(number);
+        if (isShortestPlain(quick))
+            return quick;
+        // Double.toString is not always the shortest text (8.41e21 gave spurious digits): the fewest
+        // significant digits that read back as the same double are.
+        String plain = shortestDecimal(number).toPlainString();
+        // Whole numbers of an ordinary size keep their ".0", as they always showed.
+        boolean whole = plain.indexOf('.') < 0;
+        return whole && Math.abs(number) < 1e7 ? plain + ".0" : plain;
+    }
+
+    private static final double[] POWERS_OF_TEN = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+    /**
+     * plainDouble's text for a double that a decimal of at most 15 significant digits and 9 fraction digits
+     * reads back as (the prices, measures and ratios tables hold); null for any other. Such a decimal is the
+     * only one of at most 15 digits that reads back as the double, so it is the text plainDouble writes by
+     * its other ways, found here with a few multiplications instead of Double.toString, which is most of the
+     * cost of a number while the process is young and its code still interpreted. A decimal digits / 10^k
+     * reads back as the double exactly when the quotient of the two (both exact doubles) is the double: IEEE
+     * division rounds correctly, as reading a decimal does.
+     */
+    private static String shortDecimal(double number) {
+        double magnitude = Math.abs(number);
+        if (!(magnitude >= 1e-9 && magnitude < 1e15))
+            return null;
+        for (int fraction = 0; fraction < POWERS_OF_TEN.length; fraction++) {
+            double scaled = magnitude * POWERS_OF_TEN[fraction];
+            if (scaled >= 1e15)
+                return null;
+            long digits = (long) (scaled + 0.5);
+            if (digits / POWERS_OF_TEN[fraction] == magnitude) {
+                // A last zero means the decimal with one fraction digit fewer was missed: leave it to the others.
+                if (fraction > 0 && digits % 10 == 0)
+                    return null;
+                return decimalText(number < 0, digits, fraction, magnitude < 1e7);
+            }
+        }
+        return null;
+    }
+
+    /**
+     * The digits with the fraction digits after a point; a whole number of an ordinary size keeps a ".0".
+     * Written into an array of characters, which interpreted code does far faster than a builder.
+     */
+    private static String decimalText(boolean negative, long digits, int fraction, boolean ordinarySize) {
+        // At most 15 digits, a sign, a point, the zeros before a fraction of 9 digits and a ".0".
+        char[] text = new char[28];
+        int end = text.length;
+        if (fraction == 0 && ordinarySize) {
+            text[--end] = '0';
+            text[--end] = '.';
+        }
+        for (int place = 0; place < fraction; place++) {
+            text[--end] = (char) ('0' + digits % 10);
+            digits /= 10;
+        }
+        if (fraction > 0)
+            text[--end] = '.';
+        do {
+            text[--end] = (char) ('0' + digits % 10);
+            digits /= 10;
+        } while (digits > 0);
+        if (negative)
+            text[--end] = '-';
+        return new String(text, end, text.length - end);
+    }
+
+    /**
+     * The fewest significant digits that read back as the same double, trailing zeros stripped. A normal
+     * double is within less than half a unit of the 15th digit of any decimal of up to 15 digits that reads
+     * back as it: so when the value rounded to 15 digits reads back, its digits are the fewest, and otherwise
+     * 16 or 17 are needed.
+     */
+    private static BigDecimal shortestDecimal(double number) {
+        BigDecimal exact = new BigDecimal(number);
+        int fewest = Math.abs(number) >= Double.MIN_NORMAL ? 15 : 1;
+        for (int digits = fewest; digits <= 17; digits++) {
+            BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
+            if (rounded.doubleValue() == number)
+                return rounded.stripTrailingZeros();
+        }
+        return exact.stripTrailingZeros();
+    }
+
+    /**
+     * The shortest text that reads back as the same double, in a form every database and spreadsheet reads
+     * as a number: plain for ordinary sizes ("0.1", "1.0", "3.141592653589793"), with an exponent beyond
+     * them ("1.5E300", "1.0E-10"), so that no value turns into hundreds of digits.
+     */
+    public static String exactDouble(double number) {
+        if (Double.isNaN(number) || Double.isInfinite(number))
+            return Double.toString(number);
+        if (number == 0)
+            return 1 / number < 0 ? "-0.0" : "0.0";
+        return written(shortestDecimal(number));
+    }
+
+    /** The shortest text that reads back as the same float, written as exactDouble writes. */
+    public static String exactFloat(float number) {
+        if (Float.isNaN(number) || Float.isInfinite(number) || number == 0)
+            return exactDouble(number);
+        BigDecimal exact = new BigDecimal(number);
+        for (int digits = 1; digits <= 9; digits++) {
+            BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
+            if (rounded.floatValue() == number)
+                return written(rounded.stripTrailingZeros());
+        }
+        return written(exact.stripTrailingZeros());
+    }
+
+    /** Plain from 1.0E-4 up to below 1.0E16, with ".0" when whole; otherwise one digit, fraction, exponent. */
+    private static String written(BigDecimal digits) {
+        int exponent = digits.precision() - digits.scale() - 1;
+        if (exponent >= -4 && exponent < 16) {
+            String plain = digits.toPlainString();
+            return plain.indexOf('.') < 0 ? plain + ".0" : plain;
+        }
+        String unscaled = digits.unscaledValue().abs().toString();
+        String sign = digits.signum() < 0 ? "-" : "";
+        String fraction = unscaled.length() > 1 ? unscaled.substring(1) : "0";
+        return sign + unscaled.charAt(0) + "." + fraction + "E" + exponent;
+    }
+
+    /**
+     * Whether Double.toString's text is already what plainDouble writes: without an exponent, and with at
+     * most 15 significant digits. Two different decimals of at most 15 digits never read back as the same
+     * double, so no shorter text does, and Double.toString writes no trailing zeros but the ".0" of a whole
+     * number (which plainDouble keeps below 1e7, where Double.toString has no exponent).
+     */
+    private static boolean isShortestPlain(String text) {
+        int digits = 0;
+        boolean leading = true;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c == 'E')
+                return false;
+            if (c < '0' || c > '9')
+                continue;
+            if (c != '0')
+                leading = false;
+            if (!leading)
+                digits++;
+        }
+        return digits <= 15;
+    }
+}
