@@ -3,6 +3,8 @@ package nl.dalmerik.vorn;
 import java.util.Hashtable;
 import java.util.Vector;
 
+import nl.dalmerik.vorn.errors.BackendException;
+
 /**
  * A root that looks connected to a database that keeps a recycle bin, held in memory: two dropped tables, the first with its index.
  * Restoring "BIN$taken" fails as Oracle does when the original name is in use again.
