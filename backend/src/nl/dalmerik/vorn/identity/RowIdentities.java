@@ -18,7 +18,7 @@ public final class RowIdentities {
     private static final int SMALLEST_BLOCK = 16;
 
     private final IdentityStore store;
-    private int[] slotOfRow = new int[16];
+    private int[] slotOfRow;
     private int rowCount;
     // The block new identities are added to while open to this writer, the one written last, and the size
     // of the next.
@@ -33,6 +33,8 @@ public final class RowIdentities {
     public RowIdentities(IdentityStore store, int columns, int expectedRows) {
         this.store = store;
         this.rowHashes = new int[columns];
+        // A portion read takes as many numbers as rows expected: no copies on the way there.
+        this.slotOfRow = new int[Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK))];
         this.nextBlockSize = Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK));
     }
 
