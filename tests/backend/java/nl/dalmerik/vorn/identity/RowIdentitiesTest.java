@@ -30,6 +30,7 @@ public final class RowIdentitiesTest {
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
         numbersAroundAnIntsRange();
+        keptMemoryServesLaterRequests();
         editsInsertsAndRemovals();
         identitiesOfAnotherResultAreRefused();
         releasedWhileARowIsRead();
@@ -236,6 +237,31 @@ public final class RowIdentitiesTest {
         }
         store.release();
         expectAllGivenBack("numbers around an int's range");
+    }
+
+    /**
+     * Memory given back serves a later request it holds: never a smaller buffer, and never one buffer to two
+     * takers (kept buffers of one size may hold the same bytes).
+     */
+    private static void keptMemoryServesLaterRequests() {
+        int size = 3 * 4096 + 100;
+        java.nio.ByteBuffer first = DirectMemory.take(size);
+        java.nio.ByteBuffer second = DirectMemory.take(size);
+        DirectMemory.give(first);
+        DirectMemory.give(second);
+        java.nio.ByteBuffer larger = DirectMemory.take(5 * 4096);
+        java.nio.ByteBuffer one = DirectMemory.take(size);
+        java.nio.ByteBuffer other = DirectMemory.take(size);
+        if (larger.capacity() < 5 * 4096 || one.capacity() < size || other.capacity() < size)
+            failures.add("kept memory: a buffer smaller than asked for was handed out");
+        if (one == other || one == larger || other == larger)
+            failures.add("kept memory: one buffer handed to two takers");
+        if ((one != first && one != second) || (other != first && other != second))
+            failures.add("kept memory: buffers given back were not reused for requests they hold");
+        for (java.nio.ByteBuffer buffer : new java.nio.ByteBuffer[] {larger, one, other})
+            DirectMemory.give(buffer);
+        DirectMemory.freeKept();
+        expectAllGivenBack("kept memory");
     }
 
     /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
