@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -478,6 +479,59 @@ TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
     EXPECT_EQ(stored("SELECT code, name FROM vbe_portions WHERE name NOT LIKE 'name %' ORDER BY code"),
               edited);
     EXPECT_EQ(stored("SELECT COUNT(*) AS n FROM vbe_portions"), QStringList{"999"});
+}
+
+// Numbered keys are kept in fewer bytes when they fit an int: rows keyed on either side of that range's
+// ends, and at 64-bit extremes, in the first portion and in later ones, each find exactly their own record.
+TEST_P(BackendEditingTest, NumberedKeysAroundAnIntsRangeFindTheirOwnRowsInEveryPortion)
+{
+    const QString type = GetParam();
+    const QString fill =
+        type == "PostgreSQL"
+            ? "INSERT INTO vbe_numbered SELECT n::BIGINT * 10000000 - 5000000000, 'name ' || n FROM "
+              "generate_series(1, 1000) n"
+        : type == "MySQL"
+            ? "INSERT INTO vbe_numbered SELECT CAST(seq AS SIGNED) * 10000000 - 5000000000, CONCAT('name ', "
+              "seq) "
+              "FROM seq_1_to_1000"
+            : "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1000) INSERT "
+              "INTO vbe_numbered SELECT n * 10000000 - 5000000000, 'name ' || n FROM g";
+    runAll({"DROP TABLE IF EXISTS vbe_numbered",
+            "CREATE TABLE vbe_numbered (id BIGINT PRIMARY KEY, name VARCHAR(40))", fill,
+            "INSERT INTO vbe_numbered VALUES (2147483647, 'b'), (2147483648, 'b'), (-2147483648, 'b'), "
+            "(-2147483649, 'b'), (-1, 'b'), (9223372036854775807, 'b'), (-9223372036854775807, 'b')"});
+    ASSERT_TRUE(load("vbe_numbered"));
+    while (!rows_->fullyLoaded()) {
+        rows_->preload();
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    }
+    ASSERT_EQ(rows_->rowCount(), 1007);
+
+    QList<int> editedRows{1, 2, 99, 100, 101, 199, 200, 201, 399, 400, 401, 799, 800, 801, 1000, 1007};
+    const QStringList bounds{"2147483647",  "2147483648", "-2147483648",         "-2147483649",
+                             "-1",          "0",          "9223372036854775807", "-9223372036854775807",
+                             "-4990000000", "5000000000"};
+    QStringList boundsFound;
+    for (int row = 1; row <= rows_->rowCount(); ++row) {
+        const QString id = rows_->rowValues(row).value("id").toString();
+        if (!bounds.contains(id))
+            continue;
+        boundsFound << id;
+        if (!editedRows.contains(row))
+            editedRows << row;
+    }
+    EXPECT_EQ(boundsFound.size(), bounds.size()) << boundsFound.join(", ").toStdString();
+    QList<qint64> editedIds;
+    for (int row : editedRows) {
+        const QString id = rows_->rowValues(row).value("id").toString();
+        ASSERT_TRUE(write(row, "name", "edited " + id)) << "row " << row << ", id " << id.toStdString();
+        editedIds << id.toLongLong();
+    }
+    std::sort(editedIds.begin(), editedIds.end());
+    QStringList expected;
+    for (qint64 id : editedIds)
+        expected << QString("%1:edited %1").arg(id);
+    EXPECT_EQ(stored("SELECT id, name FROM vbe_numbered WHERE name LIKE 'edited%' ORDER BY id"), expected);
 }
 
 TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersItself)

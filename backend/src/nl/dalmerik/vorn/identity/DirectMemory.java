@@ -8,6 +8,7 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
+import java.util.Iterator;
 import java.util.List;
 
 /**
@@ -16,20 +17,21 @@ import java.util.List;
  * collection copying and every full one moving them. It counts against the VM's limit of direct memory (as
  * large as the heap unless set), and running out of it is an OutOfMemoryError like the heap's.
  *
- * Buffers come in sizes of powers of two. One given back is kept for the next result, up to MOST_KEPT bytes
- * in all, and freed beyond that: fresh memory costs a page fault a page and the VM's zeroing, more than the
- * collector saved. A buffer no one gives back goes when the collector finds it unreachable, and all of it
- * with the process.
+ * Fresh buffers are as large as asked, to the page: the VM zeroes all of a buffer, so every page of it is
+ * faulted in at once, and a page fault costs more than reading the rows it holds. One given back is kept for
+ * the next result, up to MOST_KEPT bytes in all, and freed beyond that; it serves any later request it is
+ * large enough for, up to four times its size. A buffer no one gives back goes when the collector finds it
+ * unreachable, and all of it with the process.
  */
 final class DirectMemory {
     /** The most bytes kept for reuse: the identities of a million and a half rows of five columns. */
     private static final long MOST_KEPT = 64L << 20;
-    private static final int SMALLEST_SHIFT = 12;
+    private static final int PAGE = 1 << 12;
     private static final int LARGEST_SHIFT = 30;
     /** The JDK's own way of freeing a direct buffer at once; null where it is not to be had. */
     private static final MethodHandle FREE = freeing();
 
-    /** The buffers kept, by the power of two of their size. */
+    /** The buffers kept, by the power of two at or below their size. */
     private static final List<ArrayDeque<ByteBuffer>> kept = new ArrayList<>();
     private static long keptBytes;
     private static long takenBytes;
@@ -44,15 +46,32 @@ final class DirectMemory {
 
     /** A buffer of at least the bytes given, in the machine's byte order; what it holds is not defined. */
     static synchronized ByteBuffer take(int bytes) {
-        int shift = sizeShift(bytes);
-        ByteBuffer buffer = kept.get(shift).poll();
+        int size = pageRounded(bytes);
+        ByteBuffer buffer = keptBuffer(size);
         if (buffer != null) {
             keptBytes -= buffer.capacity();
         } else {
-            buffer = allocate(1 << shift);
+            buffer = allocate(size);
         }
         takenBytes += buffer.capacity();
         return buffer;
+    }
+
+    /**
+     * A kept buffer of at least the size, at most four times as large, taken from those kept; null when
+     * none fits. Buffers are kept by the power of two at or below their size.
+     */
+    private static ByteBuffer keptBuffer(int size) {
+        int shift = 31 - Integer.numberOfLeadingZeros(size);
+        // Removed by the iterator: a buffer's equals compares contents, and two may hold the same.
+        for (Iterator<ByteBuffer> buffers = kept.get(shift).iterator(); buffers.hasNext();) {
+            ByteBuffer buffer = buffers.next();
+            if (buffer.capacity() >= size) {
+                buffers.remove();
+                return buffer;
+            }
+        }
+        return size == 1 << shift ? null : kept.get(shift + 1).poll();
     }
 
     /** Gives back a buffer of take; nothing may read or write it (or a view of it) afterwards. */
@@ -62,7 +81,7 @@ final class DirectMemory {
             free(buffer);
             return;
         }
-        kept.get(sizeShift(buffer.capacity())).push(buffer);
+        kept.get(31 - Integer.numberOfLeadingZeros(buffer.capacity())).push(buffer);
         keptBytes += buffer.capacity();
     }
 
@@ -97,11 +116,10 @@ final class DirectMemory {
         }
     }
 
-    private static int sizeShift(int bytes) {
-        int shift = 32 - Integer.numberOfLeadingZeros(Math.max(bytes, 1) - 1);
-        if (shift > LARGEST_SHIFT)
+    private static int pageRounded(int bytes) {
+        if (bytes > 1 << LARGEST_SHIFT)
             throw new OutOfMemoryError("No buffer outside the heap holds " + bytes + " bytes");
-        return Math.max(SMALLEST_SHIFT, shift);
+        return Math.max(PAGE, (bytes + PAGE - 1) & -PAGE);
     }
 
     private static void free(ByteBuffer buffer) {

@@ -21,7 +21,9 @@ final class IdentityBlock {
     private static final char NULL = 'N';
     private static final char TEXT = 'S'; // the length (two characters) and the characters
     private static final char DIGITS = 'D'; // a text that is a long's own decimal text: the long
+    private static final char SHORT_DIGITS = 'd'; // as DIGITS, of a long within an int's range: two characters
     private static final char LONG = 'L'; // four characters
+    private static final char SHORT_LONG = 'l'; // a Long within an int's range: two characters
     private static final char INTEGER = 'I'; // two characters
     private static final char OBJECT = 'O'; // the index of the object kept aside (two characters)
 
@@ -132,16 +134,20 @@ final class IdentityBlock {
         if (value == null) {
             chunk.put(at++, NULL);
         } else if (value instanceof Long) {
-            chunk.put(at++, LONG);
-            at = putNumber((Long) value, 4, at);
+            long number = (Long) value;
+            boolean fitsInt = number == (int) number;
+            chunk.put(at++, fitsInt ? SHORT_LONG : LONG);
+            at = putNumber(number, fitsInt ? 2 : 4, at);
         } else if (value instanceof Integer) {
             chunk.put(at++, INTEGER);
             at = putNumber((Integer) value, 2, at);
         } else if (value instanceof String) {
             String text = (String) value;
             if (readLong(text)) {
-                chunk.put(at++, DIGITS);
-                at = putNumber(longRead, 4, at);
+                // Most keys are numbered below two billion: half the characters, and the memory they touch.
+                boolean fitsInt = longRead == (int) longRead;
+                chunk.put(at++, fitsInt ? SHORT_DIGITS : DIGITS);
+                at = putNumber(longRead, fitsInt ? 2 : 4, at);
             } else {
                 chunk.put(at++, TEXT);
                 at = putNumber(text.length(), 2, at);
@@ -176,9 +182,17 @@ final class IdentityBlock {
                 values[i] = number(in, at, 4);
                 at += 4;
                 break;
+            case SHORT_LONG:
+                values[i] = number(in, at, 2);
+                at += 2;
+                break;
             case DIGITS:
                 values[i] = Long.toString(number(in, at, 4));
                 at += 4;
+                break;
+            case SHORT_DIGITS:
+                values[i] = Long.toString(number(in, at, 2));
+                at += 2;
                 break;
             case INTEGER:
                 values[i] = (int) number(in, at, 2);

@@ -7,8 +7,8 @@ import java.util.Arrays;
  * themselves live in the blocks of the result's IdentityStore; each row here names its identity's number
  * there, or none (a row not saved or not found again). So rows pass from the portion read to those waiting
  * and on to those taken as numbers, whole runs at a time, and a portion's identities are never copied. A
- * million rows of five columns keyed by a number take some forty megabytes outside the heap, where an object
- * per row took over three times that and kept the collector busy. Not thread-safe: ResultRows guards it;
+ * million rows of five columns keyed by a number take some thirty-three megabytes outside the heap, where an
+ * object per row took over three times that and kept the collector busy. Not thread-safe: ResultRows guards it;
  * a writer closes its block when a read ends (finishWriting), so that the store may give its memory back.
  */
 public final class RowIdentities {
@@ -18,7 +18,7 @@ public final class RowIdentities {
     private static final int SMALLEST_BLOCK = 16;
 
     private final IdentityStore store;
-    private int[] slotOfRow = new int[16];
+    private int[] slotOfRow;
     private int rowCount;
     // The block new identities are added to while open to this writer, the one written last, and the size
     // of the next.
@@ -33,6 +33,8 @@ public final class RowIdentities {
     public RowIdentities(IdentityStore store, int columns, int expectedRows) {
         this.store = store;
         this.rowHashes = new int[columns];
+        // A portion read takes as many numbers as rows expected: no copies on the way there.
+        this.slotOfRow = new int[Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK))];
         this.nextBlockSize = Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK));
     }
 

@@ -29,6 +29,8 @@ public final class RowIdentitiesTest {
              })
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
+        numbersAroundAnIntsRange();
+        keptMemoryServesLaterRequests();
         editsInsertsAndRemovals();
         identitiesOfAnotherResultAreRefused();
         releasedWhileARowIsRead();
@@ -200,6 +202,66 @@ public final class RowIdentitiesTest {
                              + String.valueOf(identity.value(0)).length() + " characters");
         }
         store.release();
+    }
+
+    /**
+     * Numbers within an int's range are packed in fewer characters than others: each still reads back as
+     * the same number of the same type, its sign and digits exact, on either side of that range's ends.
+     */
+    private static void numbersAroundAnIntsRange() {
+        long[] numbers = {0, 1, -1, Integer.MAX_VALUE, Integer.MIN_VALUE, Integer.MAX_VALUE + 1L,
+                          Integer.MIN_VALUE - 1L, 1L << 32, -(1L << 32), Long.MAX_VALUE, Long.MIN_VALUE};
+        List<Object> keys = new ArrayList<>();
+        for (long number : numbers) {
+            keys.add(number);
+            keys.add(Long.toString(number));
+        }
+        keys.addAll(List.of("007", "-0", "+1", "2147483647.0"));
+        IdentityStore store = new IdentityStore(1);
+        RowIdentities rows = new RowIdentities(store, 1, keys.size());
+        for (Object key : keys) {
+            Object[] values = rows.rowValues(2);
+            values[0] = key;
+            values[1] = key instanceof Long ? (Object) Long.toString((Long) key) : key;
+            rows.rowHashes()[0] = key.hashCode();
+            rows.add(values, rows.rowHashes());
+        }
+        rows.finishWriting();
+        for (int row = 0; row < keys.size(); row++) {
+            Object key = keys.get(row);
+            Object[] expected = {key, key instanceof Long ? (Object) Long.toString((Long) key) : key};
+            Object[] read = rows.get(row).values();
+            if (!Arrays.equals(read, expected) || read[0].getClass() != key.getClass())
+                failures.add("number key " + key + " (" + key.getClass().getSimpleName() + ") reads back "
+                             + Arrays.toString(read) + " (" + read[0].getClass().getSimpleName() + ")");
+        }
+        store.release();
+        expectAllGivenBack("numbers around an int's range");
+    }
+
+    /**
+     * Memory given back serves a later request it holds: never a smaller buffer, and never one buffer to two
+     * takers (kept buffers of one size may hold the same bytes).
+     */
+    private static void keptMemoryServesLaterRequests() {
+        int size = 3 * 4096 + 100;
+        java.nio.ByteBuffer first = DirectMemory.take(size);
+        java.nio.ByteBuffer second = DirectMemory.take(size);
+        DirectMemory.give(first);
+        DirectMemory.give(second);
+        java.nio.ByteBuffer larger = DirectMemory.take(5 * 4096);
+        java.nio.ByteBuffer one = DirectMemory.take(size);
+        java.nio.ByteBuffer other = DirectMemory.take(size);
+        if (larger.capacity() < 5 * 4096 || one.capacity() < size || other.capacity() < size)
+            failures.add("kept memory: a buffer smaller than asked for was handed out");
+        if (one == other || one == larger || other == larger)
+            failures.add("kept memory: one buffer handed to two takers");
+        if ((one != first && one != second) || (other != first && other != second))
+            failures.add("kept memory: buffers given back were not reused for requests they hold");
+        for (java.nio.ByteBuffer buffer : new java.nio.ByteBuffer[] {larger, one, other})
+            DirectMemory.give(buffer);
+        DirectMemory.freeKept();
+        expectAllGivenBack("kept memory");
     }
 
     /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
