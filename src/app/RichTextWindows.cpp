@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 
 AdvancedWindow *RichTextWindows::open(const QString &name, const QString &title)
@@ -19,6 +20,9 @@ AdvancedWindow *RichTextWindows::open(const QString &name, const QString &title)
     if (resource.open(QIODevice::ReadOnly))
         browser->setHtml(QString::fromUtf8(resource.readAll()));
     window->setCentralWidget(browser);
+    // The window has no menu bar whose Close Tab would reach it: the desktop's Close keys close it here.
+    auto *close = new QShortcut(QKeySequence::Close, window.get());
+    QObject::connect(close, &QShortcut::activated, window.get(), &AdvancedWindow::performCloseTab);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();

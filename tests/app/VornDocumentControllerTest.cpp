@@ -212,6 +212,12 @@ TEST_F(VornDocumentControllerTest, ReleaseNotesOpenOnceForANewerBuild)
     EXPECT_TRUE(browser->toPlainText().contains("What is new"));
     EXPECT_EQ(notes->closingDelegate(), &controller);
     EXPECT_EQ(defaults().integerForKey("last_auto_releasenotes"), 7);
+    // The notes have no menu bar of their own: the window closes on the desktop's Close keys all the same.
+    notes->activateWindow();
+    ASSERT_WAIT_FOR(QApplication::activeWindow() == notes);
+    const QKeyCombination close = QKeySequence(QKeySequence::Close)[0];
+    QTest::keyClick(notes, close.key(), close.keyboardModifiers());
+    ASSERT_WAIT_FOR(!notes->isVisible());
 
     VornDocumentController again(info);
     again.startupNewBuild();
