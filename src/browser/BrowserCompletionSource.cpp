@@ -91,8 +91,10 @@ void BrowserCompletionSource::readTableNamesInBackground(const QString &schema)
         },
         [this, schema](const Read &read) {
             tableNamesReading_.remove(schema);
-            if (read)
+            if (read) {
                 tableNames_.insert(schema, *read);
+                emit namesArrived();
+            }
         },
         [](const QString &) { return Read(); });
 }
@@ -139,8 +141,10 @@ void BrowserCompletionSource::readColumnsInBackground(const QString &schema)
         },
         [this, schema](bool known) {
             columnsReading_.remove(schema);
-            if (known)
+            if (known) {
                 columnsKnown_.insert(schema);
+                emit namesArrived();
+            }
         },
         [](const QString &) { return false; });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -15,11 +16,13 @@ struct SQLCompletionAlias {
 
 // Where the editor's completion gets object, table and column names (the connection document). Each
 // answer is shown as it comes; a source that does not know the names yet answers an empty list at once
-// rather than making the editor wait.
-class SQLCompletionSource
+// rather than making the editor wait, and tells with namesArrived once names it was asked for are known.
+class SQLCompletionSource : public QObject
 {
+    Q_OBJECT
+
 public:
-    virtual ~SQLCompletionSource() = default;
+    ~SQLCompletionSource() override = default;
     // kind: the object kind as typed after a DDL verb, in upper case (TABLE, SEQUENCE, ...).
     virtual QStringList autoCompleteNeedsObjectNamesForAutoCompleteOfType(const QString &kind) = 0;
     virtual QStringList autoCompleteNeedsTableAndViewNamesForAutoComplete() = 0;
@@ -29,4 +32,8 @@ public:
     virtual QStringList autoCompleteEditorNeedsColumnNamesForAutoCompleteInTables(
         const QStringList &tables, bool restrictedToTables,
         const std::optional<QList<SQLCompletionAlias>> &usedAliases) = 0;
+
+signals:
+    // Names read in the background are known now: a question answered empty before may be asked again.
+    void namesArrived();
 };

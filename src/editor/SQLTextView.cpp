@@ -235,6 +235,7 @@ void SQLTextView::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        completion_->cancel();
         return;
     }
     if (indentsSelectedLines(*event))

@@ -18,6 +18,7 @@ SQLTextViewCompletion::SQLTextViewCompletion(SQLTextView &view) : view_(view) {}
 
 SQLTextViewCompletion::~SQLTextViewCompletion()
 {
+    forgetAwaitedNames();
     if (popup_)
         popup_->setDelegate(nullptr);
 }
@@ -29,6 +30,7 @@ bool SQLTextViewCompletion::isActive() const
 
 void SQLTextViewCompletion::cancel()
 {
+    forgetAwaitedNames();
     if (isActive())
         popup_->cancelOperation();
 }
@@ -80,6 +82,7 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
 {
     if (view_.isReadOnly())
         return;
+    forgetAwaitedNames();
     if (isActive()) {
         qCDebug(lcEditor) << "Secundary runAutoComplete";
         popup_->cancelOperation();
@@ -100,8 +103,10 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
         popup_ = std::make_unique<AutoCompleteViewController>();
         popup_->setDelegate(this);
     }
-    if (words.isEmpty() && !byUser)
+    if (words.isEmpty() && !byUser) {
+        awaitNames(source.get());
         return; // nothing to show and no one to tell: most letters typed inside a word end here
+    }
     view_.ensureCursorVisible();
     // A word that starts at the caret is not replaced; one the caret is inside is replaced whole.
     if (word.location == location && word.length > 0)
@@ -112,10 +117,48 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
     const QRect rect = view_.cursorRect(start).translated(view_.viewport()->pos());
     // Read where it lies: the whole text as one string would move every character after the caret.
     const QString prefix = storage->text().mid(word.location, word.length);
-    if (!byUser && AutoCompleteViewController::offersOnlyThePrefix(words, prefix))
+    if (!byUser && AutoCompleteViewController::offersOnlyThePrefix(words, prefix)) {
+        awaitNames(source.get());
         return; // a word typed out in full: Return after it starts a new line
-    if (!popup_->runOverView(&view_, rect, words, prefix, word) && byUser)
+    }
+    if (popup_->runOverView(&view_, rect, words, prefix, word))
+        return;
+    awaitNames(source.get());
+    if (byUser)
         view_.beep();
+}
+
+void SQLTextViewCompletion::awaitNames(SQLCompletionSource *source)
+{
+    forgetAwaitedNames();
+    if (!source)
+        return;
+    const auto forget = [this] { forgetAwaitedNames(); };
+    awaitingNames_ = {
+        QObject::connect(source, &SQLCompletionSource::namesArrived, &view_,
+                         [this] { askAgainWithArrivedNames(); }),
+        QObject::connect(&view_, &SQLTextView::cursorPositionChanged, &view_, forget),
+        QObject::connect(view_.document(), &QTextDocument::contentsChange, &view_,
+                         [this](int, int removed, int added) {
+                             if (removed || added)
+                                 forgetAwaitedNames();
+                         }),
+    };
+}
+
+void SQLTextViewCompletion::forgetAwaitedNames()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(awaitingNames_))
+        QObject::disconnect(connection);
+    awaitingNames_.clear();
+}
+
+// Asked once: a user who has moved on to another window is not interrupted by a popup.
+void SQLTextViewCompletion::askAgainWithArrivedNames()
+{
+    forgetAwaitedNames();
+    if (view_.hasFocus() && !isActive() && !queued_)
+        runAutoCompleteAtCursor(false);
 }
 
 void SQLTextViewCompletion::autoCompleteViewControllerUpdatedSuggestion(AutoCompleteViewController *,

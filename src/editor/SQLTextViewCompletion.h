@@ -3,11 +3,14 @@
 #include "editor/AutoCompleteViewControllerDelegate.h"
 #include "editor/InterpretedStatementMemo.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 
 #include <memory>
 
 class AutoCompleteViewController;
+class SQLCompletionSource;
 class QKeyEvent;
 class QPainter;
 class SQLTextView;
@@ -15,7 +18,8 @@ class SQLTextView;
 // The text view's side of completion: opens the popup below the word at the caret after a typed
 // character (when the preference is on) or on request, carries the popup's choices into the text, and
 // paints the not yet accepted rest of the selected suggestion in grey after the caret. The rest is never
-// part of the text, so it is neither undone, saved nor run.
+// part of the text, so it is neither undone, saved nor run. A question that found nothing to offer is
+// asked once more when the names it asked for arrive, as long as the user still stands where it was asked.
 class SQLTextViewCompletion : public AutoCompleteViewControllerDelegate
 {
 public:
@@ -29,7 +33,7 @@ public:
     // Made on first use.
     AutoCompleteViewController *autoCompleteViewController() const { return popup_.get(); }
     bool isActive() const;
-    // Closes the popup, leaving what was typed.
+    // Closes the popup, leaving what was typed, and asks nothing again when names arrive.
     void cancel();
     const QString &inlineRest() const { return inlineRest_; }
     void paintInlineRest(QPainter &painter) const;
@@ -45,6 +49,11 @@ private:
     void queueAutoComplete(bool byUser);
     // The character before the caret continues a word, and nothing is selected.
     bool caretEndsAWord() const;
+    // Until the caret moves, the text changes or the user cancels, names the source reads in the
+    // background ask the question again when they arrive.
+    void awaitNames(SQLCompletionSource *source);
+    void forgetAwaitedNames();
+    void askAgainWithArrivedNames();
 
     SQLTextView &view_;
     std::unique_ptr<AutoCompleteViewController> popup_;
@@ -52,4 +61,5 @@ private:
     InterpretedStatementMemo statementMemo_;
     QString inlineRest_;
     bool queued_ = false;
+    QList<QMetaObject::Connection> awaitingNames_;
 };

@@ -14,6 +14,8 @@ namespace
 {
 
 constexpr int startMs = 90000;
+// Bounds the connection's first read of table and column names on a loaded machine.
+constexpr int namesReadMs = 30000;
 
 class CompletionPopupUnderXTest : public ::testing::Test
 {
@@ -28,9 +30,10 @@ protected:
     QList<quint64> visibleWindows() const { return desktop.visibleWindowsOf(vorn->processId()); }
     bool popupShown() const { return visibleWindows().contains(popup); }
 
-    // Types over the whole text and waits for the popup. The program first settles to its document
-    // window alone (the welcome window goes in its own time); the popup is then its other window.
-    void typeUntilPopup(const QString &text)
+    // Types over the whole text once and waits for the popup: names the program reads in the background
+    // bring it when they arrive. The program first settles to its document window alone (the welcome
+    // window goes in its own time); the popup is then its other window.
+    void typeAndWaitForPopup(const QString &text)
     {
         ASSERT_WAIT_FOR(visibleWindows() == QList<quint64>{documentWindow});
         ASSERT_TRUE(desktop.key("ctrl+a"));
@@ -42,25 +45,8 @@ protected:
             }
             return quint64(0);
         };
-        ASSERT_WAIT_FOR(otherWindow() != 0);
+        ASSERT_WAIT_FOR_MS(otherWindow() != 0, namesReadMs);
         popup = otherWindow();
-    }
-
-    // Types over the whole text until the popup comes for it: names the program reads in the background
-    // are offered from a later keystroke on, so each round asks again.
-    void retypeUntilPopup(const QString &text)
-    {
-        ASSERT_WAIT_FOR(visibleWindows() == QList<quint64>{documentWindow});
-        for (int round = 0; round < 20 && popup == 0; ++round) {
-            ASSERT_TRUE(desktop.key("ctrl+a"));
-            ASSERT_TRUE(desktop.type(text));
-            VORN_WAIT_UNTIL(visibleWindows().size() > 1, 1500);
-            for (quint64 window : visibleWindows()) {
-                if (window != documentWindow)
-                    popup = window;
-            }
-        }
-        ASSERT_NE(popup, 0u) << "no popup for " << text.toStdString();
     }
 
     // Saves and waits for the saved text.
@@ -86,19 +72,19 @@ TEST_F(CompletionPopupUnderXTest, KeysSteerThePopupInTheRunningProgram)
     documentWindow = window;
     ASSERT_TRUE(desktop.focus(window));
 
-    typeUntilPopup("sel");
+    typeAndWaitForPopup("sel");
     desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/CompletionPopupUnderX.png");
     EXPECT_EQ(desktop.focusedWindow(), window) << "the popup leaves the keyboard to the editor";
     ASSERT_TRUE(desktop.key("Return"));
     ASSERT_WAIT_FOR(!popupShown());
     expectSaved("select");
 
-    typeUntilPopup("upd");
+    typeAndWaitForPopup("upd");
     ASSERT_TRUE(desktop.key("Escape"));
     ASSERT_WAIT_FOR(!popupShown());
     expectSaved("upd");
 
-    typeUntilPopup("ins");
+    typeAndWaitForPopup("ins");
     ASSERT_TRUE(desktop.type("q"));
     ASSERT_WAIT_FOR(!popupShown());
     expectSaved("insq");
@@ -180,13 +166,13 @@ TEST_F(CompletionPopupUnderXTest, TableAndColumnNamesOfTheDatabaseAreOffered)
     ASSERT_NE(documentWindow, 0u);
     ASSERT_TRUE(desktop.focus(documentWindow));
 
-    retypeUntilPopup("select * from cust");
+    typeAndWaitForPopup("select * from cust");
     ASSERT_TRUE(desktop.key("Return"));
     ASSERT_WAIT_FOR(!popupShown());
     expectSaved("select * from customers");
 
     popup = 0;
-    retypeUntilPopup("select * from customers where surn");
+    typeAndWaitForPopup("select * from customers where surn");
     ASSERT_TRUE(desktop.key("Return"));
     ASSERT_WAIT_FOR(!popupShown());
     expectSaved("select * from customers where surname");

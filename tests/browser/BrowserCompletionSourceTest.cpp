@@ -3,6 +3,7 @@
 
 #include "browser/BrowserCompletionSource.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,9 +35,11 @@ protected:
 
 TEST_F(BrowserCompletionSourceTest, ColumnsAreReadInTheBackgroundBeforeTheyAreOffered)
 {
+    QSignalSpy arrived(&source, &SQLCompletionSource::namesArrived);
     EXPECT_TRUE(columnsOfEmp().isEmpty());
     EXPECT_TRUE(columnsOfEmp().isEmpty()); // one read at a time
     ASSERT_WAIT_FOR(source.columnsKnownForSchema("HR"));
+    EXPECT_EQ(arrived.count(), 1) << "the editor that asked is told";
     EXPECT_EQ(f.browser->callCount("allColumnsInSchema"), 1);
     const int tableReads = f.browser->callCount("allColumnsInTable");
     EXPECT_EQ(columnsOfEmp(), (QStringList{"EMPNO", "ENAME"}));
@@ -63,9 +66,11 @@ TEST_F(BrowserCompletionSourceTest, AnUnloadedSchemaOffersItsNamesOnceReadInTheB
     f.browser->addObjects("SALES", "VIEW", {"OPEN_ORDERS"}, false);
     const int loads = f.browser->callCount("typesInSchema");
 
+    QSignalSpy arrived(&source, &SQLCompletionSource::namesArrived);
     EXPECT_TRUE(source.autoCompleteNeedsTableAndViewNamesForAutoCompleteInSchema("SALES").isEmpty());
     EXPECT_FALSE(f.root->reserved()) << "a statement typed next must be able to run";
     ASSERT_WAIT_FOR(source.tableNamesKnownForSchema("SALES"));
+    EXPECT_EQ(arrived.count(), 1) << "the editor that asked is told";
     EXPECT_EQ(source.autoCompleteNeedsTableAndViewNamesForAutoCompleteInSchema("SALES"),
               (QStringList{"OPEN_ORDERS", "ORDERS"}))
         << "qualified against the selected schema, as the user typed the schema";
@@ -86,15 +91,17 @@ TEST_F(BrowserCompletionSourceTest, AnUnloadedSchemaOffersItsNamesOnceReadInTheB
     EXPECT_EQ(f.browser->callCount("readElementsOfSchemaWhenFree"), 2);
 }
 
-// A busy connection reads nothing: nothing is remembered, and a later question asks again.
+// A busy connection reads nothing: nothing is remembered or announced, and a later question asks again.
 TEST_F(BrowserCompletionSourceTest, NamesUnreadWhileTheConnectionIsBusyAreAskedForAgain)
 {
     const auto askAndCountReads = [&] {
         EXPECT_TRUE(source.autoCompleteNeedsTableAndViewNamesForAutoCompleteInSchema("ELSEWHERE").isEmpty());
         return f.browser->callCount("readElementsOfSchemaWhenFree");
     };
+    QSignalSpy arrived(&source, &SQLCompletionSource::namesArrived);
     ASSERT_WAIT_FOR(askAndCountReads() >= 2);
     EXPECT_FALSE(source.tableNamesKnownForSchema("ELSEWHERE"));
+    EXPECT_EQ(arrived.count(), 0) << "no names arrived";
 }
 
 TEST_F(BrowserCompletionSourceTest, AFinishedReadAfterTheSourceWentChangesNothing)

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace EditorTestSupport;
 
 namespace
@@ -330,6 +332,76 @@ TEST_F(AutoCompletePopupTest, CtrlSpaceInTheEditorAsksForCompletion)
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(viewPopup()->isActive());
     EXPECT_EQ(text(), "select * from ");
+}
+
+// Knows no table until its names arrive, as names read in the background do.
+class LateSource : public SQLCompletionSource
+{
+public:
+    QStringList tables;
+    void arrive()
+    {
+        tables = {"CUSTOMERS", "ORDERS"};
+        emit namesArrived();
+    }
+
+    QStringList autoCompleteNeedsObjectNamesForAutoCompleteOfType(const QString &) override { return {}; }
+    QStringList autoCompleteNeedsTableAndViewNamesForAutoComplete() override { return tables; }
+    QStringList autoCompleteNeedsTableAndViewNamesForAutoCompleteInSchema(const QString &) override
+    {
+        return {};
+    }
+    QStringList autoCompleteEditorNeedsColumnNamesForAutoCompleteInTables(
+        const QStringList &, bool, const std::optional<QList<SQLCompletionAlias>> &) override
+    {
+        return {};
+    }
+};
+
+// A name typed before the names are known gets its popup when they arrive, without another key, as long
+// as the user still stands where completion asked; a user who moved on, typed on or pressed Escape is
+// left alone.
+TEST_F(AutoCompletePopupTest, NamesArrivingLaterOfferThePopupWhereTheUserStillStands)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SQLTextView &)> afterTheQuestion;
+        bool popup;
+    };
+    const QList<Case> cases = {
+        {"standing still", [](SQLTextView &) {}, true},
+        {"caret moved", [](SQLTextView &view) { view.setSelectedRange(6, 0); }, false},
+        {"text changed where the caret stays",
+         [](SQLTextView &view) {
+             view.textStorage()->replaceContents("SELECT * FROM cust");
+             view.setSelectedRange(18, 0);
+         },
+         false},
+        {"Escape", [](SQLTextView &view) { QTest::keyClick(&view, Qt::Key_Escape); }, false},
+    };
+    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_WAIT_FOR(view.hasFocus());
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto late = std::make_shared<LateSource>();
+        view.textStorage()->setAutoCompleteSource(late);
+        setText("");
+        QTest::keyClicks(&view, "select * from cust");
+        processEvents();
+        ASSERT_EQ(text(), "select * from cust");
+        ASSERT_FALSE(viewPopup()->isActive());
+        test.afterTheQuestion(view);
+        processEvents();
+        late->arrive();
+        processEvents();
+        EXPECT_EQ(viewPopup()->isActive(), test.popup);
+        if (test.popup) {
+            EXPECT_EQ(viewPopup()->activeWordSuggestions(), QStringList({"CUSTOMERS"}));
+        }
+        view.completion().cancel();
+    }
 }
 
 } // namespace
