@@ -120,27 +120,23 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
         connect(target, &SQLEditorTextStorage::willBeDestroyed, this, [this] { setTextStorage(nullptr); });
 }
 
-// Only the lines of the stretch that are shown are repainted: recolouring far from the view leaves it
-// alone, and a key's recoloured line repaints that line, as typing in a plain editor does. Lines never
-// wrap, so all have the height of the first shown, and nothing needs laying out to find them.
+// Only the shown lines of the stretch are repainted: recolouring far from the view leaves it alone, and
+// a key's recoloured line repaints that line, as typing in a plain editor does. Heights come from the
+// lines themselves, since a line holding a glyph of a taller fallback font (an emoji) is taller.
 void SQLTextView::displayIfShown(TextRange range)
 {
-    const QTextBlock top = firstVisibleBlock();
-    if (!storage_ || !top.isValid())
-        return;
-    const qreal lineHeight = std::max<qreal>(1.0, blockBoundingRect(top).height());
-    const qreal topY = contentOffset().y();
-    const int first = top.blockNumber();
-    const int shown = int(std::ceil((viewport()->height() - topY) / lineHeight));
     const qint64 lastCharacter = std::max(range.location, range.end() - 1); // a line feed ends its line
-    const QTextBlock last = storage_->findBlock(int(std::min(lastCharacter, storage_->length())));
-    const int from = std::max(first, storage_->findBlock(int(range.location)).blockNumber());
-    const int to = std::min(first + shown, last.isValid() ? last.blockNumber() : storage_->blockCount() - 1);
-    if (to < from)
-        return;
-    const int y = int(std::floor(topY + (from - first) * lineHeight));
-    const int bottom = int(std::ceil(topY + (to + 1 - first) * lineHeight));
-    viewport()->update(QRect(0, y, viewport()->width(), bottom - y));
+    QRectF changed;
+    for (const VisibleBlock &shown : visibleBlocks()) {
+        const qint64 start = shown.block.position();
+        if (start > lastCharacter)
+            break;
+        if (start + shown.block.length() > range.location)
+            changed |= shown.rect;
+    }
+    if (!changed.isEmpty())
+        viewport()->update(QRect(0, int(std::floor(changed.top())), viewport()->width(),
+                                 int(std::ceil(changed.bottom())) - int(std::floor(changed.top()))));
 }
 
 SQLEditorTextStorage *SQLTextView::textStorage() const
