@@ -36,6 +36,9 @@ public:
     bool tableNamesKnownForSchema(const QString &schema) const { return tableNames_.contains(schema); }
     // The metadata was read again: names are read again on the next question.
     void forgetNames();
+    // The browser's loaded names changed (a connect's or a schema switch's load ended): a question that
+    // found none may find them now.
+    void announceLoadedNames() { emit namesArrived(); }
 
 private:
     struct TableName {

@@ -289,6 +289,7 @@ void BrowserRouting::browserHasBeenUpdated()
         browserController_->dataBrowserElementStore())
         pane->schemaSelectionUpdated(nullptr);
     loadPendingElement();
+    completionSource_->announceLoadedNames();
     window_.statusUpdated();
 }
 
