@@ -660,7 +660,7 @@ public final class Session implements StatementWatch {
         return transactions.learnWork();
     }
 
-    /** A failure ended the open transaction: only its rollback is left (manual-commit mode). */
+    /** A failure ended the followed transaction: only its rollback is left. */
     public boolean aborted() {
         return transactions.aborted();
     }

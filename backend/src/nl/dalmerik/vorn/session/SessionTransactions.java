@@ -21,8 +21,8 @@ import nl.dalmerik.vorn.sql.StatementText;
  * at once; everything else runs on the thread that holds the session's lock.
  */
 final class SessionTransactions {
-    static final String ABORTED_STATE = "25P02";
-    static final String ABORTED_TRANSACTION =
+    private static final String ABORTED_STATE = "25P02";
+    private static final String ABORTED_TRANSACTION =
         "The transaction was ended by an error, so the database rolled it back: nothing was committed.";
 
     /** The owner, through whose lock and ending the transactions of the program's own end. */
@@ -50,9 +50,9 @@ final class SessionTransactions {
      * backend asks the server nothing in it until then.
      */
     private volatile boolean snapshotPending;
-    /** In manual-commit mode: the last failure in the open transaction, which may have aborted it. */
+    /** The last failure in the followed transaction, which may have aborted it. */
     private volatile String transactionFailure;
-    /** In manual-commit mode: a failure ended the open transaction, which now waits for its rollback. */
+    /** A failure ended the followed transaction, which now waits for its rollback. */
     private volatile boolean aborted;
     /** The user began a transaction or set a savepoint of their own: it stays open until they end it. */
     private volatile boolean userHoldsTransaction;
@@ -205,7 +205,7 @@ final class SessionTransactions {
 
     /** After a failed action: the failure that may have ended the user's transaction, to say at its commit. */
     void noteFailure(SQLException error) {
-        if (!autoCommit && !ABORTED_STATE.equals(error.getSQLState()))
+        if (followed() && !ABORTED_STATE.equals(error.getSQLState()))
             transactionFailure = Errors.message(error);
     }
 
@@ -300,7 +300,7 @@ final class SessionTransactions {
         }
     }
 
-    /** A failure ended the open transaction: only its rollback is left (manual-commit mode). */
+    /** A failure ended the followed transaction: only its rollback is left. */
     boolean aborted() {
         return aborted;
     }
@@ -428,19 +428,23 @@ final class SessionTransactions {
     }
 
     /**
-     * Commits or rolls back. The user's transaction that the database aborted after a failure is not
-     * committed: the driver would answer a commit with success while the database rolls back. It is rolled
-     * back, and the commit fails with the failure that ended it. The caller holds the lock.
+     * Commits or rolls back. The user's transaction that the database aborted after a failure (in manual
+     * commit, or the one the user's own BEGIN opened in auto-commit mode) is not committed: the driver, or
+     * the server to a COMMIT, would answer with success while the database rolls back. It is rolled back
+     * whole, and the commit fails with the failure that ended it. The caller holds the lock.
      */
     void end(boolean commit) throws SQLException {
-        if (commit && !autoCommit && abortedByDatabase()) {
+        if (commit && followed() && abortedByDatabase()) {
             String cause = transactionFailure;
-            connection.rollback();
-            transactionFailure = null;
+            finish(false);
             markClean();
             String message = cause == null ? ABORTED_TRANSACTION : ABORTED_TRANSACTION + "\n" + cause;
             throw new SQLException(message, ABORTED_STATE);
         }
+        finish(commit);
+    }
+
+    private void finish(boolean commit) throws SQLException {
         if (connection.getAutoCommit())
             endUsersOwnTransaction(commit);
         else if (commit)
@@ -467,7 +471,7 @@ final class SessionTransactions {
         if (!dialect.failedStatementAbortsTransaction())
             return false;
         try {
-            connection.releaseSavepoint(connection.setSavepoint());
+            new StatementSavepoint(connection).release();
             return false;
         } catch (SQLException e) {
             if (ABORTED_STATE.equals(e.getSQLState()))
