@@ -107,12 +107,14 @@ protected:
 
     // Every road a change of the user's takes. MariaDB commits data definition at once, and with it the
     // transaction; PostgreSQL keeps it in the transaction. A failed statement leaves the transaction as it
-    // was on both (PostgreSQL's rolls back to the statement's savepoint).
+    // was on both (PostgreSQL's rolls back to the statement's savepoint). PostgreSQL's TRUNCATE locks the
+    // table until the transaction ends: another session cannot read it meanwhile.
     struct Road {
         const char *path;
         bool leavesWork;
         bool endsTransaction;
         std::function<void()> act;
+        bool locksOutReaders = false;
     };
     std::vector<Road> roadsOfTheUsersWork()
     {
@@ -178,6 +180,14 @@ protected:
                  EXPECT_TRUE(root->lastOutcome().successful)
                      << root->lastOutcome().errorMessage.toStdString();
              }},
+            // Last, as MariaDB commits the emptied table at once.
+            {"truncate", postgres, !postgres,
+             [&] {
+                 const BackendOutcome emptied = VornElementActionsClient::ofRoot(*root)->truncateElement(
+                     schema, "TABLE", workTable, false);
+                 EXPECT_TRUE(emptied.successful) << emptied.errorMessage.toStdString();
+             },
+             postgres},
         };
     }
 
@@ -255,7 +265,9 @@ TEST_P(BackendTransactionWorkTest, WorkInTheScriptsOwnTransactionWaitsForTheUser
             run(*observer, "DROP TABLE IF EXISTS " + madeTable);
             continue;
         }
-        EXPECT_EQ(observedRows(), before) << "nothing is committed before the user says so";
+        if (!c.locksOutReaders) {
+            EXPECT_EQ(observedRows(), before) << "nothing is committed before the user says so";
+        }
         ASSERT_TRUE(root->rollback().successful) << root->lastOutcome().errorMessage.toStdString();
         EXPECT_FALSE(root->transactionOpen());
         EXPECT_EQ(observedRows(), before);

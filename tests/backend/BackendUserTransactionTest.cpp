@@ -267,6 +267,54 @@ TEST_P(BackendUserTransactionTest, AScriptsOwnTransactionInAutoCommitModeIsShown
     }
 }
 
+// A failure that ends the transaction nevertheless (a ROLLBACK TO a savepoint that is not there) leaves
+// only its rollback, whether the transaction is manual commit's (also past a savepoint the user set) or
+// one a script's own BEGIN opened in auto-commit mode: the program says so, and a Commit fails with the
+// failure that ended it, commits nothing and ends the transaction whole: the program's own reads then
+// leave none open, and the connection goes on.
+TEST_P(BackendUserTransactionTest, ACommitOfATransactionAFailureEndedCommitsNothing)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL ends a transaction at a failure";
+    const QString name = "SELECT name FROM " + table + " WHERE id = 1";
+    const struct {
+        const char *mode;
+        int flags;
+        QStringList opening;
+    } modes[] = {{"manual commit", 0, {}},
+                 {"manual commit, past the user's own savepoint", 0, {"SAVEPOINT ut_mark"}},
+                 {"the script's own BEGIN", 1, {"BEGIN"}}};
+    for (const auto &mode : modes) {
+        SCOPED_TRACE(mode.mode);
+        if (root)
+            root->endConnection();
+        root = connectedClient(mode.flags);
+        ASSERT_TRUE(root);
+        schema = root->browser()->selectedSchema();
+        sessionId = valueOf(*root, "SELECT pg_backend_pid()");
+        ASSERT_TRUE(root->rollback().successful);
+        for (const QString &sql : mode.opening)
+            ASSERT_TRUE(root->run(sql));
+        ASSERT_TRUE(root->run("UPDATE " + table + " SET name = 'lost' WHERE id = 1"));
+        EXPECT_FALSE(root->run("ROLLBACK TO SAVEPOINT ut_none"));
+        EXPECT_TRUE(root->transactionAborted()) << "only the rollback is left";
+        EXPECT_TRUE(root->transactionOpen());
+        const BackendOutcome committed = root->commit();
+        EXPECT_FALSE(committed.successful) << "a commit the database turned into a rollback";
+        EXPECT_TRUE(committed.errorMessage.contains("nothing was committed"))
+            << committed.errorMessage.toStdString();
+        EXPECT_TRUE(committed.errorMessage.contains("ut_none")) << "the failure that ended it";
+        EXPECT_FALSE(root->transactionAborted());
+        EXPECT_FALSE(root->transactionOpen());
+        EXPECT_FALSE(root->dirty());
+        EXPECT_EQ(valueOf(*observer, name), "one");
+        programReads();
+        EXPECT_EQ(valueOf(*observer, "SELECT state FROM pg_stat_activity WHERE pid = " + sessionId), "idle")
+            << "the program's own reads end their transaction";
+        EXPECT_EQ(valueOf(*root, name), "one") << "the connection goes on";
+    }
+}
+
 // A grid write that fails because the server ended the session leaves nothing to commit; a Commit
 // afterwards says the connection is lost instead of reporting success.
 TEST_P(BackendUserTransactionTest, ACommitOnALostConnectionSaysSo)

@@ -11,6 +11,7 @@ import java.util.Objects;
 import java.util.Set;
 import java.util.Vector;
 import java.util.concurrent.ConcurrentHashMap;
+import nl.dalmerik.vorn.browse.ElementActions;
 import nl.dalmerik.vorn.browse.FilterConditions;
 import nl.dalmerik.vorn.browse.ObjectDescription;
 import nl.dalmerik.vorn.browse.QuickFilterColumns;
@@ -783,10 +784,16 @@ public class VornBrowser {
 
     /** Empties the table; cascade also empties the tables whose foreign keys refer to it, where it can. */
     public void truncateElement(String schema, String type, String name, boolean cascade) {
-        root.perform(session, () -> ElementActions.truncate(root, session, schema, type, name, cascade));
+        root.perform(session, () -> ElementActions.truncate(session, schema, type, name, cascade, this::actionStarts));
     }
 
     public void dropElement(String schema, String type, String name) {
-        root.perform(session, () -> ElementActions.drop(root, session, schema, type, name));
+        root.perform(session, () -> ElementActions.drop(session, schema, type, name, this::actionStarts));
+    }
+
+    /** The root's start of an action that runs a statement of the user's: the result it showed goes. */
+    private void actionStarts() {
+        root.startAction(session);
+        root.replaceResultset(session, null);
     }
 }

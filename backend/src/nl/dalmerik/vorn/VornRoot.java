@@ -164,7 +164,7 @@ public class VornRoot {
         synchronized (stateLock) {
             keep = connectAttempt == attempt && !deinitialized;
             if (keep) {
-                opened.activity = shownActivity();
+                opened.showActivityIn(shownActivity());
                 session = opened;
                 browser = new VornBrowser(this, opened);
                 needsRefreshAfterCommit = false;

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -8,28 +8,31 @@ import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.sql.StatementText;
 
-/** Empties or drops one schema object, with the statement its database takes. */
-final class ElementActions {
+/**
+ * Empties or drops one schema object, with the statement its database takes, as a statement of the user's.
+ * The caller's actionStarts runs first under the session's lock: the root begins its action there.
+ */
+public final class ElementActions {
     private ElementActions() {}
 
-    static void truncate(VornRoot root, Session session, String schema, String type, String name,
-                         boolean cascade) throws SQLException, BackendException {
+    public static void truncate(Session session, String schema, String type, String name, boolean cascade,
+                                Runnable actionStarts) throws SQLException, BackendException {
         if (!"TABLE".equals(type))
             throw new BackendException("Only tables can be truncated.");
         AssistantRules rules = requireSession(session).dialect.assistantRules();
-        run(root, session, rules.truncateSql(qualified(session, schema, name), cascade));
+        run(session, rules.truncateSql(qualified(session, schema, name), cascade), actionStarts);
     }
 
-    static void drop(VornRoot root, Session session, String schema, String type, String name)
+    public static void drop(Session session, String schema, String type, String name, Runnable actionStarts)
         throws SQLException, BackendException {
-        run(root, requireSession(session), dropSql(session, schema, type, name));
+        run(requireSession(session), dropSql(session, schema, type, name), actionStarts);
     }
 
     /**
      * DROP of the type and the qualified name. Objects named per table (MySQL's and SQL Server's indexes)
      * arrive as "table.name" and are dropped ON their table.
      */
-    static String dropSql(Session session, String schema, String type, String name) throws BackendException {
+    private static String dropSql(Session session, String schema, String type, String name) throws BackendException {
         if (type == null || name == null || !type.matches("[A-Z][A-Z ]*"))
             throw new BackendException("Vorn cannot drop an object of type '" + type + "'.");
         String[] perTable = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
@@ -39,7 +42,7 @@ final class ElementActions {
         return "DROP " + type + " " + qualified(session, schema, name);
     }
 
-    static String qualified(Session session, String schema, String name) {
+    private static String qualified(Session session, String schema, String name) {
         String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
         return session.dialect.qualifiedName(owner, name, reserved(session));
     }
@@ -54,10 +57,10 @@ final class ElementActions {
         return session;
     }
 
-    private static void run(VornRoot root, Session session, String sql) throws SQLException, BackendException {
+    private static void run(Session session, String sql, Runnable actionStarts)
+        throws SQLException, BackendException {
         session.run(connection -> {
-            root.startAction(session);
-            root.replaceResultset(session, null);
+            actionStarts.run();
             session.noteUserStatement(StatementText.type(sql), sql);
             // A drop or truncate that fails keeps the transaction and the changes before it.
             session.runStatement(ignored -> {

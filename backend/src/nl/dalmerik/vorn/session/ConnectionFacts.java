@@ -1,0 +1,35 @@
+package nl.dalmerik.vorn.session;
+
+import java.sql.Connection;
+import java.sql.DatabaseMetaData;
+import java.sql.SQLException;
+import java.sql.Timestamp;
+import java.util.Hashtable;
+import nl.dalmerik.vorn.connection.ConnectionTarget;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.moment.TimestampFormat;
+
+/** What the connection's information shows: who is connected where and since when, the driver, the server. */
+final class ConnectionFacts {
+    private ConnectionFacts() {}
+
+    static Hashtable<String, Object> describe(Dialect dialect, Connection connection, ConnectionTarget target,
+                                              TimestampFormat format) throws SQLException {
+        DatabaseMetaData driver = connection.getMetaData();
+        Hashtable<String, Object> facts = new Hashtable<>();
+        facts.put("connectedAs", target.user);
+        facts.put("connectedTo", dialect.describeTarget(target));
+        facts.put("connectedSince", format.formatFull(new Timestamp(System.currentTimeMillis())));
+        putIfPresent(facts, "dbDriverName", driver.getDriverName());
+        putIfPresent(facts, "dbDriverVersion", driver.getDriverVersion());
+        putIfPresent(facts, "dbProductName", driver.getDatabaseProductName());
+        putIfPresent(facts, "dbProductVersion", driver.getDatabaseProductVersion());
+        dialect.addConnectionFacts(connection, facts);
+        return facts;
+    }
+
+    private static void putIfPresent(Hashtable<String, Object> table, String key, String value) {
+        if (value != null)
+            table.put(key, value);
+    }
+}

@@ -1,0 +1,482 @@
+package nl.dalmerik.vorn.session;
+
+import java.sql.Connection;
+import java.sql.SQLException;
+import java.sql.Statement;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
+import nl.dalmerik.vorn.connection.TransactionWork;
+import nl.dalmerik.vorn.connection.WriteCount;
+import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
+import nl.dalmerik.vorn.sql.StatementText;
+
+/**
+ * The session's bookkeeping of the transaction open on its connection: whose it is, what it holds and how
+ * it ends. A transaction in which a statement of the user's ran is the user's: only the user ends it,
+ * whatever it holds; in auto-commit mode the one the user's own BEGIN opened is followed alike. One the
+ * program began for its own reads ends once nothing streams in it and it holds no change. The state the
+ * native side polls (dirty, aborted, how long the user's transaction has been open) is volatile and answered
+ * at once; everything else runs on the thread that holds the session's lock.
+ */
+final class SessionTransactions {
+    private static final String ABORTED_STATE = "25P02";
+    private static final String ABORTED_TRANSACTION =
+        "The transaction was ended by an error, so the database rolled it back: nothing was committed.";
+
+    /** The owner, through whose lock and ending the transactions of the program's own end. */
+    private final Session session;
+    private final Dialect dialect;
+    private final Connection connection;
+    private final boolean autoCommit;
+    /** The dialect's note of the server's write count when the transaction began. */
+    private final WriteCount writeCount = new WriteCount();
+    /** The last statement run since the server was last asked about the transaction; null when none. */
+    private volatile Statement unlearnedStatement;
+    /** Milliseconds of the first uncommitted change, 0 while clean. */
+    private volatile long dirtySince;
+    /**
+     * In manual-commit mode: milliseconds since a statement of the user's first ran in the open transaction,
+     * 0 while none did. Such a transaction is the user's: only the user ends it, whatever it holds (a row
+     * locked FOR UPDATE, a table lock, an isolation level, only reads).
+     */
+    private volatile long userTransactionSince;
+    /** When the open-transaction reminder last started counting; 0 while no transaction of the user's is open. */
+    private volatile long remindedSince;
+    /**
+     * The open transaction has run only statements that take no snapshot (BEGIN, SET, SAVEPOINT, LOCK): the
+     * user's next statement may still be one that must come first (SET TRANSACTION ISOLATION LEVEL), so the
+     * backend asks the server nothing in it until then.
+     */
+    private volatile boolean snapshotPending;
+    /** The last failure in the followed transaction, which may have aborted it. */
+    private volatile String transactionFailure;
+    /** A failure ended the followed transaction, which now waits for its rollback. */
+    private volatile boolean aborted;
+    /** The user began a transaction or set a savepoint of their own: it stays open until they end it. */
+    private volatile boolean userHoldsTransaction;
+    /** Cursors besides the session's open result that read inside the open transaction (an export's). */
+    private final Set<Object> cursors = ConcurrentHashMap.newKeySet();
+
+    SessionTransactions(Session session, Connection connection) {
+        this.session = session;
+        this.dialect = session.dialect;
+        this.connection = connection;
+        this.autoCommit = session.autoCommit;
+    }
+
+    /**
+     * In manual-commit mode a transaction the backend began for its own reads (the browser, the info column,
+     * completion) still holds what the reads took: PostgreSQL's locks on the tables and the catalogue
+     * (another session's ALTER TABLE waits) and its snapshot (vacuum cannot clean behind it), SQLite's lock
+     * on the file (another program's write fails), MariaDB's metadata locks. Once no cursor reads in it and
+     * it holds no change, it is ended. A transaction in which a statement of the user's ran is never ended
+     * here: what it holds (a row locked FOR UPDATE, an isolation level) is the user's. The caller holds the
+     * lock, and no result of the session's still reads on the connection.
+     */
+    void endIfClean() {
+        if (autoCommit || !cursors.isEmpty())
+            return;
+        if (userHoldsTransaction || userTransactionSince != 0 || dirty()) {
+            // The user's: what it holds is learnt once nothing streams in it (a routine called from a query
+            // may have written), where a question cannot break the user's next statement.
+            try {
+                if (!dirty() && !snapshotPending)
+                    learnWork();
+            } catch (RuntimeException e) {
+                // The question is the backend's own; the next action finds a failed connection out.
+            }
+            return;
+        }
+        try {
+            if (!dialect.transactionOpen(connection))
+                return;
+            TransactionWork work = dialect.transactionWork(writeCount, connection, true);
+            if (work == TransactionWork.UNKNOWN && dialect.statementsTellTransactionWork())
+                work = TransactionWork.NONE;
+            if (work == TransactionWork.NONE || work == TransactionWork.OPEN) {
+                connection.commit();
+                dialect.transactionEnded(writeCount, connection);
+            } else if (work != TransactionWork.UNKNOWN) {
+                noteWork(work); // something wrote that the backend did not see: it is the user's to end
+            }
+        } catch (SQLException | RuntimeException e) {
+            // The connection failed; the next action finds out and says so.
+        }
+    }
+
+    /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
+    void cursorOpened(Object cursor) {
+        cursors.add(cursor);
+    }
+
+    void cursorClosed(Object cursor) {
+        cursors.remove(cursor);
+    }
+
+    /**
+     * A statement of the user's is about to run (the editor, a script, a procedure's execution, a grid write,
+     * an import): in manual-commit mode the transaction it runs in is the user's from now on. The caller
+     * holds the lock.
+     */
+    void userWorkStarts() {
+        if (autoCommit || userTransactionSince != 0)
+            return;
+        long now = System.currentTimeMillis();
+        userTransactionSince = now;
+        if (remindedSince == 0)
+            remindedSince = now;
+    }
+
+    /**
+     * Whether the statements run inside a transaction: always in manual-commit mode; in auto-commit mode
+     * once the user's own BEGIN opened one, while it is still open. The caller holds the lock.
+     */
+    boolean open() {
+        return !autoCommit || userHoldsTransaction && dialect.transactionOpen(connection);
+    }
+
+    /** Whether a statement that failed now would end the open transaction, still usable until then. */
+    boolean failureWouldEnd() {
+        return !aborted && dialect.failedStatementAbortsTransaction() && open();
+    }
+
+    /**
+     * Whether the session follows the open transaction's work (what the user changed, what a failure
+     * ended): always in manual-commit mode; in auto-commit mode while the user's own BEGIN holds one open.
+     */
+    boolean followed() {
+        return !autoCommit || userHoldsTransaction;
+    }
+
+    /**
+     * Notes a statement of the user's that begins, marks or ends a transaction of their own: one they began
+     * is theirs to end, also while it holds no change.
+     */
+    void noteUserStatement(String type, String sql) {
+        if (TransactionControl.opens(type))
+            userBegins();
+        else if (StatementText.endsTransaction(type, sql)
+                 || StatementText.isDataDefinition(type) && dialect.dataDefinitionCommits())
+            userEnds();
+        boolean fresh = snapshotPending || !dialect.transactionOpen(connection);
+        snapshotPending = fresh && !dialect.statementTakesSnapshot(type, sql);
+    }
+
+    /**
+     * A statement of the user's that reads ran without its text passing here (a routine's call): the
+     * transaction has its snapshot, so the program's questions can no longer change what it sees.
+     */
+    void userStatementTookSnapshot() {
+        snapshotPending = false;
+    }
+
+    /** Whether only statements that take no snapshot ran in the open transaction, so nothing may be asked. */
+    boolean snapshotPending() {
+        return snapshotPending;
+    }
+
+    // In auto-commit mode the transaction the user's own BEGIN opened shows as the user's open transaction
+    // would in manual-commit mode, from its BEGIN on.
+    private void userBegins() {
+        if (autoCommit && !userHoldsTransaction)
+            dialect.transactionEnded(writeCount, connection); // what it writes counts from here
+        userHoldsTransaction = true;
+        if (autoCommit && userTransactionSince == 0)
+            userTransactionSince = System.currentTimeMillis();
+    }
+
+    private void userEnds() {
+        userHoldsTransaction = false;
+        if (autoCommit)
+            markClean();
+    }
+
+    /** A statement started on the connection; the server is asked what it did once it has ended. */
+    void statementStarted(Statement statement) {
+        unlearnedStatement = statement;
+    }
+
+    /** The last statement that ran since the server was last asked about the transaction; null when none. */
+    Statement unlearnedStatement() {
+        return unlearnedStatement;
+    }
+
+    /** After a failed action: the failure that may have ended the user's transaction, to say at its commit. */
+    void noteFailure(SQLException error) {
+        if (followed() && !ABORTED_STATE.equals(error.getSQLState()))
+            transactionFailure = Errors.message(error);
+    }
+
+    boolean dirty() {
+        return dirtySince != 0;
+    }
+
+    /** Seconds the reminder of the open transaction has counted: since it opened, or since the last reset. */
+    int dirtySeconds() {
+        return secondsSince(remindedSince);
+    }
+
+    void resetDirtySeconds() {
+        if (remindedSince != 0)
+            remindedSince = System.currentTimeMillis();
+    }
+
+    /**
+     * Whether a transaction a statement of the user's ran in is still open: in manual-commit mode, or in
+     * auto-commit mode one the user's own BEGIN opened.
+     */
+    boolean userTransactionOpen() {
+        return userTransactionSince != 0 || dirtySince != 0;
+    }
+
+    /** Seconds since the user's open transaction began; -1 while none is open. */
+    int userTransactionSeconds() {
+        long since = userTransactionSince != 0 ? userTransactionSince : dirtySince;
+        return since == 0 ? -1 : secondsSince(since);
+    }
+
+    private static int secondsSince(long since) {
+        return since == 0 ? 0 : (int) Math.min(Integer.MAX_VALUE, (System.currentTimeMillis() - since) / 1000);
+    }
+
+    /**
+     * Follows what the server says of the open transaction in manual-commit mode; answers whether it could
+     * say. The caller holds the lock.
+     */
+    boolean learnWork() {
+        unlearnedStatement = null;
+        TransactionWork work = dialect.transactionWork(writeCount, connection, !snapshotPending);
+        if (work == TransactionWork.UNKNOWN)
+            return false;
+        noteWork(work);
+        return true;
+    }
+
+    /**
+     * After an action, while the transaction is followed, on its thread: a statement it ran may have written
+     * (a routine that was called, for one), and a failure may have ended the transaction (PostgreSQL then
+     * refuses every statement until the rollback). The server says which, so that Commit and Rollback are
+     * offered whatever made the work. A statement still open is left alone: its rows may still stream, and a
+     * question now would disturb them. While another action holds the session, a failure that may have ended
+     * the transaction counts as work.
+     */
+    void learnAfterAction(boolean failed) {
+        Statement ran = unlearnedStatement;
+        boolean failureMayEnd = failed && dialect.failedStatementAbortsTransaction();
+        if (!followed() || session.ended() || session.broken() || ran == null && !failureMayEnd)
+            return;
+        try {
+            boolean asked = session.runIfFree(locked -> {
+                if ((ran == null || isClosed(ran)) && !learnWork() && failureMayEnd)
+                    markDirty();
+                return true;
+            }, false);
+            if (!asked && failureMayEnd)
+                markDirty();
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // The question is the backend's own; the action's outcome stands.
+        }
+    }
+
+    private static boolean isClosed(Statement statement) {
+        try {
+            return statement.isClosed();
+        } catch (SQLException e) {
+            return true;
+        }
+    }
+
+    private void noteWork(TransactionWork work) {
+        if (work == TransactionWork.NONE) {
+            markClean();
+        } else if (work == TransactionWork.OPEN) {
+            dirtySince = 0;
+            aborted = false;
+        } else {
+            markDirty();
+            aborted = work == TransactionWork.ABORTED;
+        }
+    }
+
+    /** A failure ended the followed transaction: only its rollback is left. */
+    boolean aborted() {
+        return aborted;
+    }
+
+    /** After a commit or rollback, on the lock holder's thread. */
+    void ended() {
+        markClean();
+        if (!autoCommit)
+            dialect.transactionEnded(writeCount, connection);
+    }
+
+    void markDirty() {
+        if (!followed() || dirtySince != 0)
+            return;
+        long now = System.currentTimeMillis();
+        dirtySince = now;
+        if (remindedSince == 0)
+            remindedSince = now;
+    }
+
+    /** No transaction is open any more (it ended, or a statement committed it): nothing of the user's waits. */
+    void markClean() {
+        dirtySince = 0;
+        aborted = false;
+        userTransactionSince = 0;
+        remindedSince = 0;
+        snapshotPending = false;
+    }
+
+    /**
+     * Where the driver streams rows only inside a transaction, a query in auto-commit mode gets one of its
+     * own for as long as its cursor is open; read-only where the query's words only read, so that the
+     * server refuses a write hidden in a function. Inside a transaction the user's own BEGIN opened, the
+     * query runs in that one. Answers whether it began one; the caller holds the lock.
+     */
+    boolean beginCursorTransaction(boolean readOnly) throws SQLException {
+        if (!dialect.cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.transactionOpen(connection))
+            return false;
+        connection.setAutoCommit(false);
+        try {
+            connection.setReadOnly(readOnly);
+        } catch (SQLException | RuntimeException e) {
+            endCursorTransaction(false);
+            throw e;
+        }
+        return true;
+    }
+
+    /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
+    boolean cursorTransactionMayHaveWritten() {
+        TransactionWork work = dialect.transactionWork(writeCount, connection, true);
+        return work != TransactionWork.NONE && work != TransactionWork.OPEN;
+    }
+
+    /**
+     * Ends a transaction that was opened only to stream a cursor, and returns to auto-commit. A commit that
+     * fails is rolled back and thrown: what the statement changed did not happen.
+     */
+    void endCursorTransaction(boolean commit) throws SQLException {
+        SQLException failure = null;
+        try {
+            session.endTransaction(commit);
+        } catch (SQLException e) {
+            failure = e;
+            try {
+                connection.rollback();
+            } catch (SQLException ignored) {
+                // The connection is broken; the next action finds out.
+            }
+        }
+        try {
+            connection.setAutoCommit(true);
+            connection.setReadOnly(false);
+        } catch (SQLException e) {
+            // As above.
+        }
+        if (commit && failure != null)
+            throw failure;
+    }
+
+    /**
+     * Begins a transaction of the caller's own (an import's) where the connection commits by itself and no
+     * transaction of the user's is open; answers whether it did. Until endOwnTransaction it is committed or
+     * rolled back only through commitOwnTransaction and rollbackOwnTransaction, which take the lock, so no
+     * one else reaches the connection meanwhile. The caller holds the lock.
+     */
+    boolean beginOwnTransaction() throws SQLException {
+        if (open())
+            return false;
+        connection.setAutoCommit(false);
+        return true;
+    }
+
+    void commitOwnTransaction() throws SQLException, BackendException {
+        session.run(locked -> {
+            locked.commit();
+            return null;
+        });
+    }
+
+    void rollbackOwnTransaction() throws SQLException, BackendException {
+        session.run(locked -> {
+            locked.rollback();
+            return null;
+        });
+    }
+
+    void abandonOwnTransaction() {
+        try {
+            rollbackOwnTransaction();
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // The work is dropped either way; a failed connection fails the next action.
+        }
+    }
+
+    void endOwnTransaction() {
+        try {
+            session.run(locked -> {
+                locked.setAutoCommit(true);
+                return null;
+            });
+        } catch (SQLException | BackendException | RuntimeException e) {
+            // A connection that fails here fails the next action, which reports it.
+        }
+    }
+
+    /**
+     * Commits or rolls back. The user's transaction that the database aborted after a failure (in manual
+     * commit, or the one the user's own BEGIN opened in auto-commit mode) is not committed: the driver, or
+     * the server to a COMMIT, would answer with success while the database rolls back. It is rolled back
+     * whole, and the commit fails with the failure that ended it. The caller holds the lock.
+     */
+    void end(boolean commit) throws SQLException {
+        if (commit && followed() && abortedByDatabase()) {
+            String cause = transactionFailure;
+            finish(false);
+            markClean();
+            String message = cause == null ? ABORTED_TRANSACTION : ABORTED_TRANSACTION + "\n" + cause;
+            throw new SQLException(message, ABORTED_STATE);
+        }
+        finish(commit);
+    }
+
+    private void finish(boolean commit) throws SQLException {
+        if (connection.getAutoCommit())
+            endUsersOwnTransaction(commit);
+        else if (commit)
+            connection.commit();
+        else
+            connection.rollback();
+        transactionFailure = null;
+        userEnds();
+    }
+
+    // The driver in auto-commit mode knows of no transaction to end: the user's own BEGIN opened it, so it
+    // ends as the user would end it.
+    private void endUsersOwnTransaction(boolean commit) throws SQLException {
+        try (Statement statement = connection.createStatement()) {
+            statement.execute(commit ? "COMMIT" : "ROLLBACK");
+        }
+    }
+
+    /**
+     * Whether the database refuses the open transaction's further statements after a failure: a savepoint
+     * is refused then.
+     */
+    private boolean abortedByDatabase() throws SQLException {
+        if (!dialect.failedStatementAbortsTransaction())
+            return false;
+        try {
+            new StatementSavepoint(connection).release();
+            return false;
+        } catch (SQLException e) {
+            if (ABORTED_STATE.equals(e.getSQLState()))
+                return true;
+            throw e;
+        }
+    }
+}
