@@ -41,12 +41,12 @@ public class VornResultset implements OpenResult {
     private volatile String readOnlyReason = "NOSTATE";
 
     VornResultset(VornRoot root, Session session, Statement statement, String selectStatement,
-                  List<Object> parameters, boolean holdsTransaction) throws SQLException {
+                  String statementType, List<Object> parameters, boolean holdsTransaction) throws SQLException {
         this.root = root;
         this.session = session;
         this.selectStatement = selectStatement;
         this.parameters = parameters;
-        this.statementType = StatementText.type(selectStatement);
+        this.statementType = statementType;
         this.format = root.settings().format;
         ResultSet cursor = statement.getResultSet();
         this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);

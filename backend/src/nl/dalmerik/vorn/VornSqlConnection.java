@@ -246,7 +246,7 @@ public class VornSqlConnection {
             }
             boolean ownTransaction = cursorTransaction;
             VornResultset result =
-                new VornResultset(root, session, statement, sql, parameters, cursorTransaction);
+                new VornResultset(root, session, statement, sql, type, parameters, cursorTransaction);
             statement = null;
             cursorTransaction = false;
             try {

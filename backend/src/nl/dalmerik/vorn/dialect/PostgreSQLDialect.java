@@ -357,12 +357,17 @@ final class PostgreSQLDialect extends Dialect {
 
     /** IDLE, OPEN or FAILED, as pgjdbc keeps track of the transaction; null when it does not say. */
     private static String transactionState(Connection connection) {
-        try {
-            Object state = connection.getClass().getMethod("getTransactionState").invoke(connection);
-            return state == null ? null : state.toString();
-        } catch (ReflectiveOperationException | RuntimeException e) {
-            return null;
-        }
+        return PostgreSQLTransactionState.of(connection);
+    }
+
+    /**
+     * The driver's calls asked around every statement and every result are found and made once now, which
+     * generates the code that makes them: the connection's work rather than the user's first queries'.
+     */
+    @Override
+    public void prepareConnection(Connection connection, ConnectionTarget target) {
+        PostgreSQLTransactionState.of(connection);
+        PostgreSQLTypeNames.prepare(connection.getClass().getClassLoader());
     }
 
     @Override

@@ -24,8 +24,9 @@ public final class TransactionControl {
     public static boolean controls(String type, String sql) {
         if (CONTROLLING.contains(type))
             return true;
+        if (!type.equals("SET") && !type.equals("PREPARE"))
+            return false;
         List<String> words = StatementText.topLevelWords(sql, 2);
-        boolean secondIsTransaction = words.size() == 2 && words.get(1).equals("TRANSACTION");
-        return secondIsTransaction && (type.equals("SET") || type.equals("PREPARE"));
+        return words.size() == 2 && words.get(1).equals("TRANSACTION");
     }
 }
