@@ -122,39 +122,132 @@ public final class ImportValues {
     }
 
     /**
-     * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
-     * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
+     * How the values of a column of the given type are bound, decided once for a run: a million rows then
+     * make no choices per value, and each kind of value is compiled on its own.
      */
-    static void bind(PreparedStatement statement, int index, String text, int sqlType, Dialect dialect)
-        throws SQLException {
+    static Binder binder(int sqlType, Dialect dialect) {
         boolean typesOfValues = dialect.typesBelongToValues();
-        if (text == null) {
-            statement.setNull(index, typesOfValues ? Types.NULL : sqlType);
-            return;
-        }
-        boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
-        int half = UnpairedSurrogate.indexIn(refused ? text.substring(1) : text);
-        if (half >= 0)
-            throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not written: "
-                                       + UnpairedSurrogate.CONSEQUENCE,
-                                   "22021");
-        if (refused)
-            throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
-                                       + "guessing: choose the column's date format, or write it as 2024-03-31, "
-                                       + "2024-03-31 13:45:30 or 13:45:30.",
-                                   "22007");
+        int nullType = typesOfValues ? Types.NULL : sqlType;
         switch (typeCode(sqlType)) {
         case 'N':
-            bindNumber(statement, index, text, sqlType, typesOfValues);
-            return;
+            return new NumberBinder(nullType, sqlType, typesOfValues);
         case 'D':
-            if (!typesOfValues) {
-                bindMoment(statement, index, text, sqlType, dialect.readsMomentText());
+            return typesOfValues ? new MomentTextBinder(nullType, sqlType)
+                                 : new MomentBinder(nullType, sqlType, dialect.readsMomentText());
+        default:
+            boolean plainText = !ImportTargetColumn.isBinary(sqlType)
+                                && !(isTruth(sqlType) && dialect.booleansAreNumbers())
+                                && !(sqlType == Types.OTHER && !typesOfValues);
+            return plainText ? new TextBinder(nullType) : new OtherBinder(nullType, sqlType, dialect, typesOfValues);
+        }
+    }
+
+    /**
+     * Binds a value text (as text() gives it) to a parameter of its column's type; SQLite keeps dates as
+     * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
+     */
+    abstract static class Binder {
+        private final int nullType;
+
+        Binder(int nullType) {
+            this.nullType = nullType;
+        }
+
+        final void bind(PreparedStatement statement, int index, String text) throws SQLException {
+            if (text == null) {
+                statement.setNull(index, nullType);
                 return;
             }
+            boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
+            int half = UnpairedSurrogate.indexIn(refused ? text.substring(1) : text);
+            if (half >= 0)
+                throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not "
+                                           + "written: " + UnpairedSurrogate.CONSEQUENCE,
+                                       "22021");
+            if (refused)
+                throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
+                                           + "guessing: choose the column's date format, or write it as 2024-03-31, "
+                                           + "2024-03-31 13:45:30 or 13:45:30.",
+                                       "22007");
+            bindValue(statement, index, text);
+        }
+
+        /** Binds a text that is a value of the column's type. */
+        abstract void bindValue(PreparedStatement statement, int index, String text) throws SQLException;
+    }
+
+    private static final class NumberBinder extends Binder {
+        private final int sqlType;
+        private final boolean typesOfValues;
+
+        NumberBinder(int nullType, int sqlType, boolean typesOfValues) {
+            super(nullType);
+            this.sqlType = sqlType;
+            this.typesOfValues = typesOfValues;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
+            bindNumber(statement, index, text, sqlType, typesOfValues);
+        }
+    }
+
+    private static final class MomentTextBinder extends Binder {
+        private final int sqlType;
+
+        MomentTextBinder(int nullType, int sqlType) {
+            super(nullType);
+            this.sqlType = sqlType;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
             statement.setString(index, canonicalText(text, sqlType));
-            return;
-        default:
+        }
+    }
+
+    private static final class MomentBinder extends Binder {
+        private final int sqlType;
+        private final boolean readsText;
+
+        MomentBinder(int nullType, int sqlType, boolean readsText) {
+            super(nullType);
+            this.sqlType = sqlType;
+            this.readsText = readsText;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
+            bindMoment(statement, index, text, sqlType, readsText);
+        }
+    }
+
+    private static final class TextBinder extends Binder {
+        TextBinder(int nullType) {
+            super(nullType);
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
+            statement.setString(index, text);
+        }
+    }
+
+    /** Binary values, truth values a database keeps as numbers, and the types only the database reads. */
+    private static final class OtherBinder extends Binder {
+        private final int sqlType;
+        private final Dialect dialect;
+        private final boolean typesOfValues;
+
+        OtherBinder(int nullType, int sqlType, Dialect dialect, boolean typesOfValues) {
+            super(nullType);
+            this.sqlType = sqlType;
+            this.dialect = dialect;
+            this.typesOfValues = typesOfValues;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
             if (ImportTargetColumn.isBinary(sqlType)) {
                 byte[] bytes = ExactValues.bytesOfHex(text);
                 if (bytes != null) {
@@ -172,8 +265,8 @@ public final class ImportValues {
                 statement.setObject(index, text, Types.OTHER);
                 return;
             }
+            statement.setString(index, text);
         }
-        statement.setString(index, text);
     }
 
     /**
