@@ -76,6 +76,8 @@ final class ImportRun {
     private final int batchRows;
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
+    /** How the loaders read each valued column's given texts. */
+    private final ImportValues.TextRule[] textRules;
     /** Waiting rows: the given text of each valued column, null for NULL. */
     private final ImportBatch batch = new ImportBatch();
     private long batchCharacters;
@@ -110,6 +112,9 @@ final class ImportRun {
             if (!column.fromSequence())
                 valued.add(column);
         }
+        textRules = new ImportValues.TextRule[valued.size()];
+        for (int i = 0; i < textRules.length; i++)
+            textRules[i] = ImportValues.textRule(valued.get(i).sqlType, valued.get(i).emptyIsNull);
     }
 
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
@@ -519,7 +524,7 @@ final class ImportRun {
     private String[] values(String[] given) {
         String[] texts = new String[given.length];
         for (int i = 0; i < given.length; i++)
-            texts[i] = ImportValues.text(given[i], valued.get(i).sqlType, valued.get(i).emptyIsNull);
+            texts[i] = textRules[i].text(given[i]);
         return texts;
     }
 

@@ -83,33 +83,83 @@ public final class ImportValues {
     }
 
     /**
-     * The text as a loader reads it for the column (of a type that holds no text when emptyIsNull); for a
-     * date or time column, a text of no ISO shape, or without the date or time the column holds, marked as
-     * refused. A timestamp stays whole: the loaders take the part a date or time column holds, and SQLite
-     * keeps the text it is given.
+     * The text as a loader reads it for a column of the type (one that holds no text when emptyIsNull); for
+     * a date or time column, a text of no ISO shape, or without the date or time the column holds, marked
+     * as refused. A timestamp stays whole: the loaders take the part a date or time column holds, and
+     * SQLite keeps the text it is given. Chosen once for a run: a million rows then make no choices per
+     * value, and each kind of value is compiled on its own.
      */
-    public static String text(Object value, int sqlType, boolean emptyIsNull) {
-        if (value == null)
-            return null;
-        String text = value.toString();
+    public static TextRule textRule(int sqlType, boolean emptyIsNull) {
         char type = typeCode(sqlType);
         // An empty field is no number, no date and no value of any other type that holds no text: NULL,
         // however it was written.
-        if ((type != 'S' || emptyIsNull) && text.trim().isEmpty())
-            return null;
-        // A truth value as a sheet shows it is 1 or 0 to a column of numbers or truth values (never a text
-        // a loader would read as 0).
-        if (type == 'N' || isTruth(sqlType)) {
-            String truth = text.trim();
+        if (type == 'D')
+            return new MomentRule(sqlType);
+        if (type == 'N' || isTruth(sqlType))
+            return new TruthRule(type == 'N' || emptyIsNull);
+        return new PlainRule(emptyIsNull);
+    }
+
+    /** The text a loader reads for one column's given value (null for NULL). */
+    public abstract static class TextRule {
+        public abstract String text(String value);
+
+        static boolean blank(String text) {
+            return text.trim().isEmpty();
+        }
+    }
+
+    private static final class PlainRule extends TextRule {
+        private final boolean blankIsNull;
+
+        PlainRule(boolean blankIsNull) {
+            this.blankIsNull = blankIsNull;
+        }
+
+        @Override
+        public String text(String value) {
+            return value == null || blankIsNull && blank(value) ? null : value;
+        }
+    }
+
+    /**
+     * A truth value as a sheet shows it is 1 or 0 to a column of numbers or truth values (never a text a
+     * loader would read as 0).
+     */
+    private static final class TruthRule extends TextRule {
+        private final boolean blankIsNull;
+
+        TruthRule(boolean blankIsNull) {
+            this.blankIsNull = blankIsNull;
+        }
+
+        @Override
+        public String text(String value) {
+            if (value == null || blankIsNull && blank(value))
+                return null;
+            String truth = value.trim();
             if (truth.equalsIgnoreCase("true"))
                 return "1";
             if (truth.equalsIgnoreCase("false"))
                 return "0";
+            return value;
         }
-        if (type != 'D')
-            return text;
-        Moment moment = Moment.read(text);
-        return moment != null && moment.fits(sqlType) ? text : REFUSED + text;
+    }
+
+    private static final class MomentRule extends TextRule {
+        private final int sqlType;
+
+        MomentRule(int sqlType) {
+            this.sqlType = sqlType;
+        }
+
+        @Override
+        public String text(String value) {
+            if (value == null || blank(value))
+                return null;
+            Moment moment = Moment.read(value);
+            return moment != null && moment.fits(sqlType) ? value : REFUSED + value;
+        }
     }
 
     /** The literal of a number, or null when the text is no number. */
@@ -143,7 +193,7 @@ public final class ImportValues {
     }
 
     /**
-     * Binds a value text (as text() gives it) to a parameter of its column's type; SQLite keeps dates as
+     * Binds a value text (as its TextRule gives it) to a parameter of its column's type; SQLite keeps dates as
      * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
      */
     abstract static class Binder {
@@ -373,7 +423,7 @@ public final class ImportValues {
     }
 
     /**
-     * The part of a date, time or timestamp text (as text() passes it) that the column holds. A database
+     * The part of a date, time or timestamp text (as its TextRule passes it) that the column holds. A database
      * that reads the ISO text itself (Dialect.readsMomentText) gets the text; others get the java.time
      * value it names, or the text where java.time holds none (durations, "24:00:00", zero dates, "infinity").
      */
