@@ -113,8 +113,9 @@ final class ImportRun {
                 valued.add(column);
         }
         textRules = new ImportValues.TextRule[valued.size()];
+        boolean storesMomentText = session.dialect.typesBelongToValues();
         for (int i = 0; i < textRules.length; i++)
-            textRules[i] = ImportValues.textRule(valued.get(i).sqlType, valued.get(i).emptyIsNull);
+            textRules[i] = ImportValues.textRule(valued.get(i).sqlType, valued.get(i).emptyIsNull, storesMomentText);
     }
 
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */

@@ -85,16 +85,17 @@ public final class ImportValues {
     /**
      * The text as a loader reads it for a column of the type (one that holds no text when emptyIsNull); for
      * a date or time column, a text of no ISO shape, or without the date or time the column holds, marked
-     * as refused. A timestamp stays whole: the loaders take the part a date or time column holds, and
-     * SQLite keeps the text it is given. Chosen once for a run: a million rows then make no choices per
-     * value, and each kind of value is compiled on its own.
+     * as refused. A timestamp stays whole: the loaders take the part a date or time column holds; where
+     * the database keeps dates as text (storesMomentText) the text is the one it stores (canonicalText),
+     * read from the moment once. Chosen once for a run: a million rows then make no choices per value, and
+     * each kind of value is compiled on its own.
      */
-    public static TextRule textRule(int sqlType, boolean emptyIsNull) {
+    public static TextRule textRule(int sqlType, boolean emptyIsNull, boolean storesMomentText) {
         char type = typeCode(sqlType);
         // An empty field is no number, no date and no value of any other type that holds no text: NULL,
         // however it was written.
         if (type == 'D')
-            return new MomentRule(sqlType);
+            return new MomentRule(sqlType, storesMomentText);
         if (type == 'N' || isTruth(sqlType))
             return new TruthRule(type == 'N' || emptyIsNull);
         return new PlainRule(emptyIsNull);
@@ -148,9 +149,11 @@ public final class ImportValues {
 
     private static final class MomentRule extends TextRule {
         private final int sqlType;
+        private final boolean storesText;
 
-        MomentRule(int sqlType) {
+        MomentRule(int sqlType, boolean storesText) {
             this.sqlType = sqlType;
+            this.storesText = storesText;
         }
 
         @Override
@@ -158,7 +161,9 @@ public final class ImportValues {
             if (value == null || blank(value))
                 return null;
             Moment moment = Moment.read(value);
-            return moment != null && moment.fits(sqlType) ? value : REFUSED + value;
+            if (moment == null || !moment.fits(sqlType))
+                return REFUSED + value;
+            return storesText ? canonicalText(moment, sqlType) : value;
         }
     }
 
@@ -182,7 +187,8 @@ public final class ImportValues {
         case 'N':
             return new NumberBinder(nullType, sqlType, typesOfValues);
         case 'D':
-            return typesOfValues ? new MomentTextBinder(nullType, sqlType)
+            // A database that keeps dates as text takes the text its TextRule made.
+            return typesOfValues ? new TextBinder(nullType)
                                  : new MomentBinder(nullType, sqlType, dialect.readsMomentText());
         default:
             boolean plainText = !ImportTargetColumn.isBinary(sqlType)
@@ -239,20 +245,6 @@ public final class ImportValues {
         @Override
         void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
             bindNumber(statement, index, text, sqlType, typesOfValues);
-        }
-    }
-
-    private static final class MomentTextBinder extends Binder {
-        private final int sqlType;
-
-        MomentTextBinder(int nullType, int sqlType) {
-            super(nullType);
-            this.sqlType = sqlType;
-        }
-
-        @Override
-        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
-            statement.setString(index, canonicalText(text, sqlType));
         }
     }
 
@@ -326,9 +318,9 @@ public final class ImportValues {
      * with a day, no fraction of zeros). Nothing else is rewritten: a date column keeps a time of day
      * other than midnight, and texts that are no plain moment (BC, infinity) stay as they are.
      */
-    static String canonicalText(String text, int sqlType) {
-        Moment moment = Moment.read(text);
-        if (moment == null || moment.bc || moment.infinite)
+    static String canonicalText(Moment moment, int sqlType) {
+        String text = moment.text;
+        if (moment.bc || moment.infinite)
             return text;
         boolean time = sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE;
         if (!moment.hasTime())
