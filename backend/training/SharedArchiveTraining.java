@@ -2,17 +2,22 @@ import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.SQLException;
 import java.sql.Statement;
+import java.util.Hashtable;
 import java.util.Vector;
 import nl.dalmerik.vorn.VornBrowser;
+import nl.dalmerik.vorn.VornImporter;
 import nl.dalmerik.vorn.VornResultset;
 import nl.dalmerik.vorn.VornRoot;
+import nl.dalmerik.vorn.rows.EncodedRows;
 
 /**
  * Does the backend's share of a start-up (the classes the program preloads, a root prepared and
  * connected to a SQLite file holding a table, the schema loaded as a connecting document loads it) and of
  * a user's first work there (the table opened from the browser, a statement run, their first rows taken
  * as the grid takes them) once at build time, so that the VM can list the classes these load for the
- * class-data-sharing archive. Never part of the program. Arguments: a scratch SQLite file and a scratch
+ * class-data-sharing archive. A first import is trained too: the classes of its rows' way into the table,
+ * and the lambdas they spin, would otherwise be read, verified and made while the rows wait. Never part of
+ * the program. Arguments: a scratch SQLite file and a scratch
  * support folder. Fails when the backend reports an error: a run that loads nothing would leave the
  * archive empty.
  */
@@ -32,6 +37,8 @@ public final class SharedArchiveTraining {
                               + "created timestamp, flag boolean, picture blob)");
             statement.execute("insert into item values (1, 'first', 1.5, '2024-01-01 10:00:00', 1, x'00ff'), "
                               + "(2, NULL, NULL, '2024-02-29 00:00:00.25', 0, NULL)");
+            statement.execute("create table imported (id integer primary key, name varchar(40), "
+                              + "amount decimal(12, 2), created timestamp, flag integer)");
             statement.execute("create table many (id integer primary key, name text, created timestamp)");
             statement.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < "
                               + MANY_ROWS + ") insert into many select i, 'row ' || i, "
@@ -61,7 +68,43 @@ public final class SharedArchiveTraining {
         succeeded(root, "executeQuery many");
         takeAllRows(root);
         root.clearResultset();
+        importRows(root);
         root.deInitialize();
+    }
+
+    /** Rows of the kinds a CSV file brings (numbers, texts, decimals, timestamps) imported as the assistant does. */
+    private static void importRows(VornRoot root) {
+        String[] names = {"id", "name", "amount", "created", "flag"};
+        Vector<Hashtable<String, Object>> columns = new Vector<>();
+        for (String name : names) {
+            Hashtable<String, Object> column = new Hashtable<>();
+            column.put("name", name);
+            columns.add(column);
+        }
+        VornImporter importer = root.importer();
+        importer.columnsOfTable("", "imported");
+        succeeded(root, "columnsOfTable");
+        importer.prepareImport("", "imported", columns);
+        succeeded(root, "prepareImport");
+        importer.setStopOnError(0);
+        StringBuilder packed = new StringBuilder();
+        EncodedRows.appendNumber(packed, MANY_ROWS);
+        for (int i = 1; i <= MANY_ROWS; i++) {
+            String[] values = {String.valueOf(i), "name " + i, i + "." + i % 100, "2024-01-01 10:00:00." + i % 1000,
+                               String.valueOf(i % 2)};
+            for (String value : values) {
+                EncodedRows.appendNumber(packed.append((char) 1), value.length());
+                packed.append(value);
+            }
+        }
+        if (importer.addRows(packed.toString()) != MANY_ROWS)
+            throw new IllegalStateException("addRows: " + root.lastErrorMessage());
+        importer.rowsImported();
+        importer.hasRefusedRows();
+        importer.closeImport();
+        succeeded(root, "closeImport");
+        if (importer.rowsImported() != MANY_ROWS || importer.awaitsCommit())
+            throw new IllegalStateException("Imported " + importer.rowsImported() + " rows instead of " + MANY_ROWS);
     }
 
     /** Takes the result's rows as the grid does when it shows them; fails unless there are as many as given. */

@@ -120,6 +120,15 @@ struct ReadPortion {
     Refusal refusal;
 };
 
+// A portion with room for the characters it will hold, and the row that passes the mark: growing it
+// row by row would copy its text over and over.
+ReadPortion emptyPortion()
+{
+    ReadPortion portion;
+    portion.rows.reserve(batchCharacters + batchCharacters / 8);
+    return portion;
+}
+
 // Portions waiting to be written, read ahead of the backend. The backend writes its rows a batch at a
 // time (some 20,000 rows, a dozen portions of short rows), taking the portions before it at once: while
 // it writes one, the reading must be able to go on until the next is read, or it stops and waits, and
@@ -132,7 +141,7 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
                   const std::atomic<qint64> &state, const std::function<void()> &progress,
                   ImportPortionQueue<ReadPortion> &portions)
 {
-    ReadPortion portion;
+    ReadPortion portion = emptyPortion();
     std::vector<QString> values;
     qint64 handled = 0;
     bool more = true;
@@ -165,7 +174,7 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
         if (portion.refused || portion.rows.rowCount() >= batchRows ||
             portion.rows.characterCount() >= batchCharacters) {
             more = portions.push(std::move(portion)) && more;
-            portion = ReadPortion();
+            portion = emptyPortion();
         }
     }
     if (portion.rows.rowCount() > 0)

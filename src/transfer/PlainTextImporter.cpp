@@ -141,12 +141,15 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
     Row row;
     row.line = line_;
     QStringList &fields = row.fields;
+    fields.reserve(lastRowFields_);
     bool rowEnded = false;
     while (!rowEnded) {
         // One field: text before an opening quote is blanks only; after the closing quote the rest is
         // kept as written (a malformed field loses nothing).
-        QByteArray plain;
-        QByteArray quoted;
+        QByteArray &plain = plain_;
+        QByteArray &quoted = quoted_;
+        plain.resize(0);
+        quoted.resize(0);
         bool inQuotes = false;
         bool wasQuoted = false;
         bool blanksOnly = true;
@@ -205,7 +208,7 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
             }
             if (cu == quote && quote != 0 && !wasQuoted && blanksOnly) {
                 inQuotes = wasQuoted = true;
-                plain.clear();
+                plain.resize(0);
                 continue;
             }
             if (cu != ' ' && cu != '\t')
@@ -222,6 +225,7 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
         fields.append(text);
     }
     row.blank = fields.size() == 1 && fields.first().isNull();
+    lastRowFields_ = fields.size();
     return row;
 }
 

@@ -81,6 +81,11 @@ private:
     // The line the scanner stands on, from 1; whether the last unit counted was a CR.
     qint64 line_ = 1;
     bool afterCr_ = false;
+    // The bytes of the field being read, kept between fields and rows: a million rows are read without
+    // a buffer made and freed per field. The fields of the last row say how many the next will have.
+    QByteArray plain_;
+    QByteArray quoted_;
+    qsizetype lastRowFields_ = 0;
     std::deque<Row> rowBuffer_;
     ImportLineNotes extraFields_;
     ImportLineNotes overflowing_;

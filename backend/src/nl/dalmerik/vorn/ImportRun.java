@@ -40,6 +40,11 @@ import nl.dalmerik.vorn.values.ResultColumn;
  * Rows count as imported once the database acknowledged them, never when they were taken. A write that
  * fails for any other reason than the rows (the connection lost, the session ended by the server) fails
  * the run: what the run had not committed is gone, and only the rows the database keeps still count.
+ *
+ * The writer takes the session's lock for each batch, so the run is never finished, abandoned or waited
+ * for by a thread that holds it: that thread would wait for the writer, and the writer for the lock.
+ * A run's callers may be several threads (the import's, and the root's when its session ends): each
+ * step is taken whole, one at a time.
  */
 final class ImportRun {
     /**
@@ -71,6 +76,8 @@ final class ImportRun {
     private final int batchRows;
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
+    /** How the loaders read each valued column's given texts. */
+    private final ImportValues.TextRule[] textRules;
     /** Waiting rows: the given text of each valued column, null for NULL. */
     private final ImportBatch batch = new ImportBatch();
     private long batchCharacters;
@@ -83,6 +90,8 @@ final class ImportRun {
     private volatile boolean failed;
     private volatile boolean stopOnError;
     private volatile boolean stopped;
+    /** Given up: a batch the writer has not begun is dropped. */
+    private volatile boolean abandoned;
     private boolean ended;
     /** Writes the batches that commit, one at a time; null where batches are written by the caller. */
     private final ExecutorService writer;
@@ -103,6 +112,10 @@ final class ImportRun {
             if (!column.fromSequence())
                 valued.add(column);
         }
+        textRules = new ImportValues.TextRule[valued.size()];
+        boolean storesMomentText = session.dialect.typesBelongToValues();
+        for (int i = 0; i < textRules.length; i++)
+            textRules[i] = ImportValues.textRule(valued.get(i).sqlType, valued.get(i).emptyIsNull, storesMomentText);
     }
 
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
@@ -159,15 +172,15 @@ final class ImportRun {
 
     /**
      * The rows this run wrote that the database holds: while it runs and once it finished, those it
-     * acknowledged; after a failure, those that outlived it (committed by the run, or still in the user's
-     * transaction when the connection survived).
+     * acknowledged; after a failure or once given up, those that outlived it (committed by the run, or
+     * still in the user's transaction when the connection survived).
      */
     long rowsImported() {
-        if (!failed)
+        if (!failed && !abandoned)
             return written;
         if (ownsTransaction)
             return committed;
-        return session.broken() ? 0 : written;
+        return session.broken() || session.ended() ? 0 : written;
     }
 
     /** Whether the rows written wait for the user's commit (the connection does not commit by itself). */
@@ -176,7 +189,7 @@ final class ImportRun {
     }
 
     /** Takes a row keyed by column name; a full batch is written. False once the run stopped at a refused row. */
-    boolean add(Hashtable<String, Object> row) throws SQLException, BackendException {
+    synchronized boolean add(Hashtable<String, Object> row) throws SQLException, BackendException {
         String[] given = new String[valued.size()];
         for (int i = 0; i < given.length && row != null; i++) {
             Object value = row.get(valued.get(i).name);
@@ -190,7 +203,7 @@ final class ImportRun {
      * used); full batches are written. Answers how many were taken: fewer once the run stopped at a
      * refused row.
      */
-    int addAll(PackedImportRows rows) throws SQLException, BackendException {
+    synchronized int addAll(PackedImportRows rows) throws SQLException, BackendException {
         int taken = 0;
         boolean allValued = valued.size() == columns.size();
         for (int row = 0; row < rows.size(); row++) {
@@ -219,6 +232,8 @@ final class ImportRun {
 
     /** Takes a row of packed rows, holding a value for each valued column. */
     private boolean addGiven(PackedImportRows rows, int row) throws SQLException, BackendException {
+        if (ended)
+            throw new BackendException("The import has ended; no more rows are written.");
         if (failed) {
             // The batch that failed on the writer tells why, once.
             awaitWriting();
@@ -238,7 +253,9 @@ final class ImportRun {
      * Writes the waiting rows and hands the connection back as it was; a run that failed only undoes what
      * it has not committed.
      */
-    void finish() throws SQLException, BackendException {
+    synchronized void finish() throws SQLException, BackendException {
+        if (ended)
+            return;
         try {
             awaitWriting();
         } catch (SQLException | BackendException | RuntimeException | Error e) {
@@ -266,7 +283,10 @@ final class ImportRun {
     }
 
     /** Ends a run that will not be finished: what it has not committed is undone. */
-    void abandon() {
+    synchronized void abandon() {
+        if (ended)
+            return;
+        abandoned = true;
         try {
             awaitWriting();
         } catch (SQLException | BackendException | RuntimeException e) {
@@ -350,6 +370,8 @@ final class ImportRun {
     private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
                             int firstRow) throws SQLException, BackendException {
         session.run(ignored -> {
+            if (abandoned)
+                return null;
             try {
                 int acknowledged = write(values, readied, given, firstRow);
                 if (commitsEachBatch) {
@@ -372,6 +394,9 @@ final class ImportRun {
         Future<?> pending = writing;
         if (pending == null)
             return;
+        if (session.heldByCurrentThread())
+            throw new IllegalStateException("An import waited for its writer while holding the connection the "
+                                            + "writer needs.");
         writing = null;
         boolean interrupted = false;
         try {
@@ -500,7 +525,7 @@ final class ImportRun {
     private String[] values(String[] given) {
         String[] texts = new String[given.length];
         for (int i = 0; i < given.length; i++)
-            texts[i] = ImportValues.text(given[i], valued.get(i).sqlType, valued.get(i).emptyIsNull);
+            texts[i] = textRules[i].text(given[i]);
         return texts;
     }
 

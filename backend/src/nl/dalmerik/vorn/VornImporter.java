@@ -80,18 +80,19 @@ public class VornImporter {
             Session session = requireSession(current);
             if (columns == null || columns.isEmpty())
                 throw new BackendException("No columns were chosen to import into.");
+            // A run that was never closed is given up before the new one takes the connection: it hands
+            // the connection back to auto-commit as it ends.
+            endRun();
             List<ImportTargetColumn> targets = new ArrayList<>();
-            session.run(connection -> {
+            ImportRun started = session.run(connection -> {
                 for (Hashtable<String, Object> column : columns)
                     targets.add(targetColumn(session, schema, column));
-                ImportRun started = ImportRun.start(session, connection, schema, table, targets);
-                ImportRun previous = run;
+                return ImportRun.start(session, connection, schema, table, targets);
+            });
+            synchronized (this) {
                 run = started;
                 lastRun = started;
-                if (previous != null)
-                    previous.abandon();
-                return null;
-            });
+            }
             prepared[0] = true;
         });
         return prepared[0];
@@ -142,15 +143,29 @@ public class VornImporter {
         Session current = root.session();
         boolean[] closed = {false};
         root.perform(current, () -> {
-            ImportRun active = requireRun();
-            try {
-                active.finish();
-            } finally {
-                run = null;
-            }
+            ImportRun active = takeRun();
+            if (active == null)
+                throw new BackendException("No import has been prepared.");
+            active.finish();
             closed[0] = true;
         });
         return closed[0];
+    }
+
+    /**
+     * Gives up the run that was not closed, if any: what it has not committed is undone. For the root when
+     * its session ends; like every end of a run, never while holding the session's lock.
+     */
+    void endRun() {
+        ImportRun active = takeRun();
+        if (active != null)
+            active.abandon();
+    }
+
+    private synchronized ImportRun takeRun() {
+        ImportRun taken = run;
+        run = null;
+        return taken;
     }
 
     /**

@@ -203,6 +203,8 @@ public class VornRoot {
             VornActivityController activity = VornActivityController.getInstance();
             activity.update(activityUid, "DISCONNECT", null, null);
             ended.end();
+            // After the end, which stops what the import's writer is running: it then fails at once.
+            importer.endRun();
             if (shown != null)
                 shown.releaseForEndedSession();
             activity.setConnectionInfo(activityUid, null);
@@ -224,8 +226,10 @@ public class VornRoot {
     public void dropConnection() {
         perform(null, () -> {
             Session dropped = takeSession();
-            if (dropped != null)
+            if (dropped != null) {
                 dropped.drop();
+                importer.endRun();
+            }
         });
     }
 
@@ -742,6 +746,7 @@ public class VornRoot {
             takeSession();
         }
         lost.drop();
+        importer.endRun();
         VornActivityController.getInstance().setConnectionInfo(activityUid, null);
     }
 

@@ -497,6 +497,11 @@ public final class Session implements StatementWatch {
         });
     }
 
+    /** Whether this thread holds the connection: work that waits for another action must not. */
+    public boolean heldByCurrentThread() {
+        return lock.isHeldByCurrentThread();
+    }
+
     public boolean ended() {
         return ended;
     }

@@ -83,33 +83,88 @@ public final class ImportValues {
     }
 
     /**
-     * The text as a loader reads it for the column (of a type that holds no text when emptyIsNull); for a
-     * date or time column, a text of no ISO shape, or without the date or time the column holds, marked as
-     * refused. A timestamp stays whole: the loaders take the part a date or time column holds, and SQLite
-     * keeps the text it is given.
+     * The text as a loader reads it for a column of the type (one that holds no text when emptyIsNull); for
+     * a date or time column, a text of no ISO shape, or without the date or time the column holds, marked
+     * as refused. A timestamp stays whole: the loaders take the part a date or time column holds; where
+     * the database keeps dates as text (storesMomentText) the text is the one it stores (canonicalText),
+     * read from the moment once. Chosen once for a run: a million rows then make no choices per value, and
+     * each kind of value is compiled on its own.
      */
-    public static String text(Object value, int sqlType, boolean emptyIsNull) {
-        if (value == null)
-            return null;
-        String text = value.toString();
+    public static TextRule textRule(int sqlType, boolean emptyIsNull, boolean storesMomentText) {
         char type = typeCode(sqlType);
         // An empty field is no number, no date and no value of any other type that holds no text: NULL,
         // however it was written.
-        if ((type != 'S' || emptyIsNull) && text.trim().isEmpty())
-            return null;
-        // A truth value as a sheet shows it is 1 or 0 to a column of numbers or truth values (never a text
-        // a loader would read as 0).
-        if (type == 'N' || isTruth(sqlType)) {
-            String truth = text.trim();
+        if (type == 'D')
+            return new MomentRule(sqlType, storesMomentText);
+        if (type == 'N' || isTruth(sqlType))
+            return new TruthRule(type == 'N' || emptyIsNull);
+        return new PlainRule(emptyIsNull);
+    }
+
+    /** The text a loader reads for one column's given value (null for NULL). */
+    public abstract static class TextRule {
+        public abstract String text(String value);
+
+        static boolean blank(String text) {
+            return text.trim().isEmpty();
+        }
+    }
+
+    private static final class PlainRule extends TextRule {
+        private final boolean blankIsNull;
+
+        PlainRule(boolean blankIsNull) {
+            this.blankIsNull = blankIsNull;
+        }
+
+        @Override
+        public String text(String value) {
+            return value == null || blankIsNull && blank(value) ? null : value;
+        }
+    }
+
+    /**
+     * A truth value as a sheet shows it is 1 or 0 to a column of numbers or truth values (never a text a
+     * loader would read as 0).
+     */
+    private static final class TruthRule extends TextRule {
+        private final boolean blankIsNull;
+
+        TruthRule(boolean blankIsNull) {
+            this.blankIsNull = blankIsNull;
+        }
+
+        @Override
+        public String text(String value) {
+            if (value == null || blankIsNull && blank(value))
+                return null;
+            String truth = value.trim();
             if (truth.equalsIgnoreCase("true"))
                 return "1";
             if (truth.equalsIgnoreCase("false"))
                 return "0";
+            return value;
         }
-        if (type != 'D')
-            return text;
-        Moment moment = Moment.read(text);
-        return moment != null && moment.fits(sqlType) ? text : REFUSED + text;
+    }
+
+    private static final class MomentRule extends TextRule {
+        private final int sqlType;
+        private final boolean storesText;
+
+        MomentRule(int sqlType, boolean storesText) {
+            this.sqlType = sqlType;
+            this.storesText = storesText;
+        }
+
+        @Override
+        public String text(String value) {
+            if (value == null || blank(value))
+                return null;
+            Moment moment = Moment.read(value);
+            if (moment == null || !moment.fits(sqlType))
+                return REFUSED + value;
+            return storesText ? canonicalText(moment, sqlType) : value;
+        }
     }
 
     /** The literal of a number, or null when the text is no number. */
@@ -122,39 +177,119 @@ public final class ImportValues {
     }
 
     /**
-     * Binds a value text (as text() gives it) to a parameter of the given column type; SQLite keeps dates as
-     * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
+     * How the values of a column of the given type are bound, decided once for a run: a million rows then
+     * make no choices per value, and each kind of value is compiled on its own.
      */
-    static void bind(PreparedStatement statement, int index, String text, int sqlType, Dialect dialect)
-        throws SQLException {
+    static Binder binder(int sqlType, Dialect dialect) {
         boolean typesOfValues = dialect.typesBelongToValues();
-        if (text == null) {
-            statement.setNull(index, typesOfValues ? Types.NULL : sqlType);
-            return;
-        }
-        boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
-        int half = UnpairedSurrogate.indexIn(refused ? text.substring(1) : text);
-        if (half >= 0)
-            throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not written: "
-                                       + UnpairedSurrogate.CONSEQUENCE,
-                                   "22021");
-        if (refused)
-            throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
-                                       + "guessing: choose the column's date format, or write it as 2024-03-31, "
-                                       + "2024-03-31 13:45:30 or 13:45:30.",
-                                   "22007");
+        int nullType = typesOfValues ? Types.NULL : sqlType;
         switch (typeCode(sqlType)) {
         case 'N':
-            bindNumber(statement, index, text, sqlType, typesOfValues);
-            return;
+            return new NumberBinder(nullType, sqlType, typesOfValues);
         case 'D':
-            if (!typesOfValues) {
-                bindMoment(statement, index, text, sqlType, dialect.readsMomentText());
+            // A database that keeps dates as text takes the text its TextRule made.
+            return typesOfValues ? new TextBinder(nullType)
+                                 : new MomentBinder(nullType, sqlType, dialect.readsMomentText());
+        default:
+            boolean plainText = !ImportTargetColumn.isBinary(sqlType)
+                                && !(isTruth(sqlType) && dialect.booleansAreNumbers())
+                                && !(sqlType == Types.OTHER && !typesOfValues);
+            return plainText ? new TextBinder(nullType) : new OtherBinder(nullType, sqlType, dialect, typesOfValues);
+        }
+    }
+
+    /**
+     * Binds a value text (as its TextRule gives it) to a parameter of its column's type; SQLite keeps dates as
+     * their text. A text holding half a character (UnpairedSurrogate) refuses its row.
+     */
+    abstract static class Binder {
+        private final int nullType;
+
+        Binder(int nullType) {
+            this.nullType = nullType;
+        }
+
+        final void bind(PreparedStatement statement, int index, String text) throws SQLException {
+            if (text == null) {
+                statement.setNull(index, nullType);
                 return;
             }
-            statement.setString(index, canonicalText(text, sqlType));
-            return;
-        default:
+            boolean refused = !text.isEmpty() && text.charAt(0) == REFUSED;
+            int half = UnpairedSurrogate.indexIn(refused ? text.substring(1) : text);
+            if (half >= 0)
+                throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not "
+                                           + "written: " + UnpairedSurrogate.CONSEQUENCE,
+                                       "22021");
+            if (refused)
+                throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
+                                           + "guessing: choose the column's date format, or write it as 2024-03-31, "
+                                           + "2024-03-31 13:45:30 or 13:45:30.",
+                                       "22007");
+            bindValue(statement, index, text);
+        }
+
+        /** Binds a text that is a value of the column's type. */
+        abstract void bindValue(PreparedStatement statement, int index, String text) throws SQLException;
+    }
+
+    private static final class NumberBinder extends Binder {
+        private final int sqlType;
+        private final boolean typesOfValues;
+
+        NumberBinder(int nullType, int sqlType, boolean typesOfValues) {
+            super(nullType);
+            this.sqlType = sqlType;
+            this.typesOfValues = typesOfValues;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
+            bindNumber(statement, index, text, sqlType, typesOfValues);
+        }
+    }
+
+    private static final class MomentBinder extends Binder {
+        private final int sqlType;
+        private final boolean readsText;
+
+        MomentBinder(int nullType, int sqlType, boolean readsText) {
+            super(nullType);
+            this.sqlType = sqlType;
+            this.readsText = readsText;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
+            bindMoment(statement, index, text, sqlType, readsText);
+        }
+    }
+
+    private static final class TextBinder extends Binder {
+        TextBinder(int nullType) {
+            super(nullType);
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
+            statement.setString(index, text);
+        }
+    }
+
+    /** Binary values, truth values a database keeps as numbers, and the types only the database reads. */
+    private static final class OtherBinder extends Binder {
+        private final int sqlType;
+        private final Dialect dialect;
+        private final boolean typesOfValues;
+
+        OtherBinder(int nullType, int sqlType, Dialect dialect, boolean typesOfValues) {
+            super(nullType);
+            this.sqlType = sqlType;
+            this.dialect = dialect;
+            this.typesOfValues = typesOfValues;
+        }
+
+        @Override
+        void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
             if (ImportTargetColumn.isBinary(sqlType)) {
                 byte[] bytes = ExactValues.bytesOfHex(text);
                 if (bytes != null) {
@@ -172,8 +307,8 @@ public final class ImportValues {
                 statement.setObject(index, text, Types.OTHER);
                 return;
             }
+            statement.setString(index, text);
         }
-        statement.setString(index, text);
     }
 
     /**
@@ -183,9 +318,9 @@ public final class ImportValues {
      * with a day, no fraction of zeros). Nothing else is rewritten: a date column keeps a time of day
      * other than midnight, and texts that are no plain moment (BC, infinity) stay as they are.
      */
-    static String canonicalText(String text, int sqlType) {
-        Moment moment = Moment.read(text);
-        if (moment == null || moment.bc || moment.infinite)
+    static String canonicalText(Moment moment, int sqlType) {
+        String text = moment.text;
+        if (moment.bc || moment.infinite)
             return text;
         boolean time = sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE;
         if (!moment.hasTime())
@@ -280,7 +415,7 @@ public final class ImportValues {
     }
 
     /**
-     * The part of a date, time or timestamp text (as text() passes it) that the column holds. A database
+     * The part of a date, time or timestamp text (as its TextRule passes it) that the column holds. A database
      * that reads the ISO text itself (Dialect.readsMomentText) gets the text; others get the java.time
      * value it names, or the text where java.time holds none (durations, "24:00:00", zero dates, "infinity").
      */

@@ -4,7 +4,6 @@ import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.util.List;
-import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.dialect.ImportWriter;
 import nl.dalmerik.vorn.session.Session;
@@ -23,7 +22,8 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final int rowsPerList;
     private PreparedStatement listStatement;
     private final List<ImportTargetColumn> columns;
-    private final Dialect dialect;
+    /** How each column's values are bound, null for a column that takes a sequence's next value. */
+    private final ImportValues.Binder[] binders;
 
     public InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
@@ -47,7 +47,11 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         this.listSql = list.toString();
         this.statement = connection.prepareStatement(sql);
         this.columns = columns;
-        this.dialect = session.dialect;
+        this.binders = new ImportValues.Binder[columns.size()];
+        for (int i = 0; i < binders.length; i++) {
+            ImportTargetColumn column = columns.get(i);
+            binders[i] = column.fromSequence() ? null : ImportValues.binder(column.sqlType, session.dialect);
+        }
     }
 
     @Override
@@ -109,10 +113,9 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private void bind(PreparedStatement target, int before, String[] row) throws SQLException {
         int parameter = before + 1;
         int value = 0;
-        for (ImportTargetColumn column : columns) {
-            if (column.fromSequence())
-                continue;
-            ImportValues.bind(target, parameter++, row[value++], column.sqlType, dialect);
+        for (ImportValues.Binder binder : binders) {
+            if (binder != null)
+                binder.bind(target, parameter++, row[value++]);
         }
     }
 
