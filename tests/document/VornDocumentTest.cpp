@@ -304,6 +304,7 @@ TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
 TEST_F(VornDocumentTest, ARootHeldByAnotherActionFailsTheConnectAndStaysWithItsHolder)
 {
     VornDocument document;
+    ASSERT_TRUE(document.session().vornRoot->waitUntilMade());
     ASSERT_TRUE(document.session().vornRoot->reserveRoot("Importing"));
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
     EXPECT_FALSE(document.session().connected.load());
@@ -345,6 +346,7 @@ TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndRes
     VornDocument document(testRootClass, nullptr);
     EXPECT_TRUE(document.roles().connectionLife().dirtyCheckTimer().isActive());
     EXPECT_EQ(document.roles().connectionLife().dirtyCheckTimer().interval(), 30000);
+    ASSERT_TRUE(document.session().vornRoot->waitUntilMade());
     const DocumentTestRootClient root(*document.session().vornRoot);
 
     document.roles().connectionLife().checkForOutstandingTransaction(); // no transaction at all
