@@ -647,6 +647,8 @@ TEST_F(VornDocumentTest, IdentityAndDisplay)
     VornDocument other;
     other.session().setConnectionParameters(document.session().connectionParameters());
     EXPECT_NE(other.session().vornRoot, document.session().vornRoot);
+    ASSERT_TRUE(other.session().vornRoot->waitUntilMade());
+    ASSERT_TRUE(document.session().vornRoot->waitUntilMade());
     EXPECT_FALSE(other.session().vornRoot->object()->isEqualTo(document.session().vornRoot->object()));
     EXPECT_NE(other.session().threadController, document.session().threadController);
     EXPECT_NE(other.session().statusManager, document.session().statusManager);
