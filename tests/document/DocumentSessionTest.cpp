@@ -237,6 +237,22 @@ TEST_F(DocumentSessionTest, TheRootIsMadeOffTheMainThreadAndTheConnectWaitsForIt
     EXPECT_TRUE(session->vornRoot->isConnected());
 }
 
+TEST_F(DocumentSessionTest, ARootThatCannotBeMadeFailsTheConnectInWords)
+{
+    session = DocumentSession::open(QStringLiteral("nl/dalmerik/vorn/NoSuchRoot"));
+    journal = std::make_unique<Journal>(*session);
+    beginConnectTo("shop.db");
+    ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
+    ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
+    EXPECT_TRUE(journal->take().isEmpty());
+    EXPECT_FALSE(session->connected);
+    EXPECT_EQ(session->statusManager->connectionStatusText(), "Not connected");
+    const QList<std::shared_ptr<StatusManagerMessage>> queued = session->statusManager->messageQueue();
+    ASSERT_EQ(queued.size(), 1);
+    EXPECT_TRUE(queued[0]->message.contains("The backend could not be started"))
+        << queued[0]->message.toStdString();
+}
+
 // However the document closes while its root is still being made, the root ends exactly once, no
 // worker stays behind and nothing holds the session or its root afterwards.
 TEST_F(DocumentSessionTest, ADocumentClosedWhileItsRootIsMadeEndsTheRootOnce)
