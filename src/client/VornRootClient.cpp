@@ -2,6 +2,7 @@
 
 #include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
+#include "bridge/QoJavaBridgeException.h"
 #include "client/JavaCall.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornAnalyserClient.h"
@@ -36,22 +37,79 @@ std::shared_ptr<VornRootClient> VornRootClient::create(const QString &backendCla
     return root ? std::make_shared<VornRootClient>(std::move(root)) : nullptr;
 }
 
-VornRootClient::VornRootClient(QoJavaObjectPtr root) : root_(std::move(root))
+std::shared_ptr<VornRootClient> VornRootClient::toBeMade(const QString &backendClassName)
+{
+    return std::shared_ptr<VornRootClient>(new VornRootClient(backendClassName));
+}
+
+VornRootClient::VornRootClient(QoJavaObjectPtr root) : root_(std::move(root)), making_(Making::Made)
 {
     Q_ASSERT_X(root_, "VornRootClient", "A root client needs its backend object");
 }
 
-VornRootClient::VornRootClient() = default;
+VornRootClient::VornRootClient(QString backendClassName)
+    : backendClassName_(std::move(backendClassName)), making_(Making::Pending)
+{
+}
+
+VornRootClient::VornRootClient() : making_(Making::Made) {}
 VornRootClient::~VornRootClient() = default;
+
+QoJavaObjectPtr VornRootClient::target() const
+{
+    std::lock_guard lock(makingMutex_);
+    return root_;
+}
+
+bool VornRootClient::make(const RootSettings &settings)
+{
+    QoJavaObjectPtr root;
+    QString failure;
+    try {
+        QoJavaBridge *bridge = QoJavaBridge::javaBridge();
+        root = bridge ? bridge->instanceOfObject(backendClassName_) : nullptr;
+    } catch (const QoJavaBridgeException &exception) {
+        // The bridge has told its delegate; the root stays without a backend object.
+        failure = exception.reason();
+    }
+    if (root) {
+        {
+            std::lock_guard lock(makingMutex_);
+            root_ = root;
+        }
+        initRoot(settings);
+    }
+    {
+        std::lock_guard lock(makingMutex_);
+        making_ = root ? Making::Made : Making::Failed;
+    }
+    madeOrFailed_.notify_all();
+    if (!failure.isNull())
+        throw QoJavaBridgeException(QStringLiteral("QoJavaBridgeRootNotMade"), failure);
+    return root != nullptr;
+}
+
+bool VornRootClient::waitUntilMade() const
+{
+    std::unique_lock lock(makingMutex_);
+    madeOrFailed_.wait(lock, [this] { return making_ != Making::Pending; });
+    return making_ == Making::Made;
+}
+
+bool VornRootClient::isPending() const
+{
+    std::lock_guard lock(makingMutex_);
+    return making_ == Making::Pending;
+}
 
 bool VornRootClient::ask(const char *selector) const
 {
-    return JavaCall::send(root_, s(selector)).toBool();
+    return JavaCall::send(target(), s(selector)).toBool();
 }
 
 void VornRootClient::initRoot(const RootSettings &settings)
 {
-    JavaCall::send(root_, s("initRoot:::::::"),
+    JavaCall::send(target(), s("initRoot:::::::"),
                    {settings.supportFolder, settings.timestampFormat, settings.quickFilterUseLike ? 1 : 0,
                     settings.quickFilterUseLikeMatchOnNumeric ? 1 : 0,
                     settings.timestampRoundMidnight ? 1 : 0, settings.resultsetRowLimit, 0});
@@ -59,7 +117,7 @@ void VornRootClient::initRoot(const RootSettings &settings)
 
 void VornRootClient::deInitialize()
 {
-    JavaCall::send(root_, s("deInitialize"));
+    JavaCall::send(target(), s("deInitialize"));
 }
 
 bool VornRootClient::hasConnection() const
@@ -75,7 +133,7 @@ bool VornRootClient::isConnected() const
 BackendOutcome VornRootClient::startNewConnection(const ConnectRequestFields &request)
 {
     JavaCall::takeFailure();
-    JavaCall::send(root_, s("startNewConnection:::::::::"),
+    JavaCall::send(target(), s("startNewConnection:::::::::"),
                    {request.server, request.port, request.database, request.userName, request.password,
                     request.databaseType, request.clientName, request.timeOutSeconds, request.flags});
     return lastOutcome();
@@ -83,17 +141,17 @@ BackendOutcome VornRootClient::startNewConnection(const ConnectRequestFields &re
 
 void VornRootClient::cancelConnecting()
 {
-    JavaCall::send(root_, s("cancelConnecting"));
+    JavaCall::send(target(), s("cancelConnecting"));
 }
 
 void VornRootClient::endConnection()
 {
-    JavaCall::send(root_, s("endConnection"));
+    JavaCall::send(target(), s("endConnection"));
 }
 
 void VornRootClient::dropConnection()
 {
-    JavaCall::send(root_, s("dropConnection"));
+    JavaCall::send(target(), s("dropConnection"));
 }
 
 bool VornRootClient::localDatabaseFileConnection() const
@@ -103,42 +161,42 @@ bool VornRootClient::localDatabaseFileConnection() const
 
 QString VornRootClient::connectionType() const
 {
-    return JavaCall::send(root_, s("connectionType")).toString();
+    return JavaCall::send(target(), s("connectionType")).toString();
 }
 
 QString VornRootClient::database() const
 {
-    return JavaCall::send(root_, s("database")).toString();
+    return JavaCall::send(target(), s("database")).toString();
 }
 
 QString VornRootClient::userName() const
 {
-    return JavaCall::send(root_, s("username")).toString();
+    return JavaCall::send(target(), s("username")).toString();
 }
 
 QString VornRootClient::server() const
 {
-    return JavaCall::send(root_, s("server")).toString();
+    return JavaCall::send(target(), s("server")).toString();
 }
 
 QVariantMap VornRootClient::connectionInfo() const
 {
-    return JavaUtils::dictionaryFromHashtable(JavaCall::object(root_, s("connectionInfo")));
+    return JavaUtils::dictionaryFromHashtable(JavaCall::object(target(), s("connectionInfo")));
 }
 
 bool VornRootClient::fullyLoadedForSchema(const QString &schema) const
 {
-    return JavaCall::send(root_, s("fullyLoadedForSchema:"), {schema}).toBool();
+    return JavaCall::send(target(), s("fullyLoadedForSchema:"), {schema}).toBool();
 }
 
 void VornRootClient::fullyLoadForSchema(const QString &schema)
 {
-    JavaCall::send(root_, s("fullyLoadForSchema:"), {schema});
+    JavaCall::send(target(), s("fullyLoadForSchema:"), {schema});
 }
 
 void VornRootClient::reloadConnectionMetaDataCache()
 {
-    JavaCall::send(root_, s("reloadConnectionMetaDataCache"));
+    JavaCall::send(target(), s("reloadConnectionMetaDataCache"));
 }
 
 bool VornRootClient::needsRefreshAfterCommit() const
@@ -153,12 +211,12 @@ bool VornRootClient::reserved() const
 
 bool VornRootClient::reserveRoot(const QString &description)
 {
-    return JavaCall::send(root_, s("reserveRoot:"), {description}).toBool();
+    return JavaCall::send(target(), s("reserveRoot:"), {description}).toBool();
 }
 
 void VornRootClient::releaseReservedRoot()
 {
-    JavaCall::send(root_, s("releaseReservedRoot"));
+    JavaCall::send(target(), s("releaseReservedRoot"));
 }
 
 bool VornRootClient::lastActionSuccessful() const
@@ -168,7 +226,7 @@ bool VornRootClient::lastActionSuccessful() const
 
 QString VornRootClient::lastErrorMessage() const
 {
-    return JavaCall::send(root_, s("lastErrorMessage")).toString();
+    return JavaCall::send(target(), s("lastErrorMessage")).toString();
 }
 
 BackendOutcome VornRootClient::lastOutcome() const
@@ -184,14 +242,14 @@ BackendOutcome VornRootClient::lastOutcome() const
 BackendOutcome VornRootClient::commit()
 {
     JavaCall::takeFailure();
-    JavaCall::send(root_, s("commit"));
+    JavaCall::send(target(), s("commit"));
     return lastOutcome();
 }
 
 BackendOutcome VornRootClient::rollback()
 {
     JavaCall::takeFailure();
-    JavaCall::send(root_, s("rollback"));
+    JavaCall::send(target(), s("rollback"));
     return lastOutcome();
 }
 
@@ -212,7 +270,8 @@ bool VornRootClient::dataDefinitionCausesTransactionCommit() const
 
 bool VornRootClient::allowFocusChange() const
 {
-    return ask("allowFocusChange");
+    // Nothing can be edited on a root still being made.
+    return isPending() || ask("allowFocusChange");
 }
 
 bool VornRootClient::supportsRecycleBin() const
@@ -232,32 +291,33 @@ bool VornRootClient::transactionOpen() const
 
 int VornRootClient::transactionSeconds() const
 {
-    return JavaCall::send(root_, s("transactionSeconds")).toInt();
+    return JavaCall::send(target(), s("transactionSeconds")).toInt();
 }
 
 int VornRootClient::dirtySeconds() const
 {
-    return JavaCall::send(root_, s("dirtySeconds")).toInt();
+    return JavaCall::send(target(), s("dirtySeconds")).toInt();
 }
 
 void VornRootClient::resetDirtySeconds()
 {
-    JavaCall::send(root_, s("resetDirtySeconds"));
+    JavaCall::send(target(), s("resetDirtySeconds"));
 }
 
 QStringList VornRootClient::metaDataWords(const char *selector) const
 {
-    return JavaCall::strings(JavaCall::send(JavaCall::object(root_, s("connectionMetaData")), s(selector)));
+    return JavaCall::strings(
+        JavaCall::send(JavaCall::object(target(), s("connectionMetaData")), s(selector)));
 }
 
 QString VornRootClient::metaDataTerm(const char *selector) const
 {
-    return JavaCall::send(JavaCall::object(root_, s("connectionMetaData")), s(selector)).toString();
+    return JavaCall::send(JavaCall::object(target(), s("connectionMetaData")), s(selector)).toString();
 }
 
 bool VornRootClient::backgroundCheckRecycleBin(const QString &activity)
 {
-    return JavaCall::send(root_, s("backgroundCheckRecycleBin:"), {activity}).toBool();
+    return JavaCall::send(target(), s("backgroundCheckRecycleBin:"), {activity}).toBool();
 }
 
 bool VornRootClient::backgroundCheckValidAndUpdateMetaData(const QString &activity,
@@ -267,7 +327,7 @@ bool VornRootClient::backgroundCheckValidAndUpdateMetaData(const QString &activi
     for (const QString &schema : schemas)
         names << schema;
     const QoJavaObjectPtr vector = JavaUtils::vectorFromArray(names);
-    return JavaCall::send(root_, s("backgroundCheckValidAndUpdateMetaData:::"),
+    return JavaCall::send(target(), s("backgroundCheckValidAndUpdateMetaData:::"),
                           {activity, QVariant::fromValue(vector), dirtyOnly})
         .toBool();
 }
@@ -276,14 +336,14 @@ QString VornRootClient::connectionMetaDataDescription() const
 {
     if (!hasConnection())
         return QString();
-    const QoJavaObjectPtr metaData = JavaCall::object(root_, s("connectionMetaData"));
+    const QoJavaObjectPtr metaData = JavaCall::object(target(), s("connectionMetaData"));
     return metaData ? metaData->description() : QString();
 }
 
 bool VornRootClient::sameConnectionTarget(const VornRootClient &other) const
 {
-    const QoJavaObjectPtr mine = JavaCall::object(root_, s("connectionMetaData"));
-    const QoJavaObjectPtr theirs = JavaCall::object(other.root_, s("connectionMetaData"));
+    const QoJavaObjectPtr mine = JavaCall::object(target(), s("connectionMetaData"));
+    const QoJavaObjectPtr theirs = JavaCall::object(other.target(), s("connectionMetaData"));
     return mine && theirs && mine->isEqualTo(theirs);
 }
 
@@ -309,7 +369,9 @@ QStringList VornRootClient::contextWords() const
 
 QStringList VornRootClient::defaultReservedWords() const
 {
-    QoJavaBridge *bridge = root_ ? root_->bridge() : nullptr;
+    // A root still being made has the standard words at hand all the same: they are the class's.
+    const QoJavaObjectPtr root = target();
+    QoJavaBridge *bridge = root ? root->bridge() : isPending() ? QoJavaBridge::javaBridge() : nullptr;
     const QoJavaClass *words =
         bridge ? bridge->classForName(s("nl.dalmerik.vorn.sql.ReservedWords")) : nullptr;
     return JavaCall::strings(JavaCall::sendStatic(words, s("getReservedWords")));
@@ -317,25 +379,25 @@ QStringList VornRootClient::defaultReservedWords() const
 
 std::shared_ptr<SqlConnectionClient> VornRootClient::sqlConnection() const
 {
-    QoJavaObjectPtr connection = JavaCall::object(root_, s("sqlConnection"));
+    QoJavaObjectPtr connection = JavaCall::object(target(), s("sqlConnection"));
     return connection ? std::make_shared<SqlConnectionClient>(std::move(connection)) : nullptr;
 }
 
 std::shared_ptr<VornBrowserClient> VornRootClient::browser() const
 {
-    QoJavaObjectPtr browser = JavaCall::object(root_, s("browser"));
+    QoJavaObjectPtr browser = JavaCall::object(target(), s("browser"));
     return browser ? std::make_shared<VornBrowserClient>(std::move(browser)) : nullptr;
 }
 
 std::shared_ptr<VornAnalyserClient> VornRootClient::analyse() const
 {
-    QoJavaObjectPtr analyser = JavaCall::object(root_, s("analyse"));
+    QoJavaObjectPtr analyser = JavaCall::object(target(), s("analyse"));
     return analyser ? std::make_shared<VornAnalyserClient>(std::move(analyser)) : nullptr;
 }
 
 std::shared_ptr<VornRecyclebinClient> VornRootClient::recyclebin() const
 {
-    QoJavaObjectPtr recyclebin = JavaCall::object(root_, s("recyclebin"));
+    QoJavaObjectPtr recyclebin = JavaCall::object(target(), s("recyclebin"));
     return recyclebin ? std::make_shared<VornRecyclebinClient>(std::move(recyclebin)) : nullptr;
 }
 
@@ -346,7 +408,7 @@ bool VornRootClient::hasContentDescription() const
 
 QString VornRootClient::contentDescription() const
 {
-    return JavaCall::send(root_, s("contentDescription")).toString();
+    return JavaCall::send(target(), s("contentDescription")).toString();
 }
 
 bool VornRootClient::analysisSupported() const
@@ -356,19 +418,19 @@ bool VornRootClient::analysisSupported() const
 
 std::shared_ptr<VornImporterClient> VornRootClient::importer() const
 {
-    QoJavaObjectPtr importer = JavaCall::object(root_, s("importer"));
+    QoJavaObjectPtr importer = JavaCall::object(target(), s("importer"));
     return importer ? std::make_shared<VornImporterClient>(std::move(importer)) : nullptr;
 }
 
 std::shared_ptr<VornProcedureClient> VornRootClient::procedure() const
 {
-    QoJavaObjectPtr procedure = JavaCall::object(root_, s("procedure"));
+    QoJavaObjectPtr procedure = JavaCall::object(target(), s("procedure"));
     return procedure ? std::make_shared<VornProcedureClient>(std::move(procedure)) : nullptr;
 }
 
 std::shared_ptr<VornResultset> VornRootClient::resultset() const
 {
-    QoJavaObjectPtr resultset = JavaCall::object(root_, s("resultset"));
+    QoJavaObjectPtr resultset = JavaCall::object(target(), s("resultset"));
     std::lock_guard lock(resultsetMutex_);
     if (!resultset)
         resultset_.reset();
@@ -380,7 +442,7 @@ std::shared_ptr<VornResultset> VornRootClient::resultset() const
 std::optional<ResultsetState> VornRootClient::resultsetState() const
 {
     // The result set may be cleared between two questions: a missing one answers like an empty one.
-    const QoJavaObjectPtr current = JavaCall::object(root_, s("resultset"));
+    const QoJavaObjectPtr current = JavaCall::object(target(), s("resultset"));
     if (!current)
         return std::nullopt;
     return ResultsetState{JavaCall::send(current, s("rowCount")).toInt(),
@@ -391,7 +453,7 @@ std::optional<ResultsetState> VornRootClient::resultsetState() const
 
 void VornRootClient::clearResultset()
 {
-    JavaCall::send(root_, s("clearResultset"));
+    JavaCall::send(target(), s("clearResultset"));
     std::lock_guard lock(resultsetMutex_);
     resultset_.reset();
 }

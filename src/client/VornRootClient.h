@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,10 @@ struct ConnectRequestFields {
 // knows the root's selectors. Calls go to Java, so they run on threads attached to the VM; a bridge
 // failure answers the neutral value (false, 0, empty) or a failed BackendOutcome. Virtual so that
 // tests can put their one fake in its place.
+//
+// A root may be made off the main thread (toBeMade, then make on a worker) while its document's window
+// is built: until then it answers as a root without a connection, and work that needs the root itself
+// (the connect) waits for it with waitUntilMade.
 class VornRootClient
 {
 public:
@@ -65,15 +70,24 @@ public:
     // A new root through the shared bridge; null without a VM.
     static std::shared_ptr<VornRootClient>
     create(const QString &backendClassName = QString::fromLatin1(className));
+    // A root whose backend object make creates later, on a worker.
+    static std::shared_ptr<VornRootClient> toBeMade(const QString &backendClassName);
     explicit VornRootClient(QoJavaObjectPtr root);
     VornRootClient(const VornRootClient &) = delete;
     VornRootClient &operator=(const VornRootClient &) = delete;
     virtual ~VornRootClient();
 
-    // The proxy itself, for the bridge's own checks; null for a fake.
-    QoJavaObjectPtr object() const { return root_; }
+    // The proxy itself, for the bridge's own checks; null for a fake and before the root is made.
+    QoJavaObjectPtr object() const { return target(); }
 
     // Life of the root.
+    // Creates the backend object of a root toBeMade and initialises it; a worker thread, once. False
+    // without a VM; a bridge failure is rethrown after waitUntilMade has been released.
+    bool make(const RootSettings &settings);
+    // Waits until make has ended; false when it made no root. At once for every other root.
+    bool waitUntilMade() const;
+    // Made by toBeMade, make not yet ended.
+    bool isPending() const;
     virtual void initRoot(const RootSettings &settings);
     virtual void deInitialize();
 
@@ -189,11 +203,18 @@ protected:
     virtual bool databaseHasRecycleBin() const;
 
 private:
+    enum class Making { Pending, Made, Failed };
+    explicit VornRootClient(QString backendClassName);
+    QoJavaObjectPtr target() const;
     bool ask(const char *selector) const;
     QStringList metaDataWords(const char *selector) const;
     QString metaDataTerm(const char *selector) const;
 
+    const QString backendClassName_;
+    mutable std::mutex makingMutex_;
+    mutable std::condition_variable madeOrFailed_;
     QoJavaObjectPtr root_;
+    Making making_;
     mutable std::mutex resultsetMutex_;
     mutable std::shared_ptr<VornResultset> resultset_;
 };

@@ -73,6 +73,20 @@ void ConnectionLife::startFromInfo(const QVariantMap &info, bool askOtherwise)
         });
 }
 
+bool ConnectionLife::connectsUnasked(const QVariantMap &info)
+{
+    const ConnectionParametersPtr parameters =
+        DocumentStartInfo::connectionParametersFrom(info.value(DocumentStartInfo::connectionParametersKey));
+    if (!parameters)
+        return false;
+    const bool shouldConnect = !info.contains(DocumentStartInfo::restorationKey) ||
+                               info.value(DocumentStartInfo::connectedKey).toBool();
+    const bool passwordAtHand =
+        parameters->password().has_value() ||
+        DatabaseTypeTraits().hasLocalDatabaseFileConnection(parameters->databaseType());
+    return shouldConnect && passwordAtHand && parameters->autoCommit() != 2;
+}
+
 void ConnectionLife::goStartupConnection()
 {
     const ConnectionParametersPtr parameters = session_.connectionParameters();

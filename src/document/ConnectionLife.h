@@ -42,6 +42,9 @@ public:
     // only when it was connected, and only with a password at hand), else asks for a connection
     // unless askOtherwise is false.
     void startFromInfo(const QVariantMap &info, bool askOtherwise);
+    // startFromInfo connects at once and asks the user nothing: neither the keyring (a file's
+    // connection, or the password at hand) nor whether to use auto-commit.
+    static bool connectsUnasked(const QVariantMap &info);
     // Connecting.
     void goStartupConnection();
     void connectionStartupFailureResponse(int returnCode);

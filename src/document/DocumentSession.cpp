@@ -1,6 +1,7 @@
 #include "document/DocumentSession.h"
 
 #include "bridge/ThreadController.h"
+#include "client/BackgroundRunner.h"
 #include "document/StartupConnection.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
@@ -28,16 +29,17 @@ QString resultsetText(const char *text)
 
 std::shared_ptr<DocumentSession> DocumentSession::open(const QString &backendRootClassName)
 {
-    VornRootClientPtr root = VornRootClient::create(backendRootClassName);
-    Q_ASSERT_X(root, "DocumentSession", "The backend root could not be created");
-    const Preferences preferences;
-    root->initRoot({AppFolders::support(), preferences.text(PreferenceKey::timestampDataFormat),
-                    preferences.flag(PreferenceKey::quickFilterUseLike),
-                    preferences.flag(PreferenceKey::quickFilterUseLikeMatchOnNumeric),
-                    preferences.flag(PreferenceKey::timestampRoundMidnight),
-                    int(preferences.integer(PreferenceKey::numberOfResultSetRows))});
+    VornRootClientPtr root = VornRootClient::toBeMade(backendRootClassName);
     auto status = std::make_shared<StatusManager>(root);
-    return create(root, std::make_shared<ThreadController>(), std::move(status));
+    std::shared_ptr<DocumentSession> session =
+        create(root, std::make_shared<ThreadController>(), std::move(status));
+    const Preferences preferences;
+    session->makeRoot({AppFolders::support(), preferences.text(PreferenceKey::timestampDataFormat),
+                       preferences.flag(PreferenceKey::quickFilterUseLike),
+                       preferences.flag(PreferenceKey::quickFilterUseLikeMatchOnNumeric),
+                       preferences.flag(PreferenceKey::timestampRoundMidnight),
+                       int(preferences.integer(PreferenceKey::numberOfResultSetRows))});
+    return session;
 }
 
 std::shared_ptr<DocumentSession> DocumentSession::create(VornRootClientPtr vornRoot,
@@ -116,14 +118,49 @@ bool DocumentSession::endConnecting()
 {
     std::lock_guard lock(mutex_);
     connecting_ = false;
-    return closedDocument_;
+    // The maker of the root, should it not have quite finished, ends it itself.
+    return closedDocument_ && !makingRoot_;
 }
 
 bool DocumentSession::closeDocument()
 {
     std::lock_guard lock(mutex_);
     closedDocument_ = true;
-    return !connecting_;
+    return !connecting_ && !makingRoot_;
+}
+
+// The backend's root classes load and its object is made while the document's window is built; a
+// connect begun meanwhile waits for it on its own worker.
+void DocumentSession::makeRoot(const RootSettings &settings)
+{
+    {
+        std::lock_guard lock(mutex_);
+        makingRoot_ = true;
+    }
+    BackgroundRunner::run(
+        {threadController, {}, {}}, {}, BackgroundTask(rootMakingThreadName).asDaemon(),
+        [session = shared_from_this(), settings] {
+            const auto endMaking = [&session] {
+                if (session->endMakingRoot())
+                    session->endRoot();
+            };
+            try {
+                session->vornRoot->make(settings);
+            } catch (...) {
+                endMaking();
+                throw;
+            }
+            endMaking();
+        },
+        [] {});
+}
+
+bool DocumentSession::endMakingRoot()
+{
+    std::lock_guard lock(mutex_);
+    makingRoot_ = false;
+    // A connect that runs ends the root itself once it has finished.
+    return closedDocument_ && !connecting_;
 }
 
 void DocumentSession::runConnectAttempt(ConnectRequest request)

@@ -35,16 +35,20 @@ struct ConnectRequest {
 // became of the connection: connected, disconnected, the metadata marked dirty or renewed, the root's
 // result cleared or another coming, a reservation ended. Its news is told on the main thread.
 //
-// The connect worker and the background checker share the session, so it may outlive the document's
-// tab. Closing while a connect runs leaves the end of the root to the worker; otherwise the document
-// ends it. Exactly one side ends the root: the decision is taken under the lock.
+// The root's backend object is made on the runner while the document's window is built; a connect
+// begun meanwhile waits for it on its own worker. The root's maker, the connect worker and the
+// background checker share the session, so it may outlive the document's tab. Closing while the root
+// is made or a connect runs leaves the end of the root to the last of those workers; otherwise the
+// document ends it. Exactly one side ends the root: the decision is taken under the lock.
 class DocumentSession : public std::enable_shared_from_this<DocumentSession>,
                         public ConnectedControllerDelegate
 {
 public:
     static inline const QString connectThreadName = QStringLiteral("VornDocument.startupConnection");
+    static inline const QString rootMakingThreadName = QStringLiteral("VornDocument.rootMaking");
 
-    // A session on a new root of the backend class, set up with the user's preferences.
+    // A session on a new root of the backend class, set up with the user's preferences. The root is
+    // made on the runner: until it is, it answers as a root without a connection.
     static std::shared_ptr<DocumentSession> open(const QString &backendRootClassName);
     static std::shared_ptr<DocumentSession> create(VornRootClientPtr vornRoot,
                                                    std::shared_ptr<ThreadController> threadController,
@@ -78,9 +82,11 @@ public:
     bool closedDocument() const;
     // False while a connect runs or the document has closed: one attempt at a time.
     bool beginConnecting();
-    // The worker's last word: true when the document closed meanwhile and the worker must end the root.
+    // The worker's last word: true when the document closed meanwhile and the worker must end the root
+    // (unless the root's maker has yet to finish, which then ends it).
     bool endConnecting();
-    // The document's close: true when no connect runs and the document must end the root itself.
+    // The document's close: true when neither a connect runs nor the root is being made, and the
+    // document must end the root itself.
     bool closeDocument();
     // Runs the attempt begun with beginConnecting on the runner: reserves the root, connects, loads
     // the selected schema, tells of the new connection and reports the outcome through the status
@@ -158,10 +164,15 @@ private:
     void letConnectionGo();
     // Runs the step on the main thread later, while the session lives.
     void later(void (*step)(DocumentSession &session));
+    // Makes the root toBeMade on the runner; the maker ends it when the document closed meanwhile and
+    // no connect runs.
+    void makeRoot(const RootSettings &settings);
+    bool endMakingRoot();
 
     mutable std::mutex mutex_;
     bool connecting_ = false;
     bool closedDocument_ = false;
+    bool makingRoot_ = false;
     ConnectionParametersPtr connectionParameters_;
     bool dirtyDDLWaitingForTransaction_ = false;
     RootWait rootWait_;

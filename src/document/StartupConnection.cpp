@@ -62,6 +62,12 @@ private:
             request_.localFile
                 ? connectionText("Connecting to %1").arg(QFileInfo(parameters.database()).fileName())
                 : connectionText("Connecting as %1").arg(userAtDatabase(parameters)));
+        // The root may still be in the making, as the document's window was being built.
+        if (!root().waitUntilMade())
+            return {false, connectionText("Not connected"),
+                    connectionText("The backend could not be started, so there is no connection.")};
+        if (session_->closedDocument())
+            return {};
         lease_ =
             session_->leaseRootItself(QCoreApplication::translate("activity", "Connecting to the database"));
         if (!lease_)

@@ -99,10 +99,16 @@ bool VornDocument::validateAction(const QString &action) const
 
 void VornDocument::showWindows()
 {
+    const bool firstShowing = !std::exchange(windowsShown_, true);
+    const QVariantMap info = firstShowing ? initializationInfo() : QVariantMap();
+    // A connect that asks the user nothing starts before the window goes on screen: making the root and
+    // connecting then overlap the window's first showing. One that may ask waits for the window.
+    const bool connectFirst = firstShowing && ConnectionLife::connectsUnasked(info);
+    if (connectFirst)
+        roles_->connectionLife().startFromInfo(info, !preventConnectionOnShowWindows_);
     MainWindowDocument::showWindows();
-    if (std::exchange(windowsShown_, true))
+    if (!firstShowing)
         return;
-    const QVariantMap info = initializationInfo();
     const bool restoring = info.contains(StartInfo::restorationKey);
     bool showEditor = !restoring && UserDefaults::standard().boolForKey(PreferenceKey::startWithSqlEditor);
     if (info.contains(StartInfo::sqlContentKey)) {
@@ -118,7 +124,8 @@ void VornDocument::showWindows()
     if (VornTabbedWindowController *controller = vornWindowController();
         controller && (showEditor || !sqlContents().isEmpty()))
         controller->enableContentUpperView(nullptr);
-    roles_->connectionLife().startFromInfo(info, !preventConnectionOnShowWindows_);
+    if (!connectFirst)
+        roles_->connectionLife().startFromInfo(info, !preventConnectionOnShowWindows_);
 }
 
 QVariantMap VornDocument::initializationInfoForTabDuplication() const

@@ -2,6 +2,7 @@
 // and what the session tells its listeners as the connection lives.
 #include "document/DocumentSession.h"
 #include "BackendTestSupport.h"
+#include "DocumentTestRootClient.h"
 #include "DocumentTestSupport.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
@@ -64,6 +65,16 @@ protected:
     {
         session = DocumentSession::open(QString::fromLatin1(VornRootClient::className));
         journal = std::make_unique<Journal>(*session);
+        beginConnectTo(database);
+        ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
+        ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
+        // The worker posted its reports, and its job, before it unregistered.
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Starts the attempt on the open session.
+    void beginConnectTo(const QString &database)
+    {
         ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder, database));
         session->setConnectionParameters(parameters);
         ConnectRequest request{*parameters, true,      0, DocumentSession::connectionFlags(1, false, false),
@@ -71,13 +82,21 @@ protected:
         ASSERT_TRUE(session->beginConnecting());
         EXPECT_FALSE(session->beginConnecting()) << "one attempt at a time";
         session->runConnectAttempt(std::move(request));
-        ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
-        ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
-        // The worker posted its reports, and its job, before it unregistered.
-        QCoreApplication::sendPostedEvents();
+    }
+
+    // A session on a root whose making waits at its constructor until HeldMakingRoots::letGoOn.
+    void openWithHeldRoot()
+    {
+        HeldMakingRoots::hold();
+        heldBefore = HeldMakingRoots::held();
+        endedBefore = HeldMakingRoots::ended();
+        session = DocumentSession::open(QString::fromLatin1(HeldMakingRoots::className));
+        journal = std::make_unique<Journal>(*session);
     }
 
     QTemporaryDir folder;
+    int heldBefore = 0;
+    int endedBefore = 0;
     std::shared_ptr<DocumentSession> session;
     std::unique_ptr<Journal> journal;
 };
@@ -189,6 +208,77 @@ TEST_F(DocumentSessionTest, ALeaseOutlivingItsSessionFreesTheRootAlone)
     EXPECT_FALSE(root->reserved());
     root->endConnection();
     root->deInitialize();
+}
+
+TEST_F(DocumentSessionTest, TheRootIsMadeOffTheMainThreadAndTheConnectWaitsForIt)
+{
+    openWithHeldRoot();
+    // Opening came back while the root's making is held: the main thread was not the one waiting.
+    ASSERT_WAIT_FOR_EQ(HeldMakingRoots::held(), heldBefore + 1);
+    // The run loop turns while the root is made.
+    VORN_WAIT_EVENTS_HANDLED();
+    EXPECT_EQ(HeldMakingRoots::held(), heldBefore + 1);
+    // Meanwhile the root answers as one without a connection; nothing of the user's is being edited.
+    const VornRootClient &root = *session->vornRoot;
+    EXPECT_FALSE(root.hasConnection());
+    EXPECT_TRUE(root.allowFocusChange());
+    EXPECT_TRUE(root.defaultReservedWords().contains("select")) << "the editor colours keywords at once";
+    EXPECT_TRUE(session->changeFocus());
+
+    beginConnectTo("shop.db");
+    WAIT_FOR(session->statusManager->connectionStatusText() == "Connecting to shop.db");
+    VORN_WAIT_EVENTS_HANDLED();
+    EXPECT_TRUE(session->connecting()) << "the connect waits for the root";
+    HeldMakingRoots::letGoOn();
+    ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
+    ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
+    EXPECT_EQ(journal->take(), QStringList{"connected"});
+    EXPECT_EQ(session->statusManager->connectionStatusText(), "Connected with shop.db");
+    EXPECT_TRUE(session->vornRoot->isConnected());
+}
+
+TEST_F(DocumentSessionTest, ARootThatCannotBeMadeFailsTheConnectInWords)
+{
+    session = DocumentSession::open(QStringLiteral("nl/dalmerik/vorn/NoSuchRoot"));
+    journal = std::make_unique<Journal>(*session);
+    beginConnectTo("shop.db");
+    ASSERT_WAIT_FOR_MS(!session->connecting(), 30000);
+    ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
+    EXPECT_TRUE(journal->take().isEmpty());
+    EXPECT_FALSE(session->connected);
+    EXPECT_EQ(session->statusManager->connectionStatusText(), "Not connected");
+    const QList<std::shared_ptr<StatusManagerMessage>> queued = session->statusManager->messageQueue();
+    ASSERT_EQ(queued.size(), 1);
+    EXPECT_TRUE(queued[0]->message.contains("The backend could not be started"))
+        << queued[0]->message.toStdString();
+}
+
+// However the document closes while its root is still being made, the root ends exactly once, no
+// worker stays behind and nothing holds the session or its root afterwards.
+TEST_F(DocumentSessionTest, ADocumentClosedWhileItsRootIsMadeEndsTheRootOnce)
+{
+    for (const bool connectWaiting : {false, true}) {
+        SCOPED_TRACE(connectWaiting ? "a connect waits for the root" : "no connect runs");
+        openWithHeldRoot();
+        ASSERT_WAIT_FOR_EQ(HeldMakingRoots::held(), heldBefore + 1);
+        if (connectWaiting)
+            beginConnectTo("shop.db");
+        EXPECT_FALSE(session->closeDocument()) << "the root is not the document's to end yet";
+        HeldMakingRoots::letGoOn();
+        ASSERT_WAIT_FOR_EQ(session->threadController->numberOfRegisteredThreads(true), 0);
+        WAIT_FOR(HeldMakingRoots::ended() == endedBefore + 1);
+        EXPECT_FALSE(session->connecting());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(journal->take().isEmpty()) << "a closed document hears of no connection";
+        EXPECT_FALSE(session->vornRoot->hasConnection());
+
+        const std::weak_ptr<VornRootClient> root = session->vornRoot;
+        journal.reset();
+        session.reset();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(root.expired()) << "the root's client is let go of";
+        EXPECT_EQ(HeldMakingRoots::ended(), endedBefore + 1) << "ended once";
+    }
 }
 
 } // namespace

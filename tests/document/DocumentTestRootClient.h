@@ -2,6 +2,7 @@
 
 // What the document tests' own backend roots (tests/document/java) answer besides a root's own
 // methods: how the last connect was asked for, and the transaction age they fake.
+#include "bridge/QoJavaBridge.h"
 #include "client/JavaCall.h"
 #include "client/VornRootClient.h"
 
@@ -21,4 +22,25 @@ public:
 
 private:
     QoJavaObjectPtr root_;
+};
+
+// The roots of HeldMakingTestRoot, whose making the test holds at their constructor.
+class HeldMakingRoots
+{
+public:
+    static constexpr const char *className = "nl/dalmerik/vorn/HeldMakingTestRoot";
+
+    // Roots made from now on wait at their constructor until letGoOn.
+    static void hold() { call("holdMaking"); }
+    static void letGoOn() { call("letMakingGoOn"); }
+    // Constructors waiting now.
+    static int held() { return call("heldCount").toInt(); }
+    // Roots of the class de-initialised so far.
+    static int ended() { return call("endedCount").toInt(); }
+
+private:
+    static QVariant call(const char *selector)
+    {
+        return JavaCall::sendStatic(QoJavaBridge::javaBridge()->classForName(className), selector);
+    }
 };

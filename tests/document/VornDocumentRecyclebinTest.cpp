@@ -36,6 +36,8 @@ protected:
         UserDefaults::standard().setObject(true, PreferenceKey::recycleBinSupport);
         DocumentTabWindow::registerPanes();
         document = std::make_unique<VornDocument>(binRootClass, nullptr);
+        // The root looks connected from its making on, which runs on a worker.
+        ASSERT_TRUE(document->session().vornRoot->waitUntilMade());
         document->makeWindowControllers();
         document->setPreventConnectionOnShowWindows(true);
         document->showWindows();

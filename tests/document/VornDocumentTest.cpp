@@ -29,6 +29,7 @@
 #include "window/VornTabbedWindowController.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 
 #include <QTcpServer>
@@ -44,6 +45,27 @@ namespace
 {
 
 const QString testRootClass = QStringLiteral("nl/dalmerik/vorn/DirtyTestRoot");
+
+// Calls back when the widget is first shown.
+class ShowWatcher : public QObject
+{
+public:
+    ShowWatcher(QWidget &widget, std::function<void()> shown) : shown_(std::move(shown))
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && shown_)
+            std::exchange(shown_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
 
 class VornDocumentTest : public ::testing::Test
 {
@@ -304,6 +326,7 @@ TEST_F(VornDocumentTest, ClosingDuringAConnectLeavesNoAlertAndNoConnection)
 TEST_F(VornDocumentTest, ARootHeldByAnotherActionFailsTheConnectAndStaysWithItsHolder)
 {
     VornDocument document;
+    ASSERT_TRUE(document.session().vornRoot->waitUntilMade());
     ASSERT_TRUE(document.session().vornRoot->reserveRoot("Importing"));
     connectAndWait(document, parametersFor(sqliteTarget(folder)));
     EXPECT_FALSE(document.session().connected.load());
@@ -345,6 +368,7 @@ TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndRes
     VornDocument document(testRootClass, nullptr);
     EXPECT_TRUE(document.roles().connectionLife().dirtyCheckTimer().isActive());
     EXPECT_EQ(document.roles().connectionLife().dirtyCheckTimer().interval(), 30000);
+    ASSERT_TRUE(document.session().vornRoot->waitUntilMade());
     const DocumentTestRootClient root(*document.session().vornRoot);
 
     document.roles().connectionLife().checkForOutstandingTransaction(); // no transaction at all
@@ -530,6 +554,41 @@ TEST_F(VornDocumentTest, AutoCommitAskedEveryTimeIsAnsweredBeforeConnecting)
     document.close();
 }
 
+// The first showing of a document that connects at once: a connect that asks nothing is under way
+// before the window goes on screen; one that asks whether to use auto-commit asks on the shown window.
+TEST_F(VornDocumentTest, AConnectThatAsksNothingStartsBeforeTheWindowShows)
+{
+    struct Case {
+        quint64 autoCommit;
+        bool connectingWhenShown;
+    };
+    const Case cases[] = {{1, true}, {0, true}, {2, false}};
+    DocumentTabWindow::registerPanes();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.autoCommit);
+        auto document = std::make_unique<VornDocument>(testRootClass, nullptr);
+        document->setInitializationInfo(
+            {{DocumentStartInfo::connectionParametersKey,
+              parametersFor(sqliteTarget(folder, "shop.db"), c.autoCommit)->dictionary()}});
+        document->makeWindowControllers();
+        QWidget *window = document->vornWindowController()->window();
+        std::optional<bool> connectingWhenShown;
+        ShowWatcher watcher(*window, [&] { connectingWhenShown = document->session().connecting(); });
+        document->showWindows();
+        ASSERT_TRUE(connectingWhenShown.has_value());
+        EXPECT_EQ(*connectingWhenShown, c.connectingWhenShown);
+        if (c.autoCommit == 2) {
+            QString text;
+            ASSERT_TRUE(answerMessageBox("Use Auto-Commit", &text));
+            EXPECT_TRUE(text.startsWith("Do you wish to use Auto-Commit?")) << text.toStdString();
+        }
+        ASSERT_WAIT_FOR_MS(!document->session().connecting(), 30000);
+        WAIT_FOR(document->session().statusManager->connectionStatusText() == "Connected with shop.db");
+        document->close();
+        ASSERT_WAIT_FOR_EQ(document->session().threadController->numberOfRegisteredThreads(true), 0);
+    }
+}
+
 TEST_F(VornDocumentTest, ReconnectOffersThePreviousConnection)
 {
     VornDocument document;
@@ -645,6 +704,8 @@ TEST_F(VornDocumentTest, IdentityAndDisplay)
     VornDocument other;
     other.session().setConnectionParameters(document.session().connectionParameters());
     EXPECT_NE(other.session().vornRoot, document.session().vornRoot);
+    ASSERT_TRUE(other.session().vornRoot->waitUntilMade());
+    ASSERT_TRUE(document.session().vornRoot->waitUntilMade());
     EXPECT_FALSE(other.session().vornRoot->object()->isEqualTo(document.session().vornRoot->object()));
     EXPECT_NE(other.session().threadController, document.session().threadController);
     EXPECT_NE(other.session().statusManager, document.session().statusManager);
