@@ -390,6 +390,15 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
             sqlModeCount_ -=
                 SQLScriptEffects::mentionsSqlMode(entry.type, oldText(oldPosition, entry.length));
     };
+    // The components the scan dropped and made that may change which separators end statements, in
+    // order: where the two runs are alike (a key typed inside a comment or string), every separator
+    // keeps its type. Old components dropped unseen count as a change.
+    const bool marksEnds = SQLStatementEnds::needed(properties);
+    bool endsMayChange = false;
+    std::vector<std::pair<quint64, QString>> droppedReads, madeReads;
+    const auto readsEnds = [&](quint64 type) {
+        return marksEnds && SQLStatementEnds::reads(*properties, type);
+    };
     const bool countsOld = directives || followsSqlMode; // else dropping an old component reads nothing
     // Where old components read nothing, dropping one past the marked one only moves past it.
     const bool dropsQuietly = !countsOld && !followsEffects;
@@ -400,6 +409,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     const auto dropOld = [&] {
         markPastEdit();
         const Entry entry = store_.nextOld();
+        if (readsEnds(entry.type))
+            droppedReads.emplace_back(entry.type, oldText(oldPosition, entry.length).toString());
         if (countsOld)
             uncount(entry);
         if (followsEffects && oldEffects.reads(entry.type, entry.length))
@@ -419,6 +430,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     // Old components that held a pending rest are no scan's: they are never set aside.
     const bool contextFree = !directives && !followsEffects;
     const auto dropRemainingOld = [&] {
+        endsMayChange = true;
         markPastEdit(); // where the scan dropped no old component past the edit
         directiveCount_ = before.directives + freshDirectives;
         sqlModeCount_ = before.sqlModeMentions + freshSqlModeMentions;
@@ -445,6 +457,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         store_.insert(token.end - p, token.type);
         ++freshCount;
         const QStringView component(text + p, token.end - p);
+        if (readsEnds(token.type))
+            madeReads.emplace_back(token.type, component.toString());
         if (token.type == SQLParserComponent::QuerySeparator) {
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;
@@ -474,6 +488,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         store_.dropAllOld();
         store_.takeBackSetAside(asideIndex);
         pending_.reset();
+        endsMayChange = true;
         return tookBack = true;
     };
     // Past reach, the rest is left pending where the scan stands, the old component it stopped inside
@@ -485,6 +500,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         const qint64 standIn = oldPosition + delta - p;
         if (standIn > 0)
             store_.insert(standIn, SQLParserComponent::None);
+        endsMayChange = true;
         SQLScanCheckpoints::State tailState(properties);
         tailState.delimiter = oldDelimiter;
         tailState.effects = oldEffects;
@@ -510,6 +526,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         }
         if (dropsQuietly && store_.marksOld()) {
             oldPosition = store_.dropOldStartingBefore(oldPosition, p - delta);
+            endsMayChange = true;
             passPending();
         } else {
             while (store_.hasOld() && oldPosition < p - delta)
@@ -531,7 +548,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         pending_->index += store_.size() - oldSize;
     }
 
-    markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
+    if (endsMayChange || hadPending || droppedReads != madeReads)
+        markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
     seekCache_.resetAfterStringIndex(start);
     allComponents_.clear();
     allComponentsMade_ = false;
