@@ -395,7 +395,9 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     // keeps its type. Old components dropped unseen count as a change.
     const bool marksEnds = SQLStatementEnds::needed(properties);
     bool endsMayChange = false;
-    std::vector<std::pair<quint64, QString>> droppedReads, madeReads;
+    // Read where they lie in the new text; an old one that the edit cut is copied.
+    std::vector<std::pair<quint64, QStringView>> droppedReads, madeReads;
+    std::vector<QString> cutReads; // a QString keeps its characters where they are when moved
     const auto readsEnds = [&](quint64 type) {
         return marksEnds && SQLStatementEnds::reads(*properties, type);
     };
@@ -409,8 +411,12 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     const auto dropOld = [&] {
         markPastEdit();
         const Entry entry = store_.nextOld();
-        if (readsEnds(entry.type))
-            droppedReads.emplace_back(entry.type, oldText(oldPosition, entry.length).toString());
+        if (readsEnds(entry.type)) {
+            QStringView component = oldText(oldPosition, entry.length);
+            if (component.data() == scratch.constData())
+                component = cutReads.emplace_back(component.toString());
+            droppedReads.emplace_back(entry.type, component);
+        }
         if (countsOld)
             uncount(entry);
         if (followsEffects && oldEffects.reads(entry.type, entry.length))
@@ -458,7 +464,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         ++freshCount;
         const QStringView component(text + p, token.end - p);
         if (readsEnds(token.type))
-            madeReads.emplace_back(token.type, component.toString());
+            madeReads.emplace_back(token.type, component);
         if (token.type == SQLParserComponent::QuerySeparator) {
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;
