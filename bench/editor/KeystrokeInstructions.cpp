@@ -34,17 +34,27 @@ const char *repaintName(Repaint repaint)
     return repaint == Repaint::Viewport ? "whole viewport repainted" : "repainted as the editor asks";
 }
 
+// The SQL editor's dialect for a connection type ("" for the default one) and the script typed in it.
+QString scriptFor(const QString &connectionType)
+{
+    const QString script = SqlScriptBench::realScript(scriptBytes);
+    return connectionType == QLatin1String("MySQL") ? mariaDbScript(script) : script;
+}
+
 // One editor under callgrind: opens the script uncounted, then counts the keys of each place and mode
 // and dumps them under "<place>|<mode>".
-int child(int argc, char **argv, int editorIndex)
+int child(int argc, char **argv, int editorIndex, const QString &connectionType)
 {
     EditorBenchApplication application(argc, argv);
     // A blinking caret repaints on a timer, which a slow run under callgrind meets more often.
     QApplication::setCursorFlashTime(0);
-    const QString script = SqlScriptBench::realScript(scriptBytes);
+    const QString script = scriptFor(connectionType);
     TypingEditors typing;
+    typing.setColouredDialect(connectionType);
     Editor &editor = typing.editors().at(size_t(editorIndex));
     editor.load(script);
+    while (editor.busy())
+        QCoreApplication::processEvents();
     editor.edit->viewport()->repaint();
     settle();
     CALLGRIND_START_INSTRUMENTATION;
@@ -98,11 +108,13 @@ void printRow(const QString &what, const double counts[editorCount], bool goal)
 }
 
 // Runs each editor under callgrind, side by side, and prints the table.
-int parent(int argc, char **argv)
+int parent(int argc, char **argv, const QString &connectionType)
 {
     QCoreApplication application(argc, argv);
     std::printf("%s (callgrind counts instructions; the load does not change them)\n",
                 qPrintable(SqlScriptBench::machineLoad()));
+    std::printf("SQL editor's dialect: %s\n",
+                connectionType.isEmpty() ? "default" : qPrintable(connectionType));
     std::fflush(stdout);
     QTemporaryDir folder;
     // The linker compresses the debug information, which valgrind's reader gives up on; a copy
@@ -118,7 +130,7 @@ int parent(int argc, char **argv)
         run->setStandardOutputFile(QProcess::nullDevice());
         run->start("valgrind", {"--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
                                 "--callgrind-out-file=" + folder.filePath(QString("editor%1.out").arg(e)),
-                                program, "--instructions", "child", QString::number(e)});
+                                program, "--instructions", "child", QString::number(e), connectionType});
         if (!run->waitForStarted()) {
             std::fprintf(stderr, "Cannot start valgrind: %s\n", qPrintable(run->errorString()));
             return 1;
@@ -164,8 +176,8 @@ int parent(int argc, char **argv)
 int run(int argc, char **argv)
 {
     if (argc > 3 && std::strcmp(argv[2], "child") == 0)
-        return child(argc, argv, std::atoi(argv[3]));
-    return parent(argc, argv);
+        return child(argc, argv, std::atoi(argv[3]), argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
+    return parent(argc, argv, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
 }
 
 } // namespace KeystrokeInstructions

@@ -6,7 +6,10 @@
 // script is made and opened; in each place it types one key apart (the first after moving the caret),
 // then counts keys typed and deleted again, painted both ways, and dumps the count of each place.
 //
-//   build/bin/editor_open_and_type_bench --instructions
+//   build/bin/editor_open_and_type_bench --instructions [PostgreSQL|MySQL|SQLite]
+//
+// With a connection type the SQL editor reads the script in that database's dialect (a MariaDB script
+// with DELIMITER lines and sql_mode settings for MySQL), as the plain editors take the same text.
 namespace KeystrokeInstructions
 {
 

@@ -390,6 +390,17 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
             sqlModeCount_ -=
                 SQLScriptEffects::mentionsSqlMode(entry.type, oldText(oldPosition, entry.length));
     };
+    // The components the scan dropped and made that may change which separators end statements, in
+    // order: where the two runs are alike (a key typed inside a comment or string), every separator
+    // keeps its type. Old components dropped unseen count as a change.
+    const bool marksEnds = SQLStatementEnds::needed(properties);
+    bool endsMayChange = false;
+    // Read where they lie in the new text; an old one that the edit cut is copied.
+    std::vector<std::pair<quint64, QStringView>> droppedReads, madeReads;
+    std::vector<QString> cutReads; // a QString keeps its characters where they are when moved
+    const auto readsEnds = [&](quint64 type) {
+        return marksEnds && SQLStatementEnds::reads(*properties, type);
+    };
     const bool countsOld = directives || followsSqlMode; // else dropping an old component reads nothing
     // Where old components read nothing, dropping one past the marked one only moves past it.
     const bool dropsQuietly = !countsOld && !followsEffects;
@@ -400,6 +411,12 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     const auto dropOld = [&] {
         markPastEdit();
         const Entry entry = store_.nextOld();
+        if (readsEnds(entry.type)) {
+            QStringView component = oldText(oldPosition, entry.length);
+            if (component.data() == scratch.constData())
+                component = cutReads.emplace_back(component.toString());
+            droppedReads.emplace_back(entry.type, component);
+        }
         if (countsOld)
             uncount(entry);
         if (followsEffects && oldEffects.reads(entry.type, entry.length))
@@ -419,6 +436,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     // Old components that held a pending rest are no scan's: they are never set aside.
     const bool contextFree = !directives && !followsEffects;
     const auto dropRemainingOld = [&] {
+        endsMayChange = true;
         markPastEdit(); // where the scan dropped no old component past the edit
         directiveCount_ = before.directives + freshDirectives;
         sqlModeCount_ = before.sqlModeMentions + freshSqlModeMentions;
@@ -445,6 +463,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         store_.insert(token.end - p, token.type);
         ++freshCount;
         const QStringView component(text + p, token.end - p);
+        if (readsEnds(token.type))
+            madeReads.emplace_back(token.type, component);
         if (token.type == SQLParserComponent::QuerySeparator) {
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;
@@ -474,6 +494,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         store_.dropAllOld();
         store_.takeBackSetAside(asideIndex);
         pending_.reset();
+        endsMayChange = true;
         return tookBack = true;
     };
     // Past reach, the rest is left pending where the scan stands, the old component it stopped inside
@@ -485,6 +506,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         const qint64 standIn = oldPosition + delta - p;
         if (standIn > 0)
             store_.insert(standIn, SQLParserComponent::None);
+        endsMayChange = true;
         SQLScanCheckpoints::State tailState(properties);
         tailState.delimiter = oldDelimiter;
         tailState.effects = oldEffects;
@@ -510,6 +532,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         }
         if (dropsQuietly && store_.marksOld()) {
             oldPosition = store_.dropOldStartingBefore(oldPosition, p - delta);
+            endsMayChange = true;
             passPending();
         } else {
             while (store_.hasOld() && oldPosition < p - delta)
@@ -531,7 +554,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         pending_->index += store_.size() - oldSize;
     }
 
-    markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
+    if (endsMayChange || hadPending || droppedReads != madeReads)
+        markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
     seekCache_.resetAfterStringIndex(start);
     allComponents_.clear();
     allComponentsMade_ = false;

@@ -138,39 +138,32 @@ qint64 SQLParserSeekCache::maximumComponentIndexBeforeLineIndex(qint64 lineIndex
 
 void SQLParserSeekCache::resetAfterStringIndex(qint64 stringIndex)
 {
-    const auto reaches = [stringIndex](const std::vector<qint64> &sorted) {
-        return !sorted.empty() && sorted.back() >= stringIndex;
-    };
-    if (!reaches(sortedQueryBreaks_) && !reaches(sortedQuerySeparators_) && !reaches(sortedLines_) &&
-        !reaches(sortedLinePositions_))
-        return; // typing goes on where the last edit already cleared the way
+    // How many keys of a table lie at or after the index, which then leave its sorted copy.
     const auto cut = [stringIndex](std::vector<qint64> &sorted) {
-        sorted.erase(std::lower_bound(sorted.begin(), sorted.end(), stringIndex), sorted.end());
+        const auto from = std::lower_bound(sorted.begin(), sorted.end(), stringIndex);
+        const qsizetype count = sorted.end() - from;
+        sorted.erase(from, sorted.end());
+        return count;
     };
-    cut(sortedQueryBreaks_);
-    cut(sortedQuerySeparators_);
-    cut(sortedLines_);
-    cut(sortedLinePositions_);
-    // Walks add entries out of position order, so a key at or after the index may sit anywhere in
-    // a key list, not only at its end: every one of them goes.
-    const auto dropKeys = [stringIndex](QList<qint64> &keys, QHash<qint64, qint64> &indices) {
-        keys.removeIf([&](qint64 key) {
-            if (key < stringIndex)
-                return false;
-            indices.remove(key);
-            return true;
-        });
+    // Walks add entries out of position order, so a key at or after the index may sit anywhere in a
+    // key list; but most walks go forward through the text, so such keys gather at its end, and the
+    // search for them goes back from there only until it has found them all.
+    const auto dropFromEnd = [](QList<qint64> &keys, qsizetype count, auto goes) {
+        for (qsizetype k = keys.size() - 1; k >= 0 && count > 0; --k) {
+            if (goes(keys.at(k))) {
+                keys.removeAt(k);
+                --count;
+            }
+        }
     };
-    dropKeys(keys_queryBreak_, indices_queryBreak_);
-    dropKeys(keys_querySeparator_, indices_querySeparator_);
-
-    keys_lines_.removeIf([&](qint64 key) {
-        if (key < stringIndex)
-            return false;
-        indices_lines_.remove(key);
-        return true;
-    });
-    keys_char_for_lines_.removeIf([&](qint64 line) {
+    const auto dropKeys = [&](QList<qint64> &keys, QHash<qint64, qint64> &indices, qsizetype count) {
+        dropFromEnd(keys, count, [&](qint64 key) { return key >= stringIndex && indices.remove(key); });
+    };
+    dropKeys(keys_queryBreak_, indices_queryBreak_, cut(sortedQueryBreaks_));
+    dropKeys(keys_querySeparator_, indices_querySeparator_, cut(sortedQuerySeparators_));
+    dropFromEnd(keys_lines_, cut(sortedLines_),
+                [&](qint64 key) { return key >= stringIndex && indices_lines_.remove(key); });
+    dropFromEnd(keys_char_for_lines_, cut(sortedLinePositions_), [&](qint64 line) {
         if (indices_char_for_lines_.value(line).second < stringIndex)
             return false;
         indices_char_for_lines_.remove(line);

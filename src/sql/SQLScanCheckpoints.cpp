@@ -16,6 +16,9 @@ void SQLScanCheckpoints::forgetFrom(qint64 position)
     const auto from = std::lower_bound(points_.begin(), points_.end(), position,
                                        [](const Checkpoint &c, qint64 p) { return c.position < p; });
     points_.erase(from, points_.end());
+    // The state before a component at the position itself depends only on what lies before it.
+    if (recent_ && recent_->position > position)
+        recent_.reset();
 }
 
 bool SQLScanCheckpoints::followDelimiter(const SQLScanner &scan, quint64 type, QStringView text,
@@ -32,15 +35,30 @@ SQLScanCheckpoints::State SQLScanCheckpoints::stateBefore(const SQLParserCompone
                                                           const SQLParserParseProperties *properties,
                                                           qint64 index, qint64 position, bool counted)
 {
-    SQLScanCheckpoints::State state(properties);
-    if (!counted) {
+    // With nothing counted, the walk back to the two statements before is short: the state asked for
+    // last is taken only where it lies as near.
+    constexpr qint64 uncountedReach = 256;
+    if (!counted && !SQLScriptEffects::needed(properties))
+        return SQLScanCheckpoints::State(properties); // nothing a statement sets is followed
+    const SQLScanCheckpoints::Checkpoint *point = counted ? atOrBefore(position) : nullptr;
+    const bool fromRecent =
+        recent_ && recent_->position <= position && recent_->index <= index &&
+        (counted ? !point || recent_->position >= point->position : index - recent_->index <= uncountedReach);
+    if (!counted && !fromRecent) {
         // No separator set and no sql_mode named anywhere: a COPY in the two statements before is all
         // that can matter.
+        SQLScanCheckpoints::State state(properties);
         state.effects = SQLScriptEffects::before(properties, store, text, index, position, false);
+        recent_ = Checkpoint{index, position, state};
         return state;
     }
+    SQLScanCheckpoints::State state(properties);
     qint64 k = 0, at = 0;
-    if (const SQLScanCheckpoints::Checkpoint *point = atOrBefore(position)) {
+    if (fromRecent) {
+        k = recent_->index;
+        at = recent_->position;
+        state = recent_->state;
+    } else if (point) {
         k = point->index;
         at = point->position;
         state = point->state;
@@ -49,7 +67,7 @@ SQLScanCheckpoints::State SQLScanCheckpoints::stateBefore(const SQLParserCompone
     const bool directives = properties->delimiterDirectives();
     const bool countMentions = properties->followsSqlMode();
     for (; k < index; ++k) {
-        if (wants(k))
+        if (counted && wants(k))
             add(k, at, state);
         const SQLParserComponentStore::Entry entry = store.at(k);
         const QStringView component(characters + at, entry.length);
@@ -60,5 +78,6 @@ SQLScanCheckpoints::State SQLScanCheckpoints::stateBefore(const SQLParserCompone
         state.effects.take(entry.type, component);
         at += entry.length;
     }
+    recent_ = Checkpoint{index, position, state};
     return state;
 }

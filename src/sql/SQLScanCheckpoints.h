@@ -6,6 +6,7 @@
 
 class SQLScanner;
 
+#include <optional>
 #include <vector>
 
 // What the scan carries from statement to statement (the separator a DELIMITER line set, what SET
@@ -34,7 +35,9 @@ public:
     // A DELIMITER line sets the separator for what follows it. True for such a line.
     static bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter);
     // The state before component index (at position), followed from the nearest checkpoint (leaving new
-    // ones on the way); with nothing counted in the whole list, from the two statements before.
+    // ones on the way); with nothing counted in the whole list, from the two statements before. Either
+    // way from the state asked for last instead where that lies nearer: keys typed one after another
+    // start their scans at the same component.
     State stateBefore(const SQLParserComponentStore &store, const SQLTextBuffer &text, const SQLScanner &scan,
                       const SQLParserParseProperties *properties, qint64 index, qint64 position,
                       bool counted);
@@ -52,8 +55,13 @@ public:
     }
     // An edit at the position changes the states from there on.
     void forgetFrom(qint64 position);
-    void clear() { points_.clear(); }
+    void clear()
+    {
+        points_.clear();
+        recent_.reset();
+    }
 
 private:
     std::vector<Checkpoint> points_;
+    std::optional<Checkpoint> recent_; // the state stateBefore gave last
 };

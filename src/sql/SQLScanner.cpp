@@ -5,6 +5,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -29,6 +34,26 @@ bool isTwoCharacterOperator(char16_t c, char16_t next)
     default:
         return false;
     }
+}
+
+// The first position from `from` on that holds a or b, or length: eight characters at a time.
+qint64 indexOfEither(const char16_t *text, qint64 length, qint64 from, char16_t a, char16_t b)
+{
+#ifdef __SSE2__
+    const __m128i wantedA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantedB = _mm_set1_epi16(static_cast<short>(b));
+    for (; from + 8 <= length; from += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, wantedA), _mm_cmpeq_epi16(chunk, wantedB));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return from + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; from < length; ++from) {
+        if (text[from] == a || text[from] == b)
+            return from;
+    }
+    return length;
 }
 
 bool isBlank(char16_t c)
@@ -102,6 +127,12 @@ void SQLScanner::markPlainCharacters()
             bits |= PlainWhitespace;
         else if (!opensAnything(c))
             bits |= OpensNothing;
+        else if (!(bits & (IdentifierStart | Whitespace)) &&
+                 (is(c, identifierQuote_) || is(c, identifierQuote2_)))
+            bits |= QuotesIdentifier;
+        else if (!(bits & (IdentifierStart | Whitespace)) && !(bracketIdentifiers_ && c == u'[') &&
+                 (is(c, literalQuote_) || is(c, literalQuote2_)))
+            bits |= QuotesLiteral;
         const bool opensDirective = delimiterDirectives_ && (isBlank(c) || c == u'd' || c == u'D');
         const bool opensClientCommand = clientCommandLines_ && (isBlank(c) || c == u'\\');
         if (opensDirective || opensClientCommand)
@@ -131,8 +162,7 @@ SQLScanner::Token SQLScanner::nextByRules(const char16_t *text, qint64 length, q
 {
     using C = SQLParserComponent;
     const QStringView delimiter = context.delimiter;
-    const bool backslashEscapes =
-        context.backslashEscapes < 0 ? backslashEscapes_ : context.backslashEscapes > 0;
+    const bool backslashEscapes = this->backslashEscapes(context);
     const char16_t ch = text[p];
     const bool hasNext = p + 1 < length;
     const char16_t next = hasNext ? text[p + 1] : 0;
@@ -315,24 +345,24 @@ QString SQLScanner::delimiterSetBy(QStringView directive) const
     return words.at(1).toString();
 }
 
-// Quoted text, comments and lines are skipped to their closing character with Qt's vectorised search:
+// Quoted text, comments and lines are skipped to their closing character with a vectorised search:
 // an unclosed quote or comment reaches the end of a long script, and typing one costs that scan.
-qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes) const
+// Where a backslash escapes, the search stops at a quote or a backslash, whichever comes first, so that
+// a literal full of escapes is read once, each character once.
+qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes)
 {
-    const QChar quote(text[p]);
-    const QStringView all(text, length);
-    // The next quote stays the candidate until an escape passes it: a literal full of escapes is read
-    // once, not once per escape.
-    qint64 closing = -1;
+    const char16_t quote = text[p];
+    if (!backslashEscapes) {
+        const qint64 closing = QStringView(text, length).indexOf(QChar(quote), p + 1);
+        return closing < 0 ? length : closing + 1;
+    }
     for (qint64 q = p + 1;;) {
-        if (closing < q)
-            closing = all.indexOf(quote, q);
-        if (closing < 0)
+        q = indexOfEither(text, length, q, quote, u'\\');
+        if (q >= length)
             return length;
-        const qint64 escape = backslashEscapes ? all.mid(q, closing - q).indexOf(u'\\') : -1;
-        if (escape < 0)
-            return closing + 1;
-        q += escape + 2; // the escaped character, a quote included, stays inside
+        if (text[q] == quote)
+            return q + 1;
+        q += 2; // the escaped character, a quote included, stays inside
     }
 }
 

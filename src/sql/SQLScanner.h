@@ -36,8 +36,8 @@ public:
         bool copyData = false;
     };
 
-    // The component that starts at p (p < length). Words, blanks and characters that open nothing in
-    // the dialect, most of any script, are told apart here; the rest by the full list of rules.
+    // The component that starts at p (p < length). Words, blanks, quoted text and characters that open
+    // nothing in the dialect, most of any script, are told apart here; the rest by the full list of rules.
     Token next(const char16_t *text, qint64 length, qint64 p, const Context &context) const
     {
         const char16_t ch = text[p];
@@ -59,6 +59,11 @@ public:
         }
         if (bits & OpensNothing)
             return {q, SQLParserComponent::None};
+        // A backslash escapes nothing in a quoted identifier: `C:\` is complete.
+        if (bits & QuotesIdentifier)
+            return {quotedEnd(text, length, p, false), SQLParserComponent::QuotedIdentifier};
+        if (bits & QuotesLiteral)
+            return {quotedEnd(text, length, p, backslashEscapes(context)), SQLParserComponent::Literal};
         return nextByRules(text, length, p, context);
     }
     // The same by the full list of rules, without the shortcut: what next always agrees with.
@@ -88,6 +93,9 @@ private:
         PlainWhitespace = 64,
         OpensNothing = 128,
         OpensLineCommand = 256,
+        // The character opens a quoted name or a literal by itself, the first rule that matches it.
+        QuotesIdentifier = 512,
+        QuotesLiteral = 1024,
     };
     bool isIn(char16_t c, Class cls, const SQLCharacterSet &set) const
     {
@@ -99,10 +107,14 @@ private:
     bool isNumericStart(char16_t c) const { return isIn(c, NumericStart, numericStart_); }
     bool isNumericRest(char16_t c) const { return isIn(c, NumericRest, numericRest_); }
 
+    bool backslashEscapes(const Context &context) const
+    {
+        return context.backslashEscapes < 0 ? backslashEscapes_ : context.backslashEscapes > 0;
+    }
     void takeDialect(const SQLParserParseProperties &properties);
     void markPlainCharacters();
     bool opensAnything(char16_t c) const;
-    qint64 quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes) const;
+    static qint64 quotedEnd(const char16_t *text, qint64 length, qint64 p, bool backslashEscapes);
     static qint64 closingBracketEnd(const char16_t *text, qint64 length, qint64 p);
     qint64 dollarTagEnd(const char16_t *text, qint64 length, qint64 p) const;
     static qint64 dollarQuotedEnd(const char16_t *text, qint64 length, qint64 p, qint64 tagEnd);

@@ -14,6 +14,14 @@ class SQLStatementEnds
 public:
     // Whether the dialect has separators that do not end statements.
     static bool needed(const SQLParserParseProperties *properties);
+    // Whether a component of the type may change which separators end statements. Where none that the
+    // scan made or dropped may, every separator keeps its type: a key typed inside a comment or string.
+    static bool reads(const SQLParserParseProperties &properties, quint64 type)
+    {
+        using C = SQLParserComponent;
+        return properties.triggerBodies() || type == C::Identifier || type == C::None ||
+               type == C::QuerySeparator;
+    }
 
     // Types the separator characters of the statements from the one holding component `from` (which
     // starts at position) on. Goes on past index through until a separator that was one already, for

@@ -1,0 +1,82 @@
+#include "SQLTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TypingCase {
+    const char *what;
+    SQLParserParseProperties properties;
+    QString script;
+    QString anchor; // the keys go in right after its first occurrence
+    QString keys;
+};
+
+// Keys typed one after another at one place, then deleted one by one, as a user types: each edit starts
+// its scan where the one before started, in scripts whose statements set what the scan reads after
+// them (DELIMITER lines, sql_mode, COPY data) and whose bodies hold separators. After every key the
+// list is what a scan of the whole text gives.
+TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
+{
+    const SQLParserParseProperties mariaDB = SQLParserParseProperties::mySQLParseProperties();
+    const SQLParserParseProperties postgreSQL = SQLParserParseProperties::postgreSQLParseProperties();
+    const SQLParserParseProperties sqlite = SQLParserParseProperties::sqliteParseProperties();
+    const QString mariaDBScript = QStringLiteral(
+        "SELECT 1;\nDELIMITER //\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 'a;b'; -- note\nEND //\nDELIMITER "
+        ";\n\n"
+        "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nINSERT INTO paths VALUES ('C:\\', \"D:\\\");\n"
+        "/* a comment */ SELECT name FROM t WHERE note <> 'x';\nSET sql_mode = '';\nSELECT 'it\\'s';\n");
+    const QString postgreSQLScript = QStringLiteral(
+        "CREATE FUNCTION f() RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n  SELECT 1;\n  SELECT 2;\nEND;\n"
+        "COPY t (a, b) FROM stdin;\n1\tx'\n\\.\n/* a comment */ SELECT E'it\\'s', $$a;b$$ FROM t;\n"
+        "SELECT (1;\n2);\n");
+    const QString sqliteScript =
+        QStringLiteral("CREATE TRIGGER g AFTER INSERT ON t BEGIN\n  UPDATE t SET a = 1;\nEND;\n"
+                       "/* a comment */ SELECT 'x;y' FROM t;\n");
+    const QString keys = QStringLiteral("ab'c\\;\nEND;-- x\n");
+    const TypingCase cases[] = {
+        {"MariaDB: in a routine body", mariaDB, mariaDBScript, "BEGIN\n  SELECT", keys},
+        {"MariaDB: a DELIMITER line typed", mariaDB, mariaDBScript, "SELECT 1;\n",
+         "DELIMITER $$\nSELECT 2$$\n"},
+        {"MariaDB: in a string without escapes", mariaDB, mariaDBScript, "('C:", keys},
+        {"MariaDB: in a comment after the mode", mariaDB, mariaDBScript, "/* a com", keys},
+        {"MariaDB: the mode's value", mariaDB, mariaDBScript, "sql_mode = 'NO_BACKSLASH", keys},
+        {"PostgreSQL: in an atomic body", postgreSQL, postgreSQLScript, "SELECT 1", keys},
+        {"PostgreSQL: in a COPY statement", postgreSQL, postgreSQLScript, "COPY t (a", keys},
+        {"PostgreSQL: in a comment after COPY data", postgreSQL, postgreSQLScript, "/* a com", keys},
+        {"PostgreSQL: in an escape string", postgreSQL, postgreSQLScript, "E'it", keys},
+        {"PostgreSQL: in parentheses", postgreSQL, postgreSQLScript, "(1", keys},
+        {"SQLite: in a trigger body", sqlite, sqliteScript, "SET a", keys},
+        {"SQLite: in a comment after a trigger", sqlite, sqliteScript, "/* a com", keys},
+    };
+    for (const TypingCase &c : cases) {
+        SQLParser parser;
+        parser.setParseProperties(c.properties);
+        QString text = c.script;
+        load(parser, text);
+        const qint64 at = text.indexOf(c.anchor) + c.anchor.size();
+        ASSERT_GE(at, c.anchor.size()) << c.what;
+        const auto check = [&](int key) {
+            const Tokens expected = tokensOf(parser.parsedComponentsForString2(text));
+            const Tokens actual = tokensOf(parser.allParsedComponents());
+            EXPECT_EQ(actual, expected) << c.what << ", key " << key << "\n  got      " << describe(actual)
+                                        << "\n  expected " << describe(expected);
+            return actual == expected;
+        };
+        bool same = true;
+        for (qsizetype k = 0; k < c.keys.size() && same; ++k) {
+            const QString key = c.keys.mid(k, 1);
+            text.insert(at + k, key);
+            ASSERT_TRUE(parser.replaceSourceRange({at + k, 0}, key));
+            same = check(int(k));
+        }
+        for (qsizetype k = c.keys.size() - 1; k >= 0 && same; --k) {
+            text.remove(at + k, 1);
+            ASSERT_TRUE(parser.replaceSourceRange({at + k, 1}, QString()));
+            same = check(int(2 * c.keys.size() - k));
+        }
+    }
+}
+
+} // namespace
