@@ -55,11 +55,21 @@ public final class SharedArchiveTraining {
         succeeded(root, "initRoot");
         root.startNewConnection("", "", args[0], "", "", "SQLite", "Vorn", 10, 1);
         succeeded(root, "startNewConnection");
+        root.localDatabaseFileConnection();
         VornBrowser browser = mirrored(root.browser());
         String schema = browser.selectedSchema();
+        // A connecting document leaves the schema's tables to the background checker, which reads them on
+        // a connection of its own; without the checker it reads them itself.
+        if (!root.fullyLoadedForSchema(schema)) {
+            Vector<Object> schemas = new Vector<>();
+            schemas.add(schema);
+            root.backgroundCheckValidAndUpdateMetaData("Validating connection info", schemas, true);
+        }
         if (!root.fullyLoadedForSchema(schema))
             root.fullyLoadForSchema(schema);
+        browser.hasCachedTypesOfSchema(schema);
         Vector<String> types = browser.typesInSchema(schema);
+        root.analysisSupported();
         succeeded(root, "typesInSchema " + types);
         browser.selectElement(schema, "TABLE", "item");
         succeeded(root, "selectElement");
