@@ -1,3 +1,5 @@
+import java.lang.reflect.Constructor;
+import java.lang.reflect.Method;
 import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.SQLException;
@@ -17,7 +19,8 @@ import nl.dalmerik.vorn.rows.EncodedRows;
  * as the grid takes them) once at build time, so that the VM can list the classes these load for the
  * class-data-sharing archive. A first import is trained too: the classes of its rows' way into the table,
  * and the lambdas they spin, would otherwise be read, verified and made while the rows wait. Never part of
- * the program. Arguments: a scratch SQLite file and a scratch
+ * the program. The classes are read as the native bridge reads a class it meets (its public methods and
+ * constructors), which loads every class their signatures name. Arguments: a scratch SQLite file and a scratch
  * support folder. Fails when the backend reports an error: a run that loads nothing would leave the
  * archive empty.
  */
@@ -28,9 +31,12 @@ public final class SharedArchiveTraining {
     private SharedArchiveTraining() {}
 
     public static void main(String[] args) throws ClassNotFoundException, SQLException {
+        for (Class<?> type : new Class<?>[] {Class.class, System.class, String.class, Integer.class, Hashtable.class,
+                                             Vector.class, Boolean.class})
+            mirror(type);
         for (String name : new String[] {"VornBrowser", "session.VornConnectionMetaData", "VornResultset", "VornInfo",
                                          "VornResultsetMetaData", "VornCatalogSchema"})
-            Class.forName("nl.dalmerik.vorn." + name);
+            mirror(Class.forName("nl.dalmerik.vorn." + name));
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + args[0]);
              Statement statement = connection.createStatement()) {
             statement.execute("create table item (id integer primary key, name text, amount real, "
@@ -44,21 +50,31 @@ public final class SharedArchiveTraining {
                               + MANY_ROWS + ") insert into many select i, 'row ' || i, "
                               + "datetime('2024-01-01', '+' || i || ' minutes') from n");
         }
-        VornRoot root = new VornRoot();
+        VornRoot root = mirrored(new VornRoot());
         root.initRoot(args[1], "dd-MM-yyyy HH:mm:ss.S", 1, 1, 1, 2000, 0);
         succeeded(root, "initRoot");
         root.startNewConnection("", "", args[0], "", "", "SQLite", "Vorn", 10, 1);
         succeeded(root, "startNewConnection");
-        VornBrowser browser = root.browser();
+        root.localDatabaseFileConnection();
+        VornBrowser browser = mirrored(root.browser());
         String schema = browser.selectedSchema();
+        // A connecting document leaves the schema's tables to the background checker, which reads them on
+        // a connection of its own; without the checker it reads them itself.
+        if (!root.fullyLoadedForSchema(schema)) {
+            Vector<Object> schemas = new Vector<>();
+            schemas.add(schema);
+            root.backgroundCheckValidAndUpdateMetaData("Validating connection info", schemas, true);
+        }
         if (!root.fullyLoadedForSchema(schema))
             root.fullyLoadForSchema(schema);
+        browser.hasCachedTypesOfSchema(schema);
         Vector<String> types = browser.typesInSchema(schema);
+        root.analysisSupported();
         succeeded(root, "typesInSchema " + types);
         browser.selectElement(schema, "TABLE", "item");
         succeeded(root, "selectElement");
         takeFirstRows(root, 2);
-        root.sqlConnection().executeQuery("select * from item", null);
+        mirrored(root.sqlConnection()).executeQuery("select * from item", null);
         succeeded(root, "executeQuery");
         takeFirstRows(root, 2);
         browser.selectElement(schema, "TABLE", "many");
@@ -81,7 +97,7 @@ public final class SharedArchiveTraining {
             column.put("name", name);
             columns.add(column);
         }
-        VornImporter importer = root.importer();
+        VornImporter importer = mirrored(root.importer());
         importer.columnsOfTable("", "imported");
         succeeded(root, "columnsOfTable");
         importer.prepareImport("", "imported", columns);
@@ -109,7 +125,7 @@ public final class SharedArchiveTraining {
 
     /** Takes the result's rows as the grid does when it shows them; fails unless there are as many as given. */
     private static void takeFirstRows(VornRoot root, int rows) {
-        VornResultset result = root.resultset();
+        VornResultset result = mirrored(root.resultset());
         result.columnNames();
         result.columnLabels();
         result.readOnly();
@@ -125,7 +141,7 @@ public final class SharedArchiveTraining {
      * do, each read ahead while the one before is taken; fails unless all MANY_ROWS arrive.
      */
     private static void takeAllRows(VornRoot root) {
-        VornResultset result = root.resultset();
+        VornResultset result = mirrored(root.resultset());
         result.columnNames();
         result.readOnly();
         for (;;) {
@@ -139,6 +155,27 @@ public final class SharedArchiveTraining {
         }
         if (result.rowCount() != MANY_ROWS)
             throw new IllegalStateException("Read " + result.rowCount() + " rows instead of " + MANY_ROWS);
+    }
+
+    /** The object, its class read as the native bridge reads it (see mirror). */
+    private static <T> T mirrored(T object) {
+        mirror(object.getClass());
+        return object;
+    }
+
+    /** Reads the class's public methods and constructors and the names of their types, as the bridge does. */
+    private static void mirror(Class<?> type) {
+        type.getName();
+        for (Method method : type.getMethods()) {
+            method.getName();
+            method.getReturnType().getName();
+            for (Class<?> parameter : method.getParameterTypes())
+                parameter.getName();
+        }
+        for (Constructor<?> constructor : type.getConstructors()) {
+            for (Class<?> parameter : constructor.getParameterTypes())
+                parameter.getName();
+        }
     }
 
     private static void succeeded(VornRoot root, String step) {

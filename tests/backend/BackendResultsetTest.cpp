@@ -478,6 +478,9 @@ TEST_P(BackendResultsetTest, DatePatternsWriteTheirFields)
         {"EEEE d MMMM y G", moment, "Thursday 29 February 2024 AD"},
         {"''yy'' 'o''clock' HH", moment, "'24' o'clock 13"},
         {"D u F k K", moment, "60 4 5 13 1"},
+        // Weeks as the locale counts them (in en-US from Sunday, week 1 holding January 1st): the last
+        // Sunday of 2023 opens week 1 of 2024 and the sixth week of its month.
+        {"YYYY ww W", "SELECT TIMESTAMP '2023-12-31 10:00:00' AS v", "2024 01 6"},
         {"yyyyMMddHHmmssSSSSSS", moment, "20240229134530250000"},
         {"HH:mm:ss.SSSSSSSSSSSS", moment, "13:45:30.250000000"},
         {"HH:mm Z XXX", moment, "13:45 +0000 Z"},

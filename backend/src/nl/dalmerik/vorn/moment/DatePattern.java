@@ -122,7 +122,6 @@ final class DatePattern {
     }
 
     private static Part field(char letter, int count) {
-        WeekFields weeks = WeekFields.of(Locale.getDefault(Locale.Category.FORMAT));
         switch (letter) {
         case 'G':
             return text(new DateTimeFormatterBuilder().appendText(ChronoField.ERA,
@@ -130,7 +129,7 @@ final class DatePattern {
         case 'y':
             return year(ChronoField.YEAR_OF_ERA, count);
         case 'Y':
-            return year(weeks.weekBasedYear(), count);
+            return year(weeks().weekBasedYear(), count);
         case 'M':
         case 'L':
             if (count < 3)
@@ -138,9 +137,9 @@ final class DatePattern {
             return text(new DateTimeFormatterBuilder().appendText(ChronoField.MONTH_OF_YEAR,
                                                                   monthStyle(letter == 'L', count)));
         case 'w':
-            return number(weeks.weekOfWeekBasedYear(), count);
+            return number(weeks().weekOfWeekBasedYear(), count);
         case 'W':
-            return number(weeks.weekOfMonth(), count);
+            return number(weeks().weekOfMonth(), count);
         case 'D':
             return number(ChronoField.DAY_OF_YEAR, count);
         case 'd':
@@ -180,6 +179,14 @@ final class DatePattern {
         default:
             throw new IllegalArgumentException("Illegal pattern character '" + letter + "'");
         }
+    }
+
+    /**
+     * The locale's weeks, asked for only by a pattern that writes them: they come from the locale data,
+     * whose first reading costs a young process a tenth of a second.
+     */
+    private static WeekFields weeks() {
+        return WeekFields.of(Locale.getDefault(Locale.Category.FORMAT));
     }
 
     private static TextStyle monthStyle(boolean standalone, int count) {
