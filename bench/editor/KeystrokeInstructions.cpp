@@ -1,5 +1,6 @@
 #include "KeystrokeInstructions.h"
 
+#include "../support/CallgrindTotals.h"
 #include "../support/EditorBenchApplication.h"
 #include "../support/SqlScriptBench.h"
 #include "TypingEditors.h"
@@ -77,24 +78,13 @@ int child(int argc, char **argv, int editorIndex, const QString &connectionType)
 }
 
 // The counts in the dumps of one run: instructions per key by "<place>|<mode>".
-QMap<QString, double> readDumps(const QDir &folder, const QString &prefix)
+QMap<QString, double> perKeyCounts(const QDir &folder, const QString &prefix)
 {
     QMap<QString, double> perKey;
-    for (const QString &name : folder.entryList({prefix + "*"}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QString trigger;
-        double total = -1;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine().trimmed();
-            if (line.startsWith("desc: Trigger: Client Request: "))
-                trigger = QString::fromUtf8(line.mid(31));
-            else if (line.startsWith("summary: ") || line.startsWith("totals: "))
-                total = line.mid(line.indexOf(' ') + 1).split(' ').value(0).toDouble();
-        }
-        if (trigger.contains(u'|') && total >= 0)
-            perKey.insert(trigger, total / (2 * countedKeysPerPlace));
+    const QMap<QString, double> totals = callgrindTotalsByTrigger(folder, prefix + "*");
+    for (auto total = totals.cbegin(); total != totals.cend(); ++total) {
+        if (total.key().contains(u'|'))
+            perKey.insert(total.key(), total.value() / (2 * countedKeysPerPlace));
     }
     return perKey;
 }
@@ -144,7 +134,7 @@ int parent(int argc, char **argv, const QString &connectionType)
             std::fprintf(stderr, "The callgrind run of editor %d failed\n", e);
             return 1;
         }
-        counts.push_back(readDumps(QDir(folder.path()), QString("editor%1.out").arg(e)));
+        counts.push_back(perKeyCounts(QDir(folder.path()), QString("editor%1.out").arg(e)));
     }
 
     const char *const editorNames[editorCount] = {"coloured", "plain", "regex"};

@@ -11,6 +11,7 @@
 // runs itself under callgrind and prints the table:
 //
 //   build/bin/sql_tokenizer_bench
+#include "../support/CallgrindTotals.h"
 #include "../support/HelpTablesScript.h"
 #include "../support/SqlScriptBench.h"
 #include "sql/SQLParser.h"
@@ -229,29 +230,6 @@ int child(int argc, char **argv)
     return 0;
 }
 
-// The instructions of each run, by name.
-QMap<QString, double> readDumps(const QDir &folder)
-{
-    QMap<QString, double> counts;
-    for (const QString &name : folder.entryList({"tokenizer.out*"}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QString trigger;
-        double total = -1;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine().trimmed();
-            if (line.startsWith("desc: Trigger: Client Request: "))
-                trigger = QString::fromUtf8(line.mid(31));
-            else if (line.startsWith("summary: ") || line.startsWith("totals: "))
-                total = line.mid(line.indexOf(' ') + 1).split(' ').value(0).toDouble();
-        }
-        if (!trigger.isEmpty() && total >= 0)
-            counts.insert(trigger, total);
-    }
-    return counts;
-}
-
 int parent(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -296,7 +274,7 @@ int parent(int argc, char **argv)
         std::fprintf(stderr, "The callgrind run failed: %s\n", qPrintable(valgrind.errorString()));
         return 1;
     }
-    const QMap<QString, double> counts = readDumps(QDir(folder.path()));
+    const QMap<QString, double> counts = callgrindTotalsByTrigger(QDir(folder.path()), "tokenizer.out*");
     const double floorCount = counts.value(runs[0].name);
     const double blockFloorCount = counts.value(runs[1].name);
     std::printf(

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QString>
+
+// The instructions callgrind counted in each dump of a folder whose name matches the pattern, by the
+// client request that triggered the dump (its name, as the benchmark gave it).
+inline QMap<QString, double> callgrindTotalsByTrigger(const QDir &folder, const QString &namePattern)
+{
+    QMap<QString, double> totals;
+    for (const QString &name : folder.entryList({namePattern}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString trigger;
+        double total = -1;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith("desc: Trigger: Client Request: "))
+                trigger = QString::fromUtf8(line.mid(31));
+            else if (line.startsWith("summary: ") || line.startsWith("totals: "))
+                total = line.mid(line.indexOf(' ') + 1).split(' ').value(0).toDouble();
+        }
+        if (!trigger.isEmpty() && total >= 0)
+            totals.insert(trigger, total);
+    }
+    return totals;
+}
