@@ -1,6 +1,6 @@
 #include "KeystrokeInstructions.h"
 
-#include "../support/CallgrindTotals.h"
+#include "../support/Callgrind.h"
 #include "../support/EditorBenchApplication.h"
 #include "../support/SqlScriptBench.h"
 #include "TypingEditors.h"
@@ -107,12 +107,7 @@ int parent(int argc, char **argv, const QString &connectionType)
                 connectionType.isEmpty() ? "default" : qPrintable(connectionType));
     std::fflush(stdout);
     QTemporaryDir folder;
-    // The linker compresses the debug information, which valgrind's reader gives up on; a copy
-    // without it keeps the symbols callgrind needs.
-    QString program = QCoreApplication::applicationFilePath();
-    const QString stripped = folder.filePath("bench");
-    if (QProcess::execute("objcopy", {"--strip-debug", program, stripped}) == 0)
-        program = stripped;
+    const QString program = callgrindReadableProgram(QDir(folder.path()));
     std::vector<std::unique_ptr<QProcess>> runs;
     for (int e = 0; e < editorCount; ++e) {
         auto run = std::make_unique<QProcess>();

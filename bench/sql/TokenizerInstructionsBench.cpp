@@ -11,7 +11,7 @@
 // runs itself under callgrind and prints the table:
 //
 //   build/bin/sql_tokenizer_bench
-#include "../support/CallgrindTotals.h"
+#include "../support/Callgrind.h"
 #include "../support/HelpTablesScript.h"
 #include "../support/SqlScriptBench.h"
 #include "sql/SQLParser.h"
@@ -258,11 +258,7 @@ int parent(int argc, char **argv)
     std::fflush(stdout);
 
     QTemporaryDir folder;
-    // valgrind's reader gives up on compressed debug information; a copy without it keeps the symbols.
-    QString program = QCoreApplication::applicationFilePath();
-    const QString stripped = folder.filePath("bench");
-    if (QProcess::execute("objcopy", {"--strip-debug", program, stripped}) == 0)
-        program = stripped;
+    const QString program = callgrindReadableProgram(QDir(folder.path()));
     QProcess valgrind;
     valgrind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     valgrind.setStandardOutputFile(QProcess::nullDevice());

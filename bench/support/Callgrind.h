@@ -1,10 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QString>
+
+// This benchmark's own program as valgrind can read it: the linker compresses the debug information,
+// which valgrind's reader gives up on, so a copy without it in the folder keeps the symbols callgrind
+// needs.
+inline QString callgrindReadableProgram(const QDir &folder)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString stripped = folder.filePath("bench");
+    return QProcess::execute("objcopy", {"--strip-debug", program, stripped}) == 0 ? stripped : program;
+}
 
 // The instructions callgrind counted in each dump of a folder whose name matches the pattern, by the
 // client request that triggered the dump (its name, as the benchmark gave it).
