@@ -5,8 +5,9 @@
 // with the row limit raised as far as it goes, in manual-commit mode.
 // Each size and path is a process of its own, so that its peak resident size is its own. Prints per size
 // the seconds, rows per second and the growth of the peak resident size over the process's size before
-// the read; then, per path, how the cost of a row from 1 M to 5 M compares with that from 100 k to 1 M,
-// in time and in memory (goal: linear, at most 1.25).
+// the read, and the growth of the Java heap still in use after a full collection while the rows are held;
+// then, per path, how the cost of a row from 1 M to 5 M compares with that from 100 k to 1 M, in time,
+// in memory and in heap held (goal: linear, at most 1.25).
 //
 // Run from the build tree with the test servers' settings (each database runs in processes of its own):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_backend_scaling [PostgreSQL|MariaDB|SQLite]
@@ -54,6 +55,7 @@ int readOnce(const Database &database, int rows, bool browser)
 {
     const VornRootClientPtr root = connectedRoot(database, largestRowLimit, false);
     const double residentBefore = residentMegabytes();
+    const double heapBefore = javaHeapInUseMegabytes();
     QElapsedTimer timer;
     timer.start();
     const QString name = tableOf(rows);
@@ -83,7 +85,8 @@ int readOnce(const Database &database, int rows, bool browser)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (read != rows)
         fail(QString("Read %1 rows instead of %2").arg(read).arg(rows));
-    std::printf("%f %f\n", seconds, peakResidentMegabytes() - residentBefore);
+    std::printf("%f %f %f\n", seconds, peakResidentMegabytes() - residentBefore,
+                javaHeapInUseMegabytes() - heapBefore);
     root->endConnection();
     return 0;
 }
@@ -91,13 +94,14 @@ int readOnce(const Database &database, int rows, bool browser)
 struct Figures {
     double seconds;
     double megabytes;
+    double heapMegabytes;
 };
 
 Figures measured(const Database &database, int rows, const QString &path)
 {
     const QStringList figures =
         childLines({database.name, QString::number(rows), path}).constLast().split(' ');
-    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+    return {figures.value(0).toDouble(), figures.value(1).toDouble(), figures.value(2).toDouble()};
 }
 
 // The cost of a row from the middle size to the largest over that from the smallest to the middle.
@@ -121,20 +125,22 @@ int run(const Database &database)
     std::printf("\n%s: all rows x 5 columns read through the result set client, row limit 100,000,000, "
                 "manual commit (%s)\n",
                 qPrintable(database.name), qPrintable(SqlScriptBench::machineLoad()));
-    std::printf("  %-10s %10s %10s %12s %14s\n", "path", "rows", "seconds", "rows/s", "peak growth MB");
+    std::printf("  %-10s %10s %10s %12s %14s %14s\n", "path", "rows", "seconds", "rows/s", "peak growth MB",
+                "heap held MB");
     for (const QString path : {"browser", "statement"}) {
-        std::vector<double> seconds, megabytes;
+        std::vector<double> seconds, megabytes, heap;
         for (int rows : sizes) {
             const Figures figures = measured(database, rows, path);
             seconds.push_back(figures.seconds);
             megabytes.push_back(figures.megabytes);
-            std::printf("  %-10s %10d %10.2f %12.0f %14.1f\n", qPrintable(path), rows, figures.seconds,
-                        rows / figures.seconds, figures.megabytes);
+            heap.push_back(figures.heapMegabytes);
+            std::printf("  %-10s %10d %10.2f %12.0f %14.1f %14.1f\n", qPrintable(path), rows, figures.seconds,
+                        rows / figures.seconds, figures.megabytes, figures.heapMegabytes);
             std::fflush(stdout);
         }
-        std::printf("  %-10s a row from 1 M to 5 M vs one from 100 k to 1 M: time %.2f, memory %.2f "
-                    "(goal: linear, <= 1.25)\n",
-                    qPrintable(path), growth(seconds), growth(megabytes));
+        std::printf("  %-10s a row from 1 M to 5 M vs one from 100 k to 1 M: time %.2f, memory %.2f, "
+                    "heap held %.2f (goal: linear, <= 1.25)\n",
+                    qPrintable(path), growth(seconds), growth(megabytes), growth(heap));
     }
     return 0;
 }
