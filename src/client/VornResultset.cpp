@@ -6,6 +6,10 @@
 
 namespace
 {
+// The first character of rows taken (ResultRows.java): more rows wait after them, or none do.
+constexpr QChar moreWaiting = u'+';
+constexpr QChar noneWaiting = u'.';
+
 QStringList stringsOf(const QVariant &vector)
 {
     QStringList strings;
@@ -53,14 +57,20 @@ void VornResultset::takeRows() const
         }
         if (packed.isEmpty())
             return;
+        // The first character says whether more rows wait after these: the last of them ends the take
+        // without asking again.
+        const QChar waiting = packed.front();
         // The rows are the backend's no more: rows that cannot be read are lost, which must not pass unseen.
-        if (!fetched.append(packed)) {
+        if ((waiting != moreWaiting && waiting != noneWaiting) ||
+            !fetched.append(QStringView(packed).sliced(1))) {
             JavaCall::fail(
                 QStringLiteral("takeRows"),
                 QStringLiteral("The rows the database sent could not be read or kept (%1 characters).")
                     .arg(packed.size()));
             return;
         }
+        if (waiting == noneWaiting)
+            return;
     }
 }
 
