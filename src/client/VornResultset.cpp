@@ -32,11 +32,15 @@ QoJavaObjectPtr VornResultset::root() const
 FetchedRows &VornResultset::rows() const
 {
     std::call_once(columnsRead_, [this] {
-        const QString moments = JavaCall::send(object_, QStringLiteral("momentPatterns")).toString();
-        rows_ =
-            std::make_unique<FetchedRows>(stringsOf(JavaCall::send(object_, QStringLiteral("columnNames"))),
-                                          MomentPatterns::fromCode(moments));
-        columnLabels_ = stringsOf(JavaCall::send(object_, QStringLiteral("columnLabels")));
+        // The patterns, then name, label and kind of each column.
+        const QStringList shape = stringsOf(JavaCall::send(object_, QStringLiteral("columnShape")));
+        QStringList names;
+        for (qsizetype i = 1; i + 2 < shape.size(); i += 3) {
+            names.append(shape[i]);
+            columnLabels_.append(shape[i + 1]);
+            columnKinds_.append(shape[i + 2]);
+        }
+        rows_ = std::make_unique<FetchedRows>(std::move(names), MomentPatterns::fromCode(shape.value(0)));
     });
     return *rows_;
 }
@@ -170,7 +174,8 @@ QStringList VornResultset::searchableColumnNames() const
 
 QString VornResultset::primaryColumnTypeForColumn(const QString &columnName) const
 {
-    return JavaCall::send(object_, QStringLiteral("primaryColumnTypeForColumn:"), {columnName}).toString();
+    const int index = rows().columnIndex(columnName, -1);
+    return index >= 0 && index < columnKinds_.size() ? columnKinds_[index] : QString();
 }
 
 VornResultsetMetaData VornResultset::resultsetMetaData() const

@@ -241,6 +241,21 @@ public class VornResultset implements OpenResult {
         return names;
     }
 
+    /**
+     * What the native side keeps of the columns for the result's lifetime, in one call: the patterns of
+     * momentPatterns, then each column's name, label and kind (as primaryColumnTypeForColumn answers).
+     */
+    public Vector<String> columnShape() {
+        Vector<String> shape = new Vector<>(1 + 3 * columns.length);
+        shape.add(momentPatterns());
+        for (ResultColumn column : columns) {
+            shape.add(column.name);
+            shape.add(column.label);
+            shape.add(column.kind.code);
+        }
+        return shape;
+    }
+
     public Vector<String> columnLabels() {
         Vector<String> labels = new Vector<>(columns.length);
         for (ResultColumn column : columns)
