@@ -140,6 +140,9 @@ public:
         execute("SELECT 1");
         root->clearResultset();
         model.resetResultsetFromRoot();
+        // The cleared result closes on a thread of the backend's own once the connection is free: an action
+        // that takes the connection runs that close first or waits for it, so the next timing does not.
+        root->sqlConnection()->literalBackslashEscapes();
     }
 
     // Reads the cells of the table model's rows [from, to) as the grid reads them.
