@@ -126,8 +126,7 @@ public final class SharedArchiveTraining {
     /** Takes the result's rows as the grid does when it shows them; fails unless there are as many as given. */
     private static void takeFirstRows(VornRoot root, int rows) {
         VornResultset result = mirrored(root.resultset());
-        result.columnNames();
-        result.columnLabels();
+        result.columnShape();
         result.readOnly();
         while (!result.takeRows().isEmpty()) {
             // The rows cross to the native side here; the training keeps none.
@@ -142,7 +141,7 @@ public final class SharedArchiveTraining {
      */
     private static void takeAllRows(VornRoot root) {
         VornResultset result = mirrored(root.resultset());
-        result.columnNames();
+        result.columnShape();
         result.readOnly();
         for (;;) {
             while (!result.takeRows().isEmpty()) {

@@ -23,7 +23,8 @@
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_resultset_grid [PostgreSQL|MariaDB|SQLite]
 // With "first" after the database, only the first 100 rows of young processes are measured, in as many
 // rounds as the number after it says (default 5), each a young process of the model and one of plain
-// JDBC in a VM of its own, each with its first query and the five after it. With "firsttable", only the
+// JDBC in a VM of its own, each with its first query and the five after it, in milliseconds and in the
+// querying thread's processor time (which a loaded machine moves less). With "firsttable", only the
 // first large reads of young processes, in as many rounds as the number after it says (default 4). With
 // "reads", only the full reads, in as many measured rounds as the number after it says (default 7), and
 // of one path only when "browser" or "statement" follows.
@@ -51,6 +52,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -138,6 +140,9 @@ public:
         execute("SELECT 1");
         root->clearResultset();
         model.resetResultsetFromRoot();
+        // The cleared result closes on a thread of the backend's own once the connection is free: an action
+        // that takes the connection runs that close first or waits for it, so the next timing does not.
+        root->sqlConnection()->literalBackslashEscapes();
     }
 
     // Reads the cells of the table model's rows [from, to) as the grid reads them.
@@ -181,16 +186,29 @@ public:
     ResultsetViewController grid;
 };
 
-double firstRowsThroughModelMilliseconds(Bench &bench)
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The milliseconds from the statement to its first 100 rows read through the table model; the calling
+// thread's processor time in them into cpu, when given.
+double firstRowsThroughModelMilliseconds(Bench &bench, double *cpu = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = threadCpuMilliseconds();
     bench.execute("SELECT * FROM " + table);
     bench.tableModel.reset(&bench.model);
     if (bench.tableModel.rowCount() < 100)
         fail("The first portion holds fewer than 100 rows");
     bench.readCells(0, 100);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    if (cpu)
+        *cpu = threadCpuMilliseconds() - cpuBefore;
     bench.clear();
     return elapsed;
 }
@@ -319,12 +337,21 @@ int firstRowsOfYoungProcess(const Database &database, bool floor)
         peer.emplace(database);
     else
         bench.emplace(database);
-    const auto take = [&] {
-        return floor ? peer->firstRowsMilliseconds() : firstRowsThroughModelMilliseconds(*bench);
+    // The floor's processor time also counts closing its cursor, which its milliseconds leave out.
+    const auto take = [&](const char *which) {
+        double cpu = threadCpuMilliseconds();
+        double milliseconds = 0;
+        if (floor) {
+            milliseconds = peer->firstRowsMilliseconds();
+            cpu = threadCpuMilliseconds() - cpu;
+        } else {
+            milliseconds = firstRowsThroughModelMilliseconds(*bench, &cpu);
+        }
+        std::printf("%s %f %f\n", which, milliseconds, cpu);
     };
-    std::printf("first %f\n", take());
+    take("first");
     for (int query = 0; query < nextQueries; ++query)
-        std::printf("next %f\n", take());
+        take("next");
     return 0;
 }
 
@@ -333,21 +360,24 @@ int firstRowsOfYoungProcess(const Database &database, bool floor)
 int firstRowsOnly(const Database &database, int processes)
 {
     JdbcPeer(database).ensureTable();
-    Runs modelCold, jdbcCold, modelNext, jdbcNext;
-    const auto young = [&](const QString &who, Runs &first, Runs &next) {
-        Runs queries;
+    Runs modelCold, jdbcCold, modelNext, jdbcNext, modelCpu, jdbcCpu;
+    const auto young = [&](const QString &who, Runs &first, Runs &next, Runs &nextCpu) {
+        Runs queries, cpu;
         for (const QString &line : childLines({database.name, "young", who})) {
             const QStringList figures = line.split(' ');
-            if (figures.size() == 2 && figures[0] == "first")
+            if (figures.size() == 3 && figures[0] == "first") {
                 first.warm.push_back(figures[1].toDouble());
-            else if (figures.size() == 2 && figures[0] == "next")
+            } else if (figures.size() == 3 && figures[0] == "next") {
                 queries.warm.push_back(figures[1].toDouble());
+                cpu.warm.push_back(figures[2].toDouble());
+            }
         }
         next.warm.push_back(queries.median());
+        nextCpu.warm.push_back(cpu.median());
     };
     for (int process = 0; process < processes; ++process) {
-        young("model", modelCold, modelNext);
-        young("jdbc", jdbcCold, jdbcNext);
+        young("model", modelCold, modelNext, modelCpu);
+        young("jdbc", jdbcCold, jdbcNext, jdbcCpu);
     }
     printHeader(QString("%1: first 100 rows of %2 young processes a path").arg(database.name).arg(processes),
                 "  (a round is a young process of the model and one of plain JDBC in a VM of its own; the\n"
@@ -356,6 +386,10 @@ int firstRowsOnly(const Database &database, int processes)
     printRow("model: the process's first query", modelCold, "ms", &jdbcCold);
     printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
     printRow("model: statement + first 100 rows, next 5 queries", modelNext, "ms", &jdbcNext, "<= 1.5");
+    // What load moves less: the processor time of the querying thread, the database's own work in the
+    // process included (SQLite's), a server's not, nor the VM's compiler threads.
+    printRow("JDBC: the querying thread's CPU, next 5 queries", jdbcCpu, "ms");
+    printRow("model: the querying thread's CPU, next 5 queries", modelCpu, "ms", &jdbcCpu);
     return 0;
 }
 

@@ -17,7 +17,8 @@
 class PackedRows
 {
 public:
-    // The rows of the backend's packed text (VornResultset.takeRows: the number of rows, then per cell a
+    // The rows of the backend's packed text (as VornResultset.takeRows packs them after its first
+    // character: the number of rows, then per cell a
     // tag, and for cells with text (binary values among them) its length and the text; numbers seven bits to
     // a character, lowest first, 0x80 marking more); dates and times that cross as the database's text are
     // kept as the patterns show them. Null when the text does not hold that many rows of that many columns,

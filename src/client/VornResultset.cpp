@@ -6,6 +6,10 @@
 
 namespace
 {
+// The first character of rows taken (ResultRows.java): more rows wait after them, or none do.
+constexpr QChar moreWaiting = u'+';
+constexpr QChar noneWaiting = u'.';
+
 QStringList stringsOf(const QVariant &vector)
 {
     QStringList strings;
@@ -28,11 +32,15 @@ QoJavaObjectPtr VornResultset::root() const
 FetchedRows &VornResultset::rows() const
 {
     std::call_once(columnsRead_, [this] {
-        const QString moments = JavaCall::send(object_, QStringLiteral("momentPatterns")).toString();
-        rows_ =
-            std::make_unique<FetchedRows>(stringsOf(JavaCall::send(object_, QStringLiteral("columnNames"))),
-                                          MomentPatterns::fromCode(moments));
-        columnLabels_ = stringsOf(JavaCall::send(object_, QStringLiteral("columnLabels")));
+        // The patterns, then name, label and kind of each column.
+        const QStringList shape = stringsOf(JavaCall::send(object_, QStringLiteral("columnShape")));
+        QStringList names;
+        for (qsizetype i = 1; i + 2 < shape.size(); i += 3) {
+            names.append(shape[i]);
+            columnLabels_.append(shape[i + 1]);
+            columnKinds_.append(shape[i + 2]);
+        }
+        rows_ = std::make_unique<FetchedRows>(std::move(names), MomentPatterns::fromCode(shape.value(0)));
     });
     return *rows_;
 }
@@ -53,14 +61,20 @@ void VornResultset::takeRows() const
         }
         if (packed.isEmpty())
             return;
+        // The first character says whether more rows wait after these: the last of them ends the take
+        // without asking again.
+        const QChar waiting = packed.front();
         // The rows are the backend's no more: rows that cannot be read are lost, which must not pass unseen.
-        if (!fetched.append(packed)) {
+        if ((waiting != moreWaiting && waiting != noneWaiting) ||
+            !fetched.append(QStringView(packed).sliced(1))) {
             JavaCall::fail(
                 QStringLiteral("takeRows"),
                 QStringLiteral("The rows the database sent could not be read or kept (%1 characters).")
                     .arg(packed.size()));
             return;
         }
+        if (waiting == noneWaiting)
+            return;
     }
 }
 
@@ -160,7 +174,8 @@ QStringList VornResultset::searchableColumnNames() const
 
 QString VornResultset::primaryColumnTypeForColumn(const QString &columnName) const
 {
-    return JavaCall::send(object_, QStringLiteral("primaryColumnTypeForColumn:"), {columnName}).toString();
+    const int index = rows().columnIndex(columnName, -1);
+    return index >= 0 && index < columnKinds_.size() ? columnKinds_[index] : QString();
 }
 
 VornResultsetMetaData VornResultset::resultsetMetaData() const

@@ -121,6 +121,8 @@ private:
     QoJavaObjectPtr object_;
     mutable std::once_flag columnsRead_;
     mutable QStringList columnLabels_;
+    // Each column's kind ("S", "N", "D", "B", "C" or "O"), in column order.
+    mutable QStringList columnKinds_;
     mutable std::unique_ptr<FetchedRows> rows_;
     // Portions cross one at a time, so that they arrive in order.
     mutable std::mutex takeMutex_;

@@ -18,6 +18,12 @@ import nl.dalmerik.vorn.values.ResultColumn;
 final class ResultRows {
     /** Characters of rows handed over in one piece: small enough to pass through ordinary memory. */
     static final int SLICE_CHARACTERS = 60000;
+    /**
+     * The first character of rows taken: whether more rows wait after them, or none did when they were
+     * taken (the taker need not ask again).
+     */
+    static final char MORE_WAITING = '+';
+    static final char NONE_WAITING = '.';
 
     private final int columnCount;
     private final Object lock = new Object();
@@ -120,15 +126,15 @@ final class ResultRows {
 
     /**
      * The next of the rows waiting, as many as fit SLICE_CHARACTERS (at least one), packed as EncodedRows
-     * writes them; empty when none wait. From then on they are the native side's, and only their
-     * identities stay here.
+     * writes them after MORE_WAITING or NONE_WAITING; empty when none wait. From then on they are the native
+     * side's, and only their identities stay here.
      */
     String take() {
         synchronized (lock) {
             if (pendingTaken == pending.rowCount())
                 return "";
             int end = pending.sliceEnd(pendingTaken, SLICE_CHARACTERS);
-            String text = pending.text(pendingTaken, end);
+            String text = pending.text(end < pending.rowCount() ? MORE_WAITING : NONE_WAITING, pendingTaken, end);
             if (exactCells != null)
                 identities.addAll(pendingIdentities, pendingTaken, end);
             takenRows += end - pendingTaken;

@@ -185,9 +185,10 @@ public class VornResultset implements OpenResult {
      * Hands the next of the rows fetched and not yet taken to the native side, which keeps them from then on:
      * as many rows as fit ResultRows.SLICE_CHARACTERS (at least one), in the order fetched, one cell per
      * column, packed as EncodedRows writes them (dates and times as the database's text, see
-     * momentPatterns); empty when none are waiting. The native side takes until it gets nothing. The VM out
-     * of memory meanwhile (the next portion being read ahead) fails the result as a failed preload does, and
-     * answers empty.
+     * momentPatterns) after a first character that says whether more rows wait ("+") or not ("."); empty
+     * when none are waiting. The native side takes until no more wait: a portion that fits is one call. The
+     * VM out of memory meanwhile (the next portion being read ahead) fails the result as a failed preload
+     * does, and answers empty.
      */
     public String takeRows() {
         try {
@@ -238,6 +239,21 @@ public class VornResultset implements OpenResult {
         for (ResultColumn column : columns)
             names.add(column.name);
         return names;
+    }
+
+    /**
+     * What the native side keeps of the columns for the result's lifetime, in one call: the patterns of
+     * momentPatterns, then each column's name, label and kind (as primaryColumnTypeForColumn answers).
+     */
+    public Vector<String> columnShape() {
+        Vector<String> shape = new Vector<>(1 + 3 * columns.length);
+        shape.add(momentPatterns());
+        for (ResultColumn column : columns) {
+            shape.add(column.name);
+            shape.add(column.label);
+            shape.add(column.kind.code);
+        }
+        return shape;
     }
 
     public Vector<String> columnLabels() {

@@ -25,6 +25,10 @@ final class SQLiteStatementEnd {
 
     /** The text after the first statement when it holds more than separators, white space and comments. */
     static String textAfterFirstStatement(String sql) {
+        // Only a separator ends a statement: a text without one is a single statement, and nearly every
+        // statement run is one. Scanning it token by token would cost more than running a small query.
+        if (sql.indexOf(';') < 0)
+            return null;
         int end = firstStatementEnd(sql);
         if (end < 0)
             return null;

@@ -184,10 +184,18 @@ public final class EncodedRows {
 
     /** The rows from one (0-based) to another, packed as described above. */
     public String text(int from, int to) {
-        StringBuilder count = new StringBuilder(5);
-        appendNumber(count, to - from);
+        return text(new StringBuilder(5), from, to);
+    }
+
+    /** As text, after one character of the caller's. */
+    public String text(char lead, int from, int to) {
+        return text(new StringBuilder(6).append(lead), from, to);
+    }
+
+    private String text(StringBuilder head, int from, int to) {
+        appendNumber(head, to - from);
         // Two copies of whole arrays: appending a slice of one builder to another copies char by char.
-        return count.toString().concat(cells.substring(rowStarts[from], rowStart(to)));
+        return head.toString().concat(cells.substring(rowStarts[from], rowStart(to)));
     }
 
     private int rowStart(int row) {
