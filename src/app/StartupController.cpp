@@ -28,7 +28,8 @@ void StartupController::startup(bool documentsWaiting)
 {
     warmUp_ = !documentsWaiting;
     QPointer<StartupController> self(this);
-    MainThread::post([self] {
+    // The main thread goes on (showing the windows) while a VM started aside comes up.
+    QoJavaBridge::whenStartedAside([self] {
         if (self)
             self->startupVm();
     });

@@ -20,9 +20,9 @@ public:
     explicit StartupController(StartupControllerDelegate *delegate, QObject *parent = nullptr);
 
     StartupControllerDelegate *delegate() const { return delegate_; }
-    // Schedules startupVm on the main run loop and returns at once. With documents waiting to open,
-    // only the VM is started: their own roots run the backend's initialisation and load its classes
-    // as they need them, so a warm-up would only come first.
+    // Schedules startupVm on the main run loop, once a VM started aside is up, and returns at once. With
+    // documents waiting to open, only the VM is started: their own roots run the backend's initialisation and
+    // load its classes as they need them, so a warm-up would only come first.
     void startup(bool documentsWaiting = false);
     void startupVm();
     void startupComplete();

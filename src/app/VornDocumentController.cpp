@@ -132,6 +132,26 @@ void VornDocumentController::applicationDidFinishLaunching()
         welcomeScreenController_->setStartupProgress(0.1f);
     }
     startupController_->startup(documentGiven);
+    // The documents' windows are built and shown while the VM starts: their roots and connects wait
+    // for it on workers of their own.
+    if (documentGiven)
+        openStartDocuments();
+}
+
+void VornDocumentController::openStartDocuments()
+{
+    if (!std::exchange(lastRunRestored_, true)) {
+        // Only read at the start: changing these later starts or stops nothing until the next launch.
+        // Before the documents: a connect leaves the schema's load to the checker when it runs.
+        if (defaults_.boolForKey(PreferenceKey::allowBackgroundConnections) &&
+            defaults_.boolForKey(PreferenceKey::allowBackgroundConnectionsConnection))
+            BackgroundController::instance().startup();
+        readRestorationFile();
+        restoreDocuments();
+    }
+    const QStringList files = std::exchange(filesToOpen_, {});
+    for (const QString &path : files)
+        openDocumentWithContentsOfURL(path);
 }
 
 WelcomeScreenController &VornDocumentController::welcomeScreen()
@@ -152,21 +172,13 @@ void VornDocumentController::startupController(StartupController *, float progre
 void VornDocumentController::startupControllerFinished(StartupController *)
 {
     sharedJavaBridge_ = QoJavaBridge::javaBridge();
-    // Only read now: changing these later starts or stops nothing until the next launch.
-    if (defaults_.boolForKey(PreferenceKey::allowBackgroundConnections) &&
-        defaults_.boolForKey(PreferenceKey::allowBackgroundConnectionsConnection))
-        BackgroundController::instance().startup();
     // A configuration error held since the VM's start arrives here, at once.
     sharedJavaBridge_->setDelegate(bridgeErrors_.get());
     sharedJavaBridge_->setReportErrors(true);
     shortcutVisualizer_ = std::make_unique<ShortcutVisualizer>();
     shortcutVisualizer_->initialize(1.5);
     startupController_.reset();
-    readRestorationFile();
-    restoreDocuments();
-    const QStringList files = std::exchange(filesToOpen_, {});
-    for (const QString &path : files)
-        openDocumentWithContentsOfURL(path);
+    openStartDocuments();
     if (documents().isEmpty())
         welcomeScreen().orderOut();
     else

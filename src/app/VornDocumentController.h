@@ -64,13 +64,16 @@ public:
     WelcomeScreenController *welcomeScreenController() const { return welcomeScreenController_.get(); }
     QoJavaBridge *sharedJavaBridge() const { return sharedJavaBridge_; }
     ShortcutVisualizer *shortcutVisualizer() const { return shortcutVisualizer_.get(); }
-    // Files named on the command line (or handed over by a later start), opened once start-up has finished.
+    // Files named on the command line (or handed over by a later start), opened while the VM starts
+    // when a document is among them, else once start-up has finished.
     void addFilesToOpen(const QStringList &paths) { filesToOpen_ += paths; }
     void applicationDidFinishLaunching();
     void startupController(StartupController *controller, float progress) override;
     void startupControllerFinished(StartupController *controller) override;
     void checkUpgradeVorn2();
     void startupNewBuild();
+    // The documents of the start: those of the last run restored, then the files waiting to open.
+    void openStartDocuments();
 
     // Documents.
     TabbedDocument *makeUntitledDocument(QString *error) override;
@@ -166,5 +169,6 @@ private:
     std::unique_ptr<Vorn2UpgradeAssistant> vorn2UpgradeAssistant_;
     QoJavaBridge *sharedJavaBridge_ = nullptr;
     QStringList filesToOpen_;
+    bool lastRunRestored_ = false;
     std::unique_ptr<BridgeErrorAlerts> bridgeErrors_;
 };

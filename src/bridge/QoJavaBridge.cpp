@@ -16,6 +16,7 @@
 #include <optional>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 
 using Jni::LocalFrame;
 
@@ -26,6 +27,11 @@ std::optional<std::pair<QVariantMap, QString>> sharedConfiguration;
 std::mutex startAsideMutex;
 // Never destroyed: a process may end without waiting for it.
 std::thread &startAside = *new std::thread;
+// What waits for the start aside to end, and whether it still runs; its own lock, as the process's
+// end joins the start under the one above.
+std::mutex startedAsideMutex;
+bool startAsideRunning = false;
+std::vector<std::function<void()>> &waitingForStartAside = *new std::vector<std::function<void()>>;
 
 QVariant emptyResult(QoJavaMethod::Kind kind)
 {
@@ -68,10 +74,34 @@ void QoJavaBridge::startSharedAside()
     std::lock_guard lock(startAsideMutex);
     if (startAside.joinable())
         return;
+    {
+        std::lock_guard started(startedAsideMutex);
+        startAsideRunning = true;
+    }
     startAside = std::thread([] {
         pthread_setname_np(pthread_self(), "VornVmStart");
         javaBridge()->launcher_.handOverStartingThread();
+        std::vector<std::function<void()>> waiting;
+        {
+            std::lock_guard started(startedAsideMutex);
+            startAsideRunning = false;
+            waiting.swap(waitingForStartAside);
+        }
+        for (std::function<void()> &work : waiting)
+            MainThread::post(std::move(work));
     });
+}
+
+void QoJavaBridge::whenStartedAside(std::function<void()> onMainThread)
+{
+    {
+        std::lock_guard started(startedAsideMutex);
+        if (startAsideRunning) {
+            waitingForStartAside.push_back(std::move(onMainThread));
+            return;
+        }
+    }
+    MainThread::post(std::move(onMainThread));
 }
 
 void QoJavaBridge::waitForStartAside()
@@ -137,6 +167,10 @@ bool QoJavaBridge::startupJavaVirtualMachine()
 
 JNIEnv *QoJavaBridge::environment()
 {
+    // The main thread may call Java before start-up has attached it (a document shown while the VM
+    // started): it takes over from the starting thread then, as it would have at start-up.
+    if (!JavaVirtualMachineLauncher::currentEnvironment() && MainThread::isMainThread())
+        attachMainThread();
     return launcher_.environment();
 }
 

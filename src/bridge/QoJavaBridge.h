@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <jni.h>
 #include <memory>
 
@@ -42,10 +43,13 @@ public:
     static QoJavaBridge *javaBridge();
     // Starts the shared bridge on a thread of its own and returns at once, so that the VM starts
     // while the main thread builds the windows: javaBridge() waits for it. The main thread then
-    // attaches with attachMainThread() before it calls Java, and waitForStartAside() before the
-    // process ends.
+    // attaches with attachMainThread() (its first call into Java does so too), and calls
+    // waitForStartAside() before the process ends.
     static void startSharedAside();
     static void waitForStartAside();
+    // Queues the work on the main thread once the start aside has ended (the VM up, or its start
+    // failed), or at once when none runs: the main thread goes on meanwhile instead of waiting.
+    static void whenStartedAside(std::function<void()> onMainThread);
     // Attaches the calling thread as the one that started the VM would be: for the rest of the run.
     bool attachMainThread();
     // Lets tests start the shared bridge from their own dictionary; call before javaBridge().

@@ -5,6 +5,7 @@
 #include "bridge/QoJavaBridgeException.h"
 #include "client/JavaCall.h"
 #include "client/SqlConnectionClient.h"
+#include "client/StandardReservedWords.h"
 #include "client/VornAnalyserClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornImporterClient.h"
@@ -369,12 +370,8 @@ QStringList VornRootClient::contextWords() const
 
 QStringList VornRootClient::defaultReservedWords() const
 {
-    // A root still being made has the standard words at hand all the same: they are the class's.
-    const QoJavaObjectPtr root = target();
-    QoJavaBridge *bridge = root ? root->bridge() : isPending() ? QoJavaBridge::javaBridge() : nullptr;
-    const QoJavaClass *words =
-        bridge ? bridge->classForName(s("nl.dalmerik.vorn.sql.ReservedWords")) : nullptr;
-    return JavaCall::strings(JavaCall::sendStatic(words, s("getReservedWords")));
+    // The backend's standard words, built in: a document built while the VM starts waits for nothing.
+    return standardReservedWords;
 }
 
 std::shared_ptr<SqlConnectionClient> VornRootClient::sqlConnection() const

@@ -171,6 +171,7 @@ public:
     // Words for colouring: the connection's own, or the standard ones without a connection.
     virtual QStringList reservedWords() const;
     virtual QStringList contextWords() const;
+    // The backend's standard words, answered without the VM (a root in the making has them too).
     virtual QStringList defaultReservedWords() const;
 
     // The parts the root holds.

@@ -20,6 +20,7 @@
 #include "connection/SavedConnections.h"
 #include "connection/Vorn2UpgradeAssistant.h"
 #include "document/BrowserRouting.h"
+#include "document/DocumentSession.h"
 #include "document/StatementRouting.h"
 #include "document/VornDocument.h"
 #include "kit/AssistantWindowController.h"
@@ -301,6 +302,55 @@ TEST_F(VornDocumentControllerTest, ADocumentGivenToOpenShowsWithoutTheWelcomeWin
     EXPECT_TRUE(missing.welcomeScreenController()->isShowingList())
         << "the user is not left without a window";
     missing.welcomeScreenController()->close();
+}
+
+// A document given to open is built and shown at once, while the VM may still be starting, instead of
+// after the start-up: its root and connect wait for the VM on workers of their own. One closed before
+// the start-up has finished ends cleanly, and the start then offers the welcome window.
+TEST_F(VornDocumentControllerTest, ADocumentGivenToOpenShowsBeforeTheStartUpHasFinished)
+{
+    defaults().setObject(999999, "last_auto_releasenotes");
+    QTemporaryDir folder;
+    const ConnectionParametersPtr parameters = sqliteConnection(folder.filePath("early.db"), "Early");
+    ASSERT_NE(parameters, nullptr);
+    QString sql = "select 1;\n";
+    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
+    const QString path = folder.filePath("early.sql");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sql.toUtf8());
+    file.close();
+
+    {
+        VornDocumentController controller(buildInfo());
+        controller.addFilesToOpen({path});
+        controller.applicationDidFinishLaunching();
+        ASSERT_TRUE(controller.isStarting());
+        ASSERT_EQ(controller.documents().size(), 1) << "opened before the start-up has finished";
+        auto *document = qobject_cast<VornDocument *>(controller.documents().first());
+        ASSERT_NE(document, nullptr);
+        EXPECT_TRUE(document->windowController()->window()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStarting(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document->session().connected.load(); }, 60000));
+        EXPECT_EQ(controller.documents().size(), 1) << "the start-up opened it once";
+        EXPECT_EQ(controller.welcomeScreenController(), nullptr);
+    }
+
+    VornDocumentController closing(buildInfo());
+    closing.addFilesToOpen({path});
+    closing.applicationDidFinishLaunching();
+    ASSERT_EQ(closing.documents().size(), 1);
+    auto *document = qobject_cast<VornDocument *>(closing.documents().first());
+    ASSERT_NE(document, nullptr);
+    const std::shared_ptr<DocumentSession> session = document->session().shared_from_this();
+    document->windowController()->doCloseDoc(document, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closing.isStarting(); }, 60000));
+    EXPECT_TRUE(closing.documents().isEmpty());
+    ASSERT_NE(closing.welcomeScreenController(), nullptr) << "the user is not left without a window";
+    EXPECT_TRUE(closing.welcomeScreenController()->isShowingList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->connecting(); }, 60000)) << "the connect ended";
+    EXPECT_FALSE(session->connected.load());
+    closing.welcomeScreenController()->close();
 }
 
 // A new document the browser or the grid asks for opens once their report has returned, on the same

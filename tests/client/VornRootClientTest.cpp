@@ -346,6 +346,20 @@ TEST(VornRootClient, BridgeFailureAnswersNeutrallyAndFailsTheCallingThreadsNextO
     root->deInitialize();
 }
 
+// The words built into the program are the backend's own, in its order.
+TEST(VornRootClient, StandardWordsAreTheBackendsOwn)
+{
+    QoJavaBridge *bridge = startedBackend();
+    ASSERT_NE(bridge, nullptr);
+    const QStringList backends = JavaCall::strings(
+        JavaCall::sendStatic(bridge->classForName(QStringLiteral("nl.dalmerik.vorn.sql.ReservedWords")),
+                             QStringLiteral("getReservedWords")));
+    ASSERT_FALSE(backends.isEmpty());
+    EXPECT_EQ(
+        VornRootClient::toBeMade(QString::fromLatin1(VornRootClient::className))->defaultReservedWords(),
+        backends);
+}
+
 TEST(VornRootClient, QuestionsAboutADatabaseType)
 {
     ASSERT_NE(startedBackend(), nullptr);

@@ -1,0 +1,51 @@
+// The VM started aside while the main thread goes on showing the windows: work that needs the VM is
+// queued for once it is up instead of being waited for, and the main thread's first call into Java
+// takes over from the thread that started the VM, as start-up's own attach would. One VM per process:
+// this binary holds this test only.
+#include "BridgeTestSupport.h"
+#include "bridge/JavaVirtualMachineLauncher.h"
+#include "bridge/QoJavaBridge.h"
+#include "bridge/QoJavaClass.h"
+#include "platform/MainThread.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(StartAsideWaitTest, WorkWaitingForTheStartRunsOnTheMainThreadOnceTheVmIsUp)
+{
+    configureBridgeForTests();
+    const LogCapture log;
+    QoJavaBridge::startSharedAside();
+    QStringList ran;
+    bool onMainThread = false;
+    int answer = 0;
+    QoJavaBridge::whenStartedAside([&] {
+        ran << QStringLiteral("after the start");
+        onMainThread = MainThread::isMainThread();
+        // Java at once, without start-up's attach first.
+        answer = QoJavaBridge::javaBridge()
+                     ->classForName("java/lang/Integer")
+                     ->callStatic("parseInt:", {"42"})
+                     .toInt();
+    });
+    MainThread::post([&] { ran << QStringLiteral("meanwhile"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 120000)) << ran.join(", ").toStdString();
+    EXPECT_EQ(ran, (QStringList{"meanwhile", "after the start"})) << "the VM starts in far more than a turn";
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(answer, 42);
+
+    // The main thread holds the starting thread's place: attached for the rest of the run, no emergency.
+    JNIEnv *env = JavaVirtualMachineLauncher::currentEnvironment();
+    ASSERT_NE(env, nullptr);
+    QoJavaBridge::javaBridge()->removeNativeThread();
+    EXPECT_EQ(JavaVirtualMachineLauncher::currentEnvironment(), env);
+    EXPECT_TRUE(QoJavaBridge::javaBridge()->attachMainThread());
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("emergency")).isEmpty())
+        << log.lines().join('\n').toStdString();
+
+    // Once the start has ended, such work is queued all the same, never run inside the call.
+    QoJavaBridge::whenStartedAside([&] { ran << QStringLiteral("later"); });
+    EXPECT_EQ(ran.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 5000));
+    QoJavaBridge::waitForStartAside();
+}
