@@ -8,6 +8,7 @@ import java.sql.SQLException;
 import java.util.List;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.values.RowTextStream;
+import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * PostgreSQL's bulk path: COPY ... FROM STDIN in CSV through the driver's CopyManager. The driver is
@@ -46,17 +47,21 @@ final class CopyImportWriter implements ImportWriter {
         }
     }
 
-    private static void appendQuoted(StringBuilder csv, String value) {
+    private static void appendQuoted(StringBuilder csv, CharSequence value) {
         csv.append('"');
         int from = 0;
-        for (int quote = value.indexOf('"'); quote >= 0; quote = value.indexOf('"', from)) {
-            csv.append(value, from, quote + 1).append('"');
-            from = quote + 1;
+        for (int i = 0; i < value.length(); i++) {
+            if (value.charAt(i) == '"') {
+                TextWindow.append(csv, value, from, i + 1);
+                csv.append('"');
+                from = i + 1;
+            }
         }
-        csv.append(value, from, value.length()).append('"');
+        TextWindow.append(csv, value, from, value.length());
+        csv.append('"');
     }
 
-    private static void appendRow(String[] row, StringBuilder csv) {
+    private static void appendRow(CharSequence[] row, StringBuilder csv) {
         for (int i = 0; i < row.length; i++) {
             if (i > 0)
                 csv.append(',');
@@ -74,6 +79,11 @@ final class CopyImportWriter implements ImportWriter {
 
     @Override
     public Readied ready(List<String[]> rows) {
+        return readyInPassing(rows);
+    }
+
+    @Override
+    public Readied readyInPassing(List<? extends CharSequence[]> rows) {
         RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow);
         return () -> copy(text);
     }

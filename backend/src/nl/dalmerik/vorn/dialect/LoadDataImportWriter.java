@@ -61,6 +61,11 @@ final class LoadDataImportWriter implements ImportWriter {
 
     @Override
     public Readied ready(List<String[]> rows) {
+        return readyInPassing(rows);
+    }
+
+    @Override
+    public Readied readyInPassing(List<? extends CharSequence[]> rows) {
         RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow);
         int count = rows.size();
         return () -> load(text, count);
@@ -117,7 +122,7 @@ final class LoadDataImportWriter implements ImportWriter {
         return null;
     }
 
-    private static void appendRow(String[] row, StringBuilder text) {
+    private static void appendRow(CharSequence[] row, StringBuilder text) {
         for (int i = 0; i < row.length; i++) {
             if (i > 0)
                 text.append('\t');
@@ -129,7 +134,7 @@ final class LoadDataImportWriter implements ImportWriter {
         text.append('\n');
     }
 
-    private static void escape(String value, StringBuilder text) {
+    private static void escape(CharSequence value, StringBuilder text) {
         for (int i = 0; i < value.length(); i++) {
             char c = value.charAt(i);
             switch (c) {

@@ -13,7 +13,7 @@ import java.util.List;
 public final class RowTextStream extends InputStream {
     /** Appends one row, its line end included. */
     public interface RowFormat {
-        void append(String[] row, StringBuilder line);
+        void append(CharSequence[] row, StringBuilder line);
     }
 
     private static final int PIECE_CHARACTERS = 32 * 1024;
@@ -22,9 +22,10 @@ public final class RowTextStream extends InputStream {
     private int piece;
     private int position;
 
-    public RowTextStream(List<String[]> rows, RowFormat format) {
+    /** The text of the rows, each read once, in order: a row's array and values may be reused for the next. */
+    public RowTextStream(List<? extends CharSequence[]> rows, RowFormat format) {
         StringBuilder text = new StringBuilder(PIECE_CHARACTERS + 1024);
-        for (String[] row : rows) {
+        for (CharSequence[] row : rows) {
             format.append(row, text);
             if (text.length() >= PIECE_CHARACTERS) {
                 pieces.add(text.toString().getBytes(StandardCharsets.UTF_8));
