@@ -18,6 +18,8 @@ final class CopyImportWriter implements ImportWriter {
     private final String copySql;
     private final Object copyManager;
     private final Method copyIn;
+    /** The pieces the batches' text is written into, from batch to batch. */
+    private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
 
     CopyImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
@@ -84,7 +86,7 @@ final class CopyImportWriter implements ImportWriter {
 
     @Override
     public Readied readyInPassing(List<? extends CharSequence[]> rows) {
-        RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow);
+        RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow, pieces);
         return () -> copy(text);
     }
 

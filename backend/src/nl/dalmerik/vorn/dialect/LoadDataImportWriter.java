@@ -20,6 +20,8 @@ import nl.dalmerik.vorn.values.RowTextStream;
 final class LoadDataImportWriter implements ImportWriter {
     private final Connection connection;
     private final String loadSql;
+    /** The pieces the batches' text is written into, from batch to batch. */
+    private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
 
     LoadDataImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
         StringBuilder names = new StringBuilder();
@@ -66,7 +68,7 @@ final class LoadDataImportWriter implements ImportWriter {
 
     @Override
     public Readied readyInPassing(List<? extends CharSequence[]> rows) {
-        RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow);
+        RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow, pieces);
         int count = rows.size();
         return () -> load(text, count);
     }
