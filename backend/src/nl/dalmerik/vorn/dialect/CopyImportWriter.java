@@ -49,17 +49,33 @@ final class CopyImportWriter implements ImportWriter {
         }
     }
 
-    private static void appendQuoted(StringBuilder csv, CharSequence value) {
+    /**
+     * A value as COPY's CSV reads it: as it is where that is unambiguous, quoted where it is empty (unquoted
+     * nothing is NULL) or holds a separator, a quote or a line end. A backslash is quoted too: a backslash and
+     * a dot alone on a line end the data. Quoting every value cost the server a quarter more time to read the
+     * rows.
+     */
+    private static void appendValue(StringBuilder csv, CharSequence value) {
+        int length = value.length();
+        boolean plain = length > 0;
+        for (int i = 0; i < length && plain; i++) {
+            char c = value.charAt(i);
+            plain = c != '"' && c != ',' && c != '\n' && c != '\r' && c != '\\';
+        }
+        if (plain) {
+            TextWindow.append(csv, value, 0, length);
+            return;
+        }
         csv.append('"');
         int from = 0;
-        for (int i = 0; i < value.length(); i++) {
+        for (int i = 0; i < length; i++) {
             if (value.charAt(i) == '"') {
                 TextWindow.append(csv, value, from, i + 1);
                 csv.append('"');
                 from = i + 1;
             }
         }
-        TextWindow.append(csv, value, from, value.length());
+        TextWindow.append(csv, value, from, length);
         csv.append('"');
     }
 
@@ -69,7 +85,7 @@ final class CopyImportWriter implements ImportWriter {
                 csv.append(',');
             // Unquoted nothing is NULL; a quoted text (even an empty one) is that text.
             if (row[i] != null)
-                appendQuoted(csv, row[i]);
+                appendValue(csv, row[i]);
         }
         csv.append('\n');
     }
