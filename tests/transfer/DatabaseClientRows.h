@@ -86,9 +86,10 @@ inline QList<QStringList> rows(const DatabaseTarget &target, const QString &sql)
                      {"-X", "-q", "--csv", "-P", "null=<null>", "-h", target.server, "-p", target.port, "-U",
                       target.user, "-d", target.database, "-c", sql});
     } else if (target.type == QLatin1String("MySQL")) {
-        client.start(QStringLiteral("mariadb"),
-                     {"--no-defaults", "--xml", "-h", target.server, "-P", target.port, "-u", target.user,
-                      "-p" + target.password, "-D", target.database, "-e", sql});
+        // In the client's own character set (utf8mb3) a character beyond the first plane reads as "?".
+        client.start(QStringLiteral("mariadb"), {"--no-defaults", "--xml", "--default-character-set=utf8mb4",
+                                                 "-h", target.server, "-P", target.port, "-u", target.user,
+                                                 "-p" + target.password, "-D", target.database, "-e", sql});
     } else {
         client.start(QStringLiteral("sqlite3"), {"-csv", "-nullvalue", "<null>", target.database, sql});
     }

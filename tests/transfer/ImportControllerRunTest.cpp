@@ -1,6 +1,7 @@
 // The C++ import through ImportController on PostgreSQL, MariaDB and SQLite: a file read, converted and
 // written through the backend, with refused rows, stop on error, cancel and manual commit.
 #include "../backend/BackendTestSupport.h"
+#include "DatabaseClientRows.h"
 #include "ImportOwner.h"
 #include "WaitFor.h"
 #include "bridge/QoJavaBridge.h"
@@ -121,6 +122,55 @@ TEST_P(ImportControllerRunTest, DirectImportWritesTypedValuesWithMilliseconds)
     ASSERT_EQ(stamps.size(), 2);
     EXPECT_TRUE(stamps[0].contains("123")) << stamps[0].toStdString();
     EXPECT_TRUE(stamps[1].contains("456")) << stamps[1].toStdString();
+}
+
+// Values as users' files hold them keep every character through the bulk path, each row's own and none of
+// the row before: codes that look like numbers, long texts, a CR LF inside a quoted field, NULL next to the
+// empty text, dates with milliseconds and numbers of many digits, read back with the database's own
+// client, in auto-commit and in manual commit.
+TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
+{
+    const QString longText = QString("long ").repeated(39) + "end!!";
+    const QByteArray file =
+        "id,amount,label,stamp\n"
+        "1,007.50,007,2024-03-01 10:20:30.123\n"
+        "2,,\"\",\n"
+        "3,9999999999.99," +
+        longText.toUtf8() +
+        ",1999-12-31 23:59:59.999\n"
+        "4,-0.01,\"two\r\nlines\",2024-01-01 00:00:00.001\n"
+        "5,1,,2024-02-29 12:00:00.457\n"
+        "6,0.1,\"say \"\"hi\"\", then\",\n"
+        "7,12,\"\xc3\xbcn\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\",2024-03-01 00:00:00.001\n";
+    const bool sqlite = GetParam() == "SQLite";
+    // SQLite keeps a number of a DECIMAL column as the number, without its scale.
+    const QList<QStringList> expected{
+        {"1", sqlite ? "7.5" : "7.50", "007", "2024-03-01 10:20:30.123"},
+        {"2", DatabaseClient::null, "", DatabaseClient::null},
+        {"3", "9999999999.99", longText, "1999-12-31 23:59:59.999"},
+        {"4", "-0.01", "two\r\nlines", "2024-01-01 00:00:00.001"},
+        {"5", sqlite ? "1" : "1.00", DatabaseClient::null, "2024-02-29 12:00:00.457"},
+        {"6", sqlite ? "0.1" : "0.10", "say \"hi\", then", DatabaseClient::null},
+        {"7", sqlite ? "12" : "12.00", "\u00fcn\u00ef \u65e5\u672c \U0001F600", "2024-03-01 00:00:00.001"}};
+    for (const int flags : {1, 0}) {
+        SCOPED_TRACE(flags == 1 ? "auto-commit" : "manual commit");
+        if (flags == 0) {
+            ASSERT_TRUE(testRoot_->run("DELETE FROM vti_rows"));
+            connectController(0);
+        }
+        choose(writeFile(file));
+        runToEnd();
+        ASSERT_EQ(controller_->state(), ImportController::Completed)
+            << controller_->errorMessage().toStdString() << controller_->importResultErrorLog().toStdString();
+        EXPECT_EQ(controller_->rowsImported(), 7);
+        if (flags == 0) {
+            ASSERT_TRUE(controller_->awaitsCommit());
+            controller_->commitImportedRows();
+            ASSERT_WAIT_FOR_MS(controller_->committed() && !root_->reserved(), 30000);
+        }
+        EXPECT_EQ(DatabaseClient::rows(target_, "SELECT id, amount, label, stamp FROM vti_rows ORDER BY id"),
+                  expected);
+    }
 }
 
 TEST_P(ImportControllerRunTest, RefusedRowsAreCountedAndLoggedAndStopOnErrorStops)

@@ -158,6 +158,20 @@ TEST_P(ImportTextTargetTest, WorkbookTruthValuesGoInAsTheColumnsTypeTakesThem)
     }
 }
 
+// A text alone on its line goes in as written, whatever a bulk loader could take it for: the end-of-data
+// marker "\.", a NULL marker, a backslash, blanks around it, the empty text, separators and quotes.
+TEST_P(ImportTextTargetTest, ALoneTextThatLooksLikeALoadersMarkerGoesInAsWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTable("itt_alone", autoNumber() + ", t VARCHAR(50)"));
+    importInto(writeFile("t\n\\.\n\"\"\na\\b\n  spaced  \n\\N\n\"x,y\"\n\"say \"\"hi\"\"\"\n007\n"),
+               "itt_alone");
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QList<QStringList> expected{{"\\."}, {""},    {"a\\b"},       {"  spaced  "},
+                                      {"\\N"}, {"x,y"}, {"say \"hi\""}, {"007"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT t FROM itt_alone ORDER BY id"), expected);
+}
+
 // An empty field, quoted or not, in a CSV file or a workbook (an empty text cell) is no value of a type
 // that holds no text: NULL; a text column keeps the empty text. One rule for every type on every database.
 TEST_P(ImportTextTargetTest, AnEmptyFieldIsNullUnlessTheColumnsTypeHoldsText)

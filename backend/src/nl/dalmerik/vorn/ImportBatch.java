@@ -4,6 +4,7 @@ import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.List;
 import nl.dalmerik.vorn.transfer.PackedImportRows;
+import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * The rows of an import batch, in order, kept as the packed text they crossed in: a row's values are
@@ -67,6 +68,17 @@ final class ImportBatch extends AbstractList<String[]> {
     /** The values of a row, null for NULL. */
     @Override
     public String[] get(int index) {
+        Run run = runOf(index);
+        return run.rows.row(run.from + index - lastRunStart);
+    }
+
+    /** Shows the values of a row in place (PackedImportRows.view). */
+    void view(int index, TextWindow[] windows, CharSequence[] cells) {
+        Run run = runOf(index);
+        run.rows.view(run.from + index - lastRunStart, windows, cells);
+    }
+
+    private Run runOf(int index) {
         if (index < 0 || index >= size)
             throw new IndexOutOfBoundsException(index);
         if (index < lastRunStart) {
@@ -77,8 +89,7 @@ final class ImportBatch extends AbstractList<String[]> {
             lastRunStart += runs.get(lastRun).to - runs.get(lastRun).from;
             lastRun++;
         }
-        Run run = runs.get(lastRun);
-        return run.rows.row(run.from + index - lastRunStart);
+        return runs.get(lastRun);
     }
 
     /** Whether a value of the rows holds half a character (UnpairedSurrogate). */

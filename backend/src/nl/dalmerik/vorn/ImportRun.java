@@ -24,6 +24,7 @@ import nl.dalmerik.vorn.transfer.ImportValues;
 import nl.dalmerik.vorn.transfer.InsertImportWriter;
 import nl.dalmerik.vorn.transfer.PackedImportRows;
 import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a
@@ -353,7 +354,7 @@ final class ImportRun {
                 return given.size();
             }
         };
-        ImportWriter.Readied readied = bulk != single && given.holdsHalfCharacter() ? null : bulk.ready(values);
+        ImportWriter.Readied readied = bulk != single && given.holdsHalfCharacter() ? null : readied(values, given);
         awaitWriting();
         if (stopped)
             return;
@@ -520,6 +521,37 @@ final class ImportRun {
         entry.put("message", message == null ? "" : message);
         entry.put("values", given);
         refused.add(entry);
+    }
+
+    /** The rows readied for the bulk writer, in passing where it reads them so. */
+    private ImportWriter.Readied readied(List<String[]> values, ImportBatch given) {
+        ImportWriter.Readied inPassing = bulk.readyInPassing(inPassing(given));
+        return inPassing != null ? inPassing : bulk.ready(values);
+    }
+
+    /**
+     * The loaders' texts of the rows for a writer that reads each row once, in order: one array and one
+     * window per column serve every row, and a value the loader reads as given is never copied.
+     */
+    private List<CharSequence[]> inPassing(ImportBatch given) {
+        TextWindow[] windows = new TextWindow[valued.size()];
+        for (int i = 0; i < windows.length; i++)
+            windows[i] = new TextWindow();
+        CharSequence[] cells = new CharSequence[windows.length];
+        return new AbstractList<>() {
+            @Override
+            public CharSequence[] get(int index) {
+                given.view(index, windows, cells);
+                for (int i = 0; i < cells.length; i++)
+                    cells[i] = textRules[i].text(cells[i]);
+                return cells;
+            }
+
+            @Override
+            public int size() {
+                return given.size();
+            }
+        };
     }
 
     private String[] values(String[] given) {

@@ -8,6 +8,7 @@ import java.sql.SQLException;
 import java.util.List;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.values.RowTextStream;
+import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * PostgreSQL's bulk path: COPY ... FROM STDIN in CSV through the driver's CopyManager. The driver is
@@ -17,6 +18,8 @@ final class CopyImportWriter implements ImportWriter {
     private final String copySql;
     private final Object copyManager;
     private final Method copyIn;
+    /** The pieces the batches' text is written into, from batch to batch. */
+    private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
 
     CopyImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
@@ -46,23 +49,43 @@ final class CopyImportWriter implements ImportWriter {
         }
     }
 
-    private static void appendQuoted(StringBuilder csv, String value) {
+    /**
+     * A value as COPY's CSV reads it: as it is where that is unambiguous, quoted where it is empty (unquoted
+     * nothing is NULL) or holds a separator, a quote or a line end. A backslash is quoted too: a backslash and
+     * a dot alone on a line end the data. Quoting every value cost the server a quarter more time to read the
+     * rows.
+     */
+    private static void appendValue(StringBuilder csv, CharSequence value) {
+        int length = value.length();
+        boolean plain = length > 0;
+        for (int i = 0; i < length && plain; i++) {
+            char c = value.charAt(i);
+            plain = c != '"' && c != ',' && c != '\n' && c != '\r' && c != '\\';
+        }
+        if (plain) {
+            TextWindow.append(csv, value, 0, length);
+            return;
+        }
         csv.append('"');
         int from = 0;
-        for (int quote = value.indexOf('"'); quote >= 0; quote = value.indexOf('"', from)) {
-            csv.append(value, from, quote + 1).append('"');
-            from = quote + 1;
+        for (int i = 0; i < length; i++) {
+            if (value.charAt(i) == '"') {
+                TextWindow.append(csv, value, from, i + 1);
+                csv.append('"');
+                from = i + 1;
+            }
         }
-        csv.append(value, from, value.length()).append('"');
+        TextWindow.append(csv, value, from, length);
+        csv.append('"');
     }
 
-    private static void appendRow(String[] row, StringBuilder csv) {
+    private static void appendRow(CharSequence[] row, StringBuilder csv) {
         for (int i = 0; i < row.length; i++) {
             if (i > 0)
                 csv.append(',');
             // Unquoted nothing is NULL; a quoted text (even an empty one) is that text.
             if (row[i] != null)
-                appendQuoted(csv, row[i]);
+                appendValue(csv, row[i]);
         }
         csv.append('\n');
     }
@@ -74,7 +97,12 @@ final class CopyImportWriter implements ImportWriter {
 
     @Override
     public Readied ready(List<String[]> rows) {
-        RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow);
+        return readyInPassing(rows);
+    }
+
+    @Override
+    public Readied readyInPassing(List<? extends CharSequence[]> rows) {
+        RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow, pieces);
         return () -> copy(text);
     }
 

@@ -15,6 +15,15 @@ public interface ImportWriter {
         return () -> write(rows);
     }
 
+    /**
+     * The rows readied for writing where each is read once, in order, while they are readied (a row's
+     * array and values may then be reused for the next row, and its values seen in place); null from a
+     * writer that reads them again, which is given rows of their own (ready).
+     */
+    default Readied readyInPassing(List<? extends CharSequence[]> rows) {
+        return null;
+    }
+
     /** A batch readied for writing, all of it or none. */
     interface Readied {
         void write() throws SQLException;

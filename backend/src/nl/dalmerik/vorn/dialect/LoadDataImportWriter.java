@@ -20,6 +20,8 @@ import nl.dalmerik.vorn.values.RowTextStream;
 final class LoadDataImportWriter implements ImportWriter {
     private final Connection connection;
     private final String loadSql;
+    /** The pieces the batches' text is written into, from batch to batch. */
+    private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
 
     LoadDataImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
         StringBuilder names = new StringBuilder();
@@ -61,7 +63,12 @@ final class LoadDataImportWriter implements ImportWriter {
 
     @Override
     public Readied ready(List<String[]> rows) {
-        RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow);
+        return readyInPassing(rows);
+    }
+
+    @Override
+    public Readied readyInPassing(List<? extends CharSequence[]> rows) {
+        RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow, pieces);
         int count = rows.size();
         return () -> load(text, count);
     }
@@ -117,7 +124,7 @@ final class LoadDataImportWriter implements ImportWriter {
         return null;
     }
 
-    private static void appendRow(String[] row, StringBuilder text) {
+    private static void appendRow(CharSequence[] row, StringBuilder text) {
         for (int i = 0; i < row.length; i++) {
             if (i > 0)
                 text.append('\t');
@@ -129,7 +136,7 @@ final class LoadDataImportWriter implements ImportWriter {
         text.append('\n');
     }
 
-    private static void escape(String value, StringBuilder text) {
+    private static void escape(CharSequence value, StringBuilder text) {
         for (int i = 0; i < value.length(); i++) {
             char c = value.charAt(i);
             switch (c) {

@@ -15,6 +15,7 @@ import java.util.Locale;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.rows.ExactValues;
+import nl.dalmerik.vorn.values.TextWindow;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
 
 /**
@@ -105,6 +106,14 @@ public final class ImportValues {
     public abstract static class TextRule {
         public abstract String text(String value);
 
+        /**
+         * The same for a value seen in place (a TextWindow the caller moves on): the value itself where the
+         * loader reads it as given, so that most values are never copied into a String of their own.
+         */
+        public CharSequence text(CharSequence value) {
+            return value == null ? null : text(value.toString());
+        }
+
         static boolean blank(String text) {
             return text.trim().isEmpty();
         }
@@ -120,6 +129,11 @@ public final class ImportValues {
         @Override
         public String text(String value) {
             return value == null || blankIsNull && blank(value) ? null : value;
+        }
+
+        @Override
+        public CharSequence text(CharSequence value) {
+            return value == null || blankIsNull && TextWindow.blank(value) ? null : value;
         }
     }
 
@@ -145,6 +159,19 @@ public final class ImportValues {
                 return "0";
             return value;
         }
+
+        @Override
+        public CharSequence text(CharSequence value) {
+            if (value == null || blankIsNull && TextWindow.blank(value))
+                return null;
+            // Only a value that starts with a letter can be a truth word: a number is read as given.
+            int first = 0;
+            while (first < value.length() && value.charAt(first) <= ' ')
+                first++;
+            if (first < value.length() && value.charAt(first) >= '0' && value.charAt(first) <= '9')
+                return value;
+            return text(value.toString());
+        }
     }
 
     private static final class MomentRule extends TextRule {
@@ -164,6 +191,16 @@ public final class ImportValues {
             if (moment == null || !moment.fits(sqlType))
                 return REFUSED + value;
             return storesText ? canonicalText(moment, sqlType) : value;
+        }
+
+        @Override
+        public CharSequence text(CharSequence value) {
+            if (value == null || TextWindow.blank(value))
+                return null;
+            // A date, or a date and a time of day, goes to the loader as written: read in place.
+            if (!storesText && Moment.isPlain(value, sqlType))
+                return value;
+            return text(value.toString());
         }
     }
 
@@ -533,8 +570,23 @@ public final class ImportValues {
             return new Moment(text, dateEnd, timeStart, timeEnd, offset, bc, false);
         }
 
+        /**
+         * Whether the text is a date, or a date and a time of day (no offset, no era), that a column of the
+         * type holds: the shapes read takes as they are, told without making a Moment.
+         */
+        static boolean isPlain(CharSequence text, int sqlType) {
+            int length = text.length();
+            int dateEnd = date(text, length);
+            if (dateEnd < 0)
+                return false;
+            if (dateEnd == length)
+                return sqlType != Types.TIME && sqlType != Types.TIME_WITH_TIMEZONE;
+            char between = text.charAt(dateEnd);
+            return (between == ' ' || between == 'T') && time(text, dateEnd + 1, length, false) == length;
+        }
+
         /** The end of "yyyy-MM-dd" at the start of the text (more year digits and a sign allowed); -1 for none. */
-        private static int date(String text, int length) {
+        private static int date(CharSequence text, int length) {
             int at = length > 0 && (text.charAt(0) == '-' || text.charAt(0) == '+') ? 1 : 0;
             int year = digitsFrom(text, at, length);
             if (year - at < 4 || year >= length || text.charAt(year) != '-')
@@ -549,7 +601,7 @@ public final class ImportValues {
          * The end of "HH:mm[:ss[.fraction]]" from start; -1 for none. A duration may have 1 to 3 hour digits
          * and a minus.
          */
-        private static int time(String text, int start, int length, boolean duration) {
+        private static int time(CharSequence text, int start, int length, boolean duration) {
             int at = duration && start < length && text.charAt(start) == '-' ? start + 1 : start;
             int hours = digitsFrom(text, at, length);
             if (duration ? hours - at < 1 || hours - at > 3 : hours - at != 2)
@@ -581,7 +633,7 @@ public final class ImportValues {
             return rest.matches("\\d{2}(:?\\d{2}(:\\d{2})?)?");
         }
 
-        private static int digitsFrom(String text, int at, int length) {
+        private static int digitsFrom(CharSequence text, int at, int length) {
             while (at < length && text.charAt(at) >= '0' && text.charAt(at) <= '9')
                 at++;
             return at;

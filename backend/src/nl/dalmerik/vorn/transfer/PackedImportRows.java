@@ -2,6 +2,7 @@ package nl.dalmerik.vorn.transfer;
 
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.values.TextWindow;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
 
 /**
@@ -87,6 +88,24 @@ public final class PackedImportRows {
             position[0] += length;
         }
         return values;
+    }
+
+    /**
+     * Shows the values of a row in place, one window per column, without copying them: each cell is its
+     * column's window, or null for NULL. The windows show the next row read into them instead.
+     */
+    public void view(int row, TextWindow[] windows, CharSequence[] cells) {
+        int[] position = {starts[row]};
+        for (int column = 0; column < columns; column++) {
+            if (packed.charAt(position[0]++) == NULL) {
+                cells[column] = null;
+                continue;
+            }
+            int length = (int) EncodedRows.readNumber(packed, position);
+            windows[column].show(packed, position[0], position[0] + length);
+            cells[column] = windows[column];
+            position[0] += length;
+        }
     }
 
     /** About the characters of a row's values: its packed text, a few characters more. */
