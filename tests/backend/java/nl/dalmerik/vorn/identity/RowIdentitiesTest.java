@@ -19,7 +19,7 @@ public final class RowIdentitiesTest {
     /** The characters of a packed chunk (see IdentityBlock). */
     private static final int CHUNK = 1 << 16;
 
-    public static void main(String[] args) {
+    public static void main(String[] args) throws Exception {
         for (Object[] c : new Object[][] {
                  // What, the rows of each portion read, the rows of each slice taken.
                  {"small portions, slices of one row", new int[] {100, 100, 200, 400}, new int[] {1}},
@@ -31,6 +31,7 @@ public final class RowIdentitiesTest {
         keysAroundTheChunkSize();
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
+        largeRequestsHaveTheirNextBufferMadeAhead();
         editsInsertsAndRemovals();
         identitiesOfAnotherResultAreRefused();
         releasedWhileARowIsRead();
@@ -262,6 +263,32 @@ public final class RowIdentitiesTest {
             DirectMemory.give(buffer);
         DirectMemory.freeKept();
         expectAllGivenBack("kept memory");
+    }
+
+    /**
+     * A large request that found nothing kept has one more buffer of its size made on a thread of its own
+     * and kept, which serves the next request of that size; a small request has nothing made ahead.
+     */
+    private static void largeRequestsHaveTheirNextBufferMadeAhead() throws Exception {
+        DirectMemory.awaitMadeAhead();
+        DirectMemory.freeKept();
+        java.nio.ByteBuffer small = DirectMemory.take(3 * 4096);
+        DirectMemory.awaitMadeAhead();
+        if (DirectMemory.kept() != 0)
+            failures.add("made ahead: " + DirectMemory.kept() + " bytes made ahead for a small request");
+        int large = 3 * DirectMemory.MADE_AHEAD_FROM;
+        java.nio.ByteBuffer first = DirectMemory.take(large);
+        DirectMemory.awaitMadeAhead();
+        if (DirectMemory.kept() != large)
+            failures.add("made ahead: " + DirectMemory.kept() + " bytes kept after a large request, not " + large);
+        java.nio.ByteBuffer second = DirectMemory.take(large);
+        if (second == first || second.capacity() < large)
+            failures.add("made ahead: the next request was not served a buffer of its own of its size");
+        for (java.nio.ByteBuffer buffer : new java.nio.ByteBuffer[] {small, first, second})
+            DirectMemory.give(buffer);
+        DirectMemory.awaitMadeAhead();
+        DirectMemory.freeKept();
+        expectAllGivenBack("made ahead");
     }
 
     /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
