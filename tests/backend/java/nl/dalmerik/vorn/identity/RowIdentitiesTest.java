@@ -33,6 +33,7 @@ public final class RowIdentitiesTest {
         keptMemoryServesLaterRequests();
         largeRequestsHaveTheirNextBufferMadeAhead();
         editsInsertsAndRemovals();
+        insertsAndRemovalsWherePagesMeet();
         identitiesOfAnotherResultAreRefused();
         releasedWhileARowIsRead();
         unreachableStoresGiveTheirMemoryBack();
@@ -325,6 +326,42 @@ public final class RowIdentitiesTest {
         });
         store.release();
         expectAllGivenBack("edited rows");
+    }
+
+    /**
+     * A row's number is kept in pages of them (see SlotNumbers): rows inserted and removed on either side of
+     * where pages meet, and at either end, leave every other row with its own identity.
+     */
+    private static void insertsAndRemovalsWherePagesMeet() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities rows = new RowIdentities(store, COLUMNS, 0);
+        List<Integer> expected = new ArrayList<>();
+        for (int portion : new int[] {100, 20000, 20000}) {
+            RowIdentities identities = new RowIdentities(store, COLUMNS, portion);
+            for (int i = 0; i < portion; i++) {
+                add(identities, expected.size());
+                expected.add(expected.size());
+            }
+            identities.finishWriting();
+            rows.addAll(identities);
+        }
+        int page = 1 << 14;
+        // Each edit: the row, and whether a row is inserted before it (or it is removed).
+        int[][] edits = {{page - 1, 1}, {page, 1}, {page + 1, 1}, {2 * page, 1}, {0, 1},
+                         {page - 1, 0}, {page, 0}, {page + 1, 0}, {2 * page - 1, 0}, {0, 0},
+                         {40100, 1}, {40100, 0}, {40099, 0}, {2 * page + 5, 1}, {40098, 0}};
+        for (int[] edit : edits) {
+            if (edit[1] == 1) {
+                rows.insertEmpty(edit[0]);
+                expected.add(edit[0], -1);
+            } else {
+                rows.remove(edit[0]);
+                expected.remove(edit[0]);
+            }
+        }
+        expectRows("rows inserted and removed where pages meet", rows, expected.size(), expected::get);
+        store.release();
+        expectAllGivenBack("rows inserted and removed where pages meet");
     }
 
     private static void identitiesOfAnotherResultAreRefused() {
