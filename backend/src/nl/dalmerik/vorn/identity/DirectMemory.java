@@ -28,8 +28,8 @@ import java.util.concurrent.Executors;
  *
  * A young process has nothing kept, and faulting in fresh pages took a reader of a large table more time
  * than packing its rows' identities. So once a large request finds nothing kept, one more buffer of its size
- * is made on a thread of its own and kept (within MOST_KEPT): the reader's next request of that size, which
- * comes a portion of rows later, finds its pages already there.
+ * is made on a thread of its own and kept (within MADE_AHEAD_MOST): the reader's next request of that size,
+ * which comes a portion of rows later, finds its pages already there.
  */
 final class DirectMemory {
     /** The most bytes kept for reuse: the identities of a million and a half rows of five columns. */
@@ -38,6 +38,12 @@ final class DirectMemory {
     private static final int LARGEST_SHIFT = 30;
     /** Requests from this size on have their next buffer made ahead: a block of a large portion, a chunk. */
     static final int MADE_AHEAD_FROM = 64 << 10;
+    /**
+     * Buffers are made ahead only while those kept stay below this (the next block and chunk of a large
+     * read), and while all taken and kept stay below half of what the VM may have: the drivers and the
+     * VM's own I/O take direct memory from the same limit, and one they cannot have fails a connection.
+     */
+    private static final long MADE_AHEAD_MOST = 2L << 20;
     /** Makes buffers ahead, one at a time, off the thread that will take them. */
     private static final ExecutorService AHEAD = Executors.newSingleThreadExecutor(task -> {
         Thread thread = new Thread(task, "Vorn identity memory");
@@ -83,7 +89,9 @@ final class DirectMemory {
      * kept or being made already, or it would not be kept.
      */
     private static void makeAhead(int size) {
-        if (keptBytes + aheadBytes + size > MOST_KEPT || makingAhead.contains(size) || fits(size))
+        long wouldKeep = keptBytes + aheadBytes + size;
+        if (wouldKeep > MADE_AHEAD_MOST || takenBytes + wouldKeep > Runtime.getRuntime().maxMemory() / 2
+            || makingAhead.contains(size) || fits(size))
             return;
         makingAhead.add(size);
         aheadBytes += size;
@@ -103,7 +111,7 @@ final class DirectMemory {
         aheadBytes -= size;
         if (made == null)
             return;
-        if (keptBytes + size > MOST_KEPT) {
+        if (keptBytes + size > MADE_AHEAD_MOST) {
             free(made);
             return;
         }

@@ -289,6 +289,18 @@ public final class RowIdentitiesTest {
             DirectMemory.give(buffer);
         DirectMemory.awaitMadeAhead();
         DirectMemory.freeKept();
+        // Requests of ever other sizes never use what is made for them: it stays a little, since drivers
+        // take their own direct memory from the same limit.
+        List<java.nio.ByteBuffer> taken = new ArrayList<>();
+        for (int n = 1; n <= 40; n++) {
+            taken.add(DirectMemory.take(DirectMemory.MADE_AHEAD_FROM + n * 4096 * 16));
+            DirectMemory.awaitMadeAhead();
+        }
+        if (DirectMemory.kept() > 2 << 20)
+            failures.add("made ahead: " + DirectMemory.kept() + " bytes made ahead and never used kept");
+        for (java.nio.ByteBuffer buffer : taken)
+            DirectMemory.give(buffer);
+        DirectMemory.freeKept();
         expectAllGivenBack("made ahead");
     }
 
