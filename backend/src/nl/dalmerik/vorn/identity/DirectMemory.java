@@ -10,6 +10,9 @@ import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Iterator;
 import java.util.List;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 
 /**
  * Memory outside the Java heap, for what a result keeps as long as it lives (its row identities): the
@@ -22,12 +25,31 @@ import java.util.List;
  * the next result, up to MOST_KEPT bytes in all, and freed beyond that; it serves any later request it is
  * large enough for, up to four times its size. A buffer no one gives back goes when the collector finds it
  * unreachable, and all of it with the process.
+ *
+ * A young process has nothing kept, and faulting in fresh pages took a reader of a large table more time
+ * than packing its rows' identities. So once a large request finds nothing kept, one more buffer of its size
+ * is made on a thread of its own and kept (within MADE_AHEAD_MOST): the reader's next request of that size,
+ * which comes a portion of rows later, finds its pages already there.
  */
 final class DirectMemory {
     /** The most bytes kept for reuse: the identities of a million and a half rows of five columns. */
     private static final long MOST_KEPT = 64L << 20;
     private static final int PAGE = 1 << 12;
     private static final int LARGEST_SHIFT = 30;
+    /** Requests from this size on have their next buffer made ahead: a block of a large portion, a chunk. */
+    static final int MADE_AHEAD_FROM = 64 << 10;
+    /**
+     * Buffers are made ahead only while those kept stay below this (the next block and chunk of a large
+     * read), and while all taken and kept stay below half of what the VM may have: the drivers and the
+     * VM's own I/O take direct memory from the same limit, and one they cannot have fails a connection.
+     */
+    private static final long MADE_AHEAD_MOST = 2L << 20;
+    /** Makes buffers ahead, one at a time, off the thread that will take them. */
+    private static final ExecutorService AHEAD = Executors.newSingleThreadExecutor(task -> {
+        Thread thread = new Thread(task, "Vorn identity memory");
+        thread.setDaemon(true);
+        return thread;
+    });
     /** The JDK's own way of freeing a direct buffer at once; null where it is not to be had. */
     private static final MethodHandle FREE = freeing();
 
@@ -35,6 +57,9 @@ final class DirectMemory {
     private static final List<ArrayDeque<ByteBuffer>> kept = new ArrayList<>();
     private static long keptBytes;
     private static long takenBytes;
+    /** The sizes of the buffers being made ahead, and their bytes. */
+    private static final List<Integer> makingAhead = new ArrayList<>();
+    private static long aheadBytes;
 
     static {
         for (int shift = 0; shift <= LARGEST_SHIFT; shift++)
@@ -54,7 +79,59 @@ final class DirectMemory {
             buffer = allocate(size);
         }
         takenBytes += buffer.capacity();
+        if (size >= MADE_AHEAD_FROM)
+            makeAhead(size);
         return buffer;
+    }
+
+    /**
+     * Has a buffer of the size made on the thread of its own and kept, unless one that serves the size is
+     * kept or being made already, or it would not be kept.
+     */
+    private static void makeAhead(int size) {
+        long wouldKeep = keptBytes + aheadBytes + size;
+        if (wouldKeep > MADE_AHEAD_MOST || takenBytes + wouldKeep > Runtime.getRuntime().maxMemory() / 2
+            || makingAhead.contains(size) || fits(size))
+            return;
+        makingAhead.add(size);
+        aheadBytes += size;
+        AHEAD.execute(() -> {
+            ByteBuffer made = null;
+            try {
+                made = ByteBuffer.allocateDirect(size).order(ByteOrder.nativeOrder());
+            } catch (OutOfMemoryError e) {
+                // Then the next request makes its own, or finds the VM out of memory itself.
+            }
+            keepMadeAhead(size, made);
+        });
+    }
+
+    private static synchronized void keepMadeAhead(int size, ByteBuffer made) {
+        makingAhead.remove(Integer.valueOf(size));
+        aheadBytes -= size;
+        if (made == null)
+            return;
+        if (keptBytes + size > MADE_AHEAD_MOST) {
+            free(made);
+            return;
+        }
+        kept.get(31 - Integer.numberOfLeadingZeros(size)).push(made);
+        keptBytes += size;
+    }
+
+    /** Whether a kept buffer serves the size (see keptBuffer). */
+    private static boolean fits(int size) {
+        int shift = 31 - Integer.numberOfLeadingZeros(size);
+        for (ByteBuffer buffer : kept.get(shift)) {
+            if (buffer.capacity() >= size)
+                return true;
+        }
+        return size != 1 << shift && !kept.get(shift + 1).isEmpty();
+    }
+
+    /** Waits until no buffer is being made ahead (for tests). */
+    static void awaitMadeAhead() throws InterruptedException, ExecutionException {
+        AHEAD.submit(() -> {}).get();
     }
 
     /**

@@ -18,7 +18,7 @@ public final class RowIdentities {
     private static final int SMALLEST_BLOCK = 16;
 
     private final IdentityStore store;
-    private int[] slotOfRow;
+    private final SlotNumbers slotOfRow;
     private int rowCount;
     // The block new identities are added to while open to this writer, the one written last, and the size
     // of the next.
@@ -33,8 +33,8 @@ public final class RowIdentities {
     public RowIdentities(IdentityStore store, int columns, int expectedRows) {
         this.store = store;
         this.rowHashes = new int[columns];
-        // A portion read takes as many numbers as rows expected: no copies on the way there.
-        this.slotOfRow = new int[Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK))];
+        // Numbers for the rows expected (a page at most) at once: a portion read copies none on the way.
+        this.slotOfRow = new SlotNumbers(Math.max(SMALLEST_BLOCK, expectedRows));
         this.nextBlockSize = Math.max(SMALLEST_BLOCK, Math.min(expectedRows, LARGEST_BLOCK));
     }
 
@@ -58,8 +58,9 @@ public final class RowIdentities {
 
     /** A row after the others with the values kept of it and the hashes of all its cells. */
     public void add(Object[] values, int[] cellHashes) {
-        makeRoom(rowCount + 1);
-        slotOfRow[rowCount++] = newSlot(values, cellHashes);
+        slotOfRow.makeRoom(rowCount + 1);
+        slotOfRow.set(rowCount, newSlot(values, cellHashes));
+        rowCount++;
     }
 
     /**
@@ -69,8 +70,8 @@ public final class RowIdentities {
     public void addAll(RowIdentities other, int from, int to) {
         if (other.store != store)
             throw new IllegalArgumentException("Row identities of another result");
-        makeRoom(rowCount + to - from);
-        System.arraycopy(other.slotOfRow, from, slotOfRow, rowCount, to - from);
+        slotOfRow.makeRoom(rowCount + to - from);
+        slotOfRow.copy(other.slotOfRow, from, rowCount, to - from);
         rowCount += to - from;
     }
 
@@ -80,7 +81,7 @@ public final class RowIdentities {
 
     /** The identity of the row (0-based); null for a row without one. */
     public RowIdentity get(int row) {
-        int slot = slotOfRow[row];
+        int slot = slotOfRow.get(row);
         return slot == NO_SLOT ? null : store.identity(slot);
     }
 
@@ -89,7 +90,7 @@ public final class RowIdentities {
      * at once: the store may free its memory whenever the result lets go of its identities.
      */
     public void set(int row, RowIdentity identity) {
-        slotOfRow[row] = identity == null ? NO_SLOT : newSlot(identity.values(), identity.cellHashes());
+        slotOfRow.set(row, identity == null ? NO_SLOT : newSlot(identity.values(), identity.cellHashes()));
         finishWriting();
     }
 
@@ -106,21 +107,16 @@ public final class RowIdentities {
 
     /** A row without an identity before the row (0-based); the rows after it move down. */
     public void insertEmpty(int row) {
-        makeRoom(rowCount + 1);
-        System.arraycopy(slotOfRow, row, slotOfRow, row + 1, rowCount - row);
-        slotOfRow[row] = NO_SLOT;
+        slotOfRow.makeRoom(rowCount + 1);
+        slotOfRow.shiftUp(row, rowCount);
+        slotOfRow.set(row, NO_SLOT);
         rowCount++;
     }
 
     /** The row (0-based) goes; the rows after it move up. */
     public void remove(int row) {
-        System.arraycopy(slotOfRow, row + 1, slotOfRow, row, rowCount - row - 1);
+        slotOfRow.shiftDown(row, rowCount);
         rowCount--;
-    }
-
-    private void makeRoom(int rows) {
-        if (rows > slotOfRow.length)
-            slotOfRow = Arrays.copyOf(slotOfRow, Math.max(rows, slotOfRow.length * 2));
     }
 
     private int newSlot(Object[] values, int[] cellHashes) {

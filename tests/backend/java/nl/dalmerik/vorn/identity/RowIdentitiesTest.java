@@ -19,7 +19,7 @@ public final class RowIdentitiesTest {
     /** The characters of a packed chunk (see IdentityBlock). */
     private static final int CHUNK = 1 << 16;
 
-    public static void main(String[] args) {
+    public static void main(String[] args) throws Exception {
         for (Object[] c : new Object[][] {
                  // What, the rows of each portion read, the rows of each slice taken.
                  {"small portions, slices of one row", new int[] {100, 100, 200, 400}, new int[] {1}},
@@ -31,7 +31,9 @@ public final class RowIdentitiesTest {
         keysAroundTheChunkSize();
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
+        largeRequestsHaveTheirNextBufferMadeAhead();
         editsInsertsAndRemovals();
+        insertsAndRemovalsWherePagesMeet();
         identitiesOfAnotherResultAreRefused();
         releasedWhileARowIsRead();
         unreachableStoresGiveTheirMemoryBack();
@@ -264,6 +266,44 @@ public final class RowIdentitiesTest {
         expectAllGivenBack("kept memory");
     }
 
+    /**
+     * A large request that found nothing kept has one more buffer of its size made on a thread of its own
+     * and kept, which serves the next request of that size; a small request has nothing made ahead.
+     */
+    private static void largeRequestsHaveTheirNextBufferMadeAhead() throws Exception {
+        DirectMemory.awaitMadeAhead();
+        DirectMemory.freeKept();
+        java.nio.ByteBuffer small = DirectMemory.take(3 * 4096);
+        DirectMemory.awaitMadeAhead();
+        if (DirectMemory.kept() != 0)
+            failures.add("made ahead: " + DirectMemory.kept() + " bytes made ahead for a small request");
+        int large = 3 * DirectMemory.MADE_AHEAD_FROM;
+        java.nio.ByteBuffer first = DirectMemory.take(large);
+        DirectMemory.awaitMadeAhead();
+        if (DirectMemory.kept() != large)
+            failures.add("made ahead: " + DirectMemory.kept() + " bytes kept after a large request, not " + large);
+        java.nio.ByteBuffer second = DirectMemory.take(large);
+        if (second == first || second.capacity() < large)
+            failures.add("made ahead: the next request was not served a buffer of its own of its size");
+        for (java.nio.ByteBuffer buffer : new java.nio.ByteBuffer[] {small, first, second})
+            DirectMemory.give(buffer);
+        DirectMemory.awaitMadeAhead();
+        DirectMemory.freeKept();
+        // Requests of ever other sizes never use what is made for them: it stays a little, since drivers
+        // take their own direct memory from the same limit.
+        List<java.nio.ByteBuffer> taken = new ArrayList<>();
+        for (int n = 1; n <= 40; n++) {
+            taken.add(DirectMemory.take(DirectMemory.MADE_AHEAD_FROM + n * 4096 * 16));
+            DirectMemory.awaitMadeAhead();
+        }
+        if (DirectMemory.kept() > 2 << 20)
+            failures.add("made ahead: " + DirectMemory.kept() + " bytes made ahead and never used kept");
+        for (java.nio.ByteBuffer buffer : taken)
+            DirectMemory.give(buffer);
+        DirectMemory.freeKept();
+        expectAllGivenBack("made ahead");
+    }
+
     /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
     private static void editsInsertsAndRemovals() {
         IdentityStore store = new IdentityStore(COLUMNS);
@@ -298,6 +338,42 @@ public final class RowIdentitiesTest {
         });
         store.release();
         expectAllGivenBack("edited rows");
+    }
+
+    /**
+     * A row's number is kept in pages of them (see SlotNumbers): rows inserted and removed on either side of
+     * where pages meet, and at either end, leave every other row with its own identity.
+     */
+    private static void insertsAndRemovalsWherePagesMeet() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities rows = new RowIdentities(store, COLUMNS, 0);
+        List<Integer> expected = new ArrayList<>();
+        for (int portion : new int[] {100, 20000, 20000}) {
+            RowIdentities identities = new RowIdentities(store, COLUMNS, portion);
+            for (int i = 0; i < portion; i++) {
+                add(identities, expected.size());
+                expected.add(expected.size());
+            }
+            identities.finishWriting();
+            rows.addAll(identities);
+        }
+        int page = 1 << 14;
+        // Each edit: the row, and whether a row is inserted before it (or it is removed).
+        int[][] edits = {{page - 1, 1}, {page, 1}, {page + 1, 1}, {2 * page, 1}, {0, 1},
+                         {page - 1, 0}, {page, 0}, {page + 1, 0}, {2 * page - 1, 0}, {0, 0},
+                         {40100, 1}, {40100, 0}, {40099, 0}, {2 * page + 5, 1}, {40098, 0}};
+        for (int[] edit : edits) {
+            if (edit[1] == 1) {
+                rows.insertEmpty(edit[0]);
+                expected.add(edit[0], -1);
+            } else {
+                rows.remove(edit[0]);
+                expected.remove(edit[0]);
+            }
+        }
+        expectRows("rows inserted and removed where pages meet", rows, expected.size(), expected::get);
+        store.release();
+        expectAllGivenBack("rows inserted and removed where pages meet");
     }
 
     private static void identitiesOfAnotherResultAreRefused() {
