@@ -106,6 +106,21 @@ TEST(StartupControllerTest, SupportFolderIsVornInTheUsersDataFolder)
     EXPECT_EQ(AppFolders::support(), QDir::homePath() + "/.local/share/Vorn");
 }
 
+// A saved document of one statement whose connection is a new SQLite file beside it; empty if it could
+// not be written.
+QString savedDocument(const QTemporaryDir &folder, const QString &name)
+{
+    const ConnectionParametersPtr parameters = sqliteConnection(folder.filePath(name + ".db"), name);
+    QString sql = "select 1;\n";
+    if (!parameters || !DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}))
+        return {};
+    const QString path = folder.filePath(name + ".sql");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sql.toUtf8()) < 0)
+        return {};
+    return path;
+}
+
 class VornDocumentControllerTest : public ::testing::Test
 {
 protected:
@@ -265,15 +280,8 @@ TEST_F(VornDocumentControllerTest, ADocumentGivenToOpenShowsWithoutTheWelcomeWin
 {
     defaults().setObject(999999, "last_auto_releasenotes");
     QTemporaryDir folder;
-    const ConnectionParametersPtr parameters = sqliteConnection(folder.filePath("shop.db"), "Shop");
-    ASSERT_NE(parameters, nullptr);
-    QString sql = "select 1;\n";
-    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
-    const QString path = folder.filePath("shop.sql");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(sql.toUtf8());
-    file.close();
+    const QString path = savedDocument(folder, "shop");
+    ASSERT_FALSE(path.isEmpty());
 
     VornDocumentController controller(buildInfo());
     controller.addFilesToOpen({path});
@@ -311,15 +319,8 @@ TEST_F(VornDocumentControllerTest, ADocumentGivenToOpenShowsBeforeTheStartUpHasF
 {
     defaults().setObject(999999, "last_auto_releasenotes");
     QTemporaryDir folder;
-    const ConnectionParametersPtr parameters = sqliteConnection(folder.filePath("early.db"), "Early");
-    ASSERT_NE(parameters, nullptr);
-    QString sql = "select 1;\n";
-    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
-    const QString path = folder.filePath("early.sql");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(sql.toUtf8());
-    file.close();
+    const QString path = savedDocument(folder, "early");
+    ASSERT_FALSE(path.isEmpty());
 
     {
         VornDocumentController controller(buildInfo());
