@@ -53,7 +53,9 @@ TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWOrEscapeClosesTh
     vorn.start(qEnvironmentVariable("VORN_BUILD_DIR") + "/bin/vorn", {});
     ASSERT_TRUE(vorn.waitForStarted(10000));
     const quint64 welcome = x.waitForWindow("^Welcome to Vorn$", StartMs);
-    ASSERT_NE(welcome, 0u) << "no welcome screen";
+    ASSERT_NE(welcome, 0u) << "no welcome screen; the program "
+                           << (vorn.state() == QProcess::Running ? "runs" : "ended") << "\n"
+                           << x.describeScreen().toStdString();
     // Start-up has finished once the (empty) window layout is written; until then the welcome screen
     // is the wait screen, which comes back to the front as it turns into the list.
     ASSERT_WAIT_FOR_MS(QFileInfo::exists(QDir::homePath() + "/.local/share/Vorn/WindowRestoration.json"),

@@ -183,6 +183,29 @@ QProcess *XvfbDesktop::startVorn(const QString &home, const QStringList &argumen
                  channels);
 }
 
+QString XvfbDesktop::describeScreen() const
+{
+    QStringList lines{"display " + display_};
+    for (const auto &process : processes_)
+        lines << QString("%1: %2").arg(process->program(),
+                                       process->state() == QProcess::Running ? "running" : "ended");
+    const std::optional<QString> tree = run("xwininfo", {"-root", "-tree"});
+    if (!tree)
+        return (lines << "the display does not answer xwininfo").join('\n');
+    static const QRegularExpression named(R"re(^\s*(0x[0-9a-f]+) "([^"]*)")re");
+    for (const QString &line : tree->split('\n')) {
+        const QRegularExpressionMatch window = named.match(line);
+        if (!window.hasMatch())
+            continue;
+        const QString state = run("xwininfo", {"-id", window.captured(1)})
+                                  .value_or(QString())
+                                  .section("Map State: ", 1, 1)
+                                  .section('\n', 0, 0);
+        lines << line.trimmed() + " [" + (state.isEmpty() ? "gone" : state) + "]";
+    }
+    return lines.join('\n');
+}
+
 std::optional<QString> XvfbDesktop::xdotool(const QStringList &arguments, int timeoutMs) const
 {
     return run("xdotool", arguments, timeoutMs);

@@ -83,6 +83,9 @@ public:
     bool drag(quint64 window, const QPoint &from, const QPoint &to, const QString &heldKey = {}) const;
     // The whole screen as the user sees it, or a null image.
     QImage screenshot() const;
+    // For a failure's message: whether the display answers, whether the programs started on it still
+    // run, and every named window with where it sits in the tree and whether it is mapped.
+    QString describeScreen() const;
 
     // The programs these tests need; the missing ones are named.
     static QStringList missingTools();
