@@ -162,9 +162,11 @@ private:
     void finish(const ConnectOutcome &outcome)
     {
         if (session_->endConnecting()) {
-            // The document closed during the attempt: it left the root to this worker.
+            // The document closed during the attempt: it left the root to this worker, and the
+            // connection the attempt may have made ends with the root.
             lease_.release();
             session_->endRoot();
+            session_->connected = false;
             return;
         }
         StatusManager &status = *session_->statusManager;

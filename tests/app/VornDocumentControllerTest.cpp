@@ -349,8 +349,9 @@ TEST_F(VornDocumentControllerTest, ADocumentGivenToOpenShowsBeforeTheStartUpHasF
     EXPECT_TRUE(closing.documents().isEmpty());
     ASSERT_NE(closing.welcomeScreenController(), nullptr) << "the user is not left without a window";
     EXPECT_TRUE(closing.welcomeScreenController()->isShowingList());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->connecting(); }, 60000)) << "the connect ended";
-    EXPECT_FALSE(session->connected.load());
+    // The connect may have made its connection before it saw the document closed: that one ends too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session->connecting() && !session->connected.load(); }, 60000))
+        << "the connect ended and left no connection";
     closing.welcomeScreenController()->close();
 }
 
