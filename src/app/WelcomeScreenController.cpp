@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <optional>
 
@@ -236,10 +237,14 @@ void WelcomeScreenController::setClosable(bool closable)
     wanted.setFlag(Qt::WindowMinimizeButtonHint, closable);
     if (wanted == flags)
         return;
-    const bool visible = window_->isVisible();
-    window_->setWindowFlags(wanted);
-    if (visible)
-        window_->show();
+    // A window on screen changes its buttons in place. Through the widget it would be hidden and made
+    // anew, and a window manager still busy with the hidden one can leave the new one unmapped.
+    if (QWindow *shown = window_->isVisible() ? window_->windowHandle() : nullptr) {
+        window_->overrideWindowFlags(wanted);
+        shown->setFlags(wanted);
+    } else {
+        window_->setWindowFlags(wanted);
+    }
 }
 
 // From the wait screen's size to the list's: the window grows about its middle.
@@ -261,9 +266,4 @@ void WelcomeScreenController::raise()
     window_->show();
     window_->raise();
     window_->activateWindow();
-    // Made anew by a change of its flags, the window keeps the desktop's keyboard, but Qt no longer
-    // counts it as the active window: none of its shortcuts would apply (Return in the search, Ctrl+T
-    // in the form) until the user went to another window and back.
-    if (QGuiApplication::focusWindow() == window_->windowHandle() && !window_->isActiveWindow())
-        QApplication::setActiveWindow(window_.get());
 }

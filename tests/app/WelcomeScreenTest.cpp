@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace
@@ -42,20 +43,23 @@ TEST(WelcomeScreenProgressTest, BarGrowsFromTheLeftAndBrightensTowardsItsMiddle)
     EXPECT_EQ(render(bar).pixelColor(199, 6).alpha(), 255) << "full width at 1";
 }
 
-// How often a window was shown since this began to count.
-class ShowCount : public QObject
+// How often a window was shown (or hidden) since this began to count.
+class EventCount : public QObject
 {
 public:
-    explicit ShowCount(QWidget *window) { window->installEventFilter(this); }
+    EventCount(QWidget *window, QEvent::Type type) : type_(type) { window->installEventFilter(this); }
     int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == type_)
             ++count;
         return false;
     }
+
+private:
+    QEvent::Type type_;
 };
 
 class WelcomeScreenTest : public ::testing::Test
@@ -102,13 +106,29 @@ TEST_F(WelcomeScreenTest, ListGrowsTheWindowOnceAndEscapeClosesIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
 }
 
+// The wait screen turns into the list on screen: the window gains its close button in place, as a
+// window hidden and made anew can be left unmapped by a window manager still busy with the old one.
+TEST_F(WelcomeScreenTest, TheWaitScreenBecomesTheListWithoutLeavingTheScreen)
+{
+    welcome.orderOutWaitScreen();
+    ASSERT_TRUE(welcome.window()->isVisible());
+    const WId waitScreen = welcome.window()->winId();
+    EventCount hides(welcome.window(), QEvent::Hide);
+    welcome.orderOut();
+    EXPECT_TRUE(welcome.isShowingList());
+    EXPECT_EQ(hides.count, 0);
+    EXPECT_EQ(welcome.window()->winId(), waitScreen) << "the same window on screen";
+    EXPECT_TRUE(welcome.window()->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint))
+        << "the window system was told of the close button";
+}
+
 // Closing the wait screen once start-up has shown the documents hides it for good: made closable
 // on its way out, the window would be made anew and come back on screen for its fade.
 TEST_F(WelcomeScreenTest, TheWaitScreenClosesWithoutShowingAgain)
 {
     welcome.orderOutWaitScreen();
     ASSERT_TRUE(welcome.window()->isVisible());
-    ShowCount shows(welcome.window());
+    EventCount shows(welcome.window(), QEvent::Show);
     welcome.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
     EXPECT_EQ(shows.count, 0);
