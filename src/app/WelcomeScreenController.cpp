@@ -149,8 +149,7 @@ void WelcomeScreenController::createConnectionList()
     connectionPlaceHolder_->layout()->addWidget(connectionViewController_->view());
 }
 
-// Whether the window may be closed is set where it is shown next: changed on screen, the window would
-// be made anew and shown once more on its way out.
+// Whether the window may be closed is set where it is shown next, not on its way out.
 void WelcomeScreenController::close()
 {
     if (window_->isVisible())
