@@ -43,8 +43,17 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::receive);
 }
 
+bool SingleInstance::claimAtOnce()
+{
+    return lock_.tryLock(0);
+}
+
 SingleInstance::Start SingleInstance::claimOrHandOver(const QStringList &files)
 {
+    if (lock_.isLocked()) {
+        listen();
+        return Start::First;
+    }
     const QDeadlineTimer deadline(handOverMs);
     for (;;) {
         if (lock_.tryLock(0)) {

@@ -25,6 +25,9 @@ public:
 
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
 
+    // Takes the data folder at once when no program holds it, before the application object exists;
+    // claimOrHandOver then only starts to listen. False leaves everything to claimOrHandOver.
+    bool claimAtOnce();
     // Claims the data folder, or hands the (absolute) files to the program that holds it.
     Start claimOrHandOver(const QStringList &files);
     // How long a later start waits for the running program to take its files.

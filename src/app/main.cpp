@@ -72,17 +72,37 @@ void takeHandedOverFiles(VornDocumentController &controller, const QStringList &
     }
 }
 
+// An option may end the process while the command line is read (help, version, a mistake); a start
+// with files alone, as the desktop makes it, runs the program.
+bool onlyFiles(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            return false;
+    }
+    return true;
+}
+
 int runApplication(int argc, char **argv)
 {
     // Before any thread or the Java VM reads the zone.
     SystemTimeZone::nameInEnvironment();
+    const Bundle bundle = Bundle::mainBundle();
+    const QVariantMap info = bundle.infoDictionary();
+    // Before anything is restored or written: a program that runs already takes the files.
+    SingleInstance instance(AppFolders::support());
+    // The VM's start is the longest road to a connected document: a program that is sure to run
+    // starts it before the application object and the windows are made, while they are.
+    if (onlyFiles(argc, argv) && instance.claimAtOnce()) {
+        QoJavaBridge::setSharedConfiguration(info, bundle.bundlePath());
+        QoJavaBridge::startSharedAside();
+    }
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vorn"));
     QApplication::setApplicationName(QStringLiteral("Vorn"));
     // Ties the windows to the installed desktop entry (its icon, its launcher count).
     QGuiApplication::setDesktopFileName(QStringLiteral("vorn"));
-    const QVariantMap info = Bundle::mainBundle().infoDictionary();
     QApplication::setApplicationVersion(info.value("CFBundleShortVersionString").toString());
 
     QCommandLineParser parser;
@@ -98,8 +118,6 @@ int runApplication(int argc, char **argv)
     QStringList files;
     for (const QString &path : parser.positionalArguments())
         files.append(QFileInfo(path).absoluteFilePath());
-    // Before anything is restored or written: a program that runs already takes the files.
-    SingleInstance instance(AppFolders::support());
     switch (instance.claimOrHandOver(files)) {
     case SingleInstance::Start::First:
         break;
@@ -111,7 +129,8 @@ int runApplication(int argc, char **argv)
                          "main", "Vorn is running already but did not answer; try again once it does.")));
         return 1;
     }
-    // The VM starts while the windows are built; the start-up controller waits for it.
+    // Unless it has already, the VM starts while the windows are built; the start-up controller waits
+    // for it.
     QoJavaBridge::startSharedAside();
     // Start-up writes the preferences once, after the documents are shown.
     UserDefaults::standard().holdWrites();

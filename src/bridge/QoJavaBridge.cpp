@@ -80,7 +80,11 @@ void QoJavaBridge::startSharedAside()
     }
     startAside = std::thread([] {
         pthread_setname_np(pthread_self(), "VornVmStart");
-        javaBridge()->launcher_.handOverStartingThread();
+        QoJavaBridge *bridge = javaBridge();
+        // Beside the first roots, which are made as soon as the VM is up.
+        if (bridge->hasVirtualMachine())
+            bridge->mirror_->preloadStandardClasses(bridge->environment());
+        bridge->launcher_.handOverStartingThread();
         std::vector<std::function<void()>> waiting;
         {
             std::lock_guard started(startedAsideMutex);
@@ -134,10 +138,8 @@ QoJavaBridge *QoJavaBridge::createShared()
             bridge = new QoJavaBridge(bundle.infoDictionary(), bundle.bundlePath());
         }
     }
-    if (bridge->startupJavaVirtualMachine()) {
-        bridge->mirror_->preloadStandardClasses(bridge->environment());
+    if (bridge->startupJavaVirtualMachine())
         bridge->reporter_->prepare(bridge->environment());
-    }
     return bridge;
 }
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <mutex>
 
@@ -13,9 +15,18 @@ namespace
 std::mutex mainBundleMutex;
 QString mainBundlePrefix;
 
+// The program's folder is known before its application object is made (the VM starts ahead of it),
+// from where the system says the running executable is.
+QString executableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
+}
+
 QString defaultPrefix()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    return QDir::cleanPath(executableFolder() + QStringLiteral("/.."));
 }
 } // namespace
 

@@ -70,3 +70,21 @@ TEST(SingleInstance, ALockLeftByAnEndedProgramIsTakenOver)
     EXPECT_EQ(startElsewhere(folder, {"/f.sql"}), SingleInstance::Start::HandedOver);
     ASSERT_WAIT_FOR_EQ(handed.count(), 1);
 }
+
+// The first start takes the folder before its application object exists and listens once it does;
+// a start meanwhile cannot take it early, and hands its files over once the first listens.
+TEST(SingleInstance, AFolderTakenEarlyIsTheFirstStartsAndHearsLaterStarts)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath("Vorn");
+    SingleInstance first(folder);
+    ASSERT_TRUE(first.claimAtOnce());
+    SingleInstance early(folder);
+    EXPECT_FALSE(early.claimAtOnce());
+
+    ASSERT_EQ(first.claimOrHandOver({}), SingleInstance::Start::First);
+    QSignalSpy handed(&first, &SingleInstance::filesHandedOver);
+    EXPECT_EQ(startElsewhere(folder, {"/home/me/a.sql"}), SingleInstance::Start::HandedOver);
+    ASSERT_WAIT_FOR_EQ(handed.count(), 1);
+    EXPECT_EQ(handed.at(0).at(0).toStringList(), QStringList{"/home/me/a.sql"});
+}

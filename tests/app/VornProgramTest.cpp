@@ -27,19 +27,49 @@ QString documentLogs(const QString &home)
     return text;
 }
 
+// "<folder>/<stem>.sql", a saved document connected to the new SQLite file "<folder>/<stem>.db"; empty
+// when it cannot be written.
+QString savedDocument(const QString &folder, const QString &stem)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+    const ConnectionParametersPtr parameters = sqliteConnection(folder + "/" + stem + ".db", stem);
+    QString sql = "select 1;\n";
+    if (!parameters || !DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}))
+        return {};
+    const QString documentPath = folder + "/" + stem + ".sql";
+    QFile document(documentPath);
+    if (!document.open(QIODevice::WriteOnly) || document.write(sql.toUtf8()) != sql.toUtf8().size())
+        return {};
+    return documentPath;
+}
+
+struct Ended {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString output;
+};
+
+Ended runToItsEnd(const QString &home, const QStringList &arguments)
+{
+    QProcess vorn;
+    vorn.setProcessEnvironment(ProgramHome::offscreenEnvironment(home));
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(qEnvironmentVariable("VORN_BUILD_DIR") + "/bin/vorn", arguments);
+    if (!vorn.waitForFinished(60000)) {
+        vorn.kill();
+        vorn.waitForFinished(5000);
+        return {};
+    }
+    return {vorn.exitStatus(), vorn.exitCode(), QString::fromUtf8(vorn.readAll())};
+}
+
 TEST(VornProgramTest, SavedDocumentOpensConnectedToSqliteQuitsCleanlyAndComesBackAtTheNextStart)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const ConnectionParametersPtr parameters = sqliteConnection(home.filePath("demo.db"), "Demo");
-    ASSERT_NE(parameters, nullptr);
-    QString sql = "select 1;\n";
-    ASSERT_TRUE(DocumentHelper::createStorageSettingsForSQL(sql, parameters.get(), {}, {}));
-    const QString documentPath = home.filePath("demo.sql");
-    QFile document(documentPath);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.write(sql.toUtf8());
-    document.close();
+    const QString documentPath = savedDocument(home.path(), "demo");
+    ASSERT_FALSE(documentPath.isEmpty());
 
     const QProcessEnvironment environment = ProgramHome::offscreenEnvironment(home.path());
     const auto connectedSessions = [&] { return documentLogs(home.path()).count("Connected with demo.db"); };
@@ -61,6 +91,55 @@ TEST(VornProgramTest, SavedDocumentOpensConnectedToSqliteQuitsCleanlyAndComesBac
         EXPECT_EQ(vorn.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(vorn.exitCode(), 0);
     }
+}
+
+// The database's file is named to Java as the user named it, whatever the letters of its folder, also
+// at a start with the document, where the VM comes up before anything else.
+TEST(VornProgramTest, ADocumentInAFolderNamedInAnyLettersConnectsAtAStartWithIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString documentPath = savedDocument(home.filePath("Données ✓ 文書"), "données");
+    ASSERT_FALSE(documentPath.isEmpty());
+    QProcess vorn;
+    vorn.setProcessEnvironment(ProgramHome::offscreenEnvironment(home.path()));
+    vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vorn.start(qEnvironmentVariable("VORN_BUILD_DIR") + "/bin/vorn", {documentPath});
+    ASSERT_TRUE(vorn.waitForStarted(10000));
+    const auto told = [&] {
+        const QString logs = documentLogs(home.path());
+        return logs.contains("Connected with données.db") || logs.contains("Not connected");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(told, 90000));
+    EXPECT_TRUE(documentLogs(home.path()).contains("Connected with données.db"))
+        << documentLogs(home.path()).toStdString();
+    vorn.terminate();
+    ASSERT_TRUE(vorn.waitForFinished(30000)) << "no clean quit";
+    EXPECT_EQ(vorn.exitCode(), 0);
+}
+
+// A start with an option ends as the command line says, without starting anything of the program's.
+TEST(VornProgramTest, AStartWithAnOptionEndsAsItsCommandLineSays)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const struct {
+        QStringList arguments;
+        int code;
+        const char *printed;
+    } starts[] = {
+        {{"--version"}, 0, "Vorn 3"},
+        {{"--help"}, 0, "SQL documents or connections backups to open."},
+        {{"--no-such-option", "x.sql"}, 1, "no-such-option"},
+    };
+    for (const auto &start : starts) {
+        const Ended ended = runToItsEnd(home.path(), start.arguments);
+        EXPECT_EQ(ended.status, QProcess::NormalExit) << start.arguments.join(' ').toStdString();
+        EXPECT_EQ(ended.code, start.code) << start.arguments.join(' ').toStdString();
+        EXPECT_TRUE(ended.output.contains(start.printed)) << ended.output.toStdString();
+    }
+    // It restored and wrote nothing.
+    EXPECT_FALSE(QFile::exists(home.filePath(".local/share/Vorn/WindowRestoration.json")));
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 #include "bridge/JavaVirtualMachineLauncher.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaClass.h"
+#include "bridge/QoJavaObject.h"
+#include "bridge/ThreadController.h"
 #include "platform/MainThread.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 TEST(StartAsideWaitTest, WorkWaitingForTheStartRunsOnTheMainThreadOnceTheVmIsUp)
 {
@@ -29,7 +33,26 @@ TEST(StartAsideWaitTest, WorkWaitingForTheStartRunsOnTheMainThreadOnceTheVmIsUp)
                      .toInt();
     });
     MainThread::post([&] { ran << QStringLiteral("meanwhile"); });
+    // A worker that asks for the bridge during the start, as a document's root maker does, gets it once
+    // the VM is up and calls Java beside what the start still does there.
+    QVariant workerAnswer;
+    std::thread worker([&workerAnswer] {
+        ThreadController threads;
+        threads.registerThread(QStringLiteral("RootMaker"));
+        QoJavaBridge *bridge = QoJavaBridge::javaBridge();
+        const QoJavaObjectPtr table = bridge->instanceOfObject(QStringLiteral("java/util/Hashtable"));
+        if (table) {
+            table->call("put::", {QStringLiteral("list"), QVariantList{1, QStringLiteral("two")}});
+            table->call("put::", {QStringLiteral("name"), QStringLiteral("two")});
+            const auto list = table->call("get:", {QStringLiteral("list")}).value<QoJavaObjectPtr>();
+            workerAnswer = QVariantList{list ? list->call("size") : QVariant(),
+                                        table->call("get:", {QStringLiteral("name")})};
+        }
+        threads.unRegisterThread();
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 120000)) << ran.join(", ").toStdString();
+    worker.join();
+    EXPECT_EQ(workerAnswer, QVariant(QVariantList{2, QStringLiteral("two")}));
     EXPECT_EQ(ran, (QStringList{"meanwhile", "after the start"})) << "the VM starts in far more than a turn";
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(answer, 42);

@@ -125,6 +125,7 @@ public final class Session implements StatementWatch {
     /** Connects and prepares a session; the connection is closed again when preparing fails. */
     public static Session open(Dialect dialect, ConnectionTarget target, int flags, TimestampFormat format)
         throws SQLException, BackendException {
+        ConnectionFacts.prepareAside(format, BACKGROUND);
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
         ConnectionSockets.Scope collecting = sockets.collect();
