@@ -126,22 +126,31 @@ TEST_P(ImportControllerRunTest, DirectImportWritesTypedValuesWithMilliseconds)
 
 // Values as users' files hold them keep every character through the bulk path, each row's own and none of
 // the row before: codes that look like numbers, long texts, a CR LF inside a quoted field, NULL next to the
-// empty text, dates with milliseconds and numbers of many digits, read back with the database's own
-// client, in auto-commit and in manual commit.
+// empty text, dates with milliseconds, numbers of many digits and a text that is "\." alone, read back with
+// the database's own client, in auto-commit and in manual commit. The rows lie among tens of thousands of
+// others, so that they cross first, last and in the middle of the parts and batches rows are written in.
 TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
 {
     const QString longText = QString("long ").repeated(39) + "end!!";
-    const QByteArray file =
-        "id,amount,label,stamp\n"
-        "1,007.50,007,2024-03-01 10:20:30.123\n"
-        "2,,\"\",\n"
-        "3,9999999999.99," +
-        longText.toUtf8() +
-        ",1999-12-31 23:59:59.999\n"
-        "4,-0.01,\"two\r\nlines\",2024-01-01 00:00:00.001\n"
-        "5,1,,2024-02-29 12:00:00.457\n"
-        "6,0.1,\"say \"\"hi\"\", then\",\n"
-        "7,12,\"\xc3\xbcn\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\",2024-03-01 00:00:00.001\n";
+    const QList<QByteArray> valueRows{
+        "1,007.50,007,2024-03-01 10:20:30.123\n",
+        "2,,\"\",\n",
+        "3,9999999999.99," + longText.toUtf8() + ",1999-12-31 23:59:59.999\n",
+        "4,-0.01,\"two\r\nlines\",2024-01-01 00:00:00.001\n",
+        "5,1,,2024-02-29 12:00:00.457\n",
+        "6,0.1,\"say \"\"hi\"\", then\",\n",
+        "7,12,\"\xc3\xbcn\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\",2024-03-01 00:00:00.001\n",
+        "8,2,\\.,2024-03-01 00:00:00.257\n"};
+    // Where each value row lies among the others.
+    const int places[] = {0, 1, 2999, 3000, 19999, 20000, 20001, 44999};
+    constexpr int fileRows = 45000;
+    QByteArray file = "id,amount,label,stamp\n";
+    for (int at = 0, next = 0, filler = 1000; at < fileRows; ++at) {
+        if (next < valueRows.size() && places[next] == at)
+            file += valueRows[next++];
+        else
+            file += QByteArray::number(filler++) + ",1.5,filler,2024-03-01 10:20:30\n";
+    }
     const bool sqlite = GetParam() == "SQLite";
     // SQLite keeps a number of a DECIMAL column as the number, without its scale.
     const QList<QStringList> expected{
@@ -151,7 +160,8 @@ TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
         {"4", "-0.01", "two\r\nlines", "2024-01-01 00:00:00.001"},
         {"5", sqlite ? "1" : "1.00", DatabaseClient::null, "2024-02-29 12:00:00.457"},
         {"6", sqlite ? "0.1" : "0.10", "say \"hi\", then", DatabaseClient::null},
-        {"7", sqlite ? "12" : "12.00", "\u00fcn\u00ef \u65e5\u672c \U0001F600", "2024-03-01 00:00:00.001"}};
+        {"7", sqlite ? "12" : "12.00", "\u00fcn\u00ef \u65e5\u672c \U0001F600", "2024-03-01 00:00:00.001"},
+        {"8", sqlite ? "2" : "2.00", "\\.", "2024-03-01 00:00:00.257"}};
     for (const int flags : {1, 0}) {
         SCOPED_TRACE(flags == 1 ? "auto-commit" : "manual commit");
         if (flags == 0) {
@@ -162,14 +172,17 @@ TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
         runToEnd();
         ASSERT_EQ(controller_->state(), ImportController::Completed)
             << controller_->errorMessage().toStdString() << controller_->importResultErrorLog().toStdString();
-        EXPECT_EQ(controller_->rowsImported(), 7);
+        EXPECT_EQ(controller_->rowsImported(), fileRows);
         if (flags == 0) {
             ASSERT_TRUE(controller_->awaitsCommit());
             controller_->commitImportedRows();
             ASSERT_WAIT_FOR_MS(controller_->committed() && !root_->reserved(), 30000);
         }
-        EXPECT_EQ(DatabaseClient::rows(target_, "SELECT id, amount, label, stamp FROM vti_rows ORDER BY id"),
+        EXPECT_EQ(DatabaseClient::rows(
+                      target_, "SELECT id, amount, label, stamp FROM vti_rows WHERE id < 1000 ORDER BY id"),
                   expected);
+        EXPECT_EQ(DatabaseClient::rows(target_, "SELECT COUNT(*) FROM vti_rows"),
+                  (QList<QStringList>{{QString::number(fileRows)}}));
     }
 }
 
@@ -322,6 +335,49 @@ TEST_P(ImportControllerRunTest, StopOnErrorCountsOnlyTheRowsWritten)
     EXPECT_EQ(column("SELECT id FROM vti_rows ORDER BY id"), (QStringList{"1"}));
     EXPECT_EQ(controller_->rowsImported(), 1);
     EXPECT_EQ(controller_->rowsNotImported(), 1);
+}
+
+// The database refuses a row in the middle of a batch, past its first parts (its key repeats an earlier
+// row's): the batch is undone whole and written again row by row. Without stop on error that row alone is
+// refused, named by its values, and every other row is kept; with it the run keeps exactly the rows before
+// it. Read back with the database's own client, in auto-commit and in manual commit.
+TEST_P(ImportControllerRunTest, ARowRefusedInTheMiddleOfABatchIsTheOnlyOneRefused)
+{
+    constexpr int fileRows = 45000;
+    constexpr int refused = 25003;
+    QByteArray file = "id,amount,label\n";
+    for (int i = 1; i <= fileRows; ++i)
+        file += i == refused ? "7,77.77,again\n" : QByteArray::number(i) + ",1.5,row\n";
+    struct Case {
+        bool stopOnError;
+        int kept;
+    };
+    for (const int flags : {1, 0}) {
+        for (const Case &c : {Case{false, fileRows - 1}, Case{true, refused - 1}}) {
+            SCOPED_TRACE(std::string(flags == 1 ? "auto-commit" : "manual commit") +
+                         (c.stopOnError ? ", stop on error" : ""));
+            connectController(flags);
+            ASSERT_TRUE(testRoot_->run("DELETE FROM vti_rows"));
+            if (flags == 0)
+                testRoot_->commit();
+            choose(writeFile(file));
+            controller_->importOptions().stopOnError = c.stopOnError;
+            runToEnd();
+            EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
+            EXPECT_EQ(controller_->rowsImported(), c.kept);
+            EXPECT_EQ(controller_->rowsNotImported(), 1);
+            const QString log = controller_->importResultErrorLog();
+            EXPECT_TRUE(log.contains("77.77")) << log.toStdString();
+            EXPECT_EQ(log.count("--"), 1) << log.toStdString();
+            if (flags == 0) {
+                controller_->commitImportedRows();
+                ASSERT_WAIT_FOR_MS(controller_->committed() && !root_->reserved(), 30000);
+            }
+            EXPECT_EQ(DatabaseClient::rows(target_, "SELECT COUNT(*), MAX(id) FROM vti_rows WHERE id <> 7"),
+                      (QList<QStringList>{{QString::number(c.kept - 1),
+                                           QString::number(c.stopOnError ? refused - 1 : fileRows)}}));
+        }
+    }
 }
 
 TEST_P(ImportControllerRunTest, InsertTextIsGeneratedWithoutWriting)

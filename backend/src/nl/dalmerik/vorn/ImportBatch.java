@@ -24,20 +24,11 @@ final class ImportBatch extends AbstractList<String[]> {
         }
     }
 
-    private final List<Run> runs;
+    private final List<Run> runs = new ArrayList<>();
     private int size;
     /** The run the last row read was in, and its first row in the batch: rows are mostly read in order. */
     private int lastRun;
     private int lastRunStart;
-
-    ImportBatch() {
-        this(new ArrayList<>(), 0);
-    }
-
-    private ImportBatch(List<Run> runs, int size) {
-        this.runs = runs;
-        this.size = size;
-    }
 
     /** Adds a row of packed rows. */
     void add(PackedImportRows rows, int row) {
@@ -48,16 +39,6 @@ final class ImportBatch extends AbstractList<String[]> {
         }
         last.to++;
         size++;
-    }
-
-    /** The rows as a batch of their own, leaving this one empty. */
-    ImportBatch take() {
-        ImportBatch taken = new ImportBatch(new ArrayList<>(runs), size);
-        runs.clear();
-        size = 0;
-        lastRun = 0;
-        lastRunStart = 0;
-        return taken;
     }
 
     @Override

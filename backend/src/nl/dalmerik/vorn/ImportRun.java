@@ -34,9 +34,11 @@ import nl.dalmerik.vorn.values.TextWindow;
  * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
  *
  * Where each batch commits, it is written on a thread of the run's own while the next batch fills: the
- * database loads one while the rows of the next cross over and are converted. Only one batch is written
- * at a time, and the next waits for it, so that a refused batch still stops a run that stops on errors
- * before any later row is written.
+ * database loads one while the rows of the next cross over and are converted. Where the bulk writer
+ * takes a batch's rows as they come (Flow), its write starts with the batch's first rows, and each part
+ * is loaded as it crosses: the first rows of a run are not kept waiting for a whole batch. Only one batch
+ * is written at a time, and the next waits for it, so that a refused batch still stops a run that stops
+ * on errors before any later row is written.
  *
  * Rows count as imported once the database acknowledged them, never when they were taken. A write that
  * fails for any other reason than the rows (the connection lost, the session ended by the server) fails
@@ -80,7 +82,7 @@ final class ImportRun {
     /** How the loaders read each valued column's given texts. */
     private final ImportValues.TextRule[] textRules;
     /** Waiting rows: the given text of each valued column, null for NULL. */
-    private final ImportBatch batch = new ImportBatch();
+    private ImportBatch batch = new ImportBatch();
     private long batchCharacters;
     private final Vector<Hashtable<String, Object>> refused = new Vector<>();
     private int rowsTaken;
@@ -98,6 +100,10 @@ final class ImportRun {
     private final ExecutorService writer;
     /** The batch being written by the writer, if any. */
     private Future<?> writing;
+    /** The waiting batch where it is written while it fills, its rows handed to it so far, and its write. */
+    private ImportWriter.Flow flow;
+    private int flowed;
+    private Future<?> flowing;
 
     private ImportRun(Session session, List<ImportTargetColumn> columns, ImportWriter bulk,
                       InsertImportWriter single, boolean ownsTransaction) {
@@ -224,6 +230,7 @@ final class ImportRun {
                 break;
             taken++;
         }
+        flowWaiting();
         return taken;
     }
 
@@ -237,6 +244,7 @@ final class ImportRun {
             throw new BackendException("The import has ended; no more rows are written.");
         if (failed) {
             // The batch that failed on the writer tells why, once.
+            cancelFlow();
             awaitWriting();
             throw new BackendException("The import has failed; no more rows are written.");
         }
@@ -258,6 +266,9 @@ final class ImportRun {
         if (ended)
             return;
         try {
+            // A batch that failed while it filled is told here, unless it was told already.
+            if (failed)
+                cancelFlow();
             awaitWriting();
         } catch (SQLException | BackendException | RuntimeException | Error e) {
             abandon();
@@ -289,11 +300,15 @@ final class ImportRun {
             return;
         abandoned = true;
         try {
-            awaitWriting();
+            try {
+                cancelFlow();
+            } finally {
+                awaitWriting();
+            }
         } catch (SQLException | BackendException | RuntimeException e) {
             // Undone below, with everything else the run has not committed.
         }
-        batch.take();
+        batch = new ImportBatch();
         batchCharacters = 0;
         if (ownsTransaction)
             session.abandonOwnTransaction();
@@ -333,27 +348,22 @@ final class ImportRun {
      * are not written.
      */
     private void flush() throws SQLException, BackendException {
+        if (flow != null) {
+            endFlow();
+            return;
+        }
         if (batch.isEmpty()) {
             awaitWriting();
             return;
         }
-        ImportBatch given = batch.take();
+        ImportBatch given = batch;
+        batch = new ImportBatch();
         int firstRow = rowsTaken - given.size() + 1;
         batchCharacters = 0;
         // Converted, and readied for the bulk writer, while the batch before is still being written. The
         // bulk loads would send half a character as "?": such a batch is written one by one, so that its
         // row is refused.
-        List<String[]> values = new AbstractList<>() {
-            @Override
-            public String[] get(int index) {
-                return values(given.get(index));
-            }
-
-            @Override
-            public int size() {
-                return given.size();
-            }
-        };
+        List<String[]> values = valuesOf(given);
         ImportWriter.Readied readied = bulk != single && given.holdsHalfCharacter() ? null : readied(values, given);
         awaitWriting();
         if (stopped)
@@ -368,10 +378,92 @@ final class ImportRun {
         });
     }
 
+    /**
+     * Hands the waiting rows not yet handed over to the batch's flow, where the bulk writer writes batches
+     * as they fill: the first rows of a batch start its write on the writer's thread.
+     */
+    private void flowWaiting() {
+        if (writer == null || flowed == batch.size())
+            return;
+        if (flow == null) {
+            flow = bulk.flow();
+            if (flow == null)
+                return;
+            ImportBatch given = batch;
+            ImportWriter.Flow started = flow;
+            int firstRow = rowsTaken - given.size() + 1;
+            flowing = writer.submit(() -> {
+                writeBatch(valuesOf(given), started, given, firstRow);
+                return null;
+            });
+        }
+        flow.add(inPassing(batch, flowed));
+        flowed = batch.size();
+    }
+
+    /**
+     * Ends the batch that is written as it fills, once the batch before is written. A batch that holds half
+     * a character is cancelled instead: the bulk load would have sent it as "?", and its rows are written
+     * one by one, so that its row is refused.
+     */
+    private void endFlow() throws SQLException, BackendException {
+        flowWaiting();
+        ImportWriter.Flow ended = flow;
+        if (batch.holdsHalfCharacter())
+            ended.cancel();
+        else
+            ended.end();
+        awaitWritingBefore(forgetFlow());
+    }
+
+    /** Gives up the batch written as it fills, if any; its write is then waited for as the batch's before. */
+    private void cancelFlow() throws SQLException, BackendException {
+        if (flow == null)
+            return;
+        flow.cancel();
+        awaitWritingBefore(forgetFlow());
+    }
+
+    /** Starts the next batch afresh; answers the write of the one that was flowing. */
+    private Future<?> forgetFlow() {
+        Future<?> started = flowing;
+        flow = null;
+        flowing = null;
+        flowed = 0;
+        batch = new ImportBatch();
+        batchCharacters = 0;
+        return started;
+    }
+
+    /** Waits for the batch being written, whatever its end, then makes the write given the one being written. */
+    private void awaitWritingBefore(Future<?> next) throws SQLException, BackendException {
+        try {
+            awaitWriting();
+        } finally {
+            writing = next;
+        }
+    }
+
+    /** The loaders' texts of the batch's rows, made as each is read. */
+    private List<String[]> valuesOf(ImportBatch given) {
+        return new AbstractList<>() {
+            @Override
+            public String[] get(int index) {
+                return values(given.get(index));
+            }
+
+            @Override
+            public int size() {
+                return given.size();
+            }
+        };
+    }
+
     private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
                             int firstRow) throws SQLException, BackendException {
         session.run(ignored -> {
-            if (abandoned)
+            // A batch that waited behind one that failed, or stopped the run, is not written.
+            if (abandoned || failed || stopped)
                 return null;
             try {
                 int acknowledged = write(values, readied, given, firstRow);
@@ -383,6 +475,9 @@ final class ImportRun {
                 }
                 written += acknowledged;
             } catch (SQLException e) {
+                // A run given up, or failed already, keeps what it was told first.
+                if (abandoned || failed)
+                    return null;
                 fail(e);
                 throw e;
             }
@@ -455,7 +550,7 @@ final class ImportRun {
             readied.write();
             return values.size();
         } catch (SQLException e) {
-            if (lost(e))
+            if (lost(e) || abandoned)
                 throw e;
             try {
                 session.rollbackOwnTransaction();
@@ -525,15 +620,17 @@ final class ImportRun {
 
     /** The rows readied for the bulk writer, in passing where it reads them so. */
     private ImportWriter.Readied readied(List<String[]> values, ImportBatch given) {
-        ImportWriter.Readied inPassing = bulk.readyInPassing(inPassing(given));
+        ImportWriter.Readied inPassing = bulk.readyInPassing(inPassing(given, 0));
         return inPassing != null ? inPassing : bulk.ready(values);
     }
 
     /**
-     * The loaders' texts of the rows for a writer that reads each row once, in order: one array and one
-     * window per column serve every row, and a value the loader reads as given is never copied.
+     * The loaders' texts of the rows from the one given for a writer that reads each row once, in order:
+     * one array and one window per column serve every row, and a value the loader reads as given is never
+     * copied.
      */
-    private List<CharSequence[]> inPassing(ImportBatch given) {
+    private List<CharSequence[]> inPassing(ImportBatch given, int from) {
+        int size = given.size() - from;
         TextWindow[] windows = new TextWindow[valued.size()];
         for (int i = 0; i < windows.length; i++)
             windows[i] = new TextWindow();
@@ -541,7 +638,7 @@ final class ImportRun {
         return new AbstractList<>() {
             @Override
             public CharSequence[] get(int index) {
-                given.view(index, windows, cells);
+                given.view(from + index, windows, cells);
                 for (int i = 0; i < cells.length; i++)
                     cells[i] = textRules[i].text(cells[i]);
                 return cells;
@@ -549,7 +646,7 @@ final class ImportRun {
 
             @Override
             public int size() {
-                return given.size();
+                return size;
             }
         };
     }

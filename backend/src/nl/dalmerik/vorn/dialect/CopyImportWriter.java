@@ -18,6 +18,12 @@ final class CopyImportWriter implements ImportWriter {
     private final String copySql;
     private final Object copyManager;
     private final Method copyIn;
+    /** The driver's COPY of rows written as they come (copyIn of the statement alone), and its steps. */
+    private final Method openCopy;
+    private final Method writeToCopy;
+    private final Method endCopy;
+    private final Method cancelCopy;
+    private final Method isActive;
     /** The pieces the batches' text is written into, from batch to batch. */
     private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
 
@@ -33,6 +39,12 @@ final class CopyImportWriter implements ImportWriter {
             Object pg = connection.unwrap(pgConnection);
             this.copyManager = pgConnection.getMethod("getCopyAPI").invoke(pg);
             this.copyIn = copyManager.getClass().getMethod("copyIn", String.class, InputStream.class);
+            this.openCopy = copyManager.getClass().getMethod("copyIn", String.class);
+            Class<?> copy = openCopy.getReturnType();
+            this.writeToCopy = copy.getMethod("writeToCopy", byte[].class, int.class, int.class);
+            this.endCopy = copy.getMethod("endCopy");
+            this.cancelCopy = copy.getMethod("cancelCopy");
+            this.isActive = copy.getMethod("isActive");
         } catch (ReflectiveOperationException e) {
             throw new SQLException("The PostgreSQL driver offers no COPY: " + Errors.message(e), e);
         }
@@ -102,14 +114,47 @@ final class CopyImportWriter implements ImportWriter {
 
     @Override
     public Readied readyInPassing(List<? extends CharSequence[]> rows) {
-        RowTextStream text = new RowTextStream(rows, CopyImportWriter::appendRow, pieces);
-        return () -> copy(text);
+        RowTextStream text = text(rows);
+        // The driver speaks UTF-8 with the server.
+        return () -> call(copyIn, copyManager, copySql, text);
     }
 
-    private void copy(RowTextStream text) throws SQLException {
+    @Override
+    public Flow flow() {
+        return new CopyFlow(this);
+    }
+
+    /** The COPY text of the rows, each read once, in order. */
+    RowTextStream text(List<? extends CharSequence[]> rows) {
+        return new RowTextStream(rows, CopyImportWriter::appendRow, pieces);
+    }
+
+    /** Opens a COPY that takes its text as it is written (load), until it is ended or cancelled. */
+    Object open() throws SQLException {
+        return call(openCopy, copyManager, copySql);
+    }
+
+    void load(Object copy, byte[] text, int length) throws SQLException {
+        call(writeToCopy, copy, text, 0, length);
+    }
+
+    void end(Object copy) throws SQLException {
+        call(endCopy, copy);
+    }
+
+    /** Cancels a COPY still open after the failure, which the server then rolls back. */
+    void cancelQuietly(Object copy, Throwable failure) {
         try {
-            // The driver speaks UTF-8 with the server.
-            copyIn.invoke(copyManager, copySql, text);
+            if (Boolean.TRUE.equals(call(isActive, copy)))
+                call(cancelCopy, copy);
+        } catch (SQLException e) {
+            failure.addSuppressed(e);
+        }
+    }
+
+    private static Object call(Method method, Object target, Object... arguments) throws SQLException {
+        try {
+            return method.invoke(target, arguments);
         } catch (InvocationTargetException e) {
             Throwable cause = e.getCause();
             if (cause instanceof SQLException)

@@ -24,8 +24,33 @@ public interface ImportWriter {
         return null;
     }
 
+    /**
+     * A batch written while its rows still come, where the writer can load them so (null otherwise): the
+     * load starts with the batch's first rows instead of waiting for its last, so that reading the rows,
+     * their crossing and the database's work on them overlap.
+     */
+    default Flow flow() {
+        return null;
+    }
+
     /** A batch readied for writing, all of it or none. */
     interface Readied {
         void write() throws SQLException;
+    }
+
+    /**
+     * A batch whose rows are added in parts by one thread while another writes it (write): the write loads
+     * each part as it comes and ends once the batch is ended, all of it or none. A write that fails returns
+     * only once the batch was ended or cancelled, so that all its rows are there to be written otherwise.
+     */
+    interface Flow extends Readied {
+        /** Adds rows, each read once, in order, as readyInPassing reads them; dropped once the write failed. */
+        void add(List<? extends CharSequence[]> rows);
+
+        /** No more rows come: the write loads what it has not yet and ends. */
+        void end();
+
+        /** The batch is not written: the write undoes what it loaded and fails. */
+        void cancel();
     }
 }

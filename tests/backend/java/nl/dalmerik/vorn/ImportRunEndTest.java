@@ -9,6 +9,7 @@ import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
+import java.util.Map;
 import java.util.Vector;
 import java.util.function.BooleanSupplier;
 import nl.dalmerik.vorn.rows.EncodedRows;
@@ -18,8 +19,10 @@ import nl.dalmerik.vorn.rows.EncodedRows;
  * new run prepared over it, the connection ended, the root let go, the connection dropped. Another action
  * holds the connection meanwhile (a statement waiting on a lock the test holds in a connection of its own),
  * so that the batch waits; the end must neither hang nor leave the writer's thread behind, and the table
- * holds exactly the rows that were committed. On PostgreSQL and MariaDB, whose runs write on a writer
- * thread; skipped for a server that is not started (scripts/test-servers start), failed in CI.
+ * holds exactly the rows that were committed. The same ends come while a batch is still filling, which
+ * the writer may be writing already (holding the connection while it waits for the batch's next rows).
+ * On PostgreSQL and MariaDB, whose runs write on a writer thread; skipped for a server that is not started
+ * (scripts/test-servers start), failed in CI.
  */
 public final class ImportRunEndTest {
     /** Rows that make the run hand a batch to its writer (ImportRun.COMMITTED_BATCH_ROWS). */
@@ -85,8 +88,10 @@ public final class ImportRunEndTest {
                     System.out.println(server.type + ": test server not started, skipped");
                 continue;
             }
-            for (End end : End.values())
+            for (End end : End.values()) {
                 endWithBatchWaiting(server, end);
+                endWithBatchFilling(server, end);
+            }
         }
         for (String failure : failures)
             System.err.println(failure);
@@ -181,6 +186,66 @@ public final class ImportRunEndTest {
         expect(name + ": no writer is left", waitUntil(() -> !writerAlive()), true);
     }
 
+    /**
+     * Ends the run while its batch holds a few rows: the run closed commits them; a run given up (a new run
+     * prepared over it, the session ended) keeps none.
+     */
+    private static void endWithBatchFilling(Server server, End end) throws Exception {
+        String name = server.type + " " + end + " while a batch fills";
+        String url = server.env("URL");
+        try (Connection observer = DriverManager.getConnection(url, server.env("USER"), server.env("PASSWORD"));
+             Statement own = observer.createStatement()) {
+            own.execute("DROP TABLE IF EXISTS " + TABLE);
+            own.execute("CREATE TABLE " + TABLE + " (id INTEGER NOT NULL PRIMARY KEY, label VARCHAR(40))");
+            VornRoot root = connectedRoot(server);
+            if (root == null) {
+                failures.add(name + ": cannot connect");
+                return;
+            }
+            try {
+                VornImporter importer = root.importer();
+                if (!importer.prepareImport("", TABLE, columns())) {
+                    failures.add(name + ": prepareImport: " + root.lastErrorMessage());
+                    return;
+                }
+                int few = 100;
+                expect(name + ": rows taken", importer.addRows(packed(1, few)), few);
+                // Where the writer writes the batch as it fills, it is ended while it waits for more rows.
+                if (!waitUntil(() -> !writerAlive() || writerWaitsForRows())) {
+                    failures.add(name + ": the writer never waited for more rows");
+                    return;
+                }
+                boolean[] endAnswer = {false};
+                Thread ending = started("ending", () -> endAnswer[0] = end == End.PREPARE_AGAIN
+                                                                          ? importer.prepareImport("", TABLE, columns())
+                                                                          : endRun(root, end));
+                ending.join(PATIENCE_MILLIS);
+                if (ending.isAlive()) {
+                    failures.add(name + ": hangs");
+                    return;
+                }
+                long expected = 0;
+                if (end == End.CLOSE) {
+                    expect(name + ": closeImport", endAnswer[0], true);
+                    expected = few;
+                } else if (end == End.PREPARE_AGAIN) {
+                    expect(name + ": prepareImport over the unclosed run", endAnswer[0], true);
+                    expect(name + ": rows taken by the new run", importer.addRows(packed(few + 1, few + 10)), 10);
+                    expect(name + ": closeImport of the new run", importer.closeImport(), true);
+                    expected = 10;
+                    expect(name + ": the first run's rows are not kept",
+                           firstValue(own, "SELECT count(*) FROM " + TABLE + " WHERE id <= " + few), 0L);
+                }
+                expect(name + ": rows imported", importer.rowsImported(), expected);
+                expect(name + ": rows in the table", firstValue(own, "SELECT count(*) FROM " + TABLE), expected);
+                expect(name + ": no writer is left", waitUntil(() -> !writerAlive()), true);
+            } finally {
+                root.dropConnection();
+                root.deInitialize();
+            }
+        }
+    }
+
     /** Ends the run the way given, on the calling thread; answers what the ending call answered. */
     private static boolean endRun(VornRoot root, End end) {
         switch (end) {
@@ -247,6 +312,20 @@ public final class ImportRunEndTest {
         for (Thread thread : Thread.getAllStackTraces().keySet()) {
             if (thread.getName().equals("Import writer") && waitsForConnection(thread))
                 return true;
+        }
+        return false;
+    }
+
+    /** Whether the writer is writing a batch, holding the connection, and waits for something else. */
+    private static boolean writerWaitsForRows() {
+        for (Map.Entry<Thread, StackTraceElement[]> thread : Thread.getAllStackTraces().entrySet()) {
+            if (!thread.getKey().getName().equals("Import writer") || thread.getKey().getState() != Thread.State.WAITING
+                || inSessionLock(thread.getValue()))
+                continue;
+            for (StackTraceElement frame : thread.getValue()) {
+                if (frame.getClassName().equals(ImportRun.class.getName()) && frame.getMethodName().equals("writeBatch"))
+                    return true;
+            }
         }
         return false;
     }
