@@ -26,40 +26,33 @@ final class SQLiteCells {
     private static final int NULL = 5;
     private static final String RESULT_SET_CLASS = "org.sqlite.jdbc3.JDBC3ResultSet";
     private static final MethodType READING = MethodType.methodType(int.class, ResultSet.class, int.class);
-    private static final MethodType READING_DOUBLE =
-        MethodType.methodType(double.class, ResultSet.class, int.class);
-    // The driver's readings of a value's storage class and of a double (getDouble without asking the class
-    // again), and the class they belong to, once prepared; null while they are not (or the driver has none).
+    // The driver's reading of a value's storage class and the class it belongs to, once prepared; null while
+    // it is not (or the driver has none).
     private static volatile Reader reader;
 
     private static final class Reader {
         final Class<?> owner;
         final MethodHandle storageClass;
-        final MethodHandle doubleValue;
 
-        Reader(Class<?> owner, MethodHandle storageClass, MethodHandle doubleValue) {
+        Reader(Class<?> owner, MethodHandle storageClass) {
             this.owner = owner;
             this.storageClass = storageClass;
-            this.doubleValue = doubleValue;
         }
     }
 
     private SQLiteCells() {}
 
-    /** Looks up the driver's readings, once per process. */
+    /** Looks up the driver's reading of a storage class, once per process. */
     static void prepare(ClassLoader driverLoader) {
         if (reader != null)
             return;
         try {
             Class<?> owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
-            MethodHandles.Lookup lookup = MethodHandles.privateLookupIn(owner, MethodHandles.lookup());
             MethodHandle storageClass =
-                lookup.findVirtual(owner, "safeGetColumnType", MethodType.methodType(int.class, int.class))
+                MethodHandles.privateLookupIn(owner, MethodHandles.lookup())
+                    .findVirtual(owner, "safeGetColumnType", MethodType.methodType(int.class, int.class))
                     .asType(READING);
-            MethodHandle doubleValue =
-                lookup.findVirtual(owner, "safeGetDoubleCol", MethodType.methodType(double.class, int.class))
-                    .asType(READING_DOUBLE);
-            reader = new Reader(owner, storageClass, doubleValue);
+            reader = new Reader(owner, storageClass);
         } catch (ReflectiveOperationException | RuntimeException | LinkageError e) {
             // another driver version: getObject tells
         }
@@ -74,7 +67,7 @@ final class SQLiteCells {
         case INTEGER:
             return Long.toString(rows.getLong(index));
         case FLOAT:
-            return ValueReader.plainDouble(doubleValue(rows, index));
+            return ValueReader.plainDouble(rows.getDouble(index));
         case TEXT:
             return text(rows, index);
         case BLOB:
@@ -100,19 +93,7 @@ final class SQLiteCells {
         if (prepared == null || !prepared.owner.isInstance(rows))
             return 0;
         try {
-            // The driver's own reading takes a 0-based column, its reading of a double a 1-based one.
             return (int) prepared.storageClass.invokeExact(rows, index - 1);
-        } catch (SQLException | RuntimeException | Error e) {
-            throw e;
-        } catch (Throwable e) {
-            throw new SQLException(e);
-        }
-    }
-
-    /** A double value (of a cell whose storage class was read, so the reader is there). */
-    private static double doubleValue(ResultSet rows, int index) throws SQLException {
-        try {
-            return (double) reader.doubleValue.invokeExact(rows, index);
         } catch (SQLException | RuntimeException | Error e) {
             throw e;
         } catch (Throwable e) {
