@@ -620,3 +620,104 @@ TEST_P(BackendResultsetTest, DeclaredSizesThatAreNoWholeNumbersLeaveTheRowsReada
     }
     root->execute("DROP TABLE vbr_sizes");
 }
+
+// A SQLite column holds values of any class, whatever its declared type: each cell shows by the class of
+// its own value, the same in a statement's result, in the table opened from the browser (read with the
+// identities its rows are edited by) and in an export's rows.
+TEST_P(BackendResultsetTest, SQLiteCellsShowTheClassOfTheirOwnValue)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "only SQLite keeps a class per value";
+    const QString longText = QString(70000, u'x') + QString::fromUtf8("𝄞");
+    // The value goes into every column; what each shows after the column's affinity converted it. "<blob
+    // 00ff>" is a binary value of those bytes; a binary value's bytes do not cross with an export. A date
+    // column shows the text the database writes of any value ("*": not looked at here).
+    const struct {
+        QString literal;
+        QStringList shown; // n INTEGER, r REAL, t TEXT, b BLOB, u (no type), d TIMESTAMP
+    } cases[] = {
+        {"'007'", {"7", "7.0", "007", "007", "007", "7"}},
+        {"1e3", {"1000", "1000.0", "1000.0", "1000.0", "1000.0", "1000"}},
+        {"9007199254740993",
+         {"9007199254740993", "9007199254740992", "9007199254740993", "9007199254740993", "9007199254740993",
+          "9007199254740993"}},
+        {"0.1 + 0.2",
+         {"0.30000000000000004", "0.30000000000000004", "0.3", "0.30000000000000004", "0.30000000000000004",
+          "0.3"}},
+        {"-1.5e-7", {"-0.00000015", "-0.00000015", "-1.5e-07", "-0.00000015", "-0.00000015", "-1.5e-07"}},
+        {"''", {"", "", "", "", "", ""}},
+        {"'Zoë ☃ 漢字 𝄞'", QStringList(6, QString::fromUtf8("Zoë ☃ 漢字 𝄞"))},
+        {"CAST(X'C3' AS TEXT)", QStringList(6, QString(QChar(0xFFFD)))},
+        {"'first line' || char(13, 10) || 'second'", QStringList(6, "first line\r\nsecond")},
+        {"?", QStringList(6, longText)},
+        {"X'00FF'", {"<blob 00ff>", "<blob 00ff>", "<blob 00ff>", "<blob 00ff>", "<blob 00ff>", "*"}},
+        {"X''", {"<blob >", "<blob >", "<blob >", "<blob >", "<blob >", "*"}},
+        {"NULL", {"<null>", "<null>", "<null>", "<blob null>", "<null>", "<null>"}},
+    };
+    const QStringList columns{"n", "r", "t", "b", "u", "d"};
+    auto root = connectedClient(1);
+    root->execute("DROP TABLE IF EXISTS vbr_classes");
+    ASSERT_TRUE(root->run("CREATE TABLE vbr_classes (id INTEGER PRIMARY KEY, n INTEGER, r REAL, t TEXT, "
+                          "b BLOB, u, d TIMESTAMP)"));
+    int id = 0;
+    for (const auto &c : cases) {
+        const QString value = c.literal;
+        const QVariantList parameters = value == "?" ? QVariantList(6, longText) : QVariantList();
+        ASSERT_TRUE(root->run(
+            QString("INSERT INTO vbr_classes VALUES (%1, %2, %2, %2, %2, %2, %2)").arg(++id).arg(value),
+            parameters));
+    }
+
+    const auto shown = [](const VornCell &cell) -> QString {
+        switch (cell.kind) {
+        case VornCell::Kind::Binary:
+            return "<blob " + cell.binary().value_or(VornCell::Bytes{}).first.toHex() + ">";
+        case VornCell::Kind::BinaryNull:
+            return "<blob null>";
+        case VornCell::Kind::Null:
+            return "<null>";
+        default:
+            return cell.string();
+        }
+    };
+    const auto expectRows = [&](const VornResultsetPtr &rows, const char *road) {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->rowCount(), int(std::size(cases)));
+        int number = 0;
+        for (const auto &c : cases) {
+            const std::optional<VornRow> fetched = rows->getRow(++number);
+            ASSERT_TRUE(fetched) << number;
+            for (int i = 0; i < columns.size(); ++i) {
+                if (c.shown[i] == "*")
+                    continue;
+                EXPECT_EQ(shown(cell(*rows, *fetched, columns[i])), c.shown[i])
+                    << c.literal.toStdString() << " in " << columns[i].toStdString();
+            }
+        }
+    };
+    const QString select = "SELECT n, r, t, b, u, d FROM vbr_classes ORDER BY id";
+    ASSERT_TRUE(root->execute(select));
+    expectRows(root->resultset(), "a statement's result");
+
+    const std::shared_ptr<VornBrowserClient> browser = root->browser();
+    ASSERT_TRUE(browser->selectElement(browser->selectedSchema(), "TABLE", "vbr_classes").successful)
+        << root->lastErrorMessage().toStdString();
+    ASSERT_FALSE(root->resultset()->readOnly()) << "read with its rows' identities";
+    expectRows(root->resultset(), "the table opened from the browser");
+
+    const QStringList exported = rowsOf(*root, select);
+    ASSERT_EQ(exported.size(), int(std::size(cases)));
+    int number = 0;
+    for (const auto &c : cases) {
+        const QStringList cells = exported[number++].split('|');
+        ASSERT_EQ(cells.size(), columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            if (c.shown[i] == "*")
+                continue;
+            EXPECT_EQ(cells[i], c.shown[i].startsWith("<blob") ? "<null>" : c.shown[i])
+                << c.literal.toStdString() << " in " << columns[i].toStdString();
+        }
+    }
+    root->execute("DROP TABLE vbr_classes");
+}

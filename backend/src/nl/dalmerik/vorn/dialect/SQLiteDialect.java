@@ -18,7 +18,6 @@ import java.util.Properties;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
-import nl.dalmerik.vorn.values.BinaryWrapper;
 import nl.dalmerik.vorn.values.DeclaredType;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -247,6 +246,7 @@ final class SQLiteDialect extends Dialect {
     @Override
     public void prepareConnection(Connection connection, ConnectionTarget target) {
         SQLiteDeclaredTypes.prepare(connection.getClass().getClassLoader());
+        SQLiteCells.prepare(connection.getClass().getClassLoader());
     }
 
     @Override
@@ -310,14 +310,15 @@ final class SQLiteDialect extends Dialect {
         throws SQLException {
         if (ValueReader.shownLater(column.kind))
             return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
-        Object value = rows.getObject(index);
-        if (value == null)
-            return column.kind == ValueKind.BINARY ? new BinaryWrapper(true) : null;
-        if (value instanceof byte[])
-            return BinaryWrapper.of(value);
-        if (value instanceof Double || value instanceof Float)
-            return ValueReader.plainDouble(((Number) value).doubleValue());
-        return value.toString();
+        return SQLiteCells.value(rows, index, column.kind);
+    }
+
+    @Override
+    public Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
+        throws SQLException {
+        if (ValueReader.shownLater(column.kind))
+            return SQLiteCells.databaseText(rows, index);
+        return readValue(rows, index, column, format);
     }
 
     /**

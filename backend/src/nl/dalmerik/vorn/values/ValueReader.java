@@ -3,6 +3,7 @@ package nl.dalmerik.vorn.values;
 import java.math.BigDecimal;
 import java.math.MathContext;
 import java.math.RoundingMode;
+import java.nio.charset.StandardCharsets;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Timestamp;
@@ -159,29 +160,30 @@ public final class ValueReader {
 
     /**
      * The digits with the fraction digits after a point; a whole number of an ordinary size keeps a ".0".
-     * Written into an array of characters, which interpreted code does far faster than a builder.
+     * Written into an array of Latin-1 bytes, which interpreted code does far faster than a builder, and
+     * which become the text's own bytes with one copy (an array of characters is narrowed one by one).
      */
     private static String decimalText(boolean negative, long digits, int fraction, boolean ordinarySize) {
         // At most 15 digits, a sign, a point, the zeros before a fraction of 9 digits and a ".0".
-        char[] text = new char[28];
+        byte[] text = new byte[28];
         int end = text.length;
         if (fraction == 0 && ordinarySize) {
             text[--end] = '0';
             text[--end] = '.';
         }
         for (int place = 0; place < fraction; place++) {
-            text[--end] = (char) ('0' + digits % 10);
+            text[--end] = (byte) ('0' + digits % 10);
             digits /= 10;
         }
         if (fraction > 0)
             text[--end] = '.';
         do {
-            text[--end] = (char) ('0' + digits % 10);
+            text[--end] = (byte) ('0' + digits % 10);
             digits /= 10;
         } while (digits > 0);
         if (negative)
             text[--end] = '-';
-        return new String(text, end, text.length - end);
+        return new String(text, end, text.length - end, StandardCharsets.ISO_8859_1);
     }
 
     /**
