@@ -29,6 +29,7 @@ public final class RowIdentitiesTest {
              })
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
+        chunksEndingAnywhereAmongTheRows();
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
         largeRequestsHaveTheirNextBufferMadeAhead();
@@ -204,6 +205,44 @@ public final class RowIdentitiesTest {
                              + String.valueOf(identity.value(0)).length() + " characters");
         }
         store.release();
+    }
+
+    /**
+     * Keys of every kind beside texts of many lengths, so that chunks end after rows at every place among
+     * the rows whose start is found by stepping over those before them: each row reads back its own values
+     * and hashes, also after some are edited.
+     */
+    private static void chunksEndingAnywhereAmongTheRows() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities rows = new RowIdentities(store, COLUMNS, 400);
+        List<Object[]> expected = new ArrayList<>();
+        for (int n = 0; n < 400; n++) {
+            Object[] key = key(n);
+            Object[] values = rows.rowValues(key.length + 1);
+            System.arraycopy(key, 0, values, 0, key.length);
+            // Lengths that wander over a few thousand characters, never a multiple of a chunk.
+            values[key.length] = "t".repeat((n * 7919) % 6007);
+            expected.add(values.clone());
+            System.arraycopy(hashes(n), 0, rows.rowHashes(), 0, COLUMNS);
+            rows.add(values, rows.rowHashes());
+        }
+        rows.finishWriting();
+        for (int n = 3; n < 400; n += 37) {
+            Object[] edited = {"edited " + n, null, (long) -n};
+            rows.set(n, new RowIdentity(edited, hashes(-n)));
+            expected.set(n, edited);
+        }
+        for (int row = 0; row < expected.size(); row++) {
+            RowIdentity identity = rows.get(row);
+            int[] hashes = row % 37 == 3 ? hashes(-row) : hashes(row);
+            if (identity == null || !Arrays.equals(identity.values(), expected.get(row))
+                || !Arrays.equals(identity.cellHashes(), hashes)) {
+                failures.add("chunks ending among the rows: row " + row + " reads back " + describe(identity));
+                break;
+            }
+        }
+        store.release();
+        expectAllGivenBack("chunks ending among the rows");
     }
 
     /**
