@@ -30,6 +30,11 @@ final class IdentityBlock {
     private static final char SHORT_LONG = 'l'; // a Long within an int's range: two characters
     private static final char INTEGER = 'I'; // two characters
     private static final char OBJECT = 'O'; // the index of the object kept aside (two characters)
+    /**
+     * A slot's characters start with its number of values; a slot of one value (most keys are one column)
+     * starts with that value's tag instead, marked with this bit, which no tag and no count of columns has.
+     */
+    private static final char SOLE = 0x8000;
     /** Every slot whose number is a multiple of 1 << START_SHIFT has its start kept. */
     private static final int START_SHIFT = 4;
 
@@ -83,16 +88,23 @@ final class IdentityBlock {
         int slot = count++;
         slots.put(slot * columns, cellHashes, 0, columns);
         // Written straight into the chunk: room for the longest encoding first, then what it takes.
-        int longest = 1;
+        int longest = values.length == 1 ? 0 : 1;
         for (Object value : values)
             longest += value instanceof String ? Math.max(5, 3 + ((String) value).length()) : 5;
         roomFor(longest, slot);
-        if ((slot & ((1 << START_SHIFT) - 1)) == 0)
-            slots.put(capacity * columns + (slot >>> START_SHIFT), (characterChunks.size() - 1) << 16 | charactersUsed);
+        if ((slot & ((1 << START_SHIFT) - 1)) == 0) {
+            int start = (characterChunks.size() - 1) << 16 | charactersUsed;
+            slots.put(capacity * columns + (slot >>> START_SHIFT), start);
+        }
         int at = charactersUsed;
-        chunk.put(at++, (char) values.length);
-        for (Object value : values)
-            at = encode(value, at);
+        if (values.length == 1) {
+            at = encode(values[0], at);
+            chunk.put(charactersUsed, (char) (chunk.get(charactersUsed) | SOLE));
+        } else {
+            chunk.put(at++, (char) values.length);
+            for (Object value : values)
+                at = encode(value, at);
+        }
         lastEncoded = at - charactersUsed;
         charactersUsed = at;
         return base + slot;
@@ -200,9 +212,12 @@ final class IdentityBlock {
             }
         }
         CharBuffer in = characterChunks.get(chunkIndex);
-        Object[] values = new Object[in.get(at++)];
+        char first = in.get(at);
+        if ((first & SOLE) == 0)
+            at++;
+        Object[] values = new Object[(first & SOLE) != 0 ? 1 : first];
         for (int i = 0; i < values.length; i++) {
-            char tag = in.get(at++);
+            char tag = (char) (in.get(at++) & ~SOLE);
             switch (tag) {
             case NULL:
                 break;
@@ -243,9 +258,12 @@ final class IdentityBlock {
 
     /** Where the characters of the slot that starts at the position end. */
     private static int afterSlot(CharBuffer in, int at) {
-        int count = in.get(at++);
+        char first = in.get(at);
+        if ((first & SOLE) == 0)
+            at++;
+        int count = (first & SOLE) != 0 ? 1 : first;
         for (int i = 0; i < count; i++) {
-            switch (in.get(at++)) {
+            switch (in.get(at++) & ~SOLE) {
             case NULL:
                 break;
             case LONG:

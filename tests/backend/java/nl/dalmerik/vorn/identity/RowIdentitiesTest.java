@@ -188,9 +188,9 @@ public final class RowIdentitiesTest {
     private static void keysAroundTheChunkSize() {
         IdentityStore store = new IdentityStore(1);
         RowIdentities rows = new RowIdentities(store, 1, 4);
-        // Each text takes three characters of tag and length, and the row one for its count of values.
-        String[] texts = {"a".repeat(CHUNK - 4), "b".repeat(CHUNK - 3), "c".repeat(CHUNK), "d".repeat(CHUNK + 1),
-                          "e", "f".repeat(CHUNK - 5)};
+        // Each text takes three characters of tag and length, which a row of one value starts with.
+        String[] texts = {"a".repeat(CHUNK - 3), "b".repeat(CHUNK - 2), "c".repeat(CHUNK), "d".repeat(CHUNK + 1),
+                          "e", "f".repeat(CHUNK - 4)};
         for (String text : texts) {
             Object[] values = rows.rowValues(1);
             values[0] = text;
@@ -284,7 +284,10 @@ public final class RowIdentitiesTest {
      * Memory given back serves a later request it holds: never a smaller buffer, and never one buffer to two
      * takers (kept buffers of one size may hold the same bytes).
      */
-    private static void keptMemoryServesLaterRequests() {
+    private static void keptMemoryServesLaterRequests() throws Exception {
+        // Nothing kept from the cases before: those given back here are the only ones to serve.
+        DirectMemory.awaitMadeAhead();
+        DirectMemory.freeKept();
         int size = 3 * 4096 + 100;
         java.nio.ByteBuffer first = DirectMemory.take(size);
         java.nio.ByteBuffer second = DirectMemory.take(size);
