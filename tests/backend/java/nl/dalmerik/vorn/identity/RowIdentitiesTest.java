@@ -26,6 +26,8 @@ public final class RowIdentitiesTest {
                  {"slices across portions", new int[] {100, 100, 200, 400, 800}, new int[] {99, 101, 1, 250}},
                  {"a portion larger than a block", new int[] {100, 140000, 7}, new int[] {60000, 3, 80001}},
                  {"portions read ahead joined", new int[] {3, 5, 8, 13}, new int[] {7, 11, 100}},
+                 // Rows numbered in one run, broken by a portion that leaves its block part empty.
+                 {"a short portion among full ones", new int[] {100, 100, 7, 200, 400}, new int[] {150, 1, 300}},
              })
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
