@@ -12,10 +12,10 @@ import java.util.Arrays;
  * a run of characters, right after the slot before's. Where a slot's characters start is kept for every
  * sixteenth slot only, and found for the others by stepping over the slots before it: in a young process
  * every byte a row keeps here is memory the system must first fault in, which costs more than reading the
- * row, while a slot is looked up only when its row is edited. One thread fills a block before any of its slots is shown to another (ResultRows
- * hands rows over under its lock), so a block needs no lock of its own for that; whether its writer may
- * still add to it, and whether its memory is freed, its store decides under the store's lock. Values of
- * kinds the encoding does not know (a SQLite key of a rare type) stay objects.
+ * row, while a slot is looked up only when its row is edited. One thread fills a block before any of its
+ * slots is shown to another (ResultRows hands rows over under its lock), so a block needs no lock of its own
+ * for that; whether its writer may still add to it, and whether its memory is freed, its store decides under
+ * the store's lock. Values of kinds the encoding does not know (a SQLite key of a rare type) stay objects.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
