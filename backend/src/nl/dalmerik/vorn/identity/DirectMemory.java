@@ -44,14 +44,6 @@ final class DirectMemory {
      * VM's own I/O take direct memory from the same limit, and one they cannot have fails a connection.
      */
     private static final long MADE_AHEAD_MOST = 2L << 20;
-    /** Makes buffers ahead, one at a time, off the thread that will take them. */
-    private static final ExecutorService AHEAD = Executors.newSingleThreadExecutor(task -> {
-        Thread thread = new Thread(task, "Vorn identity memory");
-        thread.setDaemon(true);
-        return thread;
-    });
-    /** The JDK's own way of freeing a direct buffer at once; null where it is not to be had. */
-    private static final MethodHandle FREE = freeing();
 
     /** The buffers kept, by the power of two at or below their size. */
     private static final List<ArrayDeque<ByteBuffer>> kept = new ArrayList<>();
@@ -95,7 +87,7 @@ final class DirectMemory {
             return;
         makingAhead.add(size);
         aheadBytes += size;
-        AHEAD.execute(() -> {
+        Ahead.MAKER.execute(() -> {
             ByteBuffer made = null;
             try {
                 made = ByteBuffer.allocateDirect(size).order(ByteOrder.nativeOrder());
@@ -131,7 +123,7 @@ final class DirectMemory {
 
     /** Waits until no buffer is being made ahead (for tests). */
     static void awaitMadeAhead() throws InterruptedException, ExecutionException {
-        AHEAD.submit(() -> {}).get();
+        Ahead.MAKER.submit(() -> {}).get();
     }
 
     /**
@@ -200,13 +192,34 @@ final class DirectMemory {
     }
 
     private static void free(ByteBuffer buffer) {
-        if (FREE == null)
+        if (Freeing.FREE == null)
             return;
         try {
-            FREE.invokeExact(buffer);
+            Freeing.FREE.invokeExact(buffer);
         } catch (Throwable e) {
             // Then the collector frees it, once nothing refers to it.
         }
+    }
+
+    /**
+     * Makes buffers ahead, one at a time, off the thread that will take them. Started by the first large
+     * request: the small ones of a first portion, read while the user waits for the first rows, need none.
+     */
+    private static final class Ahead {
+        static final ExecutorService MAKER = Executors.newSingleThreadExecutor(task -> {
+            Thread thread = new Thread(task, "Vorn identity memory");
+            thread.setDaemon(true);
+            return thread;
+        });
+    }
+
+    /**
+     * The JDK's own way of freeing a direct buffer at once; null where it is not to be had. Looked up when
+     * a buffer is first freed: a young process pays for the lookup with milliseconds, and the first rows
+     * of its first table need memory here long before any is freed.
+     */
+    private static final class Freeing {
+        static final MethodHandle FREE = freeing();
     }
 
     private static MethodHandle freeing() {

@@ -4,14 +4,18 @@ import java.nio.ByteBuffer;
 import java.nio.CharBuffer;
 import java.nio.IntBuffer;
 import java.util.ArrayList;
+import java.util.Arrays;
 
 /**
  * A run of row identities (see RowIdentity) packed outside the Java heap (see DirectMemory), in memory made
  * for as many as it holds: each slot keeps its cells' hashes in a run of ints and its kept values encoded in
- * a run of characters. One thread fills a block before any of its slots is shown to another (ResultRows
- * hands rows over under its lock), so a block needs no lock of its own for that; whether its writer may
- * still add to it, and whether its memory is freed, its store decides under the store's lock. Values of
- * kinds the encoding does not know (a SQLite key of a rare type) stay objects.
+ * a run of characters, right after the slot before's. Where a slot's characters start is kept for every
+ * sixteenth slot only, and found for the others by stepping over the slots before it: in a young process
+ * every byte a row keeps here is memory the system must first fault in, which costs more than reading the
+ * row, while a slot is looked up only when its row is edited. One thread fills a block before any of its
+ * slots is shown to another (ResultRows hands rows over under its lock), so a block needs no lock of its own
+ * for that; whether its writer may still add to it, and whether its memory is freed, its store decides under
+ * the store's lock. Values of kinds the encoding does not know (a SQLite key of a rare type) stay objects.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
@@ -26,18 +30,28 @@ final class IdentityBlock {
     private static final char SHORT_LONG = 'l'; // a Long within an int's range: two characters
     private static final char INTEGER = 'I'; // two characters
     private static final char OBJECT = 'O'; // the index of the object kept aside (two characters)
+    /**
+     * A slot's characters start with its number of values; a slot of one value (most keys are one column)
+     * starts with that value's tag instead, marked with this bit, which no tag and no count of columns has.
+     */
+    private static final char SOLE = 0x8000;
+    /** Every slot whose number is a multiple of 1 << START_SHIFT has its start kept. */
+    private static final int START_SHIFT = 4;
 
     /** The store's number of the first slot; the others follow it. */
     final int base;
     private final int columns;
     private final int capacity;
-    // The slots' hashes, columns ints a slot, then where each slot's values start: the character chunk
-    // above the lowest 16 bits, the offset in it. A chunk holds at most CHARACTERS_PER_CHUNK characters, or
-    // one longer value alone at its start.
+    // The slots' hashes, columns ints a slot, then where the values of every 1 << START_SHIFT slot start:
+    // the character chunk above the lowest 16 bits, the offset in it. A chunk holds at most
+    // CHARACTERS_PER_CHUNK characters, or one longer value alone at its start.
     private ByteBuffer slotMemory;
     private IntBuffer slots;
     private final ArrayList<ByteBuffer> chunkMemory = new ArrayList<>();
     private final ArrayList<CharBuffer> characterChunks = new ArrayList<>();
+    // The characters written to each chunk before the next was begun: a slot that ends there is the last
+    // in its chunk, and the next starts the next chunk.
+    private int[] chunkEnds = new int[4];
     private CharBuffer chunk;
     // The characters of the chunk in use (its buffer may be larger), and those written to it.
     private int chunkCharacters;
@@ -56,7 +70,8 @@ final class IdentityBlock {
         this.base = base;
         this.columns = columns;
         this.capacity = capacity;
-        this.slotMemory = DirectMemory.take(Math.multiplyExact(Math.multiplyExact(capacity, columns + 1), 4));
+        long starts = ((long) capacity + (1 << START_SHIFT) - 1) >>> START_SHIFT;
+        this.slotMemory = DirectMemory.take(Math.toIntExact(((long) capacity * columns + starts) * 4));
         this.slots = slotMemory.asIntBuffer();
     }
 
@@ -73,15 +88,23 @@ final class IdentityBlock {
         int slot = count++;
         slots.put(slot * columns, cellHashes, 0, columns);
         // Written straight into the chunk: room for the longest encoding first, then what it takes.
-        int longest = 1;
+        int longest = values.length == 1 ? 0 : 1;
         for (Object value : values)
             longest += value instanceof String ? Math.max(5, 3 + ((String) value).length()) : 5;
         roomFor(longest, slot);
-        slots.put(capacity * columns + slot, (characterChunks.size() - 1) << 16 | charactersUsed);
+        if ((slot & ((1 << START_SHIFT) - 1)) == 0) {
+            int start = (characterChunks.size() - 1) << 16 | charactersUsed;
+            slots.put(capacity * columns + (slot >>> START_SHIFT), start);
+        }
         int at = charactersUsed;
-        chunk.put(at++, (char) values.length);
-        for (Object value : values)
-            at = encode(value, at);
+        if (values.length == 1) {
+            at = encode(values[0], at);
+            chunk.put(charactersUsed, (char) (chunk.get(charactersUsed) | SOLE));
+        } else {
+            chunk.put(at++, (char) values.length);
+            for (Object value : values)
+                at = encode(value, at);
+        }
         lastEncoded = at - charactersUsed;
         charactersUsed = at;
         return base + slot;
@@ -123,6 +146,11 @@ final class IdentityBlock {
             return;
         long guess = (long) (capacity - slot) * (lastEncoded > 0 ? lastEncoded : length);
         chunkCharacters = (int) Math.max(length, Math.min(guess, CHARACTERS_PER_CHUNK));
+        if (chunk != null) {
+            if (characterChunks.size() == chunkEnds.length)
+                chunkEnds = Arrays.copyOf(chunkEnds, chunkEnds.length * 2);
+            chunkEnds[characterChunks.size() - 1] = charactersUsed;
+        }
         ByteBuffer memory = DirectMemory.take(Math.multiplyExact(chunkCharacters, 2));
         chunkMemory.add(memory);
         chunk = memory.asCharBuffer();
@@ -168,13 +196,28 @@ final class IdentityBlock {
         return at + characters;
     }
 
+    /**
+     * The values of the slot (its number in this block): found from the start kept for the slot that opens
+     * its run, stepping over the slots between.
+     */
     private Object[] values(int local) {
-        int start = slots.get(capacity * columns + local);
-        CharBuffer in = characterChunks.get(start >>> 16);
+        int start = slots.get(capacity * columns + (local >>> START_SHIFT));
+        int chunkIndex = start >>> 16;
         int at = start & 0xFFFF;
-        Object[] values = new Object[in.get(at++)];
+        for (int before = local & ~((1 << START_SHIFT) - 1); before < local; before++) {
+            at = afterSlot(characterChunks.get(chunkIndex), at);
+            if (at == chunkEnd(chunkIndex)) {
+                chunkIndex++;
+                at = 0;
+            }
+        }
+        CharBuffer in = characterChunks.get(chunkIndex);
+        char first = in.get(at);
+        if ((first & SOLE) == 0)
+            at++;
+        Object[] values = new Object[(first & SOLE) != 0 ? 1 : first];
         for (int i = 0; i < values.length; i++) {
-            char tag = in.get(at++);
+            char tag = (char) (in.get(at++) & ~SOLE);
             switch (tag) {
             case NULL:
                 break;
@@ -211,6 +254,38 @@ final class IdentityBlock {
             }
         }
         return values;
+    }
+
+    /** Where the characters of the slot that starts at the position end. */
+    private static int afterSlot(CharBuffer in, int at) {
+        char first = in.get(at);
+        if ((first & SOLE) == 0)
+            at++;
+        int count = (first & SOLE) != 0 ? 1 : first;
+        for (int i = 0; i < count; i++) {
+            switch (in.get(at++) & ~SOLE) {
+            case NULL:
+                break;
+            case LONG:
+            case DIGITS:
+                at += 4;
+                break;
+            case SHORT_LONG:
+            case SHORT_DIGITS:
+            case INTEGER:
+            case OBJECT:
+                at += 2;
+                break;
+            default:
+                at += 2 + (int) number(in, at, 2);
+            }
+        }
+        return at;
+    }
+
+    /** The characters written to the chunk: all it will hold unless it is the one written now. */
+    private int chunkEnd(int chunkIndex) {
+        return chunkIndex == characterChunks.size() - 1 ? charactersUsed : chunkEnds[chunkIndex];
     }
 
     private static long number(CharBuffer in, int at, int characters) {

@@ -7,7 +7,7 @@ import java.util.Arrays;
  * themselves live in the blocks of the result's IdentityStore; each row here names its identity's number
  * there, or none (a row not saved or not found again). So rows pass from the portion read to those waiting
  * and on to those taken as numbers, whole runs at a time, and a portion's identities are never copied. A
- * million rows of five columns keyed by a number take some thirty-three megabytes outside the heap, where an
+ * million rows of five columns keyed by a number take some twenty-seven megabytes outside the heap, where an
  * object per row took over three times that and kept the collector busy. Not thread-safe: ResultRows guards it;
  * a writer closes its block when a read ends (finishWriting), so that the store may give its memory back.
  */

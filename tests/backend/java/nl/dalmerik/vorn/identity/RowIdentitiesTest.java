@@ -26,9 +26,12 @@ public final class RowIdentitiesTest {
                  {"slices across portions", new int[] {100, 100, 200, 400, 800}, new int[] {99, 101, 1, 250}},
                  {"a portion larger than a block", new int[] {100, 140000, 7}, new int[] {60000, 3, 80001}},
                  {"portions read ahead joined", new int[] {3, 5, 8, 13}, new int[] {7, 11, 100}},
+                 // Rows numbered in one run, broken by a portion that leaves its block part empty.
+                 {"a short portion among full ones", new int[] {100, 100, 7, 200, 400}, new int[] {150, 1, 300}},
              })
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
+        chunksEndingAnywhereAmongTheRows();
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
         largeRequestsHaveTheirNextBufferMadeAhead();
@@ -187,9 +190,9 @@ public final class RowIdentitiesTest {
     private static void keysAroundTheChunkSize() {
         IdentityStore store = new IdentityStore(1);
         RowIdentities rows = new RowIdentities(store, 1, 4);
-        // Each text takes three characters of tag and length, and the row one for its count of values.
-        String[] texts = {"a".repeat(CHUNK - 4), "b".repeat(CHUNK - 3), "c".repeat(CHUNK), "d".repeat(CHUNK + 1),
-                          "e", "f".repeat(CHUNK - 5)};
+        // Each text takes three characters of tag and length, which a row of one value starts with.
+        String[] texts = {"a".repeat(CHUNK - 3), "b".repeat(CHUNK - 2), "c".repeat(CHUNK), "d".repeat(CHUNK + 1),
+                          "e", "f".repeat(CHUNK - 4)};
         for (String text : texts) {
             Object[] values = rows.rowValues(1);
             values[0] = text;
@@ -204,6 +207,44 @@ public final class RowIdentitiesTest {
                              + String.valueOf(identity.value(0)).length() + " characters");
         }
         store.release();
+    }
+
+    /**
+     * Keys of every kind beside texts of many lengths, so that chunks end after rows at every place among
+     * the rows whose start is found by stepping over those before them: each row reads back its own values
+     * and hashes, also after some are edited.
+     */
+    private static void chunksEndingAnywhereAmongTheRows() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities rows = new RowIdentities(store, COLUMNS, 400);
+        List<Object[]> expected = new ArrayList<>();
+        for (int n = 0; n < 400; n++) {
+            Object[] key = key(n);
+            Object[] values = rows.rowValues(key.length + 1);
+            System.arraycopy(key, 0, values, 0, key.length);
+            // Lengths that wander over a few thousand characters, never a multiple of a chunk.
+            values[key.length] = "t".repeat((n * 7919) % 6007);
+            expected.add(values.clone());
+            System.arraycopy(hashes(n), 0, rows.rowHashes(), 0, COLUMNS);
+            rows.add(values, rows.rowHashes());
+        }
+        rows.finishWriting();
+        for (int n = 3; n < 400; n += 37) {
+            Object[] edited = {"edited " + n, null, (long) -n};
+            rows.set(n, new RowIdentity(edited, hashes(-n)));
+            expected.set(n, edited);
+        }
+        for (int row = 0; row < expected.size(); row++) {
+            RowIdentity identity = rows.get(row);
+            int[] hashes = row % 37 == 3 ? hashes(-row) : hashes(row);
+            if (identity == null || !Arrays.equals(identity.values(), expected.get(row))
+                || !Arrays.equals(identity.cellHashes(), hashes)) {
+                failures.add("chunks ending among the rows: row " + row + " reads back " + describe(identity));
+                break;
+            }
+        }
+        store.release();
+        expectAllGivenBack("chunks ending among the rows");
     }
 
     /**
@@ -245,7 +286,10 @@ public final class RowIdentitiesTest {
      * Memory given back serves a later request it holds: never a smaller buffer, and never one buffer to two
      * takers (kept buffers of one size may hold the same bytes).
      */
-    private static void keptMemoryServesLaterRequests() {
+    private static void keptMemoryServesLaterRequests() throws Exception {
+        // Nothing kept from the cases before: those given back here are the only ones to serve.
+        DirectMemory.awaitMadeAhead();
+        DirectMemory.freeKept();
         int size = 3 * 4096 + 100;
         java.nio.ByteBuffer first = DirectMemory.take(size);
         java.nio.ByteBuffer second = DirectMemory.take(size);
