@@ -454,6 +454,8 @@ QColor SQLEditorTextStorage::colourFor(const SQLParser::ComponentSpan &component
 void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, bool mark)
 {
     const SQLTextBuffer &text = this->text();
+    if (text.countNewlines({location, length}) == 0)
+        return; // the mark goes by line feeds, which most stretches lack: no line to look up
     QTextBlock block = findBlock(int(location));
     for (qint64 i = location; i < location + length && block.isValid(); ++i) {
         if (text.at(i) != u'\n')

@@ -83,11 +83,11 @@ SQLTextView::SQLTextView(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::textChanged, this, &SQLTextView::notifyRulers);
-    // Line numbers move only when the text scrolls or is laid out anew (the whole viewport is
-    // redrawn then); a changed line count redraws the ruler through sourceUpdated. Typing within
-    // lines leaves the ruler alone.
+    // Line numbers move only when the text scrolls up or down or is laid out anew (the whole viewport
+    // is redrawn then); a changed line count redraws the ruler through sourceUpdated. Typing within
+    // lines and scrolling sideways leave the ruler alone.
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
-        if (ruler_ && (dy != 0 || rect.contains(viewport()->rect())))
+        if (ruler_ && (dy != 0 || (rect.contains(viewport()->rect()) && !scrollingSideways_)))
             ruler_->update();
     });
 }
@@ -578,6 +578,14 @@ void SQLTextView::keepShownLineLayouts()
     const int last = first + int(std::ceil(viewport()->height() / lineHeight));
     if (!shownLayouts_.keeps(first, last))
         shownLayouts_.keep(*storage_, first, last);
+}
+
+// The view redraws all of its text when it scrolls; sideways, the line numbers stay where they were.
+void SQLTextView::scrollContentsBy(int dx, int dy)
+{
+    scrollingSideways_ = dy == 0;
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    scrollingSideways_ = false;
 }
 
 void SQLTextView::resizeEvent(QResizeEvent *event)

@@ -102,6 +102,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -139,6 +140,7 @@ private:
     QLineEdit *lineNumberPopoverField_ = nullptr;
     QTextCursor braceIndicator_;
     std::pair<int, int> lastSelection_{-1, -1}; // anchor, position
+    bool scrollingSideways_ = false;
     QTimer *braceIndicatorTimer_ = nullptr;
     std::unique_ptr<SQLTextViewCompletion> completion_;
 };

@@ -412,6 +412,58 @@ TEST_F(SQLTextViewTest, AKeyLeavesTheNeighbouringLinesLaidOut)
     EXPECT_GT(line.next().layout()->lineCount(), 0);
 }
 
+// The line numbers stand where the lines stand: scrolling sideways, by a key typed at the end of a
+// line wider than the view, by End, or by the scroll bar, moves the text but leaves the numbers as
+// they were; scrolling up or down repaints them.
+TEST_F(SQLTextViewTest, ScrollingSidewaysLeavesTheLineNumbersAlone)
+{
+    view->setVerticalRuler(std::make_unique<SQLEditorRulerView>(view.get()));
+    const QString wide = QString("select '%1' from t;").arg(QString(300, u'x'));
+    QString script;
+    for (int i = 0; i < 200; ++i)
+        script += (i % 2 ? wide : QString("select c%1 from t;").arg(i)) + u'\n';
+    setText(script);
+    const int wideLine = int(script.indexOf(wide, script.size() / 2));
+    QScrollBar *sideways = view->horizontalScrollBar();
+    const struct {
+        const char *name;
+        int caret;
+        std::function<void()> scroll;
+        bool numbersMove;
+    } roads[] = {
+        {"a letter at the end of a wide line", int(wideLine + wide.size()),
+         [this] { QTest::keyClick(view.get(), Qt::Key_Y); }, false},
+        {"End in a wide line", wideLine, [this] { QTest::keyClick(view.get(), Qt::Key_End); }, false},
+        {"the scroll bar", wideLine, [sideways] { sideways->setValue(sideways->maximum()); }, false},
+        {"a page down", wideLine, [this] { QTest::keyClick(view.get(), Qt::Key_PageDown); }, true},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        view->setSelectedRange(road.caret, 0);
+        view->centerCursor();
+        sideways->setValue(0);
+        view->repaint();
+        view->verticalRuler()->repaint();
+        processEvents();
+        const int before = sideways->value();
+        PaintRecorder text(view->viewport());
+        PaintRecorder ruler(view->verticalRuler());
+        road.scroll();
+        processEvents();
+        ASSERT_GT(text.paints, 0);
+        // Below the text, the ruler lies over the end of the horizontal scroll bar, which repaints that
+        // corner of it: the rows of numbers beside the text are what must stay.
+        const QRegion numbers = ruler.painted.intersected(
+            QRect(0, 0, view->verticalRuler()->width(), view->viewport()->height()));
+        if (road.numbersMove) {
+            EXPECT_FALSE(numbers.isEmpty());
+        } else {
+            ASSERT_NE(sideways->value(), before);
+            EXPECT_TRUE(numbers.isEmpty()) << numbers.boundingRect().height();
+        }
+    }
+}
+
 // Colours the key sets after the layout has taken the edit in are those a fresh open of the text shows.
 TEST_F(SQLTextViewTest, TypedKeysLeaveTheShownColoursOfAFreshOpen)
 {
