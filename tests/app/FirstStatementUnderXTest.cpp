@@ -53,7 +53,6 @@ TEST_F(FirstStatementUnderXTest, TheDemosFirstCtrlReturnRunsItsFirstStatement)
     VORN_WAIT_UNTIL(home.logsHold("Connected with demo.db"), startMs);
     ASSERT_TRUE(home.logsHold("Connected with demo.db")) << home.logs().toStdString();
     ASSERT_TRUE(desktop.focus(window));
-    ASSERT_TRUE(desktop.handledEvents(window));
 
     ASSERT_TRUE(desktop.key("ctrl+Return"));
     VORN_WAIT_UNTIL(home.logsHold("GROUP BY c.id"), 30000);

@@ -61,9 +61,6 @@ TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWOrEscapeClosesTh
     ASSERT_WAIT_FOR_MS(QFileInfo::exists(QDir::homePath() + "/.local/share/Vorn/WindowRestoration.json"),
                        StartMs);
     ASSERT_TRUE(x.focus(welcome));
-    // The desktop's keyboard may reach the window before the program has taken it as its active
-    // window; a ping answered after the focus change means the program has seen that change.
-    ASSERT_TRUE(x.handledEvents(welcome));
     EXPECT_FALSE(preferencesShown());
 
     ASSERT_TRUE(x.key("ctrl+comma"));
@@ -80,7 +77,6 @@ TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWOrEscapeClosesTh
 
     // Escape closes it as well, also once Tab has put the keyboard into one of its controls.
     ASSERT_TRUE(x.focus(welcome));
-    ASSERT_TRUE(x.handledEvents(welcome));
     ASSERT_TRUE(x.key("ctrl+comma"));
     const quint64 again = x.waitForWindow("^Vorn Preferences: General$", 10000);
     ASSERT_NE(again, 0u);

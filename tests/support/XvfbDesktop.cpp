@@ -277,7 +277,10 @@ bool XvfbDesktop::focus(quint64 window) const
         return focusedWindow() == window;
     };
     VORN_WAIT_UNTIL(activated(), startTimeoutMs);
-    return focusedWindow() == window;
+    // The desktop's keyboard can reach the window before its program has taken the window as its
+    // active one, and keys pressed meanwhile go nowhere; a ping answered after the focus change means
+    // the program has seen that change.
+    return focusedWindow() == window && handledEvents(window);
 }
 
 bool XvfbDesktop::key(const QString &chords) const

@@ -67,7 +67,7 @@ public:
     // The window that has the keyboard, or 0.
     quint64 focusedWindow() const;
     // Gives the window the keyboard, through the window manager when there is one, and waits until it
-    // has it.
+    // has it and its program has seen the change (keys pressed after it reach the window).
     bool focus(quint64 window) const;
     // Presses key chords ("ctrl+End Return") or types text as the keyboard does, into whatever has the
     // keyboard.
