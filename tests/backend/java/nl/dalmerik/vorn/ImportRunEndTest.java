@@ -102,9 +102,22 @@ public final class ImportRunEndTest {
 
     private static void endWithBatchWaiting(Server server, End end) throws Exception {
         String name = server.type + " " + end;
+        onFreshTable(server, name, (root, own) -> endWithBatchWaiting(name, root, own, server, end));
+    }
+
+    /** What a case does with a connected root and a second session of its own over the fresh table. */
+    private interface Case {
+        void run(VornRoot root, Statement own) throws Exception;
+    }
+
+    /**
+     * Runs the case on a fresh table, with a root connected for it and a second session that made the table;
+     * the root lets go of its connection afterwards (and so of any lock its statement took in the end).
+     */
+    private static void onFreshTable(Server server, String name, Case body) throws Exception {
         String url = server.env("URL");
-        try (Connection blocker = DriverManager.getConnection(url, server.env("USER"), server.env("PASSWORD"));
-             Statement own = blocker.createStatement()) {
+        try (Connection second = DriverManager.getConnection(url, server.env("USER"), server.env("PASSWORD"));
+             Statement own = second.createStatement()) {
             own.execute("DROP TABLE IF EXISTS " + TABLE);
             own.execute("CREATE TABLE " + TABLE + " (id INTEGER NOT NULL PRIMARY KEY, label VARCHAR(40))");
             VornRoot root = connectedRoot(server);
@@ -113,9 +126,8 @@ public final class ImportRunEndTest {
                 return;
             }
             try {
-                endWithBatchWaiting(name, root, own, server, end);
+                body.run(root, own);
             } finally {
-                // Lets go of the lock the root's statement may have taken in the end.
                 root.dropConnection();
                 root.deInitialize();
             }
@@ -192,58 +204,46 @@ public final class ImportRunEndTest {
      */
     private static void endWithBatchFilling(Server server, End end) throws Exception {
         String name = server.type + " " + end + " while a batch fills";
-        String url = server.env("URL");
-        try (Connection observer = DriverManager.getConnection(url, server.env("USER"), server.env("PASSWORD"));
-             Statement own = observer.createStatement()) {
-            own.execute("DROP TABLE IF EXISTS " + TABLE);
-            own.execute("CREATE TABLE " + TABLE + " (id INTEGER NOT NULL PRIMARY KEY, label VARCHAR(40))");
-            VornRoot root = connectedRoot(server);
-            if (root == null) {
-                failures.add(name + ": cannot connect");
-                return;
-            }
-            try {
-                VornImporter importer = root.importer();
-                if (!importer.prepareImport("", TABLE, columns())) {
-                    failures.add(name + ": prepareImport: " + root.lastErrorMessage());
-                    return;
-                }
-                int few = 100;
-                expect(name + ": rows taken", importer.addRows(packed(1, few)), few);
-                // Where the writer writes the batch as it fills, it is ended while it waits for more rows.
-                if (!waitUntil(() -> !writerAlive() || writerWaitsForRows())) {
-                    failures.add(name + ": the writer never waited for more rows");
-                    return;
-                }
-                boolean[] endAnswer = {false};
-                Thread ending = started("ending", () -> endAnswer[0] = end == End.PREPARE_AGAIN
-                                                                          ? importer.prepareImport("", TABLE, columns())
-                                                                          : endRun(root, end));
-                ending.join(PATIENCE_MILLIS);
-                if (ending.isAlive()) {
-                    failures.add(name + ": hangs");
-                    return;
-                }
-                long expected = 0;
-                if (end == End.CLOSE) {
-                    expect(name + ": closeImport", endAnswer[0], true);
-                    expected = few;
-                } else if (end == End.PREPARE_AGAIN) {
-                    expect(name + ": prepareImport over the unclosed run", endAnswer[0], true);
-                    expect(name + ": rows taken by the new run", importer.addRows(packed(few + 1, few + 10)), 10);
-                    expect(name + ": closeImport of the new run", importer.closeImport(), true);
-                    expected = 10;
-                    expect(name + ": the first run's rows are not kept",
-                           firstValue(own, "SELECT count(*) FROM " + TABLE + " WHERE id <= " + few), 0L);
-                }
-                expect(name + ": rows imported", importer.rowsImported(), expected);
-                expect(name + ": rows in the table", firstValue(own, "SELECT count(*) FROM " + TABLE), expected);
-                expect(name + ": no writer is left", waitUntil(() -> !writerAlive()), true);
-            } finally {
-                root.dropConnection();
-                root.deInitialize();
-            }
+        onFreshTable(server, name, (root, own) -> endWithBatchFilling(name, root, own, end));
+    }
+
+    private static void endWithBatchFilling(String name, VornRoot root, Statement own, End end) throws Exception {
+        VornImporter importer = root.importer();
+        if (!importer.prepareImport("", TABLE, columns())) {
+            failures.add(name + ": prepareImport: " + root.lastErrorMessage());
+            return;
         }
+        int few = 100;
+        expect(name + ": rows taken", importer.addRows(packed(1, few)), few);
+        // Where the writer writes the batch as it fills, it is ended while it waits for more rows.
+        if (!waitUntil(() -> !writerAlive() || writerWaitsForRows())) {
+            failures.add(name + ": the writer never waited for more rows");
+            return;
+        }
+        boolean[] endAnswer = {false};
+        Thread ending = started("ending", () -> endAnswer[0] = end == End.PREPARE_AGAIN
+                                                                  ? importer.prepareImport("", TABLE, columns())
+                                                                  : endRun(root, end));
+        ending.join(PATIENCE_MILLIS);
+        if (ending.isAlive()) {
+            failures.add(name + ": hangs");
+            return;
+        }
+        long expected = 0;
+        if (end == End.CLOSE) {
+            expect(name + ": closeImport", endAnswer[0], true);
+            expected = few;
+        } else if (end == End.PREPARE_AGAIN) {
+            expect(name + ": prepareImport over the unclosed run", endAnswer[0], true);
+            expect(name + ": rows taken by the new run", importer.addRows(packed(few + 1, few + 10)), 10);
+            expect(name + ": closeImport of the new run", importer.closeImport(), true);
+            expected = 10;
+            expect(name + ": the first run's rows are not kept",
+                   firstValue(own, "SELECT count(*) FROM " + TABLE + " WHERE id <= " + few), 0L);
+        }
+        expect(name + ": rows imported", importer.rowsImported(), expected);
+        expect(name + ": rows in the table", firstValue(own, "SELECT count(*) FROM " + TABLE), expected);
+        expect(name + ": no writer is left", waitUntil(() -> !writerAlive()), true);
     }
 
     /** Ends the run the way given, on the calling thread; answers what the ending call answered. */
