@@ -128,9 +128,11 @@ void WelcomeScreenController::orderOut()
     waitText_->hide();
     progress_->hide();
     buttonView_->show();
+    // Before the list is in place, which may stretch the window to the list's least height.
+    const bool waitScreenSize = window_->height() == WaitScreenHeight;
     if (!connectionViewController_)
         createConnectionList();
-    if (window_->height() == WaitScreenHeight)
+    if (waitScreenSize)
         growToListSize();
     connectionViewController_->reset();
     raise();
@@ -147,6 +149,10 @@ void WelcomeScreenController::createConnectionList()
     connectionViewController_ = std::make_unique<ConnectionViewController>();
     connectionViewController_->setDelegate(this);
     connectionPlaceHolder_->layout()->addWidget(connectionViewController_->view());
+    // Shown now rather than by the layout's queued showing: the desktop may activate the window before
+    // that runs, and the program would then put the keyboard on the first control it can see instead of
+    // the search or the new connection's name.
+    connectionViewController_->view()->show();
 }
 
 // Whether the window may be closed is set where it is shown next, not on its way out.

@@ -5,6 +5,7 @@
 #include "connection/SavedConnections.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,26 +146,40 @@ TEST_F(WelcomeScreenTest, TheWaitScreenClosesWithoutShowingAgain)
 }
 
 // Shown with saved connections, the welcome screen has the keyboard in the connection search; without
-// any, in the new connection's name.
-TEST_F(WelcomeScreenTest, TheKeyboardStartsInTheSearchOrInTheNewConnectionsName)
+// any, in the new connection's name. Also where the desktop activates the window only once the list is
+// in place, before the program has run anything it queued (a start under load).
+TEST(WelcomeScreenKeyboardTest, TheKeyboardStartsInTheSearchOrInTheNewConnectionsName)
 {
     UserDefaults &defaults = UserDefaults::standard();
     for (const bool saved : {true, false}) {
-        SCOPED_TRACE(saved ? "saved connections" : "none saved");
-        if (saved)
-            defaults.setObject(
-                QVariantList{
-                    QVariantMap{{"name", "Shop"}, {"databaseType", "SQLite"}, {"database", "/tmp/shop.db"}}},
-                SavedConnections::allConnectionsKey);
-        else
-            defaults.removeObjectForKey(SavedConnections::allConnectionsKey);
-        welcome.orderOut();
-        ASSERT_NE(welcome.connectionViewController(), nullptr);
-        const ConnectionViewController &connections = *welcome.connectionViewController();
-        EXPECT_EQ(welcome.window()->focusWidget(), saved ? static_cast<QWidget *>(connections.searchField())
+        for (const bool activatedLater : {false, true}) {
+            SCOPED_TRACE(std::string(saved ? "saved connections" : "none saved") +
+                         (activatedLater ? ", activated later" : ""));
+            if (saved)
+                defaults.setObject(QVariantList{QVariantMap{{"name", "Shop"},
+                                                            {"databaseType", "SQLite"},
+                                                            {"database", "/tmp/shop.db"}}},
+                                   SavedConnections::allConnectionsKey);
+            else
+                defaults.removeObjectForKey(SavedConnections::allConnectionsKey);
+            WelcomeScreenController welcome{QVariantMap{}};
+            welcome.orderOutWaitScreen();
+            QWidget other;
+            if (activatedLater) {
+                other.show();
+                QApplication::setActiveWindow(&other);
+            }
+            welcome.orderOut();
+            if (activatedLater)
+                QApplication::setActiveWindow(welcome.window());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return welcome.window()->isActiveWindow(); }, 5000));
+            ASSERT_NE(welcome.connectionViewController(), nullptr);
+            const ConnectionViewController &connections = *welcome.connectionViewController();
+            EXPECT_EQ(QApplication::focusWidget(), saved ? static_cast<QWidget *>(connections.searchField())
                                                          : connections.connectionNameField());
-        welcome.close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+            welcome.close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !welcome.window()->isVisible(); }, 5000));
+        }
     }
     defaults.removeObjectForKey(SavedConnections::allConnectionsKey);
 }
