@@ -368,6 +368,9 @@ TEST_P(ImportControllerRunTest, ARowRefusedInTheMiddleOfABatchIsTheOnlyOneRefuse
             EXPECT_EQ(controller_->rowsNotImported(), 1);
             const QString log = controller_->importResultErrorLog();
             EXPECT_TRUE(log.contains("77.77")) << log.toStdString();
+            // The database's own words for the refusal, not a message of ours.
+            EXPECT_TRUE(log.contains("duplicate", Qt::CaseInsensitive) || log.contains("UNIQUE constraint"))
+                << log.toStdString();
             EXPECT_EQ(log.count("--"), 1) << log.toStdString();
             if (flags == 0) {
                 controller_->commitImportedRows();
