@@ -133,7 +133,7 @@ book.save(sys.argv[1])
         ASSERT_TRUE(desktop.key("i"));
         const quint64 assistant = waitForOwnWindow("Import Assistant");
         ASSERT_NE(assistant, 0u) << "no Import Assistant";
-        ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
+        ASSERT_TRUE(desktop.waitForFocus(assistant));
         const QRect opened = desktop.windowGeometry(assistant);
         // The forward button at the window's bottom right, disabled while no file is chosen.
         const QRect forward(opened.right() - 110, opened.bottom() - 42, 108, 40);
@@ -143,10 +143,10 @@ book.save(sys.argv[1])
         ASSERT_TRUE(desktop.key("space"));
         const quint64 dialog = waitForOwnWindow("Select file to import");
         ASSERT_NE(dialog, 0u) << "no file dialog";
-        ASSERT_WAIT_FOR(desktop.focusedWindow() == dialog);
+        ASSERT_TRUE(desktop.waitForFocus(dialog));
         ASSERT_TRUE(desktop.type(source.path));
         ASSERT_TRUE(desktop.key("Return"));
-        ASSERT_WAIT_FOR(desktop.focusedWindow() == assistant);
+        ASSERT_TRUE(desktop.waitForFocus(assistant));
         // With the file read and the tab's table chosen, Next may be used.
         ASSERT_WAIT_FOR_MS(shot(forward) != disabledForward, 30000);
         ASSERT_TRUE(desktop.handledEvents(assistant));
@@ -183,7 +183,7 @@ book.save(sys.argv[1])
             EXPECT_EQ(desktop.windowGeometry(assistant), first) << "one size, the buttons where they were";
         }
         ASSERT_TRUE(desktop.key("Escape"));
-        ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+        ASSERT_TRUE(desktop.waitForFocus(window));
     }
 }
 
@@ -203,8 +203,7 @@ TEST_F(AuxiliaryWindowsUnderXTest, QueryHistoryLeavesTheToolbarAndTheInfoColumnF
     ASSERT_TRUE(desktop.key("ctrl+shift+h"));
     const quint64 history = waitForOwnWindow("Query History");
     ASSERT_NE(history, 0u) << "no Query History";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == history);
-    ASSERT_TRUE(desktop.handledEvents(history));
+    ASSERT_TRUE(desktop.waitForFocus(history));
     const QRect placed = desktop.windowGeometry(history);
     save("history-first-window");
     EXPECT_LT(placed.right(), frame.left() + frame.width() / 2) << "the info column at the right stays free";

@@ -89,9 +89,9 @@ TEST_F(EditorKeysUnderXTest, CtrlTabSwitchesTabsFromTheEditor)
     ASSERT_TRUE(desktop.key("ctrl+t"));
     ASSERT_WAIT_FOR(title() != first);
     // The new tab asks for a connection; the question goes away unanswered.
-    ASSERT_WAIT_FOR(desktop.focusedWindow() != window);
+    ASSERT_NE(desktop.waitForFocusLeaving(window, 5000), 0u);
     ASSERT_TRUE(desktop.key("Escape"));
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.waitForFocus(window));
     const QString second = title();
     const struct {
         const char *keys;
@@ -143,9 +143,9 @@ TEST_F(EditorKeysUnderXTest, AnErrorsPlaceTakesTheCaret)
 {
     ASSERT_NO_FATAL_FAILURE(typeText("select 1 from t wher selec > 2"));
     ASSERT_TRUE(desktop.key("ctrl+End ctrl+Return"));
-    ASSERT_WAIT_FOR_MS(desktop.focusedWindow() != window, 30000);
+    ASSERT_NE(desktop.waitForFocusLeaving(window, 30000), 0u);
     ASSERT_TRUE(desktop.key("Return"));
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.waitForFocus(window));
     ASSERT_TRUE(desktop.type("x"));
     ASSERT_NO_FATAL_FAILURE(expectSaved("select 1 from t wher xselec > 2"));
 }

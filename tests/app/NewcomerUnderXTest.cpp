@@ -165,8 +165,7 @@ protected:
         if (!desktop.key("Return"))
             return 0;
         const quint64 assistant = waitForOwnWindow("Table Assistant");
-        VORN_WAIT_UNTIL(assistant != 0 && desktop.focusedWindow() == assistant, 10000);
-        return assistant != 0 && desktop.focusedWindow() == assistant ? assistant : 0;
+        return assistant != 0 && desktop.waitForFocus(assistant, 10000) ? assistant : 0;
     }
 
     // Presses the keys in the window and waits until what it shows has changed.
@@ -295,7 +294,7 @@ TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboard
     ASSERT_TRUE(desktop.key("ctrl+a BackSpace ctrl+shift+h"));
     const quint64 history = waitForOwnWindow("Query History");
     ASSERT_NE(history, 0u) << "no Query History";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == history);
+    ASSERT_TRUE(desktop.waitForFocus(history));
     const QRect beside = desktop.windowGeometry(history);
     save("history");
     EXPECT_GE(beside.left(), frame.right()) << "right of the document window";
@@ -304,7 +303,7 @@ TEST_F(NewcomerUnderXTest, QueryHistoryOpensBesideItsWindowAndReturnsTheKeyboard
 
     // From the search field past the connection choice into the rows; Return inserts the statement.
     ASSERT_TRUE(desktop.key("Tab Tab Down Return"));
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.waitForFocus(window));
     ASSERT_TRUE(desktop.key("ctrl+End"));
     ASSERT_TRUE(desktop.type(" -- typed"));
     EXPECT_EQ(savedText().toStdString(), (lines.join('\n') + " -- typed").toStdString());
@@ -324,7 +323,7 @@ TEST_F(NewcomerUnderXTest, CreatingAConnectionWithoutAKeyringShowsOneNoticeOnTop
     ASSERT_TRUE(desktop.key("ctrl+t"));
     const quint64 panel = waitForOwnWindow("Connect");
     ASSERT_NE(panel, 0u) << "no connection panel";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    ASSERT_TRUE(desktop.waitForFocus(panel));
     // The type is chosen by its first letter; the keyboard then moves on to the server.
     ASSERT_TRUE(desktop.key("ctrl+plus"));
     ASSERT_TRUE(desktop.type("Warehouse"));
@@ -348,7 +347,7 @@ TEST_F(NewcomerUnderXTest, CreatingAConnectionWithoutAKeyringShowsOneNoticeOnTop
     EXPECT_EQ(transientFor(notice), panel) << "the notice stands on the panel";
     EXPECT_TRUE(onTopOfTheProgram(notice));
     // The notice has the keyboard: Return closes it, and the panel with the saved connection is back.
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == notice);
+    ASSERT_TRUE(desktop.waitForFocus(notice));
     ASSERT_TRUE(desktop.key("Return"));
     ASSERT_WAIT_FOR(windowsTitled("Vorn").isEmpty());
     EXPECT_EQ(windowsTitled("Connect").size(), 1);
@@ -368,7 +367,7 @@ TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
     ASSERT_TRUE(desktop.key("ctrl+t"));
     quint64 panel = waitForOwnWindow("Connect");
     ASSERT_NE(panel, 0u) << "no connection panel";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    ASSERT_TRUE(desktop.waitForFocus(panel));
     ASSERT_TRUE(desktop.type("othe"));
     ASSERT_TRUE(desktop.key("Return"));
     ASSERT_WAIT_FOR_MS(home.logsHold("Connected with other.db"), startMs);
@@ -376,7 +375,7 @@ TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
     ASSERT_TRUE(desktop.key("ctrl+t"));
     panel = waitForOwnWindow("Connect");
     ASSERT_NE(panel, 0u) << "no connection panel";
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == panel);
+    ASSERT_TRUE(desktop.waitForFocus(panel));
     ASSERT_TRUE(desktop.key("ctrl+plus"));
     ASSERT_TRUE(desktop.type("Tested"));
     ASSERT_TRUE(desktop.key("Tab End"));
@@ -413,7 +412,7 @@ TEST_F(NewcomerUnderXTest, TheConnectionPanelAnswersReturnAndKeypadEnter)
     // click on its icon does.
     ASSERT_TRUE(desktop.key("Escape"));
     ASSERT_WAIT_FOR(windowsTitled("Connect").isEmpty());
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.waitForFocus(window));
     const QRect windowFrame = desktop.windowGeometry(window);
     const QPoint text(windowFrame.left() + 60, windowFrame.bottom() - 13);
     ASSERT_TRUE(
@@ -468,7 +467,7 @@ TEST_F(NewcomerUnderXTest, AfterInsertIntoEditorTheKeyboardIsAtTheScript)
     // From the script to Copy, then to Insert into editor.
     ASSERT_TRUE(desktop.key("Tab Tab space"));
     ASSERT_WAIT_FOR(windowsTitled("Table Assistant").isEmpty());
-    ASSERT_WAIT_FOR(desktop.focusedWindow() == window);
+    ASSERT_TRUE(desktop.waitForFocus(window));
     ASSERT_TRUE(desktop.key("ctrl+End"));
     ASSERT_TRUE(desktop.type(" -- typed"));
     const QString saved = savedText();

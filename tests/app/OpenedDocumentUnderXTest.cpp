@@ -82,7 +82,7 @@ TEST_F(OpenedDocumentUnderXTest, FileOpenPutsTheKeyboardInTheEditorOnceConnected
     ASSERT_TRUE(desktop.key("ctrl+o"));
     const quint64 dialog = desktop.waitForWindow("^Open$", 10000);
     ASSERT_NE(dialog, 0u) << "no open dialog";
-    VORN_WAIT_UNTIL(desktop.focusedWindow() == dialog, 5000);
+    ASSERT_TRUE(desktop.waitForFocus(dialog));
     ASSERT_TRUE(desktop.type(home.documentPath()));
     ASSERT_TRUE(desktop.key("Return"));
     const quint64 window = desktop.waitForWindow("shop\\.sql", startMs);
@@ -111,7 +111,7 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
     ASSERT_TRUE(desktop.key("ctrl+o"));
     const quint64 dialog = desktop.waitForWindow("^Open$", 10000);
     ASSERT_NE(dialog, 0u) << "no open dialog";
-    VORN_WAIT_UNTIL(desktop.focusedWindow() == dialog, 5000);
+    ASSERT_TRUE(desktop.waitForFocus(dialog));
     ASSERT_TRUE(desktop.type(path));
     ASSERT_TRUE(desktop.key("Return"));
     const quint64 window = desktop.waitForWindow("warehouse\\.sql", startMs);
@@ -124,8 +124,7 @@ TEST_F(OpenedDocumentUnderXTest, ADocumentConnectedThroughThePanelHasTheKeyboard
     if (foreignPrompt()) {
         ASSERT_TRUE(desktop.key("Escape"));
     }
-    VORN_WAIT_UNTIL(desktop.focusedWindow() == window, 10000);
-    ASSERT_TRUE(desktop.focusedWindow() == window)
+    ASSERT_TRUE(desktop.waitForFocus(window, 10000))
         << "the keyboard is in \"" << desktop.windowName(desktop.focusedWindow()).toStdString() << "\"";
 
     EXPECT_TRUE(typeAndRun("create temporary table panelled (x int)")) << home.logs().toStdString();

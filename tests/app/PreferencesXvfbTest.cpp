@@ -67,8 +67,7 @@ TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWOrEscapeClosesTh
     const quint64 preferences = x.waitForWindow("^Vorn Preferences: General$", 10000);
     ASSERT_NE(preferences, 0u) << "Ctrl+, opened no preferences window";
     // It has the keyboard without a click, so Ctrl+W reaches it.
-    VORN_WAIT_UNTIL(x.focusedWindow() == preferences, 5000);
-    EXPECT_EQ(x.focusedWindow(), preferences);
+    ASSERT_TRUE(x.waitForFocus(preferences)) << "the keyboard is in window " << x.focusedWindow();
     x.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/Preferences.png");
 
     ASSERT_TRUE(x.key("ctrl+w"));
@@ -80,7 +79,7 @@ TEST_F(PreferencesXvfbTest, CtrlCommaOpensThePreferencesAndCtrlWOrEscapeClosesTh
     ASSERT_TRUE(x.key("ctrl+comma"));
     const quint64 again = x.waitForWindow("^Vorn Preferences: General$", 10000);
     ASSERT_NE(again, 0u);
-    VORN_WAIT_UNTIL(x.focusedWindow() == again, 5000);
+    ASSERT_TRUE(x.waitForFocus(again));
     ASSERT_TRUE(x.key("Tab Tab"));
     ASSERT_TRUE(x.key("Escape"));
     ASSERT_WAIT_FOR(!preferencesShown());

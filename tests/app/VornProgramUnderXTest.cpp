@@ -178,11 +178,10 @@ protected:
     // A report the program shows as a sheet takes the keyboard: answered with its default button.
     void dismissSheet(quint64 window)
     {
-        VORN_WAIT_UNTIL(desktop.focusedWindow() != window, 3000);
-        if (desktop.focusedWindow() == window)
+        if (desktop.waitForFocusLeaving(window, 3000) == 0)
             return;
         ASSERT_TRUE(desktop.key("Return"));
-        ASSERT_WAIT_FOR_EQ(desktop.focusedWindow(), window);
+        ASSERT_TRUE(desktop.waitForFocus(window));
     }
 
     XvfbDesktop desktop;

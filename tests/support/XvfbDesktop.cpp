@@ -293,6 +293,23 @@ bool XvfbDesktop::type(const QString &text) const
     return xdotool({"type", "--delay", "15", text}, 60000).has_value();
 }
 
+bool XvfbDesktop::waitForFocus(quint64 window, int timeoutMs) const
+{
+    VORN_WAIT_UNTIL(focusedWindow() == window, timeoutMs);
+    return focusedWindow() == window && handledEvents(window);
+}
+
+quint64 XvfbDesktop::waitForFocusLeaving(quint64 window, int timeoutMs) const
+{
+    const auto elsewhere = [&] {
+        const quint64 focused = focusedWindow();
+        return focused != window && focused != 0;
+    };
+    VORN_WAIT_UNTIL(elsewhere(), timeoutMs);
+    const quint64 focused = focusedWindow();
+    return focused != window && focused != 0 && handledEvents(focused) ? focused : 0;
+}
+
 bool XvfbDesktop::handledEvents(quint64 window) const
 {
     if (!ping_)

@@ -69,6 +69,13 @@ public:
     // Gives the window the keyboard, through the window manager when there is one, and waits until it
     // has it and its program has seen the change (keys pressed after it reach the window).
     bool focus(quint64 window) const;
+    // Waits until the window has the keyboard, however it came to it (the desktop gives it to a window
+    // that opens, and back to one whose dialog closed), and its program has seen the change; false when
+    // either did not come within the time.
+    bool waitForFocus(quint64 window, int timeoutMs = 5000) const;
+    // Waits until another window takes the keyboard from this one and its program has seen the change;
+    // that window, or 0 when the keyboard stayed within the time.
+    quint64 waitForFocusLeaving(quint64 window, int timeoutMs) const;
     // Presses key chords ("ctrl+End Return") or types text as the keyboard does, into whatever has the
     // keyboard.
     bool key(const QString &chords) const;
