@@ -115,14 +115,14 @@ final class ImportRun {
     private Future<?> flowing;
 
     private ImportRun(Session session, List<ImportTargetColumn> columns, ImportWriter bulk,
-                      InsertImportWriter single, boolean ownsTransaction) {
+                      InsertImportWriter single, boolean ownsTransaction, boolean batchesCommitAlone) {
         this.session = session;
         this.columns = columns;
         this.bulk = bulk;
         this.single = single;
         this.ownsTransaction = ownsTransaction;
         this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
-        this.batchesCommitAlone = commitsEachBatch && bulk.undoneWholeOnFailure();
+        this.batchesCommitAlone = batchesCommitAlone;
         this.inOwnTransaction = ownsTransaction && !batchesCommitAlone;
         this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
         this.writer = commitsEachBatch ? Executors.newSingleThreadExecutor(ImportRun::writerThread) : null;
@@ -155,10 +155,11 @@ final class ImportRun {
             if (fast != null)
                 bulk = fast;
         }
-        // Batches that commit by themselves leave the connection in auto-commit mode.
-        boolean commitAlone = !session.dialect.commitsWaitForDisk() && bulk.undoneWholeOnFailure();
-        boolean owns = commitAlone ? !session.transactionOpen() : session.beginOwnTransaction();
-        return new ImportRun(session, columns, bulk, single, owns);
+        // Batches that commit by themselves leave a connection that commits by itself as it is.
+        boolean commitAlone = !session.dialect.commitsWaitForDisk() && bulk.undoneWholeOnFailure()
+                              && connection.getAutoCommit() && !session.transactionOpen();
+        boolean owns = commitAlone || session.beginOwnTransaction();
+        return new ImportRun(session, columns, bulk, single, owns, commitAlone);
     }
 
     private static void learnTypes(Session session, Connection connection, String schema, String table,
