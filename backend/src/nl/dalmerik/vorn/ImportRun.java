@@ -40,6 +40,11 @@ import nl.dalmerik.vorn.values.TextWindow;
  * is written at a time, and the next waits for it, so that a refused batch still stops a run that stops
  * on errors before any later row is written.
  *
+ * Where the bulk writer's batch is one statement the database undoes whole when it fails, each batch is
+ * written in auto-commit mode and committed as the database acknowledges it: no transaction is begun
+ * and committed around it, two round trips per batch during which the database would take no rows. A
+ * refused batch is then written one by one inside a transaction of the run's own, committed as a batch.
+ *
  * Rows count as imported once the database acknowledged them, never when they were taken. A write that
  * fails for any other reason than the rows (the connection lost, the session ended by the server) fails
  * the run: what the run had not committed is gone, and only the rows the database keeps still count.
@@ -76,6 +81,10 @@ final class ImportRun {
     private final boolean ownsTransaction;
     /** Whether each batch commits (otherwise a savepoint holds it, and the run or the user commits). */
     private final boolean commitsEachBatch;
+    /** Whether a bulk batch commits by itself, written in auto-commit mode. */
+    private final boolean batchesCommitAlone;
+    /** Whether the connection is in the run's own transaction, which commits, or is given up, by the run. */
+    private volatile boolean inOwnTransaction;
     private final int batchRows;
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
@@ -106,13 +115,15 @@ final class ImportRun {
     private Future<?> flowing;
 
     private ImportRun(Session session, List<ImportTargetColumn> columns, ImportWriter bulk,
-                      InsertImportWriter single, boolean ownsTransaction) {
+                      InsertImportWriter single, boolean ownsTransaction, boolean batchesCommitAlone) {
         this.session = session;
         this.columns = columns;
         this.bulk = bulk;
         this.single = single;
         this.ownsTransaction = ownsTransaction;
         this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
+        this.batchesCommitAlone = batchesCommitAlone;
+        this.inOwnTransaction = ownsTransaction && !batchesCommitAlone;
         this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
         this.writer = commitsEachBatch ? Executors.newSingleThreadExecutor(ImportRun::writerThread) : null;
         for (ImportTargetColumn column : columns) {
@@ -144,8 +155,11 @@ final class ImportRun {
             if (fast != null)
                 bulk = fast;
         }
-        boolean owns = session.beginOwnTransaction();
-        return new ImportRun(session, columns, bulk, single, owns);
+        // Batches that commit by themselves leave a connection that commits by itself as it is.
+        boolean commitAlone = !session.dialect.commitsWaitForDisk() && bulk.undoneWholeOnFailure()
+                              && connection.getAutoCommit() && !session.transactionOpen();
+        boolean owns = commitAlone || session.beginOwnTransaction();
+        return new ImportRun(session, columns, bulk, single, owns, commitAlone);
     }
 
     private static void learnTypes(Session session, Connection connection, String schema, String table,
@@ -310,7 +324,7 @@ final class ImportRun {
         }
         batch = new ImportBatch();
         batchCharacters = 0;
-        if (ownsTransaction)
+        if (inOwnTransaction)
             session.abandonOwnTransaction();
         end();
     }
@@ -468,7 +482,7 @@ final class ImportRun {
             try {
                 int acknowledged = write(values, readied, given, firstRow);
                 if (commitsEachBatch) {
-                    session.commitOwnTransaction();
+                    commitBatch();
                     committed += acknowledged;
                 } else if (!ownsTransaction) {
                     session.markDirty();
@@ -483,6 +497,21 @@ final class ImportRun {
             }
             return null;
         });
+    }
+
+    /**
+     * Commits the batch just written, where it was written inside the run's own transaction; a batch that
+     * commits by itself was committed as the database acknowledged it, and the connection returns to
+     * auto-commit for the next.
+     */
+    private void commitBatch() throws SQLException, BackendException {
+        if (!inOwnTransaction)
+            return;
+        session.commitOwnTransaction();
+        if (batchesCommitAlone) {
+            inOwnTransaction = false;
+            session.endOwnTransaction();
+        }
     }
 
     /** Waits for the batch being written, if any: its failure is the caller's. */
@@ -553,7 +582,9 @@ final class ImportRun {
             if (lost(e) || abandoned)
                 throw e;
             try {
-                session.rollbackOwnTransaction();
+                // A batch that commits by itself was undone by the database.
+                if (inOwnTransaction)
+                    session.rollbackOwnTransaction();
             } catch (SQLException undoFailed) {
                 e.addSuppressed(undoFailed);
                 throw e;
@@ -592,6 +623,9 @@ final class ImportRun {
      */
     private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow)
         throws SQLException, BackendException {
+        // The savepoints that keep the rows apart live only inside a transaction.
+        if (batchesCommitAlone && !inOwnTransaction)
+            inOwnTransaction = session.beginOwnTransaction();
         int acknowledged = 0;
         for (int i = 0; i < values.size() && !stopped; i++) {
             int index = i;

@@ -119,6 +119,12 @@ final class CopyImportWriter implements ImportWriter {
         return () -> call(copyIn, copyManager, copySql, text);
     }
 
+    /** A COPY that fails, or is cancelled, leaves none of its rows. */
+    @Override
+    public boolean undoneWholeOnFailure() {
+        return true;
+    }
+
     @Override
     public Flow flow() {
         return new CopyFlow(this);

@@ -33,6 +33,15 @@ public interface ImportWriter {
         return null;
     }
 
+    /**
+     * Whether a batch's write is one statement the database undoes whole when it fails, rows included
+     * that it took before the failure: such a batch may be written in auto-commit mode, committed as the
+     * database acknowledges it, without a transaction begun and committed around it.
+     */
+    default boolean undoneWholeOnFailure() {
+        return false;
+    }
+
     /** A batch readied for writing, all of it or none. */
     interface Readied {
         void write() throws SQLException;
