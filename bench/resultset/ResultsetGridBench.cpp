@@ -15,7 +15,9 @@
 //    floor's first read in its young VM (goal: at least the floor's rate), and the memory per cached row
 //    of each path: the process's resident size before and after loading all rows (goal: at most 250
 //    bytes), and what the Java heap still holds per row after a collection (the browser path's row
-//    identities are kept outside the heap: the resident size counts them, the heap's figure does not).
+//    identities are kept outside the heap: the resident size counts them, the heap's figure does not);
+//    beside them where the browser's time goes against the statement's: the milliseconds to the first
+//    rows, and the processor time of the backend's threads that read the rows from the cursor.
 // Each figure: the cold run, the median of the warm runs and the ratio to its floor, with the range of
 // the rounds' ratios.
 //
@@ -46,8 +48,10 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTableView>
 #include <QTimer>
 
@@ -55,6 +59,8 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 namespace
 {
@@ -231,6 +237,7 @@ struct FullRead {
     double rate;
     double readingSeconds;
     double preloadSeconds;
+    double openingSeconds;
 };
 
 // How the rows are opened: as a statement's result, or as the browser opens the table.
@@ -244,6 +251,7 @@ FullRead fullRead(Bench &bench, Path path)
         bench.openFromBrowser();
     else
         bench.execute("SELECT * FROM " + table);
+    const qint64 opening = timer.nsecsElapsed();
     bench.tableModel.reset(&bench.model);
     int read = 0;
     qint64 reading = 0;
@@ -263,12 +271,36 @@ FullRead fullRead(Bench &bench, Path path)
     const double elapsed = double(timer.nsecsElapsed()) / 1e9;
     if (read != tableRows)
         fail(QString("Read %1 rows instead of %2").arg(read).arg(tableRows));
-    return {tableRows / elapsed, double(reading) / 1e9, double(preloading) / 1e9};
+    return {tableRows / elapsed, double(reading) / 1e9, double(preloading) / 1e9, double(opening) / 1e9};
+}
+
+// The processor time, in milliseconds, the backend's threads that read results from the cursor have used
+// so far: what the path asks of the reader that the consumer waits for, which load moves less than the rate.
+double resultReaderCpuMilliseconds()
+{
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    double milliseconds = 0;
+    const QDir tasks("/proc/self/task");
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + "/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const qsizetype nameStart = line.indexOf('(') + 1;
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        // The kernel keeps the first 15 bytes of a thread's name.
+        if (line.mid(nameStart, nameEnd - nameStart) != "Vorn result rea")
+            continue;
+        // After the name: state, then 10 fields, then the user and system time in clock ticks.
+        const QStringList fields = line.mid(nameEnd + 2).split(' ');
+        milliseconds += (fields.value(11).toDouble() + fields.value(12).toDouble()) * tick;
+    }
+    return milliseconds;
 }
 
 // The first large read of a process, by the path given ("statement" or "browser"): rows per second,
-// resident bytes per row, and Java heap bytes per row still held after a collection. Printed for the
-// parent.
+// resident bytes per row, Java heap bytes per row still held after a collection, the milliseconds from
+// the statement to its first rows, and the reader threads' processor time. Printed for the parent.
 int firstLargeRead(const Database &database, Path path)
 {
     Bench bench(database);
@@ -276,10 +308,12 @@ int firstLargeRead(const Database &database, Path path)
     const double residentBefore = residentMegabytes();
     const FullRead read = fullRead(bench, path);
     const double residentAfter = residentMegabytes();
+    const double readerCpu = resultReaderCpuMilliseconds();
     const double javaAfter = javaHeapInUseMegabytes();
     const double megabyte = 1024.0 * 1024.0;
-    std::printf("%f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
-                (javaAfter - javaBefore) * megabyte / tableRows, read.rate);
+    std::printf("%f %f %f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
+                (javaAfter - javaBefore) * megabyte / tableRows, read.rate, read.openingSeconds * 1000,
+                readerCpu);
     return 0;
 }
 
@@ -295,21 +329,27 @@ int firstFloorRead(const Database &database)
 // The first large read of a young process by each path and by the floor, a process each, round after
 // round: rows per second of each, resident and Java heap bytes per row of each path.
 struct FirstReads {
-    Runs floor, statement, browser, statementResident, statementJava, browserResident, browserJava;
+    Runs floor, statement, browser, statementResident, statementJava, browserResident, browserJava,
+        statementOpening, browserOpening, statementReader, browserReader;
 };
 
 void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
 {
-    const auto read = [&](const QString &path, Runs &rate, Runs &resident, Runs &java) {
+    const auto read = [&](const QString &path, Runs &rate, Runs &resident, Runs &java, Runs &opening,
+                          Runs &reader) {
         const QStringList figures = childLines({database.name, "firstread", path}).constLast().split(' ');
         resident.warm.push_back(figures.value(0).toDouble());
         java.warm.push_back(figures.value(1).toDouble());
         rate.warm.push_back(figures.value(2).toDouble());
+        opening.warm.push_back(figures.value(3).toDouble());
+        reader.warm.push_back(figures.value(4).toDouble());
     };
     for (int round = 0; round < rounds; ++round) {
         runs.floor.warm.push_back(childLines({database.name, "firstfloor"}).constLast().toDouble());
-        read("browser", runs.browser, runs.browserResident, runs.browserJava);
-        read("statement", runs.statement, runs.statementResident, runs.statementJava);
+        read("browser", runs.browser, runs.browserResident, runs.browserJava, runs.browserOpening,
+             runs.browserReader);
+        read("statement", runs.statement, runs.statementResident, runs.statementJava, runs.statementOpening,
+             runs.statementReader);
     }
 }
 
@@ -324,6 +364,12 @@ void printFirstReads(const FirstReads &runs)
     printRow("browser: Java heap still held per row", runs.browserJava, "B/row");
     printRow("statement: resident size per row", runs.statementResident, "B/row", nullptr, "<= 250");
     printRow("statement: Java heap still held per row", runs.statementJava, "B/row");
+    // Where the browser's time goes beside the statement's: opening (the key looked up, the first portion
+    // read with its identities) and the rows' reading on the backend's reader threads.
+    printRow("statement: opened to its first rows", runs.statementOpening, "ms");
+    printRow("browser: opened to its first rows", runs.browserOpening, "ms", &runs.statementOpening);
+    printRow("statement: reader threads' CPU, all rows", runs.statementReader, "ms");
+    printRow("browser: reader threads' CPU, all rows", runs.browserReader, "ms", &runs.statementReader);
 }
 
 // The first 100 rows of the process's first query and of the five after it ("first" or "next" and the

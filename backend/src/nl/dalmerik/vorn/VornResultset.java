@@ -319,9 +319,12 @@ public class VornResultset implements OpenResult {
         editor = rows;
     }
 
-    /** The key is one column the database numbers itself: a new row without it takes the number given. */
+    /**
+     * The key is one column the database numbers itself: a new row without it takes the number given. Not
+     * asked where an insert returns the keys it made anyway: a driver may need a query of its own to tell.
+     */
     private boolean generatedKey(int[] keyColumns) {
-        if (keyColumns.length != 1)
+        if (keyColumns.length != 1 || session.dialect.returnsInsertedKeys())
             return false;
         ResultColumn key = columns[keyColumns[0]];
         return session.dialect.soleKeyNumbersItself(key.typeName)

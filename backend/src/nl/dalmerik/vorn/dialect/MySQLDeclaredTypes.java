@@ -15,9 +15,15 @@ import java.util.Map;
  * lists the empty text takes '' as a value.
  */
 final class MySQLDeclaredTypes {
+    /**
+     * The checks are looked for by the schema and name given, not only by those of each column: the server
+     * then reads the checks of that one table, where by each column's alone it reads those of every table it
+     * holds, for every column (tens of milliseconds with a hundred tables, more with every table added).
+     */
     private static final String QUERY =
         "SELECT c.COLUMN_NAME, CASE WHEN EXISTS (SELECT 1 FROM information_schema.CHECK_CONSTRAINTS k "
-        + "WHERE k.CONSTRAINT_SCHEMA = c.TABLE_SCHEMA AND k.TABLE_NAME = c.TABLE_NAME "
+        + "WHERE k.CONSTRAINT_SCHEMA = COALESCE(?, DATABASE()) AND k.TABLE_NAME = ? "
+        + "AND k.CONSTRAINT_SCHEMA = c.TABLE_SCHEMA AND k.TABLE_NAME = c.TABLE_NAME "
         + "AND k.CHECK_CLAUSE = CONCAT('json_valid(`', REPLACE(c.COLUMN_NAME, '`', '``'), '`)')) "
         + "THEN 'json' ELSE c.COLUMN_TYPE END FROM information_schema.COLUMNS c "
         + "WHERE c.TABLE_SCHEMA = COALESCE(?, DATABASE()) AND c.TABLE_NAME = ?";
@@ -29,18 +35,21 @@ final class MySQLDeclaredTypes {
 
     static Map<String, String> of(Connection connection, String schema, String table) throws SQLException {
         try {
-            return read(connection, QUERY, schema, table);
+            return read(connection, QUERY, 2, schema, table);
         } catch (SQLException e) {
-            return read(connection, QUERY_WITHOUT_CHECKS, schema, table);
+            return read(connection, QUERY_WITHOUT_CHECKS, 1, schema, table);
         }
     }
 
-    private static Map<String, String> read(Connection connection, String query, String schema, String table)
-        throws SQLException {
+    /** The query names the schema and the table the given number of times, in that order. */
+    private static Map<String, String> read(Connection connection, String query, int places, String schema,
+                                            String table) throws SQLException {
         Map<String, String> types = new HashMap<>();
         try (PreparedStatement statement = connection.prepareStatement(query)) {
-            statement.setString(1, schema == null || schema.isEmpty() ? null : schema);
-            statement.setString(2, table);
+            for (int place = 0; place < places; place++) {
+                statement.setString(2 * place + 1, schema == null || schema.isEmpty() ? null : schema);
+                statement.setString(2 * place + 2, table);
+            }
             try (ResultSet rows = statement.executeQuery()) {
                 while (rows.next())
                     types.put(rows.getString(1), rows.getString(2));
