@@ -11,10 +11,11 @@ import nl.dalmerik.vorn.VornImporter;
 import nl.dalmerik.vorn.VornResultset;
 import nl.dalmerik.vorn.VornRoot;
 import nl.dalmerik.vorn.rows.EncodedRows;
+import nl.dalmerik.vorn.session.DriverPreparation;
 
 /**
- * Does the backend's share of a start-up (the classes the program preloads, a root prepared and
- * connected to a SQLite file holding a table, the schema loaded as a connecting document loads it) and of
+ * Does the backend's share of a start-up (the classes the program preloads, the driver readied, a root
+ * prepared and connected to a SQLite file holding a table, the schema loaded as a connecting document loads it) and of
  * a user's first work there (the table opened from the browser, a statement run, their first rows taken
  * as the grid takes them) once at build time, so that the VM can list the classes these load for the
  * class-data-sharing archive. A first import is trained too: the classes of its rows' way into the table,
@@ -37,6 +38,8 @@ public final class SharedArchiveTraining {
         for (String name : new String[] {"VornBrowser", "session.VornConnectionMetaData", "VornResultset", "VornInfo",
                                          "VornResultsetMetaData", "VornCatalogSchema"})
             mirror(Class.forName("nl.dalmerik.vorn." + name));
+        mirror(DriverPreparation.class);
+        DriverPreparation.prepare("SQLite");
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + args[0]);
              Statement statement = connection.createStatement()) {
             statement.execute("create table item (id integer primary key, name text, amount real, "

@@ -87,6 +87,16 @@ bool ConnectionLife::connectsUnasked(const QVariantMap &info)
     return shouldConnect && passwordAtHand && parameters->autoCommit() != 2;
 }
 
+void ConnectionLife::prepareFromInfo(const QVariantMap &info)
+{
+    const ConnectionParametersPtr parameters =
+        DocumentStartInfo::connectionParametersFrom(info.value(DocumentStartInfo::connectionParametersKey));
+    const bool restoredUnconnected = info.contains(DocumentStartInfo::restorationKey) &&
+                                     !info.value(DocumentStartInfo::connectedKey).toBool();
+    if (parameters && !restoredUnconnected)
+        session_.prepareDriverAside(parameters->databaseType());
+}
+
 void ConnectionLife::goStartupConnection()
 {
     const ConnectionParametersPtr parameters = session_.connectionParameters();

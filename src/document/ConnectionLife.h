@@ -45,6 +45,9 @@ public:
     // startFromInfo connects at once and asks the user nothing: neither the keyring (a file's
     // connection, or the password at hand) nor whether to use auto-commit.
     static bool connectsUnasked(const QVariantMap &info);
+    // A document that will connect at its first showing has its database's driver readied at once,
+    // while its window is built and its root is made. Asks nothing of the VM on this thread.
+    void prepareFromInfo(const QVariantMap &info);
     // Connecting.
     void goStartupConnection();
     void connectionStartupFailureResponse(int returnCode);

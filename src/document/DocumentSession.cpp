@@ -2,6 +2,7 @@
 
 #include "bridge/ThreadController.h"
 #include "client/BackgroundRunner.h"
+#include "client/DriverPreparationClient.h"
 #include "document/StartupConnection.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
@@ -167,6 +168,13 @@ void DocumentSession::runConnectAttempt(ConnectRequest request)
 {
     Q_ASSERT_X(connecting(), "DocumentSession", "An attempt runs between beginConnecting and its end");
     startConnectionAttempt(shared_from_this(), std::move(request));
+}
+
+void DocumentSession::prepareDriverAside(const QString &databaseType)
+{
+    BackgroundRunner::run(
+        {threadController, {}, {}}, {}, BackgroundTask(driverPreparingThreadName).asDaemon(),
+        [databaseType] { DriverPreparationClient::prepare(databaseType); }, [] {});
 }
 
 void DocumentSession::endRoot() const

@@ -46,6 +46,7 @@ class DocumentSession : public std::enable_shared_from_this<DocumentSession>,
 public:
     static inline const QString connectThreadName = QStringLiteral("VornDocument.startupConnection");
     static inline const QString rootMakingThreadName = QStringLiteral("VornDocument.rootMaking");
+    static inline const QString driverPreparingThreadName = QStringLiteral("VornDocument.driverPreparing");
 
     // A session on a new root of the backend class, set up with the user's preferences. The root is
     // made on the runner: until it is, it answers as a root without a connection.
@@ -92,6 +93,10 @@ public:
     // the selected schema, tells of the new connection and reports the outcome through the status
     // manager. When the document closed during the attempt, the attempt ends the root itself.
     void runConnectAttempt(ConnectRequest request);
+    // Readies the database type's driver on a worker of its own, beside the root's making and the
+    // window's building, for a connect soon to come; it makes no connection. Waits for a VM that is
+    // still starting.
+    void prepareDriverAside(const QString &databaseType);
     // Ends the connection and de-initialises the root; the root does nothing more afterwards.
     void endRoot() const;
 

@@ -95,6 +95,14 @@ bool VornDocument::validateAction(const QString &action) const
     return true;
 }
 
+bool VornDocument::readFromData(const QByteArray &data, QString *error)
+{
+    if (!text_->read(data, error))
+        return false;
+    roles_->connectionLife().prepareFromInfo(initializationInfo());
+    return true;
+}
+
 // The first showing of the tab.
 
 void VornDocument::showWindows()
@@ -212,6 +220,7 @@ void VornDocument::restoreDocumentWithInfo(const std::optional<QVariantMap> &sta
     const QVariantMap stored = state.value_or(QVariantMap());
     const bool keepsFileText = !filePath().isEmpty() || !autosavedContentsFilePath().isEmpty();
     setInitializationInfo(StartInfo::restored(initializationInfo(), stored, keepsFileText));
+    roles_->connectionLife().prepareFromInfo(initializationInfo());
     if (stored.contains(StartInfo::logFileKey))
         session_->statusManager->loggerController()->continueLogFile(
             QUrl(stored.value(StartInfo::logFileKey).toString()));

@@ -59,7 +59,7 @@ public:
     // with the reason in error, never opened as an empty document. The text is held with LF line
     // breaks and saved with those of the file it was read from.
     QByteArray dataOfType() const override { return text_->data(); }
-    bool readFromData(const QByteArray &data, QString *error) override { return text_->read(data, error); }
+    bool readFromData(const QByteArray &data, QString *error) override;
     void documentSaved() override { text_->markSaved(); }
     // Reads the file again without connecting or disconnecting.
     bool revertToContentsOfURL(const QString &path, QString *error) { return text_->revert(path, error); }

@@ -255,6 +255,14 @@ public abstract class Dialect implements ColumnTypes {
         return connection;
     }
 
+    /**
+     * Loads the driver and does the once-per-process work of its first connect that needs no server, so that
+     * a connect soon after finds it done. Throws what connect would about a missing driver.
+     */
+    public void prepareDriver() throws SQLException, BackendException {
+        DriverLoader.load(typeName(), driverClassName());
+    }
+
     /** Runs after connecting and before anything else, e.g. to choose the database. */
     public void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {}
 

@@ -69,6 +69,15 @@ final class SQLiteDialect extends Dialect {
         return target.database;
     }
 
+    /** A first connect loads the native library and the driver's settings: an in-memory database does too. */
+    @Override
+    public void prepareDriver() throws SQLException, BackendException {
+        Connection memory = DriverLoader.load(typeName(), driverClassName()).connect("jdbc:sqlite::memory:",
+                                                                                    new Properties());
+        if (memory != null)
+            memory.close();
+    }
+
     @Override
     public Connection connect(ConnectionTarget target) throws SQLException, BackendException {
         Path file = databaseFile(target);
