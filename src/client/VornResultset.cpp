@@ -17,25 +17,6 @@ QStringList stringsOf(const QVariant &vector)
         strings.append(element.toString());
     return strings;
 }
-
-// The fields of a column shape (VornResultset.columnShape): each its length in decimal digits, a colon
-// and its text. Empty when the text is not of that form.
-QStringList shapeFields(QStringView shape)
-{
-    QStringList fields;
-    qsizetype position = 0;
-    while (position < shape.size()) {
-        const qsizetype colon = shape.indexOf(u':', position);
-        bool number = false;
-        const qsizetype length =
-            colon < 0 ? -1 : shape.sliced(position, colon - position).toLongLong(&number);
-        if (!number || length < 0 || length > shape.size() - colon - 1)
-            return {};
-        fields.append(shape.sliced(colon + 1, length).toString());
-        position = colon + 1 + length;
-    }
-    return fields;
-}
 } // namespace
 
 VornResultset::VornResultset(QoJavaObjectPtr object) : object_(std::move(object))
@@ -52,8 +33,7 @@ FetchedRows &VornResultset::rows() const
 {
     std::call_once(columnsRead_, [this] {
         // The patterns, then name, label and kind of each column.
-        const QStringList shape =
-            shapeFields(JavaCall::send(object_, QStringLiteral("columnShape")).toString());
+        const QStringList shape = stringsOf(JavaCall::send(object_, QStringLiteral("columnShape")));
         QStringList names;
         for (qsizetype i = 1; i + 2 < shape.size(); i += 3) {
             names.append(shape[i]);

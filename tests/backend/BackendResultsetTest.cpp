@@ -393,9 +393,9 @@ TEST_P(BackendResultsetTest, RepeatedColumnLabelsGetUniqueNames)
     root->execute("DROP TABLE vbr_dup");
 }
 
-// Labels reach the grid as the database writes them, whatever characters they hold: digits and colons
-// (the form the columns' shape crosses in), characters beyond Latin-1 (and beyond the 16-bit range where
-// the database takes them in names: MariaDB's names hold none), a label made of a number.
+// Labels reach the grid as the database writes them, whatever characters they hold: digits and colons,
+// characters beyond Latin-1 (and beyond the 16-bit range where the database takes them in names:
+// MariaDB's names hold none), a label made of a number.
 TEST_P(BackendResultsetTest, ColumnLabelsArriveAsTheDatabaseWritesThem)
 {
     auto root = connectedClient(1);

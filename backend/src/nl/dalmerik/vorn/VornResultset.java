@@ -243,23 +243,17 @@ public class VornResultset implements OpenResult {
 
     /**
      * What the native side keeps of the columns for the result's lifetime, in one call: the patterns of
-     * momentPatterns, then each column's name, label and kind (as primaryColumnTypeForColumn answers), each
-     * as its length in decimal digits, a colon and its text. One text crosses in one step, where each
-     * element of a list would cross in a call of its own, before every result's first row.
+     * momentPatterns, then each column's name, label and kind (as primaryColumnTypeForColumn answers).
      */
-    public String columnShape() {
-        StringBuilder shape = new StringBuilder(32 + 24 * columns.length);
-        appendField(shape, momentPatterns());
+    public Vector<String> columnShape() {
+        Vector<String> shape = new Vector<>(1 + 3 * columns.length);
+        shape.add(momentPatterns());
         for (ResultColumn column : columns) {
-            appendField(shape, column.name);
-            appendField(shape, column.label);
-            appendField(shape, column.kind.code);
+            shape.add(column.name);
+            shape.add(column.label);
+            shape.add(column.kind.code);
         }
-        return shape.toString();
-    }
-
-    private static void appendField(StringBuilder shape, String text) {
-        shape.append(text.length()).append(':').append(text);
+        return shape;
     }
 
     public Vector<String> columnLabels() {
