@@ -21,7 +21,9 @@ bool SqlConnectionClient::executeQuery(const QString &sql, const QVariantList &p
     JavaCall::takeFailure(); // the outcome is this statement's alone
     if (!connection_)
         return false;
-    const QVariant values = QVariant::fromValue(JavaUtils::vectorFromArray(parameters));
+    // A statement without parameters sends none: no list is made in the VM for it.
+    const QVariant values =
+        parameters.isEmpty() ? QVariant() : QVariant::fromValue(JavaUtils::vectorFromArray(parameters));
     return JavaCall::send(connection_, QStringLiteral("executeQuery::"), {sql, values}).toBool();
 }
 

@@ -393,6 +393,29 @@ TEST_P(BackendResultsetTest, RepeatedColumnLabelsGetUniqueNames)
     root->execute("DROP TABLE vbr_dup");
 }
 
+// Labels reach the grid as the database writes them, whatever characters they hold: digits and colons,
+// characters beyond Latin-1 (and beyond the 16-bit range where the database takes them in names:
+// MariaDB's names hold none), a label made of a number.
+TEST_P(BackendResultsetTest, ColumnLabelsArriveAsTheDatabaseWritesThem)
+{
+    auto root = connectedClient(1);
+    const QString quote = GetParam() == "MySQL" ? "`" : "\"";
+    const QString wide = GetParam() == "MySQL" ? "\u540d" : "\U0001F600";
+    const QStringList labels{"12:3", "na:me " + wide + " 3:", "5", "7:"};
+    QStringList selected;
+    for (int i = 0; i < labels.size(); ++i)
+        selected.append(QString("'v%1' AS %2%3%2").arg(i).arg(quote, labels[i]));
+    ASSERT_TRUE(root->execute("SELECT " + selected.join(", "))) << root->lastErrorMessage().toStdString();
+    const VornResultsetPtr rows = root->resultset();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->columnLabels(), labels);
+    EXPECT_EQ(rows->columnNames(), labels);
+    ASSERT_EQ(rows->rowCount(), 1);
+    const QVariantMap values = row(rows, 1);
+    for (int i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(values.value(labels[i]).toString(), QString("v%1").arg(i)) << labels[i].toStdString();
+}
+
 // A result's columns are described from what arrives with its rows: a column the database numbers itself
 // has the name of the type it holds, as any other column of that type.
 TEST_P(BackendResultsetTest, AColumnTheDatabaseNumbersIsDescribedByTheTypeItHolds)

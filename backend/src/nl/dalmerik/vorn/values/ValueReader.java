@@ -76,6 +76,11 @@ public final class ValueReader {
         }
     }
 
+    /** Kinds that convert reads as the driver's getString answers, and nothing more. */
+    public static boolean readsDriverText(ValueKind kind) {
+        return kind == ValueKind.TEXT || kind == ValueKind.PLAIN_NUMBER || kind == ValueKind.OTHER;
+    }
+
     /** Kinds whose raw value (Dialect.readRawValue) is the database's text, shown by display. */
     public static boolean shownLater(ValueKind kind) {
         return kind == ValueKind.DATE || kind == ValueKind.TIME || kind == ValueKind.TIMESTAMP;
