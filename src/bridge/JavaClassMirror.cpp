@@ -39,27 +39,46 @@ QoJavaClass *JavaClassMirror::classForName(const QString &name, JNIEnv *env)
 {
     if (!env)
         return nullptr;
-    std::lock_guard lock(lock_);
-    if (QoJavaClass *known = classCache_.value(name))
-        return known;
-    QString slashName = classNameCache_.value(name);
-    if (slashName.isEmpty()) {
-        slashName = QString(name).replace(QLatin1Char('.'), QLatin1Char('/'));
-        classNameCache_.insert(name, slashName);
+    {
+        std::lock_guard lock(lock_);
+        if (QoJavaClass *known = classCache_.value(name))
+            return known;
     }
-    if (QoJavaClass *known = classCache_.value(slashName))
-        return known;
-    QoJavaClass *javaClass = createCompleteClass(slashName, env);
-    classCache_.insert(slashName, javaClass);
+    const QString slashName = QString(name).replace(QLatin1Char('.'), QLatin1Char('/'));
+    {
+        std::lock_guard lock(lock_);
+        if (QoJavaClass *known = classCache_.value(slashName)) {
+            classCache_.insert(name, known);
+            return known;
+        }
+    }
+    return publishClass(name, slashName, createCompleteClass(slashName, env));
+}
+
+QoJavaClass *JavaClassMirror::publishClass(const QString &name, const QString &slashName,
+                                           std::unique_ptr<QoJavaClass> mirrored)
+{
+    std::lock_guard lock(lock_);
+    // Another thread mirrored the class meanwhile: its mirror may already be in use, so this one
+    // is dropped before anyone sees it.
+    QoJavaClass *javaClass = classCache_.value(slashName);
+    if (!javaClass) {
+        javaClass = mirrored.get();
+        classes_.push_back(std::move(mirrored));
+        classCache_.insert(slashName, javaClass);
+    }
     classCache_.insert(name, javaClass);
     return javaClass;
 }
 
 jclass JavaClassMirror::findClassReference(const QString &slashName, JNIEnv *env)
 {
-    std::lock_guard lock(lock_);
-    if (jclass known = bareClassReferences_.value(slashName))
-        return known;
+    {
+        std::lock_guard lock(lock_);
+        if (jclass known = bareClassReferences_.value(slashName))
+            return known;
+    }
+    // Loading may run the class's static initializer: outside the lock.
     jclass local = env->FindClass(slashName.toUtf8().constData());
     if (!local) {
         env->ExceptionClear();
@@ -67,8 +86,22 @@ jclass JavaClassMirror::findClassReference(const QString &slashName, JNIEnv *env
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
-    bareClassReferences_.insert(slashName, global);
-    return global;
+    return publishClassReference(slashName, global, env);
+}
+
+jclass JavaClassMirror::publishClassReference(const QString &slashName, jclass global, JNIEnv *env)
+{
+    jclass published = nullptr;
+    {
+        std::lock_guard lock(lock_);
+        published = bareClassReferences_.value(slashName);
+        if (!published)
+            bareClassReferences_.insert(slashName, global);
+    }
+    if (!published)
+        return global;
+    env->DeleteGlobalRef(global);
+    return published;
 }
 
 jclass JavaClassMirror::bareClassReference(const QString &slashName, JNIEnv *env)
@@ -81,22 +114,19 @@ jclass JavaClassMirror::bareClassReference(const QString &slashName, JNIEnv *env
                                 QStringLiteral("Class '%1' couldn't be found").arg(slashName));
 }
 
-QoJavaClass *JavaClassMirror::createCompleteClass(const QString &slashName, JNIEnv *env)
+std::unique_ptr<QoJavaClass> JavaClassMirror::createCompleteClass(const QString &slashName, JNIEnv *env)
 {
     jclass reference = bareClassReference(slashName, env);
-    prepareReflection(env);
-    classes_.push_back(std::make_unique<QoJavaClass>(reference, slashName, bridge_));
-    QoJavaClass &javaClass = *classes_.back();
-    reflectMethods(javaClass, env);
-    reflectConstructors(javaClass, env);
-    return &javaClass;
+    std::call_once(reflectionPrepared_, [this, env] { prepareReflection(env); });
+    auto javaClass = std::make_unique<QoJavaClass>(reference, slashName, bridge_);
+    reflectMethods(*javaClass, env);
+    reflectConstructors(*javaClass, env);
+    return javaClass;
 }
 
 void JavaClassMirror::prepareReflection(JNIEnv *env)
 {
     Reflection &r = *reflection_;
-    if (r.getMethods)
-        return;
     jclass classClass = bareClassReference(QStringLiteral("java/lang/Class"), env);
     jclass methodClass = bareClassReference(QStringLiteral("java/lang/reflect/Method"), env);
     jclass constructorClass = bareClassReference(QStringLiteral("java/lang/reflect/Constructor"), env);
@@ -203,8 +233,13 @@ void JavaClassMirror::ensureStandardClasses(JNIEnv *env)
     if (stringClassObject_.load())
         return;
     QoJavaClass *classClass = classForName(QStringLiteral("java/lang/Class"), env);
-    classGetNameMethod_ = classClass->methodsForSelector(QStringLiteral("getName")).constFirst()->methodId();
+    const jmethodID getName =
+        classClass->methodsForSelector(QStringLiteral("getName")).constFirst()->methodId();
     const QoJavaClass *stringClass = classForName(QStringLiteral("java/lang/String"), env);
+    std::lock_guard lock(lock_);
+    if (stringClassObject_.load())
+        return;
+    classGetNameMethod_ = getName;
     stringClass_ = stringClass->reference();
     stringClassObject_ = stringClass;
 }
@@ -222,7 +257,6 @@ const QoJavaClass *JavaClassMirror::classForObjectReference(jobject object, JNIE
         bridge_->throwFinalConfigError(QStringLiteral("_environment nil in classForObjectReference"));
         return nullptr;
     }
-    std::lock_guard lock(lock_);
     ensureStandardClasses(env);
     if (env->IsInstanceOf(object, stringClass_))
         return stringClassObject_.load();
@@ -249,8 +283,7 @@ const QoJavaClass *JavaClassMirror::classForObjectReference(jobject object, JNIE
     // The object's own class object serves as the class reference: a lookup by name would miss
     // classes that no loader finds by name (lambdas and other hidden classes).
     const QString slashName = QString(name).replace(QLatin1Char('.'), QLatin1Char('/'));
-    if (!bareClassReferences_.contains(slashName))
-        bareClassReferences_.insert(slashName, static_cast<jclass>(env->NewGlobalRef(objectClass)));
+    publishClassReference(slashName, static_cast<jclass>(env->NewGlobalRef(objectClass)), env);
     env->DeleteLocalRef(objectClass);
     return classForName(name, env);
 }

@@ -16,7 +16,10 @@ class QoJavaClass;
 
 // The bridge's mirrors of Java classes: found by name or from an object, their public methods and
 // constructors read through reflection once and kept for the life of the process. Safe to use
-// from any attached thread; a class first needed by two threads at once is mirrored once.
+// from any attached thread. A class is reflected without holding the caches' lock, so a thread
+// never waits for the reflection of another thread's class; two threads first needing the same
+// class at once may both reflect it, and the first to publish its mirror wins, so every caller
+// gets the same mirror.
 class JavaClassMirror
 {
 public:
@@ -46,7 +49,10 @@ public:
 private:
     struct Reflection;
     jclass bareClassReference(const QString &slashName, JNIEnv *env);
-    QoJavaClass *createCompleteClass(const QString &slashName, JNIEnv *env);
+    std::unique_ptr<QoJavaClass> createCompleteClass(const QString &slashName, JNIEnv *env);
+    QoJavaClass *publishClass(const QString &name, const QString &slashName,
+                              std::unique_ptr<QoJavaClass> mirrored);
+    jclass publishClassReference(const QString &slashName, jclass global, JNIEnv *env);
     void prepareReflection(JNIEnv *env);
     void reflectMethods(QoJavaClass &javaClass, JNIEnv *env);
     void reflectConstructors(QoJavaClass &javaClass, JNIEnv *env);
@@ -56,13 +62,15 @@ private:
 
     QoJavaBridge *bridge_;
     ConfigErrorReport reportConfigError_;
-    // Recursive: mirroring a class looks up the classes of its reflection.
-    mutable std::recursive_mutex lock_;
+    // Guards the caches below and nothing else: never held while Java runs (a class's loading,
+    // static initializer or reflection may take long, and may ask for other classes).
+    mutable std::mutex lock_;
     std::vector<std::unique_ptr<QoJavaClass>> classes_;
     QHash<QString, QoJavaClass *> classCache_;
-    QHash<QString, QString> classNameCache_;
     QHash<QString, jclass> bareClassReferences_;
+    std::once_flag reflectionPrepared_;
     std::unique_ptr<Reflection> reflection_;
+    // Written once, before stringClassObject_ publishes them.
     jmethodID classGetNameMethod_ = nullptr;
     jclass stringClass_ = nullptr;
     std::atomic<const QoJavaClass *> stringClassObject_{nullptr};
