@@ -83,6 +83,10 @@ SQLTextView::SQLTextView(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::textChanged, this, &SQLTextView::notifyRulers);
+    preferenceObserver_ =
+        NotificationCenter::defaultCenter().addObserver(Preferences::sqlPreferenceUpdateNotification, nullptr,
+                                                        [this](const Notification &) { readPreferences(); });
+    readPreferences();
     // Line numbers move only when the text scrolls up or down or is laid out anew (the whole viewport
     // is redrawn then); a changed line count redraws the ruler through sourceUpdated. Typing within
     // lines and scrolling sideways leave the ruler alone.
@@ -94,6 +98,7 @@ SQLTextView::SQLTextView(QWidget *parent)
 
 SQLTextView::~SQLTextView()
 {
+    NotificationCenter::defaultCenter().removeObserver(preferenceObserver_);
     if (storage_)
         shownLayouts_.releaseAll(*storage_);
 }
@@ -465,10 +470,16 @@ void SQLTextView::selectionDidChange()
     matchBraces();
 }
 
+void SQLTextView::readPreferences()
+{
+    matchesBraces_ = UserDefaults::standard().boolForKey(PreferenceKey::syntaxFindBraces);
+    completion_->setSuggestsWhileTyping(
+        UserDefaults::standard().boolForKey(PreferenceKey::syntaxAutoComplete));
+}
+
 void SQLTextView::matchBraces()
 {
-    // Read each time, so a change in the preferences holds from the next caret move on.
-    if (!UserDefaults::standard().boolForKey(PreferenceKey::syntaxFindBraces))
+    if (!matchesBraces_)
         return;
     const QTextCursor cursor = textCursor();
     if (QApplication::mouseButtons() != Qt::NoButton || cursor.hasSelection() || cursor.position() == 0)

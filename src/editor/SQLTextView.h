@@ -2,6 +2,7 @@
 
 #include "editor/ShownLineLayouts.h"
 #include "kit/TextFindBar.h"
+#include "platform/NotificationCenter.h"
 #include "sql/TextRange.h"
 
 #include <QPlainTextEdit>
@@ -127,6 +128,8 @@ private:
     void keepShownLineLayouts();
     void layoutRuler();
     void makeLineNumberPopover();
+    // Reads the preferences the view follows at each key; the preferences panel announces changes.
+    void readPreferences();
 
     SQLEditorTextStorage *ownStorage_ = nullptr; // child object of the view
     QPointer<SQLEditorTextStorage> storage_;
@@ -142,5 +145,7 @@ private:
     std::pair<int, int> lastSelection_{-1, -1}; // anchor, position
     bool scrollingSideways_ = false;
     QTimer *braceIndicatorTimer_ = nullptr;
+    bool matchesBraces_ = true;
     std::unique_ptr<SQLTextViewCompletion> completion_;
+    NotificationCenter::ObserverId preferenceObserver_ = 0;
 };
