@@ -472,9 +472,11 @@ void SQLTextView::selectionDidChange()
 
 void SQLTextView::readPreferences()
 {
-    matchesBraces_ = UserDefaults::standard().boolForKey(PreferenceKey::syntaxFindBraces);
-    completion_->setSuggestsWhileTyping(
-        UserDefaults::standard().boolForKey(PreferenceKey::syntaxAutoComplete));
+    const UserDefaults &defaults = UserDefaults::standard();
+    matchesBraces_ = defaults.boolForKey(PreferenceKey::syntaxFindBraces);
+    completion_->setSuggestsWhileTyping(defaults.boolForKey(PreferenceKey::syntaxAutoComplete));
+    layoutManager_->setParameterColour(QColor(defaults.stringForKey(PreferenceKey::syntaxParameterColor)));
+    viewport()->update();
 }
 
 void SQLTextView::matchBraces()

@@ -128,7 +128,8 @@ private:
     void keepShownLineLayouts();
     void layoutRuler();
     void makeLineNumberPopover();
-    // Reads the preferences the view follows at each key; the preferences panel announces changes.
+    // Reads the preferences the view follows at each key and paint; the preferences panel announces
+    // changes.
     void readPreferences();
 
     SQLEditorTextStorage *ownStorage_ = nullptr; // child object of the view
