@@ -83,10 +83,6 @@ SQLTextView::SQLTextView(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::textChanged, this, &SQLTextView::notifyRulers);
-    preferenceObserver_ =
-        NotificationCenter::defaultCenter().addObserver(Preferences::sqlPreferenceUpdateNotification, nullptr,
-                                                        [this](const Notification &) { readPreferences(); });
-    readPreferences();
     // Line numbers move only when the text scrolls up or down or is laid out anew (the whole viewport
     // is redrawn then); a changed line count redraws the ruler through sourceUpdated. Typing within
     // lines and scrolling sideways leave the ruler alone.
@@ -98,7 +94,6 @@ SQLTextView::SQLTextView(QWidget *parent)
 
 SQLTextView::~SQLTextView()
 {
-    NotificationCenter::defaultCenter().removeObserver(preferenceObserver_);
     if (storage_)
         shownLayouts_.releaseAll(*storage_);
 }
@@ -476,7 +471,6 @@ void SQLTextView::readPreferences()
     matchesBraces_ = defaults.boolForKey(PreferenceKey::syntaxFindBraces);
     completion_->setSuggestsWhileTyping(defaults.boolForKey(PreferenceKey::syntaxAutoComplete));
     layoutManager_->setParameterColour(QColor(defaults.stringForKey(PreferenceKey::syntaxParameterColor)));
-    viewport()->update();
 }
 
 void SQLTextView::matchBraces()

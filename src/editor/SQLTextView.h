@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/SQLPreferenceFollower.h"
 #include "editor/ShownLineLayouts.h"
 #include "kit/TextFindBar.h"
-#include "platform/NotificationCenter.h"
 #include "sql/TextRange.h"
 
 #include <QPlainTextEdit>
@@ -128,8 +128,7 @@ private:
     void keepShownLineLayouts();
     void layoutRuler();
     void makeLineNumberPopover();
-    // Reads the preferences the view follows at each key and paint; the preferences panel announces
-    // changes.
+    // The preferences followed at each key and paint.
     void readPreferences();
 
     SQLEditorTextStorage *ownStorage_ = nullptr; // child object of the view
@@ -148,5 +147,5 @@ private:
     QTimer *braceIndicatorTimer_ = nullptr;
     bool matchesBraces_ = true;
     std::unique_ptr<SQLTextViewCompletion> completion_;
-    NotificationCenter::ObserverId preferenceObserver_ = 0;
+    SQLPreferenceFollower preferences_{[this] { readPreferences(); }};
 };
