@@ -13,10 +13,12 @@
 // highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows.
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
-// place costs in each editor (see KeystrokeInstructions): figures that do not move with the load.
+// place costs in each editor (see KeystrokeInstructions): figures that do not move with the load. With
+// --misses, the cache misses of a key in the SQL editor and the plain one (see KeystrokeMisses).
 #include "../support/EditorBenchApplication.h"
 #include "../support/SqlScriptBench.h"
 #include "KeystrokeInstructions.h"
+#include "KeystrokeMisses.h"
 #include "TypingEditors.h"
 
 #include <QApplication>
@@ -76,17 +78,18 @@ double timeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
     return milliseconds(timer.nsecsElapsed());
 }
 
-// Letters typed at the position, then deleted again with Backspace, the editors taking turns key after
-// key: the text is as before afterwards. The times of each editor's keys, in the order typed.
-std::vector<std::vector<double>> typeAndDelete(std::vector<Editor> &editors, qint64 position, Repaint repaint)
+// Letters typed at the position, then deleted again with Backspace, the editors taking turns in the
+// order given (key after key unless said otherwise): the text is as before afterwards. The times of each
+// editor's keys, in the order typed.
+std::vector<std::vector<double>> typeAndDelete(std::vector<Editor> &editors, qint64 position, Repaint repaint,
+                                               Order order = Order::KeyByKey)
 {
     for (Editor &editor : editors)
         placeCaret(*editor.edit, position);
-    std::vector<std::vector<double>> times(editors.size());
-    for (int k = 0; k < 2 * keystrokesPerPlace; ++k) {
-        const Qt::Key key = k < keystrokesPerPlace ? letter(k) : Qt::Key_Backspace;
-        for (size_t e = 0; e < editors.size(); ++e)
-            times[e].push_back(timeKey(*editors[e].edit, key, repaint));
+    std::vector<std::vector<double>> times(editors.size(), std::vector<double>(2 * keystrokesPerPlace));
+    for (const Turn &turn : typingTurns(editors.size(), 2 * keystrokesPerPlace, order)) {
+        const Qt::Key key = turn.key < keystrokesPerPlace ? letter(turn.key) : Qt::Key_Backspace;
+        times[turn.editor][size_t(turn.key)] = timeKey(*editors[turn.editor].edit, key, repaint);
     }
     return times;
 }
@@ -225,12 +228,49 @@ double percentile90(std::vector<double> samples)
 }
 
 constexpr int dialectRounds = 5;
+constexpr Order keystrokeOrders[] = {Order::KeyByKey, Order::KeyByKeyRotating, Order::InRuns};
+
+// Ordinary keys at every place against the plain editor, in one order of typing: per round the median
+// of the paired ratios and the ratio of the 90th percentiles, and each editor's median time.
+struct Keystrokes {
+    std::vector<double> medians, p90s, oursMs, plainMs;
+
+    void addRound(std::vector<Editor> &editors, const std::vector<Place> &places, Order order)
+    {
+        std::vector<double> ours, plain;
+        for (const Place &place : places) {
+            std::vector<std::vector<double>> times =
+                typeAndDelete(editors, place.position, Repaint::Asked, order);
+            ours.insert(ours.end(), times[0].begin() + 1, times[0].end());
+            plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
+        }
+        medians.push_back(pairedRatio(ours, plain));
+        oursMs.push_back(stats(ours).median);
+        plainMs.push_back(stats(plain).median);
+        p90s.push_back(percentile90(ours) / percentile90(plain));
+    }
+    bool met() const
+    {
+        return range(medians).median <= keystrokeGoal && range(p90s).median <= 2 * keystrokeGoal;
+    }
+    void print() const
+    {
+        const Range km = range(medians), kp = range(p90s), om = range(oursMs), pm = range(plainMs);
+        std::printf(" %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.3f / %.3f |", km.median, km.low, km.high,
+                    kp.median, kp.low, kp.high, om.median, pm.median);
+    }
+};
 
 // Per dialect: the quotes typed in the middle against the two highlighters (the worse of typing and
 // deleting, as ratios of the same round's keystrokes), and ordinary keys at all places against the plain
-// editor (median and 90th percentile of each round). Median and range of the rounds. The quote's goal is
-// measured against the multi-line highlighter: it colours what the quote turns into a string, as ours
-// must; the regex one colours only the quote's own line, so its ratio is shown beside but sets no goal.
+// editor (median and 90th percentile of each round). Median and range of the rounds. Ordinary keys are
+// typed in three orders: the editors taking turns key by key, so that every key meets caches the other
+// editors' keys filled (a key after the desktop did other work), always in the same order (the plain
+// editor then always follows ours and finds the Qt code both run warm) and with each editor first in
+// turn; and run by run, as a user types a run of keys into one editor (a key right after the last). The
+// quote's goal is measured against the multi-line highlighter: it colours what the quote turns into a string,
+// as ours must; the regex one colours only the quote's own line, so its ratio is shown beside but sets no
+// goal.
 void printDialects(TypingEditors &typing, const QString &script)
 {
     std::vector<Editor> &editors = typing.editors();
@@ -241,9 +281,11 @@ void printDialects(TypingEditors &typing, const QString &script)
         {"default", ""}, {"PostgreSQL", "PostgreSQL"}, {"MariaDB", "MySQL"}, {"SQLite", "SQLite"}};
     std::printf(
         "\n| dialect | quote \" ms (range) | x multi-line (range) | x regex (range) | quote ' ms (range) | "
-        "x multi-line (range) | x regex (range) | keystroke x plain, median (range) | keystroke x plain, "
-        "p90 (range) | keystroke ms, ours / plain (median) | goal x%.1f / x%.1f p90 |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|\n",
+        "x multi-line (range) | x regex (range) | keystroke x plain, median (range), key by key | keystroke "
+        "x plain, p90 (range), key by key | keystroke ms, ours / plain (median), key by key | the same, each "
+        "editor first in turn: median | p90 | ms | the same, run by run: median | p90 | ms | goal x%.1f / "
+        "x%.1f p90 |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
         keystrokeGoal, 2 * keystrokeGoal);
     for (const auto &dialect : dialects) {
         const QString text = std::strcmp(dialect.name, "MariaDB") == 0 ? mariaDbScript(script) : script;
@@ -266,32 +308,26 @@ void printDialects(TypingEditors &typing, const QString &script)
                 regexRatios[q].push_back(rounds[0][k].keystroke / rounds[2][k].keystroke);
             }
         }
-        // The keys' own times beside the ratios: what a user waits for.
-        std::vector<double> medians, p90s, oursMs, plainMs;
+        // Ordinary keys in both orders, the orders taking turns round after round. The keys' own times
+        // beside the ratios: what a user waits for.
+        Keystrokes keystrokes[std::size(keystrokeOrders)];
         for (int round = 0; round < dialectRounds; ++round) {
-            std::vector<double> ours, plain;
-            for (const Place &place : places) {
-                std::vector<std::vector<double>> times =
-                    typeAndDelete(editors, place.position, Repaint::Asked);
-                ours.insert(ours.end(), times[0].begin() + 1, times[0].end());
-                plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
-            }
-            medians.push_back(pairedRatio(ours, plain));
-            oursMs.push_back(stats(ours).median);
-            plainMs.push_back(stats(plain).median);
-            p90s.push_back(percentile90(ours) / percentile90(plain));
+            for (size_t o = 0; o < std::size(keystrokeOrders); ++o)
+                keystrokes[o].addRound(editors, places, keystrokeOrders[o]);
         }
         const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), dx = range(regexRatios[0]),
-                    sq = range(quoteMs[1]), sr = range(quoteRatios[1]), sx = range(regexRatios[1]),
-                    km = range(medians), kp = range(p90s), om = range(oursMs), pm = range(plainMs);
-        const bool met = dr.median <= keystrokeGoal && sr.median <= keystrokeGoal &&
-                         km.median <= keystrokeGoal && kp.median <= 2 * keystrokeGoal;
-        std::printf(
-            "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.3f "
-            "(%.3f-%.3f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.2f (%.2f-%.2f) | %.3f / %.3f | %s |\n",
-            dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low, dx.high,
-            sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low, sx.high, km.median,
-            km.low, km.high, kp.median, kp.low, kp.high, om.median, pm.median, met ? "met" : "NOT met");
+                    sq = range(quoteMs[1]), sr = range(quoteRatios[1]), sx = range(regexRatios[1]);
+        const bool quotesMet = dr.median <= keystrokeGoal && sr.median <= keystrokeGoal;
+        std::printf("| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2f (%.2f-%.2f) | %.3f (%.3f-%.3f) | %.3f "
+                    "(%.3f-%.3f) | %.2f (%.2f-%.2f) |",
+                    dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low,
+                    dx.high, sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low,
+                    sx.high);
+        for (const Keystrokes &order : keystrokes)
+            order.print();
+        const bool keysMet = std::all_of(std::begin(keystrokes), std::end(keystrokes),
+                                         [](const Keystrokes &order) { return order.met(); });
+        std::printf(" %s |\n", quotesMet && keysMet ? "met" : "NOT met");
         std::fflush(stdout);
     }
 }
@@ -301,6 +337,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0)
         return KeystrokeInstructions::run(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--misses") == 0)
+        return KeystrokeMisses::run(argc, argv);
     EditorBenchApplication application(argc, argv);
     std::printf("%s\n", qPrintable(machineLoad()));
 

@@ -35,13 +35,6 @@ const char *repaintName(Repaint repaint)
     return repaint == Repaint::Viewport ? "whole viewport repainted" : "repainted as the editor asks";
 }
 
-// The SQL editor's dialect for a connection type ("" for the default one) and the script typed in it.
-QString scriptFor(const QString &connectionType)
-{
-    const QString script = SqlScriptBench::realScript(scriptBytes);
-    return connectionType == QLatin1String("MySQL") ? mariaDbScript(script) : script;
-}
-
 // One editor under callgrind: opens the script uncounted, then counts the keys of each place and mode
 // and dumps them under "<place>|<mode>".
 int child(int argc, char **argv, int editorIndex, const QString &connectionType)
@@ -49,7 +42,7 @@ int child(int argc, char **argv, int editorIndex, const QString &connectionType)
     EditorBenchApplication application(argc, argv);
     // A blinking caret repaints on a timer, which a slow run under callgrind meets more often.
     QApplication::setCursorFlashTime(0);
-    const QString script = scriptFor(connectionType);
+    const QString script = typingScript(connectionType);
     TypingEditors typing;
     typing.setColouredDialect(connectionType);
     Editor &editor = typing.editors().at(size_t(editorIndex));

@@ -1,5 +1,6 @@
 #include "TypingEditors.h"
 
+#include "../support/SqlScriptBench.h"
 #include "editor/SQLEditorRulerView.h"
 #include "editor/SQLEditorTextStorage.h"
 
@@ -205,6 +206,12 @@ QString mariaDbScript(const QString &script)
     return result;
 }
 
+QString typingScript(const QString &connectionType)
+{
+    const QString script = SqlScriptBench::realScript(scriptBytes);
+    return connectionType == QLatin1String("MySQL") ? mariaDbScript(script) : script;
+}
+
 namespace
 {
 // Each place: the first occurrence of a text after the middle of the script, and how far into it.
@@ -278,6 +285,34 @@ void settleKey()
 Qt::Key letter(int k)
 {
     return Qt::Key(Qt::Key_A + k % 26);
+}
+
+const char *orderName(Order order)
+{
+    return order == Order::KeyByKey           ? "editors in turn key by key"
+           : order == Order::KeyByKeyRotating ? "editors in turn key by key, each first in turn"
+                                              : "editors in turn run by run";
+}
+
+std::vector<Turn> typingTurns(size_t editorCount, int keyCount, Order order)
+{
+    std::vector<Turn> turns;
+    if (order != Order::InRuns) {
+        for (int k = 0; k < keyCount; ++k) {
+            const size_t first = order == Order::KeyByKeyRotating ? size_t(k) % editorCount : 0;
+            for (size_t n = 0; n < editorCount; ++n)
+                turns.push_back({(first + n) % editorCount, k});
+        }
+        return turns;
+    }
+    for (int start = 0, run = 0; start < keyCount; start += runLength, ++run) {
+        for (size_t n = 0; n < editorCount; ++n) {
+            const size_t e = (size_t(run) + n) % editorCount;
+            for (int k = start; k < std::min(start + runLength, keyCount); ++k)
+                turns.push_back({e, k});
+        }
+    }
+    return turns;
 }
 
 } // namespace TypingBench

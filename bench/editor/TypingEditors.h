@@ -60,6 +60,9 @@ std::vector<Place> typingPlaces(const QString &script);
 // The script as a MariaDB user writes it: procedures between DELIMITER lines, SET sql_mode switching
 // backslash escaping off and on again, and escaped quotes, spread through the text.
 QString mariaDbScript(const QString &script);
+// The script typed in the dialect of a connection type ("" for the default one): the MariaDB script
+// for MySQL, the plain one otherwise.
+QString typingScript(const QString &connectionType);
 // Their names, in the same order.
 std::vector<const char *> typingPlaceNames();
 
@@ -77,5 +80,19 @@ void typeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint);
 void settleKey();
 // The letter typed as the k-th key at a place.
 Qt::Key letter(int k);
+
+// The order in which the editors take their keys at a place: key by key (each editor one key in turn,
+// so that every key finds the caches filled by the other editors' work; always in the same order, or
+// each editor going first in turn, so that no editor always follows the same one and finds the code
+// they share warm), or in runs of keys into one editor as a user types them, the editors taking turns
+// run after run and each going first in turn.
+enum class Order { KeyByKey, KeyByKeyRotating, InRuns };
+constexpr int runLength = 10;
+const char *orderName(Order order);
+struct Turn {
+    size_t editor;
+    int key; // the k-th key at the place
+};
+std::vector<Turn> typingTurns(size_t editorCount, int keyCount, Order order);
 
 } // namespace TypingBench

@@ -41,3 +41,36 @@ inline QMap<QString, double> callgrindTotalsByTrigger(const QDir &folder, const 
     }
     return totals;
 }
+
+// Every event callgrind counted (instructions, and with the cache simulation its misses: "Ir", "I1mr",
+// "D1mr", "D1mw", "ILmr", "DLmr", "DLmw", ...) in each dump of a folder whose name matches the pattern,
+// by the client request that triggered the dump.
+inline QMap<QString, QMap<QString, double>> callgrindEventsByTrigger(const QDir &folder,
+                                                                     const QString &namePattern)
+{
+    QMap<QString, QMap<QString, double>> events;
+    for (const QString &name : folder.entryList({namePattern}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString trigger;
+        QList<QByteArray> names;
+        QList<QByteArray> totals;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith("desc: Trigger: Client Request: "))
+                trigger = QString::fromUtf8(line.mid(31));
+            else if (line.startsWith("events: "))
+                names = line.mid(8).split(' ');
+            else if (line.startsWith("summary: ") || line.startsWith("totals: "))
+                totals = line.mid(line.indexOf(' ') + 1).split(' ');
+        }
+        if (trigger.isEmpty() || totals.isEmpty())
+            continue;
+        QMap<QString, double> counts;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            counts.insert(QString::fromLatin1(names.at(k)), k < totals.size() ? totals.at(k).toDouble() : 0);
+        events.insert(trigger, counts);
+    }
+    return events;
+}

@@ -48,6 +48,8 @@ qsizetype InterpretedStatementMemo::changedName(const SQLParserComponentList &co
         return notKept;
     qsizetype changed = nothingChanged;
     for (qsizetype k = 0; k < components.size(); ++k) {
+        if (components.at(k) == components_.at(k))
+            continue; // the parser took the component over unchanged
         const C &now = *components.at(k);
         const C &before = *components_.at(k);
         if (now.parserComponentType() != before.parserComponentType())

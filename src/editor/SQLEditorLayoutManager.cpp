@@ -1,9 +1,7 @@
 #include "editor/SQLEditorLayoutManager.h"
-#include "platform/Preferences.h"
 
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
-#include "platform/UserDefaults.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -94,7 +92,7 @@ void SQLEditorLayoutManager::drawBackground(const SQLTextView &view, const QRect
         painter.fillRect(rect, QColor::fromRgbF(0.9f, 0.1f, 0.1f, 0.25f));
         painter.fillRect(QRectF(rect.left(), rect.bottom() - 2.0, rect.width(), 2.0), QColor(Qt::red));
     }
-    QColor parameter(UserDefaults::standard().stringForKey(PreferenceKey::syntaxParameterColor));
+    QColor parameter = parameterColour_;
     for (const QRectF &box : boxes) {
         parameter.setAlphaF(0.125f);
         painter.fillRect(box, parameter);

@@ -2,6 +2,7 @@
 
 #include "editor/SQLTextView.h"
 
+#include <QColor>
 #include <QLineF>
 #include <QRectF>
 
@@ -18,6 +19,8 @@ class SQLEditorLayoutManager
 public:
     bool showQueryBreaks() const { return showQueryBreaks_; }
     void setShowQueryBreaks(bool show) { showQueryBreaks_ = show; }
+    // The colour of the parameter boxes (the view follows the preference).
+    void setParameterColour(const QColor &colour) { parameterColour_ = colour; }
 
     // Draws the marks of the given visible blocks that meet the exposed part of the view's viewport.
     // A painter is only begun where there is a mark to draw: most lines typed in have none.
@@ -51,4 +54,5 @@ private:
     std::vector<QLineF> queryBreakLines(const SQLTextView &view, const Blocks &blocks) const;
 
     bool showQueryBreaks_ = false;
+    QColor parameterColour_;
 };

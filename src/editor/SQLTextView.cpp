@@ -465,10 +465,17 @@ void SQLTextView::selectionDidChange()
     matchBraces();
 }
 
+void SQLTextView::readPreferences()
+{
+    const UserDefaults &defaults = UserDefaults::standard();
+    matchesBraces_ = defaults.boolForKey(PreferenceKey::syntaxFindBraces);
+    completion_->setSuggestsWhileTyping(defaults.boolForKey(PreferenceKey::syntaxAutoComplete));
+    layoutManager_->setParameterColour(QColor(defaults.stringForKey(PreferenceKey::syntaxParameterColor)));
+}
+
 void SQLTextView::matchBraces()
 {
-    // Read each time, so a change in the preferences holds from the next caret move on.
-    if (!UserDefaults::standard().boolForKey(PreferenceKey::syntaxFindBraces))
+    if (!matchesBraces_)
         return;
     const QTextCursor cursor = textCursor();
     if (QApplication::mouseButtons() != Qt::NoButton || cursor.hasSelection() || cursor.position() == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/SQLPreferenceFollower.h"
 #include "editor/ShownLineLayouts.h"
 #include "kit/TextFindBar.h"
 #include "sql/TextRange.h"
@@ -127,6 +128,8 @@ private:
     void keepShownLineLayouts();
     void layoutRuler();
     void makeLineNumberPopover();
+    // The preferences followed at each key and paint.
+    void readPreferences();
 
     SQLEditorTextStorage *ownStorage_ = nullptr; // child object of the view
     QPointer<SQLEditorTextStorage> storage_;
@@ -142,5 +145,7 @@ private:
     std::pair<int, int> lastSelection_{-1, -1}; // anchor, position
     bool scrollingSideways_ = false;
     QTimer *braceIndicatorTimer_ = nullptr;
+    bool matchesBraces_ = true;
     std::unique_ptr<SQLTextViewCompletion> completion_;
+    SQLPreferenceFollower preferences_{[this] { readPreferences(); }};
 };

@@ -5,8 +5,6 @@
 #include "editor/SQLCompletion.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
-#include "platform/Preferences.h"
-#include "platform/UserDefaults.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -48,7 +46,7 @@ void SQLTextViewCompletion::keyTyped(const QKeyEvent &event)
     if ((event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || typed.size() != 1 ||
         !continuesAWord(typed.front()))
         return;
-    if (!isActive() && !queued_ && UserDefaults::standard().boolForKey(PreferenceKey::syntaxAutoComplete))
+    if (suggestsWhileTyping_ && !isActive() && !queued_)
         queueAutoComplete(false);
 }
 

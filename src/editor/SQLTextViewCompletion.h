@@ -26,6 +26,8 @@ public:
     explicit SQLTextViewCompletion(SQLTextView &view);
     ~SQLTextViewCompletion() override;
 
+    // Whether a typed word character opens the popup (the view follows the preference).
+    void setSuggestsWhileTyping(bool suggests) { suggestsWhileTyping_ = suggests; }
     // After the view handled a key: queues completion after a typed word character.
     void keyTyped(const QKeyEvent &event);
     // byUser: an explicit request, which beeps when there is nothing to offer.
@@ -61,5 +63,6 @@ private:
     InterpretedStatementMemo statementMemo_;
     QString inlineRest_;
     bool queued_ = false;
+    bool suggestsWhileTyping_ = false;
     QList<QMetaObject::Connection> awaitingNames_;
 };

@@ -21,6 +21,9 @@ using Entry = SQLParserComponentStore::Entry;
 // completion), each walk from the nearest entry before the caret: closer entries keep those walks short.
 constexpr qint64 BoundaryEntrySpacing = 128;
 
+// The most components of a statement kept for the next question about it.
+constexpr qsizetype keptStatementLength = 10000;
+
 } // namespace
 
 SQLParser::SQLParser()
@@ -596,8 +599,11 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
         parseThrough(position);
         return parsedThrough();
     };
-    return SQLStatementBounds(store_, text_, seekCache_)
-        .betweenSeparators(location, maximum, foundRange, parsedThrough(), scanThrough);
+    SQLParserComponentList statement =
+        SQLStatementBounds(store_, text_, seekCache_)
+            .betweenSeparators(location, maximum, foundRange, parsedThrough(), scanThrough, lastStatement_);
+    lastStatement_ = statement.size() <= keptStatementLength ? statement : SQLParserComponentList();
+    return statement;
 }
 
 bool SQLParser::characterIsStartOfQueryBreak(qint64 index)

@@ -154,6 +154,9 @@ private:
     std::optional<Pending> pending_;
     qint64 immediateReach_ = 32768;
     qint64 lastEditIndex_ = 0; // where the last edit's components start
+    // The statement last asked for around a location, whose unchanged components the next question
+    // takes over (completion asks after every letter typed); a long one is not kept.
+    SQLParserComponentList lastStatement_;
     mutable SQLParserComponentList allComponents_;
     mutable bool allComponentsMade_ = false;
 };

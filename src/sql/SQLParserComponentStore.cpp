@@ -163,19 +163,48 @@ void SQLParserComponentStore::reserveGap(qint64 length)
 }
 
 SQLParserComponentList SQLParserComponentStore::components(const SQLTextBuffer &text, qint64 first,
-                                                           qint64 count, qint64 position) const
+                                                           qint64 count, qint64 position,
+                                                           const SQLParserComponentList &reusable) const
 {
     using C = SQLParserComponent;
+    const auto sameAs = [&text](const SQLParserComponentPtr &old, Entry entry, qint64 at) {
+        if (old->parserComponentType() != entry.type || old->string().size() != qsizetype(entry.length))
+            return false;
+        const QString &string = old->string();
+        for (qsizetype i = 0; i < string.size(); ++i) {
+            if (text.at(at + i) != string.at(i))
+                return false;
+        }
+        return true;
+    };
     // Filled in place: appending one by one takes QList's general path for each component.
     SQLParserComponentList list(count);
     SQLParserComponentPtr *made = list.data();
-    for (qint64 k = first; k < first + count; ++k) {
-        const Entry entry = at(k);
-        const quint64 type = entry.type;
-        const qint64 newlines = type == C::Newline || type == C::QueryBreak ? qint64(entry.length)
-                                : C::countsNewlines(type)                   ? -1
-                                                                            : 0;
-        made++->reset(new C(type, componentText(text, position, entry.length), newlines));
+    // The earlier list is read along from its front until a component differs, then from its back.
+    bool fromFront = true;
+    for (qint64 k = 0; k < count; ++k) {
+        const Entry entry = at(first + k);
+        const SQLParserComponentPtr *taken = nullptr;
+        if (fromFront) {
+            if (k < reusable.size() && sameAs(reusable.at(k), entry, position))
+                taken = &reusable.at(k);
+            else
+                fromFront = false;
+        }
+        if (!fromFront) {
+            const qsizetype old = reusable.size() - (count - k);
+            if (old >= 0 && sameAs(reusable.at(old), entry, position))
+                taken = &reusable.at(old);
+        }
+        if (taken) {
+            *made++ = *taken;
+        } else {
+            const quint64 type = entry.type;
+            const qint64 newlines = type == C::Newline || type == C::QueryBreak ? qint64(entry.length)
+                                    : C::countsNewlines(type)                   ? -1
+                                                                                : 0;
+            made++->reset(new C(type, componentText(text, position, entry.length), newlines));
+        }
         position += entry.length;
     }
     return list;

@@ -37,9 +37,13 @@ public:
     void setType(qint64 index, quint64 type);
     // The component objects of count entries from first on, which start at position of the text.
     // Components whose text cannot hold a line feed, or is nothing but line feeds, get their count
-    // at once; quoted text and comments count theirs on first use.
-    SQLParserComponentList components(const SQLTextBuffer &text, qint64 first, qint64 count,
-                                      qint64 position) const;
+    // at once; quoted text and comments count theirs on first use. Objects of an earlier list (reusable)
+    // are taken over where they are the same (type and text) as the entry they stand for, read from the
+    // front and from the back of both: asked again for a statement one letter was typed into, only
+    // the changed component is made anew. Components are never changed once made, so sharing them is
+    // safe.
+    SQLParserComponentList components(const SQLTextBuffer &text, qint64 first, qint64 count, qint64 position,
+                                      const SQLParserComponentList &reusable = {}) const;
 
     // Empties the store and keeps its memory for the components of a whole scan, appended in order.
     void clear(qint64 expectedSize);

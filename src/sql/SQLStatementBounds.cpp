@@ -74,7 +74,8 @@ SQLParserComponentList SQLStatementBounds::betweenQueryBreaks(qint64 location,
 
 SQLParserComponentList SQLStatementBounds::betweenSeparators(qint64 location, qint64 maximum,
                                                              TextRange *foundRange, qint64 scannedThrough,
-                                                             const std::function<qint64(qint64)> &scanThrough)
+                                                             const std::function<qint64(qint64)> &scanThrough,
+                                                             const SQLParserComponentList &reusable)
 {
     using C = SQLParserComponent;
     if (foundRange)
@@ -87,7 +88,9 @@ SQLParserComponentList SQLStatementBounds::betweenSeparators(qint64 location, qi
     bool found = false;
     // The statement's components are the ones from resultFirst (at statementStart) on.
     qint64 resultFirst = index, resultCount = 0;
-    const auto result = [&] { return store_.components(text_, resultFirst, resultCount, statementStart); };
+    const auto result = [&] {
+        return store_.components(text_, resultFirst, resultCount, statementStart, reusable);
+    };
     for (; index < store_.size(); ++index) {
         if (position >= scannedThrough)
             scannedThrough = scanThrough(position);

@@ -24,10 +24,12 @@ public:
     // The statement around the location between separators or blank lines (a closing separator
     // included); a negative maximum means no limit on the number of components. The list is right up to
     // scannedThrough; before the walk reads a component starting there or later, scanThrough(its start)
-    // makes it right that far and answers how far it now is.
+    // makes it right that far and answers how far it now is. Components of reusable that are the same
+    // are taken over (see SQLParserComponentStore::components).
     SQLParserComponentList betweenSeparators(qint64 location, qint64 maximum, TextRange *foundRange,
                                              qint64 scannedThrough,
-                                             const std::function<qint64(qint64)> &scanThrough);
+                                             const std::function<qint64(qint64)> &scanThrough,
+                                             const SQLParserComponentList &reusable = {});
 
 private:
     const SQLParserComponentStore &store_;

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         writeDefaultPreferences();
-        UserDefaults::standard().setObject(false, PreferenceKey::syntaxAutoComplete);
+        setSqlPreference(PreferenceKey::syntaxAutoComplete, false);
         view.textStorage()->setAutoCompleteSource(source);
         view.resize(600, 400);
         view.show();
@@ -182,7 +182,7 @@ TEST_F(AutoCompletePopupTest, KeysThePopupDoesNotUseCloseItAndReachTheText)
 
 TEST_F(AutoCompletePopupTest, FastTypingKeepsEveryKey)
 {
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     setText("");
     const QString typed = "select * from emp e where e.ename = 1 and";
     QTest::keyClicks(&view, typed);
@@ -213,7 +213,7 @@ TEST_F(AutoCompletePopupTest, TypingALetterOpensCompletionOnlyWhenSwitchedOn)
     processEvents();
     EXPECT_EQ(viewPopup(), nullptr);
 
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     setText("");
     QTest::keyClicks(&view, "select");
     processEvents();
@@ -232,13 +232,21 @@ TEST_F(AutoCompletePopupTest, TypingALetterOpensCompletionOnlyWhenSwitchedOn)
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(text(), "select");
     EXPECT_EQ(view.beeps, 0);
+
+    // Switched off again while the view stays open: the next letter opens nothing.
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, false);
+    setText("");
+    QTest::keyClick(&view, Qt::Key_S);
+    processEvents();
+    EXPECT_FALSE(viewPopup()->isActive());
+    EXPECT_EQ(text(), "s");
 }
 
 // A word typed out in full has nothing left to complete: Return after it starts a new line instead of
 // being taken by the popup ("email" Return "from" must not become "emailfrom").
 TEST_F(AutoCompletePopupTest, AWordThatIsItsOnlySuggestionGetsNoPopup)
 {
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     const QString before = "select * from emp where ";
     const struct {
         QString typed;      // the last key of it is typed
@@ -273,7 +281,7 @@ TEST_F(AutoCompletePopupTest, AWordThatIsItsOnlySuggestionGetsNoPopup)
 
 TEST_F(AutoCompletePopupTest, TypingInCommentsAndStringsOpensNothingAndTypingANameStillDoes)
 {
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     const QString text = "select * from emp where ename = 'SMITH' /* a note */";
     for (const QString &before : {QStringLiteral("'SM"), QStringLiteral("a no")}) {
         SCOPED_TRACE(before.toStdString());
@@ -379,7 +387,7 @@ TEST_F(AutoCompletePopupTest, NamesArrivingLaterOfferThePopupWhereTheUserStillSt
          false},
         {"Escape", [](SQLTextView &view) { QTest::keyClick(&view, Qt::Key_Escape); }, false},
     };
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     view.activateWindow();
     view.setFocus();
     ASSERT_WAIT_FOR(view.hasFocus());
@@ -410,7 +418,7 @@ TEST_F(AutoCompletePopupTest, NamesArrivingLaterOfferThePopupWhereTheUserStillSt
 // a word into the script. Ctrl+Space asks for completion.
 TEST_F(AutoCompletePopupTest, EscapeNeverCompletesAndCtrlSpaceDoes)
 {
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     const QString script = "SELECT 1 FROM zone;\n\nSELECT 2;";
     setText(script);
     view.setSelectedRange(19, 0);
@@ -433,7 +441,7 @@ TEST_F(AutoCompletePopupTest, EscapeNeverCompletesAndCtrlSpaceDoes)
 // after it ends the line.
 TEST_F(AutoCompletePopupTest, PunctuationOpensNoCompletion)
 {
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     for (const QChar typed : QStringLiteral("/$*,=<>+-'\"@#%&!?[]{}|^~`:")) {
         SCOPED_TRACE(QString(typed).toStdString());
         setText("DELIMITER /");
@@ -451,7 +459,7 @@ TEST_F(AutoCompletePopupTest, PunctuationOpensNoCompletion)
 // on the way, the script holds exactly the keys typed, and no keyword comes in at a line's end.
 TEST_F(AutoCompletePopupTest, ADelimiterBlockTypedByHandIsKeptAsTyped)
 {
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxAutoComplete);
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
     const QStringList lines = {
         "DELIMITER //", "CREATE PROCEDURE tally()", "BEGIN", "SELECT count(*) FROM emp;", "END //",
         "DELIMITER ;",  "CALL tally() //",          "//"};

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/SQLEditorTextStorage.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PreferenceDefaults.h"
+#include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -20,9 +22,22 @@ inline void PrintTo(const QString &string, std::ostream *out)
 namespace EditorTestSupport
 {
 
+// As the preferences panel does: the store changes, then open editors are told.
+inline void announceSqlPreferences()
+{
+    NotificationCenter::defaultCenter().postNotification(Preferences::sqlPreferenceUpdateNotification);
+}
+
 inline void writeDefaultPreferences()
 {
     PreferenceDefaults::setDefaultPreferences(UserDefaults::standard());
+    announceSqlPreferences();
+}
+
+inline void setSqlPreference(const QString &key, const QVariant &value)
+{
+    UserDefaults::standard().setObject(value, key);
+    announceSqlPreferences();
 }
 
 inline QTextLayout::FormatRange formatAt(const SQLEditorTextStorage &storage, int position)

@@ -41,7 +41,7 @@ TEST(SQLTextViewBraceSetting, MatchesBracesOnlyWhileTheSettingIsOn)
     } cases[] = {{false, -1, 0}, {true, 7, 1}, {false, -1, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.matching ? "on" : "off");
-        UserDefaults::standard().setObject(c.matching, PreferenceKey::syntaxFindBraces);
+        setSqlPreference(PreferenceKey::syntaxFindBraces, c.matching);
         view.beeps = 0;
         view.setSelectedRange(0, 0);
         view.setSelectedRange(10, 0);
@@ -53,5 +53,5 @@ TEST(SQLTextViewBraceSetting, MatchesBracesOnlyWhileTheSettingIsOn)
         QTest::keyClicks(&view, ")");
         EXPECT_EQ(view.braceIndicator().isNull() ? -1 : view.braceIndicator().selectionStart(), c.partner);
     }
-    UserDefaults::standard().setObject(true, PreferenceKey::syntaxFindBraces);
+    setSqlPreference(PreferenceKey::syntaxFindBraces, true);
 }

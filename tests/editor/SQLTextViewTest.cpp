@@ -535,6 +535,25 @@ TEST_F(SQLTextViewTest, ParameterBoxesAreAtMost300PointsWide)
     EXPECT_NEAR(boxes[1].left() - boxes[0].left(), metrics.horizontalAdvance(":a, "), 1.0);
 }
 
+// The parameter colour changed in the preferences shows in the open view at once, and back again.
+TEST_F(SQLTextViewTest, ParameterBoxesTakeAChangedColourAtOnce)
+{
+    setText("select :a from t");
+    view->repaint();
+    const auto boxes = view->layoutManager().parameterBoxes(*view);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QRect box = boxes.front().toAlignedRect();
+    const auto boxPicture = [&](const char *colour) {
+        setSqlPreference(PreferenceKey::syntaxParameterColor, QString(colour));
+        view->viewport()->repaint();
+        return view->viewport()->grab(box).toImage();
+    };
+    const QImage first = boxPicture("#0000ff");
+    EXPECT_NE(boxPicture("#ff0000"), first);
+    EXPECT_EQ(boxPicture("#0000ff"), first);
+    writeDefaultPreferences();
+}
+
 TEST_F(SQLTextViewTest, SeparatorLinesCrossTheEmptyLinesOfAGap)
 {
     setText("select 1;\n\n\nselect 2\n\nselect 3");

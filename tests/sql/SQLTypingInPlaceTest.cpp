@@ -57,25 +57,74 @@ TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
         load(parser, text);
         const qint64 at = text.indexOf(c.anchor) + c.anchor.size();
         ASSERT_GE(at, c.anchor.size()) << c.what;
-        const auto check = [&](int key) {
+        // The whole list, and the statement at the caret as completion asks for it after every key.
+        const auto check = [&](int key, qint64 caret) {
             const Tokens expected = tokensOf(parser.parsedComponentsForString2(text));
             const Tokens actual = tokensOf(parser.allParsedComponents());
             EXPECT_EQ(actual, expected) << c.what << ", key " << key << "\n  got      " << describe(actual)
                                         << "\n  expected " << describe(expected);
-            return actual == expected;
+            SQLParser fresh;
+            fresh.setParseProperties(c.properties);
+            load(fresh, text);
+            TextRange got, want;
+            const Tokens statement =
+                tokensOf(parser.parsedComponentsBetweenQuerySeparatorsAroundLocation(caret, &got));
+            const Tokens wanted =
+                tokensOf(fresh.parsedComponentsBetweenQuerySeparatorsAroundLocation(caret, &want));
+            EXPECT_EQ(statement, wanted) << c.what << ", key " << key << "\n  got      "
+                                         << describe(statement) << "\n  expected " << describe(wanted);
+            EXPECT_EQ(got, want) << c.what << ", key " << key;
+            return actual == expected && statement == wanted && got == want;
         };
         bool same = true;
         for (qsizetype k = 0; k < c.keys.size() && same; ++k) {
             const QString key = c.keys.mid(k, 1);
             text.insert(at + k, key);
             ASSERT_TRUE(parser.replaceSourceRange({at + k, 0}, key));
-            same = check(int(k));
+            same = check(int(k), at + k + 1);
         }
         for (qsizetype k = c.keys.size() - 1; k >= 0 && same; --k) {
             text.remove(at + k, 1);
             ASSERT_TRUE(parser.replaceSourceRange({at + k, 1}, QString()));
-            same = check(int(2 * c.keys.size() - k));
+            same = check(int(2 * c.keys.size() - k), at + k);
         }
+    }
+}
+
+// A character typed over another leaves every component as long as it was and of its kind, where only
+// the text tells the statement asked for before from the one now: in a name, a keyword turning into a
+// name, a literal, and in the statement before or after the one asked for.
+TEST(SQLTypingInPlace, TheStatementAtTheCaretReadsCharactersTypedOver)
+{
+    const QString script = QStringLiteral("SELECT 1;\nSELECT abc, 'xy' FROM t WHERE abd = 1;\nSELECT 2;\n");
+    const struct {
+        const char *what;
+        const char *over; // the first occurrence's first character is typed over
+        QChar by;
+    } cases[] = {
+        {"a name", "abc", u'x'},
+        {"a name another one reads like", "abd", u'c'},
+        {"a keyword", "WHERE", u'X'},
+        {"a literal", "'xy'", u'"'},
+        {"the statement before", "1;", u'3'},
+        {"the statement after", "2;", u'4'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SQLParser parser;
+        QString text = script;
+        load(parser, text);
+        const qint64 caret = text.indexOf(u"abc") + 1;
+        parser.parsedComponentsBetweenQuerySeparatorsAroundLocation(caret);
+        const qint64 at = text.indexOf(QLatin1String(c.over));
+        text.replace(at, 1, c.by);
+        ASSERT_TRUE(parser.replaceSourceRange({at, 1}, QString(c.by)));
+        SQLParser fresh;
+        load(fresh, text);
+        TextRange got, want;
+        EXPECT_EQ(tokensOf(parser.parsedComponentsBetweenQuerySeparatorsAroundLocation(caret, &got)),
+                  tokensOf(fresh.parsedComponentsBetweenQuerySeparatorsAroundLocation(caret, &want)));
+        EXPECT_EQ(got, want);
     }
 }
 
