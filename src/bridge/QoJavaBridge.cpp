@@ -12,6 +12,7 @@
 #include "platform/Bundle.h"
 #include "platform/MainThread.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
@@ -32,6 +33,11 @@ std::thread &startAside = *new std::thread;
 std::mutex startedAsideMutex;
 bool startAsideRunning = false;
 std::vector<std::function<void()>> &waitingForStartAside = *new std::vector<std::function<void()>>;
+// From the moment a start aside is asked for until it has made the shared bridge, only its own thread
+// makes it: the thread that creates the VM stays its starting thread, and one that asked first from
+// elsewhere would leave the start to attach in an emergency.
+std::atomic<bool> startAsideMakesBridge{false};
+thread_local bool onStartAside = false;
 
 QVariant emptyResult(QoJavaMethod::Kind kind)
 {
@@ -65,6 +71,8 @@ QoJavaBridge::Configuration QoJavaBridge::configurationFromInfoDictionary(const 
 
 QoJavaBridge *QoJavaBridge::javaBridge()
 {
+    if (!onStartAside)
+        startAsideMakesBridge.wait(true);
     static QoJavaBridge *shared = createShared();
     return shared;
 }
@@ -78,9 +86,13 @@ void QoJavaBridge::startSharedAside()
         std::lock_guard started(startedAsideMutex);
         startAsideRunning = true;
     }
+    startAsideMakesBridge = true;
     startAside = std::thread([] {
         pthread_setname_np(pthread_self(), "VornVmStart");
+        onStartAside = true;
         QoJavaBridge *bridge = javaBridge();
+        startAsideMakesBridge = false;
+        startAsideMakesBridge.notify_all();
         // Beside the first roots, which are made as soon as the VM is up.
         if (bridge->hasVirtualMachine())
             bridge->mirror_->preloadStandardClasses(bridge->environment());

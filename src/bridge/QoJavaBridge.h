@@ -37,9 +37,9 @@ public:
     static Configuration configurationFromInfoDictionary(const QVariantMap &infoDictionary,
                                                          const QString &bundlePath);
 
-    // The shared bridge. The first call (on the main thread or the start aside, before any other
-    // thread uses the bridge) starts the VM from the main bundle's Info.plist and preloads the
-    // standard classes; a call meanwhile waits for it.
+    // The shared bridge. The first call starts the VM from the main bundle's Info.plist and preloads
+    // the standard classes; a call meanwhile waits for it. Once a start aside is asked for, only its
+    // thread makes the bridge: a call from any other thread waits for it there.
     static QoJavaBridge *javaBridge();
     // Starts the shared bridge on a thread of its own and returns at once, so that the VM starts
     // while the main thread builds the windows: javaBridge() waits for it. The main thread then

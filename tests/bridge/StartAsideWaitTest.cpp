@@ -13,13 +13,36 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 TEST(StartAsideWaitTest, WorkWaitingForTheStartRunsOnTheMainThreadOnceTheVmIsUp)
 {
     configureBridgeForTests();
     const LogCapture log;
+    // A worker already running when the start is asked for, as a document's root maker may be, asks for
+    // the bridge at once: it gets the one the start makes on its own thread once the VM is up, and calls
+    // Java beside what the start still does there.
+    std::atomic<bool> go{false};
+    QVariant workerAnswer;
+    std::thread worker([&go, &workerAnswer] {
+        while (!go.load())
+            std::this_thread::yield();
+        QoJavaBridge *bridge = QoJavaBridge::javaBridge();
+        ThreadController threads;
+        threads.registerThread(QStringLiteral("RootMaker"));
+        const QoJavaObjectPtr table = bridge->instanceOfObject(QStringLiteral("java/util/Hashtable"));
+        if (table) {
+            table->call("put::", {QStringLiteral("list"), QVariantList{1, QStringLiteral("two")}});
+            table->call("put::", {QStringLiteral("name"), QStringLiteral("two")});
+            const auto list = table->call("get:", {QStringLiteral("list")}).value<QoJavaObjectPtr>();
+            workerAnswer = QVariantList{list ? list->call("size") : QVariant(),
+                                        table->call("get:", {QStringLiteral("name")})};
+        }
+        threads.unRegisterThread();
+    });
     QoJavaBridge::startSharedAside();
+    go = true;
     QStringList ran;
     bool onMainThread = false;
     int answer = 0;
@@ -33,23 +56,6 @@ TEST(StartAsideWaitTest, WorkWaitingForTheStartRunsOnTheMainThreadOnceTheVmIsUp)
                      .toInt();
     });
     MainThread::post([&] { ran << QStringLiteral("meanwhile"); });
-    // A worker that asks for the bridge during the start, as a document's root maker does, gets it once
-    // the VM is up and calls Java beside what the start still does there.
-    QVariant workerAnswer;
-    std::thread worker([&workerAnswer] {
-        ThreadController threads;
-        threads.registerThread(QStringLiteral("RootMaker"));
-        QoJavaBridge *bridge = QoJavaBridge::javaBridge();
-        const QoJavaObjectPtr table = bridge->instanceOfObject(QStringLiteral("java/util/Hashtable"));
-        if (table) {
-            table->call("put::", {QStringLiteral("list"), QVariantList{1, QStringLiteral("two")}});
-            table->call("put::", {QStringLiteral("name"), QStringLiteral("two")});
-            const auto list = table->call("get:", {QStringLiteral("list")}).value<QoJavaObjectPtr>();
-            workerAnswer = QVariantList{list ? list->call("size") : QVariant(),
-                                        table->call("get:", {QStringLiteral("name")})};
-        }
-        threads.unRegisterThread();
-    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 120000)) << ran.join(", ").toStdString();
     worker.join();
     EXPECT_EQ(workerAnswer, QVariant(QVariantList{2, QStringLiteral("two")}));
@@ -57,7 +63,8 @@ TEST(StartAsideWaitTest, WorkWaitingForTheStartRunsOnTheMainThreadOnceTheVmIsUp)
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(answer, 42);
 
-    // The main thread holds the starting thread's place: attached for the rest of the run, no emergency.
+    // The main thread holds the starting thread's place: attached for the rest of the run. No thread
+    // needed an emergency attach: the start's own thread made the VM, not the worker that asked first.
     JNIEnv *env = JavaVirtualMachineLauncher::currentEnvironment();
     ASSERT_NE(env, nullptr);
     QoJavaBridge::javaBridge()->removeNativeThread();
