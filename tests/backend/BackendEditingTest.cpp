@@ -628,6 +628,50 @@ TEST_P(BackendEditingTest, AnEditNeverOverwritesAChangeItDidNotSee)
     }
 }
 
+// Zoned moments at offsets of hours and minutes, with fractions and infinities, as the key and beside it:
+// each row is found by the moment it was read with, however often it is written (the driver reads a
+// repeated statement's values in binary after a few runs), and a moment changed by a microsecond on the
+// server refuses an edit of it.
+TEST_P(BackendEditingTest, ZonedMomentsAtAnyOffsetFindTheirRowAndGuardTheirCells)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL keeps a moment's zone";
+    runAll(
+        {"DROP TABLE IF EXISTS vbe_zoned",
+         "CREATE TABLE vbe_zoned (at TIMESTAMPTZ PRIMARY KEY, seen TIMESTAMPTZ, name VARCHAR(40))",
+         "INSERT INTO vbe_zoned VALUES ('2024-03-05 10:00:00.123456+05:45', "
+         "'2024-03-05 10:00:00.5-03:30', 'kathmandu')",
+         "INSERT INTO vbe_zoned VALUES ('2024-03-05 04:15:00.5+00', '1999-12-31 23:59:59.999999+14', 'utc')",
+         "INSERT INTO vbe_zoned VALUES ('infinity', '-infinity', 'endless')"});
+    editWith("dd-MM-yyyy HH:mm", 1);
+    ASSERT_TRUE(load("vbe_zoned"));
+    // Shown to the minute, the first two keys look alike.
+    ASSERT_EQ(rows_->rowValues(rowNamed("kathmandu")).value("at"),
+              rows_->rowValues(rowNamed("utc")).value("at"));
+
+    for (const QString name : {"kathmandu", "utc", "endless"}) {
+        SCOPED_TRACE(name.toStdString());
+        QString shown = name;
+        for (int round = 1; round <= 7; ++round) {
+            const QString next = name + " " + QString::number(round);
+            ASSERT_TRUE(write(rowNamed(shown), "name", next)) << round;
+            shown = next;
+        }
+    }
+    EXPECT_EQ(stored("SELECT name FROM vbe_zoned ORDER BY at"),
+              (QStringList{"kathmandu 7", "utc 7", "endless 7"}));
+
+    ASSERT_TRUE(setup_->run(
+        "UPDATE vbe_zoned SET seen = seen + INTERVAL '1 microsecond' WHERE name = 'kathmandu 7'"));
+    EXPECT_FALSE(write(rowNamed("kathmandu 7"), "seen", "01-01-2030 10:00"));
+    EXPECT_EQ(rows_->refusedColumnName(), "seen");
+    EXPECT_TRUE(rows_->cancel());
+    for (const QString name : {"utc 7", "endless 7"})
+        EXPECT_TRUE(write(rowNamed(name), "seen", "01-01-2030 10:00")) << name.toStdString();
+    EXPECT_EQ(stored("SELECT name FROM vbe_zoned WHERE seen = '2030-01-01 10:00' ORDER BY at"),
+              (QStringList{"utc 7", "endless 7"}));
+}
+
 TEST_P(BackendEditingTest, AFailedWriteInManualCommitKeepsTheTransactionsEarlierWork)
 {
     const QString type = GetParam();

@@ -112,10 +112,13 @@ public final class ExactCells {
                                                                                column.kind, format));
                 hashes[i] = named ? momentHash(column.kind, moment) : hash(exact);
             } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
+                // The driver parses the database's text anew for each value asked of a cell: its text is
+                // asked for only where it is kept or the cell names no instant.
                 Object shown = dialect.readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
-                exact = shown == null ? null : rows.getString(i + 1);
                 java.sql.Timestamp instant = shown == null ? null : rows.getTimestamp(i + 1);
+                boolean textNeeded = shown != null && (instant == null || slotOf(kept, i) >= 0);
+                exact = textNeeded ? rows.getString(i + 1) : null;
                 hashes[i] = hash(instant == null ? exact : instant.toInstant());
             } else {
                 Object shown = dialect.readValue(rows, i + 1, column, format);
