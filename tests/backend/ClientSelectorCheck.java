@@ -32,6 +32,7 @@ public class ClientSelectorCheck {
      * objects it reaches through it (the root's outcome of the last action, its connection's metadata).
      */
     static final Map<String, List<String>> CLASSES = new TreeMap<>(Map.ofEntries(
+        Map.entry("DriverPreparationClient", List.of("session.DriverPreparation")),
         Map.entry("SqlConnectionClient", List.of("VornSqlConnection")),
         Map.entry("VornActivityClient", List.of("VornActivityController")),
         Map.entry("VornAnalyserClient", List.of("VornAnalyser")),
