@@ -7,9 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <valgrind/callgrind.h>
@@ -17,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace KeystrokeInstructions
@@ -100,30 +97,12 @@ int parent(int argc, char **argv, const QString &connectionType)
                 connectionType.isEmpty() ? "default" : qPrintable(connectionType));
     std::fflush(stdout);
     QTemporaryDir folder;
-    const QString program = callgrindReadableProgram(QDir(folder.path()));
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (int e = 0; e < editorCount; ++e) {
-        auto run = std::make_unique<QProcess>();
-        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        run->setStandardOutputFile(QProcess::nullDevice());
-        run->start("valgrind", {"--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
-                                "--callgrind-out-file=" + folder.filePath(QString("editor%1.out").arg(e)),
-                                program, "--instructions", "child", QString::number(e), connectionType});
-        if (!run->waitForStarted()) {
-            std::fprintf(stderr, "Cannot start valgrind: %s\n", qPrintable(run->errorString()));
-            return 1;
-        }
-        runs.push_back(std::move(run));
-    }
+    const QDir runs(folder.path());
+    if (!runEditorsUnderCallgrind(runs, {}, editorCount, "--instructions", connectionType))
+        return 1;
     std::vector<QMap<QString, double>> counts;
-    for (int e = 0; e < editorCount; ++e) {
-        runs[size_t(e)]->waitForFinished(-1);
-        if (runs[size_t(e)]->exitStatus() != QProcess::NormalExit || runs[size_t(e)]->exitCode() != 0) {
-            std::fprintf(stderr, "The callgrind run of editor %d failed\n", e);
-            return 1;
-        }
-        counts.push_back(perKeyCounts(QDir(folder.path()), QString("editor%1.out").arg(e)));
-    }
+    for (int e = 0; e < editorCount; ++e)
+        counts.push_back(perKeyCounts(runs, QString("editor%1.out").arg(e)));
 
     const char *const editorNames[editorCount] = {"coloured", "plain", "regex"};
     for (const Repaint repaint : {Repaint::Viewport, Repaint::Asked}) {

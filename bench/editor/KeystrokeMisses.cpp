@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <valgrind/callgrind.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace KeystrokeMisses
@@ -122,31 +120,14 @@ int parent(int argc, char **argv, const QString &connectionType)
                 connectionType.isEmpty() ? "default" : qPrintable(connectionType));
     std::fflush(stdout);
     QTemporaryDir folder;
-    const QString program = callgrindReadableProgram(QDir(folder.path()));
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (int e = 0; e < measuredEditors; ++e) {
-        auto run = std::make_unique<QProcess>();
-        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        run->setStandardOutputFile(QProcess::nullDevice());
-        run->start("valgrind", {"--tool=callgrind", "--cache-sim=yes", "--I1=32768,8,64", "--D1=49152,12,64",
-                                "--LL=524288,8,64", "--instr-atstart=no", "--collect-atstart=no",
-                                "--callgrind-out-file=" + folder.filePath(QString("editor%1.out").arg(e)),
-                                program, "--misses", "child", QString::number(e), connectionType});
-        if (!run->waitForStarted()) {
-            std::fprintf(stderr, "Cannot start valgrind: %s\n", qPrintable(run->errorString()));
-            return 1;
-        }
-        runs.push_back(std::move(run));
-    }
+    const QDir runs(folder.path());
+    if (!runEditorsUnderCallgrind(
+            runs, {"--cache-sim=yes", "--I1=32768,8,64", "--D1=49152,12,64", "--LL=524288,8,64"},
+            measuredEditors, "--misses", connectionType))
+        return 1;
     std::vector<QMap<QString, QMap<QString, double>>> events;
-    for (int e = 0; e < measuredEditors; ++e) {
-        runs[size_t(e)]->waitForFinished(-1);
-        if (runs[size_t(e)]->exitStatus() != QProcess::NormalExit || runs[size_t(e)]->exitCode() != 0) {
-            std::fprintf(stderr, "The callgrind run of editor %d failed\n", e);
-            return 1;
-        }
-        events.push_back(callgrindEventsByTrigger(QDir(folder.path()), QString("editor%1.out*").arg(e)));
-    }
+    for (int e = 0; e < measuredEditors; ++e)
+        events.push_back(callgrindEventsByTrigger(runs, QString("editor%1.out*").arg(e)));
 
     const QString script = typingScript(connectionType);
     for (const Order order : orders) {

@@ -7,6 +7,11 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 // This benchmark's own program as valgrind can read it: the linker compresses the debug information,
 // which valgrind's reader gives up on, so a copy without it in the folder keeps the symbols callgrind
@@ -73,4 +78,39 @@ inline QMap<QString, QMap<QString, double>> callgrindEventsByTrigger(const QDir 
         events.insert(trigger, counts);
     }
     return events;
+}
+
+// Runs this benchmark's program once per editor under callgrind, all side by side (so that they share
+// the machine as the timed run's editors do), editor e with the arguments "<mode> child <e> <dialect>"
+// and its counts in "editor<e>.out" of the folder; false, after saying which, when one could not start
+// or did not end well.
+inline bool runEditorsUnderCallgrind(const QDir &folder, const QStringList &callgrindOptions, int editors,
+                                     const QString &mode, const QString &connectionType)
+{
+    const QString program = callgrindReadableProgram(folder);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int e = 0; e < editors; ++e) {
+        auto run = std::make_unique<QProcess>();
+        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run->setStandardOutputFile(QProcess::nullDevice());
+        run->start("valgrind",
+                   QStringList{"--tool=callgrind"} + callgrindOptions +
+                       QStringList{"--instr-atstart=no", "--collect-atstart=no",
+                                   "--callgrind-out-file=" + folder.filePath(QString("editor%1.out").arg(e)),
+                                   program, mode, "child", QString::number(e), connectionType});
+        if (!run->waitForStarted()) {
+            std::fprintf(stderr, "Cannot start valgrind: %s\n", qPrintable(run->errorString()));
+            return false;
+        }
+        runs.push_back(std::move(run));
+    }
+    for (int e = 0; e < editors; ++e) {
+        QProcess &run = *runs[size_t(e)];
+        run.waitForFinished(-1);
+        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+            std::fprintf(stderr, "The callgrind run of editor %d failed\n", e);
+            return false;
+        }
+    }
+    return true;
 }
