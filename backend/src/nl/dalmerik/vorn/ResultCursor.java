@@ -50,8 +50,6 @@ final class ResultCursor {
     // Per column: the tag its cells cross with as the database's text of a date or time, shown by the native
     // side (EncodedRows.MOMENT); 0 for a column whose cells are shown here.
     private final char[] momentTags;
-    // Per column: whether its cells are the driver's text as it answers it (Dialect.readsDriverText).
-    private final boolean[] driverText;
     private final int rowLimit;
     private final int largestPortion;
     private final int driverBatch;
@@ -93,9 +91,6 @@ final class ResultCursor {
         this.columns = columns;
         this.format = format;
         this.momentTags = EncodedRows.momentTags(columns, format);
-        this.driverText = new boolean[columns.length];
-        for (int i = 0; i < columns.length; i++)
-            driverText[i] = momentTags[i] == 0 && session.dialect.readsDriverText(columns[i]);
         this.rowLimit = rowLimit;
         this.largestPortion = Math.max(1000, LARGEST_PORTION_CELLS / Math.max(1, columns.length));
         this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
@@ -347,9 +342,7 @@ final class ResultCursor {
         if (cells == null || kept == null || identities == null) {
             batch.beginRow();
             for (int i = 0; i < columns.length; i++) {
-                if (driverText[i])
-                    batch.appendCell(cursor.getString(i + 1));
-                else if (momentTags[i] == 0)
+                if (momentTags[i] == 0)
                     batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
                 else
                     appendMoment(batch, i);

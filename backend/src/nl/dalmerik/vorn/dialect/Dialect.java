@@ -575,15 +575,6 @@ public abstract class Dialect implements ColumnTypes {
         return false;
     }
 
-    /**
-     * Whether readValue reads the column's cells as the driver's getString answers them, and nothing more: a
-     * result's reader then asks the driver itself, without the steps in between, which a young process runs
-     * interpreted for every cell.
-     */
-    public boolean readsDriverText(ResultColumn column) {
-        return ValueReader.readsDriverText(column.kind);
-    }
-
     /** One cell of the current row as the native side gets it: text, a wrapper, or null for SQL NULL. */
     public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {

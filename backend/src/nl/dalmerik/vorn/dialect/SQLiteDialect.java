@@ -314,12 +314,6 @@ final class SQLiteDialect extends Dialect {
         return declared;
     }
 
-    /** A cell's own storage class decides how it is read, whatever the column's kind. */
-    @Override
-    public boolean readsDriverText(ResultColumn column) {
-        return false;
-    }
-
     @Override
     public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {

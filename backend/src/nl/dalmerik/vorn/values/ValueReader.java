@@ -19,6 +19,10 @@ public final class ValueReader {
     private ValueReader() {}
 
     public static Object read(ResultSet rows, int index, ValueKind kind, TimestampFormat format) throws SQLException {
+        // The driver's text as it is: no conversion to fall back from, and the fewest calls a cell while a
+        // young process still runs this interpreted.
+        if (readsDriverText(kind))
+            return rows.getString(index);
         Object value;
         try {
             value = convert(rows, index, kind, format);
@@ -76,8 +80,8 @@ public final class ValueReader {
         }
     }
 
-    /** Kinds that convert reads as the driver's getString answers, and nothing more. */
-    public static boolean readsDriverText(ValueKind kind) {
+    /** Kinds whose cells are the driver's getString answer, and nothing more. */
+    private static boolean readsDriverText(ValueKind kind) {
         return kind == ValueKind.TEXT || kind == ValueKind.PLAIN_NUMBER || kind == ValueKind.OTHER;
     }
 
