@@ -1,7 +1,5 @@
 package nl.dalmerik.vorn.dialect;
 
-import java.lang.invoke.MethodHandle;
-import java.lang.invoke.MethodHandles;
 import java.lang.invoke.MethodType;
 import java.nio.charset.StandardCharsets;
 import java.sql.ResultSet;
@@ -15,7 +13,7 @@ import nl.dalmerik.vorn.values.ValueReader;
  * hands text over in a direct byte buffer made anew for every value, which costs a young process (its code
  * still interpreted) several times what the value's bytes in an array cost: text is read with getBytes and
  * decoded as the driver decodes it (UTF-8). Which class a value has is asked of the driver's own reading of
- * it (not public: reached by a method handle); where that is not there, getObject tells, as it always did.
+ * it (not public: reached through DriverMethods); where that is not there, getObject tells, as it always did.
  */
 final class SQLiteCells {
     // SQLite's codes of the storage classes.
@@ -25,37 +23,56 @@ final class SQLiteCells {
     private static final int BLOB = 4;
     private static final int NULL = 5;
     private static final String RESULT_SET_CLASS = "org.sqlite.jdbc3.JDBC3ResultSet";
-    private static final MethodType READING = MethodType.methodType(int.class, ResultSet.class, int.class);
-    // The driver's reading of a value's storage class and the class it belongs to, once prepared; null while
-    // it is not (or the driver has none).
+    // The driver's readings of a value's storage class and of a double, and the class they belong to, once
+    // prepared; null while they are not (or the driver has no reading of a storage class).
     private static volatile Reader reader;
+
+    /** The driver's reading of the storage class of a value in the current row (0-based column). */
+    public interface StorageClassReading {
+        int storageClass(Object rows, int column) throws SQLException;
+    }
+
+    /**
+     * The driver's reading of a double in the current row (1-based column), which getDouble calls after asking
+     * for the storage class again.
+     */
+    public interface DoubleReading {
+        double doubleValue(Object rows, int column) throws SQLException;
+    }
 
     private static final class Reader {
         final Class<?> owner;
-        final MethodHandle storageClass;
+        final StorageClassReading storageClass;
+        // Null where the driver has none: getDouble reads the double.
+        final DoubleReading doubleValue;
 
-        Reader(Class<?> owner, MethodHandle storageClass) {
+        Reader(Class<?> owner, StorageClassReading storageClass, DoubleReading doubleValue) {
             this.owner = owner;
             this.storageClass = storageClass;
+            this.doubleValue = doubleValue;
         }
     }
 
     private SQLiteCells() {}
 
-    /** Looks up the driver's reading of a storage class, once per process. */
+    /** Finds the driver's readings, once per process. */
     static void prepare(ClassLoader driverLoader) {
         if (reader != null)
             return;
+        Class<?> owner;
         try {
-            Class<?> owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
-            MethodHandle storageClass =
-                MethodHandles.privateLookupIn(owner, MethodHandles.lookup())
-                    .findVirtual(owner, "safeGetColumnType", MethodType.methodType(int.class, int.class))
-                    .asType(READING);
-            reader = new Reader(owner, storageClass);
-        } catch (ReflectiveOperationException | RuntimeException | LinkageError e) {
-            // another driver version: getObject tells
+            owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
+        } catch (ClassNotFoundException | LinkageError e) {
+            return; // another driver version: getObject tells
         }
+        StorageClassReading storageClass = DriverMethods.implement(
+            StorageClassReading.class, "storageClass", owner, "safeGetColumnType",
+            MethodType.methodType(int.class, int.class));
+        DoubleReading doubleValue = DriverMethods.implement(
+            DoubleReading.class, "doubleValue", owner, "safeGetDoubleCol",
+            MethodType.methodType(double.class, int.class));
+        if (storageClass != null)
+            reader = new Reader(owner, storageClass, doubleValue);
     }
 
     /**
@@ -67,7 +84,7 @@ final class SQLiteCells {
         case INTEGER:
             return Long.toString(rows.getLong(index));
         case FLOAT:
-            return ValueReader.plainDouble(rows.getDouble(index));
+            return ValueReader.plainDouble(doubleValue(rows, index));
         case TEXT:
             return text(rows, index);
         case BLOB:
@@ -92,13 +109,13 @@ final class SQLiteCells {
         Reader prepared = reader;
         if (prepared == null || !prepared.owner.isInstance(rows))
             return 0;
-        try {
-            return (int) prepared.storageClass.invokeExact(rows, index - 1);
-        } catch (SQLException | RuntimeException | Error e) {
-            throw e;
-        } catch (Throwable e) {
-            throw new SQLException(e);
-        }
+        return prepared.storageClass.storageClass(rows, index - 1);
+    }
+
+    /** A value of storage class FLOAT (which only the driver's reading of the class tells). */
+    private static double doubleValue(ResultSet rows, int index) throws SQLException {
+        DoubleReading reading = reader.doubleValue;
+        return reading != null ? reading.doubleValue(rows, index) : rows.getDouble(index);
     }
 
     /** A text value: its bytes, decoded as the driver's getString decodes them. */

@@ -1,7 +1,5 @@
 package nl.dalmerik.vorn.dialect;
 
-import java.lang.invoke.MethodHandle;
-import java.lang.invoke.MethodHandles;
 import java.lang.invoke.MethodType;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
@@ -12,22 +10,26 @@ import nl.dalmerik.vorn.values.DeclaredType;
  * A SQLite result column's type name, precision and scale, taken from its declared type as the driver takes
  * them. The driver reads the declared type anew for each of the three and matches a regular expression over
  * it, which a young process (its code still interpreted) pays for with a good share of a small query's time.
- * Here the declared type is read once, through the driver's own reading of it (not public: reached by a
- * method handle, and left to the driver's public answers when it is not there), and scanned by hand.
+ * Here the declared type is read once, through the driver's own reading of it (not public: reached through
+ * DriverMethods, and left to the driver's public answers when it is not there), and scanned by hand.
  */
 final class SQLiteDeclaredTypes {
     /** The driver's result set, which reads a column's declared type in a private method. */
     private static final String RESULT_SET_CLASS = "org.sqlite.jdbc3.JDBC3ResultSet";
-    private static final MethodType READING = MethodType.methodType(String.class, ResultSetMetaData.class, int.class);
     // The driver's reading of a declared type and the class it belongs to, once prepared; null while it is not
     // (or the driver has none).
     private static volatile Reader reader;
 
+    /** The driver's reading of a column's declared type (1-based column); null for a column without one. */
+    public interface DeclaredTypeReading {
+        String declaredType(Object metaData, int column) throws SQLException;
+    }
+
     private static final class Reader {
         final Class<?> owner;
-        final MethodHandle reading;
+        final DeclaredTypeReading reading;
 
-        Reader(Class<?> owner, MethodHandle reading) {
+        Reader(Class<?> owner, DeclaredTypeReading reading) {
             this.owner = owner;
             this.reading = reading;
         }
@@ -35,33 +37,21 @@ final class SQLiteDeclaredTypes {
 
     private SQLiteDeclaredTypes() {}
 
-    /**
-     * Looks up the driver's reading of a declared type, once per process, and calls it once: its first call
-     * generates the code that calls it, which is work for the connection to do rather than the first query.
-     */
+    /** Finds the driver's reading of a declared type, once per process. */
     static void prepare(ClassLoader driverLoader) {
         if (reader != null)
             return;
-        MethodHandle reading;
         Class<?> owner;
         try {
             owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
-            reading = MethodHandles.privateLookupIn(owner, MethodHandles.lookup())
-                          .findVirtual(owner, "getColumnDeclType", MethodType.methodType(String.class, int.class))
-                          .asType(READING);
-        } catch (ReflectiveOperationException | RuntimeException | LinkageError e) {
+        } catch (ClassNotFoundException | LinkageError e) {
             return; // another driver version: the driver answers itself
         }
-        try {
-            String none = (String) reading.invokeExact((ResultSetMetaData) null, 1);
-            if (none != null)
-                return;
-        } catch (NullPointerException e) {
-            // as expected without a result set
-        } catch (Throwable e) {
-            return;
-        }
-        reader = new Reader(owner, reading);
+        DeclaredTypeReading reading = DriverMethods.implement(
+            DeclaredTypeReading.class, "declaredType", owner, "getColumnDeclType",
+            MethodType.methodType(String.class, int.class));
+        if (reading != null)
+            reader = new Reader(owner, reading);
     }
 
     /**
@@ -72,14 +62,7 @@ final class SQLiteDeclaredTypes {
         Reader prepared = reader;
         if (prepared == null || !prepared.owner.isInstance(metaData))
             return null;
-        String declared;
-        try {
-            declared = (String) prepared.reading.invokeExact(metaData, index);
-        } catch (SQLException | RuntimeException | Error e) {
-            throw e;
-        } catch (Throwable e) {
-            throw new SQLException(e);
-        }
+        String declared = prepared.reading.declaredType(metaData, index);
         return declared == null ? null : of(declared);
     }
 

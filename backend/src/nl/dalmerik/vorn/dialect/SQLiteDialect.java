@@ -69,13 +69,18 @@ final class SQLiteDialect extends Dialect {
         return target.database;
     }
 
-    /** A first connect loads the native library and the driver's settings: an in-memory database does too. */
+    /**
+     * A first connect loads the native library and the driver's settings: an in-memory database does too. The
+     * driver's readings the results use are found here as well, away from the connect that waits for them.
+     */
     @Override
     public void prepareDriver() throws SQLException, BackendException {
         Connection memory = DriverLoader.load(typeName(), driverClassName()).connect("jdbc:sqlite::memory:",
                                                                                     new Properties());
-        if (memory != null)
+        if (memory != null) {
             memory.close();
+            prepareReadings(memory.getClass().getClassLoader());
+        }
     }
 
     @Override
@@ -254,8 +259,20 @@ final class SQLiteDialect extends Dialect {
 
     @Override
     public void prepareConnection(Connection connection, ConnectionTarget target) {
-        SQLiteDeclaredTypes.prepare(connection.getClass().getClassLoader());
-        SQLiteCells.prepare(connection.getClass().getClassLoader());
+        prepareReadings(connection.getClass().getClassLoader());
+    }
+
+    /** The driver's own readings of a result's labels, declared types and cells, found once per process. */
+    private static void prepareReadings(ClassLoader driverLoader) {
+        SQLiteColumnNames.prepare(driverLoader);
+        SQLiteDeclaredTypes.prepare(driverLoader);
+        SQLiteCells.prepare(driverLoader);
+    }
+
+    @Override
+    public String[] labels(ResultSetMetaData metaData, int count) throws SQLException {
+        String[] labels = SQLiteColumnNames.read(metaData, count);
+        return labels != null ? labels : super.labels(metaData, count);
     }
 
     @Override

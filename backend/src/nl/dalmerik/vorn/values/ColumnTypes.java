@@ -8,6 +8,14 @@ import java.sql.SQLException;
  * values it holds. The dialects answer it; a column's description needs no more of them.
  */
 public interface ColumnTypes {
+    /** The labels of a result's columns, in order, as the driver gives them (null for one it has none of). */
+    default String[] labels(ResultSetMetaData metaData, int count) throws SQLException {
+        String[] labels = new String[count];
+        for (int i = 0; i < count; i++)
+            labels[i] = metaData.getColumnLabel(i + 1);
+        return labels;
+    }
+
     /** A result column's type name, precision and scale, as the driver describes them. */
     DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException;
 

@@ -52,10 +52,10 @@ public final class ResultColumn {
 
     public static ResultColumn[] describe(ResultSetMetaData metaData, ColumnTypes types) throws SQLException {
         int count = metaData.getColumnCount();
-        String[] labels = new String[count];
+        String[] labels = types.labels(metaData, count);
         for (int i = 0; i < count; i++) {
-            String label = metaData.getColumnLabel(i + 1);
-            labels[i] = label == null ? "" : label;
+            if (labels[i] == null)
+                labels[i] = "";
         }
         String[] names = uniqueNames(labels);
         ResultColumn[] columns = new ResultColumn[count];

@@ -1,0 +1,141 @@
+package nl.dalmerik.vorn.dialect;
+
+import java.lang.invoke.MethodType;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.sql.Connection;
+import java.sql.DriverManager;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
+import java.sql.SQLException;
+import java.sql.Statement;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * What the SQLite dialect reads through the driver's non-public readings (the columns' labels in one array,
+ * a value's storage class, a double) must be what the driver's public answers say, on a real database file; and it
+ * must be read that way, not left to the slower public road without a sign.
+ */
+public final class SQLiteDriverReadingsTest {
+    private static final List<String> failures = new ArrayList<>();
+
+    /** Statements whose labels are awkward: repeated, empty, quoted, wide characters, expressions, none. */
+    private static final String[] LABELLED = {
+        "SELECT * FROM t",
+        "SELECT id, id, id AS id, t.v, 1 + 2, 'x' AS \"\", 'y' AS \"a b\", 'z' AS \"Zoë ☃ 漢字 𝄞\" FROM t",
+        "SELECT count(*), max(v) AS \"select\" FROM t WHERE 0",
+        "SELECT v AS \"v\", V FROM t",
+    };
+
+    /** Values of every storage class, in columns of each affinity, with the class each keeps there. */
+    private static final Object[][] STORED = {
+        {"'007'", "n", 1}, {"'007'", "t", 3}, {"'007'", "u", 3}, {"1e3", "r", 2}, {"1e3", "n", 1},
+        {"1e3", "u", 2}, {"9007199254740993", "u", 1}, {"0.1 + 0.2", "t", 3}, {"0.1 + 0.2", "u", 2},
+        {"X'00FF'", "n", 4}, {"X''", "t", 4}, {"NULL", "n", 5}, {"''", "r", 3}, {"'Zoë 𝄞'", "u", 3},
+        {"-0.0", "r", 2}, {"1.7976931348623157e308", "u", 2}, {"4.9e-324", "r", 2}, {"-1.5e-7", "n", 2},
+        {"9e999", "r", 2}, {"123456789012345678", "r", 2},
+    };
+
+    public static void main(String[] args) throws Exception {
+        Path file = Files.createTempFile("vorn-driver-readings", ".sqlite");
+        try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + file);
+             Statement statement = connection.createStatement()) {
+            Dialects.forType("SQLite").prepareConnection(connection, null);
+            statement.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, n INTEGER, r REAL, t TEXT, u)");
+            statement.execute("INSERT INTO t (id, v) VALUES (1, 'one')");
+            labels(connection, statement);
+            storageClasses(statement);
+        } finally {
+            Files.deleteIfExists(file);
+        }
+        for (String failure : failures)
+            System.err.println(failure);
+        System.out.println(failures.isEmpty() ? "every reading agreed with the driver's public answers"
+                                              : failures.size() + " failed");
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    /** In one read, each label as getColumnLabel answers it; a change to what was read changes nothing else. */
+    private static void labels(Connection connection, Statement statement) throws SQLException {
+        for (String sql : LABELLED) {
+            try (ResultSet rows = statement.executeQuery(sql)) {
+                expectLabels(sql, rows.getMetaData());
+            }
+        }
+        try (PreparedStatement prepared = connection.prepareStatement("SELECT ? AS p, ?2, v FROM t")) {
+            prepared.setString(1, "a");
+            prepared.setInt(2, 2);
+            try (ResultSet rows = prepared.executeQuery()) {
+                expectLabels("prepared", rows.getMetaData());
+            }
+        }
+    }
+
+    private static void expectLabels(String what, ResultSetMetaData metaData) throws SQLException {
+        int count = metaData.getColumnCount();
+        String[] labels = SQLiteColumnNames.read(metaData, count);
+        if (labels == null) {
+            failures.add(what + ": labels not read in one");
+            return;
+        }
+        for (int i = 0; i < count; i++) {
+            if (!labels[i].equals(metaData.getColumnLabel(i + 1)))
+                failures.add(what + ", column " + (i + 1) + ": " + labels[i] + " instead of "
+                             + metaData.getColumnLabel(i + 1));
+            labels[i] = "changed";
+        }
+        String[] again = SQLiteColumnNames.read(metaData, count);
+        for (int i = 0; again != null && i < count; i++) {
+            if (!again[i].equals(metaData.getColumnLabel(i + 1)))
+                failures.add(what + ", column " + (i + 1) + ": the driver's labels changed with the ones read");
+        }
+    }
+
+    /**
+     * The driver's readings of a storage class and of a double, as the dialect reaches them, against the class
+     * getObject tells and the double getDouble reads, to the bit.
+     */
+    private static void storageClasses(Statement statement) throws Exception {
+        Class<?> owner = Class.forName("org.sqlite.jdbc3.JDBC3ResultSet");
+        SQLiteCells.StorageClassReading reading = DriverMethods.implement(
+            SQLiteCells.StorageClassReading.class, "storageClass", owner, "safeGetColumnType",
+            MethodType.methodType(int.class, int.class));
+        SQLiteCells.DoubleReading doubles = DriverMethods.implement(
+            SQLiteCells.DoubleReading.class, "doubleValue", owner, "safeGetDoubleCol",
+            MethodType.methodType(double.class, int.class));
+        if (reading == null || doubles == null) {
+            failures.add("the storage class or a double is not read through the driver's own reading");
+            return;
+        }
+        int id = 1;
+        for (Object[] stored : STORED) {
+            String what = stored[0] + " in " + stored[1];
+            statement.execute("INSERT INTO t (id, " + stored[1] + ") VALUES (" + ++id + ", " + stored[0] + ")");
+            try (ResultSet rows = statement.executeQuery("SELECT " + stored[1] + " FROM t WHERE id = " + id)) {
+                rows.next();
+                int read = reading.storageClass(rows, 0);
+                int told = classOf(rows.getObject(1));
+                if (read != (int) stored[2] || read != told)
+                    failures.add(what + ": class " + read + ", getObject tells " + told + ", expected " + stored[2]);
+                if (read == 2 && Double.doubleToRawLongBits(doubles.doubleValue(rows, 1))
+                                     != Double.doubleToRawLongBits(rows.getDouble(1)))
+                    failures.add(what + ": " + doubles.doubleValue(rows, 1) + " instead of " + rows.getDouble(1));
+            }
+        }
+    }
+
+    /** SQLite's code of the storage class of a value as getObject returns it. */
+    private static int classOf(Object value) {
+        if (value instanceof Integer || value instanceof Long)
+            return 1;
+        if (value instanceof Double)
+            return 2;
+        if (value instanceof String)
+            return 3;
+        if (value instanceof byte[])
+            return 4;
+        return value == null ? 5 : 0;
+    }
+}
