@@ -33,8 +33,9 @@ import nl.dalmerik.vorn.values.TextWindow;
  * whole run with a savepoint per batch, and commits when the run ends. A refused batch is undone and its
  * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
  *
- * Where each batch commits, it is written on a thread of the run's own while the next batch fills: the
- * database loads one while the rows of the next cross over and are converted. Where the bulk writer
+ * Where the run has a transaction of its own (each batch committing, or SQLite's one for the run), a batch
+ * is written on a thread of the run's own while the next batch fills: the database loads one while the
+ * rows of the next cross over and are converted. Where the bulk writer
  * takes a batch's rows as they come (Flow), its write starts with the batch's first rows, and each part
  * is loaded as it crosses: the first rows of a run are not kept waiting for a whole batch. Only one batch
  * is written at a time, and the next waits for it, so that a refused batch still stops a run that stops
@@ -105,7 +106,10 @@ final class ImportRun {
     /** Given up: a batch the writer has not begun is dropped. */
     private volatile boolean abandoned;
     private boolean ended;
-    /** Writes the batches that commit, one at a time; null where batches are written by the caller. */
+    /**
+     * Writes the batches of a run in a transaction of its own, one at a time; null where batches are
+     * written by the caller, inside the user's transaction.
+     */
     private final ExecutorService writer;
     /** The batch being written by the writer, if any. */
     private Future<?> writing;
@@ -125,7 +129,7 @@ final class ImportRun {
         this.batchesCommitAlone = batchesCommitAlone;
         this.inOwnTransaction = ownsTransaction && !batchesCommitAlone;
         this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
-        this.writer = commitsEachBatch ? Executors.newSingleThreadExecutor(ImportRun::writerThread) : null;
+        this.writer = ownsTransaction ? Executors.newSingleThreadExecutor(ImportRun::writerThread) : null;
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
                 valued.add(column);
@@ -357,8 +361,8 @@ final class ImportRun {
     }
 
     /**
-     * Hands the waiting rows to the writer, once the batch before is written; where batches commit, the
-     * writer's thread writes them while the caller goes on. The rows of a run that stopped at a refused row
+     * Hands the waiting rows to the writer, once the batch before is written; where the run has a writer
+     * thread, it writes them while the caller goes on. The rows of a run that stopped at a refused row
      * are not written.
      */
     private void flush() throws SQLException, BackendException {

@@ -187,6 +187,9 @@ public final class ImportValues {
         public String text(String value) {
             if (value == null || blank(value))
                 return null;
+            // Most dates and timestamps are stored as written: told without making a Moment.
+            if (storesText && Moment.storedAsWritten(value, sqlType))
+                return value;
             Moment moment = Moment.read(value);
             if (moment == null || !moment.fits(sqlType))
                 return REFUSED + value;
@@ -400,7 +403,7 @@ public final class ImportValues {
                 return;
             }
             if (point >= 0) {
-                statement.setDouble(index, Double.parseDouble(text));
+                statement.setDouble(index, plainDouble(text, point));
                 return;
             }
         }
@@ -449,6 +452,29 @@ public final class ImportValues {
                 return -1;
         }
         return point == length && length - start > 18 ? -1 : point;
+    }
+
+    /** Powers of ten a double holds exactly. */
+    private static final double[] EXACT_POWERS_OF_TEN = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+    /**
+     * The double of a plain number with a point at the index given (plainNumberPoint), the same as
+     * Double.parseDouble's. Up to 15 digits both the digits as a whole number and the power of ten of the
+     * fraction are exact doubles, so their quotient is rounded once, to the double nearest the text's
+     * value; longer numbers are left to parseDouble.
+     */
+    static double plainDouble(String text, int point) {
+        int start = text.charAt(0) == '-' ? 1 : 0;
+        if (text.length() - start - 1 > 15)
+            return Double.parseDouble(text);
+        long digits = 0;
+        for (int i = start; i < text.length(); i++) {
+            if (i != point)
+                digits = digits * 10 + (text.charAt(i) - '0');
+        }
+        double value = digits / EXACT_POWERS_OF_TEN[text.length() - point - 1];
+        return start == 1 ? -value : value;
     }
 
     /**
@@ -583,6 +609,28 @@ public final class ImportValues {
                 return sqlType != Types.TIME && sqlType != Types.TIME_WITH_TIMEZONE;
             char between = text.charAt(dateEnd);
             return (between == ' ' || between == 'T') && time(text, dateEnd + 1, length, false) == length;
+        }
+
+        /**
+         * Whether the text is a plain moment (isPlain) that canonicalText leaves as it is: a date alone in
+         * any but a time column, or a date and time in a timestamp column without a fraction of zeros.
+         */
+        static boolean storedAsWritten(String text, int sqlType) {
+            if (sqlType == Types.TIME || sqlType == Types.TIME_WITH_TIMEZONE || !isPlain(text, sqlType))
+                return false;
+            int length = text.length();
+            if (date(text, length) == length)
+                return true;
+            if (sqlType == Types.DATE)
+                return false;
+            int point = text.lastIndexOf('.');
+            if (point < 0)
+                return true;
+            for (int i = point + 1; i < length; i++) {
+                if (text.charAt(i) != '0')
+                    return true;
+            }
+            return false;
         }
 
         /** The end of "yyyy-MM-dd" at the start of the text (more year digits and a sign allowed); -1 for none. */

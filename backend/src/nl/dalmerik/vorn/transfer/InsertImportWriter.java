@@ -11,17 +11,24 @@ import nl.dalmerik.vorn.session.Session;
 /**
  * Writes rows through prepared INSERTs, a batch at a time or one row at a time. Where the database writes a
  * list of rows faster than as many single rows (Dialect.rowsPerImportInsert), a batch goes in lists of that
- * many rows, and the rest row by row.
+ * many rows, and the rest row by row. Where values are bound as plain numbers and texts, a batch's values
+ * are converted and bound when it is readied, so that its write only runs the statements.
  */
 public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final Connection connection;
     private final String sql;
+    /** Writes single rows (writeOne). */
     private PreparedStatement statement;
-    /** The INSERT of rowsPerList rows; prepared when a batch first holds that many. */
+    /** The INSERT of rowsPerList rows. */
     private final String listSql;
     private final int rowsPerList;
-    private PreparedStatement listStatement;
-    private final List<ImportTargetColumn> columns;
+    /** Batches are bound into each in turn. */
+    private final BatchStatements[] batches = new BatchStatements[2];
+    private int nextBatch;
+    /** Whether a batch is bound when it is readied: where the database keeps types with values (SQLite). */
+    private final boolean bindsWhenReadied;
+    /** The parameters of one row: its columns but those that take a sequence's next value. */
+    private final int parametersPerRow;
     /** How each column's values are bound, null for a column that takes a sequence's next value. */
     private final ImportValues.Binder[] binders;
 
@@ -46,7 +53,15 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
             list.append(", ").append(row);
         this.listSql = list.toString();
         this.statement = connection.prepareStatement(sql);
-        this.columns = columns;
+        // Prepared here, under the session's lock: a batch is bound while another action may use the
+        // connection.
+        for (int i = 0; i < batches.length; i++)
+            batches[i] = new BatchStatements();
+        int parameters = 0;
+        for (ImportTargetColumn column : columns)
+            parameters += column.fromSequence() ? 0 : 1;
+        this.parametersPerRow = parameters;
+        this.bindsWhenReadied = session.dialect.typesBelongToValues();
         this.binders = new ImportValues.Binder[columns.size()];
         for (int i = 0; i < binders.length; i++) {
             ImportTargetColumn column = columns.get(i);
@@ -56,32 +71,35 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
 
     @Override
     public void write(List<String[]> rows) throws SQLException {
-        int listed = rowsPerList > 1 ? rows.size() - rows.size() % rowsPerList : 0;
-        if (listed > 0) {
-            if (listStatement == null)
-                listStatement = connection.prepareStatement(listSql);
-            for (int start = 0; start < listed; start += rowsPerList) {
-                for (int i = 0; i < rowsPerList; i++)
-                    bind(listStatement, i * parametersPerRow(), rows.get(start + i));
-                listStatement.addBatch();
-            }
-            try {
-                listStatement.executeBatch();
-            } finally {
-                listStatement.clearBatch();
-            }
-        }
-        if (listed == rows.size())
-            return;
-        for (String[] row : rows.subList(listed, rows.size())) {
-            bind(statement, 0, row);
-            statement.addBatch();
-        }
+        bound(rows).run();
+    }
+
+    /**
+     * Where values are bound as plain numbers and texts, binds the rows into one of the two batch
+     * statements (the driver keeps a batch's values on its statement until it runs), so that a batch is
+     * bound on the run's thread while the one before it runs on the writer's. A value the column refuses
+     * fails the batch's write, as it would have failed there. Other values are bound as the batch is
+     * written: a driver may read the connection's settings to make their text, while the writer uses it.
+     */
+    @Override
+    public Readied ready(List<String[]> rows) {
+        if (!bindsWhenReadied)
+            return () -> write(rows);
         try {
-            statement.executeBatch();
-        } finally {
-            statement.clearBatch();
+            return bound(rows)::run;
+        } catch (SQLException refused) {
+            return () -> {
+                throw refused;
+            };
         }
+    }
+
+    /** The next of the batch statements, holding the rows. */
+    private BatchStatements bound(List<String[]> rows) throws SQLException {
+        BatchStatements batch = batches[nextBatch];
+        nextBatch = 1 - nextBatch;
+        batch.bind(rows);
+        return batch;
     }
 
     /**
@@ -91,22 +109,11 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     public void renew() throws SQLException {
         statement.close();
         statement = connection.prepareStatement(sql);
-        if (listStatement != null) {
-            listStatement.close();
-            listStatement = null;
-        }
     }
 
     public void writeOne(String[] row) throws SQLException {
         bind(statement, 0, row);
         statement.executeUpdate();
-    }
-
-    private int parametersPerRow() {
-        int parameters = 0;
-        for (ImportTargetColumn column : columns)
-            parameters += column.fromSequence() ? 0 : 1;
-        return parameters;
     }
 
     /** Binds the row's values to the parameters after the first `before`. */
@@ -122,7 +129,81 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     @Override
     public void close() throws SQLException {
         statement.close();
-        if (listStatement != null)
-            listStatement.close();
+        for (BatchStatements batch : batches)
+            batch.close();
+    }
+
+    /**
+     * The statements a batch is bound into and run by: lists of rowsPerList rows, and the rest row by row.
+     * One thread binds a batch, and then one runs it.
+     */
+    private final class BatchStatements {
+        private PreparedStatement rows;
+        /** Null where the database takes no lists of rows. */
+        private PreparedStatement lists;
+        private boolean rowsBound;
+        private boolean listsBound;
+
+        BatchStatements() throws SQLException {
+            prepare();
+        }
+
+        private void prepare() throws SQLException {
+            rows = connection.prepareStatement(sql);
+            lists = rowsPerList > 1 ? connection.prepareStatement(listSql) : null;
+        }
+
+        /** Binds the rows in place of any batch bound before that was not run. */
+        void bind(List<String[]> given) throws SQLException {
+            clear();
+            int listed = lists != null ? given.size() - given.size() % rowsPerList : 0;
+            listsBound = listed > 0;
+            rowsBound = listed < given.size();
+            for (int start = 0; start < listed; start += rowsPerList) {
+                for (int i = 0; i < rowsPerList; i++)
+                    InsertImportWriter.this.bind(lists, i * parametersPerRow, given.get(start + i));
+                lists.addBatch();
+            }
+            for (String[] row : given.subList(listed, given.size())) {
+                InsertImportWriter.this.bind(rows, 0, row);
+                rows.addBatch();
+            }
+        }
+
+        /** Runs the batch bound; after a failure the statements are prepared anew (renew). */
+        void run() throws SQLException {
+            try {
+                if (listsBound)
+                    lists.executeBatch();
+                if (rowsBound)
+                    rows.executeBatch();
+                clear();
+            } catch (SQLException failure) {
+                try {
+                    close();
+                    prepare();
+                } catch (SQLException renewFailed) {
+                    failure.addSuppressed(renewFailed);
+                }
+                throw failure;
+            }
+        }
+
+        private void clear() throws SQLException {
+            if (listsBound)
+                lists.clearBatch();
+            if (rowsBound)
+                rows.clearBatch();
+            listsBound = false;
+            rowsBound = false;
+        }
+
+        void close() throws SQLException {
+            listsBound = false;
+            rowsBound = false;
+            rows.close();
+            if (lists != null)
+                lists.close();
+        }
     }
 }

@@ -4,13 +4,15 @@ import java.sql.Types;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
+import java.util.Random;
 import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * A value an import reads in place, inside the packed text of its rows, goes to the loader as the same
  * text as when it is read as a String of its own: for every kind of column, awkward values included
  * (blanks, truth words, dates with eras, offsets, infinity, times alone, shapes no database reads).
- * Built without a server.
+ * Where the database keeps dates as text, each date column stores the form its date functions read. A
+ * plain decimal number is bound as the double Double.parseDouble reads. Built without a server.
  */
 public final class ImportTextRulesTest {
     private static final List<String> failures = new ArrayList<>();
@@ -51,10 +53,58 @@ public final class ImportTextRulesTest {
                 }
             }
         }
+        checkStoredMomentTexts();
+        checkPlainDoubles();
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "import texts as expected" : failures.size() + " failed");
         System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    /** Value, column type, the text a database that keeps dates as text stores. */
+    private static final Object[][] STORED_MOMENTS = {
+        {"2024-03-01 10:20:30.000", Types.TIMESTAMP, "2024-03-01 10:20:30"},
+        {"2024-03-01T10:20:30.0", Types.TIMESTAMP, "2024-03-01T10:20:30"},
+        {"2024-03-01 10:20:30.120", Types.TIMESTAMP, "2024-03-01 10:20:30.120"},
+        {"2024-03-01 10:20:30.000000001", Types.TIMESTAMP, "2024-03-01 10:20:30.000000001"},
+        {"2024-03-01 10:20", Types.TIMESTAMP, "2024-03-01 10:20"},
+        {"2024-03-01", Types.TIMESTAMP, "2024-03-01"},
+        {"2024-03-01 10:20:30.000+01:00", Types.TIMESTAMP_WITH_TIMEZONE, "2024-03-01 10:20:30+01:00"},
+        {"2024-03-01 10:20:30.5", Types.TIMESTAMP_WITH_TIMEZONE, "2024-03-01 10:20:30.5"},
+        {"2024-03-01 00:00:00", Types.DATE, "2024-03-01"},
+        {"2024-03-01 00:00:00.000", Types.DATE, "2024-03-01"},
+        {"2024-03-01 10:20:30.000", Types.DATE, "2024-03-01 10:20:30"},
+        {"2024-03-01", Types.DATE, "2024-03-01"},
+        {"2024-03-01 10:20:30.000", Types.TIME, "10:20:30"},
+        {"10:20:30.250", Types.TIME, "10:20:30.250"},
+        {"0044-03-15 BC", Types.DATE, "0044-03-15 BC"}};
+
+    private static void checkStoredMomentTexts() {
+        for (Object[] c : STORED_MOMENTS) {
+            String stored = ImportValues.textRule((Integer) c[1], true, true).text((String) c[0]);
+            if (!Objects.equals(stored, c[2]))
+                failures.add("type " + c[1] + ": \"" + c[0] + "\" stored as " + quoted(stored) + ", not \"" + c[2] + "\"");
+        }
+    }
+
+    private static void checkPlainDoubles() {
+        List<String> texts = new ArrayList<>(List.of(
+            "0.1", "0.3", "-0.00", "0.0", "12.50", "9007199254740.993", "999999999999999.9", "0.000000000000001",
+            "123456789012345.6", "1.7976931348623157", "-9.999999999999999", "4.35", "2.675"));
+        Random random = new Random(76);
+        for (int i = 0; i < 200_000; i++) {
+            StringBuilder text = new StringBuilder(random.nextBoolean() ? "-" : "");
+            text.append(random.nextInt(1_000_000_000)).append('.');
+            for (int digits = 1 + random.nextInt(12); digits > 0; digits--)
+                text.append((char) ('0' + random.nextInt(10)));
+            texts.add(text.toString());
+        }
+        for (String text : texts) {
+            int point = ImportValues.plainNumberPoint(text);
+            double bound = ImportValues.plainDouble(text, point);
+            if (Double.doubleToRawLongBits(bound) != Double.doubleToRawLongBits(Double.parseDouble(text)))
+                failures.add("\"" + text + "\" bound as " + bound + ", not " + Double.parseDouble(text));
+        }
     }
 
     private static String quoted(String text) {
