@@ -39,6 +39,8 @@ TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
         {"MariaDB: in a routine body", mariaDB, mariaDBScript, "BEGIN\n  SELECT", keys},
         {"MariaDB: a DELIMITER line typed", mariaDB, mariaDBScript, "SELECT 1;\n",
          "DELIMITER $$\nSELECT 2$$\n"},
+        {"MariaDB: a DELIMITER line after blanks", mariaDB, mariaDBScript, "SELECT 1;\n",
+         "  delimiter $$\nSELECT 2$$\n"},
         {"MariaDB: in a string without escapes", mariaDB, mariaDBScript, "('C:", keys},
         {"MariaDB: in a comment after the mode", mariaDB, mariaDBScript, "/* a com", keys},
         {"MariaDB: the mode's value", mariaDB, mariaDBScript, "sql_mode = 'NO_BACKSLASH", keys},
@@ -47,6 +49,8 @@ TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
         {"PostgreSQL: in a comment after COPY data", postgreSQL, postgreSQLScript, "/* a com", keys},
         {"PostgreSQL: in an escape string", postgreSQL, postgreSQLScript, "E'it", keys},
         {"PostgreSQL: in parentheses", postgreSQL, postgreSQLScript, "(1", keys},
+        {"PostgreSQL: a client command after a line's blanks", postgreSQL, postgreSQLScript, "ATOMIC\n  ",
+         "\\echo ;\n"},
         {"SQLite: in a trigger body", sqlite, sqliteScript, "SET a", keys},
         {"SQLite: in a comment after a trigger", sqlite, sqliteScript, "/* a com", keys},
     };
