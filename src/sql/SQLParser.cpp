@@ -435,8 +435,9 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         markPastEdit();
         const Entry entry = store_.nextOld();
         if (readsEnds(entry.type)) {
-            QStringView component = oldText(oldPosition, entry.length);
-            if (component.data() == scratch.constData())
+            QStringView component =
+                SQLStatementEnds::readText(entry.type, oldText(oldPosition, entry.length));
+            if (!component.isEmpty() && component.data() == scratch.constData())
                 component = cutReads.emplace_back(component.toString());
             droppedReads.emplace_back(entry.type, component);
         }
@@ -487,7 +488,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         ++freshCount;
         const QStringView component(text + p, token.end - p);
         if (readsEnds(token.type))
-            madeReads.emplace_back(token.type, component);
+            madeReads.emplace_back(token.type, SQLStatementEnds::readText(token.type, component));
         if (token.type == SQLParserComponent::QuerySeparator) {
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;

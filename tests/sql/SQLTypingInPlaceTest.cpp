@@ -51,8 +51,14 @@ TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
         {"PostgreSQL: in parentheses", postgreSQL, postgreSQLScript, "(1", keys},
         {"PostgreSQL: a client command after a line's blanks", postgreSQL, postgreSQLScript, "ATOMIC\n  ",
          "\\echo ;\n"},
+        {"PostgreSQL: a routine typed word by word", postgreSQL, postgreSQLScript, "2);\n",
+         "CREATE OR REPLACE FUNCTION g() BEGIN ATOMIC SELECT 1; CASE; END; END;\n"},
+        {"PostgreSQL: the body's END typed over", postgreSQL, postgreSQLScript, "SELECT 2;\nEND", "x;"},
         {"SQLite: in a trigger body", sqlite, sqliteScript, "SET a", keys},
         {"SQLite: in a comment after a trigger", sqlite, sqliteScript, "/* a com", keys},
+        {"SQLite: a trigger typed word by word", sqlite, sqliteScript, "FROM t;\n",
+         "EXPLAIN CREATE TEMP TRIGGER h AFTER DELETE ON t BEGIN SELECT 1; END;\n"},
+        {"SQLite: the body's END typed over", sqlite, sqliteScript, "= 1;\nEND", "x;"},
     };
     for (const TypingCase &c : cases) {
         SQLParser parser;
