@@ -240,6 +240,25 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
         *reparsedComponents = store_.components(text_, 0, store_.size(), 0);
 }
 
+namespace
+{
+// A line's first character other than blanks tells whether it may be a DELIMITER or client command
+// line; where that character lies before the edit at location and opens neither, the line is none
+// before the edit and after it.
+bool lineStartMayChange(const SQLTextBuffer &text, const SQLScanner &scanner, qint64 location)
+{
+    char16_t first = 0;
+    for (qint64 i = location - 1; i >= 0; --i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n')
+            break;
+        if (c != u' ' && c != u'\t')
+            first = c;
+    }
+    return first == 0 || scanner.mayOpenLineCommand(first);
+}
+} // namespace
+
 // The text already holds the edit (range of the old text replaced by insertedLength characters; the
 // removed ones given); the list does not yet. An edit that lies at or past a pending rest is taken only
 // once the rest is scanned up to it (see replaceSourceRange).
@@ -277,7 +296,8 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         // scanned again too, so that the character before them is at hand.
         takePrevious();
     }
-    if (properties && (properties->delimiterDirectives() || properties->clientCommandLines())) {
+    if (properties && (properties->delimiterDirectives() || properties->clientCommandLines()) &&
+        lineStartMayChange(text_, scanner(), range.location)) {
         // Whether a line is a DELIMITER or client command line depends on all of it: its start is
         // scanned again too.
         while (region.first > 0 && !(store_.at(region.first - 1).length > 0 &&
@@ -415,8 +435,9 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         markPastEdit();
         const Entry entry = store_.nextOld();
         if (readsEnds(entry.type)) {
-            QStringView component = oldText(oldPosition, entry.length);
-            if (component.data() == scratch.constData())
+            QStringView component =
+                SQLStatementEnds::readText(entry.type, oldText(oldPosition, entry.length));
+            if (!component.isEmpty() && component.data() == scratch.constData())
                 component = cutReads.emplace_back(component.toString());
             droppedReads.emplace_back(entry.type, component);
         }
@@ -467,7 +488,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         ++freshCount;
         const QStringView component(text + p, token.end - p);
         if (readsEnds(token.type))
-            madeReads.emplace_back(token.type, component);
+            madeReads.emplace_back(token.type, SQLStatementEnds::readText(token.type, component));
         if (token.type == SQLParserComponent::QuerySeparator) {
             if (directives && scan.isDelimiterDirective(component)) {
                 ++directiveCount_;

@@ -73,6 +73,12 @@ public:
         return next(text, length, p, Context());
     }
 
+    // Whether a line whose first character other than blanks is c may be a DELIMITER or client command
+    // line.
+    bool mayOpenLineCommand(char16_t c) const
+    {
+        return (delimiterDirectives_ && (c == u'd' || c == u'D')) || (clientCommandLines_ && c == u'\\');
+    }
     // Whether a component is a DELIMITER line, and the separator it sets (empty for the dialect's).
     bool isDelimiterDirective(QStringView component) const;
     QString delimiterSetBy(QStringView directive) const;

@@ -22,6 +22,18 @@ public:
         return properties.triggerBodies() || type == C::Identifier || type == C::None ||
                type == C::QuerySeparator;
     }
+    // What of a component that reads() takes the rule reads: the text of a separator, of a single other
+    // character and of the few words bodies turn on; of any other component nothing, for only its type
+    // counts. Where the scan made and dropped components alike in type and in this, every separator
+    // keeps its type: a letter typed into an ordinary name, or into a comment or string under triggers.
+    static QStringView readText(quint64 type, QStringView text)
+    {
+        using C = SQLParserComponent;
+        if (type == C::QuerySeparator || (type == C::None && text.size() == 1) ||
+            (type == C::Identifier && isBodyWord(text)))
+            return text;
+        return {};
+    }
 
     // Types the separator characters of the statements from the one holding component `from` (which
     // starts at position) on. Goes on past index through until a separator that was one already, for
@@ -61,6 +73,7 @@ public:
     bool insideBody() const { return !separatorEnds(); }
 
 private:
+    static bool isBodyWord(QStringView word);
     void takeWord(QStringView word);
     void takeOther(QStringView text);
     bool separatorEnds() const;

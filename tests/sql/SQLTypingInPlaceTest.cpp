@@ -39,6 +39,8 @@ TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
         {"MariaDB: in a routine body", mariaDB, mariaDBScript, "BEGIN\n  SELECT", keys},
         {"MariaDB: a DELIMITER line typed", mariaDB, mariaDBScript, "SELECT 1;\n",
          "DELIMITER $$\nSELECT 2$$\n"},
+        {"MariaDB: a DELIMITER line after blanks", mariaDB, mariaDBScript, "SELECT 1;\n",
+         "  delimiter $$\nSELECT 2$$\n"},
         {"MariaDB: in a string without escapes", mariaDB, mariaDBScript, "('C:", keys},
         {"MariaDB: in a comment after the mode", mariaDB, mariaDBScript, "/* a com", keys},
         {"MariaDB: the mode's value", mariaDB, mariaDBScript, "sql_mode = 'NO_BACKSLASH", keys},
@@ -47,8 +49,16 @@ TEST(SQLTypingInPlace, EveryKeyLeavesWhatAWholeScanGives)
         {"PostgreSQL: in a comment after COPY data", postgreSQL, postgreSQLScript, "/* a com", keys},
         {"PostgreSQL: in an escape string", postgreSQL, postgreSQLScript, "E'it", keys},
         {"PostgreSQL: in parentheses", postgreSQL, postgreSQLScript, "(1", keys},
+        {"PostgreSQL: a client command after a line's blanks", postgreSQL, postgreSQLScript, "ATOMIC\n  ",
+         "\\echo ;\n"},
+        {"PostgreSQL: a routine typed word by word", postgreSQL, postgreSQLScript, "2);\n",
+         "CREATE OR REPLACE FUNCTION g() BEGIN ATOMIC SELECT 1; CASE; END; END;\n"},
+        {"PostgreSQL: the body's END typed over", postgreSQL, postgreSQLScript, "SELECT 2;\nEND", "x;"},
         {"SQLite: in a trigger body", sqlite, sqliteScript, "SET a", keys},
         {"SQLite: in a comment after a trigger", sqlite, sqliteScript, "/* a com", keys},
+        {"SQLite: a trigger typed word by word", sqlite, sqliteScript, "FROM t;\n",
+         "EXPLAIN CREATE TEMP TRIGGER h AFTER DELETE ON t BEGIN SELECT 1; END;\n"},
+        {"SQLite: the body's END typed over", sqlite, sqliteScript, "= 1;\nEND", "x;"},
     };
     for (const TypingCase &c : cases) {
         SQLParser parser;
