@@ -240,25 +240,6 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
         *reparsedComponents = store_.components(text_, 0, store_.size(), 0);
 }
 
-namespace
-{
-// A line's first character other than blanks tells whether it may be a DELIMITER or client command
-// line; where that character lies before the edit at location and opens neither, the line is none
-// before the edit and after it.
-bool lineStartMayChange(const SQLTextBuffer &text, const SQLScanner &scanner, qint64 location)
-{
-    char16_t first = 0;
-    for (qint64 i = location - 1; i >= 0; --i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'\n')
-            break;
-        if (c != u' ' && c != u'\t')
-            first = c;
-    }
-    return first == 0 || scanner.mayOpenLineCommand(first);
-}
-} // namespace
-
 // The text already holds the edit (range of the old text replaced by insertedLength characters; the
 // removed ones given); the list does not yet. An edit that lies at or past a pending rest is taken only
 // once the rest is scanned up to it (see replaceSourceRange).
@@ -297,7 +278,7 @@ void SQLParser::reparse(TextRange range, qint64 insertedLength, const QString &r
         takePrevious();
     }
     if (properties && (properties->delimiterDirectives() || properties->clientCommandLines()) &&
-        lineStartMayChange(text_, scanner(), range.location)) {
+        scanner().mayOpenLineCommand(text_.lineStartBefore(range.location))) {
         // Whether a line is a DELIMITER or client command line depends on all of it: its start is
         // scanned again too.
         while (region.first > 0 && !(store_.at(region.first - 1).length > 0 &&

@@ -73,11 +73,13 @@ public:
         return next(text, length, p, Context());
     }
 
-    // Whether a line whose first character other than blanks is c may be a DELIMITER or client command
-    // line.
+    // Whether a line whose first character other than blanks is c (0: none yet) may be a DELIMITER or
+    // client command line. Where that character lies before an edit and opens neither, the line is
+    // none before the edit and after it.
     bool mayOpenLineCommand(char16_t c) const
     {
-        return (delimiterDirectives_ && (c == u'd' || c == u'D')) || (clientCommandLines_ && c == u'\\');
+        return c == 0 || (delimiterDirectives_ && (c == u'd' || c == u'D')) ||
+               (clientCommandLines_ && c == u'\\');
     }
     // Whether a component is a DELIMITER line, and the separator it sets (empty for the dialect's).
     bool isDelimiterDirective(QStringView component) const;

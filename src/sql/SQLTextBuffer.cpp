@@ -90,3 +90,16 @@ void SQLTextBuffer::moveGapTo(qint64 index) const
     gapStart_ = index;
     gapEnd_ = index + gap;
 }
+
+char16_t SQLTextBuffer::lineStartBefore(qint64 position) const
+{
+    char16_t first = 0;
+    for (qint64 i = position - 1; i >= 0; --i) {
+        const char16_t c = at(i).unicode();
+        if (c == u'\n')
+            break;
+        if (c != u' ' && c != u'\t')
+            first = c;
+    }
+    return first;
+}

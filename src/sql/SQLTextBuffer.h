@@ -18,6 +18,9 @@ public:
     QString mid(qint64 position, qint64 length) const;
     // The line feeds in a range.
     qint64 countNewlines(TextRange range) const;
+    // The first character other than spaces and tabs on the line of position, looking only before
+    // it; 0 where there is none.
+    char16_t lineStartBefore(qint64 position) const;
 
     // Replaces a range (which must lie inside the text).
     void replace(TextRange range, QStringView text);
