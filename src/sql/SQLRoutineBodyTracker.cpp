@@ -11,6 +11,17 @@ template <qsizetype Size> bool isWord(QStringView text, const char (&word)[Size]
 
 } // namespace
 
+bool SQLRoutineBodyTracker::isLeadingWord(QStringView word)
+{
+    return isWord(word, "create") || isWord(word, "or") || isWord(word, "replace") ||
+           isWord(word, "function") || isWord(word, "procedure");
+}
+
+bool SQLRoutineBodyTracker::readsWord(QStringView word)
+{
+    return isLeadingWord(word) || isWord(word, "begin") || isWord(word, "case") || isWord(word, "end");
+}
+
 void SQLRoutineBodyTracker::take(quint64 type, QStringView text)
 {
     if (type == SQLParserComponent::None && text.length() == 1) {
@@ -22,9 +33,7 @@ void SQLRoutineBodyTracker::take(quint64 type, QStringView text)
     }
     if (type != SQLParserComponent::Identifier)
         return;
-    if (wordCount_ < int(leadingWords_.size()) &&
-        (isWord(text, "create") || isWord(text, "or") || isWord(text, "replace") ||
-         isWord(text, "function") || isWord(text, "procedure")))
+    if (wordCount_ < int(leadingWords_.size()) && isLeadingWord(text))
         leadingWords_[wordCount_] = text.at(0).toLower().unicode();
     ++wordCount_;
     if (!inRoutineDefinition() || parenthesisDepth_ > 0)

@@ -17,8 +17,11 @@ public:
     bool separatorEndsStatement() const { return beginDepth_ == 0; }
     int parenthesisDepth() const { return parenthesisDepth_; }
     void reset() { *this = SQLRoutineBodyTracker(); }
+    // Whether take() reads this word's text; of any other word only that it is a word counts.
+    static bool readsWord(QStringView word);
 
 private:
+    static bool isLeadingWord(QStringView word);
     bool inRoutineDefinition() const;
 
     // The first letters of the statement's leading words, for those words that can start a

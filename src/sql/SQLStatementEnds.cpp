@@ -15,19 +15,9 @@ SQLStatementEnds::SQLStatementEnds(const SQLParserParseProperties &properties)
 {
 }
 
-// The words that the routine and trigger rules look for; any other word counts only as a word.
 bool SQLStatementEnds::isBodyWord(QStringView word)
 {
-    static const QLatin1String words[] = {
-        QLatin1String("or"),       QLatin1String("end"),       QLatin1String("case"),
-        QLatin1String("temp"),     QLatin1String("begin"),     QLatin1String("create"),
-        QLatin1String("replace"),  QLatin1String("trigger"),   QLatin1String("explain"),
-        QLatin1String("function"), QLatin1String("procedure"), QLatin1String("temporary")};
-    if (word.size() < 2 || word.size() > 9)
-        return false;
-    return std::any_of(std::begin(words), std::end(words), [word](QLatin1String w) {
-        return w.size() == word.size() && word.compare(w, Qt::CaseInsensitive) == 0;
-    });
+    return SQLRoutineBodyTracker::readsWord(word) || SQLTriggerBodyTracker::readsWord(word);
 }
 
 void SQLStatementEnds::takeWord(QStringView word)

@@ -15,6 +15,8 @@ public:
     void takeSeparator();
     bool separatorEndsStatement() const { return state_ != Trigger && state_ != AfterSeparator; }
     void reset() { state_ = Start; }
+    // Whether take() reads this word's text; of any other word only that it is a word counts.
+    static bool readsWord(QStringView word) { return wordOf(SQLParserComponent::Identifier, word) != Other; }
 
 private:
     enum State : quint8 { Start, Normal, Explain, Create, Trigger, AfterSeparator, AfterEnd };
