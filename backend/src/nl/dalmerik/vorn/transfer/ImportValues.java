@@ -459,21 +459,23 @@ public final class ImportValues {
         1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
     /**
-     * The double of a plain number with a point at the index given (plainNumberPoint), the same as
-     * Double.parseDouble's. Up to 15 digits both the digits as a whole number and the power of ten of the
-     * fraction are exact doubles, so their quotient is rounded once, to the double nearest the text's
-     * value; longer numbers are left to parseDouble.
+     * The double of a plain number with its point at the index given (plainNumberPoint: its length where it has
+     * none), the same as Double.parseDouble's. Up to 15 digits both the digits as a whole number and the power
+     * of ten of the fraction are exact doubles, so their quotient is rounded once, to the double nearest the
+     * text's value; longer numbers are left to parseDouble.
      */
     static double plainDouble(String text, int point) {
         int start = text.charAt(0) == '-' ? 1 : 0;
-        if (text.length() - start - 1 > 15)
+        int length = text.length();
+        int fractionDigits = point < length ? length - point - 1 : 0;
+        if (point - start + fractionDigits > 15)
             return Double.parseDouble(text);
         long digits = 0;
-        for (int i = start; i < text.length(); i++) {
+        for (int i = start; i < length; i++) {
             if (i != point)
                 digits = digits * 10 + (text.charAt(i) - '0');
         }
-        double value = digits / EXACT_POWERS_OF_TEN[text.length() - point - 1];
+        double value = digits / EXACT_POWERS_OF_TEN[fractionDigits];
         return start == 1 ? -value : value;
     }
 

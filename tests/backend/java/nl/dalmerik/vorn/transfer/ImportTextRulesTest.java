@@ -90,7 +90,9 @@ public final class ImportTextRulesTest {
     private static void checkPlainDoubles() {
         List<String> texts = new ArrayList<>(List.of(
             "0.1", "0.3", "-0.00", "0.0", "12.50", "9007199254740.993", "999999999999999.9", "0.000000000000001",
-            "123456789012345.6", "1.7976931348623157", "-9.999999999999999", "4.35", "2.675"));
+            "123456789012345.6", "1.7976931348623157", "-9.999999999999999", "4.35", "2.675",
+            // Whole numbers in a floating column: no point at all.
+            "12", "0", "-0", "-7", "123456789012345", "1234567890123456", "9007199254740993", "-999999999999999999"));
         Random random = new Random(76);
         for (int i = 0; i < 200_000; i++) {
             StringBuilder text = new StringBuilder(random.nextBoolean() ? "-" : "");
