@@ -57,8 +57,9 @@ protected:
                                   ".png");
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QProcess *vorn = nullptr;
 };
 

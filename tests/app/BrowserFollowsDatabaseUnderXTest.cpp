@@ -58,8 +58,9 @@ protected:
         ASSERT_TRUE(loaded(table)) << title().toStdString();
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QProcess *vorn = nullptr;
     quint64 window = 0;
 };

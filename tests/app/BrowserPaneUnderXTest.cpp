@@ -34,8 +34,9 @@ protected:
         ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
 };
 
 TEST_F(BrowserPaneUnderXTest, KeysWalkTheOutlineAndDraggedObjectsDropTheirText)

@@ -24,8 +24,9 @@ protected:
         ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
 };
 
 // Starts the program on the home's "club.sql" and opens the table members from the browser's search

@@ -57,8 +57,9 @@ protected:
         EXPECT_EQ(ProgramHome::savedSql(home.documentPath()), text);
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QProcess *vorn = nullptr;
     quint64 documentWindow = 0;
     quint64 popup = 0;

@@ -50,8 +50,9 @@ protected:
 
     QString title() const { return desktop.windowName(window); }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     quint64 window = 0;
 };
 

@@ -38,8 +38,9 @@ protected:
         desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/FirstStatementUnderX.png");
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QString demoFolder;
 };
 

@@ -67,8 +67,9 @@ protected:
     }
     QString writes() const { return home.sqlite("select n from tally"); }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QProcess *vorn = nullptr;
     quint64 window = 0;
 };

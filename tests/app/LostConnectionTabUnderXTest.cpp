@@ -141,8 +141,9 @@ protected:
         return titles.join(" | ").toStdString();
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     quint64 window = 0;
     std::optional<TestServer> server;
     QProcess *vorn = nullptr;

@@ -186,8 +186,9 @@ protected:
         return title.remove(QRegularExpression("^\\*")).startsWith(name + " ");
     }
 
-    XvfbDesktop desktop{{true, QSize(1920, 1080)}};
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop{{true, QSize(1920, 1080)}};
     std::optional<TestServer> server;
     QProcess *vorn = nullptr;
     quint64 window = 0;

@@ -230,8 +230,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    XvfbDesktop desktop{{true, screenSize}};
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop{{true, screenSize}};
     QProcess *vorn = nullptr;
 
 private:

@@ -64,8 +64,9 @@ protected:
         desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/OpenedDocumentUnderX.png");
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QProcess *vorn = nullptr;
 };
 

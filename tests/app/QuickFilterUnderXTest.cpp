@@ -102,8 +102,9 @@ protected:
                                  QPoint(frame.left() + frame.width() / 2, frame.top() + frame.height() / 4)));
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QString screens;
 };
 

@@ -90,8 +90,9 @@ protected:
         EXPECT_EQ(names(), "Ann,Bob,Cas");
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QString screens;
     QProcess *vorn = nullptr;
     quint64 window = 0;

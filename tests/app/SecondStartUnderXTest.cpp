@@ -41,8 +41,9 @@ protected:
         return desktop.visibleWindowsOf(first->processId()).contains(window);
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
+    XvfbDesktop desktop;
     QProcess *first = nullptr;
 };
 

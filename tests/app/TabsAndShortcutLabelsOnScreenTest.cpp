@@ -123,8 +123,9 @@ protected:
 
     bool xdotool(const QStringList &arguments) const { return desktop.xdotool(arguments).has_value(); }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     QTemporaryDir home;
+    XvfbDesktop desktop;
     QProcess *vorn = nullptr;
     quint64 restoredWindow = 0;
 };

@@ -184,8 +184,9 @@ protected:
         ASSERT_TRUE(desktop.waitForFocus(window));
     }
 
-    XvfbDesktop desktop;
+    // Made first, removed last: the desktop ends the program before its home goes.
     QTemporaryDir home;
+    XvfbDesktop desktop;
     QString database;
     QString documentPath;
     QProcess *vorn = nullptr;
