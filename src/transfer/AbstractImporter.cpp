@@ -76,16 +76,15 @@ bool AbstractImporter::openForImport(bool preview)
     return true;
 }
 
-std::optional<QStringList> AbstractImporter::readNextFields()
+const ImportFields *AbstractImporter::readNextFields()
 {
     const std::optional<ImportRow> row = readNextRow();
     if (!row)
-        return std::nullopt;
-    QStringList fields;
-    fields.reserve(options_.import_columns.size());
+        return nullptr;
+    fields_.clear();
     for (const ImportColumnPtr &column : options_.import_columns)
-        fields.append(row->value(column->column_name));
-    return fields;
+        fields_.append(row->value(column->column_name));
+    return &fields_;
 }
 
 QList<ImportRow> AbstractImporter::readRows(int limit)

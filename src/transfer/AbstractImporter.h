@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/ImportFields.h"
 #include "transfer/ImportOptions.h"
 
 #include <QHash>
@@ -39,8 +40,9 @@ public:
     virtual void close() = 0;
     virtual std::optional<ImportRow> readNextRow() = 0;
     // The next row's fields in the order of the import columns (missing ones null), for the run that
-    // reads every row; the default takes them from readNextRow.
-    virtual std::optional<QStringList> readNextFields();
+    // reads every row: the reader's own, valid until the next read; none at the end. The default takes
+    // them from readNextRow.
+    virtual const ImportFields *readNextFields();
     virtual void autoDetect() = 0;
     virtual void autoDetectFormatOptions() = 0;
     virtual QString overviewFormatLine() const { return QString(); }
@@ -64,6 +66,8 @@ protected:
     void proposeFormatFor(ImportColumn &column);
 
     ImportOptions options_;
+    // The fields the default readNextFields last gave, or a reader's own that it fills alike.
+    ImportFields fields_;
 
 private:
     QString filePath_;

@@ -44,62 +44,75 @@ struct WrittenColumn {
 };
 
 // The values of a row as the backend takes them, one per written column (null for NULL, and for a
-// sequence column); a value its column's format does not take makes the row refused with a message.
-// A text target gets the field's text unchanged (an empty field without quotes is NULL, a quoted one
-// the empty text); any other target reads the text by its column's format, and takes NULL for an empty
-// field, quoted or not.
-bool convertRow(const std::vector<WrittenColumn> &written, const QStringList &fields,
-                std::vector<QString> &values, QString *refusal)
+// sequence column): views of the fields read, or of the texts their formats made of them, valid until
+// the next row.
+struct RowValues {
+    std::vector<QStringView> views;
+    std::vector<QString> converted;
+};
+
+// Converts a row's fields; a value its column's format does not take makes the row refused with a
+// message. A text target gets the field's text unchanged (an empty field without quotes is NULL, a
+// quoted one the empty text); any other target reads the text by its column's format, and takes NULL
+// for an empty field, quoted or not.
+bool convertRow(const std::vector<WrittenColumn> &written, const ImportFields &fields, RowValues &values,
+                QString *refusal)
 {
-    values.assign(written.size(), QString());
+    values.views.assign(written.size(), QStringView());
+    values.converted.resize(written.size());
     for (size_t i = 0; i < written.size(); ++i) {
         const ImportColumn &column = *written[i].column;
-        const QString source = fields.value(written[i].field);
-        if (column.sequence || source.isNull())
+        if (column.sequence)
+            continue;
+        const QStringView source = fields.at(written[i].field);
+        if (source.isNull())
             continue;
         if (written[i].textTarget) {
-            values[i] = source;
+            values.views[i] = source;
             continue;
         }
         // Blanks around a number or a date are no part of it.
-        const QString read = source.trimmed();
+        const QStringView read = source.trimmed();
         if (read.isEmpty())
             continue;
         // Most numbers and moments are written as the backend reads them already.
         if (ImportOptions::takesAsWritten(read, written[i].formatter)) {
-            values[i] = read;
+            values.views[i] = read;
             continue;
         }
-        const ImportValue value = ImportOptions::convertColumnValue(read, column, written[i].formatter);
+        const ImportValue value =
+            ImportOptions::convertColumnValue(read.toString(), column, written[i].formatter);
         if (value.kind == ImportValue::Invalid) {
             *refusal = QCoreApplication::translate(
                            "import", "The value \"%1\" of column %2 does not have the format %3")
-                           .arg(source, column.column_name, column.input_column_format);
+                           .arg(source.toString(), column.column_name, column.input_column_format);
             return false;
         }
-        if (value.kind != ImportValue::Missing)
-            values[i] = value.kind == ImportValue::Text ? value.text : value.backendText();
+        if (value.kind != ImportValue::Missing) {
+            values.converted[i] = value.kind == ImportValue::Text ? value.text : value.backendText();
+            values.views[i] = values.converted[i];
+        }
     }
     return true;
 }
 
 // Target column to value, NULL left out: the row as the INSERT text and the logs show it.
-QVariantMap valueMap(const std::vector<WrittenColumn> &written, const std::vector<QString> &values)
+QVariantMap valueMap(const std::vector<WrittenColumn> &written, const RowValues &values)
 {
     QVariantMap map;
     for (size_t i = 0; i < written.size(); ++i) {
-        if (!values[i].isNull())
-            map.insert(written[i].column->map_to, values[i]);
+        if (!values.views[i].isNull())
+            map.insert(written[i].column->map_to, values.views[i].toString());
     }
     return map;
 }
 
 // The fields of a refused row as they were given, by target column (NULL left out).
-QVariantMap givenMap(const std::vector<WrittenColumn> &written, const QStringList &fields)
+QVariantMap givenMap(const std::vector<WrittenColumn> &written, const ImportFields &fields)
 {
     QVariantMap map;
     for (const WrittenColumn &column : written) {
-        if (!column.column->sequence && !fields.value(column.field).isNull())
+        if (!column.column->sequence && !fields.at(column.field).isNull())
             map.insert(column.column->map_to, fields.value(column.field));
     }
     return map;
@@ -142,11 +155,11 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
                   ImportPortionQueue<ReadPortion> &portions)
 {
     ReadPortion portion = emptyPortion();
-    std::vector<QString> values;
+    RowValues values;
     qint64 handled = 0;
     bool more = true;
     while (more && state.load() != ImportController::Stopped) {
-        const std::optional<QStringList> fields = reader.readNextFields();
+        const ImportFields *fields = reader.readNextFields();
         if (!fields)
             break;
         ++handled;
@@ -162,7 +175,7 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
         } else {
             ImportRowPacker &rows = portion.rows;
             rows.beginRow();
-            for (const QString &value : values) {
+            for (const QStringView value : values.views) {
                 if (value.isNull())
                     rows.appendNull();
                 else
@@ -321,9 +334,9 @@ void FileImport::perform()
         producer.join();
     } else {
         qint64 handled = 0;
-        std::vector<QString> values;
+        RowValues values;
         while (state.load() != ImportController::Stopped) {
-            const std::optional<QStringList> fields = reader.readNextFields();
+            const ImportFields *fields = reader.readNextFields();
             if (!fields)
                 break;
             ++handled;

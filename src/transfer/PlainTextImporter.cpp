@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -96,6 +97,16 @@ QString PlainTextImporter::decodeField(const QByteArray &bytes)
     return decoded.text;
 }
 
+void PlainTextImporter::appendDecoded(QString &text, const QByteArray &bytes)
+{
+    // ASCII reads the same in every one-byte encoding here: appended without a string of its own.
+    if (options_.characterLength == 1 &&
+        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; }))
+        text.append(QLatin1StringView(bytes));
+    else
+        text.append(decodeField(bytes));
+}
+
 qsizetype PlainTextImporter::ordinaryRun(bool inQuotes, bool &blanksOnly) const
 {
     const auto *data = reinterpret_cast<const uchar *>(buffer_.constData());
@@ -131,17 +142,16 @@ void PlainTextImporter::countLineEnds(const char *bytes, qsizetype length)
         countLineEnd(uchar(bytes[i]));
 }
 
-std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
+bool PlainTextImporter::readRow(Row &row)
 {
     const int unit = int(options_.characterLength);
     const uint quote = options_.quote.unicode();
     const uint separator = options_.separator.unicode();
     if (!needUnits(1))
-        return std::nullopt;
-    Row row;
-    row.line = line_;
-    QStringList &fields = row.fields;
-    fields.reserve(lastRowFields_);
+        return false;
+    row = Row{std::move(row.fields), line_};
+    ImportFields &fields = row.fields;
+    fields.clear();
     bool rowEnded = false;
     while (!rowEnded) {
         // One field: text before an opening quote is blanks only; after the closing quote the rest is
@@ -216,26 +226,29 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRow()
             plain.append(bytes, unit);
         }
         // Blanks are part of an unquoted field (only those around a quoted one are not).
-        QString text = wasQuoted ? decodeField(quoted) + decodeField(plain).trimmed() : decodeField(plain);
+        QString &text = fields.text();
+        const qsizetype start = text.size();
+        if (wasQuoted) {
+            appendDecoded(text, quoted);
+            if (!plain.isEmpty())
+                text.append(decodeField(plain).trimmed());
+        } else {
+            appendDecoded(text, plain);
+        }
         // A quoted field is a text, even an empty one; an empty field without quotes is no value (NULL).
-        if (wasQuoted && text.isNull())
-            text = QStringLiteral("");
-        else if (!wasQuoted && text.isEmpty())
-            text = QString();
-        fields.append(text);
+        fields.endField(!wasQuoted && text.size() == start);
     }
-    row.blank = fields.size() == 1 && fields.first().isNull();
-    lastRowFields_ = fields.size();
-    return row;
+    row.blank = fields.size() == 1 && fields.at(0).isNull();
+    return true;
 }
 
-std::optional<PlainTextImporter::Row> PlainTextImporter::readRowFixedWidth()
+bool PlainTextImporter::readRowFixedWidth(Row &row)
 {
     const int unit = int(options_.characterLength);
     if (!needUnits(1))
-        return std::nullopt;
-    Row row;
-    row.line = line_++;
+        return false;
+    row = Row{std::move(row.fields), line_++};
+    row.fields.clear();
     QByteArray line;
     while (needUnits(1)) {
         const uint cu = unitAt(0);
@@ -269,30 +282,31 @@ std::optional<PlainTextImporter::Row> PlainTextImporter::readRowFixedWidth()
     for (int width : options_.fixed_width_column_widths)
         covered += width;
     row.overflows = !unpadded(text.mid(covered)).isEmpty();
-    return row;
+    return true;
 }
 
 void PlainTextImporter::fillRowBuffer()
 {
     while (rowBuffer_.size() < readAhead) {
-        std::optional<Row> row = options_.fixed_width ? readRowFixedWidth() : readRow();
-        if (!row)
+        Row row;
+        if (!(options_.fixed_width ? readRowFixedWidth(row) : readRow(row)))
             break;
-        rowBuffer_.push_back(std::move(*row));
+        rowBuffer_.push_back(std::move(row));
     }
 }
 
-std::optional<PlainTextImporter::Row> PlainTextImporter::nextRowFromBuffer(bool skipEmpty)
+bool PlainTextImporter::nextRow(Row &row, bool skipEmpty)
 {
     while (true) {
-        if (rowBuffer_.empty())
-            fillRowBuffer();
-        if (rowBuffer_.empty())
-            return std::nullopt;
-        Row row = std::move(rowBuffer_.front());
-        rowBuffer_.pop_front();
+        // Past the rows read ahead, the row is read in place: its room serves every row.
+        if (!rowBuffer_.empty()) {
+            row = std::move(rowBuffer_.front());
+            rowBuffer_.pop_front();
+        } else if (!(options_.fixed_width ? readRowFixedWidth(row) : readRow(row))) {
+            return false;
+        }
         if (!skipEmpty || !row.blank)
-            return row;
+            return true;
     }
 }
 
@@ -300,7 +314,7 @@ QList<QStringList> PlainTextImporter::waitingRows() const
 {
     QList<QStringList> rows;
     for (const Row &row : rowBuffer_)
-        rows.append(row.fields);
+        rows.append(row.fields.toList());
     return rows;
 }
 
@@ -404,20 +418,21 @@ bool PlainTextImporter::openSource()
     if (autodetect_)
         options_.skip_start_rows = PlainTextDetection::skipStart(waitingRows());
     for (qint64 i = 0; i < options_.skip_start_rows; ++i)
-        nextRowFromBuffer(false);
+        nextRow(row_, false);
     if (autodetect_) {
         if (rowBuffer_.empty())
             fillRowBuffer();
-        for (const Row &row : rowBuffer_) {
-            if (!allEmpty(row.fields)) {
-                options_.content_headers = PlainTextDetection::contentHeaders(row.fields);
+        const QList<QStringList> waiting = waitingRows();
+        for (const QStringList &row : waiting) {
+            if (!allEmpty(row)) {
+                options_.content_headers = PlainTextDetection::contentHeaders(row);
                 break;
             }
         }
         QList<QStringList> sample;
-        for (const Row &row : rowBuffer_) {
-            if (!allEmpty(row.fields) && sample.size() < 20)
-                sample.append(row.fields);
+        for (const QStringList &row : waiting) {
+            if (!allEmpty(row) && sample.size() < 20)
+                sample.append(row);
         }
         if (!options_.fixed_width) {
             options_.quote = PlainTextDetection::quote(sample);
@@ -435,7 +450,7 @@ bool PlainTextImporter::openSource()
         readBom();
         fillRowBuffer();
         for (qint64 i = 0; i < options_.skip_start_rows; ++i)
-            nextRowFromBuffer(false);
+            nextRow(row_, false);
     }
     if (!options_.fixed_width) {
         qsizetype count = 0;
@@ -496,12 +511,10 @@ void PlainTextImporter::determineColumnNames()
     QStringList names;
     for (int i = 1; i <= maxColumns; ++i)
         names.append(QStringLiteral("COL %1").arg(i));
-    if (options_.content_headers) {
-        if (const std::optional<Row> header = nextRowFromBuffer(true)) {
-            for (qsizetype i = 0; i < header->fields.size() && i < maxColumns; ++i) {
-                if (!header->fields.at(i).trimmed().isEmpty())
-                    names[i] = header->fields.at(i).trimmed();
-            }
+    if (options_.content_headers && nextRow(row_, true)) {
+        for (qsizetype i = 0; i < row_.fields.size() && i < maxColumns; ++i) {
+            if (!row_.fields.at(i).trimmed().isEmpty())
+                names[i] = row_.fields.at(i).trimmed().toString();
         }
     }
     qsizetype index = 0;
@@ -516,26 +529,23 @@ void PlainTextImporter::determineColumnNames()
 
 std::optional<ImportRow> PlainTextImporter::readNextRow()
 {
-    const std::optional<Row> read = nextRowFromBuffer(options_.skip_empty_rows);
-    if (!read)
+    if (!nextRow(row_, options_.skip_empty_rows))
         return std::nullopt;
-    judge(*read);
+    judge(row_);
     ImportRow row;
-    const qsizetype count = qMin(read->fields.size(), options_.nonSequenceColumnCount());
+    const qsizetype count = qMin(row_.fields.size(), options_.nonSequenceColumnCount());
     for (qsizetype i = 0; i < count; ++i)
-        row.insert(options_.import_columns[i]->column_name, read->fields.at(i));
+        row.insert(options_.import_columns[i]->column_name, row_.fields.value(i));
     return row;
 }
 
-std::optional<QStringList> PlainTextImporter::readNextFields()
+const ImportFields *PlainTextImporter::readNextFields()
 {
-    std::optional<Row> read = nextRowFromBuffer(options_.skip_empty_rows);
-    if (!read)
-        return std::nullopt;
-    judge(*read);
-    if (read->fields.size() > options_.nonSequenceColumnCount())
-        read->fields.resize(options_.nonSequenceColumnCount());
-    return std::move(read->fields);
+    if (!nextRow(row_, options_.skip_empty_rows))
+        return nullptr;
+    judge(row_);
+    row_.fields.truncate(options_.nonSequenceColumnCount());
+    return &row_.fields;
 }
 
 void PlainTextImporter::autoDetect()

@@ -28,7 +28,7 @@ public:
 
     void close() override;
     std::optional<ImportRow> readNextRow() override;
-    std::optional<QStringList> readNextFields() override;
+    const ImportFields *readNextFields() override;
     void autoDetect() override;
     void autoDetectFormatOptions() override;
     QString overviewFormatLine() const override;
@@ -40,7 +40,7 @@ protected:
 private:
     // A row as read, with the line it starts on.
     struct Row {
-        QStringList fields;
+        ImportFields fields;
         qint64 line = 0;
         // The characters of the line beyond the fixed-width columns (none for delimited text).
         bool overflows = false;
@@ -56,16 +56,20 @@ private:
     uint unitAt(qsizetype offset) const;
     void readBom();
     QString decodeField(const QByteArray &bytes);
-    std::optional<Row> readRow();
+    // Appends the field's bytes to the row's text, decoded.
+    void appendDecoded(QString &text, const QByteArray &bytes);
+    // Reads the next row into the one given; false at the end of the file.
+    bool readRow(Row &row);
     // How many bytes from the pointer on a field takes as they are (one-byte encodings); clears
     // blanksOnly when they hold more than blanks.
     qsizetype ordinaryRun(bool inQuotes, bool &blanksOnly) const;
-    std::optional<Row> readRowFixedWidth();
+    bool readRowFixedWidth(Row &row);
     // Counts the line ends among text taken inside quotes (CR LF as one).
     void countLineEnds(const char *bytes, qsizetype length);
     void countLineEnd(uint unit);
     void fillRowBuffer();
-    std::optional<Row> nextRowFromBuffer(bool skipEmpty);
+    // The next row, read ahead or else from the file, into the one given; false at the end.
+    bool nextRow(Row &row, bool skipEmpty);
     QList<QStringList> waitingRows() const;
     // Notes what the row loses, and whether it may be written at all.
     void judge(const Row &row);
@@ -82,11 +86,12 @@ private:
     qint64 line_ = 1;
     bool afterCr_ = false;
     // The bytes of the field being read, kept between fields and rows: a million rows are read without
-    // a buffer made and freed per field. The fields of the last row say how many the next will have.
+    // a buffer made and freed per field.
     QByteArray plain_;
     QByteArray quoted_;
-    qsizetype lastRowFields_ = 0;
     std::deque<Row> rowBuffer_;
+    // The row the run reads into once the rows read ahead are taken, its room kept from row to row.
+    Row row_;
     ImportLineNotes extraFields_;
     ImportLineNotes overflowing_;
     // fieldsRead(), once known for this open (-1 until then).

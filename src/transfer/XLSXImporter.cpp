@@ -266,22 +266,19 @@ std::optional<ImportRow> XLSXImporter::readNextRow()
     return values;
 }
 
-std::optional<QStringList> XLSXImporter::readNextFields()
+const ImportFields *XLSXImporter::readNextFields()
 {
     std::optional<XLSXrow> row = nextRowFromBuffer(options_.skip_empty_rows);
     if (!row)
-        return std::nullopt;
+        return nullptr;
     // By position, not by name: two columns may have the same heading.
     const qsizetype count = options_.import_columns.size();
-    if (row->start == minColumnSpan_ && row->values.size() == count)
-        return std::move(row->values);
-    QStringList fields;
-    fields.reserve(count);
+    fields_.clear();
     for (qsizetype i = 0; i < count; ++i) {
         const qint64 k = minColumnSpan_ - row->start + i;
-        fields.append(k >= 0 && k < row->values.size() ? row->values[k] : QString());
+        fields_.append(k >= 0 && k < row->values.size() ? row->values[k] : QString());
     }
-    return fields;
+    return &fields_;
 }
 
 void XLSXImporter::autoDetect()

@@ -132,9 +132,11 @@ TEST_P(ImportControllerRunTest, DirectImportWritesTypedValuesWithMilliseconds)
 TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
 {
     const QString longText = QString("long ").repeated(39) + "end!!";
+    // Row 9 has fewer fields than the columns, among full rows: the ones it lacks are NULL.
     const QList<QByteArray> valueRows{
         "1,007.50,007,2024-03-01 10:20:30.123\n",
         "2,,\"\",\n",
+        "9,3\n",
         "3,9999999999.99," + longText.toUtf8() + ",1999-12-31 23:59:59.999\n",
         "4,-0.01,\"two\r\nlines\",2024-01-01 00:00:00.001\n",
         "5,1,,2024-02-29 12:00:00.457\n",
@@ -142,7 +144,7 @@ TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
         "7,12,\"\xc3\xbcn\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\",2024-03-01 00:00:00.001\n",
         "8,2,\\.,2024-03-01 00:00:00.257\n"};
     // Where each value row lies among the others.
-    const int places[] = {0, 1, 2999, 3000, 19999, 20000, 20001, 44999};
+    const int places[] = {0, 1, 2000, 2999, 3000, 19999, 20000, 20001, 44999};
     constexpr int fileRows = 45000;
     QByteArray file = "id,amount,label,stamp\n";
     for (int at = 0, next = 0, filler = 1000; at < fileRows; ++at) {
@@ -161,7 +163,8 @@ TEST_P(ImportControllerRunTest, ValuesKeepEveryCharacterInEachCommitMode)
         {"5", sqlite ? "1" : "1.00", DatabaseClient::null, "2024-02-29 12:00:00.457"},
         {"6", sqlite ? "0.1" : "0.10", "say \"hi\", then", DatabaseClient::null},
         {"7", sqlite ? "12" : "12.00", "\u00fcn\u00ef \u65e5\u672c \U0001F600", "2024-03-01 00:00:00.001"},
-        {"8", sqlite ? "2" : "2.00", "\\.", "2024-03-01 00:00:00.257"}};
+        {"8", sqlite ? "2" : "2.00", "\\.", "2024-03-01 00:00:00.257"},
+        {"9", sqlite ? "3" : "3.00", DatabaseClient::null, DatabaseClient::null}};
     for (const int flags : {1, 0}) {
         SCOPED_TRACE(flags == 1 ? "auto-commit" : "manual commit");
         if (flags == 0) {

@@ -46,8 +46,8 @@ Imported importWorkbook(const QString &path)
     }
     for (const ImportColumnPtr &column : importer.importOptions().import_columns)
         imported.names.append(column->column_name);
-    while (const std::optional<QStringList> fields = importer.readNextFields())
-        imported.rows.append(*fields);
+    while (const ImportFields *fields = importer.readNextFields())
+        imported.rows.append(fields->toList());
     return imported;
 }
 
