@@ -42,7 +42,8 @@ final class ResultRows {
     private volatile int[] keptColumns;
     // Under lock: the store all identities of the rows read are numbered in; the identities of the rows
     // fetched and not yet taken, in step with pending; and while editable, the identity of each row taken
-    // (null for a row not saved or not found again).
+    // (null for a row not saved or not found again). Each is made when first needed: the rows of most
+    // results are never edited, and a store costs the memory of its own outside the heap.
     private IdentityStore identityStore;
     private RowIdentities pendingIdentities;
     private RowIdentities identities;
@@ -50,9 +51,6 @@ final class ResultRows {
     ResultRows(int columnCount) {
         this.columnCount = columnCount;
         this.pending = new EncodedRows(0, columnCount);
-        this.identityStore = new IdentityStore(columnCount);
-        this.pendingIdentities = newIdentities(0);
-        this.identities = newIdentities(0);
     }
 
     /** The rows taken and those waiting to be taken. */
@@ -101,9 +99,30 @@ final class ResultRows {
         }
     }
 
-    /** Under lock (or before the rows are shared). */
+    /** Under lock. */
     private RowIdentities newIdentities(int expectedRows) {
+        if (identityStore == null)
+            identityStore = new IdentityStore(columnCount);
         return new RowIdentities(identityStore, columnCount, expectedRows);
+    }
+
+    /** Under lock. */
+    private RowIdentities pendingIdentities() {
+        if (pendingIdentities == null)
+            pendingIdentities = newIdentities(0);
+        return pendingIdentities;
+    }
+
+    /** Under lock. */
+    private RowIdentities identities() {
+        if (identities == null)
+            identities = newIdentities(0);
+        return identities;
+    }
+
+    /** Under lock: how many rows taken have their place among the identities. */
+    private int identitiesTaken() {
+        return identities == null ? 0 : identities.size();
     }
 
     /** The rows, with their identities when read with them, join those waiting to be taken. */
@@ -115,7 +134,7 @@ final class ResultRows {
                 pending.append(batch);
             // The batch's own identities are taken over when none wait: no copy of every row's.
             if (batchIdentities != null && exactCells != null) {
-                if (pendingIdentities.size() == 0)
+                if (pendingIdentities == null || pendingIdentities.size() == 0)
                     pendingIdentities = batchIdentities;
                 else
                     pendingIdentities.addAll(batchIdentities);
@@ -136,7 +155,7 @@ final class ResultRows {
             int end = pending.sliceEnd(pendingTaken, SLICE_CHARACTERS);
             String text = pending.text(end < pending.rowCount() ? MORE_WAITING : NONE_WAITING, pendingTaken, end);
             if (exactCells != null)
-                identities.addAll(pendingIdentities, pendingTaken, end);
+                identities().addAll(pendingIdentities(), pendingTaken, end);
             takenRows += end - pendingTaken;
             pendingTaken = end;
             if (pendingTaken == pending.rowCount()) {
@@ -144,7 +163,7 @@ final class ResultRows {
                 spare.clear();
                 pending = new EncodedRows(0, columnCount);
                 pendingTaken = 0;
-                pendingIdentities = newIdentities(0);
+                pendingIdentities = null;
             }
             return text;
         }
@@ -155,7 +174,7 @@ final class ResultRows {
         synchronized (lock) {
             pending = new EncodedRows(0, columnCount);
             pendingTaken = 0;
-            pendingIdentities = newIdentities(0);
+            pendingIdentities = null;
             spare = null;
             rowCount = takenRows;
         }
@@ -176,19 +195,19 @@ final class ResultRows {
     /** The identity of a row taken; null for a row not saved, not found again, not there. */
     RowIdentity identity(int row) {
         synchronized (lock) {
-            return row >= 1 && row <= identities.size() ? identities.get(row - 1) : null;
+            return row >= 1 && row <= identitiesTaken() ? identities.get(row - 1) : null;
         }
     }
 
     int identityCount() {
         synchronized (lock) {
-            return identities.size();
+            return identitiesTaken();
         }
     }
 
     void setIdentity(int row, RowIdentity identity) {
         synchronized (lock) {
-            if (row >= 1 && row <= identities.size())
+            if (row >= 1 && row <= identitiesTaken())
                 identities.set(row - 1, identity);
         }
     }
@@ -196,7 +215,7 @@ final class ResultRows {
     /** A new row before the row: the rows after it, here and natively, move down by one. */
     void insertRow(int row) {
         synchronized (lock) {
-            identities.insertEmpty(row - 1);
+            identities().insertEmpty(row - 1);
             takenRows++;
             rowCount++;
         }
@@ -205,7 +224,7 @@ final class ResultRows {
     /** The row went: the rows after it move up by one. */
     void removeRow(int row) {
         synchronized (lock) {
-            if (row < 1 || row > identities.size())
+            if (row < 1 || row > identitiesTaken())
                 return;
             identities.remove(row - 1);
             takenRows--;
@@ -236,9 +255,10 @@ final class ResultRows {
 
     /** Under lock. */
     private void releaseIdentities() {
-        identityStore.release();
-        identityStore = new IdentityStore(columnCount);
-        pendingIdentities = newIdentities(0);
-        identities = newIdentities(0);
+        if (identityStore != null)
+            identityStore.release();
+        identityStore = null;
+        pendingIdentities = null;
+        identities = null;
     }
 }
