@@ -613,6 +613,45 @@ TEST_P(BackendResultsetTest, TheTransactionHeldForStreamingIsNoUncommittedWork)
     }
 }
 
+// A result the user only looks at ends the transaction its cursor streams in once left idle, its rows read
+// ahead first: also when a result just before it was closed, or when a preload read from it since.
+TEST_P(BackendResultsetTest, AResultLeftIdleEndsItsStreamingTransaction)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL streams inside a transaction of its own";
+    const QString clientName = "Vorn idle cursor check";
+    auto root = connectedClient(1, 0, true, clientName);
+    auto observer = connectedClient(1);
+    auto inTransaction = [&] {
+        EXPECT_TRUE(observer->execute(
+            QString("SELECT count(*) AS n FROM pg_stat_activity WHERE application_name = '%1' "
+                    "AND state = 'idle in transaction'")
+                .arg(clientName)));
+        return row(observer->resultset(), 1).value("n").toInt() > 0;
+    };
+    const std::vector<std::pair<QString, std::function<void()>>> beforeLeaving{
+        {"opened alone", [] {}},
+        {"opened right after another result was cleared",
+         [&] {
+             root->clearResultset();
+             ASSERT_TRUE(root->execute(numbers(3000)));
+         }},
+        {"preloaded from since", [&] { root->resultset()->preload(); }},
+    };
+    for (const auto &[how, before] : beforeLeaving) {
+        SCOPED_TRACE(how.toStdString());
+        ASSERT_TRUE(root->execute(numbers(3000)));
+        before();
+        const VornResultsetPtr rows = root->resultset();
+        EXPECT_FALSE(rows->fullyLoaded());
+        ASSERT_WAIT_FOR(!inTransaction());
+        while (!rows->fullyLoaded())
+            rows->preload();
+        EXPECT_EQ(rows->rowCount(), 3000);
+        root->clearResultset();
+    }
+}
+
 // SQLite takes any number as a declared size ("NUMERIC(1.5)", "NUMERIC(0x10)"); the driver reads sizes as
 // whole numbers and throws on the rest, which must not cost the user the table's rows.
 TEST_P(BackendResultsetTest, DeclaredSizesThatAreNoWholeNumbersLeaveTheRowsReadable)
