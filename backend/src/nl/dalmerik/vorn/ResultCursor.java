@@ -377,7 +377,7 @@ final class ResultCursor {
     private void closeCursor(boolean complete) throws SQLException {
         cursorClosed = true;
         session.forgetIdleCursorClose(idleClose);
-        rows.letGoOfSpare();
+        rows.portionsEnded();
         ResultSet closingCursor = cursor;
         Statement closingStatement = statement;
         boolean stopFirst = closingCursor != null && !readToEnd && closingEarlyStopsTheStatement();

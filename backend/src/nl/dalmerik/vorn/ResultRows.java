@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn;
 
 import java.util.Hashtable;
+import java.util.concurrent.atomic.AtomicReference;
 
 import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
@@ -24,6 +25,14 @@ final class ResultRows {
      */
     static final char MORE_WAITING = '+';
     static final char NONE_WAITING = '.';
+    /**
+     * The buffer of a result's first portion once the result lets go of it, kept for the next result's: a
+     * new one in a young process costs tens of microseconds (fresh memory the VM clears), much of what a
+     * statement's first rows cost here. Kept only when made for at most this many cells and never asked to
+     * hold more than SLICE_CHARACTERS, so what the process keeps for good stays small.
+     */
+    private static final AtomicReference<EncodedRows> NEXT_FIRST_BUFFER = new AtomicReference<>();
+    private static final int KEPT_BUFFER_CELLS = 2000;
 
     private final int columnCount;
     private final Object lock = new Object();
@@ -35,6 +44,11 @@ final class ResultRows {
     // A portion's buffer once its rows have crossed, for the next portion: portions are large, and a
     // fresh buffer each time is memory the VM must clear and often collect.
     private EncodedRows spare;
+    // Under lock: whether a portion was read yet, whether no more will be, and the first portion's buffer
+    // while it may be kept for the next result (see NEXT_FIRST_BUFFER).
+    private boolean portionRead;
+    private boolean portionsEnded;
+    private EncodedRows firstBuffer;
     private volatile int rowCount;
     // The rows of an editable result are read with their identities (see ExactCells), keeping the exact
     // values of the key's columns; null while rows are read plainly.
@@ -75,19 +89,42 @@ final class ResultRows {
         return keptColumns;
     }
 
-    /** An empty buffer for the next portion: that of the last portion taken, when there is one. */
+    /**
+     * An empty buffer for the next portion: that of the last portion taken, when there is one; for a small
+     * first portion, that of an earlier result's, when one is kept.
+     */
     EncodedRows spareOrNew(int expectedRows) {
         synchronized (lock) {
+            boolean first = !portionRead;
+            portionRead = true;
             EncodedRows reused = spare;
             spare = null;
-            return reused != null ? reused : new EncodedRows(expectedRows, columnCount);
+            if (reused != null) {
+                firstBuffer = null; // it may grow past a first portion now
+                return reused;
+            }
+            if (!first || (long) expectedRows * columnCount > KEPT_BUFFER_CELLS)
+                return new EncodedRows(expectedRows, columnCount);
+            EncodedRows kept = NEXT_FIRST_BUFFER.getAndSet(null);
+            firstBuffer = kept != null ? kept : new EncodedRows(expectedRows, columnCount);
+            return firstBuffer;
         }
     }
 
-    void letGoOfSpare() {
+    /** No more portions will be read: the spare goes, now or once the rows waiting are taken. */
+    void portionsEnded() {
         synchronized (lock) {
-            spare = null;
+            portionsEnded = true;
+            letGoOfSpareUnderLock();
         }
+    }
+
+    /** Under lock: the spare goes, kept for the next result when it is a small first portion's. */
+    private void letGoOfSpareUnderLock() {
+        if (spare != null && spare == firstBuffer)
+            NEXT_FIRST_BUFFER.set(spare);
+        spare = null;
+        firstBuffer = null;
     }
 
     /** Identities of the rows about to be read, numbered in the result's store; null when read plainly. */
@@ -159,11 +196,15 @@ final class ResultRows {
             takenRows += end - pendingTaken;
             pendingTaken = end;
             if (pendingTaken == pending.rowCount()) {
+                if (pending == firstBuffer && pending.characterCount() > SLICE_CHARACTERS)
+                    firstBuffer = null;
                 spare = pending;
                 spare.clear();
                 pending = new EncodedRows(0, columnCount);
                 pendingTaken = 0;
                 pendingIdentities = null;
+                if (portionsEnded)
+                    letGoOfSpareUnderLock();
             }
             return text;
         }
@@ -175,7 +216,7 @@ final class ResultRows {
             pending = new EncodedRows(0, columnCount);
             pendingTaken = 0;
             pendingIdentities = null;
-            spare = null;
+            letGoOfSpareUnderLock();
             rowCount = takenRows;
         }
     }
@@ -249,7 +290,7 @@ final class ResultRows {
             pending = new EncodedRows(0, columnCount);
             pendingTaken = 0;
             releaseIdentities();
-            spare = null;
+            letGoOfSpareUnderLock();
         }
     }
 
