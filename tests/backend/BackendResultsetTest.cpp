@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 class BackendResultsetTest : public DatabaseTest
@@ -610,6 +612,75 @@ TEST_P(BackendResultsetTest, TheTransactionHeldForStreamingIsNoUncommittedWork)
         end();
         ASSERT_WAIT_FOR(!inTransaction());
         EXPECT_FALSE(root->dirty());
+    }
+}
+
+// Results read one after another reuse what the ones before them let go of: every value of each still
+// arrives as the database sent it, in text after text of other lengths and characters, in NULLs after
+// values, and on PostgreSQL also once repeated statements pass the driver's threshold for binary transfer.
+TEST_P(BackendResultsetTest, ValuesStayExactInResultsThatFollowOneAnother)
+{
+    struct Case {
+        QString sql;
+        std::optional<QString> a;
+        QString b;
+    };
+    const QString longText = QString("Zoë ☃ 漢字 𝄞 ").repeated(40);
+    const Case cases[] = {
+        {"SELECT '" + longText + "' AS a, 'x' AS b", longText, "x"},
+        {"SELECT NULL AS a, '' AS b", std::nullopt, ""},
+        {"SELECT 9223372036854775807 AS a, 'plain' AS b", "9223372036854775807", "plain"},
+    };
+    auto root = connectedClient(1);
+    for (int round = 0; round < 7; ++round) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString("round %1: %2").arg(round).arg(c.sql.left(40)).toStdString());
+            ASSERT_TRUE(root->execute(c.sql)) << root->lastErrorMessage().toStdString();
+            const QVariantMap values = row(root->resultset(), 1);
+            EXPECT_EQ(values.contains("a"), c.a.has_value());
+            EXPECT_EQ(values.value("a").toString(), c.a.value_or(QString()));
+            EXPECT_EQ(values.value("b").toString(), c.b);
+            root->clearResultset();
+        }
+    }
+}
+
+// A result the user only looks at ends the transaction its cursor streams in once left idle, its rows read
+// ahead first: also when a result just before it was closed, or when a preload read from it since.
+TEST_P(BackendResultsetTest, AResultLeftIdleEndsItsStreamingTransaction)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL streams inside a transaction of its own";
+    const QString clientName = "Vorn idle cursor check";
+    auto root = connectedClient(1, 0, true, clientName);
+    auto observer = connectedClient(1);
+    auto inTransaction = [&] {
+        EXPECT_TRUE(observer->execute(
+            QString("SELECT count(*) AS n FROM pg_stat_activity WHERE application_name = '%1' "
+                    "AND state = 'idle in transaction'")
+                .arg(clientName)));
+        return row(observer->resultset(), 1).value("n").toInt() > 0;
+    };
+    const std::vector<std::pair<QString, std::function<void()>>> beforeLeaving{
+        {"opened alone", [] {}},
+        {"opened right after another result was cleared",
+         [&] {
+             root->clearResultset();
+             ASSERT_TRUE(root->execute(numbers(3000)));
+         }},
+        {"preloaded from since", [&] { root->resultset()->preload(); }},
+    };
+    for (const auto &[how, before] : beforeLeaving) {
+        SCOPED_TRACE(how.toStdString());
+        ASSERT_TRUE(root->execute(numbers(3000)));
+        before();
+        const VornResultsetPtr rows = root->resultset();
+        EXPECT_FALSE(rows->fullyLoaded());
+        ASSERT_WAIT_FOR(!inTransaction());
+        while (!rows->fullyLoaded())
+            rows->preload();
+        EXPECT_EQ(rows->rowCount(), 3000);
+        root->clearResultset();
     }
 }
 

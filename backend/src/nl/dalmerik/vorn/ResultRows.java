@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn;
 
 import java.util.Hashtable;
+import java.util.concurrent.atomic.AtomicReference;
 
 import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
@@ -24,6 +25,14 @@ final class ResultRows {
      */
     static final char MORE_WAITING = '+';
     static final char NONE_WAITING = '.';
+    /**
+     * The buffer of a result's first portion once the result lets go of it, kept for the next result's: a
+     * new one in a young process costs tens of microseconds (fresh memory the VM clears), much of what a
+     * statement's first rows cost here. Kept only when made for at most this many cells and never asked to
+     * hold more than SLICE_CHARACTERS, so what the process keeps for good stays small.
+     */
+    private static final AtomicReference<EncodedRows> NEXT_FIRST_BUFFER = new AtomicReference<>();
+    private static final int KEPT_BUFFER_CELLS = 2000;
 
     private final int columnCount;
     private final Object lock = new Object();
@@ -35,6 +44,11 @@ final class ResultRows {
     // A portion's buffer once its rows have crossed, for the next portion: portions are large, and a
     // fresh buffer each time is memory the VM must clear and often collect.
     private EncodedRows spare;
+    // Under lock: whether a portion was read yet, whether no more will be, and the first portion's buffer
+    // while it may be kept for the next result (see NEXT_FIRST_BUFFER).
+    private boolean portionRead;
+    private boolean portionsEnded;
+    private EncodedRows firstBuffer;
     private volatile int rowCount;
     // The rows of an editable result are read with their identities (see ExactCells), keeping the exact
     // values of the key's columns; null while rows are read plainly.
@@ -42,7 +56,8 @@ final class ResultRows {
     private volatile int[] keptColumns;
     // Under lock: the store all identities of the rows read are numbered in; the identities of the rows
     // fetched and not yet taken, in step with pending; and while editable, the identity of each row taken
-    // (null for a row not saved or not found again).
+    // (null for a row not saved or not found again). Each is made when first needed: the rows of most
+    // results are never edited, and a store costs the memory of its own outside the heap.
     private IdentityStore identityStore;
     private RowIdentities pendingIdentities;
     private RowIdentities identities;
@@ -50,9 +65,6 @@ final class ResultRows {
     ResultRows(int columnCount) {
         this.columnCount = columnCount;
         this.pending = new EncodedRows(0, columnCount);
-        this.identityStore = new IdentityStore(columnCount);
-        this.pendingIdentities = newIdentities(0);
-        this.identities = newIdentities(0);
     }
 
     /** The rows taken and those waiting to be taken. */
@@ -77,19 +89,42 @@ final class ResultRows {
         return keptColumns;
     }
 
-    /** An empty buffer for the next portion: that of the last portion taken, when there is one. */
+    /**
+     * An empty buffer for the next portion: that of the last portion taken, when there is one; for a small
+     * first portion, that of an earlier result's, when one is kept.
+     */
     EncodedRows spareOrNew(int expectedRows) {
         synchronized (lock) {
+            boolean first = !portionRead;
+            portionRead = true;
             EncodedRows reused = spare;
             spare = null;
-            return reused != null ? reused : new EncodedRows(expectedRows, columnCount);
+            if (reused != null) {
+                firstBuffer = null; // it may grow past a first portion now
+                return reused;
+            }
+            if (!first || (long) expectedRows * columnCount > KEPT_BUFFER_CELLS)
+                return new EncodedRows(expectedRows, columnCount);
+            EncodedRows kept = NEXT_FIRST_BUFFER.getAndSet(null);
+            firstBuffer = kept != null ? kept : new EncodedRows(expectedRows, columnCount);
+            return firstBuffer;
         }
     }
 
-    void letGoOfSpare() {
+    /** No more portions will be read: the spare goes, now or once the rows waiting are taken. */
+    void portionsEnded() {
         synchronized (lock) {
-            spare = null;
+            portionsEnded = true;
+            letGoOfSpareUnderLock();
         }
+    }
+
+    /** Under lock: the spare goes, kept for the next result when it is a small first portion's. */
+    private void letGoOfSpareUnderLock() {
+        if (spare != null && spare == firstBuffer)
+            NEXT_FIRST_BUFFER.set(spare);
+        spare = null;
+        firstBuffer = null;
     }
 
     /** Identities of the rows about to be read, numbered in the result's store; null when read plainly. */
@@ -101,9 +136,30 @@ final class ResultRows {
         }
     }
 
-    /** Under lock (or before the rows are shared). */
+    /** Under lock. */
     private RowIdentities newIdentities(int expectedRows) {
+        if (identityStore == null)
+            identityStore = new IdentityStore(columnCount);
         return new RowIdentities(identityStore, columnCount, expectedRows);
+    }
+
+    /** Under lock. */
+    private RowIdentities pendingIdentities() {
+        if (pendingIdentities == null)
+            pendingIdentities = newIdentities(0);
+        return pendingIdentities;
+    }
+
+    /** Under lock. */
+    private RowIdentities identities() {
+        if (identities == null)
+            identities = newIdentities(0);
+        return identities;
+    }
+
+    /** Under lock: how many rows taken have their place among the identities. */
+    private int identitiesTaken() {
+        return identities == null ? 0 : identities.size();
     }
 
     /** The rows, with their identities when read with them, join those waiting to be taken. */
@@ -115,7 +171,7 @@ final class ResultRows {
                 pending.append(batch);
             // The batch's own identities are taken over when none wait: no copy of every row's.
             if (batchIdentities != null && exactCells != null) {
-                if (pendingIdentities.size() == 0)
+                if (pendingIdentities == null || pendingIdentities.size() == 0)
                     pendingIdentities = batchIdentities;
                 else
                     pendingIdentities.addAll(batchIdentities);
@@ -136,15 +192,19 @@ final class ResultRows {
             int end = pending.sliceEnd(pendingTaken, SLICE_CHARACTERS);
             String text = pending.text(end < pending.rowCount() ? MORE_WAITING : NONE_WAITING, pendingTaken, end);
             if (exactCells != null)
-                identities.addAll(pendingIdentities, pendingTaken, end);
+                identities().addAll(pendingIdentities(), pendingTaken, end);
             takenRows += end - pendingTaken;
             pendingTaken = end;
             if (pendingTaken == pending.rowCount()) {
+                if (pending == firstBuffer && pending.characterCount() > SLICE_CHARACTERS)
+                    firstBuffer = null;
                 spare = pending;
                 spare.clear();
                 pending = new EncodedRows(0, columnCount);
                 pendingTaken = 0;
-                pendingIdentities = newIdentities(0);
+                pendingIdentities = null;
+                if (portionsEnded)
+                    letGoOfSpareUnderLock();
             }
             return text;
         }
@@ -155,8 +215,8 @@ final class ResultRows {
         synchronized (lock) {
             pending = new EncodedRows(0, columnCount);
             pendingTaken = 0;
-            pendingIdentities = newIdentities(0);
-            spare = null;
+            pendingIdentities = null;
+            letGoOfSpareUnderLock();
             rowCount = takenRows;
         }
     }
@@ -176,19 +236,19 @@ final class ResultRows {
     /** The identity of a row taken; null for a row not saved, not found again, not there. */
     RowIdentity identity(int row) {
         synchronized (lock) {
-            return row >= 1 && row <= identities.size() ? identities.get(row - 1) : null;
+            return row >= 1 && row <= identitiesTaken() ? identities.get(row - 1) : null;
         }
     }
 
     int identityCount() {
         synchronized (lock) {
-            return identities.size();
+            return identitiesTaken();
         }
     }
 
     void setIdentity(int row, RowIdentity identity) {
         synchronized (lock) {
-            if (row >= 1 && row <= identities.size())
+            if (row >= 1 && row <= identitiesTaken())
                 identities.set(row - 1, identity);
         }
     }
@@ -196,7 +256,7 @@ final class ResultRows {
     /** A new row before the row: the rows after it, here and natively, move down by one. */
     void insertRow(int row) {
         synchronized (lock) {
-            identities.insertEmpty(row - 1);
+            identities().insertEmpty(row - 1);
             takenRows++;
             rowCount++;
         }
@@ -205,7 +265,7 @@ final class ResultRows {
     /** The row went: the rows after it move up by one. */
     void removeRow(int row) {
         synchronized (lock) {
-            if (row < 1 || row > identities.size())
+            if (row < 1 || row > identitiesTaken())
                 return;
             identities.remove(row - 1);
             takenRows--;
@@ -230,15 +290,16 @@ final class ResultRows {
             pending = new EncodedRows(0, columnCount);
             pendingTaken = 0;
             releaseIdentities();
-            spare = null;
+            letGoOfSpareUnderLock();
         }
     }
 
     /** Under lock. */
     private void releaseIdentities() {
-        identityStore.release();
-        identityStore = new IdentityStore(columnCount);
-        pendingIdentities = newIdentities(0);
-        identities = newIdentities(0);
+        if (identityStore != null)
+            identityStore.release();
+        identityStore = null;
+        pendingIdentities = null;
+        identities = null;
     }
 }
