@@ -2,6 +2,7 @@
 #include "platform/Preferences.h"
 
 #include "app/AppLog.h"
+#include "app/ApplicationIconEngine.h"
 #include "app/ApplicationMenu.h"
 #include "app/BridgeErrorAlerts.h"
 #include "app/ConnectionsBackupCommands.h"
@@ -366,10 +367,7 @@ void VornDocumentController::quitApplication()
 
 QIcon VornDocumentController::applicationIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
-        icon.addFile(QStringLiteral(":/app/icons/vorn-%1.png").arg(size), QSize(size, size));
-    return icon;
+    return QIcon(new ApplicationIconEngine);
 }
 
 AdvancedWindow *VornDocumentController::richTextWindow() const

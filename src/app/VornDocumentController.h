@@ -54,7 +54,7 @@ public:
     // "A1234", "B1234", "AB1234" and "R1234" are build 1234; no leading digits is build 0.
     static qint64 buildNumberFromString(QString buildNumber);
     static QString releaseNotesName() { return QStringLiteral("ReleaseNotes"); }
-    // The program's icon in every size it ships; every window shows it.
+    // The program's icon, each size read when first drawn; every window shows it.
     static QIcon applicationIcon();
 
     // Start-up.

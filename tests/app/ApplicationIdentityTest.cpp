@@ -77,9 +77,15 @@ TEST(ApplicationIdentityTest, RichTextWindowsAreTitledInWordsAndEveryWindowCarri
 {
     VornDocumentController controller(buildInfo());
     const QIcon icon = QApplication::windowIcon();
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64, 128, 256, 512})
         EXPECT_EQ(icon.pixmap(size, size).width(), size) << "the icon ships at " << size;
-    EXPECT_EQ(icon.availableSizes().size(), 8);
+    // X sends every listed size to the window manager with each window: the large ones are drawn
+    // when asked for, never listed.
+    const QList<QSize> listed = icon.availableSizes();
+    EXPECT_EQ(listed.size(), 6);
+    for (const QSize &size : listed)
+        EXPECT_LE(size.width(), 128);
+    EXPECT_EQ(icon.pixmap(96, 96).width(), 96) << "a size between the shipped ones";
 
     const struct {
         void (VornDocumentController::*command)(QObject *);
