@@ -51,7 +51,8 @@ QString ApplicationIconEngine::key() const
 
 const QPixmap &ApplicationIconEngine::shipped(int side)
 {
-    const auto fits = std::find_if(shippedSides.begin(), shippedSides.end(), [side](int s) { return s >= side; });
+    const auto fits =
+        std::find_if(shippedSides.begin(), shippedSides.end(), [side](int s) { return s >= side; });
     const int chosen = fits == shippedSides.end() ? shippedSides.back() : *fits;
     auto it = read_.find(chosen);
     if (it == read_.end())
