@@ -5,6 +5,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledFuture;
 
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentities;
@@ -70,8 +71,9 @@ final class ResultCursor {
     // are let go as soon as they are passed on, and never kept after a failed read.
     private RowIdentities readIdentities;
     private Throwable aheadFailure;
-    // The close of the cursor once it has been left idle, the one task for all reads of this result.
-    private final Runnable idleClose = this::closeIdleCursor;
+    // The reads from the cursor so far, and the pending close of the cursor once it has been left idle.
+    private int reads;
+    private ScheduledFuture<?> idleClose;
     // Read without the session lock: whether rows or a failure wait read ahead, and whether a read ahead
     // is on its way.
     private volatile boolean aheadWaiting;
@@ -186,20 +188,25 @@ final class ResultCursor {
 
     /**
      * After a read (under the session lock): the cursor closes once left idle, so that the transaction it
-     * reads in ends. A later read postpones the close.
+     * reads in ends. In manual-commit mode only while the transaction holds no change: one that does stays
+     * open for the user to end anyway.
      */
     private void closeWhenIdle() {
-        if (cursor != null)
-            session.closeCursorWhenIdle(IDLE_CURSOR_MILLISECONDS, idleClose);
+        if (cursor == null || !session.autoCommit && session.dirty())
+            return;
+        if (idleClose != null)
+            idleClose.cancel(false);
+        int readsNow = reads;
+        idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, () -> closeIdleCursor(readsNow));
     }
 
     /**
-     * Reads the rest up to the row limit ahead and closes the cursor (under the session lock). In
-     * manual-commit mode only while the transaction holds no change: one that does stays open for the user
-     * to end anyway. Rows beyond a share of the VM's memory are left to the cursor: they would not fit.
+     * Reads the rest up to the row limit ahead and closes the cursor, unless it was read from again since
+     * (under the session lock). Rows beyond a share of the VM's memory are left to the cursor: they would
+     * not fit.
      */
-    private void closeIdleCursor() {
-        if (cursor == null || aheadFailure != null || !session.autoCommit && session.dirty())
+    private void closeIdleCursor(int readsThen) {
+        if (cursor == null || reads != readsThen || aheadFailure != null)
             return;
         long largestAhead = Runtime.getRuntime().maxMemory() / 8;
         try {
@@ -263,6 +270,7 @@ final class ResultCursor {
         readIdentities = null;
         if (cursor == null)
             return null;
+        reads++;
         int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rows.rowCount() - aheadRowCount()) : portion;
         EncodedRows batch = rows.spareOrNew(wanted);
         RowIdentities identities = rows.identitiesToRead(wanted);
@@ -376,7 +384,10 @@ final class ResultCursor {
     /** As close; a transaction held for the cursor that fails to commit is thrown. */
     private void closeCursor(boolean complete) throws SQLException {
         cursorClosed = true;
-        session.forgetIdleCursorClose(idleClose);
+        if (idleClose != null) {
+            idleClose.cancel(false);
+            idleClose = null;
+        }
         rows.portionsEnded();
         ResultSet closingCursor = cursor;
         Statement closingStatement = statement;

@@ -66,7 +66,6 @@ public final class Session implements StatementWatch {
 
     private final ReentrantLock lock = new ReentrantLock();
     private final ConcurrentLinkedQueue<Runnable> whenIdle = new ConcurrentLinkedQueue<>();
-    private final IdleCursorClose idleCursorClose = new IdleCursorClose(this);
     private final ScheduledFuture<?> keepAlive;
     private volatile boolean broken;
     private volatile boolean ended;
@@ -427,17 +426,9 @@ public final class Session implements StatementWatch {
         BACKGROUND.execute(this::runQueuedIfIdle);
     }
 
-    /**
-     * Runs the close of the open result's cursor as runWhenIdle does, once the delay has passed from now
-     * with no other close asked for; one waiting is replaced.
-     */
-    public void closeCursorWhenIdle(long milliseconds, Runnable close) {
-        idleCursorClose.postpone(milliseconds, close);
-    }
-
-    /** The close asked for no longer runs, unless it is already on its way. */
-    public void forgetIdleCursorClose(Runnable close) {
-        idleCursorClose.forget(close);
+    /** As runWhenIdle, once the delay has passed; cancelling the answer before then drops the task. */
+    public ScheduledFuture<?> runWhenIdleAfter(long milliseconds, Runnable task) {
+        return TIMER.schedule(() -> runWhenIdle(task), milliseconds, TimeUnit.MILLISECONDS);
     }
 
     private void runQueuedIfIdle() {
