@@ -71,11 +71,9 @@ bool bigEndian(quint64 encoding)
 
 Decoded decode(const QByteArray &bytes, quint64 encoding)
 {
-    // Every one-byte encoding here reads ASCII as ASCII: most fields need no converter at all.
-    if (characterLength(encoding) == 1) {
-        if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; }))
-            return {QString::fromLatin1(bytes), false};
-    }
+    // Most fields need no converter at all.
+    if (readsAsLatin1(bytes, encoding))
+        return {QString::fromLatin1(bytes), false};
     const Known *entry = find(encoding);
     // UTF-8, the common case, without looking its converter up by name for every field.
     QStringDecoder decoder = entry && qstrcmp(entry->codec, "UTF-8") != 0
@@ -85,6 +83,12 @@ Decoded decode(const QByteArray &bytes, quint64 encoding)
     decoded.text = decoder.decode(bytes);
     decoded.hadErrors = decoder.hasError();
     return decoded;
+}
+
+bool readsAsLatin1(const QByteArray &bytes, quint64 encoding)
+{
+    return characterLength(encoding) == 1 &&
+           std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
 }
 
 bool decodesWholly(const QByteArray &bytes, quint64 encoding)

@@ -36,6 +36,9 @@ struct Decoded {
     bool hadErrors = false;
 };
 Decoded decode(const QByteArray &bytes, quint64 encoding);
+// Whether the bytes are ASCII in a one-byte encoding: every one here reads them as Latin-1 does, so no
+// converter is needed.
+bool readsAsLatin1(const QByteArray &bytes, quint64 encoding);
 // Whether every byte decodes; an incomplete last character counts as an error.
 bool decodesWholly(const QByteArray &bytes, quint64 encoding);
 

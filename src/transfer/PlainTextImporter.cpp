@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -99,9 +98,8 @@ QString PlainTextImporter::decodeField(const QByteArray &bytes)
 
 void PlainTextImporter::appendDecoded(QString &text, const QByteArray &bytes)
 {
-    // ASCII reads the same in every one-byte encoding here: appended without a string of its own.
-    if (options_.characterLength == 1 &&
-        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; }))
+    // Appended without a string of its own where no converter is needed.
+    if (ImportEncoding::readsAsLatin1(bytes, options_.stringEncoding))
         text.append(QLatin1StringView(bytes));
     else
         text.append(decodeField(bytes));
