@@ -384,3 +384,54 @@ TEST(PlainTextImporter, LinesWhoseTextIsNotAllReadAreNamed)
         EXPECT_EQ(importer.warnings(), QStringList{c.warning});
     }
 }
+
+// Past the rows read ahead for detection, every row is read into the room of the one before: a long field
+// before short ones, text beyond ASCII beside ASCII, a line end inside quotes, the empty text beside NULL
+// and a row of NULLs each read as Python's csv module reads them, and a field left empty without quotes
+// stays NULL however long the fields before it were.
+TEST(PlainTextImporter, RowsReadInPlaceKeepEachField)
+{
+    struct Shape {
+        QByteArray line;
+        QList<int> nullFields;
+    };
+    QByteArray content;
+    QList<QList<int>> nulls;
+    for (int i = 0; i < 3 * PlainTextImporter::readAhead; ++i) {
+        const Shape shapes[] = {
+            {"\"" + QByteArray(300 + i % 7, 'L') + "\",007,,\"2024-01-01 00:00:00\"", {2}},
+            {"x,\"\"," + QString("😀 Zoë ☃").toUtf8() + ",\"two\r\nlines\"", {}},
+            {"  blanks  ,\"1,5\",-0.0,", {3}},
+            {",,,", {0, 1, 2, 3}},
+        };
+        const Shape &shape = shapes[i % 4];
+        content += shape.line + "\r\n";
+        nulls.append(shape.nullFields);
+    }
+    QTemporaryDir dir;
+    const QString path = writeBytes(dir, content);
+    const QList<QStringList> expected = readWithPythonCsv(path);
+    ASSERT_EQ(expected.size(), nulls.size());
+
+    ImportOptions options = resetOptions();
+    options.separator = u',';
+    options.quote = u'"';
+    options.quote_escape_double = true;
+    options.content_headers = false;
+    options.skip_empty_rows = false;
+    PlainTextImporter importer(options, path);
+    ASSERT_TRUE(importer.openForImport(false)) << importer.error().toStdString();
+    int index = 0;
+    while (const ImportFields *fields = importer.readNextFields()) {
+        ASSERT_LT(index, expected.size());
+        SCOPED_TRACE("row " + std::to_string(index + 1));
+        ASSERT_EQ(fields->size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(fields->at(i).toString(), expected[index].value(i)) << "field " << i;
+            EXPECT_EQ(fields->at(i).isNull(), nulls[index].contains(i)) << "field " << i;
+        }
+        ++index;
+    }
+    EXPECT_EQ(index, expected.size());
+    EXPECT_TRUE(importer.warnings().isEmpty()) << importer.warnings().join('\n').toStdString();
+}
