@@ -136,6 +136,18 @@ TEST(PlainTextImporter, EveryLineEndEndsARow)
     EXPECT_EQ(rows, (QStringList{"1|2", "3|4", "5|6", "7|8"}));
 }
 
+// Comma-separated values as RFC 4180 writes them, without a header row.
+ImportOptions csvOptions(bool skipEmptyRows)
+{
+    ImportOptions options = resetOptions();
+    options.separator = u',';
+    options.quote = u'"';
+    options.quote_escape_double = true;
+    options.content_headers = false;
+    options.skip_empty_rows = skipEmptyRows;
+    return options;
+}
+
 // The rows Python's csv module (the reader most scripts use) reads from the file, each field as it reads
 // it; a line it reads as no fields at all is left out.
 QList<QStringList> readWithPythonCsv(const QString &path)
@@ -204,13 +216,7 @@ TEST(PlainTextImporter, OnlyLinesWithoutCharactersAreSkippedAsEmpty)
         ASSERT_FALSE(expected.isEmpty());
         for (const bool preview : {true, false}) {
             SCOPED_TRACE(preview ? "preview" : "import");
-            ImportOptions options = resetOptions();
-            options.separator = u',';
-            options.quote = u'"';
-            options.quote_escape_double = true;
-            options.content_headers = false;
-            options.skip_empty_rows = true;
-            PlainTextImporter importer(options, c.path);
+            PlainTextImporter importer(csvOptions(true), c.path);
             ASSERT_TRUE(importer.openForImport(preview)) << importer.error().toStdString();
             QStringList names;
             for (const ImportColumnPtr &column : importer.importOptions().import_columns)
@@ -413,13 +419,7 @@ TEST(PlainTextImporter, RowsReadInPlaceKeepEachField)
     const QList<QStringList> expected = readWithPythonCsv(path);
     ASSERT_EQ(expected.size(), nulls.size());
 
-    ImportOptions options = resetOptions();
-    options.separator = u',';
-    options.quote = u'"';
-    options.quote_escape_double = true;
-    options.content_headers = false;
-    options.skip_empty_rows = false;
-    PlainTextImporter importer(options, path);
+    PlainTextImporter importer(csvOptions(false), path);
     ASSERT_TRUE(importer.openForImport(false)) << importer.error().toStdString();
     int index = 0;
     while (const ImportFields *fields = importer.readNextFields()) {
