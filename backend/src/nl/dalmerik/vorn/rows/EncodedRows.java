@@ -15,7 +15,8 @@ import nl.dalmerik.vorn.values.ValueReader;
  * by row. Each cell is one tag character; a cell with text follows its tag with the text's length and the
  * text itself (a binary value's text is its size and its first bytes, see appendBinary). Numbers are written
  * seven bits to a character, lowest first, every character but the last marked with 0x80: so the tags and
- * numbers keep a text of Latin-1 characters compact.
+ * numbers keep a text of Latin-1 characters compact. The number of rows is written in a fixed width: where
+ * it is small, its last characters are groups of zero bits.
  */
 public final class EncodedRows {
     static final char NULL = 0;
@@ -32,6 +33,14 @@ public final class EncodedRows {
      */
     static final char MOMENT = 6;
     static final char MOMENT_TIME = 7;
+    /**
+     * The characters kept free before the first row for a text's head (a lead character and the number of
+     * rows, written in COUNT_WIDTH characters): the rows then cross as one copy of the cells, made with
+     * their head in place, where the head and the rows apart would be copied twice. While the process is
+     * young every copy is fresh memory, which the system hands over page by page.
+     */
+    private static final int COUNT_WIDTH = 5;
+    private static final int HEAD = 1 + COUNT_WIDTH;
 
     private final StringBuilder cells;
     private int[] rowStarts = new int[16];
@@ -39,7 +48,9 @@ public final class EncodedRows {
 
     public EncodedRows(int expectedRows, int columns) {
         // About a dozen characters a cell; the text grows beyond that when it must.
-        cells = new StringBuilder((int) Math.max(16, Math.min((long) expectedRows * (columns * 12L + 2), 1 << 21)));
+        cells = new StringBuilder(
+            HEAD + (int) Math.max(16, Math.min((long) expectedRows * (columns * 12L + 2), 1 << 21)));
+        cells.setLength(HEAD);
     }
 
     public int rowCount() {
@@ -48,12 +59,12 @@ public final class EncodedRows {
 
     /** The characters of the packed cells so far. */
     public int characterCount() {
-        return cells.length();
+        return cells.length() - HEAD;
     }
 
     /** Forgets the rows, keeping the room they took for the next ones. */
     public void clear() {
-        cells.setLength(0);
+        cells.setLength(HEAD);
         rowCount = 0;
     }
 
@@ -159,8 +170,11 @@ public final class EncodedRows {
 
     /** Adds the other rows after these; the other is not used afterwards. */
     public void append(EncodedRows other) {
-        int offset = cells.length();
+        // The other's cells are copied whole and its head taken out after, both as copies of whole arrays:
+        // appending a slice of one builder to another copies char by char.
+        int offset = cells.length() - HEAD;
         cells.append(other.cells);
+        cells.delete(offset + HEAD, offset + 2 * HEAD);
         if (rowCount + other.rowCount > rowStarts.length)
             rowStarts = Arrays.copyOf(rowStarts, Math.max(rowStarts.length * 2, rowCount + other.rowCount));
         for (int i = 0; i < other.rowCount; i++)
@@ -182,20 +196,34 @@ public final class EncodedRows {
         return end;
     }
 
-    /** The rows from one (0-based) to another, packed as described above. */
+    /**
+     * The rows from one (0-based) to another, packed as described above. The head is written in place of
+     * the characters before the first of them: the rows before it are spent.
+     */
     public String text(int from, int to) {
-        return text(new StringBuilder(5), from, to);
+        return cells.substring(writeCount(from, to), rowStart(to));
     }
 
     /** As text, after one character of the caller's. */
     public String text(char lead, int from, int to) {
-        return text(new StringBuilder(6).append(lead), from, to);
+        int start = writeCount(from, to) - 1;
+        cells.setCharAt(start, lead);
+        return cells.substring(start, rowStart(to));
     }
 
-    private String text(StringBuilder head, int from, int to) {
-        appendNumber(head, to - from);
-        // Two copies of whole arrays: appending a slice of one builder to another copies char by char.
-        return head.toString().concat(cells.substring(rowStarts[from], rowStart(to)));
+    /**
+     * Writes the number of rows from one to another just before the first of them, in COUNT_WIDTH
+     * characters (appendNumber's form, its last groups zero), and answers where it starts.
+     */
+    private int writeCount(int from, int to) {
+        int start = rowStart(from) - COUNT_WIDTH;
+        long number = to - from;
+        for (int i = 0; i < COUNT_WIDTH - 1; i++) {
+            cells.setCharAt(start + i, (char) (0x80 | (number & 0x7F)));
+            number >>>= 7;
+        }
+        cells.setCharAt(start + COUNT_WIDTH - 1, (char) number);
+        return start;
     }
 
     private int rowStart(int row) {
