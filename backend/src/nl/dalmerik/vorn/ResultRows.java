@@ -119,12 +119,17 @@ final class ResultRows {
         }
     }
 
-    /** Under lock: the spare goes, kept for the next result when it is a small first portion's. */
+    /**
+     * Under lock: the spare goes, kept for the next result when it is a small first portion's. So does a
+     * first portion's buffer whose rows still wait, once they are taken (see take): a small result is most
+     * often read to its end before its rows cross.
+     */
     private void letGoOfSpareUnderLock() {
         if (spare != null && spare == firstBuffer)
             NEXT_FIRST_BUFFER.set(spare);
         spare = null;
-        firstBuffer = null;
+        if (firstBuffer != pending)
+            firstBuffer = null;
     }
 
     /** Identities of the rows about to be read, numbered in the result's store; null when read plainly. */
