@@ -233,8 +233,8 @@ public class VornSqlConnection {
                 hasRows = statement.getMoreResults();
                 count = hasRows ? -1 : statement.getUpdateCount();
             }
-            session.endStatement();
             if (!hasRows) {
+                session.endStatement();
                 statement.close();
                 if (cursorTransaction) {
                     cursorTransaction = false;
@@ -252,7 +252,10 @@ public class VornSqlConnection {
             try {
                 if (key != null)
                     result.editAs(key);
+                // The statement runs until its first rows are read: Stop reaches it meanwhile, and the silence
+                // limit of the backend's own round trips is not lifted again for the read.
                 result.fetch(ResultCursor.FIRST_PORTION);
+                session.endStatement();
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all.

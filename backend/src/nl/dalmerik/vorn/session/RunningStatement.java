@@ -22,6 +22,12 @@ final class RunningStatement {
     private final ConnectionSockets.Sockets sockets;
     /** The limit of the server's silence on the backend's own round trips; 0: none. */
     private final int silenceMillis;
+    /**
+     * Whether the connection's silence is limited now, as it was made: the driver's call to change it costs
+     * work of its own, and a statement's end and its first rows' read would set it back and forth. Touched
+     * under the session's lock.
+     */
+    private boolean silenceLimited = true;
     private volatile Statement running;
     private volatile boolean cancelRequested;
     /** Where the connection's activity shows; nowhere while the activity controller has no entry for it. */
@@ -62,10 +68,11 @@ final class RunningStatement {
      * silence past the limit there means the network is gone.
      */
     void limitSilence(boolean limited) {
-        if (silenceMillis <= 0)
+        if (silenceMillis <= 0 || limited == silenceLimited)
             return;
         try {
             connection.setNetworkTimeout(Session.BACKGROUND, limited ? silenceMillis : 0);
+            silenceLimited = limited;
         } catch (SQLException | RuntimeException e) {
             // The connection is closed; the action that needs it finds out.
         }
