@@ -160,8 +160,9 @@ final class SessionTransactions {
         else if (StatementText.endsTransaction(type, sql)
                  || StatementText.isDataDefinition(type) && dialect.dataDefinitionCommits())
             userEnds();
-        boolean fresh = snapshotPending || !dialect.transactionOpen(connection);
-        snapshotPending = fresh && !dialect.statementTakesSnapshot(type, sql);
+        // Most statements take a snapshot: the driver need not be asked whether a transaction is open.
+        snapshotPending = !dialect.statementTakesSnapshot(type, sql)
+                          && (snapshotPending || !dialect.transactionOpen(connection));
     }
 
     /**
