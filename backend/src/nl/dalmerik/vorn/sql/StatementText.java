@@ -29,7 +29,8 @@ public final class StatementText {
      * after the common table expressions, so "WITH ... DELETE" counts as a DELETE.
      */
     public static String type(String sql) {
-        List<String> words = topLevelWords(sql, 2);
+        // The first word alone, unless it is WITH: the rest of the text is scanned only then.
+        List<String> words = topLevelWords(sql, 1);
         if (words.isEmpty())
             return "";
         if (!words.get(0).equals("WITH"))
