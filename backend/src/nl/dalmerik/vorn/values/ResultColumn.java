@@ -14,6 +14,9 @@ import java.util.Set;
  * key row tables and identify the column in later calls; the label stays as the database gives it.
  */
 public final class ResultColumn {
+    /** Results of up to this many columns have their labels told unique pair by pair. */
+    private static final int PAIRWISE_COLUMNS = 16;
+
     public final String name;
     public final String label;
     public final String typeName;
@@ -106,8 +109,13 @@ public final class ResultColumn {
         }
     }
 
-    /** First occurrences keep their label; later ones get "_2", "_3"... avoiding every label in the result. */
+    /**
+     * First occurrences keep their label; later ones get "_2", "_3"... avoiding every label in the result.
+     * The labels themselves where each is given and unique, as in nearly every result.
+     */
     static String[] uniqueNames(String[] labels) {
+        if (givenAndUnique(labels))
+            return labels;
         String[] bases = new String[labels.length];
         Set<String> allBases = new HashSet<>();
         for (int i = 0; i < labels.length; i++) {
@@ -131,6 +139,24 @@ public final class ResultColumn {
             names[i] = candidate;
         }
         return names;
+    }
+
+    /**
+     * Whether no label is empty and no two are the same, told pair by pair for the few columns most results
+     * have: sets to fill would cost more than the comparisons while the process is young.
+     */
+    private static boolean givenAndUnique(String[] labels) {
+        if (labels.length > PAIRWISE_COLUMNS)
+            return false;
+        for (int i = 0; i < labels.length; i++) {
+            if (labels[i].isEmpty())
+                return false;
+            for (int j = 0; j < i; j++) {
+                if (labels[i].equals(labels[j]))
+                    return false;
+            }
+        }
+        return true;
     }
 
     /** The column's entry in VornResultsetMetaData.columns. */
