@@ -1,7 +1,6 @@
 package nl.dalmerik.vorn;
 
 import java.util.Hashtable;
-import java.util.concurrent.atomic.AtomicReference;
 
 import nl.dalmerik.vorn.identity.IdentityStore;
 import nl.dalmerik.vorn.identity.RowIdentities;
@@ -26,12 +25,14 @@ final class ResultRows {
     static final char MORE_WAITING = '+';
     static final char NONE_WAITING = '.';
     /**
-     * The buffer of a result's first portion once the result lets go of it, kept for the next result's: a
-     * new one in a young process costs tens of microseconds (fresh memory the VM clears), much of what a
-     * statement's first rows cost here. Kept only when made for at most this many cells and never asked to
-     * hold more than SLICE_CHARACTERS, so what the process keeps for good stays small.
+     * The buffers of results' first portions once the results let go of them, the newest first, kept for
+     * later results' first portions: a new one in a young process costs tens of microseconds (fresh memory
+     * the VM clears), much of what a statement's first rows cost here. Kept only when made for at most
+     * KEPT_BUFFER_CELLS cells and never asked to hold more than SLICE_CHARACTERS, so what the process keeps
+     * for good stays small. A result takes only a buffer that suits its columns: a narrow one (a count, a
+     * check) whose rows may never be taken does not take away the buffer the wider results use.
      */
-    private static final AtomicReference<EncodedRows> NEXT_FIRST_BUFFER = new AtomicReference<>();
+    private static final EncodedRows[] KEPT_BUFFERS = new EncodedRows[2];
     private static final int KEPT_BUFFER_CELLS = 2000;
 
     private final int columnCount;
@@ -45,7 +46,7 @@ final class ResultRows {
     // fresh buffer each time is memory the VM must clear and often collect.
     private EncodedRows spare;
     // Under lock: whether a portion was read yet, whether no more will be, and the first portion's buffer
-    // while it may be kept for the next result (see NEXT_FIRST_BUFFER).
+    // while it may be kept for the next result (see KEPT_BUFFERS).
     private boolean portionRead;
     private boolean portionsEnded;
     private EncodedRows firstBuffer;
@@ -105,9 +106,32 @@ final class ResultRows {
             }
             if (!first || (long) expectedRows * columnCount > KEPT_BUFFER_CELLS)
                 return new EncodedRows(expectedRows, columnCount);
-            EncodedRows kept = NEXT_FIRST_BUFFER.getAndSet(null);
+            EncodedRows kept = takeKeptBuffer(expectedRows, columnCount);
             firstBuffer = kept != null ? kept : new EncodedRows(expectedRows, columnCount);
             return firstBuffer;
+        }
+    }
+
+    /** A kept buffer that suits a first portion of the rows, kept no more; null when none does. */
+    private static EncodedRows takeKeptBuffer(int expectedRows, int columns) {
+        synchronized (KEPT_BUFFERS) {
+            for (int i = 0; i < KEPT_BUFFERS.length; i++) {
+                EncodedRows kept = KEPT_BUFFERS[i];
+                if (kept != null && kept.suits(expectedRows, columns)) {
+                    KEPT_BUFFERS[i] = null;
+                    return kept;
+                }
+            }
+            return null;
+        }
+    }
+
+    /** Keeps a first portion's buffer for later results, in place of the one kept longest. */
+    private static void keepBuffer(EncodedRows buffer) {
+        synchronized (KEPT_BUFFERS) {
+            if (KEPT_BUFFERS[0] != null)
+                KEPT_BUFFERS[1] = KEPT_BUFFERS[0];
+            KEPT_BUFFERS[0] = buffer;
         }
     }
 
@@ -126,7 +150,7 @@ final class ResultRows {
      */
     private void letGoOfSpareUnderLock() {
         if (spare != null && spare == firstBuffer)
-            NEXT_FIRST_BUFFER.set(spare);
+            keepBuffer(spare);
         spare = null;
         if (firstBuffer != pending)
             firstBuffer = null;

@@ -47,10 +47,22 @@ public final class EncodedRows {
     private int rowCount;
 
     public EncodedRows(int expectedRows, int columns) {
-        // About a dozen characters a cell; the text grows beyond that when it must.
-        cells = new StringBuilder(
-            HEAD + (int) Math.max(16, Math.min((long) expectedRows * (columns * 12L + 2), 1 << 21)));
+        cells = new StringBuilder(roomFor(expectedRows, columns));
         cells.setLength(HEAD);
+    }
+
+    /** The characters a buffer for the rows is made with: about a dozen a cell; it grows when it must. */
+    private static int roomFor(int expectedRows, int columns) {
+        return HEAD + (int) Math.max(16, Math.min((long) expectedRows * (columns * 12L + 2), 1 << 21));
+    }
+
+    /**
+     * Whether this buffer, emptied, suits the rows as one made for them would: it has their room, and not
+     * more than twice of it.
+     */
+    public boolean suits(int expectedRows, int columns) {
+        long room = roomFor(expectedRows, columns);
+        return cells.capacity() >= room && cells.capacity() <= 2 * room;
     }
 
     public int rowCount() {
