@@ -311,9 +311,9 @@ jclass QoJavaBridge::findClassReference(const QString &slashName, JNIEnv *env)
     return mirror_->findClassReference(slashName, env);
 }
 
-const QoJavaClass *QoJavaBridge::classForObjectReference(jobject object, JNIEnv *env)
+const QoJavaClass *QoJavaBridge::classForObjectReference(jobject object, JNIEnv *env, ClassMemo *memo)
 {
-    return mirror_->classForObjectReference(object, env);
+    return mirror_->classForObjectReference(object, env, memo);
 }
 
 // ---- Objects and calls ------------------------------------------------------------------------
@@ -413,7 +413,7 @@ QVariant QoJavaBridge::callMethod(const QList<const QoJavaMethod *> &candidates,
     if (checkForMethodExceptions(method->name()))
         return emptyResult(method->kind());
     if (method->kind() == Kind::Object)
-        return loadObject(result.l, env);
+        return loadObject(result.l, env, &method->resultClass());
     return JavaValueConverter::primitiveResult(method->kind(), result);
 }
 
@@ -460,11 +460,11 @@ const QoJavaMethod *QoJavaBridge::chooseMethod(const QList<const QoJavaMethod *>
 
 // ---- Conversions ------------------------------------------------------------------------------
 
-QVariant QoJavaBridge::loadObject(jobject localReference, JNIEnv *env)
+QVariant QoJavaBridge::loadObject(jobject localReference, JNIEnv *env, ClassMemo *memo)
 {
     if (!localReference || !env)
         return {};
-    const QoJavaClass *javaClass = classForObjectReference(localReference, env);
+    const QoJavaClass *javaClass = classForObjectReference(localReference, env, memo);
     if (!javaClass) {
         env->DeleteLocalRef(localReference);
         return {};
