@@ -417,6 +417,29 @@ QVariant QoJavaBridge::callMethod(const QList<const QoJavaMethod *> &candidates,
     return JavaValueConverter::primitiveResult(method->kind(), result);
 }
 
+QVariantList QoJavaBridge::collectionElements(const QoJavaObject &collection)
+{
+    const QoJavaMethod *toArray =
+        collection.javaClass()->methodsForSelector(QStringLiteral("toArray")).constFirst();
+    JNIEnv *env = callEnvironment();
+    if (!env)
+        return {};
+    LocalFrame frame(env);
+    auto array =
+        static_cast<jobjectArray>(env->CallObjectMethod(collection.reference(), toArray->methodId()));
+    if (checkForMethodExceptions(toArray->name()) || !array)
+        return {};
+    // The elements are read from the array without running Java: a call for each would cost a young
+    // process microseconds apiece.
+    const jsize count = env->GetArrayLength(array);
+    QVariantList elements;
+    elements.reserve(count);
+    ClassMemo elementClass{nullptr};
+    for (jsize i = 0; i < count; ++i)
+        elements.append(loadObject(env->GetObjectArrayElement(array, i), env, &elementClass));
+    return elements;
+}
+
 const QoJavaMethod *QoJavaBridge::chooseMethod(const QList<const QoJavaMethod *> &candidates,
                                                const QoJavaClass *javaClass, const QVariantList &args,
                                                JNIEnv *env)

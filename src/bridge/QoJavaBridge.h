@@ -114,6 +114,9 @@ public:
                         jobject target, const QVariantList &args);
     QoJavaObjectPtr createObject(const QoJavaClass *javaClass, const QoJavaMethod &constructor,
                                  const QVariantList &args);
+    // The elements of a java.util.Collection in its order, converted as call results, through one call
+    // of its toArray(). Throws like callMethod.
+    QVariantList collectionElements(const QoJavaObject &collection);
 
     // Reports and clears a pending Java exception of the calling thread. True when there was one.
     bool checkForMethodExceptions(const QString &methodName);
