@@ -249,7 +249,15 @@ const QoJavaClass *JavaClassMirror::stringClass() const
     return stringClassObject_.load();
 }
 
-const QoJavaClass *JavaClassMirror::classForObjectReference(jobject object, JNIEnv *env)
+const QoJavaClass *JavaClassMirror::classForObjectReference(jobject object, JNIEnv *env, ClassMemo *memo)
+{
+    const QoJavaClass *javaClass = memoizedClassOf(object, env, memo);
+    if (memo && javaClass)
+        memo->store(javaClass, std::memory_order_release);
+    return javaClass;
+}
+
+const QoJavaClass *JavaClassMirror::memoizedClassOf(jobject object, JNIEnv *env, const ClassMemo *memo)
 {
     if (!object)
         return nullptr;
@@ -266,6 +274,12 @@ const QoJavaClass *JavaClassMirror::classForObjectReference(jobject object, JNIE
     if (!objectClass) {
         bridge_->throwFinalConfigError(QStringLiteral("class not found in classForObjectReference"));
         return nullptr;
+    }
+    // A mirror's reference is its class object itself: identity tells the class without a call into Java.
+    if (const QoJavaClass *remembered = memo ? memo->load(std::memory_order_acquire) : nullptr;
+        remembered && env->IsSameObject(objectClass, remembered->reference())) {
+        env->DeleteLocalRef(objectClass);
+        return remembered;
     }
     auto javaName = static_cast<jstring>(callInternal(env, objectClass, classGetNameMethod_));
     if (!javaName) {

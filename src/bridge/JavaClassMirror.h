@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/QoJavaMethod.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -39,8 +41,9 @@ public:
     // not know it (nothing reported).
     jclass findClassReference(const QString &slashName, JNIEnv *env);
     // The mirror of the object's run-time class; null (after a final config error through the
-    // bridge) when it cannot be told.
-    const QoJavaClass *classForObjectReference(jobject object, JNIEnv *env);
+    // bridge) when it cannot be told. The memo, when given, is tried before Java is asked, and keeps the
+    // class found.
+    const QoJavaClass *classForObjectReference(jobject object, JNIEnv *env, ClassMemo *memo = nullptr);
     // The classes every session needs, mirrored up front.
     void preloadStandardClasses(JNIEnv *env);
     // java/lang/String, once any object's class has been asked for.
@@ -59,6 +62,7 @@ private:
     QStringList classNames(jobjectArray classes, JNIEnv *env);
     QString classNameOf(jobject classObject, JNIEnv *env);
     void ensureStandardClasses(JNIEnv *env);
+    const QoJavaClass *memoizedClassOf(jobject object, JNIEnv *env, const ClassMemo *memo);
 
     QoJavaBridge *bridge_;
     ConfigErrorReport reportConfigError_;

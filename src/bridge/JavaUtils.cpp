@@ -38,14 +38,7 @@ namespace JavaUtils
 
 QVariantList arrayFromVector(const QoJavaObjectPtr &vector)
 {
-    QVariantList elements;
-    if (!vector)
-        return elements;
-    const int size = vector->call(QStringLiteral("size")).toInt();
-    elements.reserve(size);
-    for (int i = 0; i < size; ++i)
-        elements << vector->call(QStringLiteral("get:"), {i});
-    return elements;
+    return vector ? vector->bridge()->collectionElements(*vector) : QVariantList();
 }
 
 QVariantList setFromVector(const QoJavaObjectPtr &vector)

@@ -311,9 +311,9 @@ jclass QoJavaBridge::findClassReference(const QString &slashName, JNIEnv *env)
     return mirror_->findClassReference(slashName, env);
 }
 
-const QoJavaClass *QoJavaBridge::classForObjectReference(jobject object, JNIEnv *env)
+const QoJavaClass *QoJavaBridge::classForObjectReference(jobject object, JNIEnv *env, ClassMemo *memo)
 {
-    return mirror_->classForObjectReference(object, env);
+    return mirror_->classForObjectReference(object, env, memo);
 }
 
 // ---- Objects and calls ------------------------------------------------------------------------
@@ -413,8 +413,31 @@ QVariant QoJavaBridge::callMethod(const QList<const QoJavaMethod *> &candidates,
     if (checkForMethodExceptions(method->name()))
         return emptyResult(method->kind());
     if (method->kind() == Kind::Object)
-        return loadObject(result.l, env);
+        return loadObject(result.l, env, &method->resultClass());
     return JavaValueConverter::primitiveResult(method->kind(), result);
+}
+
+QVariantList QoJavaBridge::collectionElements(const QoJavaObject &collection)
+{
+    const QoJavaMethod *toArray =
+        collection.javaClass()->methodsForSelector(QStringLiteral("toArray")).constFirst();
+    JNIEnv *env = callEnvironment();
+    if (!env)
+        return {};
+    LocalFrame frame(env);
+    auto array =
+        static_cast<jobjectArray>(env->CallObjectMethod(collection.reference(), toArray->methodId()));
+    if (checkForMethodExceptions(toArray->name()) || !array)
+        return {};
+    // The elements are read from the array without running Java: a call for each would cost a young
+    // process microseconds apiece.
+    const jsize count = env->GetArrayLength(array);
+    QVariantList elements;
+    elements.reserve(count);
+    ClassMemo elementClass{nullptr};
+    for (jsize i = 0; i < count; ++i)
+        elements.append(loadObject(env->GetObjectArrayElement(array, i), env, &elementClass));
+    return elements;
 }
 
 const QoJavaMethod *QoJavaBridge::chooseMethod(const QList<const QoJavaMethod *> &candidates,
@@ -460,11 +483,11 @@ const QoJavaMethod *QoJavaBridge::chooseMethod(const QList<const QoJavaMethod *>
 
 // ---- Conversions ------------------------------------------------------------------------------
 
-QVariant QoJavaBridge::loadObject(jobject localReference, JNIEnv *env)
+QVariant QoJavaBridge::loadObject(jobject localReference, JNIEnv *env, ClassMemo *memo)
 {
     if (!localReference || !env)
         return {};
-    const QoJavaClass *javaClass = classForObjectReference(localReference, env);
+    const QoJavaClass *javaClass = classForObjectReference(localReference, env, memo);
     if (!javaClass) {
         env->DeleteLocalRef(localReference);
         return {};

@@ -2,6 +2,7 @@
 
 #include "bridge/JavaDereferencer.h"
 #include "bridge/JavaVirtualMachineLauncher.h"
+#include "bridge/QoJavaMethod.h"
 #include "bridge/QoJavaObject.h"
 
 #include <QList>
@@ -19,7 +20,6 @@ class JavaExceptionReporter;
 class JavaValueConverter;
 class QoJavaBridgeDelegate;
 class QoJavaClass;
-class QoJavaMethod;
 
 // The Java VM of the process and the way into it. One VM per process, started from the
 // "QoJavaBridge" dictionary of Info.plist and never destroyed. Every thread that calls Java keeps
@@ -114,6 +114,9 @@ public:
                         jobject target, const QVariantList &args);
     QoJavaObjectPtr createObject(const QoJavaClass *javaClass, const QoJavaMethod &constructor,
                                  const QVariantList &args);
+    // The elements of a java.util.Collection in its order, converted as call results, through one call
+    // of its toArray(). Throws like callMethod.
+    QVariantList collectionElements(const QoJavaObject &collection);
 
     // Reports and clears a pending Java exception of the calling thread. True when there was one.
     bool checkForMethodExceptions(const QString &methodName);
@@ -124,11 +127,11 @@ public:
     void deallocateObject(jobject reference);
 
     // Result conversion: a local reference becomes a native value or a proxy; the local
-    // reference is deleted.
-    QVariant loadObject(jobject localReference, JNIEnv *env);
+    // reference is deleted. The memo, when given, remembers the class of the objects from one place.
+    QVariant loadObject(jobject localReference, JNIEnv *env, ClassMemo *memo = nullptr);
     static QString loadString(jstring localString, JNIEnv *env);
     static jstring createJString(const QString &string, JNIEnv *env);
-    const QoJavaClass *classForObjectReference(jobject object, JNIEnv *env);
+    const QoJavaClass *classForObjectReference(jobject object, JNIEnv *env, ClassMemo *memo = nullptr);
     // For the bridge's own calls into Java (reflection, boxing), which should not fail: a pending
     // exception is described and cleared, so that no JNI call runs with one pending. True when
     // there was one.

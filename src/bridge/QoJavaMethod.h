@@ -3,9 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <jni.h>
 
-// One reflected Java method or constructor; immutable after creation.
+class QoJavaClass;
+
+// The mirror of the run-time class an object was found to have last, at one place objects come from.
+using ClassMemo = std::atomic<const QoJavaClass *>;
+
+// One reflected Java method or constructor; immutable after creation but for the memo of its answers'
+// class.
 // Type names are as Java reflection reports them: "void", "int", "java.lang.String", "[I".
 class QoJavaMethod
 {
@@ -23,6 +30,9 @@ public:
     const QStringList &parameterTypes() const { return parameterTypes_; }
     int parameterCount() const { return int(parameterTypes_.size()); }
     Kind kind() const { return kind_; }
+    // The class of the last object the method answered: a method answers objects of one class nearly
+    // always, and a class told by identity spares asking Java its name for every answer.
+    ClassMemo &resultClass() const { return resultClass_; }
 
     bool isVoid() const { return returnType_ == QLatin1String("void"); }
     bool isObject() const { return returnType_.contains(QLatin1Char('.')); }
@@ -53,4 +63,5 @@ private:
     QString returnType_;
     QStringList parameterTypes_;
     Kind kind_;
+    mutable ClassMemo resultClass_{nullptr};
 };

@@ -31,6 +31,8 @@ QoJavaObjectPtr VornResultset::root() const
 
 FetchedRows &VornResultset::rows() const
 {
+    if (FetchedRows *read = readRows_.load(std::memory_order_acquire))
+        return *read;
     std::call_once(columnsRead_, [this] {
         // The patterns, then name, label and kind of each column.
         const QStringList shape = stringsOf(JavaCall::send(object_, QStringLiteral("columnShape")));
@@ -41,6 +43,7 @@ FetchedRows &VornResultset::rows() const
             columnKinds_.append(shape[i + 2]);
         }
         rows_ = std::make_unique<FetchedRows>(std::move(names), MomentPatterns::fromCode(shape.value(0)));
+        readRows_.store(rows_.get(), std::memory_order_release);
     });
     return *rows_;
 }

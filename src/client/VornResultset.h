@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -124,6 +125,8 @@ private:
     // Each column's kind ("S", "N", "D", "B", "C" or "O"), in column order.
     mutable QStringList columnKinds_;
     mutable std::unique_ptr<FetchedRows> rows_;
+    // rows_ once it is read: every cell asks for the rows, and a load costs less than a call_once.
+    mutable std::atomic<FetchedRows *> readRows_{nullptr};
     // Portions cross one at a time, so that they arrive in order.
     mutable std::mutex takeMutex_;
 };

@@ -126,7 +126,9 @@ void ResultsetController::resetResultsetFromRoot()
     const VornResultsetPtr resultset = vornRoot()->resultset();
     const std::shared_ptr<VornBrowserClient> browser = resultset ? vornRoot()->browser() : nullptr;
     setVornResultset(resultset);
-    filterAndSort_.conditions().takeFrom(browser.get());
+    // A statement's result, of no element the browser names, has no quick filter: asking for its four
+    // empty lists would be a good share of a small query's calls into the backend.
+    filterAndSort_.conditions().takeFrom(browser && !browser->name().isNull() ? browser.get() : nullptr);
     rowEdits_.reset();
     filterAndSort_.setQuickFilterValid(true);
     management_ = false;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace
 {
 class JavaUtilsTest : public ::testing::Test
@@ -59,6 +62,41 @@ TEST_F(JavaUtilsTest, VectorsAndArraysBothWays)
 
     EXPECT_EQ(JavaUtils::setFromVector(JavaUtils::vectorFromArray({"a", "b", "a", 1, 1})),
               QVariantList({"a", "b", 1}));
+}
+
+TEST_F(JavaUtilsTest, ElementsComeBackInOrderWhateverTheirClasses)
+{
+    const QString wide = QString::fromUtf8("caf\u00e9 \u4e2d \U0001F600 ") + QString(5000, QChar(0x4e2d));
+    const QString latin1Long = QString(70000, QLatin1Char('x'));
+    const QoJavaObjectPtr subject = subjectClass->newObject();
+    struct Case {
+        const char *what;
+        QVariantList elements;
+    };
+    const std::vector<Case> cases{
+        {"empty", {}},
+        {"one null", {QVariant()}},
+        {"texts beyond Latin-1 and long", {wide, QString(""), latin1Long, QString("a")}},
+        {"classes alternating", {"s", 1, qint64(1) << 40, "t", 2, std::numeric_limits<qint64>::min(), 2.5}},
+        {"nulls between", {QVariant(), "a", QVariant(), QVariant(), 3, QVariant()}},
+        {"proxies", {QVariant::fromValue(subject), "after", QVariant::fromValue(subject)}},
+    };
+    for (const Case &sent : cases) {
+        const QVariantList back = JavaUtils::arrayFromVector(JavaUtils::vectorFromArray(sent.elements));
+        ASSERT_EQ(back.size(), sent.elements.size()) << sent.what;
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            if (const QoJavaObjectPtr object = qvariant_cast<QoJavaObjectPtr>(sent.elements[i])) {
+                ASSERT_NE(qvariant_cast<QoJavaObjectPtr>(back[i]), nullptr) << sent.what << " " << i;
+                EXPECT_TRUE(qvariant_cast<QoJavaObjectPtr>(back[i])->isSameObject(*object)) << sent.what;
+                continue;
+            }
+            EXPECT_EQ(back[i], sent.elements[i]) << sent.what << " " << i;
+            EXPECT_EQ(back[i].isValid(), sent.elements[i].isValid()) << sent.what << " " << i;
+        }
+    }
+    // Any collection answers, not only a Vector: a list that cannot be changed.
+    EXPECT_EQ(JavaUtils::arrayFromVector(qvariant_cast<QoJavaObjectPtr>(subject->call("list"))),
+              QVariantList({"x"}));
 }
 
 TEST_F(JavaUtilsTest, HashtablesAndDictionariesBothWays)

@@ -2,6 +2,7 @@
 #include "BridgeTestSupport.h"
 #include "WaitFor.h"
 
+#include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaBridgeException.h"
 #include "bridge/QoJavaClass.h"
@@ -380,6 +381,44 @@ TEST_F(QoJavaBridgeTest, OtherObjectsAreProxiesOfTheirRunTimeClass)
     // Proxies go back in as their Java object.
     EXPECT_EQ(call("echo:", {QVariant::fromValue(first)}).value<QoJavaObjectPtr>()->description(),
               "BridgeSubject shared");
+}
+
+TEST_F(QoJavaBridgeTest, AnswersOfOneMethodKeepTheirOwnClassWhenItChanges)
+{
+    // The bridge remembers the class a method answered last: each answer after one of another class, or
+    // of the same, must still come back as its own class or value.
+    const QoJavaObjectPtr vector = JavaUtils::vectorFromArray({"v"});
+    const QoJavaObjectPtr lambda = proxy(call("lambda"));
+    const QString wide = QString::fromUtf8("\u00e9\u4e2d\U0001F600");
+    struct Case {
+        QVariant value;
+        QString className; // empty: the value comes back as a native value equal to the one sent
+    };
+    const std::vector<Case> cases{
+        {call("sequence"), "java/lang/StringBuilder"},
+        {QVariant::fromValue(vector), "java/util/Vector"},
+        {QVariant::fromValue(vector), "java/util/Vector"},
+        {QVariant::fromValue(lambda), lambda->className()},
+        {QVariant(wide), {}},
+        {QVariant(qint64(1) << 40), {}},
+        {QVariant(7), {}},
+        {QVariant::fromValue(subject), "nl/dalmerik/vorn/bridgetest/BridgeSubject"},
+        {call("numbers"), "[I"},
+        {QVariant(), {}},
+        {QVariant::fromValue(subject), "nl/dalmerik/vorn/bridgetest/BridgeSubject"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &sent : cases) {
+            const QVariant back = call("echo:", {sent.value});
+            if (sent.className.isEmpty()) {
+                EXPECT_EQ(back, sent.value) << qPrintable(sent.value.toString());
+                continue;
+            }
+            ASSERT_NE(proxy(back), nullptr) << qPrintable(sent.className);
+            EXPECT_EQ(proxy(back)->className(), sent.className);
+            EXPECT_TRUE(proxy(back)->isSameObject(*proxy(sent.value))) << qPrintable(sent.className);
+        }
+    }
 }
 
 TEST_F(QoJavaBridgeTest, JavaExceptionGivesTheEmptyResultAndOneReportPerArming)

@@ -308,7 +308,7 @@ TEST(VornRootClient, BridgeFailureAnswersNeutrallyAndFailsTheCallingThreadsNextO
          "Method noSuchPart not found"},
         {"strings of something else than a vector",
          [&] { return JavaCall::strings(QVariant::fromValue(root->object())).isEmpty(); },
-         "Method size not found"},
+         "Method toArray not found"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());

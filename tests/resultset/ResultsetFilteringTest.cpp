@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -153,4 +156,40 @@ TEST_F(ResultsetFilteringTest, AFailedClearKeepsShowingWhatStillFilters)
     EXPECT_EQ(model_->filterAndSort().conditions().values(), QVariantList{"4"});
     EXPECT_EQ(ids(), (QStringList{"5", "6"}));
     EXPECT_TRUE(fixture_->alerts().join("\n").contains("reading from the resultset"));
+}
+
+TEST_F(ResultsetFilteringTest, ResultsTakeTheQuickFilterOfTheTableTheyShowAndAStatementNone)
+{
+    model_->filterAndSort().updateQuickFilterWithColumns({"id"}, {">"}, {"4"});
+    ASSERT_TRUE(fixture_->waitForIdle());
+    struct Step {
+        const char *what;
+        std::function<::testing::AssertionResult()> show;
+        QVariantList columns;
+        QVariantList values;
+        bool columnInfo;
+    };
+    const std::vector<Step> steps{
+        {"the filtered table taken again",
+         [&] {
+             model_->resetResultsetFromRoot();
+             return ::testing::AssertionSuccess();
+         },
+         {"id"},
+         {"4"},
+         true},
+        {"a statement's result",
+         [&] { return fixture_->show("SELECT * FROM item WHERE id > 4"); },
+         {},
+         {},
+         false},
+    };
+    for (const Step &step : steps) {
+        ASSERT_TRUE(step.show()) << step.what;
+        const QuickFilterConditions &conditions = model_->filterAndSort().conditions();
+        EXPECT_EQ(conditions.columns(), step.columns) << step.what;
+        EXPECT_EQ(conditions.values(), step.values) << step.what;
+        EXPECT_EQ(!conditions.columnInfo().isEmpty(), step.columnInfo) << step.what;
+        EXPECT_EQ(ids(), (QStringList{"5", "6"})) << step.what;
+    }
 }
