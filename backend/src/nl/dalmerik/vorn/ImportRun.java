@@ -66,7 +66,9 @@ final class ImportRun {
      * Rows per batch where each batch commits. Each costs a bulk load's start, a commit that waits for
      * the disk and the round trips between them, during which the database takes no rows: at BATCH_ROWS
      * these were a fifth of an import's time. Inside a transaction the run keeps open a batch costs only
-     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly.
+     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly. Batches of
+     * 50,000 and 100,000 rows cost PostgreSQL as much as these (each COPY, whatever its size, fills fresh
+     * buffers), and leave more rows undone when the connection is lost.
      */
     static final int COMMITTED_BATCH_ROWS = 20000;
     /**
