@@ -386,6 +386,59 @@ TEST_P(ImportControllerRunTest, ARowRefusedInTheMiddleOfABatchIsTheOnlyOneRefuse
     }
 }
 
+// Several rows refused in one batch, where the batch is written again in ever smaller parts: its first and
+// last rows, two side by side, a run of them. Exactly those rows are refused, each once in the database's
+// words, and every other row is kept; with stop on error the run keeps exactly the rows before the first.
+TEST_P(ImportControllerRunTest, RowsRefusedAnywhereInABatchAreTheOnlyOnesRefused)
+{
+    constexpr int fileRows = 45000;
+    struct Case {
+        const char *name;
+        int flags;
+        bool stopOnError;
+        QList<int> refused;
+    };
+    QList<int> run;
+    for (int row = 30001; row <= 30020; ++row)
+        run.append(row);
+    const Case cases[] = {
+        {"a batch's first and last rows", 1, false, {20001, 40000}},
+        {"two rows side by side", 1, false, {25003, 25004}},
+        {"a run of rows, in manual commit", 0, false, run},
+        {"two rows side by side, stop on error", 1, true, {25003, 25004}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectController(c.flags);
+        ASSERT_TRUE(testRoot_->run("DELETE FROM vti_rows"));
+        if (c.flags == 0)
+            testRoot_->commit();
+        QByteArray file = "id,amount,label\n";
+        for (int i = 1; i <= fileRows; ++i)
+            file += c.refused.contains(i) ? "7,77.77,again\n" : QByteArray::number(i) + ",1.5,row\n";
+        choose(writeFile(file));
+        controller_->importOptions().stopOnError = c.stopOnError;
+        runToEnd();
+        const int refused = c.stopOnError ? 1 : int(c.refused.size());
+        const int kept = c.stopOnError ? c.refused.first() - 1 : fileRows - refused;
+        EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
+        EXPECT_EQ(controller_->rowsImported(), kept);
+        EXPECT_EQ(controller_->rowsNotImported(), refused);
+        const QString log = controller_->importResultErrorLog();
+        EXPECT_EQ(log.count("--"), refused) << log.toStdString();
+        EXPECT_EQ(log.count("77.77"), refused) << log.toStdString();
+        if (c.flags == 0) {
+            controller_->commitImportedRows();
+            ASSERT_WAIT_FOR_MS(controller_->committed() && !root_->reserved(), 30000);
+        }
+        // Every row kept is a row of the file's own, none twice.
+        EXPECT_EQ(DatabaseClient::rows(target_, "SELECT COUNT(*), COUNT(DISTINCT id), MAX(id) FROM vti_rows "
+                                                "WHERE amount = 1.5"),
+                  (QList<QStringList>{{QString::number(kept), QString::number(kept),
+                                       QString::number(c.stopOnError ? kept : fileRows)}}));
+    }
+}
+
 TEST_P(ImportControllerRunTest, InsertTextIsGeneratedWithoutWriting)
 {
     choose(writeFile("id,amount,label\n7,1.5,it's\n8,,x\n"));

@@ -30,8 +30,9 @@ import nl.dalmerik.vorn.values.TextWindow;
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a
  * transaction of its own (on a connection that commits by itself), or inside a savepoint of the user's
  * open transaction otherwise. SQLite, whose every commit waits for the disk, keeps one transaction for the
- * whole run with a savepoint per batch, and commits when the run ends. A refused batch is undone and its
- * rows written one by one, each inside a savepoint, so that only the rows at fault are refused.
+ * whole run with a savepoint per batch, and commits when the run ends. A refused batch is undone and written
+ * again in halves, each inside a savepoint, a refused half halved again, down to rows written one by one,
+ * so that only the rows at fault are refused.
  *
  * Where the run has a transaction of its own (each batch committing, or SQLite's one for the run), a batch
  * is written on a thread of the run's own while the next batch fills: the database loads one while the
@@ -65,7 +66,9 @@ final class ImportRun {
      * Rows per batch where each batch commits. Each costs a bulk load's start, a commit that waits for
      * the disk and the round trips between them, during which the database takes no rows: at BATCH_ROWS
      * these were a fifth of an import's time. Inside a transaction the run keeps open a batch costs only
-     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly.
+     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly. Batches of
+     * 50,000 and 100,000 rows cost PostgreSQL as much as these (each COPY, whatever its size, fills fresh
+     * buffers), and leave more rows undone when the connection is lost.
      */
     static final int COMMITTED_BATCH_ROWS = 20000;
     /**
@@ -73,6 +76,11 @@ final class ImportRun {
      * short rows, and a batch of wide rows holds no more text than it did at BATCH_ROWS (or this much).
      */
     static final long BATCH_CHARACTERS = 8_000_000;
+    /**
+     * Rows of a refused batch written one by one rather than halved again: a bulk load behind a savepoint
+     * costs about the round trips of two single rows, and the rows at fault must be written alone anyway.
+     */
+    private static final int ROWS_WRITTEN_ONE_BY_ONE = 8;
 
     private final Session session;
     private final List<ImportTargetColumn> columns;
@@ -568,15 +576,17 @@ final class ImportRun {
      */
     private int write(List<String[]> values, ImportWriter.Readied readied, List<String[]> given, int firstRow)
         throws SQLException, BackendException {
-        if (readied == null)
-            return writeOneByOne(values, given, firstRow);
+        if (readied == null) {
+            keepRowsApart();
+            return writeOneByOne(values, given, firstRow, 0, values.size());
+        }
         if (!commitsEachBatch) {
             return session.attempt(connection -> {
                 readied.write();
                 return values.size();
             }, failure -> {
                 renewAfter(failure);
-                return writeOneByOne(values, given, firstRow);
+                return writeRefused(values, given, firstRow);
             });
         }
         try {
@@ -594,7 +604,7 @@ final class ImportRun {
                 throw e;
             }
             renewAfter(e);
-            return writeOneByOne(values, given, firstRow);
+            return writeRefused(values, given, firstRow);
         }
     }
 
@@ -622,16 +632,58 @@ final class ImportRun {
     }
 
     /**
-     * Writes the rows one at a time, each behind a savepoint, refusing those the database refuses; answers
-     * how many it wrote.
+     * Writes a batch the bulk writer was refused again, so that only the rows at fault are refused; answers
+     * how many rows it wrote. Where the database undoes a refused bulk load whole, the batch is halved, and
+     * each half loaded behind a savepoint, a refused one halved again, in order, down to a few rows written
+     * one by one: a row at fault in a batch of n rows costs some 2 log2 n loads of fewer and fewer rows, not
+     * n single writes of three round trips each (20,000 rows took seconds so, the loads a fraction of one).
      */
-    private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow)
+    private int writeRefused(List<String[]> values, List<String[]> given, int firstRow)
         throws SQLException, BackendException {
-        // The savepoints that keep the rows apart live only inside a transaction.
+        keepRowsApart();
+        if (bulk == single || !bulk.undoneWholeOnFailure())
+            return writeOneByOne(values, given, firstRow, 0, values.size());
+        // The batch as a whole was refused already.
+        int middle = values.size() / 2;
+        return writeInParts(values, given, firstRow, 0, middle)
+               + writeInParts(values, given, firstRow, middle, values.size());
+    }
+
+    /** The savepoints that keep the rows of a refused batch apart live only inside a transaction. */
+    private void keepRowsApart() throws SQLException {
         if (batchesCommitAlone && !inOwnTransaction)
             inOwnTransaction = session.beginOwnTransaction();
+    }
+
+    /** Writes the rows from one to before the other as one bulk load, or, refused, in halves. */
+    private int writeInParts(List<String[]> values, List<String[]> given, int firstRow, int from, int to)
+        throws SQLException, BackendException {
+        if (stopped || from == to)
+            return 0;
+        if (to - from <= ROWS_WRITTEN_ONE_BY_ONE)
+            return writeOneByOne(values, given, firstRow, from, to);
+        List<String[]> part = values.subList(from, to);
+        boolean loaded = session.attempt(connection -> {
+            bulk.write(part);
+            return true;
+        }, failure -> {
+            renewAfter(failure);
+            return false;
+        });
+        if (loaded)
+            return to - from;
+        int middle = (from + to) >>> 1;
+        return writeInParts(values, given, firstRow, from, middle) + writeInParts(values, given, firstRow, middle, to);
+    }
+
+    /**
+     * Writes the rows from one to before the other one at a time, each behind a savepoint, refusing those the
+     * database refuses; answers how many it wrote. The caller is inside a transaction.
+     */
+    private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow, int from, int to)
+        throws SQLException, BackendException {
         int acknowledged = 0;
-        for (int i = 0; i < values.size() && !stopped; i++) {
+        for (int i = from; i < to && !stopped; i++) {
             int index = i;
             boolean wrote = session.attempt(connection -> {
                 single.writeOne(values.get(index));
