@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
+import java.util.function.Supplier;
 import nl.dalmerik.vorn.browse.FilterConditions;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -18,17 +19,21 @@ final class ElementQuery {
 
     private final Dialect dialect;
     private final Set<String> reservedWords;
-    private final FilterConditions filters;
+    // Made for the first condition: an unfiltered load needs none, and making one reads the user's date
+    // pattern into java.time's formatters, milliseconds before a young process's first rows.
+    private final Supplier<FilterConditions> filtersMaker;
+    private FilterConditions filters;
     private final String table;
     private final List<String> conditions = new ArrayList<>();
     private final List<String> shownConditions = new ArrayList<>();
     private final List<Object> parameters = new ArrayList<>();
     private final List<String> order = new ArrayList<>();
 
-    ElementQuery(Dialect dialect, Set<String> reservedWords, FilterConditions filters, String schema, String name) {
+    ElementQuery(Dialect dialect, Set<String> reservedWords, Supplier<FilterConditions> filters, String schema,
+                 String name) {
         this.dialect = dialect;
         this.reservedWords = reservedWords;
-        this.filters = filters;
+        this.filtersMaker = filters;
         this.table = dialect.qualifiedName(schema, name, reservedWords);
     }
 
@@ -37,18 +42,24 @@ final class ElementQuery {
      * negated when asked.
      */
     void whereColumn(String column, Object values, boolean negate) throws BackendException {
-        add(filters.equalsOrIn(column, values, negate));
+        add(filters().equalsOrIn(column, values, negate));
     }
 
     /** One quick-filter condition: a column, an operator and a value; an empty value asks nothing. */
     void quickFilter(String column, String operator, Object value) throws BackendException {
-        add(filters.quick(column, operator, value));
+        add(filters().quick(column, operator, value));
     }
 
     void orderBy(VornSort sort) throws BackendException {
         if (sort.name() == null || sort.name().isEmpty())
             throw new BackendException("A filter or sort needs a column name.");
         order.add(dialect.quoteIdentifier(sort.name(), reservedWords) + " " + sort.direction());
+    }
+
+    private FilterConditions filters() {
+        if (filters == null)
+            filters = filtersMaker.get();
+        return filters;
     }
 
     private void add(FilterConditions.Condition condition) {

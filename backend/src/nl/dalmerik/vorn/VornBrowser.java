@@ -283,7 +283,7 @@ public class VornBrowser {
                 return;
             }
             ElementQuery query = new ElementQuery(session.dialect, session.metaData.reservedWordSet(),
-                                                  filterConditions(schemaName, name), schemaName, name);
+                                                  () -> filterConditions(schemaName, name), schemaName, name);
             conditions.addTo(query);
             LoadedElement before = shown();
             TableKey key = TableKey.lookUp(root, session, schemaName, type, name);

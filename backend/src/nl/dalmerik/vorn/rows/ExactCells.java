@@ -3,6 +3,7 @@ package nl.dalmerik.vorn.rows;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.util.Arrays;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.identity.RowIdentity;
@@ -35,6 +36,10 @@ public final class ExactCells {
     private final char[] momentTags;
     /** The fields of the moment a cell names, read anew for each (rows are read under the session lock). */
     private final MomentFields moment = new MomentFields();
+    // The kept columns last asked for, and the slot of each column's exact value among them (-1: not kept),
+    // found once for a whole read rather than for every cell.
+    private int[] keptAsked;
+    private int[] slotOfColumn;
 
     public ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format, char[] momentTags) {
         this.dialect = dialect;
@@ -94,17 +99,21 @@ public final class ExactCells {
 
     private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes)
         throws SQLException {
+        int[] slots = slotsOf(kept);
         batch.beginRow();
         for (int i = 0; i < columns.length; i++) {
             ResultColumn column = columns[i];
             Object exact;
             if (ValueReader.shownLater(column.kind)) {
-                // Read once, for what the cell shows and for its hash: the hash compares the moment named,
-                // since a driver may write the same value in other words (PostgreSQL's once it reads a
-                // statement's values in binary).
+                // Read once, for what the cell shows and for its hash. A driver may write the same moment in
+                // other words at another read, so the hash is the moment's named; but where rows are found by
+                // the database's own text, that text is written alike at every read, and its hash compares
+                // as the moment's without reading the moment's fields.
                 exact = dialect.readRawValue(rows, i + 1, column, format);
-                boolean named = exact != null && ValueReader.read(column.kind, (String) exact, moment);
-                if (exact != null && momentTags[i] != 0)
+                boolean shownNatively = exact != null && momentTags[i] != 0;
+                boolean named = exact != null && !(shownNatively && byText)
+                                && ValueReader.read(column.kind, (String) exact, moment);
+                if (shownNatively)
                     batch.appendMoment(momentTags[i], (String) exact);
                 else
                     batch.appendCell(exact == null ? null
@@ -117,7 +126,7 @@ public final class ExactCells {
                 Object shown = dialect.readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
                 java.sql.Timestamp instant = shown == null ? null : rows.getTimestamp(i + 1);
-                boolean textNeeded = shown != null && (instant == null || slotOf(kept, i) >= 0);
+                boolean textNeeded = shown != null && (instant == null || slots[i] >= 0);
                 exact = textNeeded ? rows.getString(i + 1) : null;
                 hashes[i] = hash(instant == null ? exact : instant.toInstant());
             } else {
@@ -126,7 +135,7 @@ public final class ExactCells {
                 exact = textOf(shown);
                 hashes[i] = hash(exact);
             }
-            int slot = slotOf(kept, i);
+            int slot = slots[i];
             if (slot >= 0 && column.kind != ValueKind.BINARY)
                 values[slot] = byText ? exact : rows.getObject(i + 1);
         }
@@ -162,11 +171,16 @@ public final class ExactCells {
         return shown;
     }
 
-    private static int slotOf(int[] kept, int column) {
-        for (int slot = 0; slot < kept.length; slot++) {
-            if (kept[slot] == column)
-                return slot;
+    /** Each column's slot among the kept columns (the first, for one kept twice); -1 for a column not kept. */
+    private int[] slotsOf(int[] kept) {
+        if (kept != keptAsked) {
+            int[] slots = new int[columns.length];
+            Arrays.fill(slots, -1);
+            for (int slot = kept.length - 1; slot >= 0; slot--)
+                slots[kept[slot]] = slot;
+            slotOfColumn = slots;
+            keptAsked = kept;
         }
-        return -1;
+        return slotOfColumn;
     }
 }
