@@ -4,11 +4,11 @@
 //  - the physical floor (bench_app_physical_floor): a mapped Qt window, then the Java VM created
 //    with the program's options and one JDBC connection and query on the same file;
 //  - the mapped window alone (the floor program's window map).
-// Maps are heard from the X server (WindowMaps) on an Xvfb display with openbox as window manager,
-// as on a user's desktop; every time is wall-clock from the process's start. Rounds interleave
-// (floor, program, ...) after one unmeasured start of each. Prints each round with the timeline of
-// the program's window maps, then medians, ranges and both ratios, and in how many rounds a window
-// mapped again after the document's.
+// Maps are heard from the X server (WindowMaps) on an Xvfb display with openbox as window manager and
+// one session bus that both programs share, as on a user's desktop; every time is wall-clock from the
+// process's start. Rounds interleave (floor, program, ...) after one unmeasured start of each. Prints
+// each round with the timeline of the program's window maps, then medians, ranges and both ratios,
+// and in how many rounds a window mapped again after the document's.
 //
 // Run from the build tree: build/bin/bench_app_startup [rounds, default 7]
 #include "ProgramHome.h"
@@ -23,10 +23,13 @@
 #include <QTime>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
+
+#include <sys/prctl.h>
 
 namespace
 {
@@ -85,18 +88,60 @@ QString makeHome(ProgramHome &home)
     return home.path();
 }
 
+// A user's desktop runs a session bus, which both programs meet as they start (the program's notifier,
+// Qt's accessibility bridge). Without one, libdbus would start a bus through dbus-launch on each
+// program's main thread, which no user's start pays.
+class SessionBus
+{
+public:
+    SessionBus()
+    {
+        // Ends with the benchmark, however that ends.
+        daemon_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        VORN_WAIT_UNTIL(daemon_.canReadLine() || daemon_.state() == QProcess::NotRunning, startTimeoutMs);
+        address_ = QString::fromLatin1(daemon_.readLine()).trimmed();
+    }
+    ~SessionBus() { end(daemon_); }
+
+    // Empty when the bus did not start.
+    QString address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// What both programs start in: the X display and the session bus, with a home of their own.
+class StartEnvironment
+{
+public:
+    StartEnvironment(const XvfbDesktop &desktop, const SessionBus &bus) : desktop_(desktop), bus_(bus) {}
+
+    QProcessEnvironment forHome(const QString &home) const
+    {
+        QProcessEnvironment environment = desktop_.environment(home);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+        return environment;
+    }
+
+private:
+    const XvfbDesktop &desktop_;
+    const SessionBus &bus_;
+};
+
 struct FloorStart {
     double window = 0;   // its window mapped
     double physical = 0; // the rows read through Java after that
 };
 
-FloorStart floorStart(const XvfbDesktop &desktop, WindowMaps &maps)
+FloorStart floorStart(const StartEnvironment &environment, WindowMaps &maps)
 {
     ProgramHome home;
     makeHome(home);
     maps.clear();
     QProcess floor;
-    floor.setProcessEnvironment(desktop.environment(home.path()));
+    floor.setProcessEnvironment(environment.forHome(home.path()));
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime start = QDateTime::currentDateTime();
     floor.start(binary("bench_app_physical_floor"), {home.database(), query});
@@ -138,13 +183,13 @@ struct ProgramStart {
     double ready() const { return std::max(shown, connected); }
 };
 
-ProgramStart programStart(const XvfbDesktop &desktop, WindowMaps &maps)
+ProgramStart programStart(const StartEnvironment &environment, WindowMaps &maps)
 {
     ProgramHome home;
     makeHome(home);
     maps.clear();
     QProcess vorn;
-    vorn.setProcessEnvironment(desktop.environment(home.path()));
+    vorn.setProcessEnvironment(environment.forHome(home.path()));
     vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime start = QDateTime::currentDateTime();
     vorn.start(binary("vorn"), {home.documentPath()});
@@ -226,15 +271,19 @@ int main(int argc, char **argv)
     WindowMaps maps(desktop.display());
     if (!maps.isValid())
         fail("Cannot watch the display " + desktop.display());
+    const SessionBus bus;
+    if (bus.address().isEmpty())
+        fail("No session bus: dbus-daemon did not start");
+    const StartEnvironment environment(desktop, bus);
     const QString loadBefore = loadAverage();
     // Unmeasured: brings both programs' files into the page cache.
-    floorStart(desktop, maps);
-    programStart(desktop, maps);
+    floorStart(environment, maps);
+    programStart(environment, maps);
     std::vector<double> windows, physicals, programs, shown, connected, overPhysical, overWindow;
     int remapped = 0;
     for (int round = 0; round < rounds; ++round) {
-        const FloorStart floor = floorStart(desktop, maps);
-        const ProgramStart program = programStart(desktop, maps);
+        const FloorStart floor = floorStart(environment, maps);
+        const ProgramStart program = programStart(environment, maps);
         windows.push_back(floor.window);
         physicals.push_back(floor.physical);
         programs.push_back(program.ready());

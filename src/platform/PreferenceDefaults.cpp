@@ -106,7 +106,8 @@ void PreferenceDefaults::setDefaultPreferences(UserDefaults &defaults)
                          exportSource.typeId() == QMetaType::Int;
     if (numeric && exportSource.toDouble() == 0)
         defaults.setObject(qint64(-1), PreferenceKey::exportSource);
-    defaults.synchronize();
+    // No write of its own: readers find the keys in the store at once, and the file gets them with the
+    // store's next write, so the start does not wait for the disk.
 }
 
 QString PreferenceDefaults::cocoaTimestampFormatFor(const QString &timestampDataFormat)

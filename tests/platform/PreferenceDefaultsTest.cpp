@@ -1,12 +1,15 @@
-// The rules of the start-up defaults writer, checked on the file it flushes: every missing key is
-// written, nothing present is replaced, the derived timestamp pattern is recomputed at every start, a
-// stored export source of 0 is rewritten, and a second start changes nothing.
+// The rules of the start-up defaults writer, checked on the file the store's next write makes: every
+// missing key is written, nothing present is replaced, the derived timestamp pattern is recomputed at
+// every start, a stored export source of 0 is rewritten, and a second start changes nothing. The writer
+// itself leaves the file to that write.
 #include "platform/PreferenceDefaults.h"
 
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -103,13 +106,17 @@ QSet<QString> keySet(const QStringList &keys)
 
 } // namespace
 
-TEST(PreferenceDefaults, AFreshStoreGetsExactlyTheKeysWithDefaultsFlushedToItsFile)
+TEST(PreferenceDefaults, AFreshStoreGetsExactlyTheKeysWithDefaultsAtItsNextWrite)
 {
     Store store;
     UserDefaults defaults(store.path());
     PreferenceDefaults::setDefaultPreferences(defaults);
+    // The start does not wait for the disk: the keys are in the store, not yet in the file.
+    EXPECT_FALSE(QFile::exists(store.path()));
+    EXPECT_TRUE(defaults.contains(Key::syntaxFontSize));
 
-    // Read while the store is still open: the writer flushed, the destructor did not.
+    // Read while the store is still open: its write put the defaults there, the destructor did not.
+    ASSERT_TRUE(defaults.synchronize());
     const QJsonObject written = store.onDisk();
     EXPECT_EQ(keySet(written.keys()), keySet(keysWithDefaults()));
     static const QRegularExpression rgb("^#[0-9a-f]{6}$");
@@ -166,6 +173,7 @@ TEST(PreferenceDefaults, PresentValuesOfAnyKindStayAndTheMissingKeysAroundThemAr
         ASSERT_EQ(keySet(before.keys()), keySet(present));
 
         PreferenceDefaults::setDefaultPreferences(defaults);
+        ASSERT_TRUE(defaults.synchronize());
         const QJsonObject after = store.onDisk();
         EXPECT_EQ(keySet(after.keys()), keySet(keysWithDefaults()));
         for (const QString &key : present)
@@ -192,6 +200,7 @@ TEST(PreferenceDefaults, TheDerivedTimestampPatternFollowsTheBackendPatternAtEve
         defaults.setObject(QString(c.backend), Key::timestampDataFormat);
         defaults.setObject("stale", Key::cocoaTimestampDataFormat);
         PreferenceDefaults::setDefaultPreferences(defaults);
+        ASSERT_TRUE(defaults.synchronize());
         const QJsonObject written = store.onDisk();
         EXPECT_EQ(written.value(Key::timestampDataFormat).toString(), c.backend);
         EXPECT_EQ(written.value(Key::cocoaTimestampDataFormat).toString(), c.derived);
@@ -214,6 +223,7 @@ TEST(PreferenceDefaults, AStoredExportSourceOfZeroBecomesMinusOne)
         UserDefaults defaults(store.path());
         defaults.setObject(c.value, Key::exportSource);
         PreferenceDefaults::setDefaultPreferences(defaults);
+        ASSERT_TRUE(defaults.synchronize());
         EXPECT_EQ(store.onDisk().value(Key::exportSource), c.expected);
     }
 }
@@ -239,9 +249,15 @@ TEST(PreferenceDefaults, ASecondStartChangesNothing)
         for (auto it = c.values.begin(); it != c.values.end(); ++it)
             defaults.setObject(it.value(), it.key());
         PreferenceDefaults::setDefaultPreferences(defaults);
+        ASSERT_TRUE(defaults.synchronize());
         const QJsonObject first = store.onDisk();
         ASSERT_FALSE(first.isEmpty());
-        PreferenceDefaults::setDefaultPreferences(defaults);
+        const QDateTime written = QFileInfo(store.path()).lastModified();
+        // A start that finds every key in place leaves the store nothing to write.
+        UserDefaults again(store.path());
+        PreferenceDefaults::setDefaultPreferences(again);
+        ASSERT_TRUE(again.synchronize());
         EXPECT_EQ(store.onDisk(), first);
+        EXPECT_EQ(QFileInfo(store.path()).lastModified(), written);
     }
 }
