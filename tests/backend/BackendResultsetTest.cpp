@@ -43,13 +43,14 @@ VornCell cell(const VornResultset &rows, const VornRow &row, const QString &colu
     return row.cell(rows.columnIndex(column));
 }
 
-// Whether PostgreSQL sees the client of that name waiting inside a transaction, asked on another
-// connection.
-bool idleInTransaction(TestRootClient &observer, const QString &clientName)
+// Whether PostgreSQL sees the client of that name inside a transaction, asked on another connection:
+// waiting in one, or running a statement of one (a read ahead's fetch runs between its waits, so asking
+// only for the waiting would see the transaction gone while it lasts).
+bool seenInTransaction(TestRootClient &observer, const QString &clientName)
 {
     EXPECT_TRUE(
         observer.execute(QString("SELECT count(*) AS n FROM pg_stat_activity WHERE application_name = "
-                                 "'%1' AND state = 'idle in transaction'")
+                                 "'%1' AND xact_start IS NOT NULL")
                              .arg(clientName)));
     return row(observer.resultset(), 1).value("n").toInt() > 0;
 }
@@ -601,7 +602,7 @@ TEST_P(BackendResultsetTest, TheTransactionHeldForStreamingIsNoUncommittedWork)
     const QString clientName = "Vorn cursor transaction check";
     auto root = connectedClient(1, 0, true, clientName);
     auto observer = connectedClient(1);
-    auto inTransaction = [&] { return idleInTransaction(*observer, clientName); };
+    auto inTransaction = [&] { return seenInTransaction(*observer, clientName); };
     const std::vector<std::pair<QString, std::function<void()>>> endings{
         {"read to its end", [&] { root->resultset()->preload(); }},
         {"cleared", [&] { root->clearResultset(); }},
@@ -659,7 +660,7 @@ TEST_P(BackendResultsetTest, AResultLeftIdleEndsItsStreamingTransaction)
     const QString clientName = "Vorn idle cursor check";
     auto root = connectedClient(1, 0, true, clientName);
     auto observer = connectedClient(1);
-    auto inTransaction = [&] { return idleInTransaction(*observer, clientName); };
+    auto inTransaction = [&] { return seenInTransaction(*observer, clientName); };
     const std::vector<std::pair<QString, std::function<void()>>> beforeLeaving{
         {"opened alone", [] {}},
         {"opened right after another result was cleared",
