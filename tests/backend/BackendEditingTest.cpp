@@ -407,9 +407,6 @@ TEST_P(BackendEditingTest, RowsAreFoundByTheirExactKeyWhateverThePattern)
     }
 }
 
-// A table's rows come a portion at a time, wait, and are taken in slices, each row with the identity it
-// was read with: an edit or a delete on either side of every boundary finds exactly its own record, by a
-// composite key of a text and a timestamp with a fraction.
 // Rows the document cleared let go of what finds them again, whose memory the next result reuses: an edit
 // of them afterwards is refused with its reason and writes nothing. A statement that merely takes the
 // root's result away leaves the rows the grid still shows editable.
@@ -436,6 +433,9 @@ TEST_P(BackendEditingTest, ClearedRowsAreReadOnlyAndWriteNothing)
     EXPECT_EQ(table(), (QStringList{"1:uno", "2:dos", "3:tres"}));
 }
 
+// A table's rows come a portion at a time, wait, and are taken in slices, each row with the identity it
+// was read with: an edit or a delete on either side of every boundary finds exactly its own record, by a
+// composite key of a text and a timestamp with a fraction.
 TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
 {
     const QString type = GetParam();
