@@ -406,23 +406,15 @@ void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
         });
 }
 
-QVariant ResultsetController::objectValueForColumn(const QString &columnName, qint64 row) const
-{
-    return objectValueForColumn(columnName, row, -1);
-}
-
 QVariant ResultsetController::objectValueForColumn(const QString &columnName, qint64 row,
                                                    int columnGuess) const
 {
     Q_ASSERT_X(row >= 1, "ResultsetController", "rowIndex must be 1 or greater");
-    const VornResultset *resultset = readResultset();
-    if (!resultset)
+    if (!readResultset())
         return QVariant();
     if (const std::optional<QString> typed = rowEdits_.typedValue(columnName, row))
         return typed->isNull() ? QVariant() : QVariant(*typed);
-    const std::optional<VornRow> &fetched = fetchedRow(row);
-    const VornCell cell =
-        fetched ? fetched->cell(resultset->columnIndex(columnName, columnGuess)) : VornCell{};
+    const VornCell cell = fetchedCell(columnName, row, columnGuess);
     switch (cell.kind) {
     case VornCell::Kind::CharacterLob:
     case VornCell::Kind::CharacterLobNull:
@@ -436,6 +428,15 @@ QVariant ResultsetController::objectValueForColumn(const QString &columnName, qi
         break;
     }
     return management_ ? managementValue(columnName, QVariant()) : QVariant();
+}
+
+VornCell ResultsetController::fetchedCell(const QString &columnName, qint64 row, int columnGuess) const
+{
+    const VornResultset *resultset = readResultset();
+    if (!resultset)
+        return VornCell{};
+    const std::optional<VornRow> &fetched = fetchedRow(row);
+    return fetched ? fetched->cell(resultset->columnIndex(columnName, columnGuess)) : VornCell{};
 }
 
 const VornResultset *ResultsetController::readResultset() const

@@ -92,11 +92,12 @@ public:
 
     // The display value of a cell: text of a character large object, "<<Binary>>" for binary values,
     // management columns formatted; invalid for NULL and for a row not fetched. The rows fetched stay
-    // readable while a preload adds more, so the grid keeps showing them.
-    QVariant objectValueForColumn(const QString &columnName, qint64 row) const;
-    // The same, told where the column should stand in columnNames() (0-based; checked): the grid reads
-    // every cell it shows this way.
-    QVariant objectValueForColumn(const QString &columnName, qint64 row, int columnGuess) const;
+    // readable while a preload adds more, so the grid keeps showing them. The guess, where the column
+    // should stand in columnNames() (0-based), is checked.
+    QVariant objectValueForColumn(const QString &columnName, qint64 row, int columnGuess = -1) const;
+    // The cell as the database gave it, nothing typed into it (NULL for a row not fetched); its text lives
+    // until a cell of another row is read.
+    VornCell fetchedCell(const QString &columnName, qint64 row, int columnGuess) const;
     // The distinct values of the column in the rows, in first-seen order; NULLs are skipped.
     QVariantList uniqueObjectValuesForColumn(const QString &columnName, const QList<qint64> &rows) const;
 

@@ -213,11 +213,28 @@ QVariant ResultsetTableModel::data(const QModelIndex &index, int role) const
         return index.column() == 0 && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     // Grid column n is the model's column n - 1.
     const QString &column = identifiers_[index.column()];
-    // A grid reads millions of cells: the value is handed on, not copied.
-    QVariant value = resultsetController_->objectValueForColumn(column, index.row() + 1, index.column() - 1);
-    if (isNull(value, column, index.row()))
-        return QVariant();
-    return value;
+    const qint64 row = index.row() + 1;
+    // Only a typed value or a management view's formatting makes a value whose NULL the cell's kind does
+    // not tell: every other cell goes the short way, as a grid reads millions.
+    if (resultsetController_->management() || row == resultsetController_->editingRowNumber()) {
+        QVariant value = resultsetController_->objectValueForColumn(column, row, index.column() - 1);
+        if (isNull(value, column, index.row()))
+            return QVariant();
+        return value;
+    }
+    const VornCell cell = resultsetController_->fetchedCell(column, row, index.column() - 1);
+    switch (cell.kind) {
+    case VornCell::Kind::Text:
+    case VornCell::Kind::CharacterLob:
+        return cell.string();
+    case VornCell::Kind::Binary:
+        return binaryText_;
+    case VornCell::Kind::Null:
+    case VornCell::Kind::CharacterLobNull:
+    case VornCell::Kind::BinaryNull:
+        break;
+    }
+    return QVariant();
 }
 
 // A character large object without text, and a binary value that is NULL, are NULL too, whichever way the

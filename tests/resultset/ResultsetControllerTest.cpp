@@ -5,6 +5,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "resultset/ExtendedFilter.h"
+#include "resultset/ResultsetTableModel.h"
 #include "status/StatusManager.h"
 
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -117,6 +119,62 @@ TEST_F(ResultsetControllerTest, CellsShowWrappersAndDuplicateNamesKeepTheirOwnVa
     EXPECT_TRUE(description.sort.isEmpty());
 }
 
+// The grid's cells through its table model: NULL of every kind shows no value, while an empty text, an
+// empty binary value and a text that reads like the binary wrapper are values; the row in edit shows what
+// was typed (a typed NULL as NULL), the other rows what was read.
+TEST_F(ResultsetControllerTest, GridCellsShowEveryNullAsNoValue)
+{
+    ResultsetFixture fixture(sqliteTarget(folder_), 10000);
+    ASSERT_TRUE(
+        fixture.root.run("CREATE TABLE cells (id INTEGER PRIMARY KEY, doc CLOB, data BLOB, note TEXT)"));
+    ASSERT_TRUE(
+        fixture.root.run("INSERT INTO cells VALUES (1, 'long text', x'0102', ''), (2, NULL, NULL, NULL), "
+                         "(3, '<<Binary>>', x'', '<<Binary>>'), (4, ?, NULL, 'x')",
+                         {QStringLiteral("Ελληνικά \U0001F600 ĳ")}));
+    ASSERT_TRUE(fixture.showTable("cells"));
+    ResultsetController &model = *fixture.controller;
+    ResultsetTableModel grid;
+    grid.reset(&model);
+
+    struct Case {
+        int row;
+        const char *column;
+        std::optional<QString> shown; // none: NULL
+    };
+    const auto check = [&](const std::vector<Case> &cases, const char *when) {
+        for (const Case &c : cases) {
+            const QVariant value =
+                grid.data(grid.index(c.row - 1, grid.columnForIdentifier(c.column)), Qt::DisplayRole);
+            EXPECT_EQ(value.isValid(), c.shown.has_value()) << when << ": row " << c.row << ", " << c.column;
+            if (c.shown && value.isValid()) {
+                EXPECT_EQ(value.toString(), *c.shown) << when << ": row " << c.row << ", " << c.column;
+            }
+        }
+    };
+    const std::vector<Case> others = {
+        {2, "doc", std::nullopt},
+        {2, "data", std::nullopt},
+        {2, "note", std::nullopt},
+        {3, "doc", "<<Binary>>"},
+        {3, "data", "<<Binary>>"},
+        {3, "note", "<<Binary>>"},
+        {4, "doc", "Ελληνικά \U0001F600 ĳ"},
+        {4, "data", std::nullopt},
+        {4, "note", "x"},
+        {5, "note", std::nullopt}, // not fetched
+    };
+    check({{1, "doc", "long text"}, {1, "data", "<<Binary>>"}, {1, "note", ""}}, "as read");
+    check(others, "as read");
+
+    RowEdits &edits = model.rowEdits();
+    ASSERT_TRUE(edits.shouldEditColumn("doc", 1));
+    edits.setValueOfColumn("doc", 1, QString());
+    edits.setValueOfColumn("note", 1, "typed");
+    check({{1, "doc", std::nullopt}, {1, "data", "<<Binary>>"}, {1, "note", "typed"}}, "typed");
+    check(others, "beside the row in edit");
+    edits.cancel();
+}
+
 TEST(ResultsetObjectTest, DescriptionAndSortFollowTheBrowser)
 {
     auto root = std::make_shared<FakeVornRootClient>();
@@ -175,6 +233,12 @@ TEST_F(ResultsetControllerTest, ManagementColumnsAreFormatted)
     EXPECT_EQ(model.objectValueForColumn("bytes", 1).toString(), "2 KB");
     EXPECT_EQ(model.objectValueForColumn("nobytes", 1).toString(), "");
     EXPECT_EQ(model.objectValueForColumn("other", 1).toString(), "plain");
+    // The grid shows a missing formatted value as an empty text, not as NULL.
+    ResultsetTableModel grid;
+    grid.reset(&model);
+    const QVariant missing = grid.data(grid.index(0, grid.columnForIdentifier("nopct")), Qt::DisplayRole);
+    EXPECT_TRUE(missing.isValid());
+    EXPECT_EQ(missing.toString(), "");
 }
 
 TEST_F(ResultsetControllerTest, PreloadsOnlyWhenWantedAndTheRootIsFree)
