@@ -582,6 +582,16 @@ public abstract class Dialect implements ColumnTypes {
     }
 
     /**
+     * Whether the cells of the result's column (1-based) of the kind may be read with getBytes where
+     * readValue, or readRawValue for a date or time, reads getString: the bytes are then the text's own in
+     * UTF-8, so that text of ASCII characters goes into the rows as it is, without a String made for every
+     * cell (fresh memory while the process is young). Asked once per column of a result.
+     */
+    public boolean readsTextBytes(ResultSet rows, int index, ValueKind kind) {
+        return false;
+    }
+
+    /**
      * One cell as the driver gives it, before the display step (ValueReader.display): dates and times as
      * the text the database wrote, every other value as readValue reads it. Reading and showing can then
      * run on different threads.
