@@ -527,10 +527,19 @@ public abstract class Dialect implements ColumnTypes {
         return true;
     }
 
+    /**
+     * A text type may hold character large objects, and decimals whose text the driver writes plainly are
+     * read as plain numbers. Asked for every column of every result: no lambda is made for the questions,
+     * which a young process makes through interpreted method-handle code.
+     */
     @Override
     public ValueKind kindOf(int jdbcType, String typeName, int precision) {
-        return ValueKind.ofJdbcType(jdbcType, precision, () -> isCharacterLargeObject(typeName),
-                                    this::decimalTextIsPlain);
+        ValueKind kind = ValueKind.ofJdbcType(jdbcType, precision);
+        if (kind == ValueKind.TEXT && isCharacterLargeObject(typeName))
+            return ValueKind.CHARACTER_LOB;
+        if (kind == ValueKind.EXACT_NUMBER && decimalTextIsPlain())
+            return ValueKind.PLAIN_NUMBER;
+        return kind;
     }
 
     /**
