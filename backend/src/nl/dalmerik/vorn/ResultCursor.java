@@ -14,6 +14,8 @@ import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /**
  * Reads a result's rows from its cursor in portions, never past the root's row limit, packed in their
@@ -51,6 +53,9 @@ final class ResultCursor {
     // side (EncodedRows.MOMENT); 0 for a column whose cells are shown here.
     private final char[] momentTags;
     private final int rowLimit;
+    // Per column, decided at its first row: whether its cells are read as the driver's text in bytes (see
+    // Dialect.readsTextBytes); null until then. Touched only under the session lock.
+    private boolean[] textBytes;
     private final int largestPortion;
     private final int driverBatch;
     // The cursor is closed: no more rows come from the database (some may still wait read ahead).
@@ -340,8 +345,11 @@ final class ResultCursor {
         ExactCells cells = rows.exactCells();
         int[] kept = rows.keptColumns();
         if (cells == null || kept == null || identities == null) {
+            boolean[] bytes = textBytes();
             batch.beginRow();
             for (int i = 0; i < columns.length; i++) {
+                if (bytes[i] && appendTextBytes(batch, i))
+                    continue;
                 if (momentTags[i] == 0)
                     batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
                 else
@@ -350,6 +358,34 @@ final class ResultCursor {
             return;
         }
         cells.read(cursor, batch, kept, identities);
+    }
+
+    /**
+     * Which columns are read as the driver's text in bytes: those the dialect reads so whose cells are that
+     * text as it stands (a date or time the native side shows, not one shown here).
+     */
+    private boolean[] textBytes() {
+        if (textBytes == null) {
+            boolean[] bytes = new boolean[columns.length];
+            for (int i = 0; i < columns.length; i++) {
+                ValueKind kind = columns[i].kind;
+                bytes[i] = (momentTags[i] != 0 || !ValueReader.shownLater(kind))
+                           && session.dialect.readsTextBytes(cursor, i + 1, kind);
+            }
+            textBytes = bytes;
+        }
+        return textBytes;
+    }
+
+    /** The cell as the driver's text in bytes; false, and nothing appended, for text not all ASCII. */
+    private boolean appendTextBytes(EncodedRows batch, int column) throws SQLException {
+        byte[] text = cursor.getBytes(column + 1);
+        if (text == null) {
+            batch.appendCell(null);
+            return true;
+        }
+        return momentTags[column] == 0 ? batch.appendAsciiText(text)
+                                       : batch.appendAsciiMoment(momentTags[column], text);
     }
 
     /** The database's text of the column's date or time as it stands: the native side shows it. */

@@ -527,10 +527,19 @@ public abstract class Dialect implements ColumnTypes {
         return true;
     }
 
+    /**
+     * A text type may hold character large objects, and decimals whose text the driver writes plainly are
+     * read as plain numbers. Asked for every column of every result: no lambda is made for the questions,
+     * which a young process makes through interpreted method-handle code.
+     */
     @Override
     public ValueKind kindOf(int jdbcType, String typeName, int precision) {
-        return ValueKind.ofJdbcType(jdbcType, precision, () -> isCharacterLargeObject(typeName),
-                                    this::decimalTextIsPlain);
+        ValueKind kind = ValueKind.ofJdbcType(jdbcType, precision);
+        if (kind == ValueKind.TEXT && isCharacterLargeObject(typeName))
+            return ValueKind.CHARACTER_LOB;
+        if (kind == ValueKind.EXACT_NUMBER && decimalTextIsPlain())
+            return ValueKind.PLAIN_NUMBER;
+        return kind;
     }
 
     /**
@@ -579,6 +588,16 @@ public abstract class Dialect implements ColumnTypes {
     public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         return ValueReader.read(rows, index, column.kind, format);
+    }
+
+    /**
+     * Whether the cells of the result's column (1-based) of the kind may be read with getBytes where
+     * readValue, or readRawValue for a date or time, reads getString: the bytes are then the text's own in
+     * UTF-8, so that text of ASCII characters goes into the rows as it is, without a String made for every
+     * cell (fresh memory while the process is young). Asked once per column of a result.
+     */
+    public boolean readsTextBytes(ResultSet rows, int index, ValueKind kind) {
+        return false;
     }
 
     /**

@@ -5,6 +5,7 @@ import java.net.URLEncoder;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
+import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -22,6 +23,7 @@ import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.values.DeclaredType;
 import nl.dalmerik.vorn.values.ValueKind;
+import nl.dalmerik.vorn.values.ValueReader;
 
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
@@ -121,6 +123,16 @@ final class PostgreSQLDialect extends Dialect {
         if (typeName.equalsIgnoreCase("timestamptz"))
             return ValueKind.ZONED_TIMESTAMP;
         return super.kindOf(jdbcType, typeName, precision);
+    }
+
+    /**
+     * A column in text form: getBytes answers the bytes of the text getString decodes (UTF-8, the client
+     * encoding the driver sets).
+     */
+    @Override
+    public boolean readsTextBytes(ResultSet rows, int index, ValueKind kind) {
+        return (ValueReader.readsDriverText(kind) || ValueReader.shownLater(kind))
+               && PostgreSQLTextColumns.text(rows, index);
     }
 
     @Override
@@ -368,6 +380,7 @@ final class PostgreSQLDialect extends Dialect {
     public void prepareConnection(Connection connection, ConnectionTarget target) {
         PostgreSQLTransactionState.of(connection);
         PostgreSQLTypeNames.prepare(connection.getClass().getClassLoader());
+        PostgreSQLTextColumns.prepare(connection.getClass().getClassLoader());
     }
 
     @Override

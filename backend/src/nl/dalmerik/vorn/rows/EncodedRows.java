@@ -129,6 +129,36 @@ public final class EncodedRows {
     }
 
     /**
+     * Text as the database sent it, in UTF-8, when every byte is an ASCII character, which is then the
+     * character itself: no String is made for it. False, and nothing appended, for any other text.
+     */
+    public boolean appendAsciiText(byte[] text) {
+        return appendAscii(TEXT, text);
+    }
+
+    /** As appendAsciiText, for the database's text of a date or time (as appendMoment). */
+    public boolean appendAsciiMoment(char tag, byte[] text) {
+        return appendAscii(tag, text);
+    }
+
+    private boolean appendAscii(char tag, byte[] text) {
+        int start = cells.length();
+        cells.append(tag);
+        if (text.length < 0x80)
+            cells.append((char) text.length);
+        else
+            appendNumber(cells, text.length);
+        for (byte b : text) {
+            if (b < 0) {
+                cells.setLength(start);
+                return false;
+            }
+            cells.append((char) b);
+        }
+        return true;
+    }
+
+    /**
      * A binary value's text is its size followed by its shown bytes, a character each (so Latin-1); empty
      * when neither is known.
      */

@@ -1,7 +1,6 @@
 package nl.dalmerik.vorn.values;
 
 import java.sql.Types;
-import java.util.function.BooleanSupplier;
 
 /** How the values of a column are read and what type code the native side sees for it. */
 public enum ValueKind {
@@ -32,17 +31,17 @@ public enum ValueKind {
     }
 
     /**
-     * The kind of a column's values by its JDBC type: a text type may hold character large objects, and
-     * decimals whose text the driver writes plainly are read as plain numbers, as the dialect says.
+     * The kind of a column's values by its JDBC type: TEXT for every character type that is no large object
+     * by that type alone, EXACT_NUMBER for every decimal. The dialect tells which of those hold character
+     * large objects, and which decimals its driver writes plainly (see Dialect.kindOf).
      */
-    public static ValueKind ofJdbcType(int jdbcType, int precision, BooleanSupplier characterLargeObject,
-                                       BooleanSupplier plainDecimalText) {
+    public static ValueKind ofJdbcType(int jdbcType, int precision) {
         switch (jdbcType) {
         case Types.CHAR:
         case Types.VARCHAR:
         case Types.NCHAR:
         case Types.NVARCHAR:
-            return characterLargeObject.getAsBoolean() ? CHARACTER_LOB : TEXT;
+            return TEXT;
         case Types.CLOB:
         case Types.NCLOB:
         case Types.LONGVARCHAR:
@@ -60,7 +59,7 @@ public enum ValueKind {
             return PLAIN_NUMBER;
         case Types.DECIMAL:
         case Types.NUMERIC:
-            return plainDecimalText.getAsBoolean() ? PLAIN_NUMBER : EXACT_NUMBER;
+            return EXACT_NUMBER;
         case Types.REAL:
             return SINGLE_FLOAT;
         case Types.FLOAT:

@@ -81,7 +81,7 @@ public final class ValueReader {
     }
 
     /** Kinds whose cells are the driver's getString answer, and nothing more. */
-    private static boolean readsDriverText(ValueKind kind) {
+    public static boolean readsDriverText(ValueKind kind) {
         return kind == ValueKind.TEXT || kind == ValueKind.PLAIN_NUMBER || kind == ValueKind.OTHER;
     }
 

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.rows;
 
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -9,8 +10,8 @@ import java.util.Random;
  * Rows packed portion after portion into one buffer, then taken in slices as the result hands them over
  * (each slice's head written in place of the rows before it) or whole as an export does, read back cell by
  * cell as the native side reads them: every value arrives as it was packed, in buffers cleared and filled
- * again, with texts beyond Latin-1, empty texts and NULLs, long texts, and slices of a single row or of
- * thousands. Built without a server.
+ * again, with texts beyond Latin-1, empty texts and NULLs, long texts, texts packed from a driver's bytes,
+ * and slices of a single row or of thousands. Built without a server.
  */
 public final class EncodedRowsTest {
     private static final List<String> failures = new ArrayList<>();
@@ -62,7 +63,15 @@ public final class EncodedRowsTest {
                 String value = random.nextInt(8) == 0 ? null : VALUES[random.nextInt(VALUES.length)];
                 if (value != null && random.nextInt(30) == 0)
                     value = value.repeat(1 + random.nextInt(random.nextInt(50) == 0 ? 3000 : 40));
-                rows.appendCell(value);
+                // Now and then as a driver's text in bytes: taken as it is when all ASCII, else refused with
+                // nothing left behind (some of the values start with ASCII), and then packed as text.
+                boolean ascii = value != null && value.chars().allMatch(c -> c < 0x80);
+                if (value == null || random.nextBoolean())
+                    rows.appendCell(value);
+                else if (rows.appendAsciiText(value.getBytes(StandardCharsets.UTF_8)) != ascii)
+                    failures.add("\"" + value + "\" in bytes " + (ascii ? "refused" : "taken"));
+                else if (!ascii)
+                    rows.appendCell(value);
                 packed.add(value);
             }
         }
