@@ -40,7 +40,7 @@ using namespace RowBench;
 
 constexpr int MeasuredRuns = 3;
 // The rows an import commits at a time where each batch commits.
-constexpr int CommittedBatchRows = 20000;
+constexpr int CommittedBatchRows = 50000;
 const QString importTable = QStringLiteral("vorn_bench_import");
 
 // id, name (some with a comma or a quote), amount, a timestamp with milliseconds and a flag.

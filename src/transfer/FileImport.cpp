@@ -143,7 +143,7 @@ ReadPortion emptyPortion()
 }
 
 // Portions waiting to be written, read ahead of the backend. The backend writes its rows a batch at a
-// time (some 20,000 rows, a dozen portions of short rows), taking the portions before it at once: while
+// time (some 50,000 rows, a score of portions of short rows), taking the portions before it at once: while
 // it writes one, the reading must be able to go on until the next is read, or it stops and waits, and
 // the backend waits for it in turn. At most 4 MiB of text.
 constexpr size_t readAhead = 16;

@@ -133,10 +133,10 @@ TEST_P(CsvRoundTripTest, PostgreSQLWritesThroughCopy)
                     "$$ BEGIN INSERT INTO vrt_statements VALUES (current_query()); RETURN NULL; END $$"));
     ASSERT_TRUE(run(*root_, "CREATE TRIGGER vrt_seen AFTER INSERT ON vrt_copy FOR EACH STATEMENT "
                             "EXECUTE FUNCTION vrt_note()"));
-    importInto(manyRows(), "vrt_copy");
-    EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"25000"});
+    importInto(manyRows(55000), "vrt_copy");
+    EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"55000"});
     const QStringList statements = rowsOf(*root_, "SELECT query FROM vrt_statements");
-    // Two batches (20,000 rows and the rest), each one COPY; no INSERT.
+    // Two batches (50,000 rows and the rest), each one COPY; no INSERT.
     ASSERT_EQ(statements.size(), 2) << statements.join("\n").toStdString();
     for (const QString &statement : statements)
         EXPECT_TRUE(statement.startsWith("COPY ")) << statement.toStdString();
@@ -152,9 +152,9 @@ TEST_P(CsvRoundTripTest, MariaDBWritesThroughLoadData)
     const qint64 insertsBefore = sessionStatus("Com_insert");
     ASSERT_GE(loadsBefore, 0);
     ASSERT_GE(insertsBefore, 0);
-    importInto(manyRows(), "vrt_copy");
-    EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"25000"});
-    // Two batches (20,000 rows and the rest), each one LOAD DATA on the import's connection; no INSERT.
+    importInto(manyRows(55000), "vrt_copy");
+    EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM vrt_copy"), QStringList{"55000"});
+    // Two batches (50,000 rows and the rest), each one LOAD DATA on the import's connection; no INSERT.
     EXPECT_EQ(sessionStatus("Com_load") - loadsBefore, 2);
     EXPECT_EQ(sessionStatus("Com_insert") - insertsBefore, 0);
 }

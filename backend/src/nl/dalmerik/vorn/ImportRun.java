@@ -66,11 +66,15 @@ final class ImportRun {
      * Rows per batch where each batch commits. Each costs a bulk load's start, a commit that waits for
      * the disk and the round trips between them, during which the database takes no rows: at BATCH_ROWS
      * these were a fifth of an import's time. Inside a transaction the run keeps open a batch costs only
-     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly. Batches of
-     * 50,000 and 100,000 rows cost PostgreSQL as much as these (each COPY, whatever its size, fills fresh
-     * buffers), and leave more rows undone when the connection is lost.
+     * a savepoint, and SQLite, which writes in this process, took larger batches more slowly. PostgreSQL
+     * works as long on a million rows in batches of 20,000, 50,000 or 100,000 rows, but between two
+     * batches it waits for the commit and for the next COPY, some 4 ms: in the first import of a session
+     * it stood idle a seventh as long as it worked at 20,000 rows, a tenth at 50,000, a twelfth at 100,000.
+     * Larger batches leave more rows undone when the connection is lost, take longer to write again around
+     * a refused row (some 0.4 s at 20,000 rows, about a second at 50,000) and keep more rows in memory
+     * (BATCH_CHARACTERS bounds it).
      */
-    static final int COMMITTED_BATCH_ROWS = 20000;
+    static final int COMMITTED_BATCH_ROWS = 50000;
     /**
      * Characters past which a batch of BATCH_ROWS rows or more is written: the larger batches are for
      * short rows, and a batch of wide rows holds no more text than it did at BATCH_ROWS (or this much).
