@@ -37,6 +37,12 @@ constexpr int longestNumber = 10;
 // Writes the number (not negative) with at least width digits, zero-padded, at out; the end of it.
 char16_t *writePadded(char16_t *out, int number, int width)
 {
+    // Most fields are a number below 100 in two digits: a date and time writes six or seven of them.
+    if (width == 2 && number < 100) {
+        out[0] = char16_t(u'0' + number / 10);
+        out[1] = char16_t(u'0' + number % 10);
+        return out + 2;
+    }
     int count = 1;
     for (int rest = number / 10; rest > 0; rest /= 10)
         ++count;
@@ -175,9 +181,16 @@ bool MomentPatterns::readTime(QStringView text, qsizetype start, Fields &fields)
 
 void MomentPatterns::write(const Written &pattern, const Fields &fields, std::u16string &out)
 {
+    // Written on the stack and appended once: growing the text by the longest a pattern can write would
+    // clear those characters first.
+    constexpr size_t onStack = 128;
+    char16_t stack[onStack];
+    const bool fits = pattern.longest <= onStack;
     const size_t start = out.size();
-    out.resize(start + pattern.longest);
-    char16_t *at = out.data() + start;
+    if (!fits)
+        out.resize(start + pattern.longest);
+    char16_t *const first = fits ? stack : out.data() + start;
+    char16_t *at = first;
     for (const Piece &piece : pattern.pieces) {
         const int count = piece.count;
         switch (piece.letter) {
@@ -213,8 +226,15 @@ void MomentPatterns::write(const Written &pattern, const Fields &fields, std::u1
             at = writeFraction(at, fields.nano, std::min(count, 9));
             break;
         default:
-            at = std::copy(piece.literal.begin(), piece.literal.end(), at);
+            // Literals are most often one separator.
+            if (piece.literal.size() == 1)
+                *at++ = piece.literal.front();
+            else
+                at = std::copy(piece.literal.begin(), piece.literal.end(), at);
         }
     }
-    out.resize(size_t(at - out.data()));
+    if (fits)
+        out.append(first, size_t(at - first));
+    else
+        out.resize(start + size_t(at - first));
 }
