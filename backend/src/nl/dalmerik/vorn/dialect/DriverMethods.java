@@ -16,6 +16,15 @@ import java.lang.invoke.MethodType;
 final class DriverMethods {
     private DriverMethods() {}
 
+    /** The driver's class of that name, not initialised; null where this version of the driver has none. */
+    static Class<?> driverClass(String name, ClassLoader driverLoader) {
+        try {
+            return Class.forName(name, false, driverLoader);
+        } catch (ClassNotFoundException | LinkageError e) {
+            return null;
+        }
+    }
+
     /**
      * The interface's implementation by the owner's method of that name and type; null where the owner has no
      * such method (another driver version).

@@ -27,12 +27,9 @@ final class PostgreSQLTextColumns {
     static void prepare(ClassLoader driverLoader) {
         if (reader != null)
             return;
-        Class<?> owner;
-        try {
-            owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
-        } catch (ClassNotFoundException | LinkageError e) {
+        Class<?> owner = DriverMethods.driverClass(RESULT_SET_CLASS, driverLoader);
+        if (owner == null)
             return; // another driver version: every cell is read with getString
-        }
         BinaryReading binary = DriverMethods.implement(BinaryReading.class, "isBinary", owner, "isBinary",
                                                        MethodType.methodType(boolean.class, int.class));
         if (binary != null)

@@ -31,12 +31,9 @@ final class PostgreSQLTypeNames {
     static void prepare(ClassLoader driverLoader) {
         if (lookup != null)
             return;
-        Class<?> owner;
-        try {
-            owner = Class.forName(META_DATA_CLASS, false, driverLoader);
-        } catch (ClassNotFoundException | LinkageError e) {
+        Class<?> owner = DriverMethods.driverClass(META_DATA_CLASS, driverLoader);
+        if (owner == null)
             return; // another driver version: the driver names the types itself
-        }
         TypeNameReading typeName = DriverMethods.implement(TypeNameReading.class, "typeName", owner, "getPGType",
                                                            MethodType.methodType(String.class, int.class));
         if (typeName != null)

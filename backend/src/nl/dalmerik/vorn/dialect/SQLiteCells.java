@@ -59,12 +59,9 @@ final class SQLiteCells {
     static void prepare(ClassLoader driverLoader) {
         if (reader != null)
             return;
-        Class<?> owner;
-        try {
-            owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
-        } catch (ClassNotFoundException | LinkageError e) {
+        Class<?> owner = DriverMethods.driverClass(RESULT_SET_CLASS, driverLoader);
+        if (owner == null)
             return; // another driver version: getObject tells
-        }
         StorageClassReading storageClass = DriverMethods.implement(
             StorageClassReading.class, "storageClass", owner, "safeGetColumnType",
             MethodType.methodType(int.class, int.class));

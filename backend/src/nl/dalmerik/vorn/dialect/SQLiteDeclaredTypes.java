@@ -41,12 +41,9 @@ final class SQLiteDeclaredTypes {
     static void prepare(ClassLoader driverLoader) {
         if (reader != null)
             return;
-        Class<?> owner;
-        try {
-            owner = Class.forName(RESULT_SET_CLASS, false, driverLoader);
-        } catch (ClassNotFoundException | LinkageError e) {
+        Class<?> owner = DriverMethods.driverClass(RESULT_SET_CLASS, driverLoader);
+        if (owner == null)
             return; // another driver version: the driver answers itself
-        }
         DeclaredTypeReading reading = DriverMethods.implement(
             DeclaredTypeReading.class, "declaredType", owner, "getColumnDeclType",
             MethodType.methodType(String.class, int.class));
