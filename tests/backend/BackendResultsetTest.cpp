@@ -1,5 +1,6 @@
 // Result sets through the bridge: paging, streaming, value shapes and column names.
 #include "../bridge/JavaVm.h"
+#include "../resultset/DatabaseClientReader.h"
 #include "BackendTestSupport.h"
 #include "TestServers.h"
 #include "WaitFor.h"
@@ -7,6 +8,7 @@
 #include "client/VornResultset.h"
 #include "client/VornResultsetMetaData.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -647,6 +649,95 @@ TEST_P(BackendResultsetTest, ValuesStayExactInResultsThatFollowOneAnother)
             EXPECT_EQ(values.value("a").toString(), c.a.value_or(QString()));
             EXPECT_EQ(values.value("b").toString(), c.b);
             root->clearResultset();
+        }
+    }
+}
+
+// PostgreSQL's cells of every kind a statement shows cross as the server writes them, whether their text
+// is ASCII, turns to other characters partway or is no text at all: in the first portion and a later one,
+// in auto-commit and manual commit, and past the driver's prepare threshold. Each value is checked
+// against psql's text of the same expression as its type writes it (by its MD5, so that line ends and
+// tabs compare too); dates and times as the pattern shows them, midnight and a TIME among them.
+TEST_P(BackendResultsetTest, PostgreSQLCellsCrossAsTheServerWritesThem)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "the cells' bytes are PostgreSQL's own text";
+    const QStringList asWritten = {
+        "'plain ascii'",
+        "''",
+        "'ascii, then Zoë'",
+        "'😀'",
+        "'line' || chr(13) || chr(10) || 'end' || chr(9) || 'tab'",
+        "'00123'",
+        "repeat('x', 5000)",
+        "'ab'::char(6)",
+        "9007199254740993::bigint",
+        "0.1::float8",
+        "12345678901.5::float8",
+        "-0.010::numeric(12, 3)",
+        "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid",
+        "interval '1 day 02:03:04.5'",
+        "ARRAY[1, NULL, 3]",
+        "'{\"a\": [1, \"é\"]}'::jsonb",
+        "B'101'",
+    };
+    struct Moment {
+        QString expression;
+        QString shown;
+    };
+    const Moment moments[] = {
+        {"TIMESTAMP '1999-12-31 23:59:59.125'", "31-12-1999 23:59:59.125"},
+        {"TIMESTAMP '2024-02-29 00:00:00'", "29-02-2024"},
+        {"DATE '2024-02-29'", "29-02-2024"},
+        {"TIME '13:05:00.5'", "13:05:00.5"},
+    };
+    QStringList columns = asWritten;
+    for (const Moment &moment : moments)
+        columns << moment.expression;
+    columns << "NULL::text";
+    QStringList selected;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        selected << QString("%1 AS c%2").arg(columns[i]).arg(i);
+    const QString sql = "SELECT " + selected.join(", ") + " FROM generate_series(1, 150) g";
+
+    const auto md5 = [](const QString &text) {
+        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    };
+    QStringList expected;
+    for (const QString &expression : asWritten) {
+        expected << readWithDatabaseClient(target_, "SELECT md5(format('%s', " + expression + "))");
+        ASSERT_EQ(expected.constLast().size(), 32) << "psql read " << expression.toStdString();
+    }
+
+    for (const int flags : {1, 0}) {
+        auto root = connectedClient(flags);
+        for (int round = 0; round < 7; ++round) {
+            SCOPED_TRACE(QString("%1, round %2")
+                             .arg(flags ? "auto-commit" : "manual commit")
+                             .arg(round)
+                             .toStdString());
+            ASSERT_TRUE(root->execute(sql)) << root->lastErrorMessage().toStdString();
+            VornResultset &rows = *root->resultset();
+            ASSERT_EQ(rows.rowCount(), 100);
+            rows.preload();
+            ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
+            ASSERT_EQ(rows.rowCount(), 150);
+            for (const int number : {1, 150}) {
+                const QVariantMap values = row(root->resultset(), number);
+                for (qsizetype i = 0; i < asWritten.size(); ++i)
+                    EXPECT_EQ(md5(values.value(QString("c%1").arg(i)).toString()), expected[i])
+                        << "row " << number << ": " << asWritten[i].toStdString() << " came back as "
+                        << values.value(QString("c%1").arg(i)).toString().left(80).toStdString();
+                for (qsizetype i = 0; i < qsizetype(std::size(moments)); ++i)
+                    EXPECT_EQ(values.value(QString("c%1").arg(asWritten.size() + i)).toString(),
+                              moments[i].shown)
+                        << "row " << number << ": " << moments[i].expression.toStdString();
+                EXPECT_FALSE(values.contains(QString("c%1").arg(columns.size() - 1))) << "row " << number;
+            }
+            root->clearResultset();
+            if (!flags) {
+                ASSERT_TRUE(root->commit());
+            }
         }
     }
 }
