@@ -7,6 +7,8 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledFuture;
 
+import nl.dalmerik.vorn.dialect.RowReader;
+import nl.dalmerik.vorn.dialect.WholeRows;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.moment.TimestampFormat;
@@ -56,6 +58,10 @@ final class ResultCursor {
     // Per column, decided at its first row: whether its cells are read as the driver's text in bytes (see
     // Dialect.readsTextBytes); null until then. Touched only under the session lock.
     private boolean[] textBytes;
+    // Decided at the first row: the dialect's reader of whole rows, or null to read them cell by cell.
+    // Touched only under the session lock.
+    private RowReader rowReader;
+    private boolean rowReaderAsked;
     private final int largestPortion;
     private final int driverBatch;
     // The cursor is closed: no more rows come from the database (some may still wait read ahead).
@@ -345,8 +351,12 @@ final class ResultCursor {
         ExactCells cells = rows.exactCells();
         int[] kept = rows.keptColumns();
         if (cells == null || kept == null || identities == null) {
-            boolean[] bytes = textBytes();
             batch.beginRow();
+            if (readsWholeRows()) {
+                rowReader.read(batch);
+                return;
+            }
+            boolean[] bytes = textBytes();
             for (int i = 0; i < columns.length; i++) {
                 if (bytes[i] && appendTextBytes(batch, i))
                     continue;
@@ -358,6 +368,16 @@ final class ResultCursor {
             return;
         }
         cells.read(cursor, batch, kept, identities);
+    }
+
+    /** Whether the dialect reads the rows whole (see WholeRows): asked at the first row. */
+    private boolean readsWholeRows() throws SQLException {
+        if (!rowReaderAsked) {
+            if (session.dialect instanceof WholeRows)
+                rowReader = ((WholeRows) session.dialect).rowReader(cursor, columns, momentTags);
+            rowReaderAsked = true;
+        }
+        return rowReader != null;
     }
 
     /**

@@ -24,7 +24,7 @@ import nl.dalmerik.vorn.values.ValueKind;
 import nl.dalmerik.vorn.values.ValueReader;
 
 /** Local SQLite database files through the xerial driver. */
-final class SQLiteDialect extends Dialect {
+final class SQLiteDialect extends Dialect implements WholeRows {
     /** SQLITE_OPEN_READWRITE without SQLITE_OPEN_CREATE: connecting never creates a file. */
     private static final String OPEN_READ_WRITE = "2";
 
@@ -267,6 +267,7 @@ final class SQLiteDialect extends Dialect {
         SQLiteColumnNames.prepare(driverLoader);
         SQLiteDeclaredTypes.prepare(driverLoader);
         SQLiteCells.prepare(driverLoader);
+        SQLiteRows.prepare(driverLoader);
     }
 
     @Override
@@ -337,6 +338,11 @@ final class SQLiteDialect extends Dialect {
         if (ValueReader.shownLater(column.kind))
             return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
         return SQLiteCells.value(rows, index, column.kind);
+    }
+
+    @Override
+    public RowReader rowReader(ResultSet rows, ResultColumn[] columns, char[] momentTags) throws SQLException {
+        return SQLiteRows.reader(rows, columns, momentTags);
     }
 
     @Override

@@ -4,6 +4,7 @@ import java.util.Arrays;
 import java.util.Hashtable;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.CellWriter;
 import nl.dalmerik.vorn.values.CharacterWrapper;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -18,7 +19,7 @@ import nl.dalmerik.vorn.values.ValueReader;
  * numbers keep a text of Latin-1 characters compact. The number of rows is written in a fixed width: where
  * it is small, its last characters are groups of zero bits.
  */
-public final class EncodedRows {
+public final class EncodedRows implements CellWriter {
     static final char NULL = 0;
     static final char TEXT = 1;
     static final char CHARACTER_LOB = 2;
@@ -88,6 +89,7 @@ public final class EncodedRows {
     }
 
     /** A cell as the dialects read it: text, a large-object wrapper, or null for SQL NULL. */
+    @Override
     public void appendCell(Object value) {
         // Text first: nearly every cell is, and a young process runs this interpreted for each.
         if (value instanceof String) {
@@ -124,6 +126,7 @@ public final class EncodedRows {
     }
 
     /** The database's text of a date or time (tag MOMENT or MOMENT_TIME), shown by the native side. */
+    @Override
     public void appendMoment(char tag, String text) {
         appendText(tag, text);
     }
@@ -132,11 +135,13 @@ public final class EncodedRows {
      * Text as the database sent it, in UTF-8, when every byte is an ASCII character, which is then the
      * character itself: no String is made for it. False, and nothing appended, for any other text.
      */
+    @Override
     public boolean appendAsciiText(byte[] text) {
         return appendAscii(TEXT, text);
     }
 
     /** As appendAsciiText, for the database's text of a date or time (as appendMoment). */
+    @Override
     public boolean appendAsciiMoment(char tag, byte[] text) {
         return appendAscii(tag, text);
     }

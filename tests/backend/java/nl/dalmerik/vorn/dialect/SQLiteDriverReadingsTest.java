@@ -10,13 +10,18 @@ import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
+import nl.dalmerik.vorn.values.BinaryWrapper;
+import nl.dalmerik.vorn.values.CellWriter;
+import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * What the SQLite dialect reads through the driver's non-public readings (the columns' labels in one array,
- * a value's storage class, a double) must be what the driver's public answers say, on a real database file; and it
- * must be read that way, not left to the slower public road without a sign.
+ * a value's storage class, a double, a row read whole) must be what the driver's public answers say, on a real
+ * database file; and it must be read that way, not left to the slower public road without a sign.
  */
 public final class SQLiteDriverReadingsTest {
     private static final List<String> failures = new ArrayList<>();
@@ -38,6 +43,18 @@ public final class SQLiteDriverReadingsTest {
         {"9e999", "r", 2}, {"123456789012345678", "r", 2},
     };
 
+    /**
+     * Values of every storage class, each in a column of every affinity and in one of a date and time, for the
+     * rows read whole: beyond Latin-1, beyond 2^53, empty beside NULL, codes that look like numbers, doubles
+     * whose shortest text is not SQLite's, blobs that are no UTF-8, dates as stored.
+     */
+    private static final String[] WHOLE_ROW_VALUES = {
+        "'007'", "'00123'", "1e3", "9007199254740993", "-9223372036854775808", "0.1 + 0.2", "-0.0", "9e999",
+        "4.9e-324", "1.7976931348623157e308", "123456789012345678", "X'00FF'", "X'FF'", "X''", "NULL", "''",
+        "'Zoë ☃ 漢字 𝄞'", "CAST('é' AS BLOB)", "'2024-01-01 00:00:01'", "'2024-01-01T00:00:01.5+02:00'",
+        "'line\nbreak'", "1.5", "-42",
+    };
+
     public static void main(String[] args) throws Exception {
         Path file = Files.createTempFile("vorn-driver-readings", ".sqlite");
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + file);
@@ -47,6 +64,7 @@ public final class SQLiteDriverReadingsTest {
             statement.execute("INSERT INTO t (id, v) VALUES (1, 'one')");
             labels(connection, statement);
             storageClasses(statement);
+            rowsWhole(statement);
         } finally {
             Files.deleteIfExists(file);
         }
@@ -123,6 +141,87 @@ public final class SQLiteDriverReadingsTest {
                                      != Double.doubleToRawLongBits(rows.getDouble(1)))
                     failures.add(what + ": " + doubles.doubleValue(rows, 1) + " instead of " + rows.getDouble(1));
             }
+        }
+    }
+
+    /**
+     * Each row read whole writes the cells that reading it cell by cell writes (SQLiteCells, and its text of a
+     * date or time the native side shows); a date or time shown here leaves the rows to be read cell by cell.
+     */
+    private static void rowsWhole(Statement statement) throws SQLException {
+        statement.execute("CREATE TABLE w (n INTEGER, t TEXT, r REAL, b BLOB, u, d TIMESTAMP, k NUMERIC)");
+        for (String value : WHOLE_ROW_VALUES)
+            statement.execute("INSERT INTO w VALUES (" + String.join(", ", java.util.Collections.nCopies(7, value))
+                              + ")");
+        char[] tags = {0, 0, 0, 0, 0, 'M', 0};
+        SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
+        try (ResultSet rows = statement.executeQuery("SELECT * FROM w")) {
+            ResultColumn[] columns = ResultColumn.describe(rows.getMetaData(), dialect);
+            if (dialect.rowReader(rows, columns, new char[columns.length]) != null)
+                failures.add("rows whole: read so while a date is shown here");
+            RowReader reader = dialect.rowReader(rows, columns, tags);
+            if (reader == null) {
+                failures.add("rows whole: read cell by cell");
+                return;
+            }
+            for (int row = 0; rows.next(); row++) {
+                WrittenCells whole = new WrittenCells();
+                reader.read(whole);
+                WrittenCells byCell = new WrittenCells();
+                for (int i = 0; i < columns.length; i++) {
+                    if (tags[i] == 0) {
+                        byCell.appendCell(SQLiteCells.value(rows, i + 1, columns[i].kind));
+                    } else {
+                        String text = SQLiteCells.databaseText(rows, i + 1);
+                        if (text == null)
+                            byCell.appendCell(null);
+                        else
+                            byCell.appendMoment(tags[i], text);
+                    }
+                }
+                if (!whole.written.equals(byCell.written))
+                    failures.add("rows whole, " + WHOLE_ROW_VALUES[row] + ": " + whole.written + " instead of "
+                                 + byCell.written);
+            }
+        }
+    }
+
+    /** The cells as written, a line each: text read as ASCII bytes the same as the same text whole. */
+    private static final class WrittenCells implements CellWriter {
+        final List<String> written = new ArrayList<>();
+
+        @Override
+        public void appendCell(Object value) {
+            if (value instanceof BinaryWrapper) {
+                BinaryWrapper binary = (BinaryWrapper) value;
+                written.add("binary " + binary.isNull() + " " + binary.size() + " "
+                            + Arrays.toString(binary.shownBytes()));
+            } else {
+                written.add(value == null ? "NULL" : value.getClass().getSimpleName() + " " + value);
+            }
+        }
+
+        @Override
+        public boolean appendAsciiText(byte[] text) {
+            return ascii(text) && written.add("String " + new String(text, StandardCharsets.US_ASCII));
+        }
+
+        @Override
+        public void appendMoment(char tag, String text) {
+            written.add("moment " + tag + " " + text);
+        }
+
+        @Override
+        public boolean appendAsciiMoment(char tag, byte[] text) {
+            return ascii(text) && written.add("moment " + tag + " " + new String(text, StandardCharsets.US_ASCII));
+        }
+
+        private static boolean ascii(byte[] text) {
+            for (byte b : text) {
+                if (b < 0)
+                    return false;
+            }
+            return true;
         }
     }
 
