@@ -40,11 +40,6 @@ final class SQLiteRows {
         int storageClass(Object database, long statement, int column) throws SQLException;
     }
 
-    /** A whole number of the current row. */
-    public interface WholeNumberCall {
-        long wholeNumber(Object database, long statement, int column) throws SQLException;
-    }
-
     /** A double of the current row. */
     public interface DoubleCall {
         double doubleValue(Object database, long statement, int column) throws SQLException;
@@ -67,19 +62,17 @@ final class SQLiteRows {
         final Class<?> statementClass;
         final Field pointer;
         final StorageClassCall storageClass;
-        final WholeNumberCall wholeNumber;
         final DoubleCall doubleValue;
         final BytesCall bytes;
         final RowCall row;
         // Makes the driver's row function of a Reader (of type (Reader)Object).
         final MethodHandle rowFunction;
 
-        Calls(Class<?> statementClass, Field pointer, StorageClassCall storageClass, WholeNumberCall wholeNumber,
-              DoubleCall doubleValue, BytesCall bytes, RowCall row, MethodHandle rowFunction) {
+        Calls(Class<?> statementClass, Field pointer, StorageClassCall storageClass, DoubleCall doubleValue,
+              BytesCall bytes, RowCall row, MethodHandle rowFunction) {
             this.statementClass = statementClass;
             this.pointer = pointer;
             this.storageClass = storageClass;
-            this.wholeNumber = wholeNumber;
             this.doubleValue = doubleValue;
             this.bytes = bytes;
             this.row = row;
@@ -108,8 +101,6 @@ final class SQLiteRows {
         MethodType cell = MethodType.methodType(void.class, long.class, int.class);
         StorageClassCall storageClass = DriverMethods.implement(StorageClassCall.class, "storageClass", database,
                                                                 "column_type", cell.changeReturnType(int.class));
-        WholeNumberCall wholeNumber = DriverMethods.implement(WholeNumberCall.class, "wholeNumber", database,
-                                                              "column_long", cell.changeReturnType(long.class));
         DoubleCall doubleValue = DriverMethods.implement(DoubleCall.class, "doubleValue", database, "column_double",
                                                          cell.changeReturnType(double.class));
         BytesCall bytes = DriverMethods.implement(BytesCall.class, "bytes", database, "column_blob",
@@ -117,10 +108,9 @@ final class SQLiteRows {
         RowCall row = DriverMethods.implement(RowCall.class, "run", pointerClass, "safeRunConsume",
                                               MethodType.methodType(void.class, function));
         MethodHandle rowFunction = Reader.rowFunctionMaker(driverLoader);
-        if (pointer.getType() == pointerClass && storageClass != null && wholeNumber != null && doubleValue != null
-            && bytes != null && row != null && rowFunction != null)
-            calls = new Calls(statementClass, pointer, storageClass, wholeNumber, doubleValue, bytes, row,
-                              rowFunction);
+        if (pointer.getType() == pointerClass && storageClass != null && doubleValue != null && bytes != null
+            && row != null && rowFunction != null)
+            calls = new Calls(statementClass, pointer, storageClass, doubleValue, bytes, row, rowFunction);
     }
 
     /**
@@ -198,17 +188,18 @@ final class SQLiteRows {
             }
         }
 
-        /** The cell as SQLiteCells.value reads it. */
+        /**
+         * The cell as SQLiteCells.value reads it. A whole number's text as the library writes it is the one
+         * Long.toString writes: its digits, a minus sign before them when negative.
+         */
         private void cell(Object database, long statement, int column) throws SQLException {
             switch (calls.storageClass.storageClass(database, statement, column)) {
             case INTEGER:
-                cells.appendCell(Long.toString(calls.wholeNumber.wholeNumber(database, statement, column)));
+            case TEXT:
+                text(calls.bytes.bytes(database, statement, column));
                 break;
             case FLOAT:
                 cells.appendCell(ValueReader.plainDouble(calls.doubleValue.doubleValue(database, statement, column)));
-                break;
-            case TEXT:
-                text(calls.bytes.bytes(database, statement, column));
                 break;
             case BLOB:
                 cells.appendCell(BinaryWrapper.of(calls.bytes.bytes(database, statement, column)));
