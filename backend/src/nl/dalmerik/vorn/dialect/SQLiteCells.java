@@ -11,8 +11,8 @@ import nl.dalmerik.vorn.values.ValueReader;
 /**
  * Reads a SQLite cell by the storage class of its value, which a column does not fix. The driver's getString
  * hands text over in a direct byte buffer made anew for every value, which costs a young process (its code
- * still interpreted) several times what the value's bytes in an array cost: text is read with getBytes and
- * decoded as the driver decodes it (UTF-8). Which class a value has is asked of the driver's own reading of
+ * still interpreted) several times what the value's bytes in an array cost: text of a UTF-8 database is read
+ * with getBytes and decoded as the driver decodes it. Which class a value has is asked of the driver's own reading of
  * it (not public: reached through DriverMethods); where that is not there, getObject tells, as it always did.
  */
 final class SQLiteCells {
@@ -76,14 +76,14 @@ final class SQLiteCells {
      * The cell (1-based) as the native side shows it: the text of a whole number or of text, the shortest
      * plain text of a double, a wrapper for a blob (and for NULL in a binary column), null for NULL.
      */
-    static Object value(ResultSet rows, int index, ValueKind kind) throws SQLException {
+    static Object value(ResultSet rows, int index, ValueKind kind, boolean utf8) throws SQLException {
         switch (storageClass(rows, index)) {
         case INTEGER:
             return Long.toString(rows.getLong(index));
         case FLOAT:
             return ValueReader.plainDouble(doubleValue(rows, index));
         case TEXT:
-            return text(rows, index);
+            return text(rows, index, utf8);
         case BLOB:
             return BinaryWrapper.of(rows.getBytes(index));
         case NULL:
@@ -97,8 +97,8 @@ final class SQLiteCells {
      * The cell as the database writes it as text (getString's answer): a date or time is shown from that.
      * Only a text value is read otherwise: SQLite writes each other class in its own way.
      */
-    static String databaseText(ResultSet rows, int index) throws SQLException {
-        return storageClass(rows, index) == TEXT ? text(rows, index) : rows.getString(index);
+    static String databaseText(ResultSet rows, int index, boolean utf8) throws SQLException {
+        return storageClass(rows, index) == TEXT ? text(rows, index, utf8) : rows.getString(index);
     }
 
     /** The storage class of the cell's value; 0 when the driver cannot say it here. */
@@ -115,8 +115,13 @@ final class SQLiteCells {
         return reading != null ? reading.doubleValue(rows, index) : rows.getDouble(index);
     }
 
-    /** A text value: its bytes, decoded as the driver's getString decodes them. */
-    private static String text(ResultSet rows, int index) throws SQLException {
+    /**
+     * A text value: its bytes, decoded as the driver's getString decodes them, where they are UTF-8 (see
+     * SQLiteTextEncoding); getString's answer where they are not.
+     */
+    private static String text(ResultSet rows, int index, boolean utf8) throws SQLException {
+        if (!utf8)
+            return rows.getString(index);
         byte[] bytes = rows.getBytes(index);
         return bytes == null ? null : new String(bytes, StandardCharsets.UTF_8);
     }

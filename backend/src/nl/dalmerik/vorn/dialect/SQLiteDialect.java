@@ -27,6 +27,7 @@ import nl.dalmerik.vorn.values.ValueReader;
 final class SQLiteDialect extends Dialect implements WholeRows {
     /** SQLITE_OPEN_READWRITE without SQLITE_OPEN_CREATE: connecting never creates a file. */
     private static final String OPEN_READ_WRITE = "2";
+    private final SQLiteTextEncoding textEncoding = new SQLiteTextEncoding();
 
     @Override
     public String typeName() {
@@ -337,19 +338,19 @@ final class SQLiteDialect extends Dialect implements WholeRows {
         throws SQLException {
         if (ValueReader.shownLater(column.kind))
             return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
-        return SQLiteCells.value(rows, index, column.kind);
+        return SQLiteCells.value(rows, index, column.kind, textEncoding.utf8(rows));
     }
 
     @Override
     public RowReader rowReader(ResultSet rows, ResultColumn[] columns, char[] momentTags) throws SQLException {
-        return SQLiteRows.reader(rows, columns, momentTags);
+        return textEncoding.utf8(rows) ? SQLiteRows.reader(rows, columns, momentTags) : null;
     }
 
     @Override
     public Object readRawValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
         if (ValueReader.shownLater(column.kind))
-            return SQLiteCells.databaseText(rows, index);
+            return SQLiteCells.databaseText(rows, index, textEncoding.utf8(rows));
         return readValue(rows, index, column, format);
     }
 

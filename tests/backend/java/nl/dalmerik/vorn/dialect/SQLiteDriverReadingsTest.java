@@ -55,6 +55,15 @@ public final class SQLiteDriverReadingsTest {
         "'line\nbreak'", "1.5", "-42",
     };
 
+    /** The encodings a database can be made in: a file from another program may be in any of them. */
+    private static final String[] ENCODINGS = {"UTF-8", "UTF-16le", "UTF-16be"};
+
+    /** Text (and one value of each other class) beside a date, in a table whose name is beyond ASCII too. */
+    private static final String[] ENCODED_VALUES = {
+        "'héllo ✓'", "'Zoë ☃ 漢字 𝄞'", "'plain'", "''", "NULL", "'007'", "'line\r\nbreak'", "42", "1.5",
+        "X'00FF'", "'2024-01-02 03:04:05'",
+    };
+
     public static void main(String[] args) throws Exception {
         Path file = Files.createTempFile("vorn-driver-readings", ".sqlite");
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + file);
@@ -68,6 +77,8 @@ public final class SQLiteDriverReadingsTest {
         } finally {
             Files.deleteIfExists(file);
         }
+        for (String encoding : ENCODINGS)
+            textInEncoding(encoding);
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "every reading agreed with the driver's public answers"
@@ -170,9 +181,9 @@ public final class SQLiteDriverReadingsTest {
                 WrittenCells byCell = new WrittenCells();
                 for (int i = 0; i < columns.length; i++) {
                     if (tags[i] == 0) {
-                        byCell.appendCell(SQLiteCells.value(rows, i + 1, columns[i].kind));
+                        byCell.appendCell(SQLiteCells.value(rows, i + 1, columns[i].kind, true));
                     } else {
-                        String text = SQLiteCells.databaseText(rows, i + 1);
+                        String text = SQLiteCells.databaseText(rows, i + 1, true);
                         if (text == null)
                             byCell.appendCell(null);
                         else
@@ -183,6 +194,68 @@ public final class SQLiteDriverReadingsTest {
                     failures.add("rows whole, " + WHOLE_ROW_VALUES[row] + ": " + whole.written + " instead of "
                                  + byCell.written);
             }
+        }
+    }
+
+    /**
+     * In a database made in each encoding, every road of the dialect reads text as the driver's getString
+     * does: the rows read whole (or the refusal to, leaving them to be read cell by cell), a cell read for the
+     * grid and a date's text as the database writes it; the names in the schema's own table as well.
+     */
+    private static void textInEncoding(String encoding) throws SQLException, java.io.IOException {
+        Path file = Files.createTempFile("vorn-encoding", ".sqlite");
+        Files.delete(file); // the encoding is set before the database is made
+        try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + file);
+             Statement statement = connection.createStatement()) {
+            statement.execute("PRAGMA encoding = '" + encoding + "'");
+            statement.execute("CREATE TABLE \"tæble ✓\" (v TEXT, u, d TIMESTAMP)");
+            for (String value : ENCODED_VALUES)
+                statement.execute("INSERT INTO \"tæble ✓\" VALUES (" + value + ", " + value + ", " + value + ")");
+            SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
+            dialect.prepareConnection(connection, null);
+            String[] queries = {"SELECT * FROM \"tæble ✓\"", "SELECT name, name, sql FROM sqlite_master"};
+            for (String sql : queries) {
+                try (ResultSet rows = statement.executeQuery(sql)) {
+                    ResultColumn[] columns = ResultColumn.describe(rows.getMetaData(), dialect);
+                    char[] tags = new char[columns.length];
+                    tags[2] = 'M';
+                    RowReader reader = dialect.rowReader(rows, columns, tags);
+                    if ((reader != null) != encoding.equals("UTF-8"))
+                        failures.add(encoding + ": rows read whole " + (reader != null));
+                    while (rows.next()) {
+                        WrittenCells whole = new WrittenCells();
+                        if (reader != null)
+                            reader.read(whole);
+                        WrittenCells expected = new WrittenCells();
+                        WrittenCells byCell = new WrittenCells();
+                        for (int i = 0; i < columns.length; i++) {
+                            // A read that converts a value may change the class the driver tells after it.
+                            Object read = i == 2 ? dialect.readRawValue(rows, i + 1, columns[i], null)
+                                                 : dialect.readValue(rows, i + 1, columns[i], null);
+                            Object object = rows.getObject(i + 1);
+                            String text = rows.getString(i + 1);
+                            if (i == 2) {
+                                expected.written.add(text == null ? "NULL" : "moment M " + text);
+                                byCell.written.add(read == null ? "NULL" : "moment M " + read);
+                            } else {
+                                if (object instanceof byte[])
+                                    expected.appendCell(BinaryWrapper.of(object));
+                                else
+                                    expected.appendCell(object instanceof Double ? read : text);
+                                byCell.appendCell(read);
+                            }
+                        }
+                        if (!byCell.written.equals(expected.written))
+                            failures.add(encoding + ", " + sql + ": cell by cell " + byCell.written + " instead of "
+                                         + expected.written);
+                        if (reader != null && !whole.written.equals(expected.written))
+                            failures.add(encoding + ", " + sql + ": whole " + whole.written + " instead of "
+                                         + expected.written);
+                    }
+                }
+            }
+        } finally {
+            Files.deleteIfExists(file);
         }
     }
 
