@@ -279,10 +279,16 @@ jobject JavaValueConverter::objectArgument(JNIEnv *env, const QString &type, con
     jobject object = nullptr;
     if (kind == ArgKind::Null)
         return nullptr;
+    // A string made here fits a String parameter as it is: every statement's text goes this way, without
+    // looking up the parameter's class or asking the VM.
+    if (type == QLatin1String("java.lang.String") && isScalar(kind)) {
+        if (jobject string = QoJavaBridge::createJString(arg.toString(), env))
+            return string;
+        logUnconvertible(type, arg);
+        return nullptr;
+    }
     if (const Wrapper *wrapper = wrapperForType(type); wrapper && isScalar(kind))
         object = box(env, *wrapper, arg); // the declared wrapper, whatever the value's own width
-    else if (type == QLatin1String("java.lang.String") && isScalar(kind))
-        object = QoJavaBridge::createJString(arg.toString(), env);
     else
         object = naturalObject(env, kind, arg);
     // JNI does not check argument types: a wrong one would corrupt the VM, so it never goes in.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 // One cell of a fetched row as the backend shows it: SQL NULL, text, a character large object (with its
 // text, which may be NULL) or a binary value (which may be NULL). The text is a view into the row's
@@ -23,7 +24,16 @@ struct VornCell {
     {
         if (kind != Kind::Text && kind != Kind::CharacterLob)
             return QString();
-        return text.isEmpty() ? QStringLiteral("") : text.toString();
+        if (text.isEmpty())
+            return QStringLiteral("");
+        // Converted here by the storage's own kind: the grid converts every cell it shows, and the general
+        // conversion is a call that asks the kind again.
+        return text.visit([](auto view) {
+            if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+                return QString::fromLatin1(view.data(), view.size());
+            else
+                return view.toString();
+        });
     }
 
     // What is known of a binary value: its size in bytes (-1 when not known) and its first bytes (all of

@@ -108,9 +108,11 @@ std::optional<VornRow> VornResultset::getRow(qint32 row) const
 {
     if (row < 1)
         return std::nullopt;
+    // One look at the rows here, which hold the row in nearly every case: the grid asks for each row.
+    if (std::optional<VornRow> fetched = rows().row(row))
+        return fetched;
     // A row beyond those here may be waiting in the backend (read there by a commit, for one).
-    if (row > rows().rowCount())
-        takeRows();
+    takeRows();
     return rows().row(row);
 }
 

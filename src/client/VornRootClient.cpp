@@ -376,8 +376,14 @@ QStringList VornRootClient::defaultReservedWords() const
 
 std::shared_ptr<SqlConnectionClient> VornRootClient::sqlConnection() const
 {
-    QoJavaObjectPtr connection = JavaCall::object(target(), s("sqlConnection"));
-    return connection ? std::make_shared<SqlConnectionClient>(std::move(connection)) : nullptr;
+    // The backend root keeps one connection object for its life: asked for once, its client serves every
+    // statement after, a call into the backend fewer for each.
+    std::lock_guard lock(sqlConnectionMutex_);
+    if (!sqlConnection_) {
+        if (QoJavaObjectPtr connection = JavaCall::object(target(), s("sqlConnection")))
+            sqlConnection_ = std::make_shared<SqlConnectionClient>(std::move(connection));
+    }
+    return sqlConnection_;
 }
 
 std::shared_ptr<VornBrowserClient> VornRootClient::browser() const

@@ -218,6 +218,8 @@ private:
     Making making_;
     mutable std::mutex resultsetMutex_;
     mutable std::shared_ptr<VornResultset> resultset_;
+    mutable std::mutex sqlConnectionMutex_;
+    mutable std::shared_ptr<SqlConnectionClient> sqlConnection_;
 };
 
 using VornRootClientPtr = std::shared_ptr<VornRootClient>;

@@ -118,12 +118,14 @@ void ResultsetController::resetResultsetFromRoot()
     readGeneration_ = 0;
     if (statusManager())
         statusManager()->setResultsetLoadFailed(false); // another result, or none
-    if (!vornRoot()->hasConnection()) {
+    // The backend holds a result only while it is connected: the connection is asked about only when
+    // there is none, a call into the backend fewer for every statement's result.
+    const VornResultsetPtr resultset = vornRoot()->resultset();
+    if (!resultset && !vornRoot()->hasConnection()) {
         setVornResultset(nullptr);
         filterAndSort_.setQuickFilterValid(false);
         return;
     }
-    const VornResultsetPtr resultset = vornRoot()->resultset();
     const std::shared_ptr<VornBrowserClient> browser = resultset ? vornRoot()->browser() : nullptr;
     setVornResultset(resultset);
     // A statement's result, of no element the browser names, has no quick filter: asking for its four

@@ -352,6 +352,21 @@ TEST_F(QoJavaBridgeTest, StringsCrossAsUtf16)
     EXPECT_FALSE(call("nothing").isValid());
 }
 
+TEST_F(QoJavaBridgeTest, ScalarsForAStringParameterArriveAsTheirText)
+{
+    const struct {
+        QVariant in;
+        QString out;
+    } cases[] = {
+        {7, "7"},       {qint64(1) << 40, "1099511627776"}, {2.5, "2.5"},
+        {true, "true"}, {QChar(u'\u00e9'), "\u00e9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in.typeName());
+        EXPECT_EQ(call("echoString:", {c.in}), QVariant(c.out));
+    }
+}
+
 TEST_F(QoJavaBridgeTest, OtherObjectsAreProxiesOfTheirRunTimeClass)
 {
     const QoJavaObjectPtr sequence = proxy(call("sequence"));

@@ -102,6 +102,32 @@ TEST(FetchedRows, CellsKeepTheirKindTextAndNullApart)
     EXPECT_EQ(rows.row(1)->cell(-1).kind, Kind::Null);
 }
 
+TEST(FetchedRows, CellTextReadsTheSameFromEveryKindOfStorage)
+{
+    const QByteArray latin1 = QString::fromUtf8("caf\u00e9 \u00ff").toLatin1();
+    const QString utf16 = QString::fromUtf8("Zo\u00eb \u2603 \U0001D11E");
+    const QByteArray utf8 = utf16.toUtf8();
+    using Kind = VornCell::Kind;
+    const struct {
+        VornCell cell;
+        QString text;
+    } cases[] = {
+        {{Kind::Text, QLatin1StringView(latin1)}, QString::fromUtf8("caf\u00e9 \u00ff")},
+        {{Kind::Text, QStringView(utf16)}, utf16},
+        {{Kind::CharacterLob, QUtf8StringView(utf8)}, utf16},
+        {{Kind::Text, QLatin1StringView("")}, ""},
+        {{Kind::CharacterLob, QStringView(u"")}, ""},
+        {{Kind::Null, QLatin1StringView("x")}, QString()},
+        {{Kind::CharacterLobNull, QStringView()}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString text = c.cell.string();
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.isNull(), c.text.isNull()) << "an empty text is no NULL";
+    }
+}
+
 TEST(FetchedRows, BinaryValuesKeepTheirSizeAndFirstBytes)
 {
     QByteArray everyByte;
