@@ -1,5 +1,7 @@
 package nl.dalmerik.vorn.dialect;
 
+import java.io.FilterInputStream;
+import java.io.IOException;
 import java.io.InputStream;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
@@ -75,7 +77,7 @@ final class LoadDataImportWriter implements ImportWriter {
 
     private void load(RowTextStream text, int rows) throws SQLException {
         try (Statement statement = connection.createStatement()) {
-            feed(statement, text);
+            feed(statement, new PacketSizedReads(text));
             int written;
             try {
                 written = statement.executeUpdate(loadSql);
@@ -87,6 +89,26 @@ final class LoadDataImportWriter implements ImportWriter {
                 throw new SQLException(warning, "01000");
             if (written != rows)
                 throw new SQLException("The server took " + written + " of " + rows + " rows.", "01000");
+        }
+    }
+
+    /**
+     * The driver sends each read of the stream as a packet of its own, made in a buffer of 8 KB that also
+     * holds the packet's header: a read that fills the 8 KB the driver asks for grew the buffer, and its
+     * flush shrank it again, for every packet. The two arrays each time were some 900 bytes a row for the
+     * collector, most of what a million-row import gave it. A read leaves room for the header.
+     */
+    private static final class PacketSizedReads extends FilterInputStream {
+        /** The driver's buffer, less room for the largest header of its protocols. */
+        private static final int MOST_BYTES = 8192 - 16;
+
+        PacketSizedReads(InputStream text) {
+            super(text);
+        }
+
+        @Override
+        public int read(byte[] into, int offset, int length) throws IOException {
+            return in.read(into, offset, Math.min(length, MOST_BYTES));
         }
     }
 

@@ -268,6 +268,14 @@ public final class ImportValues {
             bindValue(statement, index, text);
         }
 
+        /**
+         * The same for a value seen in place (a TextWindow the caller moves on): a binder that reads such a
+         * value itself binds it without a String of its own; others take it as its String.
+         */
+        void bind(PreparedStatement statement, int index, CharSequence text) throws SQLException {
+            bind(statement, index, text == null ? null : text.toString());
+        }
+
         /** Binds a text that is a value of the column's type. */
         abstract void bindValue(PreparedStatement statement, int index, String text) throws SQLException;
     }
@@ -285,6 +293,13 @@ public final class ImportValues {
         @Override
         void bindValue(PreparedStatement statement, int index, String text) throws SQLException {
             bindNumber(statement, index, text, sqlType, typesOfValues);
+        }
+
+        /** A plain number, most of an import's, is bound as read in place (bindPlainNumber). */
+        @Override
+        void bind(PreparedStatement statement, int index, CharSequence text) throws SQLException {
+            if (text == null || !bindPlainNumber(statement, index, text, sqlType, typesOfValues))
+                super.bind(statement, index, text);
         }
     }
 
@@ -394,19 +409,8 @@ public final class ImportValues {
 
     private static void bindNumber(PreparedStatement statement, int index, String text, int sqlType,
                                    boolean typesOfValues) throws SQLException {
-        boolean floating = sqlType == Types.REAL || sqlType == Types.FLOAT || sqlType == Types.DOUBLE;
-        if (typesOfValues || floating) {
-            // Most numbers of an import are plain digits: read without a BigDecimal, to the same value.
-            int point = plainNumberPoint(text);
-            if (point == text.length() && !floating) {
-                statement.setLong(index, Long.parseLong(text));
-                return;
-            }
-            if (point >= 0) {
-                statement.setDouble(index, plainDouble(text, point));
-                return;
-            }
-        }
+        if (bindPlainNumber(statement, index, text, sqlType, typesOfValues))
+            return;
         BigDecimal number;
         try {
             number = new BigDecimal(text.trim());
@@ -434,11 +438,29 @@ public final class ImportValues {
     }
 
     /**
+     * Binds a plain number (plainNumberPoint) as a long or a double where the database keeps numbers so, or
+     * the column is of floating point; answers whether it did. Most numbers of an import are plain digits:
+     * read without a BigDecimal, to the same value.
+     */
+    private static boolean bindPlainNumber(PreparedStatement statement, int index, CharSequence text, int sqlType,
+                                           boolean typesOfValues) throws SQLException {
+        boolean floating = sqlType == Types.REAL || sqlType == Types.FLOAT || sqlType == Types.DOUBLE;
+        if (!typesOfValues && !floating)
+            return false;
+        int point = plainNumberPoint(text);
+        if (point == text.length() && !floating)
+            statement.setLong(index, Long.parseLong(text, 0, point, 10));
+        else if (point >= 0)
+            statement.setDouble(index, plainDouble(text, point));
+        return point >= 0;
+    }
+
+    /**
      * For a plain number ("-123", "12.50": digits, at most one point with digits on both sides, a minus in
      * front, up to 18 digits, so that it fits a long without its point) the index of its point, or its
      * length when it has none; -1 for any other text.
      */
-    static int plainNumberPoint(String text) {
+    static int plainNumberPoint(CharSequence text) {
         int length = text.length();
         int start = length > 0 && text.charAt(0) == '-' ? 1 : 0;
         int point = length;
@@ -464,12 +486,12 @@ public final class ImportValues {
      * of ten of the fraction are exact doubles, so their quotient is rounded once, to the double nearest the
      * text's value; longer numbers are left to parseDouble.
      */
-    static double plainDouble(String text, int point) {
+    static double plainDouble(CharSequence text, int point) {
         int start = text.charAt(0) == '-' ? 1 : 0;
         int length = text.length();
         int fractionDigits = point < length ? length - point - 1 : 0;
         if (point - start + fractionDigits > 15)
-            return Double.parseDouble(text);
+            return Double.parseDouble(text.toString());
         long digits = 0;
         for (int i = start; i < length; i++) {
             if (i != point)

@@ -85,6 +85,10 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     public Readied ready(List<String[]> rows) {
         if (!bindsWhenReadied)
             return () -> write(rows);
+        return boundWhenReadied(rows);
+    }
+
+    private Readied boundWhenReadied(List<? extends CharSequence[]> rows) {
         try {
             return bound(rows)::run;
         } catch (SQLException refused) {
@@ -94,8 +98,17 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         }
     }
 
+    /**
+     * Where values are bound when readied, binds the rows as they are read, each once, in order: a value
+     * a binder reads in place (a plain number) is never copied into a String of its own.
+     */
+    @Override
+    public Readied readyInPassing(List<? extends CharSequence[]> rows) {
+        return bindsWhenReadied ? boundWhenReadied(rows) : null;
+    }
+
     /** The next of the batch statements, holding the rows. */
-    private BatchStatements bound(List<String[]> rows) throws SQLException {
+    private BatchStatements bound(List<? extends CharSequence[]> rows) throws SQLException {
         BatchStatements batch = batches[nextBatch];
         nextBatch = 1 - nextBatch;
         batch.bind(rows);
@@ -117,7 +130,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     }
 
     /** Binds the row's values to the parameters after the first `before`. */
-    private void bind(PreparedStatement target, int before, String[] row) throws SQLException {
+    private void bind(PreparedStatement target, int before, CharSequence[] row) throws SQLException {
         int parameter = before + 1;
         int value = 0;
         for (ImportValues.Binder binder : binders) {
@@ -154,7 +167,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         }
 
         /** Binds the rows in place of any batch bound before that was not run. */
-        void bind(List<String[]> given) throws SQLException {
+        void bind(List<? extends CharSequence[]> given) throws SQLException {
             clear();
             int listed = lists != null ? given.size() - given.size() % rowsPerList : 0;
             listsBound = listed > 0;
@@ -164,7 +177,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
                     InsertImportWriter.this.bind(lists, i * parametersPerRow, given.get(start + i));
                 lists.addBatch();
             }
-            for (String[] row : given.subList(listed, given.size())) {
+            for (CharSequence[] row : given.subList(listed, given.size())) {
                 InsertImportWriter.this.bind(rows, 0, row);
                 rows.addBatch();
             }

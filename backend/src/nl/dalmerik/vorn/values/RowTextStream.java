@@ -5,6 +5,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.atomic.AtomicReference;
 
 /**
  * A batch of rows as the UTF-8 text a bulk load reads, made when the stream is made, so that the load
@@ -26,6 +27,13 @@ public final class RowTextStream extends InputStream {
         /** Enough for the batch being read and the one being made. */
         private static final int KEPT = 256;
         private final ConcurrentLinkedQueue<byte[]> free = new ConcurrentLinkedQueue<>();
+        /**
+         * The line and characters a text is made in, for the next text: a batch's text is made in parts of a
+         * few thousand rows, and a line and characters of their own for each were some 100 KB a part, a
+         * third of what a flowing import gave the collector. Taken by one maker at a time; another makes its
+         * own.
+         */
+        private final AtomicReference<Scratch> scratch = new AtomicReference<>();
 
         byte[] take() {
             byte[] piece = free.poll();
@@ -36,6 +44,24 @@ public final class RowTextStream extends InputStream {
             if (free.size() < KEPT)
                 free.offer(piece);
         }
+
+        Scratch takeScratch() {
+            Scratch taken = scratch.getAndSet(null);
+            return taken != null ? taken : new Scratch();
+        }
+
+        /** Keeps the scratch for the next text, unless a long row grew it past its usual size. */
+        void giveBack(Scratch used) {
+            if (used.line.capacity() <= 2 * Scratch.CAPACITY && used.characters.length <= 2 * Scratch.CAPACITY)
+                scratch.set(used);
+        }
+    }
+
+    /** Where the rows' text is made before it is written as UTF-8. */
+    static final class Scratch {
+        static final int CAPACITY = PIECE_CHARACTERS + 1024;
+        final StringBuilder line = new StringBuilder(CAPACITY);
+        char[] characters = new char[CAPACITY];
     }
 
     private static final int PIECE_CHARACTERS = 32 * 1024;
@@ -53,21 +79,25 @@ public final class RowTextStream extends InputStream {
      */
     public RowTextStream(List<? extends CharSequence[]> rows, RowFormat format, Pieces given) {
         this.given = given;
-        StringBuilder text = new StringBuilder(PIECE_CHARACTERS + 1024);
-        char[] characters = new char[PIECE_CHARACTERS + 1024];
+        Scratch scratch = given.takeScratch();
+        StringBuilder text = scratch.line;
+        text.setLength(0);
         byte[] bytes = null;
         int filled = 0;
         for (CharSequence[] row : rows) {
             format.append(row, text);
             if (text.length() >= PIECE_CHARACTERS) {
-                characters = charactersOf(text, characters);
-                bytes = encode(characters, text.length(), bytes, filled);
+                scratch.characters = charactersOf(text, scratch.characters);
+                bytes = encode(scratch.characters, text.length(), bytes, filled);
                 filled = lengths[pieces.size() - 1];
                 text.setLength(0);
             }
         }
-        if (text.length() > 0)
-            encode(charactersOf(text, characters), text.length(), bytes, filled);
+        if (text.length() > 0) {
+            scratch.characters = charactersOf(text, scratch.characters);
+            encode(scratch.characters, text.length(), bytes, filled);
+        }
+        given.giveBack(scratch);
     }
 
     private static char[] charactersOf(StringBuilder text, char[] characters) {

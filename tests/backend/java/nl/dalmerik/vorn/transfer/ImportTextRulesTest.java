@@ -1,10 +1,16 @@
 package nl.dalmerik.vorn.transfer;
 
+import java.sql.Connection;
+import java.sql.DriverManager;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
 import java.sql.Types;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
 import java.util.Random;
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.values.TextWindow;
 
 /**
@@ -12,7 +18,8 @@ import nl.dalmerik.vorn.values.TextWindow;
  * text as when it is read as a String of its own: for every kind of column, awkward values included
  * (blanks, truth words, dates with eras, offsets, infinity, times alone, shapes no database reads).
  * Where the database keeps dates as text, each date column stores the form its date functions read. A
- * plain decimal number is bound as the double Double.parseDouble reads. Built without a server.
+ * plain decimal number is bound as the double Double.parseDouble reads. A value bound in place is bound as
+ * the same value of the same kind as its String, on a SQLite database in memory. Built without a server.
  */
 public final class ImportTextRulesTest {
     private static final List<String> failures = new ArrayList<>();
@@ -55,6 +62,7 @@ public final class ImportTextRulesTest {
         }
         checkStoredMomentTexts();
         checkPlainDoubles();
+        checkBoundInPlace(window);
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "import texts as expected" : failures.size() + " failed");
@@ -106,6 +114,56 @@ public final class ImportTextRulesTest {
             double bound = ImportValues.plainDouble(text, point);
             if (Double.doubleToRawLongBits(bound) != Double.doubleToRawLongBits(Double.parseDouble(text)))
                 failures.add("\"" + text + "\" bound as " + bound + ", not " + Double.parseDouble(text));
+        }
+    }
+
+    /** Numbers at the edges of the ones read in place, besides VALUES. */
+    private static final String[] NUMBERS = {
+        "-0", "-", "1.", ".5", "0.10", "-12.5", "9223372036854775807", "-999999999999999999", "1234567890123456789",
+        "12345678901234567890", "123456789012345.6", "1234567890123456.7", "0x1F", "1_000"};
+
+    private static void checkBoundInPlace(TextWindow window) {
+        Dialect sqlite = Dialect.forType("SQLite");
+        int[] types = {Types.INTEGER, Types.BIGINT, Types.DECIMAL, Types.NUMERIC, Types.DOUBLE, Types.REAL,
+                       Types.VARCHAR, Types.TIMESTAMP};
+        List<String> values = new ArrayList<>(List.of(VALUES));
+        values.addAll(List.of(NUMBERS));
+        try (Connection connection = DriverManager.getConnection("jdbc:sqlite::memory:");
+             PreparedStatement statement = connection.prepareStatement(
+                 "SELECT typeof(?1) || ':' || CASE typeof(?1) WHEN 'real' THEN printf('%!.17g', ?1) "
+                 + "ELSE quote(?1) END")) {
+            for (int type : types) {
+                ImportValues.TextRule rule = ImportValues.textRule(type, true, true);
+                ImportValues.Binder binder = ImportValues.binder(type, sqlite);
+                for (String value : values) {
+                    String packed = "\u0001\u0005" + value + "\u0000\u0001x";
+                    window.show(packed, 2, 2 + value.length());
+                    String inPlace = bound(statement, binder, rule.text(window));
+                    String alone = bound(statement, binder, rule.text(value));
+                    if (!inPlace.equals(alone))
+                        failures.add("type " + type + ": \"" + value + "\" bound in place as " + inPlace + ", alone as "
+                                     + alone);
+                }
+            }
+        } catch (SQLException e) {
+            failures.add("SQLite in memory: " + e.getMessage());
+        }
+    }
+
+    /** The kind and value SQLite sees of the text bound, or why the binder refused it. */
+    private static String bound(PreparedStatement statement, ImportValues.Binder binder, CharSequence text)
+        throws SQLException {
+        try {
+            if (text instanceof String)
+                binder.bind(statement, 1, (String) text);
+            else
+                binder.bind(statement, 1, text);
+        } catch (SQLException refused) {
+            return "refused: " + refused.getMessage();
+        }
+        try (ResultSet rows = statement.executeQuery()) {
+            rows.next();
+            return rows.getString(1);
         }
     }
 
