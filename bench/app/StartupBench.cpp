@@ -8,9 +8,11 @@
 // one session bus that both programs share, as on a user's desktop; every time is wall-clock from the
 // process's start. Rounds interleave (floor, program, ...) after one unmeasured start of each. Prints
 // each round with the timeline of the program's window maps, then medians, ranges and both ratios,
-// and in how many rounds a window mapped again after the document's.
+// and in how many rounds a window mapped again after the document's. Given several programs (builds
+// to compare, each in a folder beside the build's share/), every round starts each of them after the
+// floor, in turn, and each gets its own figures.
 //
-// Run from the build tree: build/bin/bench_app_startup [rounds, default 7]
+// Run from the build tree: build/bin/bench_app_startup [rounds, default 7] [program...]
 #include "ProgramHome.h"
 #include "WaitFor.h"
 #include "WindowMaps.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTime>
 
@@ -183,7 +186,7 @@ struct ProgramStart {
     double ready() const { return std::max(shown, connected); }
 };
 
-ProgramStart programStart(const StartEnvironment &environment, WindowMaps &maps)
+ProgramStart programStart(const StartEnvironment &environment, WindowMaps &maps, const QString &program)
 {
     ProgramHome home;
     makeHome(home);
@@ -192,7 +195,7 @@ ProgramStart programStart(const StartEnvironment &environment, WindowMaps &maps)
     vorn.setProcessEnvironment(environment.forHome(home.path()));
     vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QDateTime start = QDateTime::currentDateTime();
-    vorn.start(binary("vorn"), {home.documentPath()});
+    vorn.start(program, {home.documentPath()});
     const auto documentMap = [&maps]() -> std::optional<WindowMaps::Map> {
         for (const WindowMaps::Map &map : maps.maps()) {
             if (map.title.contains(documentStem))
@@ -259,12 +262,48 @@ QString ratioLine(const char *what, const std::vector<double> &ratios, double go
 }
 } // namespace
 
+// One program's figures over the rounds.
+struct ProgramFigures {
+    explicit ProgramFigures(QString path) : program(std::move(path)) {}
+
+    QString program;
+    std::vector<double> programs, shown, connected, overPhysical, overWindow;
+    int remapped = 0;
+
+    void add(const FloorStart &floor, const ProgramStart &start)
+    {
+        programs.push_back(start.ready());
+        shown.push_back(start.shown);
+        connected.push_back(start.connected);
+        overPhysical.push_back(start.ready() / floor.physical);
+        overWindow.push_back(start.ready() / floor.window);
+        remapped += start.remapped ? 1 : 0;
+    }
+
+    void print(int rounds) const
+    {
+        std::printf("%s\n", qPrintable(program));
+        std::printf("start-up, a saved SQLite document shown and connected: %s\n",
+                    qPrintable(summary(programs)));
+        std::printf("  its window mapped: %s; connected: %s\n", qPrintable(summary(shown)),
+                    qPrintable(summary(connected)));
+        std::printf("%s\n", qPrintable(ratioLine("program / physical floor", overPhysical, 1.2)));
+        std::printf("%s\n", qPrintable(ratioLine("program / mapped window", overWindow, 0)));
+        std::printf("a window mapped after the document's in %d of %d rounds\n", remapped, rounds);
+    }
+};
+
 int main(int argc, char **argv)
 {
     // The benchmark's own process needs no screen; the programs it starts get the X display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::vector<ProgramFigures> figures;
+    for (int i = 2; i < argc; ++i)
+        figures.emplace_back(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
+    if (figures.empty())
+        figures.emplace_back(binary("vorn"));
     XvfbDesktop desktop;
     if (!desktop.error().isEmpty())
         fail("No X display: " + desktop.error());
@@ -276,37 +315,33 @@ int main(int argc, char **argv)
         fail("No session bus: dbus-daemon did not start");
     const StartEnvironment environment(desktop, bus);
     const QString loadBefore = loadAverage();
-    // Unmeasured: brings both programs' files into the page cache.
+    // Unmeasured: brings the programs' files into the page cache.
     floorStart(environment, maps);
-    programStart(environment, maps);
-    std::vector<double> windows, physicals, programs, shown, connected, overPhysical, overWindow;
-    int remapped = 0;
+    for (const ProgramFigures &program : figures)
+        programStart(environment, maps, program.program);
+    std::vector<double> windows, physicals;
     for (int round = 0; round < rounds; ++round) {
         const FloorStart floor = floorStart(environment, maps);
-        const ProgramStart program = programStart(environment, maps);
         windows.push_back(floor.window);
         physicals.push_back(floor.physical);
-        programs.push_back(program.ready());
-        shown.push_back(program.shown);
-        connected.push_back(program.connected);
-        overPhysical.push_back(program.ready() / floor.physical);
-        overWindow.push_back(program.ready() / floor.window);
-        remapped += program.remapped ? 1 : 0;
-        std::printf("round %d: floor: window %.0f ms, physical %.0f ms; program: ready %.0f ms (%.2f of the "
-                    "floor)\n  program's timeline (ms): %s\n",
-                    round + 1, floor.window, floor.physical, program.ready(),
-                    program.ready() / floor.physical, qPrintable(program.timeline));
+        std::printf("round %d: floor: window %.0f ms, physical %.0f ms\n", round + 1, floor.window,
+                    floor.physical);
+        // Every other round the other way round, so that no program always follows the same one.
+        for (size_t i = 0; i < figures.size(); ++i) {
+            ProgramFigures &program = figures[round % 2 ? figures.size() - 1 - i : i];
+            const ProgramStart start = programStart(environment, maps, program.program);
+            program.add(floor, start);
+            std::printf("  %s: ready %.0f ms (%.2f of the floor)\n  program's timeline (ms): %s\n",
+                        qPrintable(QFileInfo(program.program).fileName()), start.ready(),
+                        start.ready() / floor.physical, qPrintable(start.timeline));
+        }
         std::fflush(stdout);
     }
-    std::printf("start-up, a saved SQLite document shown and connected: %s\n", qPrintable(summary(programs)));
-    std::printf("  its window mapped: %s; connected: %s\n", qPrintable(summary(shown)),
-                qPrintable(summary(connected)));
     std::printf("physical floor (mapped window, VM, JDBC connection and query): %s\n",
                 qPrintable(summary(physicals)));
     std::printf("a plain mapped Qt window: %s\n", qPrintable(summary(windows)));
-    std::printf("%s\n", qPrintable(ratioLine("program / physical floor", overPhysical, 1.2)));
-    std::printf("%s\n", qPrintable(ratioLine("program / mapped window", overWindow, 0)));
-    std::printf("a window mapped after the document's in %d of %d rounds\n", remapped, rounds);
+    for (const ProgramFigures &program : figures)
+        program.print(rounds);
     std::printf("load %s before, %s after\n", qPrintable(loadBefore), qPrintable(loadAverage()));
     return 0;
 }

@@ -3,13 +3,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <functional>
 
 namespace
 {
@@ -31,6 +33,54 @@ QString folderKey(const QString &dataFolder)
             .left(16));
 }
 
+// A later start's connection, read until its line is whole; it ends itself with the connection.
+class Caller : public QObject
+{
+public:
+    Caller(LocalSocket socket, std::function<void(const QStringList &)> taken, QObject *parent)
+        : QObject(parent), taken_(std::move(taken)), socket_(std::move(socket)),
+          notifier_(socket_.descriptor(), QSocketNotifier::Read)
+    {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+    }
+
+private:
+    void read()
+    {
+        const bool open = socket_.readArrived(arrived_);
+        const qsizetype end = arrived_.indexOf('\n');
+        if (end < 0) {
+            if (!open || arrived_.size() > messageLimit)
+                finish();
+            return;
+        }
+        const QJsonDocument message = QJsonDocument::fromJson(arrived_.left(end));
+        if (!message.isArray()) {
+            finish();
+            return;
+        }
+        QStringList files;
+        for (const QJsonValue &file : message.array())
+            files.append(file.toString());
+        // Six bytes on a fresh connection go at once.
+        socket_.writeAll(takenAnswer, QDeadlineTimer(0));
+        finish();
+        taken_(files);
+    }
+
+    void finish()
+    {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+    const std::function<void(const QStringList &)> taken_;
+    QByteArray arrived_;
+    LocalSocket socket_;
+    // Destroyed before the socket it watches is closed.
+    QSocketNotifier notifier_;
+};
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
@@ -40,7 +90,13 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
 {
     // A lock left by a process that is gone is taken over; a running program's never is.
     lock_.setStaleLockTime(0);
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::receive);
+}
+
+SingleInstance::~SingleInstance()
+{
+    // The lock is let go with the object: the next start listens anew.
+    if (listening_.isValid())
+        QFile::remove(socketPath_);
 }
 
 bool SingleInstance::claimAtOnce()
@@ -76,51 +132,31 @@ SingleInstance::Start SingleInstance::claimOrHandOver(const QStringList &files)
 
 void SingleInstance::listen()
 {
-    // The lock is ours, so a socket at the path is a crashed holder's.
-    QLocalServer::removeServer(socketPath_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(socketPath_))
-        qCWarning(instanceLog).noquote() << "Later starts cannot reach this one:" << server_.errorString();
+    // The lock is ours, so a socket at the path is a crashed holder's, and is replaced.
+    QString error;
+    listening_ = LocalSocket::listen(socketPath_, &error);
+    if (!listening_.isValid()) {
+        qCWarning(instanceLog).noquote() << "Later starts cannot reach this one:" << error;
+        return;
+    }
+    listeningNotifier_ = std::make_unique<QSocketNotifier>(listening_.descriptor(), QSocketNotifier::Read);
+    connect(listeningNotifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::receive);
 }
 
 bool SingleInstance::handOver(const QStringList &files, int timeoutMs)
 {
     const QDeadlineTimer deadline(std::max(timeoutMs, 0));
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    const LocalSocket socket = LocalSocket::connectTo(socketPath_);
+    if (!socket.isValid() ||
+        !socket.writeAll(
+            QJsonDocument(QJsonArray::fromStringList(files)).toJson(QJsonDocument::Compact) + '\n', deadline))
         return false;
-    socket.write(QJsonDocument(QJsonArray::fromStringList(files)).toJson(QJsonDocument::Compact) + '\n');
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return socket.readLine() == takenAnswer;
+    return socket.readLine(deadline) == takenAnswer;
 }
 
 void SingleInstance::receive()
 {
-    while (QLocalSocket *socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > messageLimit)
-                    socket->abort();
-                return;
-            }
-            const QJsonDocument message = QJsonDocument::fromJson(socket->readLine());
-            if (!message.isArray()) {
-                socket->abort();
-                return;
-            }
-            QStringList files;
-            for (const QJsonValue &file : message.array())
-                files.append(file.toString());
-            socket->write(takenAnswer);
-            socket->disconnectFromServer();
-            emit filesHandedOver(files);
-        });
-    }
+    for (LocalSocket caller = listening_.accept(); caller.isValid(); caller = listening_.accept())
+        new Caller(
+            std::move(caller), [this](const QStringList &files) { emit filesHandedOver(files); }, this);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QLocalServer>
+#include "app/LocalSocket.h"
+
 #include <QLockFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QStringList>
+
+#include <memory>
 
 // One running program per data folder, as the desktop expects of an application in a user's session:
 // the first start holds the folder's lock and, with it, the restored windows, the autosaved documents
@@ -24,6 +28,7 @@ public:
     };
 
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
 
     // Takes the data folder at once when no program holds it, before the application object exists;
     // claimOrHandOver then only starts to listen. False leaves everything to claimOrHandOver.
@@ -44,5 +49,7 @@ private:
 
     QString socketPath_;
     QLockFile lock_;
-    QLocalServer server_;
+    LocalSocket listening_;
+    // Destroyed before the socket it watches is closed.
+    std::unique_ptr<QSocketNotifier> listeningNotifier_;
 };

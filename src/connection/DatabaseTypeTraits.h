@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// What the connection editor asks about a database type. The backend's root class knows; tests may
-// answer in code.
+// What the connection editor and a document ask about a database type. They ask while windows are built,
+// often before the Java VM is up, so the fixed facts of the types the backend has dialects of are answered
+// here without waiting for it; a test holds them to the backend root class's own answers. Tests may answer
+// otherwise in code.
 class DatabaseTypeTraits
 {
 public:
