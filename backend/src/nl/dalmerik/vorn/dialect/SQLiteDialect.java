@@ -268,7 +268,6 @@ final class SQLiteDialect extends Dialect implements WholeRows {
         SQLiteColumnNames.prepare(driverLoader);
         SQLiteDeclaredTypes.prepare(driverLoader);
         SQLiteCells.prepare(driverLoader);
-        SQLiteRows.prepare(driverLoader);
     }
 
     @Override

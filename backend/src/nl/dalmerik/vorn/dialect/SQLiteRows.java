@@ -34,6 +34,9 @@ final class SQLiteRows {
     private static final String ROW_FUNCTION = "org.sqlite.core.SafeStmtPtr$SafePtrConsumer";
     // The driver's calls, once prepared; null while they are not (or the driver lacks one).
     private static volatile Calls calls;
+    // Whether they were looked for. At the first result that could use them, not with the driver's other
+    // readings: the classes made for them would lengthen the road from the start to a connected document.
+    private static volatile boolean prepared;
 
     /** The storage class of a value of the statement's current row (0-based column). */
     public interface StorageClassCall {
@@ -83,9 +86,8 @@ final class SQLiteRows {
     private SQLiteRows() {}
 
     /** Finds the driver's calls, once per process. */
-    static void prepare(ClassLoader driverLoader) {
-        if (calls != null)
-            return;
+    private static void prepare(ClassLoader driverLoader) {
+        prepared = true;
         Class<?> statementClass = DriverMethods.driverClass(STATEMENT_CLASS, driverLoader);
         Class<?> pointerClass = DriverMethods.driverClass(POINTER_CLASS, driverLoader);
         Class<?> database = DriverMethods.driverClass(DATABASE_CLASS, driverLoader);
@@ -118,8 +120,10 @@ final class SQLiteRows {
      * there, or a date or time is shown here (momentTags 0 for a column of a kind shown later).
      */
     static RowReader reader(ResultSet rows, ResultColumn[] columns, char[] momentTags) throws SQLException {
-        Calls prepared = calls;
-        if (prepared == null)
+        if (!prepared)
+            prepare(rows.getClass().getClassLoader());
+        Calls found = calls;
+        if (found == null)
             return null;
         ValueKind[] kinds = new ValueKind[columns.length];
         for (int i = 0; i < columns.length; i++) {
@@ -128,15 +132,15 @@ final class SQLiteRows {
                 return null;
         }
         Statement statement = rows.getStatement();
-        if (!prepared.statementClass.isInstance(statement))
+        if (!found.statementClass.isInstance(statement))
             return null;
         Object pointer;
         try {
-            pointer = prepared.pointer.get(statement);
+            pointer = found.pointer.get(statement);
         } catch (IllegalAccessException | RuntimeException e) {
             return null;
         }
-        return pointer == null ? null : new Reader(prepared, pointer, kinds, momentTags);
+        return pointer == null ? null : new Reader(found, pointer, kinds, momentTags);
     }
 
     /** The rows of one result, read whole while the driver runs the row function for each. */
