@@ -1,7 +1,8 @@
 // A SQLite file keeps its text in the encoding it was made with: UTF-8, or UTF-16 in either byte order
 // (what a program opening its file with sqlite3_open16 makes). Its text shows as it is on every road that
-// reads it (the browser's table, a statement's result), whatever the encoding, and an edit of one cell
-// leaves the others' text as it was. The file is made, and what it holds read, with the sqlite3 client.
+// reads it (the browser's table, a statement's result), whatever the encoding, committing each statement
+// or not, and an edit of one cell leaves the others' text as it was. The file is made, and what it holds
+// read, with the sqlite3 client.
 #include "DatabaseClientReader.h"
 #include "ResultsetTestSupport.h"
 #include "resultset/ResultsetController.h"
@@ -98,3 +99,20 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ResultsetSQLiteEncodingsTest,
                              QString name = info.param;
                              return name.remove('-').toStdString();
                          });
+
+// In manual commit the first text read asks the file's encoding inside the user's open transaction: the
+// question neither ends it nor keeps its work, so the user's uncommitted change shows and rolls back.
+TEST_P(ResultsetSQLiteEncodingsTest, TheFirstReadInManualCommitLeavesTheUsersTransactionOpen)
+{
+    fixture_.reset();
+    fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 0, "dd-MM-yyyy HH:mm:ss.S");
+    const QString changed = QString::fromUtf8("ändert ✓\r\nzeile 2");
+    ASSERT_TRUE(fixture_->root.run("UPDATE " + quotedTable + " SET t = '" + changed + "' WHERE id = 1"));
+    ASSERT_TRUE(fixture_->show("SELECT id, t, d FROM " + quotedTable + " ORDER BY id"));
+    EXPECT_EQ(fixture_->controller->objectValueForColumn("t", 1).toString(), changed);
+    ASSERT_TRUE(fixture_->root.run("ROLLBACK"));
+    ASSERT_TRUE(fixture_->show("SELECT id, t, d FROM " + quotedTable + " ORDER BY id"));
+    expectShownRows("after the rollback");
+    EXPECT_EQ(readWithDatabaseClient(target_, "SELECT t FROM " + quotedTable + " WHERE id = 1"),
+              QString::fromUtf8(rows[0].text));
+}
