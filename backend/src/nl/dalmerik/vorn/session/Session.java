@@ -14,6 +14,7 @@ import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.locks.ReentrantLock;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
@@ -49,6 +50,7 @@ public final class Session implements StatementWatch {
      */
     static final ExecutorService BACKGROUND =
         Executors.newCachedThreadPool(daemonThreads("Vorn backend"));
+    private static final AtomicBoolean TIMER_STARTED = new AtomicBoolean();
 
     public final Dialect dialect;
     /** Reached only under the lock, through run and its kind; dialects and helpers get it handed on. */
@@ -126,6 +128,8 @@ public final class Session implements StatementWatch {
     public static Session open(Dialect dialect, ConnectionTarget target, int flags, TimestampFormat format)
         throws SQLException, BackendException {
         ConnectionFacts.prepareAside(format, BACKGROUND);
+        if ((flags & FLAG_KEEP_ALIVE) != 0)
+            startTimerAside();
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
         ConnectionSockets.Scope collecting = sockets.collect();
@@ -138,6 +142,15 @@ public final class Session implements StatementWatch {
             closeQuietly(connection);
             throw e;
         }
+    }
+
+    /**
+     * The timer makes its thread for its first task: started aside while the first session connects, so
+     * that the keep-alive its constructor schedules does not wait for the thread.
+     */
+    private static void startTimerAside() {
+        if (TIMER_STARTED.compareAndSet(false, true))
+            BACKGROUND.execute(() -> TIMER.execute(() -> {}));
     }
 
     /** Takes the connection for one action; also runs what was queued while it was busy. */
