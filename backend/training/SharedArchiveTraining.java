@@ -1,3 +1,5 @@
+import java.io.PrintWriter;
+import java.io.StringWriter;
 import java.lang.reflect.Constructor;
 import java.lang.reflect.Method;
 import java.sql.Connection;
@@ -35,6 +37,9 @@ public final class SharedArchiveTraining {
         for (Class<?> type : new Class<?>[] {Class.class, System.class, String.class, Integer.class, Hashtable.class,
                                              Vector.class, Boolean.class})
             mirror(type);
+        // The bridge's exception reporter finds these as the VM starts, before any root is made.
+        for (Class<?> type : new Class<?>[] {StringWriter.class, PrintWriter.class})
+            type.getName();
         for (String name : new String[] {"VornBrowser", "session.VornConnectionMetaData", "VornResultset", "VornInfo",
                                          "VornResultsetMetaData", "VornCatalogSchema"})
             mirror(Class.forName("nl.dalmerik.vorn." + name));
@@ -56,9 +61,13 @@ public final class SharedArchiveTraining {
         VornRoot root = mirrored(new VornRoot());
         root.initRoot(args[1], "dd-MM-yyyy HH:mm:ss.S", 1, 1, 1, 2000, 0);
         succeeded(root, "initRoot");
-        root.startNewConnection("", "", args[0], "", "", "SQLite", "Vorn", 10, 1);
+        // Auto-commit, and kept alive as the preferences' default has it: the keep-alive is scheduled as the
+        // session is made.
+        root.startNewConnection("", "", args[0], "", "", "SQLite", "Vorn", 10, 3);
         succeeded(root, "startNewConnection");
         root.localDatabaseFileConnection();
+        // The editor reads the connection's facts as the document shows its connection.
+        root.connectionInfo();
         VornBrowser browser = mirrored(root.browser());
         String schema = browser.selectedSchema();
         // A connecting document leaves the schema's tables to the background checker, which reads them on
