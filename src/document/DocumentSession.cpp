@@ -1,5 +1,7 @@
 #include "document/DocumentSession.h"
 
+#include "bridge/QoJavaBridge.h"
+#include "bridge/QoJavaBridgeException.h"
 #include "bridge/ThreadController.h"
 #include "client/BackgroundRunner.h"
 #include "client/DriverPreparationClient.h"
@@ -24,6 +26,22 @@ QString connectionText(const char *text)
 QString resultsetText(const char *text)
 {
     return QCoreApplication::translate("resultset", text);
+}
+
+// The class of the browser a connect asks its root for as soon as it is connected.
+constexpr const char *browserClassName = "nl/dalmerik/vorn/VornBrowser";
+
+// Mirrors the class for the bridge now, so that its first user finds it done.
+void mirrorAhead(const char *className)
+{
+    QoJavaBridge *bridge = QoJavaBridge::javaBridge();
+    if (!bridge)
+        return;
+    try {
+        bridge->classForName(QString::fromLatin1(className));
+    } catch (const QoJavaBridgeException &) {
+        // The bridge has told its delegate; the first user meets the failure again.
+    }
 }
 
 } // namespace
@@ -131,7 +149,8 @@ bool DocumentSession::closeDocument()
 }
 
 // The backend's root classes load and its object is made while the document's window is built; a
-// connect begun meanwhile waits for it on its own worker.
+// connect begun meanwhile waits for it on its own worker. The maker then mirrors the browser's class,
+// while the connect waits for its driver, instead of the connect once it is connected.
 void DocumentSession::makeRoot(const RootSettings &settings)
 {
     {
@@ -152,6 +171,7 @@ void DocumentSession::makeRoot(const RootSettings &settings)
                 throw;
             }
             endMaking();
+            mirrorAhead(browserClassName);
         },
         [] {});
 }
