@@ -1,11 +1,25 @@
 #include "client/VornBrowserClient.h"
 
 #include "bridge/JavaUtils.h"
+#include "bridge/QoJavaBridge.h"
+#include "bridge/QoJavaBridgeException.h"
 #include "client/JavaCall.h"
 
 VornBrowserClient::VornBrowserClient(QoJavaObjectPtr browser) : browser_(std::move(browser)) {}
 VornBrowserClient::VornBrowserClient() = default;
 VornBrowserClient::~VornBrowserClient() = default;
+
+void VornBrowserClient::mirrorClassAhead()
+{
+    QoJavaBridge *bridge = QoJavaBridge::javaBridge();
+    if (!bridge)
+        return;
+    try {
+        bridge->classForName(QString::fromLatin1(className));
+    } catch (const QoJavaBridgeException &) {
+        // The bridge has told its delegate.
+    }
+}
 
 QVariantList VornBrowserClient::list(const char *selector) const
 {

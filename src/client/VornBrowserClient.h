@@ -24,6 +24,11 @@ public:
     VornBrowserClient &operator=(const VornBrowserClient &) = delete;
     virtual ~VornBrowserClient();
 
+    static constexpr const char *className = "nl/dalmerik/vorn/VornBrowser";
+    // Mirrors the browser's class for the bridge now, so that the connect, which asks for the browser as
+    // soon as it is connected, finds it done. Nothing without a VM; a failure is met again by that user.
+    static void mirrorClassAhead();
+
     virtual QStringList schemas() const;
     virtual QString selectedSchema() const;
     virtual void setSelectedSchema(const QString &schema);

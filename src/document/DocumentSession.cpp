@@ -1,10 +1,9 @@
 #include "document/DocumentSession.h"
 
-#include "bridge/QoJavaBridge.h"
-#include "bridge/QoJavaBridgeException.h"
 #include "bridge/ThreadController.h"
 #include "client/BackgroundRunner.h"
 #include "client/DriverPreparationClient.h"
+#include "client/VornBrowserClient.h"
 #include "document/StartupConnection.h"
 #include "platform/AppFolders.h"
 #include "platform/Bundle.h"
@@ -26,22 +25,6 @@ QString connectionText(const char *text)
 QString resultsetText(const char *text)
 {
     return QCoreApplication::translate("resultset", text);
-}
-
-// The class of the browser a connect asks its root for as soon as it is connected.
-constexpr const char *browserClassName = "nl/dalmerik/vorn/VornBrowser";
-
-// Mirrors the class for the bridge now, so that its first user finds it done.
-void mirrorAhead(const char *className)
-{
-    QoJavaBridge *bridge = QoJavaBridge::javaBridge();
-    if (!bridge)
-        return;
-    try {
-        bridge->classForName(QString::fromLatin1(className));
-    } catch (const QoJavaBridgeException &) {
-        // The bridge has told its delegate; the first user meets the failure again.
-    }
 }
 
 } // namespace
@@ -171,7 +154,7 @@ void DocumentSession::makeRoot(const RootSettings &settings)
                 throw;
             }
             endMaking();
-            mirrorAhead(browserClassName);
+            VornBrowserClient::mirrorClassAhead();
         },
         [] {});
 }
