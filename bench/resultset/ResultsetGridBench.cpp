@@ -17,7 +17,8 @@
 //    bytes), and what the Java heap still holds per row after a collection (the browser path's row
 //    identities are kept outside the heap: the resident size counts them, the heap's figure does not);
 //    beside them where the browser's time goes against the statement's: the milliseconds to the first
-//    rows, and the processor time of the backend's threads that read the rows from the cursor.
+//    rows, and the processor time of the backend's threads that read the rows from the cursor, of the thread
+//    that makes the identities' memory ahead and of the whole process.
 // Each figure: the cold run, the median of the warm runs and the ratio to its floor, with the range of
 // the rounds' ratios.
 //
@@ -55,6 +56,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -274,9 +276,9 @@ FullRead fullRead(Bench &bench, Path path)
     return {tableRows / elapsed, double(reading) / 1e9, double(preloading) / 1e9, double(opening) / 1e9};
 }
 
-// The processor time, in milliseconds, the backend's threads that read results from the cursor have used
-// so far: what the path asks of the reader that the consumer waits for, which load moves less than the rate.
-double resultReaderCpuMilliseconds()
+// The processor time, in milliseconds, that the process's threads whose names start with one of the
+// prefixes have used so far (the kernel keeps the first 15 bytes of a thread's name).
+double threadsCpuMilliseconds(const QStringList &prefixes)
 {
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     double milliseconds = 0;
@@ -288,8 +290,9 @@ double resultReaderCpuMilliseconds()
         const QString line = QString::fromLatin1(stat.readAll());
         const qsizetype nameStart = line.indexOf('(') + 1;
         const qsizetype nameEnd = line.lastIndexOf(')');
-        // The kernel keeps the first 15 bytes of a thread's name.
-        if (line.mid(nameStart, nameEnd - nameStart) != "Vorn result rea")
+        const QString name = line.mid(nameStart, nameEnd - nameStart);
+        if (std::none_of(prefixes.begin(), prefixes.end(),
+                         [&](const QString &prefix) { return name.startsWith(prefix); }))
             continue;
         // After the name: state, then 10 fields, then the user and system time in clock ticks.
         const QStringList fields = line.mid(nameEnd + 2).split(' ');
@@ -298,22 +301,51 @@ double resultReaderCpuMilliseconds()
     return milliseconds;
 }
 
+// The processor time, in milliseconds, of the threads of a read: the backend's threads that read results
+// from the cursor (what the path asks of the reader that the consumer waits for, which load moves less than
+// the rate), the thread that makes identity memory ahead (fresh pages, which a young process pays for
+// page by page), and the whole process, threads that ended included (the VM ends compiler threads it no
+// longer needs, and a thread's own figure goes with it).
+struct ReadCpu {
+    double reader = 0;
+    double identityMemory = 0;
+    double process = 0;
+
+    static ReadCpu now()
+    {
+        ReadCpu cpu;
+        cpu.reader = threadsCpuMilliseconds({"Vorn result rea"});
+        cpu.identityMemory = threadsCpuMilliseconds({"Vorn identity m"});
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        cpu.process = double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+        return cpu;
+    }
+
+    ReadCpu since(const ReadCpu &before) const
+    {
+        return {reader - before.reader, identityMemory - before.identityMemory, process - before.process};
+    }
+};
+
 // The first large read of a process, by the path given ("statement" or "browser"): rows per second,
 // resident bytes per row, Java heap bytes per row still held after a collection, the milliseconds from
-// the statement to its first rows, and the reader threads' processor time. Printed for the parent.
+// the statement to its first rows, and the processor time of the read's threads (ReadCpu). Printed for the
+// parent.
 int firstLargeRead(const Database &database, Path path)
 {
     Bench bench(database);
     const double javaBefore = javaHeapInUseMegabytes();
     const double residentBefore = residentMegabytes();
+    const ReadCpu cpuBefore = ReadCpu::now();
     const FullRead read = fullRead(bench, path);
+    const ReadCpu cpu = ReadCpu::now().since(cpuBefore);
     const double residentAfter = residentMegabytes();
-    const double readerCpu = resultReaderCpuMilliseconds();
     const double javaAfter = javaHeapInUseMegabytes();
     const double megabyte = 1024.0 * 1024.0;
-    std::printf("%f %f %f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
+    std::printf("%f %f %f %f %f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
                 (javaAfter - javaBefore) * megabyte / tableRows, read.rate, read.openingSeconds * 1000,
-                readerCpu);
+                cpu.reader, cpu.identityMemory, cpu.process);
     return 0;
 }
 
@@ -330,26 +362,28 @@ int firstFloorRead(const Database &database)
 // round: rows per second of each, resident and Java heap bytes per row of each path.
 struct FirstReads {
     Runs floor, statement, browser, statementResident, statementJava, browserResident, browserJava,
-        statementOpening, browserOpening, statementReader, browserReader;
+        statementOpening, browserOpening, statementReader, browserReader, browserIdentityMemory,
+        statementProcess, browserProcess;
 };
 
 void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
 {
-    const auto read = [&](const QString &path, Runs &rate, Runs &resident, Runs &java, Runs &opening,
-                          Runs &reader) {
-        const QStringList figures = childLines({database.name, "firstread", path}).constLast().split(' ');
-        resident.warm.push_back(figures.value(0).toDouble());
-        java.warm.push_back(figures.value(1).toDouble());
-        rate.warm.push_back(figures.value(2).toDouble());
-        opening.warm.push_back(figures.value(3).toDouble());
-        reader.warm.push_back(figures.value(4).toDouble());
+    const auto read = [&](const QString &path, std::initializer_list<Runs *> figures) {
+        const QStringList printed = childLines({database.name, "firstread", path}).constLast().split(' ');
+        int index = 0;
+        for (Runs *figure : figures) {
+            if (figure)
+                figure->warm.push_back(printed.value(index).toDouble());
+            ++index;
+        }
     };
     for (int round = 0; round < rounds; ++round) {
         runs.floor.warm.push_back(childLines({database.name, "firstfloor"}).constLast().toDouble());
-        read("browser", runs.browser, runs.browserResident, runs.browserJava, runs.browserOpening,
-             runs.browserReader);
-        read("statement", runs.statement, runs.statementResident, runs.statementJava, runs.statementOpening,
-             runs.statementReader);
+        read("browser", {&runs.browserResident, &runs.browserJava, &runs.browser, &runs.browserOpening,
+                         &runs.browserReader, &runs.browserIdentityMemory, &runs.browserProcess});
+        // A statement's rows have no identities: its identity memory thread never runs.
+        read("statement", {&runs.statementResident, &runs.statementJava, &runs.statement,
+                           &runs.statementOpening, &runs.statementReader, nullptr, &runs.statementProcess});
     }
 }
 
@@ -370,6 +404,11 @@ void printFirstReads(const FirstReads &runs)
     printRow("browser: opened to its first rows", runs.browserOpening, "ms", &runs.statementOpening);
     printRow("statement: reader threads' CPU, all rows", runs.statementReader, "ms");
     printRow("browser: reader threads' CPU, all rows", runs.browserReader, "ms", &runs.statementReader);
+    // Beside the reader: the fresh pages of the rows' identities, made ahead on a thread of their own, and
+    // all the process does while the rows are read.
+    printRow("browser: identity memory thread's CPU, all rows", runs.browserIdentityMemory, "ms");
+    printRow("statement: the process's CPU, all rows", runs.statementProcess, "ms");
+    printRow("browser: the process's CPU, all rows", runs.browserProcess, "ms", &runs.statementProcess);
 }
 
 // The first 100 rows of the process's first query and of the five after it ("first" or "next" and the
