@@ -6,8 +6,10 @@ import java.time.LocalDate;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.time.ZoneId;
+import java.time.ZoneOffset;
 import java.time.ZonedDateTime;
 import java.time.temporal.TemporalAccessor;
+import java.util.TimeZone;
 
 /**
  * Writes dates and times with the user's pattern, in SimpleDateFormat's letters, through java.time (see
@@ -131,12 +133,20 @@ public final class TimestampFormat {
 
     /**
      * The timestamp as text in the user's pattern, never shortened (for texts such as "connectedSince"); in
-     * ISO form where the pattern cannot write it.
+     * ISO form where the pattern cannot write it. A pattern that names no zone needs only the zone's offset
+     * at that moment, which java.util's zone gives: the SQLite and PostgreSQL drivers read that zone as they
+     * connect, whereas java.time's own rules would be read for this text alone, tens of milliseconds of a
+     * first connect.
      */
     public String formatFull(Timestamp value) {
-        ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), ZoneId.systemDefault());
+        ZoneId zone = full.needsZone() ? ZoneId.systemDefault() : systemOffset(value.getTime());
+        ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), zone);
         String text = written(full, moment);
         return text != null ? text : moment.toOffsetDateTime().toString();
+    }
+
+    private static ZoneOffset systemOffset(long epochMillis) {
+        return ZoneOffset.ofTotalSeconds(TimeZone.getDefault().getOffset(epochMillis) / 1000);
     }
 
     private static boolean inRange(int year) {
