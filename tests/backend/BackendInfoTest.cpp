@@ -1,13 +1,20 @@
-// The info column's descriptions through the bridge: VornInfo per database, read with its typed client.
+// The info column's descriptions through the bridge: VornInfo per database, read with its typed client;
+// and a table's primary key as every road reads it (the browser's table, the info column, the assistants).
 #include "BackendTestSupport.h"
+#include "client/VornAssistantClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornInfoClient.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// A schema beside the connection's own, and a table name that needs quoting.
+const QString otherSchema = "vbk Other";
+const QString keyedOddName = "vbk Odd.\"Name\"";
+
 class BackendInfoTest : public DatabaseTest
 {
 protected:
@@ -30,7 +37,9 @@ protected:
 
     QString quoted(const QString &name) const
     {
-        return GetParam() == "MySQL" ? "`" + name + "`" : "\"" + name + "\"";
+        if (GetParam() == "MySQL")
+            return "`" + QString(name).replace("`", "``") + "`";
+        return "\"" + QString(name).replace("\"", "\"\"") + "\"";
     }
 
     QStringList drops() const
@@ -40,6 +49,13 @@ protected:
                         "DROP TABLE IF EXISTS vbi_sales"};
         if (server())
             sql << "DROP FUNCTION IF EXISTS vbi_add";
+        sql << "DROP TABLE IF EXISTS vbk_order"
+            << "DROP TABLE IF EXISTS vbk_dropped"
+            << "DROP TABLE IF EXISTS vbk_unique"
+            << "DROP TABLE IF EXISTS " + quoted(keyedOddName);
+        if (GetParam() == "PostgreSQL")
+            sql << "DROP TABLE IF EXISTS vbk_parted"
+                << "DROP SCHEMA IF EXISTS " + quoted(otherSchema) + " CASCADE";
         return sql;
     }
 
@@ -373,5 +389,69 @@ TEST_P(BackendInfoTest, ElementsListedByTheBrowserGiveTheirInfo)
         } else {
             EXPECT_EQ(generic.value("constraintColumns").toStringList(), QStringList{"code"});
         }
+    }
+}
+
+TEST_P(BackendInfoTest, EveryRoadReadsATablesKeyInKeyOrder)
+{
+    QStringList sql{
+        "CREATE TABLE vbk_order (a INTEGER NOT NULL, b VARCHAR(10), c INTEGER NOT NULL, PRIMARY KEY (c, a))",
+        "CREATE TABLE vbk_dropped (gone INTEGER, id INTEGER NOT NULL PRIMARY KEY)",
+        "ALTER TABLE vbk_dropped DROP COLUMN gone",
+        "CREATE TABLE vbk_unique (id INTEGER NOT NULL UNIQUE, name VARCHAR(10))",
+        "CREATE TABLE " + quoted(keyedOddName) + " (note VARCHAR(10), " + quoted("Key Col") +
+            " VARCHAR(10) NOT NULL PRIMARY KEY)"};
+    const bool postgres = GetParam() == "PostgreSQL";
+    if (postgres) {
+        const QString other = quoted(otherSchema);
+        sql << "CREATE TABLE vbk_parted (id INTEGER NOT NULL, at DATE NOT NULL, PRIMARY KEY (id, at)) "
+               "PARTITION BY RANGE (at)"
+            << "CREATE SCHEMA " + other
+            // The default schema's keyed name, without a key here: a lookup must not cross schemas.
+            << "CREATE TABLE " + other + ".vbk_order (a INTEGER, b VARCHAR(10), c INTEGER)"
+            << "CREATE TABLE " + other + "." + quoted(keyedOddName) + " (k INTEGER PRIMARY KEY, " +
+                   quoted("Key Col") + " VARCHAR(10))";
+    }
+    for (const QString &statement : sql)
+        ASSERT_TRUE(root_->run(statement)) << statement.toStdString();
+    const std::shared_ptr<VornAssistantClient> assistant = VornAssistantClient::ofRoot(*root_);
+    ASSERT_TRUE(assistant);
+
+    struct Case {
+        bool inOtherSchema;
+        QString table;
+        QStringList key;
+        bool postgresOnly;
+    };
+    const QList<Case> cases{
+        {false, "vbk_order", {"c", "a"}, false},   {false, "vbk_dropped", {"id"}, false},
+        {false, "vbk_unique", {}, false},          {false, keyedOddName, {"Key Col"}, false},
+        {false, "vbk_parted", {"id", "at"}, true}, {true, "vbk_order", {}, true},
+        {true, keyedOddName, {"k"}, true},
+    };
+    for (const Case &c : cases) {
+        if (c.postgresOnly && !postgres)
+            continue;
+        const QString schema = c.inOtherSchema ? otherSchema : schema_;
+        SCOPED_TRACE((schema + "." + c.table).toStdString());
+
+        browser_->selectElement(schema, "TABLE", c.table);
+        ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
+        const VornResultsetPtr rows = root_->resultset();
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->primaryKeyColumnNames(), c.key) << "the browser's table";
+        EXPECT_EQ(rows->readOnly(), c.key.isEmpty());
+
+        VornInfoClientPtr info = browser_->elementDescription(schema, "TABLE", c.table);
+        ASSERT_TRUE(info);
+        ASSERT_TRUE(info->reserveForegroundRoot("Loading element information"));
+        info->fillOutGenericInfo();
+        info->releaseReservedRoot();
+        EXPECT_EQ(info->genericInfo().value("primaryKeyColumns").toStringList(), c.key) << "the info column";
+
+        QStringList assisted;
+        for (const PrimaryKeyColumn &column : assistant->primaryKeysForSchemaTable(schema, c.table))
+            assisted << column.column;
+        EXPECT_EQ(assisted, c.key) << "the create assistants";
     }
 }
