@@ -114,6 +114,7 @@ void ApplicationMenu::addFileMenu(QMenuBar *bar, QMainWindow *window)
              {{},
               // A tab that is not connected connects here too, as from its status bar and its tab.
               {QT_TRANSLATE_NOOP("MainMenu", "&Connect…"), "connect:", {}},
+              {QT_TRANSLATE_NOOP("MainMenu", "S&how Connection Details…"), "showConnectionDetails:", {}},
               {},
               {QT_TRANSLATE_NOOP("MainMenu", "&Save"), "saveDocument:", {key(Qt::CTRL | Qt::Key_S)}},
               {QT_TRANSLATE_NOOP("MainMenu", "Save &As…"),

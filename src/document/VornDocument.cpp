@@ -88,7 +88,8 @@ bool VornDocument::validateAction(const QString &action) const
 {
     if (action == QLatin1String("revertDocumentToSaved:"))
         return roles_->saving().canRevert();
-    if (action == QLatin1String("exportData:") || action == QLatin1String("importData:"))
+    if (action == QLatin1String("exportData:") || action == QLatin1String("importData:") ||
+        action == QLatin1String("showConnectionDetails:"))
         return session_->connected;
     if (action == QLatin1String("printDocument:"))
         return roles_->printing().canPrint();

@@ -11,6 +11,7 @@
 #include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoController.h"
 #include "client/VornBrowserClient.h"
+#include "connection/ConnectionDetails.h"
 #include "document/InfoColumnRouting.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
@@ -181,6 +182,7 @@ TEST_F(ApplicationMenuTest, EveryCommandIsInItsMenuWithItsShortcut)
         {"&File", "saveDocumentAs:", "Ctrl+Shift+S"},
         {"&File", "revertDocumentToSaved:", ""},
         {"&File", "connect:", ""},
+        {"&File", "showConnectionDetails:", ""},
         {"&File", "performCloseTab:", "Ctrl+W"},
         {"&File", "performClose:", "Ctrl+Shift+W"},
         {"&File", "importConnectionsBackup:", ""},
@@ -471,6 +473,20 @@ TEST_F(ApplicationMenuTest, OpenInfoInOwnWindowOpensAPanelOfTheInspectorsObject)
     EXPECT_FALSE(enabledInMenu("openInfoInOwnWindow:"));
     info->setManagementMode(false);
     EXPECT_TRUE(enabledInMenu("openInfoInOwnWindow:"));
+}
+
+TEST_F(ApplicationMenuTest, ConnectionDetailsShowTheLiveConnection)
+{
+    ASSERT_TRUE(enabledInMenu("showConnectionDetails:"));
+    item("showConnectionDetails:")->trigger();
+    auto *details = qobject_cast<ConnectionDetails *>(window->sharedConnectionDetailsViewController());
+    ASSERT_NE(details, nullptr);
+    ASSERT_WAIT_FOR(details->window() && details->window()->isVisible());
+    EXPECT_FALSE(details->connectedWith()->text().isEmpty());
+    EXPECT_FALSE(details->connectedSince()->text().isEmpty());
+    EXPECT_FALSE(details->driverDetails()->text().isEmpty());
+    details->close();
+    ASSERT_WAIT_FOR(!details->window()->isVisible());
 }
 
 TEST_F(ApplicationMenuTest, OpenedFilesComeInFrontInATabOrAWindowAsThePreferenceSaysAndAreRemembered)
