@@ -136,7 +136,8 @@ public final class TimestampFormat {
      * ISO form where the pattern cannot write it. A pattern that names no zone needs only the zone's offset
      * at that moment, which java.util's zone gives: the SQLite and PostgreSQL drivers read that zone as they
      * connect, whereas java.time's own rules would be read for this text alone, tens of milliseconds of a
-     * first connect.
+     * first connect. The two zones agree on the present, not on every moment (before 1900, and decades ahead
+     * in a few zones), so this is for moments such as now; values read from a database go through format.
      */
     public String formatFull(Timestamp value) {
         ZoneId zone = full.needsZone() ? ZoneId.systemDefault() : systemOffset(value.getTime());
