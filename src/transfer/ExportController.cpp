@@ -24,9 +24,13 @@
 #include <QGuiApplication>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -42,16 +46,40 @@ const QString Xlsx = QStringLiteral("xlsx");
 // Seconds between the Unix epoch and 2001-01-01 UTC, the reference date of temporary names.
 constexpr double ReferenceDateOffset = 978307200.0;
 
+// The run's file in the temporary folder, which other users share: made here, under a name no file has
+// yet, and readable by the user alone, since it holds the exported rows until they reach their
+// destination. Where it cannot be made, the exporter's own attempt says why.
 QString newTemporaryFile()
 {
     const double seconds = QDateTime::currentMSecsSinceEpoch() / 1000.0 - ReferenceDateOffset;
-    return QDir::temp().filePath(QStringLiteral("vorn-export-%1.dat").arg(seconds, 0, 'f', 6));
+    for (int taken = 0; taken < 1000; ++taken) {
+        const QString path = QDir::temp().filePath(
+            QStringLiteral("vorn-export-%1.dat").arg(seconds + taken * 1e-6, 0, 'f', 6));
+        const int made =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (made >= 0)
+            ::close(made);
+        if (made >= 0 || errno != EEXIST)
+            return path;
+    }
+    return QString(); // never another's file: the exporter finds no name and says so
 }
 } // namespace
 
 // The state of one run, shared by the controller and the threads of the run. The owner is read and
 // cleared on the main thread only; a run whose controller went on (reset, destroyed) reports to nobody.
 struct ExportController::Run {
+    Run() = default;
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+    // However the run ended, and also when nobody finished or cancelled it (its controller was reset or
+    // went with its document), its rows leave the temporary folder with it.
+    ~Run()
+    {
+        if (!temporaryFile_.isEmpty())
+            QFile::remove(temporaryFile_);
+    }
+
     std::atomic<qint64> state{ExportStateIdle};
     std::atomic<qint64> exportedCount{0};
     ExportController *owner = nullptr;
@@ -417,6 +445,8 @@ void ExportController::beginExport()
                 failure = tr("The rows to export could not be read.");
         }
         if (run->cancelled()) {
+            // The cancel may have come before the exporter made its file.
+            QFile::remove(run->temporaryFile());
             if (status)
                 status->setConnectionStatus(tr("Export cancelled"));
         } else if (!failure.isNull()) {

@@ -11,8 +11,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace ExportTestSupport;
 
@@ -122,6 +125,61 @@ TEST_P(ExportControllerTest, DecliningTheDestinationCancelsAndDeletesTheRows)
     EXPECT_FALSE(QFile::exists(temporary));
     controller_->finishExport();
     EXPECT_EQ(controller_->state(), ExportStateCancelled) << "a cancelled run cannot be finished";
+}
+
+// The temporary folder is shared with the machine's other users: a run's rows wait there for their
+// destination readable by the user alone, and leave it however the run ends, also when nobody finishes
+// or cancels it because its controller was reset or went with its document.
+TEST_P(ExportControllerTest, ARunsRowsWaitPrivatelyAndLeaveWithTheRun)
+{
+    enum class End { ToAFile, ToTheClipboard, ControllerReset, ControllerGone };
+    struct Case {
+        const char *name;
+        const char *format;
+        End end;
+    };
+    const Case cases[] = {
+        {"CSV stored in a file", "csv", End::ToAFile},
+        {"a workbook stored in a file", "xlsx", End::ToAFile},
+        {"SQL put on the clipboard", "sql", End::ToTheClipboard},
+        {"CSV left waiting when the assistant starts afresh", "csv", End::ControllerReset},
+        {"a workbook left waiting when the assistant starts afresh", "xlsx", End::ControllerReset},
+        {"SQL left waiting when the document closes", "sql", End::ControllerGone},
+    };
+    const mode_t userMask = ::umask(022);
+    QTemporaryDir destinationFolder;
+    ASSERT_TRUE(destinationFolder.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller_->reset();
+        document_.states.clear();
+        controller_->exportOptions().exportToClipboard = c.end == End::ToTheClipboard;
+        exportPeople(c.format);
+        ASSERT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
+        const QString temporary = controller_->temporaryFile();
+        EXPECT_EQ(QFileInfo(temporary).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions())
+            << temporary.toStdString();
+        switch (c.end) {
+        case End::ToAFile:
+            controller_->setSelectedFileURL(destinationFolder.filePath(QString("people.") + c.format));
+            [[fallthrough]];
+        case End::ToTheClipboard:
+            controller_->finishExport();
+            ASSERT_WAIT_FOR_MS(controller_->state() >= ExportStateFinished, 10000);
+            ASSERT_EQ(controller_->state(), ExportStateFinished) << controller_->errorMessage().toStdString();
+            break;
+        case End::ControllerReset:
+            controller_->reset();
+            break;
+        case End::ControllerGone:
+            controller_.reset();
+            break;
+        }
+        EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
+    }
+    ::umask(userMask);
 }
 
 TEST_P(ExportControllerTest, RunsWithoutSourceOrFormatOrRootAreRefusedWithAMessage)
