@@ -1,12 +1,14 @@
 package nl.dalmerik.vorn;
 
 import java.nio.file.Files;
+import java.nio.file.Path;
 import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
+import java.util.Comparator;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Map;
@@ -120,17 +122,29 @@ public final class ImportRunEndTest {
              Statement own = second.createStatement()) {
             own.execute("DROP TABLE IF EXISTS " + TABLE);
             own.execute("CREATE TABLE " + TABLE + " (id INTEGER NOT NULL PRIMARY KEY, label VARCHAR(40))");
-            VornRoot root = connectedRoot(server);
-            if (root == null) {
-                failures.add(name + ": cannot connect");
-                return;
-            }
+            Path support = Files.createTempDirectory("vorn-import-end");
             try {
-                body.run(root, own);
+                VornRoot root = connectedRoot(server, support);
+                if (root == null) {
+                    failures.add(name + ": cannot connect");
+                    return;
+                }
+                try {
+                    body.run(root, own);
+                } finally {
+                    root.dropConnection();
+                    root.deInitialize();
+                }
             } finally {
-                root.dropConnection();
-                root.deInitialize();
+                removeFolder(support);
             }
+        }
+    }
+
+    private static void removeFolder(Path folder) throws Exception {
+        try (var contents = Files.walk(folder)) {
+            for (Path path : contents.sorted(Comparator.reverseOrder()).toList())
+                Files.delete(path);
         }
     }
 
@@ -265,9 +279,9 @@ public final class ImportRunEndTest {
         }
     }
 
-    private static VornRoot connectedRoot(Server server) throws Exception {
+    private static VornRoot connectedRoot(Server server, Path support) throws Exception {
         VornRoot root = new VornRoot();
-        root.initRoot(Files.createTempDirectory("vorn-import-end").toString(), "", 0, 0, 0, 0, 0);
+        root.initRoot(support.toString(), "", 0, 0, 0, 0, 0);
         root.startNewConnection(server.env("HOST"), server.env("PORT"), server.env("DATABASE"), server.env("USER"),
                                 server.env("PASSWORD"), server.type, "Vorn", 10, 1);
         return root.hasConnection() ? root : null;
