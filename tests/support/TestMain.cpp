@@ -1,6 +1,7 @@
 // Shared main of every test binary: a QApplication (offscreen under CTest) and a private,
 // throwaway home so that user defaults, keyrings and data folders never touch the real ones.
 #include "platform/ProcessEnd.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +32,11 @@ int runTests(int argc, char **argv)
     QApplication::setOrganizationName("Vorn");
     QApplication::setApplicationName("Vorn");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Written now, the preferences leave nothing for their own last write at the process's end, which
+    // would make the home again after it is gone.
+    UserDefaults::standard().synchronize();
+    return status;
 }
 
 } // namespace
