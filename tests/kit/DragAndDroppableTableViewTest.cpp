@@ -164,7 +164,6 @@ TEST(DragAndDroppableTableView, DragDimsTheGridAndRedrawsTheTokenOnModifierChang
                      grid.rowViewportPosition(7) + grid.rowHeight(7) - grid.rowViewportPosition(2));
     WAIT_FOR((grid.sourceView()->geometry()) == (cell.adjusted(-2, -2, 2, 2)));
     WAIT_FOR(std::abs(grid.otherView()->color().alphaF() - 0.75) < 0.01);
-    grid.grab().save("/tmp/tabs-grid-drag.png");
 
     grid.draggingSessionMoved(&pasteboard, Qt::NoModifier, false); // a move only
     const QPixmap before = grid.currentDragImage();

@@ -349,5 +349,4 @@ TEST(ShortcutView, SizeLeavesRoomForKeysArrowAndCaption)
     label.setSubtitle("Show/hide Inspector Panel");
     label.sizeToFit();
     EXPECT_GT(label.width(), 50);
-    label.grab().save("/tmp/tabs-shortcut-label.png");
 }

@@ -76,7 +76,6 @@ TEST(ScrollViewWithTableRowRuler, ScrollingReportsTheVisibleRowsAndMovesTheBlock
     EXPECT_EQ(recorder.ranges.last().location, 1000);
     EXPECT_GT(recorder.ranges.last().length, 5);
     grid.scrollView.setSelected(1002, true);
-    grid.scrollView.grab().save("/tmp/tabs-row-ruler.png");
 
     grid.scrollView.resize(500, 200); // the ruler keeps its place and width
     EXPECT_EQ(ruler->geometry(), QRect(0, 0, ScrollViewWithTableRowRuler::rulerWidth, 200));

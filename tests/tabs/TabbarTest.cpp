@@ -222,7 +222,6 @@ TEST_F(TabbarTest, ClicksAndCtrlDigitsActivateTabs)
     EXPECT_EQ(shortcuts[0].modifierFlags, Qt::ControlModifier);
     EXPECT_EQ(tabbar->addTabTab()->visualShortcuts().at(0).keyEquivalent, "t");
     EXPECT_TRUE(tabbar->allTabs().at(0)->activeTab() == false && tabbar->allTabs().at(2)->activeTab());
-    controller->window()->grab().save("/tmp/tabs-window.png");
 }
 
 TEST_F(TabbarTest, TabsBeyondNineHaveTwoDigitKeysThatNoKeyMatches)
