@@ -69,9 +69,6 @@ QString newTemporaryFile()
 // The state of one run, shared by the controller and the threads of the run. The owner is read and
 // cleared on the main thread only; a run whose controller went on (reset, destroyed) reports to nobody.
 struct ExportController::Run {
-    Run() = default;
-    Run(const Run &) = delete;
-    Run &operator=(const Run &) = delete;
     // However the run ended, and also when nobody finished or cancelled it (its controller was reset or
     // went with its document), its rows leave the temporary folder with it.
     ~Run()
@@ -445,7 +442,7 @@ void ExportController::beginExport()
                 failure = tr("The rows to export could not be read.");
         }
         if (run->cancelled()) {
-            // The cancel may have come before the exporter made its file.
+            // A cancel before the exporter opened the file removed it, and the exporter then made it again.
             QFile::remove(run->temporaryFile());
             if (status)
                 status->setConnectionStatus(tr("Export cancelled"));
