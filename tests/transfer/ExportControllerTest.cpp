@@ -137,6 +137,7 @@ TEST_P(ExportControllerTest, ARunsRowsWaitPrivatelyAndLeaveWithTheRun)
         const char *name;
         const char *format;
         End end;
+        bool currentResult = false;
     };
     const Case cases[] = {
         {"CSV stored in a file", "csv", End::ToAFile},
@@ -144,8 +145,12 @@ TEST_P(ExportControllerTest, ARunsRowsWaitPrivatelyAndLeaveWithTheRun)
         {"SQL put on the clipboard", "sql", End::ToTheClipboard},
         {"CSV left waiting when the assistant starts afresh", "csv", End::ControllerReset},
         {"a workbook left waiting when the assistant starts afresh", "xlsx", End::ControllerReset},
+        {"the current result left waiting when the assistant starts afresh", "csv", End::ControllerReset,
+         true},
         {"SQL left waiting when the document closes", "sql", End::ControllerGone},
     };
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther;
     const mode_t userMask = ::umask(022);
     QTemporaryDir destinationFolder;
     ASSERT_TRUE(destinationFolder.isValid());
@@ -153,17 +158,24 @@ TEST_P(ExportControllerTest, ARunsRowsWaitPrivatelyAndLeaveWithTheRun)
         SCOPED_TRACE(c.name);
         controller_->reset();
         document_.states.clear();
-        controller_->exportOptions().exportToClipboard = c.end == End::ToTheClipboard;
-        exportPeople(c.format);
+        if (c.currentResult) {
+            ASSERT_TRUE(run(*root_, "SELECT name FROM vxp_people ORDER BY id"));
+            controller_->setSelectCurrentResultset(true);
+            controller_->setSelectedFormat(c.format);
+            controller_->beginExport();
+            ASSERT_WAIT_FOR_MS(controller_->state() >= ExportStateExported, 30000);
+        } else {
+            controller_->exportOptions().exportToClipboard = c.end == End::ToTheClipboard;
+            exportPeople(c.format);
+        }
         ASSERT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
         const QString temporary = controller_->temporaryFile();
-        EXPECT_EQ(QFileInfo(temporary).permissions() &
-                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-                  QFile::Permissions())
+        EXPECT_EQ(QFileInfo(temporary).permissions() & others, QFile::Permissions())
             << temporary.toStdString();
+        const QString destination = destinationFolder.filePath(QString("people.") + c.format);
         switch (c.end) {
         case End::ToAFile:
-            controller_->setSelectedFileURL(destinationFolder.filePath(QString("people.") + c.format));
+            controller_->setSelectedFileURL(destination);
             [[fallthrough]];
         case End::ToTheClipboard:
             controller_->finishExport();
@@ -178,6 +190,10 @@ TEST_P(ExportControllerTest, ARunsRowsWaitPrivatelyAndLeaveWithTheRun)
             break;
         }
         EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
+        // The destination is the user's file: readable as the user's other files are.
+        if (c.end == End::ToAFile) {
+            EXPECT_EQ(QFileInfo(destination).permissions() & others, QFile::ReadGroup | QFile::ReadOther);
+        }
     }
     ::umask(userMask);
 }
