@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn.session;
 
 import java.sql.SQLException;
+import java.util.concurrent.ConcurrentHashMap;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 
@@ -10,16 +11,38 @@ import nl.dalmerik.vorn.errors.BackendException;
  * first-use work done. A failure is left for the connect, which meets and reports it again.
  */
 public final class DriverPreparation {
+    // The preparations begun, by database type (once per process), each held while it runs.
+    private static final ConcurrentHashMap<String, Object> begun = new ConcurrentHashMap<>();
+
     private DriverPreparation() {}
 
     public static void prepare(String databaseType) {
         Dialect dialect = Dialect.forType(databaseType);
         if (dialect == null)
             return;
-        try {
-            dialect.prepareDriver();
-        } catch (SQLException | BackendException | RuntimeException | LinkageError e) {
-            // The connect fails alike and says why.
+        Object preparing = new Object();
+        synchronized (preparing) {
+            if (begun.putIfAbsent(dialect.typeName(), preparing) != null)
+                return;
+            try {
+                dialect.prepareDriver();
+            } catch (SQLException | BackendException | RuntimeException | LinkageError e) {
+                // The connect fails alike and says why.
+            }
+        }
+    }
+
+    /**
+     * Waits for the type's preparation if one is underway. A connect beside it would do the same first-use
+     * work at once on a second thread, each waiting on the other's half-initialised classes and making again
+     * what the other makes, which takes both longer than the preparation alone.
+     */
+    static void awaitUnderway(Dialect dialect) {
+        Object preparing = begun.get(dialect.typeName());
+        if (preparing == null)
+            return;
+        synchronized (preparing) {
+            // Free once the preparation has ended.
         }
     }
 }

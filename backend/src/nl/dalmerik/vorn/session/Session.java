@@ -130,6 +130,7 @@ public final class Session implements StatementWatch {
         ConnectionFacts.prepareAside(format, BACKGROUND);
         if ((flags & FLAG_KEEP_ALIVE) != 0)
             startTimerAside();
+        DriverPreparation.awaitUnderway(dialect);
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
         ConnectionSockets.Scope collecting = sockets.collect();
