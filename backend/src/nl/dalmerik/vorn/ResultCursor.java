@@ -5,7 +5,6 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledFuture;
 
 import nl.dalmerik.vorn.dialect.RowReader;
 import nl.dalmerik.vorn.dialect.WholeRows;
@@ -14,6 +13,7 @@ import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.IdleTimer;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -84,7 +84,7 @@ final class ResultCursor {
     private Throwable aheadFailure;
     // The reads from the cursor so far, and the pending close of the cursor once it has been left idle.
     private int reads;
-    private ScheduledFuture<?> idleClose;
+    private IdleTimer.Pending idleClose;
     // Read without the session lock: whether rows or a failure wait read ahead, and whether a read ahead
     // is on its way.
     private volatile boolean aheadWaiting;
@@ -205,8 +205,6 @@ final class ResultCursor {
     private void closeWhenIdle() {
         if (cursor == null || !session.autoCommit && session.dirty())
             return;
-        if (idleClose != null)
-            idleClose.cancel(false);
         int readsNow = reads;
         idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, () -> closeIdleCursor(readsNow));
     }
@@ -441,7 +439,7 @@ final class ResultCursor {
     private void closeCursor(boolean complete) throws SQLException {
         cursorClosed = true;
         if (idleClose != null) {
-            idleClose.cancel(false);
+            idleClose.cancel();
             idleClose = null;
         }
         rows.portionsEnded();

@@ -68,6 +68,7 @@ public final class Session implements StatementWatch {
 
     private final ReentrantLock lock = new ReentrantLock();
     private final ConcurrentLinkedQueue<Runnable> whenIdle = new ConcurrentLinkedQueue<>();
+    private final IdleTimer idleTimer = new IdleTimer(this::runWhenIdle);
     private final ScheduledFuture<?> keepAlive;
     private volatile boolean broken;
     private volatile boolean ended;
@@ -440,9 +441,12 @@ public final class Session implements StatementWatch {
         BACKGROUND.execute(this::runQueuedIfIdle);
     }
 
-    /** As runWhenIdle, once the delay has passed; cancelling the answer before then drops the task. */
-    public ScheduledFuture<?> runWhenIdleAfter(long milliseconds, Runnable task) {
-        return TIMER.schedule(() -> runWhenIdle(task), milliseconds, TimeUnit.MILLISECONDS);
+    /**
+     * As runWhenIdle, once the delay has passed, in place of the task asked for so before (see IdleTimer);
+     * cancelling the answer before then drops the task.
+     */
+    public IdleTimer.Pending runWhenIdleAfter(long milliseconds, Runnable task) {
+        return idleTimer.runAfter(milliseconds, task);
     }
 
     private void runQueuedIfIdle() {

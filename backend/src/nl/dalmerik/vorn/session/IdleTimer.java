@@ -1,0 +1,75 @@
+package nl.dalmerik.vorn.session;
+
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicReference;
+import java.util.function.Consumer;
+
+/**
+ * The session's one task that waits for the session to be left alone for a while: the open result's
+ * close, asked for again after each of its reads. Asking again replaces the task and moves its moment
+ * on. That happens for every statement's first rows, in a process whose timer code still runs
+ * interpreted, so asking writes a field and sets the timer only when none is set: a timer that fires
+ * before the moment sets itself again for the rest.
+ *
+ * One result at a time has its cursor open on a session, and a cursor's close takes its own task back,
+ * so a task replaced by another's was already moot.
+ */
+public final class IdleTimer {
+    /** A task and the moment (System.nanoTime) from which it runs. */
+    public final class Pending {
+        private final long due;
+        private final Runnable task;
+
+        private Pending(long due, Runnable task) {
+            this.due = due;
+            this.task = task;
+        }
+
+        /** Drops the task unless it has run or another has replaced it. */
+        public void cancel() {
+            pending.compareAndSet(this, null);
+        }
+    }
+
+    private final Consumer<Runnable> runner;
+    private final AtomicReference<Pending> pending = new AtomicReference<>();
+    private final AtomicBoolean timerSet = new AtomicBoolean();
+
+    /** Due tasks go to the runner (the session's runWhenIdle). */
+    IdleTimer(Consumer<Runnable> runner) {
+        this.runner = runner;
+    }
+
+    /** Replaces the pending task by this one, due after the delay. */
+    Pending runAfter(long milliseconds, Runnable task) {
+        long delay = TimeUnit.MILLISECONDS.toNanos(milliseconds);
+        Pending next = new Pending(System.nanoTime() + delay, task);
+        pending.set(next);
+        setTimer(delay);
+        return next;
+    }
+
+    private void setTimer(long delayNanos) {
+        if (timerSet.compareAndSet(false, true))
+            Session.TIMER.schedule(this::fire, delayNanos, TimeUnit.NANOSECONDS);
+    }
+
+    private void fire() {
+        Pending due = pending.get();
+        if (due != null) {
+            long rest = due.due - System.nanoTime();
+            if (rest > 0) {
+                Session.TIMER.schedule(this::fire, rest, TimeUnit.NANOSECONDS);
+                return;
+            }
+            if (pending.compareAndSet(due, null))
+                runner.accept(due.task);
+        }
+        timerSet.set(false);
+        // A task asked for while this one ran found the timer still set, and set none.
+        Pending later = pending.get();
+        if (later != null)
+            setTimer(Math.max(0, later.due - System.nanoTime()));
+    }
+}

@@ -1,0 +1,116 @@
+package nl.dalmerik.vorn.session;
+
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * The session's idle task (an open result's close), built without a server: it runs once, never before
+ * the delay after it was last asked for; asking again moves it on and replaces it; a cancel takes back only
+ * its own task; and the timer is set again for a task asked for after one ran, or while one was running.
+ * A result whose close is lost keeps its transaction open on the server.
+ */
+public final class IdleTimerTest {
+    private static final List<String> failures = new ArrayList<>();
+    private static final long DELAY = 60;
+
+    /** What ran, and when (System.nanoTime). */
+    private static final class Ran {
+        final String name;
+        final long at;
+
+        Ran(String name, long at) {
+            this.name = name;
+            this.at = at;
+        }
+    }
+
+    public static void main(String[] args) throws Exception {
+        askedAgainRunsTheLastOnceFromTheLastAsk();
+        cancelTakesBackOnlyItsOwnTask();
+        askedAfterOneRanRunsToo();
+        askedWhileOneRunsRunsToo();
+        for (String failure : failures)
+            System.err.println(failure);
+        System.out.println(failures.isEmpty() ? "idle timer as expected" : failures.size() + " failed");
+        System.exit(failures.isEmpty() ? 0 : 1);
+    }
+
+    private static void askedAgainRunsTheLastOnceFromTheLastAsk() throws InterruptedException {
+        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        IdleTimer timer = new IdleTimer(task -> task.run());
+        timer.runAfter(DELAY, record(ran, "first"));
+        Thread.sleep(DELAY / 2);
+        long lastAsked = System.nanoTime();
+        timer.runAfter(DELAY, record(ran, "second"));
+        Thread.sleep(3 * DELAY);
+        expectRan("asked again", ran, List.of("second"));
+        if (!ran.isEmpty() && ran.peek().at - lastAsked < TimeUnit.MILLISECONDS.toNanos(DELAY))
+            failures.add("asked again: ran before its delay from the last ask");
+    }
+
+    private static void cancelTakesBackOnlyItsOwnTask() throws InterruptedException {
+        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        IdleTimer timer = new IdleTimer(task -> task.run());
+        timer.runAfter(DELAY, record(ran, "cancelled")).cancel();
+        Thread.sleep(2 * DELAY);
+        expectRan("cancelled", ran, List.of());
+
+        IdleTimer.Pending replaced = timer.runAfter(DELAY, record(ran, "replaced"));
+        timer.runAfter(DELAY, record(ran, "kept"));
+        replaced.cancel();
+        Thread.sleep(3 * DELAY);
+        expectRan("a replaced task cancelled", ran, List.of("kept"));
+    }
+
+    private static void askedAfterOneRanRunsToo() throws InterruptedException {
+        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        IdleTimer timer = new IdleTimer(task -> task.run());
+        for (String name : List.of("one", "two", "three")) {
+            timer.runAfter(DELAY / 3, record(ran, name));
+            Thread.sleep(DELAY * 2);
+        }
+        expectRan("one after another", ran, List.of("one", "two", "three"));
+    }
+
+    /** A task asked for while the one before runs finds the timer still set: it must run all the same. */
+    private static void askedWhileOneRunsRunsToo() throws InterruptedException {
+        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        CountDownLatch running = new CountDownLatch(1);
+        CountDownLatch asked = new CountDownLatch(1);
+        IdleTimer timer = new IdleTimer(task -> {
+            running.countDown();
+            await(asked);
+            task.run();
+        });
+        timer.runAfter(0, record(ran, "running"));
+        await(running);
+        timer.runAfter(DELAY / 3, record(ran, "asked meanwhile"));
+        asked.countDown();
+        Thread.sleep(3 * DELAY);
+        expectRan("asked while one runs", ran, List.of("running", "asked meanwhile"));
+    }
+
+    private static Runnable record(ConcurrentLinkedQueue<Ran> ran, String name) {
+        return () -> ran.add(new Ran(name, System.nanoTime()));
+    }
+
+    private static void await(CountDownLatch latch) {
+        try {
+            if (!latch.await(5, TimeUnit.SECONDS))
+                failures.add("a latch was never opened");
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    private static void expectRan(String what, ConcurrentLinkedQueue<Ran> ran, List<String> expected) {
+        List<String> names = new ArrayList<>();
+        for (Ran each : ran)
+            names.add(each.name);
+        if (!names.equals(expected))
+            failures.add(what + ": ran " + names + ", expected " + expected);
+    }
+}
