@@ -5,6 +5,7 @@ import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicLong;
 
 /**
  * The session's idle task (an open result's close), built without a server: it runs once, never before
@@ -15,17 +16,6 @@ import java.util.concurrent.TimeUnit;
 public final class IdleTimerTest {
     private static final List<String> failures = new ArrayList<>();
     private static final long DELAY = 60;
-
-    /** What ran, and when (System.nanoTime). */
-    private static final class Ran {
-        final String name;
-        final long at;
-
-        Ran(String name, long at) {
-            this.name = name;
-            this.at = at;
-        }
-    }
 
     public static void main(String[] args) throws Exception {
         askedAgainRunsTheLastOnceFromTheLastAsk();
@@ -39,20 +29,24 @@ public final class IdleTimerTest {
     }
 
     private static void askedAgainRunsTheLastOnceFromTheLastAsk() throws InterruptedException {
-        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
-        IdleTimer timer = new IdleTimer(task -> task.run());
+        ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
+        AtomicLong ranAt = new AtomicLong();
+        IdleTimer timer = new IdleTimer(task -> {
+            ranAt.set(System.nanoTime());
+            task.run();
+        });
         timer.runAfter(DELAY, record(ran, "first"));
         Thread.sleep(DELAY / 2);
         long lastAsked = System.nanoTime();
         timer.runAfter(DELAY, record(ran, "second"));
         Thread.sleep(3 * DELAY);
         expectRan("asked again", ran, List.of("second"));
-        if (!ran.isEmpty() && ran.peek().at - lastAsked < TimeUnit.MILLISECONDS.toNanos(DELAY))
+        if (!ran.isEmpty() && ranAt.get() - lastAsked < TimeUnit.MILLISECONDS.toNanos(DELAY))
             failures.add("asked again: ran before its delay from the last ask");
     }
 
     private static void cancelTakesBackOnlyItsOwnTask() throws InterruptedException {
-        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
         IdleTimer timer = new IdleTimer(task -> task.run());
         timer.runAfter(DELAY, record(ran, "cancelled")).cancel();
         Thread.sleep(2 * DELAY);
@@ -66,7 +60,7 @@ public final class IdleTimerTest {
     }
 
     private static void askedAfterOneRanRunsToo() throws InterruptedException {
-        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
         IdleTimer timer = new IdleTimer(task -> task.run());
         for (String name : List.of("one", "two", "three")) {
             timer.runAfter(DELAY / 3, record(ran, name));
@@ -77,7 +71,7 @@ public final class IdleTimerTest {
 
     /** A task asked for while the one before runs finds the timer still set: it must run all the same. */
     private static void askedWhileOneRunsRunsToo() throws InterruptedException {
-        ConcurrentLinkedQueue<Ran> ran = new ConcurrentLinkedQueue<>();
+        ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
         CountDownLatch running = new CountDownLatch(1);
         CountDownLatch asked = new CountDownLatch(1);
         IdleTimer timer = new IdleTimer(task -> {
@@ -93,8 +87,8 @@ public final class IdleTimerTest {
         expectRan("asked while one runs", ran, List.of("running", "asked meanwhile"));
     }
 
-    private static Runnable record(ConcurrentLinkedQueue<Ran> ran, String name) {
-        return () -> ran.add(new Ran(name, System.nanoTime()));
+    private static Runnable record(ConcurrentLinkedQueue<String> ran, String name) {
+        return () -> ran.add(name);
     }
 
     private static void await(CountDownLatch latch) {
@@ -106,10 +100,8 @@ public final class IdleTimerTest {
         }
     }
 
-    private static void expectRan(String what, ConcurrentLinkedQueue<Ran> ran, List<String> expected) {
-        List<String> names = new ArrayList<>();
-        for (Ran each : ran)
-            names.add(each.name);
+    private static void expectRan(String what, ConcurrentLinkedQueue<String> ran, List<String> expected) {
+        List<String> names = new ArrayList<>(ran);
         if (!names.equals(expected))
             failures.add(what + ": ran " + names + ", expected " + expected);
     }
