@@ -15,7 +15,10 @@ import java.util.concurrent.atomic.AtomicLong;
  */
 public final class IdleTimerTest {
     private static final List<String> failures = new ArrayList<>();
-    private static final long DELAY = 60;
+    /** Long beside the steps between two asks, so that a loaded machine cannot let a task run between them. */
+    private static final long DELAY = 400;
+    /** How long a task that must run may take to, on a loaded machine. */
+    private static final long PATIENCE = 10_000;
 
     public static void main(String[] args) throws Exception {
         askedAgainRunsTheLastOnceFromTheLastAsk();
@@ -36,10 +39,10 @@ public final class IdleTimerTest {
             task.run();
         });
         timer.runAfter(DELAY, record(ran, "first"));
-        Thread.sleep(DELAY / 2);
+        Thread.sleep(DELAY / 8);
         long lastAsked = System.nanoTime();
         timer.runAfter(DELAY, record(ran, "second"));
-        Thread.sleep(3 * DELAY);
+        awaitRuns(ran, 1);
         expectRan("asked again", ran, List.of("second"));
         if (!ran.isEmpty() && ranAt.get() - lastAsked < TimeUnit.MILLISECONDS.toNanos(DELAY))
             failures.add("asked again: ran before its delay from the last ask");
@@ -48,25 +51,26 @@ public final class IdleTimerTest {
     private static void cancelTakesBackOnlyItsOwnTask() throws InterruptedException {
         ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
         IdleTimer timer = new IdleTimer(task -> task.run());
-        timer.runAfter(DELAY, record(ran, "cancelled")).cancel();
-        Thread.sleep(2 * DELAY);
+        timer.runAfter(DELAY / 8, record(ran, "cancelled")).cancel();
+        Thread.sleep(DELAY);
         expectRan("cancelled", ran, List.of());
 
         IdleTimer.Pending replaced = timer.runAfter(DELAY, record(ran, "replaced"));
         timer.runAfter(DELAY, record(ran, "kept"));
         replaced.cancel();
-        Thread.sleep(3 * DELAY);
+        awaitRuns(ran, 1);
         expectRan("a replaced task cancelled", ran, List.of("kept"));
     }
 
     private static void askedAfterOneRanRunsToo() throws InterruptedException {
         ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
         IdleTimer timer = new IdleTimer(task -> task.run());
-        for (String name : List.of("one", "two", "three")) {
-            timer.runAfter(DELAY / 3, record(ran, name));
-            Thread.sleep(DELAY * 2);
+        List<String> names = List.of("one", "two", "three");
+        for (int i = 0; i < names.size(); i++) {
+            timer.runAfter(DELAY / 8, record(ran, names.get(i)));
+            awaitRuns(ran, i + 1);
         }
-        expectRan("one after another", ran, List.of("one", "two", "three"));
+        expectRan("one after another", ran, names);
     }
 
     /** A task asked for while the one before runs finds the timer still set: it must run all the same. */
@@ -81,10 +85,18 @@ public final class IdleTimerTest {
         });
         timer.runAfter(0, record(ran, "running"));
         await(running);
-        timer.runAfter(DELAY / 3, record(ran, "asked meanwhile"));
+        timer.runAfter(DELAY / 8, record(ran, "asked meanwhile"));
         asked.countDown();
-        Thread.sleep(3 * DELAY);
+        awaitRuns(ran, 2);
         expectRan("asked while one runs", ran, List.of("running", "asked meanwhile"));
+    }
+
+    /** Waits until as many tasks have run, then a while longer for any that must not run. */
+    private static void awaitRuns(ConcurrentLinkedQueue<String> ran, int count) throws InterruptedException {
+        long giveUp = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(PATIENCE);
+        while (ran.size() < count && System.nanoTime() < giveUp)
+            Thread.sleep(5);
+        Thread.sleep(DELAY / 2);
     }
 
     private static Runnable record(ConcurrentLinkedQueue<String> ran, String name) {
