@@ -8,6 +8,7 @@
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,89 @@ TEST_P(BackendUserTransactionTest, ACommitOnALostConnectionSaysSo)
     EXPECT_TRUE(committed.errorMessage.contains("connection to the server was lost"))
         << committed.errorMessage.toStdString();
     EXPECT_EQ(valueOf(*observer, "SELECT name FROM " + table + " WHERE id = 1"), "one");
+}
+
+// A result left alone closes its cursor after a moment, the rest of its rows read ahead first. In the
+// user's own transaction (manual commit, or a script's own BEGIN in auto-commit) that close must neither
+// end the transaction nor let go of what the user's statements took: the rows a FOR UPDATE locks as the
+// cursor reaches them, or a row locked before the browser opened a table in the same transaction. A
+// second session watches: the session's last change of state shows when the close read on.
+TEST_P(BackendUserTransactionTest, AResultLeftAloneKeepsTheUsersTransaction)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL streams a result inside the transaction, as another session sees";
+    const QString many = QStringLiteral("ut_many");
+    ASSERT_TRUE(observer->run("DROP TABLE IF EXISTS " + many));
+    ASSERT_TRUE(observer->run("CREATE TABLE " + many +
+                              " AS SELECT g AS id, 'row ' || g AS name FROM generate_series(1, 1500) g"));
+    ASSERT_TRUE(observer->run("ALTER TABLE " + many + " ADD PRIMARY KEY (id)"));
+    const auto locked = [&](const QString &in, int id) {
+        return !observer->run(QString("UPDATE %1 SET name = name WHERE id = %2").arg(in).arg(id));
+    };
+    const auto sessionState = [&] {
+        return valueOf(*observer, "SELECT state FROM pg_stat_activity WHERE pid = " + sessionId);
+    };
+    const auto lastStateChange = [&] {
+        return valueOf(*observer, "SELECT state_change FROM pg_stat_activity WHERE pid = " + sessionId);
+    };
+    // Whether the close reads the rest from the server: not inside a script's own BEGIN, where the
+    // connection is in auto-commit mode and the driver holds all the rows from the execute on; not once
+    // the transaction holds a change before the result is opened (a FOR UPDATE counts as one), when the
+    // cursor stays open for the user to end the transaction with.
+    const struct {
+        const char *road;
+        int flags;
+        bool ownBegin;
+        bool fromBrowser;
+        bool readsOnFromServer;
+    } roads[] = {
+        {"manual commit, the user's query FOR UPDATE", 0, false, false, true},
+        {"a script's own BEGIN in auto-commit, the user's query FOR UPDATE", 1, true, false, false},
+        {"manual commit, a table from the browser after the user's row FOR UPDATE", 0, false, true, false},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        root = connectedClient(road.flags);
+        ASSERT_TRUE(root);
+        sessionId = valueOf(*root, "SELECT pg_backend_pid()");
+        if (road.flags == 0) {
+            ASSERT_TRUE(root->rollback().successful);
+        }
+        if (road.ownBegin) {
+            ASSERT_TRUE(root->run("BEGIN"));
+        }
+        if (road.fromBrowser) {
+            ASSERT_TRUE(root->execute("SELECT * FROM " + table + " WHERE id = 1 FOR UPDATE"));
+            root->browser()->selectElement(root->browser()->selectedSchema(), "TABLE", many);
+        } else {
+            ASSERT_TRUE(root->execute("SELECT * FROM " + many + " ORDER BY id FOR UPDATE"));
+        }
+        const VornResultsetPtr rows = root->resultset();
+        ASSERT_TRUE(rows);
+        ASSERT_FALSE(rows->fullyLoaded()) << "the cursor streams";
+        const QString opened = lastStateChange();
+        // Nothing is to be seen when the close keeps the transaction as it should: wait for it to end
+        // wrongly, or past the close (a second after the last read).
+        VORN_WAIT_UNTIL(sessionState() != "idle in transaction", 2500);
+        EXPECT_EQ(sessionState(), "idle in transaction");
+        if (road.readsOnFromServer) {
+            EXPECT_NE(lastStateChange(), opened) << "the close read the rest from the server";
+        }
+        EXPECT_TRUE(root->transactionOpen()) << "Commit and Rollback are still offered";
+        if (road.fromBrowser) {
+            EXPECT_TRUE(locked(table, 1)) << "the user's lock beside the program's read";
+        } else {
+            EXPECT_TRUE(locked(many, 1));
+            EXPECT_TRUE(locked(many, 1500)) << "the rest was read inside the user's transaction";
+        }
+        while (!rows->fullyLoaded())
+            rows->preload();
+        EXPECT_EQ(rows->rowCount(), 1500);
+        ASSERT_TRUE(root->rollback().successful);
+        EXPECT_FALSE(locked(road.fromBrowser ? table : many, 1)) << "gone once the user ended it";
+        root->endConnection();
+    }
+    observer->run("DROP TABLE " + many);
 }
 
 VORN_FOR_EVERY_DATABASE(BackendUserTransactionTest);
