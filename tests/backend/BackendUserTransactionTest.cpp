@@ -5,10 +5,10 @@
 // script's own BEGIN ... COMMIT runs as the database's own client runs it, and a failure inside it does
 // not take the earlier work with it.
 #include "BackendTestSupport.h"
+#include "WaitFor.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
-#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
