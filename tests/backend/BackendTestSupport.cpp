@@ -119,7 +119,7 @@ void ObservedDatabaseTest::observe(const QStringList &tables, const QStringList 
         ASSERT_TRUE(observer->run(sql));
 }
 
-QString ObservedDatabaseTest::valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters)
+QString DatabaseTest::valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters)
 {
     on.execute(sql, parameters);
     if (!on.lastActionSuccessful())

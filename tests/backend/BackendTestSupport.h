@@ -74,6 +74,8 @@ protected:
     // A connected root; flags as startNewConnection takes them (1 is auto-commit).
     std::unique_ptr<TestRootClient> connectedClient(int flags, int rowLimit = 2000, bool roundMidnight = true,
                                                     const QString &clientName = "Vorn test");
+    // The first column of the statement's first row, as text; the failure message when it failed.
+    static QString valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters = {});
 
     QTemporaryDir folder_;
     DatabaseTarget target_;
@@ -87,8 +89,6 @@ protected:
     // Starts the backend and the observer, which runs the setup statements; the tables go after the test.
     void observe(const QStringList &tables, const QStringList &setup);
     void TearDown() override;
-    // The first column of the statement's first row, as text; the failure message when it failed.
-    static QString valueOf(TestRootClient &on, const QString &sql, const QVariantList &parameters = {});
 
     std::unique_ptr<TestRootClient> observer;
     std::unique_ptr<TestRootClient> root;
