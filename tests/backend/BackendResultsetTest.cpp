@@ -775,6 +775,83 @@ TEST_P(BackendResultsetTest, AResultLeftIdleEndsItsStreamingTransaction)
     }
 }
 
+// The rows the idle close reads ahead show exactly as the rows a user reads on: NULL beside the empty
+// text, midnight, fractions, a time of day, CR LF, emoji, a BIGINT past a double's exact range beside a
+// DOUBLE. In auto-commit and in manual commit, before and past the driver's prepare threshold (five runs
+// of one statement), from a table in a schema other than the session's.
+TEST_P(BackendResultsetTest, RowsTheIdleCloseReadsAheadShowAsRowsReadOn)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL streams inside a transaction the idle close reads ahead in";
+    const QString clientName = "Vorn idle values check";
+    auto observer = connectedClient(1);
+    ASSERT_TRUE(observer->run("DROP SCHEMA IF EXISTS vbr_other CASCADE"));
+    ASSERT_TRUE(observer->run("CREATE SCHEMA vbr_other"));
+    ASSERT_TRUE(observer->run(
+        "CREATE TABLE vbr_other.mixed AS SELECT g AS id, "
+        "CASE g % 5 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN 'first line' || E'\\r\\n' || 'second' "
+        "WHEN 3 THEN 'Zoë 😀 漢字' ELSE '007' END AS words, "
+        "9007199254740993 + g AS big, "
+        "CASE g % 3 WHEN 0 THEN 0.1::float8 + 0.2::float8 WHEN 1 THEN 1e300::float8 END AS ratio, "
+        "CASE g % 3 WHEN 0 THEN timestamp '2024-01-01 00:00:00' "
+        "WHEN 1 THEN timestamp '2024-02-29 12:34:56.789012' END AS moment, "
+        "CASE g % 2 WHEN 0 THEN time '00:00:00' ELSE time '23:59:59.999999' END AS daytime, "
+        "12345678901234567890.0001 + g AS amount FROM generate_series(1, 400) g"));
+    const QString sql = "SELECT * FROM vbr_other.mixed ORDER BY id";
+    const auto allRows = [](const VornResultsetPtr &rows) {
+        while (!rows->fullyLoaded())
+            rows->preload();
+        QList<QVariantMap> values;
+        for (int number = 1; number <= rows->rowCount(); ++number)
+            values << row(rows, number);
+        return values;
+    };
+    const auto sessionState = [&](const QString &pid) {
+        return valueOf(*observer, "SELECT state FROM pg_stat_activity WHERE pid = " + pid);
+    };
+    const auto lastStateChange = [&](const QString &pid) {
+        return valueOf(*observer, "SELECT state_change FROM pg_stat_activity WHERE pid = " + pid);
+    };
+    for (const int flags : {1, 0}) {
+        SCOPED_TRACE(flags ? "auto-commit" : "manual commit");
+        auto root = connectedClient(flags, 0, true, clientName);
+        const QString pid = valueOf(*root, "SELECT pg_backend_pid()");
+        if (!flags) {
+            ASSERT_TRUE(root->rollback().successful);
+        }
+        ASSERT_TRUE(root->execute(sql)) << root->lastErrorMessage().toStdString();
+        const QList<QVariantMap> readOn = allRows(root->resultset());
+        ASSERT_EQ(readOn.size(), 400);
+        ASSERT_FALSE(readOn[4].contains("words")) << "NULL";
+        ASSERT_EQ(readOn[0].value("words").toString(), "") << "the empty text";
+        root->clearResultset();
+        for (int run = 2; run <= 7; ++run) {
+            SCOPED_TRACE(QString("run %1 of the statement").arg(run).toStdString());
+            ASSERT_TRUE(root->execute(sql)) << root->lastErrorMessage().toStdString();
+            const VornResultsetPtr rows = root->resultset();
+            if (run == 2 || run == 7) {
+                ASSERT_FALSE(rows->fullyLoaded()) << "the cursor streams";
+                // Auto-commit: the close ends the transaction it read in. Manual commit: it keeps the
+                // transaction, and the session is seen going idle in it after the close's fetch.
+                const QString opened = lastStateChange(pid);
+                if (flags) {
+                    ASSERT_WAIT_FOR(!seenInTransaction(*observer, clientName));
+                } else {
+                    ASSERT_WAIT_FOR(lastStateChange(pid) != opened &&
+                                    sessionState(pid) == "idle in transaction");
+                }
+                EXPECT_EQ(allRows(rows), readOn);
+            }
+            root->clearResultset();
+        }
+        if (!flags) {
+            ASSERT_TRUE(root->rollback().successful);
+        }
+        root->endConnection();
+    }
+    observer->run("DROP SCHEMA vbr_other CASCADE");
+}
+
 // SQLite takes any number as a declared size ("NUMERIC(1.5)", "NUMERIC(0x10)"); the driver reads sizes as
 // whole numbers and throws on the rest, which must not cost the user the table's rows.
 TEST_P(BackendResultsetTest, DeclaredSizesThatAreNoWholeNumbersLeaveTheRowsReadable)
