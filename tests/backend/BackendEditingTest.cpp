@@ -4,6 +4,7 @@
 // manual-commit mode that never lose the transaction's earlier work.
 #include "BackendTestSupport.h"
 #include "TestServers.h"
+#include "WaitFor.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornResultset.h"
 
@@ -435,7 +436,8 @@ TEST_P(BackendEditingTest, ClearedRowsAreReadOnlyAndWriteNothing)
 
 // A table's rows come a portion at a time, wait, and are taken in slices, each row with the identity it
 // was read with: an edit or a delete on either side of every boundary finds exactly its own record, by a
-// composite key of a text and a timestamp with a fraction.
+// composite key of a text and a timestamp with a fraction. So also where the rest was read ahead by the
+// close of a result left idle, in auto-commit and in manual commit.
 TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
 {
     const QString type = GetParam();
@@ -449,36 +451,71 @@ TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
             : "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1000) INSERT INTO "
               "vbe_portions SELECT printf('k%04d', n), datetime('2024-01-01', '+' || n || ' seconds') || "
               "'.25', 'name ' || n FROM g";
-    runAll({"DROP TABLE IF EXISTS vbe_portions",
-            "CREATE TABLE vbe_portions (code VARCHAR(10) NOT NULL, at " + momentType(false) +
-                " NOT NULL, name VARCHAR(40), PRIMARY KEY (code, at))",
-            fill});
-    ASSERT_TRUE(load("vbe_portions"));
-    while (!rows_->fullyLoaded()) {
-        rows_->preload();
-        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    }
-    ASSERT_EQ(rows_->rowCount(), 1000);
+    // Only PostgreSQL shows another session when the close has read on. The transaction holds nothing of
+    // the user's but the program's read, so in manual commit too the close ends it: the session is seen
+    // idle outside a transaction.
+    const struct {
+        const char *road;
+        int flags;
+        bool leftIdle;
+    } roads[] = {
+        {"read on by preloads", 1, false},
+        {"left idle, auto-commit", 1, true},
+        {"left idle, manual commit", 0, true},
+    };
+    for (const auto &road : roads) {
+        if (road.leftIdle && type != "PostgreSQL")
+            continue;
+        SCOPED_TRACE(road.road);
+        runAll({"DROP TABLE IF EXISTS vbe_portions",
+                "CREATE TABLE vbe_portions (code VARCHAR(10) NOT NULL, at " + momentType(false) +
+                    " NOT NULL, name VARCHAR(40), PRIMARY KEY (code, at))",
+                fill});
+        editWith(defaultPattern, road.flags);
+        if (road.leftIdle) {
+            const QString activity =
+                "FROM pg_stat_activity WHERE pid = " + valueOf(*edited_, "SELECT pg_backend_pid()");
+            if (!road.flags) {
+                ASSERT_TRUE(edited_->rollback().successful);
+            }
+            ASSERT_TRUE(load("vbe_portions"));
+            ASSERT_FALSE(rows_->fullyLoaded()) << "the cursor streams";
+            const QString opened = valueOf(*setup_, "SELECT state_change " + activity);
+            ASSERT_WAIT_FOR(valueOf(*setup_, "SELECT state_change " + activity) != opened &&
+                            valueOf(*setup_, "SELECT state " + activity) == "idle");
+        } else {
+            ASSERT_TRUE(load("vbe_portions"));
+        }
+        while (!rows_->fullyLoaded()) {
+            rows_->preload();
+            ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+        }
+        ASSERT_EQ(rows_->rowCount(), 1000);
 
-    QStringList edited;
-    for (int row :
-         {1, 99, 100, 101, 102, 199, 200, 201, 202, 399, 400, 401, 402, 799, 800, 801, 802, 999, 1000}) {
-        const QString code = rows_->rowValues(row).value("code").toString();
-        ASSERT_TRUE(write(row, "name", "edited " + code)) << "row " << row;
-        edited << code + ":edited " + code;
+        QStringList edited;
+        for (int row :
+             {1, 99, 100, 101, 102, 199, 200, 201, 202, 399, 400, 401, 402, 799, 800, 801, 802, 999, 1000}) {
+            const QString code = rows_->rowValues(row).value("code").toString();
+            ASSERT_TRUE(write(row, "name", "edited " + code)) << "row " << row;
+            edited << code + ":edited " + code;
+        }
+        // A row after a boundary deleted: the rows after it move up and keep their own identities.
+        const QString removed = rows_->rowValues(201).value("code").toString();
+        const QString movedUp = rows_->rowValues(202).value("code").toString();
+        rows_->removeRow(201);
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+        ASSERT_TRUE(write(201, "name", "moved up"));
+        if (!road.flags) {
+            ASSERT_TRUE(edited_->commit().successful);
+        }
+        edited.removeOne(removed + ":edited " + removed);
+        edited.replace(edited.indexOf(movedUp + ":edited " + movedUp), movedUp + ":moved up");
+        edited.sort();
+        EXPECT_EQ(stored("SELECT code, name FROM vbe_portions WHERE name NOT LIKE 'name %' ORDER BY code"),
+                  edited);
+        EXPECT_EQ(stored("SELECT COUNT(*) AS n FROM vbe_portions"), QStringList{"999"});
+        rows_.reset();
     }
-    // A row after a boundary deleted: the rows after it move up and keep their own identities.
-    const QString removed = rows_->rowValues(201).value("code").toString();
-    const QString movedUp = rows_->rowValues(202).value("code").toString();
-    rows_->removeRow(201);
-    ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
-    ASSERT_TRUE(write(201, "name", "moved up"));
-    edited.removeOne(removed + ":edited " + removed);
-    edited.replace(edited.indexOf(movedUp + ":edited " + movedUp), movedUp + ":moved up");
-    edited.sort();
-    EXPECT_EQ(stored("SELECT code, name FROM vbe_portions WHERE name NOT LIKE 'name %' ORDER BY code"),
-              edited);
-    EXPECT_EQ(stored("SELECT COUNT(*) AS n FROM vbe_portions"), QStringList{"999"});
 }
 
 // Numbered keys are kept in fewer bytes when they fit an int: rows keyed on either side of that range's
