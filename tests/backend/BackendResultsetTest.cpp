@@ -170,28 +170,49 @@ TEST_P(BackendResultsetTest, LongRowsCrossInSlices)
     }
 }
 
-// After a preload the next portion is read ahead: a failure of that read must reach the preload that
-// would have handed its rows over, and the result must not look complete before then.
+// A read ahead that fails, after a preload or in the close of a result left idle, fails the next preload
+// with the database's own message; the rows before it stay, and the connection is free.
 TEST_P(BackendResultsetTest, AFailureWhileReadingAheadFailsTheNextPreload)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL fails a query in the middle of its rows (division by zero)";
-    auto root = connectedClient(1, 0);
     // Rows 1 to 100 come with the statement, 101 to 200 with the first preload; row 300 lies in the
-    // portion read ahead after it.
-    ASSERT_TRUE(root->execute(QString("SELECT n, 1 / (n - 300) AS q FROM (%1) numbers").arg(numbers(1000))));
-    VornResultset &rows = *root->resultset();
-    rows.preload();
-    ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_EQ(rows.rowCount(), 200);
-    EXPECT_FALSE(rows.fullyLoaded()) << "the failed read ahead still has to be reported";
-    rows.preload();
-    EXPECT_FALSE(root->lastActionSuccessful());
-    EXPECT_TRUE(root->lastErrorMessage().contains("division by zero"))
-        << root->lastErrorMessage().toStdString();
-    EXPECT_TRUE(rows.fullyLoaded());
-    EXPECT_EQ(rows.rowCount(), 200);
-    EXPECT_TRUE(root->run("SELECT 1")) << "the connection is free after the failure";
+    // portion read ahead after it, and in the rest the idle close reads in one go.
+    const struct {
+        const char *road;
+        bool leftIdle;
+        int rowsKept;
+    } roads[] = {
+        {"read ahead after a preload", false, 200},
+        {"read ahead by the close of a result left idle", true, 100},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        auto root = connectedClient(1, 0);
+        auto observer = connectedClient(1);
+        const QString activity =
+            "FROM pg_stat_activity WHERE pid = " + valueOf(*root, "SELECT pg_backend_pid()");
+        ASSERT_TRUE(
+            root->execute(QString("SELECT n, 1 / (n - 300) AS q FROM (%1) numbers").arg(numbers(1000))));
+        VornResultset &rows = *root->resultset();
+        if (road.leftIdle) {
+            const QString opened = valueOf(*observer, "SELECT state_change " + activity);
+            ASSERT_WAIT_FOR(valueOf(*observer, "SELECT state_change " + activity) != opened &&
+                            valueOf(*observer, "SELECT state " + activity) == "idle");
+        } else {
+            rows.preload();
+            ASSERT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
+        }
+        EXPECT_EQ(rows.rowCount(), road.rowsKept);
+        EXPECT_FALSE(rows.fullyLoaded()) << "the failed read ahead still has to be reported";
+        rows.preload();
+        EXPECT_FALSE(root->lastActionSuccessful());
+        EXPECT_TRUE(root->lastErrorMessage().contains("division by zero"))
+            << root->lastErrorMessage().toStdString();
+        EXPECT_TRUE(rows.fullyLoaded());
+        EXPECT_EQ(rows.rowCount(), road.rowsKept);
+        EXPECT_TRUE(root->run("SELECT 1")) << "the connection is free after the failure";
+    }
 }
 
 // Rows read ahead wait in the backend until a preload hands them over; a commit takes them with the rest.
