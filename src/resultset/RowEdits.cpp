@@ -66,6 +66,12 @@ void RowEdits::endedEdit()
         delegate->resultsetRefusedEditEnded(refused->row);
 }
 
+void RowEdits::rowCountChanged() const
+{
+    if (StatusManager *status = connection_.statusManager().get())
+        status->rowsChanged();
+}
+
 void RowEdits::refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage)
 {
     QString message = errorMessage;
@@ -133,8 +139,7 @@ bool RowEdits::shouldEndEdit()
     if (!resultset || !resultset->editing())
         return true;
     if (!resultset->hasADirtyEdit()) {
-        resultset->cancel();
-        endedEdit();
+        cancel();
         return true;
     }
     const RootLease lease = connection_.leaseRoot(activity("Updating table"));
@@ -163,9 +168,12 @@ bool RowEdits::cancel()
     const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset)
         return false;
+    const bool added = resultset->adding();
     const bool cancelled = resultset->cancel();
     if (cancelled)
         endedEdit();
+    if (cancelled && added)
+        rowCountChanged();
     return cancelled;
 }
 
@@ -181,6 +189,7 @@ qint64 RowEdits::addRecordAtRow(qint64 row)
     editingRowNumber_ = resultset->editingOnRow();
     editedValues_.clear();
     host_.editedRowsChanged();
+    rowCountChanged();
     return editingRowNumber_;
 }
 
@@ -207,6 +216,7 @@ qint64 RowEdits::duplicateRowAt(qint64 row)
             editedValues_.insert(name, shown.value(name).toString());
     }
     host_.editedRowsChanged();
+    rowCountChanged();
     return editingRowNumber_;
 }
 
@@ -225,6 +235,7 @@ void RowEdits::removeRecordAtRows(const QList<qint64> &rows)
         endedEdit();
         if (delegate)
             delegate->resultSetRemovedRowAt(added);
+        rowCountChanged();
         return;
     }
     if (!connection_.requestFocusChange())

@@ -79,6 +79,8 @@ public:
 private:
     // Ends the pending edit's state here once the backend ended it.
     void endedEdit();
+    // A row was added, or a new one dropped unwritten: the status counts the rows again.
+    void rowCountChanged() const;
     // Notes the refusal of the row's write and tells the delegate; the message as the user reads it.
     void refuseEdit(qint64 row, const VornResultset &resultset, const QString &errorMessage);
     void removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,

@@ -570,6 +570,12 @@ bool StatusManager::fullyLoaded() const
     return state && state->fullyLoaded;
 }
 
+void StatusManager::rowsChanged()
+{
+    if (StatusManagerDelegate *delegate = delegate_)
+        delegate->statusManagerHasStatusUpdate(this);
+}
+
 void StatusManager::setResultsetLoadFailed(bool failed)
 {
     resultsetLoadFailed_ = failed;

@@ -109,6 +109,9 @@ public:
     int transactionSeconds() const;
     qint64 loadedRows() const;
     bool fullyLoaded() const;
+    // The current result's rows changed without a status of their own (a new row added, or dropped
+    // unwritten): the bar counts them again. Main thread.
+    void rowsChanged();
     // Loading the current result's rows failed before its end: loadedRows is what arrived, not the
     // size of the result. The result-set model marks it when a page fails and clears it for a new
     // result. Any thread.

@@ -9,6 +9,8 @@
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
 #include "client/VornResultset.h"
+#include "document/StatusManagerViewController.h"
+#include "document/StatusManagerViewPart.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
@@ -242,6 +244,67 @@ TEST_P(VornDocumentGridEditingTest, RemovingAsksFirstOnlyWhereTheRemovalIsFinal)
             {"CREATE TABLE " + stockTable + " (code VARCHAR(10) PRIMARY KEY, qty INTEGER CHECK (qty >= 0))",
              "INSERT INTO " + stockTable + " VALUES ('a', 1), ('b', 2), ('c', 3)"}));
     }
+}
+
+// The status bar counts the grid's rows as the user adds and drops them: a new row and a copy count
+// while they are edited, and no longer once Escape (after the one that closes the cell's editor) or
+// Delete drops them, also after the database refused the copy; a stored row deleted counts too.
+TEST_P(VornDocumentGridEditingTest, TheRecordCountFollowsRowsAddedAndDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(showStock(0));
+    auto *bar =
+        window->pane(VornTabbedWindowController::Pane::Status)->findChild<StatusManagerViewController *>();
+    ASSERT_NE(bar, nullptr);
+    const auto records = [bar] { return bar->recordsView()->text(); };
+    ASSERT_WAIT_FOR_EQ(records(), "3 records");
+    const struct {
+        const char *road;
+        void (ResultsetViewController::*add)(QObject *);
+        bool refused;
+        Qt::Key drop;
+    } roads[] = {
+        {"a new row, Escape", &ResultsetViewController::addRow, false, Qt::Key_Escape},
+        {"a new row, Delete", &ResultsetViewController::addRow, false, Qt::Key_Delete},
+        {"a copy, Escape", &ResultsetViewController::duplicate, false, Qt::Key_Escape},
+        {"a copy the database refused, Escape", &ResultsetViewController::duplicate, true, Qt::Key_Escape},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        table()->setFocus();
+        table()->selectRow(1);
+        (grid->*road.add)(nullptr);
+        ASSERT_WAIT_FOR_EQ(grid->tableModel()->rowCount(), 4);
+        ASSERT_WAIT_FOR_EQ(records(), "4 records");
+        if (road.refused) {
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, "b");
+            table()->setFocus();
+            QTest::keyClick(table(), Qt::Key_Down);
+            ASSERT_TRUE(press(boxSaying("Database error"), "OK"));
+            EXPECT_EQ(records(), "4 records");
+        } else {
+            // A new row opens with its first cell's editor: Escape drops what the editor holds.
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        table()->setFocus();
+        if (road.drop == Qt::Key_Delete)
+            table()->selectRow(int(document->roles().resultsetController()->editingRowNumber() - 1));
+        QTest::keyClick(table(), road.drop);
+        ASSERT_WAIT_FOR_EQ(grid->tableModel()->rowCount(), 3);
+        ASSERT_WAIT_FOR_EQ(records(), "3 records");
+    }
+    SCOPED_TRACE("a stored row deleted");
+    // The refusal's answered box left no window active.
+    table()->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table()->window()));
+    table()->setFocus();
+    table()->selectRow(1);
+    QTest::keyClick(table(), Qt::Key_Delete);
+    ASSERT_WAIT_FOR_EQ(grid->tableModel()->rowCount(), 2);
+    ASSERT_WAIT_FOR_EQ(records(), "2 records");
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentGridEditingTest);
