@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -247,8 +248,8 @@ TEST_P(VornDocumentGridEditingTest, RemovingAsksFirstOnlyWhereTheRemovalIsFinal)
 }
 
 // The status bar counts the grid's rows as the user adds and drops them: a new row and a copy count
-// while they are edited, and no longer once Escape (after the one that closes the cell's editor) or
-// Delete drops them, also after the database refused the copy; a stored row deleted counts too.
+// while they are edited, and no longer once they are dropped unwritten, by key or from the row's context
+// menu, also after the database refused the copy; a stored row deleted counts too.
 TEST_P(VornDocumentGridEditingTest, TheRecordCountFollowsRowsAddedAndDropped)
 {
     ASSERT_NO_FATAL_FAILURE(showStock(0));
@@ -257,16 +258,57 @@ TEST_P(VornDocumentGridEditingTest, TheRecordCountFollowsRowsAddedAndDropped)
     ASSERT_NE(bar, nullptr);
     const auto records = [bar] { return bar->recordsView()->text(); };
     ASSERT_WAIT_FOR_EQ(records(), "3 records");
+    const auto editedRow = [this] {
+        return int(document->roles().resultsetController()->editingRowNumber() - 1);
+    };
+    // The new row's first cell opens with an editor: Escape drops what it holds, the next Escape the row.
+    const auto escapeTwice = [this] {
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTest::keyClick(table(), Qt::Key_Escape);
+    };
+    const auto fromMenu = [this, editedRow](const QString &item) {
+        std::unique_ptr<QMenu> menu(
+            grid->dragAndDroppableTableViewNeedsMenuForRow(nullptr, editedRow(), 1, false));
+        ASSERT_NE(menu, nullptr);
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions())
+            chosen = action->text() == item ? action : chosen;
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_TRUE(chosen->isEnabled());
+        chosen->trigger();
+    };
+    const auto refuse = [this] {
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "b");
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Down);
+        ASSERT_TRUE(press(boxSaying("Database error"), "OK"));
+    };
     const struct {
         const char *road;
         void (ResultsetViewController::*add)(QObject *);
-        bool refused;
-        Qt::Key drop;
+        std::function<void()> drop;
     } roads[] = {
-        {"a new row, Escape", &ResultsetViewController::addRow, false, Qt::Key_Escape},
-        {"a new row, Delete", &ResultsetViewController::addRow, false, Qt::Key_Delete},
-        {"a copy, Escape", &ResultsetViewController::duplicate, false, Qt::Key_Escape},
-        {"a copy the database refused, Escape", &ResultsetViewController::duplicate, true, Qt::Key_Escape},
+        {"a new row, Escape", &ResultsetViewController::addRow, escapeTwice},
+        {"a new row, Delete", &ResultsetViewController::addRow,
+         [this, editedRow] {
+             table()->setFocus();
+             table()->selectRow(editedRow());
+             QTest::keyClick(table(), Qt::Key_Delete);
+         }},
+        {"a new row, the context menu's Cancel Edit", &ResultsetViewController::addRow,
+         [fromMenu] { fromMenu("Cancel Edit"); }},
+        {"a copy, Escape", &ResultsetViewController::duplicate, escapeTwice},
+        {"a copy, the context menu's Remove record", &ResultsetViewController::duplicate,
+         [fromMenu] { fromMenu("Remove record"); }},
+        {"a copy the database refused, Escape", &ResultsetViewController::duplicate,
+         [this, refuse] {
+             ASSERT_NO_FATAL_FAILURE(refuse());
+             QTest::keyClick(table(), Qt::Key_Escape);
+         }},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.road);
@@ -275,26 +317,10 @@ TEST_P(VornDocumentGridEditingTest, TheRecordCountFollowsRowsAddedAndDropped)
         (grid->*road.add)(nullptr);
         ASSERT_WAIT_FOR_EQ(grid->tableModel()->rowCount(), 4);
         ASSERT_WAIT_FOR_EQ(records(), "4 records");
-        if (road.refused) {
-            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, "b");
-            table()->setFocus();
-            QTest::keyClick(table(), Qt::Key_Down);
-            ASSERT_TRUE(press(boxSaying("Database error"), "OK"));
-            EXPECT_EQ(records(), "4 records");
-        } else {
-            // A new row opens with its first cell's editor: Escape drops what the editor holds.
-            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClick(editor, Qt::Key_Escape);
-        }
-        table()->setFocus();
-        if (road.drop == Qt::Key_Delete)
-            table()->selectRow(int(document->roles().resultsetController()->editingRowNumber() - 1));
-        QTest::keyClick(table(), road.drop);
+        ASSERT_NO_FATAL_FAILURE(road.drop());
         ASSERT_WAIT_FOR_EQ(grid->tableModel()->rowCount(), 3);
         ASSERT_WAIT_FOR_EQ(records(), "3 records");
+        EXPECT_EQ(document->roles().resultsetController()->editingRowNumber(), -1);
     }
     SCOPED_TRACE("a stored row deleted");
     // The refusal's answered box left no window active.
