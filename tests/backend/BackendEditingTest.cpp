@@ -453,15 +453,16 @@ TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
               "'.25', 'name ' || n FROM g";
     // Only PostgreSQL shows another session when the close has read on. The transaction holds nothing of
     // the user's but the program's read, so in manual commit too the close ends it: the session is seen
-    // idle outside a transaction.
+    // idle outside a transaction. Shown to the minute, sixty rows share each shown moment.
     const struct {
         const char *road;
         int flags;
         bool leftIdle;
+        QString pattern;
     } roads[] = {
-        {"read on by preloads", 1, false},
-        {"left idle, auto-commit", 1, true},
-        {"left idle, manual commit", 0, true},
+        {"read on by preloads", 1, false, defaultPattern},
+        {"left idle, auto-commit, shown to the minute", 1, true, "dd-MM-yyyy HH:mm"},
+        {"left idle, manual commit", 0, true, defaultPattern},
     };
     for (const auto &road : roads) {
         if (road.leftIdle && type != "PostgreSQL")
@@ -471,7 +472,7 @@ TEST_P(BackendEditingTest, RowsOnEitherSideOfEveryPortionAreFoundByTheirOwnKey)
                 "CREATE TABLE vbe_portions (code VARCHAR(10) NOT NULL, at " + momentType(false) +
                     " NOT NULL, name VARCHAR(40), PRIMARY KEY (code, at))",
                 fill});
-        editWith(defaultPattern, road.flags);
+        editWith(road.pattern, road.flags);
         if (road.leftIdle) {
             const QString activity =
                 "FROM pg_stat_activity WHERE pid = " + valueOf(*edited_, "SELECT pg_backend_pid()");
