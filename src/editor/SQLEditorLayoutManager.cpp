@@ -18,23 +18,27 @@ constexpr qreal maximumParameterBoxWidth = 300.0;
 // Lines of empty lines are cut this far before the view's right edge.
 constexpr qreal queryBreakLineInset = 10.0;
 
-QPen dashedPen(const QColor &color)
+// Two points on, two off, along the orientation.
+QBrush dashes(Qt::Orientation orientation, const QColor &color)
 {
-    QPen pen(color, 1.0);
-    pen.setCosmetic(true); // the fast path of the raster engine for thin dashed lines
-    pen.setDashPattern({2.0, 2.0});
-    pen.setDashOffset(1.0);
-    return pen;
-}
-
-// Two points on, two off.
-QBrush horizontalDashes(const QColor &color)
-{
-    QImage pattern(4, 1, QImage::Format_ARGB32_Premultiplied);
+    const bool across = orientation == Qt::Horizontal;
+    QImage pattern(across ? 4 : 1, across ? 1 : 4, QImage::Format_ARGB32_Premultiplied);
     pattern.fill(Qt::transparent);
     pattern.setPixelColor(0, 0, color);
-    pattern.setPixelColor(1, 0, color);
+    pattern.setPixelColor(across ? 1 : 0, across ? 0 : 1, color);
     return QBrush(pattern);
+}
+
+// A dash pattern filled along each edge is far cheaper than a dashed pen stroked, and a parameter's
+// box is repainted with every key typed on its line. The edges cover the pixels a one-pixel pen would.
+void fillDashedOutline(QPainter &painter, const QRectF &box, const QBrush &across, const QBrush &down)
+{
+    painter.setBrushOrigin(box.topLeft() - QPointF(1.0, 1.0)); // phase 1
+    painter.fillRect(QRectF(box.left(), box.top(), box.width() + 1.0, 1.0), across);
+    painter.fillRect(QRectF(box.left(), box.bottom(), box.width() + 1.0, 1.0), across);
+    // The sides stop short of the corners, which the edges across cover: no corner is filled twice.
+    painter.fillRect(QRectF(box.left(), box.top() + 1.0, 1.0, box.height() - 1.0), down);
+    painter.fillRect(QRectF(box.right(), box.top() + 1.0, 1.0, box.height() - 1.0), down);
 }
 
 // The rectangle of [from, to) of a block's text, in viewport coordinates; lines never wrap.
@@ -48,6 +52,11 @@ QRectF textRect(const QTextBlock &block, const QRectF &blockRect, int from, int 
     return QRectF(blockRect.left() + x1, blockRect.top() + line.y(), x2 - x1, line.height());
 }
 } // namespace
+
+SQLEditorLayoutManager::SQLEditorLayoutManager()
+    : separatorDashes_(dashes(Qt::Horizontal, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f)))
+{
+}
 
 void SQLEditorLayoutManager::drawBackground(const SQLTextView &view, const QRect &exposed,
                                             const Blocks &visibleBlocks) const
@@ -92,21 +101,25 @@ void SQLEditorLayoutManager::drawBackground(const SQLTextView &view, const QRect
         painter.fillRect(rect, QColor::fromRgbF(0.9f, 0.1f, 0.1f, 0.25f));
         painter.fillRect(QRectF(rect.left(), rect.bottom() - 2.0, rect.width(), 2.0), QColor(Qt::red));
     }
-    QColor parameter = parameterColour_;
     for (const QRectF &box : boxes) {
-        parameter.setAlphaF(0.125f);
-        painter.fillRect(box, parameter);
-        parameter.setAlphaF(0.5f);
-        painter.setPen(dashedPen(parameter));
-        painter.drawRect(box);
+        painter.fillRect(box, parameterFill_);
+        fillDashedOutline(painter, box, parameterEdgesAcross_, parameterEdgesDown_);
     }
-    // The separator lines are horizontal and span the view: a dash pattern filled is far cheaper than a
-    // dashed pen stroked.
-    const QBrush dashes = horizontalDashes(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f));
+    // The separator lines are horizontal and span the view.
     for (const QLineF &line : lines) {
         painter.setBrushOrigin(QPointF(line.x1() - 1.0, 0)); // phase 1
-        painter.fillRect(QRectF(line.x1(), line.y1() - 0.5, line.length(), 1.0), dashes);
+        painter.fillRect(QRectF(line.x1(), line.y1() - 0.5, line.length(), 1.0), separatorDashes_);
     }
+}
+
+void SQLEditorLayoutManager::setParameterColour(const QColor &colour)
+{
+    QColor shade = colour;
+    shade.setAlphaF(0.125f);
+    parameterFill_ = shade;
+    shade.setAlphaF(0.5f);
+    parameterEdgesAcross_ = dashes(Qt::Horizontal, shade);
+    parameterEdgesDown_ = dashes(Qt::Vertical, shade);
 }
 
 std::vector<QRectF> SQLEditorLayoutManager::activeRangeRects(const SQLTextView &view,

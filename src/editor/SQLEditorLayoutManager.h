@@ -2,6 +2,7 @@
 
 #include "editor/SQLTextView.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QLineF>
 #include <QRectF>
@@ -17,10 +18,12 @@ class QRect;
 class SQLEditorLayoutManager
 {
 public:
+    SQLEditorLayoutManager();
+
     bool showQueryBreaks() const { return showQueryBreaks_; }
     void setShowQueryBreaks(bool show) { showQueryBreaks_ = show; }
     // The colour of the parameter boxes (the view follows the preference).
-    void setParameterColour(const QColor &colour) { parameterColour_ = colour; }
+    void setParameterColour(const QColor &colour);
 
     // Draws the marks of the given visible blocks that meet the exposed part of the view's viewport.
     // A painter is only begun where there is a mark to draw: most lines typed in have none.
@@ -54,5 +57,9 @@ private:
     std::vector<QLineF> queryBreakLines(const SQLTextView &view, const Blocks &blocks) const;
 
     bool showQueryBreaks_ = false;
-    QColor parameterColour_;
+    // The brushes are made once, or when their colour is set, rather than at every paint.
+    QBrush separatorDashes_;
+    QColor parameterFill_;
+    QBrush parameterEdgesAcross_;
+    QBrush parameterEdgesDown_;
 };
