@@ -1,6 +1,7 @@
 #include "editor/SQLEditorTextStorage.h"
 
 #include "editor/ColourChangeLayout.h"
+#include "editor/DocumentCharacters.h"
 #include "editor/EditorLog.h"
 #include "editor/LineColourFormats.h"
 #include "editor/SQLBraceMatch.h"
@@ -234,12 +235,7 @@ QString SQLEditorTextStorage::editedText(int position, qint64 length) const
         if (std::none_of(replacingContents_->cbegin(), replacingContents_->cend(), breaksLines))
             return *replacingContents_;
     }
-    QTextCursor cursor(const_cast<SQLEditorTextStorage *>(this));
-    cursor.setPosition(position);
-    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return DocumentCharacters::read(*this, position, length);
 }
 
 void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 changeInLength,

@@ -268,6 +268,39 @@ TEST_F(SQLEditorTextStorageTest, UndoKeepsTheParserInStep)
     EXPECT_EQ(colorAt(*storage, 10), storage->syntaxReservedColor());
 }
 
+// What an edit puts into the document reaches the parser as the document holds it, whether it is read
+// character by character (a key, an input method's word) or as a whole (a paste).
+TEST_F(SQLEditorTextStorageTest, EditsReachTheParserAsTheDocumentHoldsThem)
+{
+    const struct {
+        const char *what;
+        QString inserted;
+        QString parsed;
+    } cases[] = {
+        {"a letter", "x", "x"},
+        {"a line break", "\n", "\n"},
+        {"a paragraph separator", QString(QChar::ParagraphSeparator), "\n"},
+        {"CR LF", "\r\n", "\n"},
+        {"a line separator (Shift+Return)", QString(QChar::LineSeparator), QString(QChar::LineSeparator)},
+        {"a tab", "\t", "\t"},
+        {"an emoji (two UTF-16 units)", QString::fromUtf8("\xF0\x9F\x98\x80"),
+         QString::fromUtf8("\xF0\x9F\x98\x80")},
+        // CR LF becomes one line break in the document: 16 and 17 characters there.
+        {"16 characters with breaks", "ab\ncd\r\nef 'gh\nijk", "ab\ncd\nef 'gh\nijk"},
+        {"17 characters with breaks", "ab\ncd\r\nef 'gh\nijkl", "ab\ncd\nef 'gh\nijkl"},
+        {"a long paste", QString("select 1;\r\n").repeated(40), QString("select 1;\n").repeated(40)},
+    };
+    for (const auto &edit : cases) {
+        SCOPED_TRACE(edit.what);
+        load("select 'a' from t;\nselect 2");
+        insert(8, edit.inserted);
+        const QString expected = "select '" + edit.parsed + "a' from t;\nselect 2";
+        EXPECT_EQ(storage->string(), expected);
+        EXPECT_EQ(componentTexts(storage->parsedComponentsInRange({0, storage->length()})), expected);
+        EXPECT_EQ(storage->toRawText().replace(QChar::ParagraphSeparator, u'\n'), expected);
+    }
+}
+
 TEST_F(SQLEditorTextStorageTest, EditRoadSkipsIdenticalAndEmptyReplacements)
 {
     for (const int size : {100, 101}) {
