@@ -228,7 +228,7 @@ double percentile90(std::vector<double> samples)
 }
 
 constexpr int dialectRounds = 5;
-constexpr Order keystrokeOrders[] = {Order::KeyByKey, Order::KeyByKeyRotating, Order::InRuns};
+constexpr Order keystrokeOrders[] = {Order::KeyByKey, Order::KeyByKeyShuffled, Order::InRuns};
 
 // Ordinary keys at every place against the plain editor, in one order of typing: per round the median
 // of the paired ratios and the ratio of the 90th percentiles, and each editor's median time.
@@ -266,11 +266,11 @@ struct Keystrokes {
 // editor (median and 90th percentile of each round). Median and range of the rounds. Ordinary keys are
 // typed in three orders: the editors taking turns key by key, so that every key meets caches the other
 // editors' keys filled (a key after the desktop did other work), always in the same order (the plain
-// editor then always follows ours and finds the Qt code both run warm) and with each editor first in
-// turn; and run by run, as a user types a run of keys into one editor (a key right after the last). The
-// quote's goal is measured against the multi-line highlighter: it colours what the quote turns into a string,
-// as ours must; the regex one colours only the quote's own line, so its ratio is shown beside but sets no
-// goal.
+// editor then always follows ours and finds the Qt code both run warm) and in an order shuffled at every
+// key (each editor then follows each of the others about as often); and run by run, as a user types a run of
+// keys into one editor (a key right after the last). The quote's goal is measured against the multi-line
+// highlighter: it colours what the quote turns into a string, as ours must; the regex one colours only the
+// quote's own line, so its ratio is shown beside but sets no goal.
 void printDialects(TypingEditors &typing, const QString &script)
 {
     std::vector<Editor> &editors = typing.editors();
@@ -282,9 +282,9 @@ void printDialects(TypingEditors &typing, const QString &script)
     std::printf(
         "\n| dialect | quote \" ms (range) | x multi-line (range) | x regex (range) | quote ' ms (range) | "
         "x multi-line (range) | x regex (range) | keystroke x plain, median (range), key by key | keystroke "
-        "x plain, p90 (range), key by key | keystroke ms, ours / plain (median), key by key | the same, each "
-        "editor first in turn: median | p90 | ms | the same, run by run: median | p90 | ms | goal x%.1f / "
-        "x%.1f p90 |\n"
+        "x plain, p90 (range), key by key | keystroke ms, ours / plain (median), key by key | the same, in "
+        "an order shuffled at every key: median | p90 | ms | the same, run by run: median | p90 | ms | "
+        "goal x%.1f / x%.1f p90 |\n"
         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
         keystrokeGoal, 2 * keystrokeGoal);
     for (const auto &dialect : dialects) {

@@ -24,7 +24,7 @@ namespace
 using namespace TypingBench;
 
 constexpr int countedKeysPerPlace = 2 * runLength; // typed, then as many Backspaces
-constexpr Order orders[] = {Order::KeyByKey, Order::KeyByKeyRotating, Order::InRuns};
+constexpr Order orders[] = {Order::KeyByKey, Order::KeyByKeyShuffled, Order::InRuns};
 // The SQL editor and the plain editor: the two whose keys are counted.
 constexpr int measuredEditors = 2;
 

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 
 namespace TypingBench
 {
@@ -289,19 +291,34 @@ Qt::Key letter(int k)
 
 const char *orderName(Order order)
 {
-    return order == Order::KeyByKey           ? "editors in turn key by key"
-           : order == Order::KeyByKeyRotating ? "editors in turn key by key, each first in turn"
-                                              : "editors in turn run by run";
+    return order == Order::KeyByKey ? "editors in turn key by key"
+           : order == Order::KeyByKeyShuffled
+               ? "editors in turn key by key, in an order shuffled at every key"
+               : "editors in turn run by run";
 }
 
 std::vector<Turn> typingTurns(size_t editorCount, int keyCount, Order order)
 {
     std::vector<Turn> turns;
-    if (order != Order::InRuns) {
+    if (order == Order::KeyByKey) {
         for (int k = 0; k < keyCount; ++k) {
-            const size_t first = order == Order::KeyByKeyRotating ? size_t(k) % editorCount : 0;
-            for (size_t n = 0; n < editorCount; ++n)
-                turns.push_back({(first + n) % editorCount, k});
+            for (size_t e = 0; e < editorCount; ++e)
+                turns.push_back({e, k});
+        }
+        return turns;
+    }
+    if (order == Order::KeyByKeyShuffled) {
+        std::mt19937 random(76); // the same shuffles in every run
+        std::vector<size_t> editors(editorCount);
+        std::iota(editors.begin(), editors.end(), size_t(0));
+        size_t last = editorCount;
+        for (int k = 0; k < keyCount; ++k) {
+            std::shuffle(editors.begin(), editors.end(), random);
+            if (editorCount > 1 && editors.front() == last)
+                std::swap(editors[0], editors[1]);
+            for (const size_t e : editors)
+                turns.push_back({e, k});
+            last = editors.back();
         }
         return turns;
     }

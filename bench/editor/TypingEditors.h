@@ -82,11 +82,12 @@ void settleKey();
 Qt::Key letter(int k);
 
 // The order in which the editors take their keys at a place: key by key (each editor one key in turn,
-// so that every key finds the caches filled by the other editors' work; always in the same order, or
-// each editor going first in turn, so that no editor always follows the same one and finds the code
-// they share warm), or in runs of keys into one editor as a user types them, the editors taking turns
-// run after run and each going first in turn.
-enum class Order { KeyByKey, KeyByKeyRotating, InRuns };
+// so that every key finds the caches filled by the other editors' work), always in the same order (in
+// which the plain editor always follows ours and finds the code they share warm) or in an order
+// shuffled at every key (so that each editor follows each of the others about as often, and never
+// itself); or in runs of keys into one editor as a user types them, the editors taking turns run after
+// run and each going first in turn.
+enum class Order { KeyByKey, KeyByKeyShuffled, InRuns };
 constexpr int runLength = 10;
 const char *orderName(Order order);
 struct Turn {
