@@ -8,10 +8,12 @@
 #include "editor/SQLTextView.h"
 #include "editor/SQLTextViewDelegate.h"
 #include "platform/NotificationCenter.h"
+#include "sql/SQLParserComponent.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace EditorTestSupport;
 
@@ -726,4 +729,92 @@ TEST_F(SQLTextViewTest, ABoundStorageThatGoesAwayLeavesAnEmptyText)
     view->repaint();
     QTest::keyClicks(view.get(), "x");
     EXPECT_EQ(text(), "x");
+}
+
+// Whatever road an edit takes into the view, the parser reads the text the document then holds, line
+// breaks as line feeds: keys, input methods, Return, paste, indentation, undo and redo all end in the
+// document's one report of a change, short or long.
+TEST_F(SQLTextViewTest, EveryEditRoadLeavesTheParserWithTheDocumentsText)
+{
+    const auto documentText = [this] {
+        return view->textStorage()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    };
+    const auto commit = [this](const QString &text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(view.get(), &event);
+    };
+    const struct {
+        const char *road;
+        std::function<void()> edit;
+    } roads[] = {
+        {"letters typed", [&] { QTest::keyClicks(view.get(), "ab"); }},
+        {"an input method's word with an emoji",
+         [&] { commit(QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80")); }},
+        {"Return, indented as the line before", [&] { QTest::keyClick(view.get(), Qt::Key_Return); }},
+        {"Shift+Return", [&] { QTest::keyClick(view.get(), Qt::Key_Return, Qt::ShiftModifier); }},
+        {"Backspace over a line break", [&] { QTest::keyClick(view.get(), Qt::Key_Backspace); }},
+        {"a short paste with CR LF",
+         [&] {
+             QApplication::clipboard()->setText("x\r\ny");
+             view->paste();
+         }},
+        {"a long paste with CR LF",
+         [&] {
+             QApplication::clipboard()->setText(QString("select 'a\r\nb';\r\n").repeated(8));
+             view->paste();
+         }},
+        {"Tab on a selection of lines",
+         [&] {
+             view->selectAll();
+             QTest::keyClick(view.get(), Qt::Key_Tab);
+         }},
+        {"Backtab", [&] { QTest::keyClick(view.get(), Qt::Key_Backtab); }},
+        {"undo", [&] { view->undo(); }},
+        {"undo again", [&] { view->undo(); }},
+        {"redo", [&] { view->redo(); }},
+    };
+    setText("  select 1\n  from t");
+    view->setSelectedRange(10, 0);
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        road.edit();
+        processEvents();
+        EXPECT_EQ(text(), documentText());
+        EXPECT_EQ(SQLParserComponent::stringForComponents(
+                      view->textStorage()->parsedComponentsInRange({0, view->textStorage()->length()}), false,
+                      true),
+                  documentText());
+    }
+}
+
+// A parameter's box has a dashed edge of one even colour: its corners are not painted twice.
+TEST_F(SQLTextViewTest, ParameterBoxesHaveADashedEdge)
+{
+    setText("select :parameter from t");
+    view->repaint();
+    const auto boxes = view->layoutManager().parameterBoxes(*view);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QRect box = boxes.front().toAlignedRect();
+    const QImage picture = view->viewport()->grab().toImage();
+    const QRgb fill = picture.pixel(box.center().x(), box.bottom() - 2);
+    for (const bool across : {true, false}) {
+        SCOPED_TRACE(across ? "top edge" : "left edge");
+        std::set<QRgb> edge;
+        const int length = across ? box.width() : box.height();
+        for (int k = 0; k < length; ++k)
+            edge.insert(across ? picture.pixel(box.left() + k, box.top())
+                               : picture.pixel(box.left(), box.top() + k));
+        edge.erase(fill);
+        edge.erase(view->palette().base().color().rgb());
+        EXPECT_EQ(edge.size(), 1u) << "one colour of dash";
+        int dashes = 0;
+        for (int k = 0; k < length; ++k) {
+            const QRgb pixel =
+                across ? picture.pixel(box.left() + k, box.top()) : picture.pixel(box.left(), box.top() + k);
+            dashes += !edge.empty() && pixel == *edge.begin();
+        }
+        EXPECT_GT(dashes, length / 4);
+        EXPECT_LT(dashes, length * 3 / 4) << "dashed, not solid";
+    }
 }
