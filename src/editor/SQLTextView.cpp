@@ -1,5 +1,6 @@
 #include "editor/SQLTextView.h"
 
+#include "editor/DocumentCharacters.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SQLEditorLayoutManager.h"
 #include "editor/SQLEditorRulerView.h"
@@ -638,9 +639,8 @@ QMimeData *SQLTextView::createMimeDataFromSelection() const
     if (!cursor.hasSelection())
         return QPlainTextEdit::createMimeDataFromSelection();
     auto *data = new QMimeData;
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    data->setText(text);
+    data->setText(DocumentCharacters::read(*document(), cursor.selectionStart(),
+                                           cursor.selectionEnd() - cursor.selectionStart()));
     data->setHtml(htmlForSelection(cursor));
     return data;
 }

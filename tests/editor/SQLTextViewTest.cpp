@@ -121,6 +121,11 @@ TEST_F(SQLTextViewTest, CopyWritesPlainTextAndColouredHtml)
     EXPECT_EQ(data->text(), "select 1\nfro");
     EXPECT_TRUE(data->html().contains(view->textStorage()->syntaxReservedColor().name()));
     EXPECT_TRUE(data->html().contains("#ffffff"));
+    // A selection longer than a key's edit is read whole, its line breaks as line feeds too.
+    setText(QString("select 1\nfrom t;\n").repeated(3));
+    view->selectAll();
+    view->copy();
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), QString("select 1\nfrom t;\n").repeated(3));
 }
 
 TEST_F(SQLTextViewTest, BlockIndentation)
