@@ -111,6 +111,32 @@ bool isKeptSeparator(const SQLParserComponentPtr &component)
            component->string() == QLatin1String("\\;");
 }
 
+// The commands of a client command line: psql begins a new one at every backslash outside quotes. Two
+// backslashes, which end the commands and send the rest of the line as SQL, give a command "\" that no list
+// holds.
+QStringList lineCommands(const QString &line)
+{
+    QStringList commands;
+    QChar quote;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\\') {
+            commands.append(QString());
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        }
+        if (commands.isEmpty())
+            commands.append(QString());
+        commands.last() += c;
+    }
+    for (QString &command : commands)
+        command = command.trimmed();
+    return commands;
+}
+
 // The lines of a COPY's data between the COPY's own line and the line "\.".
 QString copyDataLines(const QString &data)
 {
@@ -169,10 +195,16 @@ SQLStatements::ClientCommand SQLStatements::clientCommandKind(const SQLParserCom
     // Describing objects, the output's form, the query buffer shown or emptied, text echoed.
     static const QRegularExpression display(QStringLiteral(
         "^\\\\(d\\S*|l\\+?|z|s[fv]\\+?|pset|[xatHCfTpr]|echo|qecho|warn|timing|conninfo)(\\s|$)"));
-    const SQLParserComponentPtr &command = statement.first();
-    if (commandMatches(command, guard))
-        return ClientCommand::Guard;
-    return commandMatches(command, display) ? ClientCommand::Display : ClientCommand::Unsupported;
+    // A line may hold several commands ("\a\t"): it is left out only when each of them may be.
+    bool guards = true;
+    for (const QString &command : lineCommands(statement.first()->string().trimmed())) {
+        if (guard.match(command).hasMatch())
+            continue;
+        if (!display.match(command).hasMatch())
+            return ClientCommand::Unsupported;
+        guards = false;
+    }
+    return guards ? ClientCommand::Guard : ClientCommand::Display;
 }
 
 bool SQLStatements::isClientCommand(const SQLParserComponentList &statement)

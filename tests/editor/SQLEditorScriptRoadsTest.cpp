@@ -157,6 +157,7 @@ TEST_P(SQLEditorScriptRoadsTest, PsqlCommandsInAScriptActAsInPsql)
         "5\t\\N\n"
         "\\.\n"
         "\\a\n"
+        "\\a\\t\n"
         "INSERT INTO vsr_items\n"
         "\\p\n"
         "VALUES (6, 'f');\n";

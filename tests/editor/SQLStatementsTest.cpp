@@ -199,6 +199,12 @@ TEST(SQLStatements, APsqlScriptsEndOfLineCommandsActAsPsqlDoes)
          {"CREATE TABLE t (a int)", "\\d t", "\\d+ t", "\\pset border 2", "\\x", "\\a", "\\sf f", "SELECT 1"},
          {Kind::NotClientCommand, Kind::Display, Kind::Display, Kind::Display, Kind::Display, Kind::Display,
           Kind::Display, Kind::NotClientCommand}},
+        // A line of several commands is left out only when each of them may be.
+        {"\\a\\t\n\\x \\a\n\\restrict k\\pset border 2\nSELECT 1;\n\\a\\connect db\n\\x\\\\ SELECT 2",
+         {"\\a\\t", "\\x \\a", "\\restrict k\\pset border 2", "SELECT 1", "\\a\\connect db",
+          "\\x\\\\ SELECT 2"},
+         {Kind::Display, Kind::Display, Kind::Display, Kind::NotClientCommand, Kind::Unsupported,
+          Kind::Unsupported}},
         // The statement goes on across a command, as psql's query buffer does, unless \r empties it.
         {"SELECT 1\n\\x\nFROM t;", {"\\x", "SELECT 1\n\nFROM t"}, {Kind::Display, Kind::NotClientCommand}},
         {"SELECT 1\n\\p\nSELECT 2 \\r\nSELECT 3;",
