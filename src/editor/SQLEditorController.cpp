@@ -116,20 +116,45 @@ bool SQLEditorController::canExecuteSQLInRange(TextRange range, bool fastValidat
     return !components.isEmpty() && !(components.size() == 1 && components.first()->length() == 0);
 }
 
-SQLParserComponentList SQLEditorController::componentsForRange(TextRange range,
-                                                               TextRange *extendedRange) const
+void SQLEditorController::reportUnclearStatement()
 {
-    if (range.length > 0)
-        return sqlEditorTextStorage_->parsedComponentsInRange(range, extendedRange);
-    return sqlEditorTextStorage_->parsedComponentsBetweenQueryBreaksAtLocation(range.location, extendedRange);
+    if (!statusManager())
+        return;
+    statusManager()->setConnectionStatus(
+        QCoreApplication::translate("sqleditorcontroller", "Nothing was executed"),
+        QCoreApplication::translate("sqleditorcontroller",
+                                    "A blank line in the statement at the cursor may or may not end it. What "
+                                    "would run is selected: execute the selection, or end the statement "
+                                    "before the blank line with a separator."),
+        StatusManager::SqlEditor);
 }
 
-void SQLEditorController::executeSQLInRange(TextRange range, TextRange *extendedRange)
+SQLParserComponentList SQLEditorController::componentsForRange(TextRange range, TextRange *extendedRange,
+                                                               bool *unclear) const
+{
+    if (unclear)
+        *unclear = false;
+    if (range.length > 0)
+        return sqlEditorTextStorage_->parsedComponentsInRange(range, extendedRange);
+    return sqlEditorTextStorage_->parsedComponentsBetweenQueryBreaksAtLocation(range.location, extendedRange,
+                                                                               true, unclear);
+}
+
+bool SQLEditorController::executeSQLInRange(TextRange range, TextRange *extendedRange)
 {
     if (!requestFocusChangeEndEditing(true))
-        return;
+        return true;
     TextRange covered = range;
-    const SQLParserComponentList components = componentsForRange(range, &covered);
+    bool unclear = false;
+    const SQLParserComponentList components = componentsForRange(range, &covered, &unclear);
+    // A part of a statement is never run on a guess.
+    if (unclear) {
+        if (extendedRange)
+            *extendedRange = covered;
+        reportUnclearStatement();
+        beep();
+        return false;
+    }
     if (extendedRange) {
         *extendedRange = covered;
         sqlEditorTextStorage_->markActiveRange(covered);
@@ -138,6 +163,7 @@ void SQLEditorController::executeSQLInRange(TextRange range, TextRange *extended
     // Quoted text goes with the line breaks the file wrote in it, as the database's own client sends it.
     executeComponents(
         range, sqlEditorTextStorage_->writtenLineBreaks().componentsAsWritten(components, covered.location));
+    return true;
 }
 
 void SQLEditorController::executeComponents(TextRange range, const SQLParserComponentList &components)

@@ -56,7 +56,7 @@ public:
     void reportNothingToExecute(TextRange range) override;
     bool canExecuteSQLInRange(TextRange range) { return canExecuteSQLInRange(range, false); }
     bool canExecuteSQLInRange(TextRange range, bool fastValidation) override;
-    void executeSQLInRange(TextRange range, TextRange *extendedRange) override;
+    bool executeSQLInRange(TextRange range, TextRange *extendedRange) override;
     // Available while a run executes, also after a Stop. A Stop the server leaves unanswered for
     // unansweredStopSeconds lets a further Stop offer to drop the connection.
     bool canCancelExecution() override;
@@ -64,10 +64,11 @@ public:
     static constexpr double unansweredStopSeconds = StatementExecution::unansweredStopSeconds;
 
     // Explain, format and "Copy as" work on the selection, or on the statement around a caret
-    // (between separators), not on the block a run would take.
+    // (between separators; a caret at the end of a line, as after a statement's separator, belongs to
+    // the statement on its left, as for a run), not on the block a run would take.
     bool canAnalyseSQLInRange(TextRange range, bool fastValidation) override;
     // The plan of exactly one statement, on the background runner; the delegate gets the plan tree.
-    void analyseSQLInRange(TextRange range, TextRange *extendedRange) override;
+    bool analyseSQLInRange(TextRange range, TextRange *extendedRange) override;
     bool canFormatSQLInRange(TextRange range) override;
     QString formattedSQLInRange(TextRange range, TextRange *extendedRange) override;
     bool canExportSQLInRange(TextRange range) override;
@@ -104,9 +105,15 @@ protected:
     virtual void beep();
 
 private:
-    SQLParserComponentList componentsForRange(TextRange range, TextRange *extendedRange) const;
+    // The selection's components, or the block's around a caret; unclear (when given) tells whether a
+    // blank line in that block may or may not end a statement.
+    SQLParserComponentList componentsForRange(TextRange range, TextRange *extendedRange,
+                                              bool *unclear = nullptr) const;
     // The selection's components, or the statement's around a caret.
-    SQLParserComponentList componentsForStatementAt(TextRange range, TextRange *extendedRange) const;
+    SQLParserComponentList componentsForStatementAt(TextRange range, TextRange *extendedRange,
+                                                    bool *unclear = nullptr) const;
+    // Says that nothing ran because a blank line in the statements at the caret may or may not end one.
+    void reportUnclearStatement();
     // The components of the range asked for.
     void executeComponents(TextRange range, const SQLParserComponentList &components);
     void executeAfterParameterInput(const std::optional<ParameterAnswer> &answer);

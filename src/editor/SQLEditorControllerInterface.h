@@ -25,10 +25,14 @@ public:
     // fastValidation answers without parsing long texts (menu validation).
     virtual bool canExecuteSQLInRange(TextRange range, bool fastValidation) = 0;
     // Runs the selection, or the block between blank lines around a caret; extendedRange receives
-    // what runs.
-    virtual void executeSQLInRange(TextRange range, TextRange *extendedRange) = 0;
+    // what runs. False where a blank line in the block around the caret may or may not end a statement:
+    // nothing runs, the reason is told, and extendedRange receives what would run, for the pane to select.
+    virtual bool executeSQLInRange(TextRange range, TextRange *extendedRange) = 0;
+    // fastValidation: whether Analyse is available at all, wherever the caret is (it then says when there
+    // is no statement); else whether the range holds a statement to explain.
     virtual bool canAnalyseSQLInRange(TextRange range, bool fastValidation) = 0;
-    virtual void analyseSQLInRange(TextRange range, TextRange *extendedRange) = 0;
+    // Explains the selection, or the statement at a caret; false as for executeSQLInRange.
+    virtual bool analyseSQLInRange(TextRange range, TextRange *extendedRange) = 0;
     virtual bool canFormatSQLInRange(TextRange range) = 0;
     // The formatted statement and the range it replaces; null when there is nothing to format.
     virtual QString formattedSQLInRange(TextRange range, TextRange *extendedRange) = 0;

@@ -44,38 +44,62 @@ QString codeText(const SQLParserComponentList &statement, const SQLParserParsePr
 
 } // namespace
 
-SQLParserComponentList SQLEditorController::componentsForStatementAt(TextRange range,
-                                                                     TextRange *extendedRange) const
+SQLParserComponentList
+SQLEditorController::componentsForStatementAt(TextRange range, TextRange *extendedRange, bool *unclear) const
 {
+    if (unclear)
+        *unclear = false;
     if (range.length > 0)
         return sqlEditorTextStorage_->parsedComponentsInRange(range, extendedRange);
-    return sqlEditorTextStorage_->parsedComponentsBetweenQuerySeparatorsAroundLocation(range.location,
-                                                                                       extendedRange);
+    // A caret at the end of a line, as right after a statement's separator, takes the statement on its left.
+    const SQLEditorTextStorage &storage = *sqlEditorTextStorage_;
+    qint64 location = range.location;
+    if (location == storage.length() || (location < storage.length() && storage.text().at(location) == u'\n'))
+        --location;
+    if (location < 0)
+        return {};
+    return sqlEditorTextStorage_->parsedComponentsBetweenQuerySeparatorsAroundLocation(
+        location, extendedRange, -1, unclear);
 }
 
+// As Execute, Analyse stays available wherever the caret is (fastValidation), and a caret at no statement
+// is told so.
 bool SQLEditorController::canAnalyseSQLInRange(TextRange range, bool fastValidation)
 {
-    return vornRoot()->analysisSupported() && canExecuteSQLInRange(range, fastValidation);
+    if (!vornRoot()->analysisSupported() || !canExecuteSQL())
+        return false;
+    if (fastValidation)
+        return true;
+    const SQLParserComponentList components = componentsForStatementAt(range, nullptr);
+    return !components.isEmpty() && !(components.size() == 1 && components.first()->length() == 0);
 }
 
-void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extendedRange)
+bool SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extendedRange)
 {
     SQLEditorControllerDelegate *delegate = sqlEditorDelegate();
     if (!delegate || !requestFocusChangeEndEditing(true))
-        return;
-    delegate->sqlEditorControllerWillExecuteStatement();
+        return true;
+    TextRange covered = range;
+    bool unclear = false;
+    const SQLParserComponentList components = componentsForStatementAt(range, &covered, &unclear);
     if (extendedRange)
-        *extendedRange = range;
-    const SQLParserComponentList components = componentsForStatementAt(range, extendedRange);
+        *extendedRange = covered.location == TextRange::NotFound ? range : covered;
+    if (unclear) {
+        reportUnclearStatement();
+        beep();
+        return false;
+    }
+    delegate->sqlEditorControllerWillExecuteStatement();
     if (extendedRange)
         sqlEditorTextStorage_->markActiveRange(*extendedRange);
     const SQLStatementList statements = SQLStatements::split(components);
     // The document shows its busy pane since sqlEditorControllerWillExecuteStatement: every explain that
     // brings no plan tells it so, and it puts back what it showed.
     if (statements.isEmpty()) {
+        reportNothingToExecute(range);
         beep();
         delegate->sqlEditorControllerDidNotExecute(false);
-        return;
+        return true;
     }
     if (statements.size() > 1) {
         statusManager()->runErrorWithTitle(
@@ -83,14 +107,14 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
             text("You need to select exactly one SQL statement. You can do this by narrowing your selection, "
                  "or by placing the cursor in the statement without a selection."));
         delegate->sqlEditorControllerDidNotExecute(false);
-        return;
+        return true;
     }
     // Its parameters are asked for as for a run: the database explains the statement with their values.
     const SQLParserComponentList statement = statements.first();
     const QStringList names = SQLStatements::parameterNames(statement);
     if (names.isEmpty()) {
         analyseAfterParameterInput(statement, ParameterAnswer{});
-        return;
+        return true;
     }
     const std::weak_ptr<SQLEditorController *> alive = alive_;
     delegate->sqlEditorControllerNeedsParameters(
@@ -100,6 +124,7 @@ void SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
                 (*self)->analyseAfterParameterInput(statement, answer);
         },
         sqlParameterCache_);
+    return true;
 }
 
 void SQLEditorController::analyseAfterParameterInput(const SQLParserComponentList &statement,

@@ -188,6 +188,15 @@ std::vector<QRectF> SQLEditorLayoutManager::parameterBoxes(const Blocks &blocks)
     return boxes;
 }
 
+void SQLEditorLayoutManager::refreshQueryBreakLines(SQLTextView &view)
+{
+    std::vector<QLineF> lines = queryBreakLines(view);
+    if (lines == shownBreakLines_)
+        return;
+    shownBreakLines_ = std::move(lines);
+    view.viewport()->update();
+}
+
 std::vector<QLineF> SQLEditorLayoutManager::queryBreakLines(const SQLTextView &view,
                                                             const Blocks &blocks) const
 {
@@ -198,9 +207,18 @@ std::vector<QLineF> SQLEditorLayoutManager::queryBreakLines(const SQLTextView &v
     // however far the view is scrolled sideways.
     const qreal textWidth = view.viewport()->width() + view.horizontalScrollBar()->maximum();
     const qreal length = textWidth - queryBreakLineInset;
+    const SQLEditorTextStorage *storage = view.textStorage();
+    // The empty lines of one gap, one after another, all end a statement or none does.
+    int lastBlock = -2;
+    bool ends = false;
     for (const SQLTextView::VisibleBlock &visible : blocks) {
         // Only a gap's empty lines begin with one of its line feeds.
         if (visible.block.length() != 1 || !SQLEditorTextStorage::blockIsInQueryBreak(visible.block))
+            continue;
+        if (visible.block.blockNumber() != lastBlock + 1)
+            ends = storage && storage->queryBreakEndsStatementAt(visible.block.position());
+        lastBlock = visible.block.blockNumber();
+        if (!ends)
             continue;
         const QTextLine line = visible.block.layout()->lineAt(0);
         if (!line.isValid())

@@ -47,6 +47,9 @@ public:
     {
         return queryBreakLines(view, view.visibleBlocks());
     }
+    // An edit may change which shown blank lines end a statement (a WHERE typed below one): the view
+    // draws their lines again where they changed.
+    void refreshQueryBreakLines(SQLTextView &view);
 
 private:
     using Blocks = std::vector<SQLTextView::VisibleBlock>;
@@ -57,6 +60,7 @@ private:
     std::vector<QLineF> queryBreakLines(const SQLTextView &view, const Blocks &blocks) const;
 
     bool showQueryBreaks_ = false;
+    std::vector<QLineF> shownBreakLines_; // as last looked at after an edit
     // The brushes are made once, or when their colour is set, rather than at every paint.
     QBrush separatorDashes_;
     QColor parameterFill_;

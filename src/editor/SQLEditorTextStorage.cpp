@@ -4,7 +4,6 @@
 #include "editor/DocumentCharacters.h"
 #include "editor/EditorLog.h"
 #include "editor/LineColourFormats.h"
-#include "editor/SQLBraceMatch.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SyntaxColours.h"
 #include "platform/NotificationCenter.h"
@@ -532,24 +531,25 @@ std::optional<quint64> SQLEditorTextStorage::componentTypeAround(qint64 location
 
 SQLParserComponentList
 SQLEditorTextStorage::parsedComponentsBetweenQueryBreaksAtLocation(qint64 location, TextRange *extendedRange,
-                                                                   bool snapNewline) const
+                                                                   bool snapNewline, bool *unclear) const
 {
     if (snapNewline && (location == length() || (location < length() && text().at(location) == u'\n')))
         --location; // a caret at the end of a line belongs to the statement on its left
     if (location < 0)
         return {};
-    return parser_->parsedComponentsBetweenQueryBreaksAroundLocation(location, extendedRange);
+    return parser_->parsedComponentsBetweenQueryBreaksAroundLocation(location, extendedRange, unclear);
 }
 
 SQLParserComponentList SQLEditorTextStorage::parsedComponentsBetweenQuerySeparatorsAroundLocation(
-    qint64 location, TextRange *extendedRange, qint64 maximum) const
+    qint64 location, TextRange *extendedRange, qint64 maximum, bool *unclear) const
 {
-    return parser_->parsedComponentsBetweenQuerySeparatorsAroundLocation(location, maximum, extendedRange);
+    return parser_->parsedComponentsBetweenQuerySeparatorsAroundLocation(location, maximum, extendedRange,
+                                                                         unclear);
 }
 
-bool SQLEditorTextStorage::findRelatedBraceForRange(TextRange range, TextRange *into) const
+bool SQLEditorTextStorage::queryBreakEndsStatementAt(qint64 location) const
 {
-    return SQLBraceMatch::find(*this, range, into);
+    return parser_->queryBreakEndsStatementAt(location);
 }
 
 void SQLEditorTextStorage::markActiveRange(TextRange range)

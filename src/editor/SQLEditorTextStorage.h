@@ -108,13 +108,12 @@ public:
     std::optional<quint64> componentTypeAround(qint64 location) const;
     SQLParserComponentList parsedComponentsBetweenQueryBreaksAtLocation(qint64 location,
                                                                         TextRange *extendedRange = nullptr,
-                                                                        bool snapNewline = true) const;
+                                                                        bool snapNewline = true,
+                                                                        bool *unclear = nullptr) const;
     SQLParserComponentList
     parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location, TextRange *extendedRange = nullptr,
-                                                         qint64 maximum = -1) const;
-    // For the closing brace at range.location: true, with *into the opening brace, or with *into left
-    // alone when it has no partner; false when the character is no brace outside literals and comments.
-    bool findRelatedBraceForRange(TextRange range, TextRange *into) const;
+                                                         qint64 maximum = -1, bool *unclear = nullptr) const;
+    bool queryBreakEndsStatementAt(qint64 location) const; // see SQLParser
 
     // The statement being run is shown with a background; the next edit or mark removes it.
     void markActiveRange(TextRange range);

@@ -133,18 +133,26 @@ void SQLEditorViewController::executeSql(QObject *)
         return;
     }
     TextRange extended;
-    sqlEditorController_->executeSQLInRange(range, &extended);
+    if (!sqlEditorController_->executeSQLInRange(range, &extended))
+        setSelectedRange(extended); // what would have run, for the user to look at and run as a selection
 }
 
+// As a run: a range with no statement to explain says so.
 void SQLEditorViewController::analyseSql(QObject *)
 {
     const TextRange range = selectedRange();
-    if (!sqlEditorController_ || !sqlEditorController_->canAnalyseSQLInRange(range, false)) {
+    if (!sqlEditorController_ || !sqlEditorController_->canAnalyseSQLInRange(range, true)) {
+        beep();
+        return;
+    }
+    if (!sqlEditorController_->canAnalyseSQLInRange(range, false)) {
+        sqlEditorController_->reportNothingToExecute(range);
         beep();
         return;
     }
     TextRange extended;
-    sqlEditorController_->analyseSQLInRange(range, &extended);
+    if (!sqlEditorController_->analyseSQLInRange(range, &extended))
+        setSelectedRange(extended);
 }
 
 // A selection that is only blanks, or holds no blank at all (one word), counts as a caret at its start,

@@ -1,6 +1,7 @@
 #include "editor/SQLTextView.h"
 
 #include "editor/DocumentCharacters.h"
+#include "editor/SQLBraceMatch.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SQLEditorLayoutManager.h"
 #include "editor/SQLEditorRulerView.h"
@@ -113,6 +114,8 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
     hideBraceIndicator();
     setDocument(target);
     connect(target, &SQLEditorTextStorage::needsDisplay, this, &SQLTextView::displayIfShown);
+    connect(target, &QTextDocument::contentsChanged, this,
+            [this] { layoutManager_->refreshQueryBreakLines(*this); });
     connect(target, &QTextDocument::blockCountChanged, this,
             [this](int count) { shownLayouts_.lineCountChanged(count); });
     connect(target, &SQLEditorTextStorage::errorMarked, this,
@@ -482,7 +485,7 @@ void SQLTextView::matchBraces()
     if (QApplication::mouseButtons() != Qt::NoButton || cursor.hasSelection() || cursor.position() == 0)
         return;
     TextRange partner{0, 0};
-    if (!storage_->findRelatedBraceForRange({cursor.position() - 1, 1}, &partner))
+    if (!SQLBraceMatch::find(*storage_, {cursor.position() - 1, 1}, &partner))
         return;
     if (partner.length > 0)
         showBraceIndicator(int(partner.location));

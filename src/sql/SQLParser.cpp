@@ -17,10 +17,6 @@ namespace
 
 using Entry = SQLParserComponentStore::Entry;
 
-// Statement boundaries are looked up several times per keystroke (the reparse, the colouring, the
-// completion), each walk from the nearest entry before the caret: closer entries keep those walks short.
-constexpr qint64 BoundaryEntrySpacing = 128;
-
 // The most components of a statement kept for the next question about it.
 constexpr qsizetype keptStatementLength = 10000;
 
@@ -83,62 +79,6 @@ void SQLParser::resetComponents()
     sqlModeCount_ = 0;
     allComponents_.clear();
     allComponentsMade_ = false;
-}
-
-// The walk of the range lookup, without making component objects. While it passes components
-// before the range it leaves seek-cache entries behind. Called during a reparse too, when the text
-// already holds the edit but the list does not yet: the walk reads only lengths, and the character
-// before the first touching component lies before the edit.
-bool SQLParser::locate(TextRange range, bool allowPreExtending, Region *region)
-{
-    qint64 position = 0, index = 0;
-    seekCache_.boundaryBefore(range.location, &position, &index);
-    const qint64 count = store_.size();
-    if (index >= count)
-        return false;
-    qint64 first = -1, offset = 0, touching = 0;
-    qint64 sinceBreakEntry = 0, sinceSeparatorEntry = 0;
-    for (; index < count; ++index) {
-        const Entry entry = store_.at(index);
-        const qint64 length = entry.length;
-        if (position <= range.end() && position + length >= range.location) {
-            if (first < 0) {
-                first = index;
-                offset = range.location - position;
-            }
-            ++touching;
-        } else if (first >= 0) {
-            break;
-        } else {
-            const quint64 type = entry.type;
-            if (type == SQLParserComponent::QueryBreak && sinceBreakEntry >= BoundaryEntrySpacing) {
-                seekCache_.addCacheStringIndex(position, index, type);
-                sinceBreakEntry = 0;
-            } else if (type == SQLParserComponent::QuerySeparator &&
-                       sinceSeparatorEntry >= BoundaryEntrySpacing) {
-                seekCache_.addCacheStringIndex(position, index, type);
-                sinceSeparatorEntry = 0;
-            }
-            ++sinceBreakEntry;
-            ++sinceSeparatorEntry;
-        }
-        position += length;
-    }
-    if (first < 0)
-        return false;
-    if (offset < 0) {
-        qCDebug(lcSql) << "range" << range.location << range.length << "componentRange" << first << touching
-                       << "parsed from" << range.location - offset;
-    }
-    const qint64 firstStart = range.location - offset;
-    if (allowPreExtending && first > 0 && store_.at(first - 1).length > 0 && firstStart > 0 &&
-        firstStart <= text_.length() && text_.at(firstStart - 1) == u'\n') {
-        --first;
-        ++touching;
-        offset += store_.at(first).length;
-    }
-    *region = {first, touching, offset};
-    return true;
 }
 
 SQLParserComponentList SQLParser::parsedComponentsInRange(TextRange range, qint64 *startInString,
@@ -562,6 +502,8 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     if (endsMayChange || hadPending || droppedReads != madeReads)
         markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
     seekCache_.resetAfterStringIndex(start);
+    // Whether a blank line before the edit ends a statement may turn on the first word after it.
+    seekCache_.forgetStatementStartsFrom(SQLStatementBounds::wordsEndBefore(store_, region.first, start));
     allComponents_.clear();
     allComponentsMade_ = false;
     // Components taken back replace what the opener had made of the rest: all of it counts as new.
@@ -573,16 +515,32 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     }
 }
 
-SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
-                                                                                   TextRange *foundRange)
+SQLStatementBounds SQLParser::statementBounds()
 {
-    parseAll(); // a block's end, and in some dialects which blank lines end one, lie anywhere after
-    // Where bodies may hold blank lines, which blank lines end a block is known only by following the
-    // statements from the top.
-    std::optional<SQLBlockBreaks> breaks;
-    if (SQLBlockBreaks::needed(parseProperties(), directiveCount_ > 0))
-        breaks.emplace(*parseProperties(), scanner());
-    return SQLStatementBounds(store_, text_, seekCache_).betweenQueryBreaks(location, breaks, foundRange);
+    // A DELIMITER line before a walk's start sets what its statements end with.
+    const auto breaksFrom = [this](qint64 index, qint64 position) {
+        bool ownDelimiter = false;
+        if (directiveCount_ > 0 && index > 0) {
+            ownDelimiter =
+                !checkpoints_.stateBefore(store_, text_, scanner(), parseProperties(), index, position, true)
+                     .delimiter.isEmpty();
+        }
+        return SQLBlockBreaks(parseProperties(), scanner(), ownDelimiter);
+    };
+    // The statement is read as far as it goes, and the text scanned on only that far.
+    const auto scanThrough = [this](qint64 position) {
+        parseThrough(position);
+        return parsedThrough();
+    };
+    return SQLStatementBounds(store_, text_, seekCache_, breaksFrom, {parsedThrough(), scanThrough});
+}
+
+SQLParserComponentList SQLParser::parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
+                                                                                   TextRange *foundRange,
+                                                                                   bool *unclear)
+{
+    parseAll(); // a block's end, and which blank lines end one, lie anywhere after
+    return statementBounds().betweenQueryBreaks(location, foundRange, unclear);
 }
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location,
@@ -593,17 +551,12 @@ SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLo
 
 SQLParserComponentList SQLParser::parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location,
                                                                                        qint64 maximum,
-                                                                                       TextRange *foundRange)
+                                                                                       TextRange *foundRange,
+                                                                                       bool *unclear)
 {
     parseThrough(location);
-    // The statement is read as far as it goes, and the text scanned on only that far.
-    const auto scanThrough = [this](qint64 position) {
-        parseThrough(position);
-        return parsedThrough();
-    };
     SQLParserComponentList statement =
-        SQLStatementBounds(store_, text_, seekCache_)
-            .betweenSeparators(location, maximum, foundRange, parsedThrough(), scanThrough, lastStatement_);
+        statementBounds().betweenSeparators(location, maximum, foundRange, lastStatement_, unclear);
     lastStatement_ = statement.size() <= keptStatementLength ? statement : SQLParserComponentList();
     return statement;
 }
@@ -612,8 +565,16 @@ bool SQLParser::characterIsStartOfQueryBreak(qint64 index)
 {
     parseThrough(index);
     Region region;
-    return locate({index, 0}, false, &region) &&
-           store_.at(region.first).type == SQLParserComponent::QueryBreak && region.offset == 1;
+    if (!locate({index, 0}, false, &region) ||
+        store_.at(region.first).type != SQLParserComponent::QueryBreak || region.offset != 1)
+        return false;
+    return statementBounds().breakRole(region.first, index - 1) == SQLBlockBreaks::Role::Ends;
+}
+
+bool SQLParser::queryBreakEndsStatementAt(qint64 location)
+{
+    parseThrough(location);
+    return statementBounds().breakRoleAt(location) == SQLBlockBreaks::Role::Ends;
 }
 
 qint64 SQLParser::lineNumberForCharacterAtIndex(qint64 index)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "sql/SQLCharacterSet.h"
+#include "sql/SQLComponentLocator.h"
 #include "sql/SQLParserComponent.h"
 #include "sql/SQLParserComponentStore.h"
 #include "sql/SQLParserParseProperties.h"
 #include "sql/SQLParserSeekCache.h"
 #include "sql/SQLScanCheckpoints.h"
 #include "sql/SQLScannerSetup.h"
+#include "sql/SQLStatementBounds.h"
 #include "sql/SQLTextBuffer.h"
 #include "sql/TextRange.h"
 
@@ -95,32 +97,34 @@ public:
     const SQLParserComponentList &allParsedComponents();
     SQLParserSeekCache &seekCache() { return seekCache_; }
 
-    // The block between blank lines around the location, without a trailing newline.
+    // The block between the blank lines that end statements around the location, without a trailing
+    // newline: always whole statements (see SQLBlockBreaks). unclear (when given) tells whether a blank
+    // line inside it may or may not end a statement.
     SQLParserComponentList parsedComponentsBetweenQueryBreaksAroundLocation(qint64 location,
-                                                                            TextRange *foundRange = nullptr);
-    // The statement around the location between separators or blank lines (a closing separator
-    // included); a negative maximum means no limit on the number of components.
+                                                                            TextRange *foundRange = nullptr,
+                                                                            bool *unclear = nullptr);
+    // The statement around the location between separators or blank lines that end statements (a
+    // closing separator included); a negative maximum means no limit on the number of components.
     SQLParserComponentList
     parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location, TextRange *foundRange = nullptr);
-    SQLParserComponentList
-    parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location, qint64 maximum,
-                                                         TextRange *foundRange = nullptr);
+    SQLParserComponentList parsedComponentsBetweenQuerySeparatorsAroundLocation(
+        qint64 location, qint64 maximum, TextRange *foundRange = nullptr, bool *unclear = nullptr);
+    // Whether the index is the first character of the first blank line of a break that ends a statement.
     bool characterIsStartOfQueryBreak(qint64 index);
+    // Whether the location lies in a blank line that ends a statement.
+    bool queryBreakEndsStatementAt(qint64 location);
     qint64 lineNumberForCharacterAtIndex(qint64 index);
     qint64 characterIndexForLineNumber(qint64 lineNumber);
 
 private:
     using Entry = SQLParserComponentStore::Entry;
-    // The components touching a range: the first one's index, how many, and the range start's offset
-    // into the first.
-    struct Region {
-        qint64 first = 0;
-        qint64 count = 0;
-        qint64 offset = 0;
-    };
+    using Region = SQLComponentLocator::Region;
 
     const SQLScanner &scanner() const { return scanning_.scanner(parseProperties()); }
-    bool locate(TextRange range, bool allowPreExtending, Region *region);
+    bool locate(TextRange range, bool allowPreExtending, Region *region)
+    {
+        return SQLComponentLocator(store_, text_, seekCache_).locate(range, allowPreExtending, region);
+    }
     void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     // Where a reparse stopped short of the end: from resume (where component index starts) on, the
     // list still holds what an earlier scan made, and the scan goes on there in the state the
@@ -141,6 +145,8 @@ private:
     void markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
                            qint64 through, qint64 position) const;
     void parseAll() { parseThrough(text_.length()); }
+    // The walker of statement bounds over this list, which scans the text on as far as it reads.
+    SQLStatementBounds statementBounds();
 
     std::optional<SQLParserParseProperties> parseProperties_;
     SQLScannerSetup scanning_;

@@ -4,6 +4,7 @@
 #include "sql/SqlLog.h"
 
 #include <algorithm>
+#include <iterator>
 
 qint64 SQLParserSeekCache::greatestKey(const std::vector<qint64> &sorted, qint64 bound, bool inclusive)
 {
@@ -26,6 +27,7 @@ void SQLParserSeekCache::eraseSorted(std::vector<qint64> &sorted, qint64 key)
 
 void SQLParserSeekCache::reset()
 {
+    statementStarts_.clear();
     keys_queryBreak_.clear();
     indices_queryBreak_.clear();
     keys_querySeparator_.clear();
@@ -91,6 +93,26 @@ void SQLParserSeekCache::boundaryBefore(qint64 location, qint64 *position, qint6
     }
 }
 
+void SQLParserSeekCache::addStatementStart(qint64 stringIndex, qint64 forComponentIndex)
+{
+    statementStarts_.emplace(stringIndex, forComponentIndex);
+}
+
+qint64 SQLParserSeekCache::statementStartAtOrBefore(qint64 stringIndex, qint64 *foundStringIndex) const
+{
+    const auto after = statementStarts_.upper_bound(stringIndex);
+    if (after == statementStarts_.begin())
+        return -1;
+    const auto found = std::prev(after);
+    *foundStringIndex = found->first;
+    return found->second;
+}
+
+void SQLParserSeekCache::forgetStatementStartsFrom(qint64 stringIndex)
+{
+    statementStarts_.erase(statementStarts_.lower_bound(stringIndex), statementStarts_.end());
+}
+
 void SQLParserSeekCache::addCacheLineForStringIndex(qint64 stringIndex, qint64 forComponentIndex,
                                                     qint64 lineIndex)
 {
@@ -138,6 +160,7 @@ qint64 SQLParserSeekCache::maximumComponentIndexBeforeLineIndex(qint64 lineIndex
 
 void SQLParserSeekCache::resetAfterStringIndex(qint64 stringIndex)
 {
+    forgetStatementStartsFrom(stringIndex);
     // How many keys of a table lie at or after the index, which then leave its sorted copy.
     const auto cut = [stringIndex](std::vector<qint64> &sorted) {
         const auto from = std::lower_bound(sorted.begin(), sorted.end(), stringIndex);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
     qint64 maximumComponentIndexBeforeLineIndex(qint64 lineIndex, qint64 *foundStringIndex,
                                                 qint64 *foundLineIndex) const;
 
+    // Where a statement begins after a blank line that ends the one before it: a walk may start there
+    // with nothing open. Which blank lines end statements depends on the first word after them too, so
+    // an edit forgets the entries from the end of the last word before it on (forgetStatementStartsFrom).
+    void addStatementStart(qint64 stringIndex, qint64 forComponentIndex);
+    // The entry with the largest key at or below stringIndex: writes its string index and returns its
+    // component index, or -1.
+    qint64 statementStartAtOrBefore(qint64 stringIndex, qint64 *foundStringIndex) const;
+    void forgetStatementStartsFrom(qint64 stringIndex);
+
     // Forgets every entry at or after the string index.
     void resetAfterStringIndex(qint64 stringIndex);
 
@@ -57,6 +67,7 @@ private:
     static void insertSorted(std::vector<qint64> &sorted, qint64 key);
     static void eraseSorted(std::vector<qint64> &sorted, qint64 key);
 
+    std::map<qint64, qint64> statementStarts_;
     std::vector<qint64> sortedQueryBreaks_;
     std::vector<qint64> sortedQuerySeparators_;
     std::vector<qint64> sortedLines_;

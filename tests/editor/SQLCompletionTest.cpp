@@ -99,6 +99,8 @@ TEST_F(SQLCompletionTest, SuggestsWordsByClauseAndRole)
         {"select s.| from (select a, b bee, c from t) s", {"a", "c", "bee"}, {{0, 0}}},
         {"select * from emp where |", whereWords + QStringList{"COLUMNS(emp|r)"}, {{0, 0}}},
         {"select * from emp where  |  ename = 1", whereWords + QStringList{"COLUMNS(emp|r)"}, {{0, 0}}},
+        // A blank line inside the statement is no break: its table is known after it.
+        {"select * from emp\n\nwhere |", whereWords + QStringList{"COLUMNS(emp|r)"}, {{0, 0}}},
         {"select * from emp e, dept d where |",
          whereWords + QStringList{"COLUMNS(emp,dept|r)", "e", "d"},
          {{0, 0}}},

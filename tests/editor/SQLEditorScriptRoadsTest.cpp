@@ -136,6 +136,39 @@ TEST_P(SQLEditorScriptRoadsTest, AnArraySliceIsNoParameter)
     run("DROP TABLE vsr_arrays");
 }
 
+// A blank line inside an ordinary statement is no break: Ctrl+Return on the DELETE line of this script
+// deletes one row, not all, and the UPDATE sets one; where the words cannot tell whether the blank line
+// ends the statement, nothing runs.
+TEST_P(SQLEditorScriptRoadsTest, ABlankLineNeverCutsTheStatementAtTheCaret)
+{
+    run("DROP TABLE IF EXISTS vsr_keep");
+    const QString script = "CREATE TABLE vsr_keep (id int); INSERT INTO vsr_keep VALUES (1),(2),(3);\n"
+                           "\n"
+                           "DELETE FROM vsr_keep\n"
+                           "\n"
+                           "WHERE id = 2;\n"
+                           "\n"
+                           "UPDATE vsr_keep SET id = 0\n"
+                           "\n"
+                           "WHERE id = 3;\n";
+    runAt(script, 0);
+    ASSERT_EQ(rows("SELECT id FROM vsr_keep ORDER BY id"), (QStringList{"1", "2", "3"}));
+    runAt(script, script.indexOf("vsr_keep\n\nWHERE"));
+    EXPECT_EQ(rows("SELECT id FROM vsr_keep ORDER BY id"), (QStringList{"1", "3"}));
+    runAt(script, script.indexOf("UPDATE"));
+    EXPECT_EQ(rows("SELECT id FROM vsr_keep ORDER BY id"), (QStringList{"0", "1"}));
+
+    const QString unclear = "DELETE FROM vsr_keep\n\nk WHERE k.id = 1;";
+    controller_->setContents(unclear);
+    TextRange extended;
+    EXPECT_FALSE(controller_->executeSQLInRange({3, 0}, &extended));
+    EXPECT_EQ(extended, (TextRange{0, unclear.size()})) << "what would have run";
+    EditorTestSupport::processEvents();
+    EXPECT_EQ(threads_->numberOfRegisteredThreads(true), 0);
+    EXPECT_EQ(rows("SELECT id FROM vsr_keep ORDER BY id"), (QStringList{"0", "1"}));
+    run("DROP TABLE vsr_keep");
+}
+
 // psql's commands at a line's end and its display commands: "\;" joins two statements into one
 // query, "\g" sends one, COPY … FROM stdout reads the script's lines, the display commands are left
 // out; the table holds what psql leaves with the same script.

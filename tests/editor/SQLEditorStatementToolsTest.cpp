@@ -133,6 +133,77 @@ TEST_F(SQLEditorStatementToolsTest, ExplainOfTwoStatementsAlertsAndOfNoneBeeps)
     EXPECT_EQ(document.notExecuted.size(), 2) << "and is told to switch it back";
 }
 
+// Every command that takes the statement at the caret takes it whole, in every dialect: a blank line
+// inside an ordinary statement is no break. Where the words cannot tell, Explain sends nothing and says so.
+TEST_F(SQLEditorStatementToolsTest, TheStatementAtTheCaretIsWholeOnEveryRoad)
+{
+    const QString build = QString::fromUtf8(qgetenv("VORN_BUILD_DIR"));
+    ASSERT_FALSE(build.isEmpty());
+    Bundle::setMainBundlePrefix(build);
+    root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "DELETE"}}}};
+    const struct {
+        QString text;
+        QString caretAt;
+        QString statement;
+    } cases[] = {
+        {"DELETE FROM keep\n\nWHERE id = 2;", "keep", "DELETE FROM keep\n\nWHERE id = 2"},
+        {"UPDATE t SET x = 0\n\nWHERE id = 2;", "UPDATE", "UPDATE t SET x = 0\n\nWHERE id = 2"},
+        {"CREATE TABLE t (a int,\n\nb int);", "b int", "CREATE TABLE t (a int,\n\nb int)"},
+        {"INSERT INTO t\n\nSELECT * FROM s;", "INSERT", "INSERT INTO t\n\nSELECT * FROM s"},
+        {"select 1\n\nselect 2", "select 2", "select 2"},
+    };
+    for (const QString dialect : {"PostgreSQL", "MySQL", "SQLite"}) {
+        controller.sqlEditorTextStorage()->setDialectForConnectionType(dialect);
+        for (const auto &c : cases) {
+            SCOPED_TRACE((dialect + ": " + c.text).toStdString());
+            const qint64 caret = c.text.indexOf(c.caretAt);
+            const TextRange wanted{c.text.indexOf(c.statement), c.statement.size()};
+            analyse(c.text, {caret, 0});
+            ASSERT_FALSE(root->analyserClient->analysed.isEmpty());
+            EXPECT_EQ(root->analyserClient->analysed.takeLast(), c.statement);
+            TextRange range;
+            const QString code = controller.exportedSQLInRange({caret, 0}, &range, "java");
+            EXPECT_EQ(range.location, wanted.location);
+            EXPECT_GE(range.length, wanted.length) << "the separator goes with it";
+            EXPECT_TRUE(code.contains("WHERE") || !c.statement.contains("WHERE")) << code.toStdString();
+            controller.formattedSQLInRange({caret, 0}, &range);
+            EXPECT_EQ(range.location, wanted.location);
+            EXPECT_GE(range.length, wanted.length);
+        }
+    }
+    Bundle::setMainBundlePrefix(QString());
+
+    const int beeps = controller.beeps;
+    controller.setContents("DELETE FROM keep\n\nk WHERE k.id = 2;");
+    EXPECT_FALSE(controller.analyseSQLInRange({3, 0}, &extended));
+    EditorTestSupport::processEvents();
+    EXPECT_EQ(extended, (TextRange{0, 35})) << "what would be explained, for the pane to select";
+    EXPECT_TRUE(root->analyserClient->analysed.isEmpty());
+    EXPECT_EQ(controller.beeps, beeps + 1);
+    EXPECT_EQ(statusTexts.finals.last(), "Nothing was executed");
+}
+
+// A caret right after a statement's separator at the end of a line explains that statement, as a run
+// takes it; where there is no statement at the caret, Explain says so as a run does.
+TEST_F(SQLEditorStatementToolsTest, AnalyseTakesTheStatementARunTakes)
+{
+    root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "SELECT STATEMENT"}}}};
+    const QString sql = "select 1;\nselect 2;";
+    analyse(sql, {9, 0});
+    analyse(sql, {sql.size(), 0});
+    EXPECT_EQ(root->analyserClient->analysed, (QStringList{"select 1", "select 2"}));
+    EXPECT_EQ(document.plans.size(), 2);
+
+    const int beeps = controller.beeps;
+    controller.setContents("select 1;\n\n\n");
+    controller.analyseSQLInRange({11, 0}, &extended);
+    EditorTestSupport::processEvents();
+    EXPECT_EQ(controller.beeps, beeps + 1);
+    EXPECT_EQ(root->analyserClient->analysed.size(), 2);
+    EXPECT_TRUE(statusTexts.finals.last().startsWith("There is no SQL statement at the cursor"))
+        << statusTexts.finals.last().toStdString();
+}
+
 TEST_F(SQLEditorStatementToolsTest, AMissingPlanTableIsRequestedAndAskedAgainNextTime)
 {
     root->analyserClient->hasPlanTable = false;

@@ -2,6 +2,7 @@
 #include "WaitFor.h"
 #include "platform/Preferences.h"
 
+#include "editor/SQLBraceMatch.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLErrorPosition.h"
 #include "editor/SQLStatements.h"
@@ -444,7 +445,7 @@ TEST_F(SQLEditorTextStorageTest, BraceMatching)
         SCOPED_TRACE(c.text.toStdString());
         load(c.text);
         TextRange partner = none;
-        EXPECT_EQ(storage->findRelatedBraceForRange({c.brace, 1}, &partner), c.answer);
+        EXPECT_EQ(SQLBraceMatch::find(*storage, {c.brace, 1}, &partner), c.answer);
         EXPECT_EQ(partner, c.partner);
     }
 }

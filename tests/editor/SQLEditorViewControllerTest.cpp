@@ -35,14 +35,21 @@ public:
         lastFastValidation = fastValidation;
         return canRun;
     }
-    void executeSQLInRange(TextRange range, TextRange *extendedRange) override
+    bool executeSQLInRange(TextRange range, TextRange *extendedRange) override
     {
         executed.push_back(range);
         if (extendedRange)
-            *extendedRange = range;
+            *extendedRange = unclear ? statementRange : range;
+        return !unclear;
     }
     bool canAnalyseSQLInRange(TextRange, bool) override { return canRun; }
-    void analyseSQLInRange(TextRange range, TextRange *) override { analysed.push_back(range); }
+    bool analyseSQLInRange(TextRange range, TextRange *extendedRange) override
+    {
+        analysed.push_back(range);
+        if (extendedRange)
+            *extendedRange = unclear ? statementRange : range;
+        return !unclear;
+    }
     bool canFormatSQLInRange(TextRange) override { return canRun; }
     QString formattedSQLInRange(TextRange range, TextRange *extendedRange) override
     {
@@ -64,6 +71,7 @@ public:
 
     std::unique_ptr<SQLEditorTextStorage> storage = std::make_unique<SQLEditorTextStorage>();
     bool canRun = true;
+    bool unclear = false; // the statements at the caret cannot be told apart
     QStringList formats{"--Languages", "java", "", "php"};
     bool lastFastValidation = false;
     std::vector<TextRange> executed;
@@ -144,6 +152,21 @@ TEST_F(SQLEditorViewControllerTest, ExecuteRunsTheSelectionOrBeeps)
     EXPECT_EQ(model.executed.size(), 1u);
     EXPECT_TRUE(model.analysed.empty());
     EXPECT_EQ(pane->beeps, 2);
+}
+
+// Where the model cannot tell what the caret's statement is, it runs nothing and the pane selects what
+// would have run.
+TEST_F(SQLEditorViewControllerTest, AnUnclearStatementIsSelectedNotRun)
+{
+    setText("DELETE FROM keep\n\nk WHERE k.id = 2;");
+    model.unclear = true;
+    model.statementRange = {0, 35};
+    for (const auto command : {&SQLEditorViewController::executeSql, &SQLEditorViewController::analyseSql}) {
+        pane->sqlTextView()->setSelectedRange(3, 0);
+        (pane.get()->*command)(nullptr);
+        EXPECT_EQ(pane->sqlTextView()->selectedLocation(), 0);
+        EXPECT_EQ(pane->sqlTextView()->selectedLength(), 35);
+    }
 }
 
 TEST_F(SQLEditorViewControllerTest, FormatTreatsAWordOrBlanksAsTheCaret)

@@ -574,6 +574,20 @@ TEST_F(SQLTextViewTest, SeparatorLinesCrossTheEmptyLinesOfAGap)
     EXPECT_LT(lines[0].y1(), lines[1].y1());
 }
 
+// A blank line inside a statement is no break and shows no line; typing a WHERE below a blank line
+// takes its line away.
+TEST_F(SQLTextViewTest, SeparatorLinesOnlyWhereABlankLineEndsAStatement)
+{
+    view->textStorage()->setDialectForConnectionType("PostgreSQL");
+    setText("DELETE FROM keep\n\nWHERE id = 2;\n\nSELECT 1\n\nSELECT 2");
+    view->setShowQueryBreaks(true);
+    view->repaint();
+    EXPECT_EQ(view->layoutManager().queryBreakLines(*view).size(), 2u);
+    view->setSelectedRange(int(view->textStorage()->string().lastIndexOf("SELECT 2")), 0);
+    QTest::keyClicks(view.get(), "UNION ");
+    EXPECT_EQ(view->layoutManager().queryBreakLines(*view).size(), 1u);
+}
+
 TEST_F(SQLTextViewTest, SeparatorLinesReachTheRightEdgeWhenScrolledSideways)
 {
     setText("select '" + QString(400, 'x') + "';\n\n\nselect 2");

@@ -36,14 +36,16 @@ TEST(SQLLookup, BlockBetweenBlankLines)
     };
     constexpr TextRange untouched{-7, -7};
     const Case cases[] = {
-        {"a\n\nb", 2, {}, {1, 2}}, // inside the break: nothing, the break's own range
-        {"a\n\nb", 3, {"b"}, {3, 1}},
-        {"a\n\nb", 0, {"a"}, {0, 1}},
-        {"a\n\nb", 4, {}, untouched}, // the very end of the text
+        {"begin\n\ncommit", 6, {}, {5, 2}}, // inside the break: nothing, the break's own range
+        {"begin\n\ncommit", 7, {"commit"}, {7, 6}},
+        {"begin\n\ncommit", 0, {"begin"}, {0, 5}},
+        {"begin\n\ncommit", 13, {}, untouched}, // the very end of the text
+        // Words that neither begin nor continue a statement: the blank line may or may not end one.
+        {"a\n\nb", 0, {"a", "\n\n", "b"}, {0, 4}},
         {"select 1\nfrom t", 8, {}, untouched},
         {"select 1\nfrom t", 7, {"select", " ", "1", "\n", "from", " ", "t"}, {0, 15}},
         {"\nx\n\n", 1, {"x"}, {1, 1}}, // leading empty line skipped, trailing newline dropped
-        {"a\nb\n\n\nc", 2, {"a", "\n", "b"}, {0, 3}},
+        {"select\n1\n\n\ncommit", 2, {"select", "\n", "1"}, {0, 8}},
         {"", 0, {}, untouched},
     };
     for (const Case &c : cases) {
@@ -119,6 +121,143 @@ TEST(SQLLookup, BlankLineInsideABodyEndsNoBlock)
     }
 }
 
+// A blank line ends a statement only where what comes before it can end there and the line after it
+// begins a new statement; where the words cannot tell, nothing is cut and the block says so. The same in
+// every dialect, for the block a run takes, the statement the other commands take and the break marks.
+TEST(SQLLookup, BlankLineNeverCutsAStatement)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString caretAt; // the caret at the first occurrence of this text
+        QString block;
+        bool unclear;
+        QString statement; // between separators, where it differs from the block
+        int endingBreaks;
+    };
+    const QString keep = "CREATE TABLE keep (id int); INSERT INTO keep VALUES (1),(2),(3);\n\n";
+    const QString deleteWhere = "DELETE FROM keep\n\nWHERE id = 2;";
+    const Case cases[] = {
+        {"DELETE, blank line, WHERE", keep + deleteWhere, "DELETE", deleteWhere, false, {}, 1},
+        {"caret on the WHERE", keep + deleteWhere, "WHERE", deleteWhere, false, {}, 1},
+        {"caret on the blank line inside", keep + deleteWhere, "\n\nWHERE", deleteWhere, false, {}, 1},
+        {"the statements before", keep + deleteWhere, "INSERT", keep.trimmed(), false,
+         "INSERT INTO keep VALUES (1),(2),(3);", 1},
+        {"UPDATE SET, blank line, WHERE",
+         "UPDATE t SET x = 0\n\nWHERE id = 2;",
+         "UPDATE",
+         "UPDATE t SET x = 0\n\nWHERE id = 2;",
+         false,
+         {},
+         0},
+        {"UPDATE, blank line, SET",
+         "UPDATE t\n\nSET x = 0;",
+         "UPDATE",
+         "UPDATE t\n\nSET x = 0;",
+         false,
+         {},
+         0},
+        {"open parenthesis",
+         "CREATE TABLE t (a int,\n\nb int);",
+         "b int",
+         "CREATE TABLE t (a int,\n\nb int);",
+         false,
+         {},
+         0},
+        {"INSERT INTO, blank line, SELECT",
+         "INSERT INTO t\n\nSELECT * FROM s;",
+         "INSERT",
+         "INSERT INTO t\n\nSELECT * FROM s;",
+         false,
+         {},
+         0},
+        {"trailing comma", "SELECT a,\n\nb FROM t;", "SELECT", "SELECT a,\n\nb FROM t;", false, {}, 0},
+        {"comment between",
+         "DELETE FROM keep\n\n-- the one\n\nWHERE id = 2;",
+         "DELETE",
+         "DELETE FROM keep\n\n-- the one\n\nWHERE id = 2;",
+         false,
+         {},
+         0},
+        {"UNION", "SELECT 1\n\nUNION SELECT 2;", "SELECT 2", "SELECT 1\n\nUNION SELECT 2;", false, {}, 0},
+        {"two statements", "select 1\n\nselect 2", "select 1", "select 1", false, {}, 1},
+        {"the second of two", "select 1\n\nselect 2", "select 2", "select 2", false, {}, 1},
+        {"an INSERT with its rows, then a SELECT",
+         "INSERT INTO t VALUES (1)\n\nSELECT 2;",
+         "INSERT",
+         "INSERT INTO t VALUES (1)",
+         false,
+         {},
+         1},
+        {"a view's query",
+         "CREATE VIEW v AS\n\nSELECT 1;",
+         "CREATE",
+         "CREATE VIEW v AS\n\nSELECT 1;",
+         false,
+         {},
+         0},
+        {"an EXPLAIN's statement",
+         "EXPLAIN ANALYZE\n\nDELETE FROM t;",
+         "EXPLAIN",
+         "EXPLAIN ANALYZE\n\nDELETE FROM t;",
+         false,
+         {},
+         0},
+        {"an open CASE",
+         "SELECT CASE WHEN a THEN 1\n\nEND FROM t;",
+         "SELECT",
+         "SELECT CASE WHEN a THEN 1\n\nEND FROM t;",
+         false,
+         {},
+         0},
+        {"a FOR UPDATE ends",
+         "SELECT * FROM t FOR UPDATE\n\nUPDATE t SET a = 1;",
+         "FOR",
+         "SELECT * FROM t FOR UPDATE",
+         false,
+         {},
+         1},
+        {"an alias after the table cannot be told",
+         "DELETE FROM keep\n\nk WHERE k.id = 2;",
+         "DELETE",
+         "DELETE FROM keep\n\nk WHERE k.id = 2;",
+         true,
+         {},
+         0},
+    };
+    const std::pair<const char *, SQLParserParseProperties> dialects[] = {
+        {"PostgreSQL", SQLParserParseProperties::postgreSQLParseProperties()},
+        {"MySQL", SQLParserParseProperties::mySQLParseProperties()},
+        {"SQLite", SQLParserParseProperties::sqliteParseProperties()},
+    };
+    for (const auto &[dialect, properties] : dialects) {
+        for (const Case &c : cases) {
+            SQLParser parser;
+            parser.setParseProperties(properties);
+            load(parser, c.text);
+            const qint64 caret = c.text.indexOf(c.caretAt) + (c.caretAt.startsWith(u'\n') ? 1 : 0);
+            TextRange range;
+            bool unclear = !c.unclear;
+            const auto block =
+                parser.parsedComponentsBetweenQueryBreaksAroundLocation(caret, &range, &unclear);
+            EXPECT_EQ(texts(block).join(QString()), c.block) << dialect << ": " << c.name;
+            EXPECT_EQ(range, (TextRange{c.text.indexOf(c.block), c.block.size()}))
+                << dialect << ": " << c.name;
+            EXPECT_EQ(unclear, c.unclear) << dialect << ": " << c.name;
+            const QString wanted = c.statement.isEmpty() ? c.block : c.statement;
+            unclear = !c.unclear;
+            const auto statement =
+                parser.parsedComponentsBetweenQuerySeparatorsAroundLocation(caret, -1, &range, &unclear);
+            EXPECT_EQ(texts(statement).join(QString()).trimmed(), wanted) << dialect << ": " << c.name;
+            EXPECT_EQ(unclear, c.unclear) << dialect << ": " << c.name;
+            int ending = 0;
+            for (qint64 at = c.text.indexOf("\n\n"); at >= 0; at = c.text.indexOf("\n\n", at + 2))
+                ending += parser.characterIsStartOfQueryBreak(at + 1) ? 1 : 0;
+            EXPECT_EQ(ending, c.endingBreaks) << dialect << ": " << c.name;
+        }
+    }
+}
+
 TEST(SQLLookup, StatementBetweenSeparators)
 {
     struct Case {
@@ -136,8 +275,9 @@ TEST(SQLLookup, StatementBetweenSeparators)
         {"a b", 3, -1, {"a", " ", "b"}, {0, 3}},
         {"w x y z", 6, -1, {"w", " ", "x", " ", "y", " ", "z"}, {0, 7}},
         {"w x y z", 6, 2, {"w", " ", "x", " ", "y", " "}, {0, 5}},
-        {"a\n\nb;c", 4, -1, {"b", ";"}, {3, 2}},
-        {"a\n\nb", 0, -1, {"a"}, {0, 1}},
+        {"begin\n\ncommit;c", 8, -1, {"commit", ";"}, {7, 7}},
+        {"begin\n\ncommit", 0, -1, {"begin"}, {0, 5}},
+        {"a\n\nb", 0, -1, {"a", "\n\n", "b"}, {0, 4}},
         {"a;", 2, -1, {}, notFound},
         {"", 0, -1, {}, notFound},
     };
@@ -153,10 +293,13 @@ TEST(SQLLookup, StatementBetweenSeparators)
 
 TEST(SQLLookup, StartOfQueryBreakAndLines)
 {
-    Loaded breaks("a\n\nb");
-    EXPECT_FALSE(breaks.parser.characterIsStartOfQueryBreak(1));
-    EXPECT_TRUE(breaks.parser.characterIsStartOfQueryBreak(2));
-    EXPECT_FALSE(breaks.parser.characterIsStartOfQueryBreak(3));
+    Loaded breaks("begin\n\ncommit");
+    EXPECT_FALSE(breaks.parser.characterIsStartOfQueryBreak(5));
+    EXPECT_TRUE(breaks.parser.characterIsStartOfQueryBreak(6));
+    EXPECT_FALSE(breaks.parser.characterIsStartOfQueryBreak(7));
+    Loaded unclear("a\n\nb");
+    EXPECT_FALSE(unclear.parser.characterIsStartOfQueryBreak(2))
+        << "a blank line that may not end a statement";
 
     Loaded lines("a\nb");
     EXPECT_EQ(lines.parser.lineNumberForCharacterAtIndex(0), 1);
