@@ -6,12 +6,14 @@
 #include "WaitFor.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornProcedureClient.h"
 #include "client/VornResultset.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 namespace
@@ -178,60 +180,163 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryWhoseCommitFailsIsAFailedStatement
     root->execute("DROP TABLE vbs_parent");
 }
 
-// An auto-commit query that reads by its words streams in a read-only transaction of its own, so its
-// first rows need no second round trip to learn whether it wrote. A write hidden in a function must still
-// land exactly once, or fail loudly.
-TEST_P(BackendStatementTest, AnAutoCommitQueryThatWritesThroughAFunctionWritesOnceOrFails)
+// Every statement reaches the server once, whatever it does: what a rollback does not undo (a session's
+// advisory lock, a sequence's next value, a sleep) must never happen twice. Each query takes a session lock
+// of its own key once per time the server receives it (a lock taken in a transaction that is rolled back
+// stays), and the root counts how often it holds that lock. A write that comes only late in the rows
+// lands once too, committed with the query.
+TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL streams a query in a transaction of its own";
     auto setup = connectedClient(1);
+    setup->execute("DROP VIEW IF EXISTS vbs_sent_view");
     setup->execute("DROP TABLE IF EXISTS vbs_log");
+    setup->execute("DROP SEQUENCE IF EXISTS vbs_seq");
     ASSERT_TRUE(setup->run("CREATE TABLE vbs_log (n INTEGER)"));
+    ASSERT_TRUE(setup->run("CREATE SEQUENCE vbs_seq"));
     ASSERT_TRUE(setup->run("CREATE OR REPLACE FUNCTION vbs_log_from(n int, first int) RETURNS int AS $$ "
                            "BEGIN IF n >= first THEN INSERT INTO vbs_log VALUES (n); END IF; RETURN n; END "
                            "$$ LANGUAGE plpgsql"));
+    ASSERT_TRUE(setup->run("CREATE OR REPLACE FUNCTION vbs_sent(k int) RETURNS int AS $$ "
+                           "SELECT pg_advisory_lock(k); SELECT k $$ LANGUAGE sql VOLATILE"));
+    ASSERT_TRUE(setup->run("CREATE OR REPLACE FUNCTION vbs_held(k int) RETURNS int AS $$ DECLARE n int := 0; "
+                           "BEGIN WHILE pg_advisory_unlock(k) LOOP n := n + 1; END LOOP; RETURN n; END $$ "
+                           "LANGUAGE plpgsql SET client_min_messages = error"));
+    ASSERT_TRUE(setup->run("CREATE OR REPLACE FUNCTION vbs_sent_routine() RETURNS bigint AS $$ "
+                           "SELECT vbs_sent(9); SELECT nextval('vbs_seq') $$ LANGUAGE sql VOLATILE"));
+    ASSERT_TRUE(setup->run("CREATE VIEW vbs_sent_view AS SELECT (SELECT vbs_sent(8)) AS sent, "
+                           "nextval('vbs_seq') AS next"));
     auto logged = [&] { return firstValue(*setup, "SELECT count(*) AS n FROM vbs_log", "n").toInt(); };
-    auto root = connectedClient(1, 0);
-    auto loadAll = [&] {
-        const VornResultsetPtr rows = root->resultset();
-        while (root->lastActionSuccessful() && !rows->fullyLoaded())
+    // Whether another session can take the lock now (and gives it back at once).
+    auto free = [&](int key) {
+        return firstValue(*setup, QString("SELECT pg_try_advisory_lock(%1) AS got").arg(key), "got")
+                   .toBool() &&
+               firstValue(*setup, QString("SELECT pg_advisory_unlock(%1) AS gone").arg(key), "gone").toBool();
+    };
+    auto loadAll = [](TestRootClient &on) {
+        const VornResultsetPtr rows = on.resultset();
+        while (rows && on.lastActionSuccessful() && !rows->fullyLoaded())
             rows->preload();
-        return rows->rowCount();
+        return rows ? rows->rowCount() : -1;
     };
 
-    // A write on the first row is refused before any row shows; the query runs again as a writer.
-    ASSERT_TRUE(root->execute("SELECT vbs_log_from(g, 1) AS n FROM generate_series(1, 3) g"))
-        << root->lastErrorMessage().toStdString();
-    EXPECT_EQ(loadAll(), 3);
-    EXPECT_EQ(logged(), 3) << "the write lands once, committed";
+    struct Query {
+        QString what;
+        int key;
+        QString sql;
+        int rows;
+        int writes;
+    };
+    const std::vector<Query> queries{
+        {"a plain SELECT", 1, "SELECT (SELECT vbs_sent(1)) AS sent, g FROM generate_series(1, 3) g", 3, 0},
+        {"a write through a function", 2,
+         "SELECT (SELECT vbs_sent(2)) AS sent, vbs_log_from(g, 1) AS n FROM generate_series(1, 3) g", 3, 3},
+        {"an advisory lock", 77, "SELECT pg_advisory_lock(77), vbs_log_from(1, 1) AS n", 1, 1},
+        {"a sequence's next value", 4, "SELECT (SELECT vbs_sent(4)) AS sent, nextval('vbs_seq') AS next", 1,
+         0},
+        {"a write only at row 500", 5,
+         "SELECT (SELECT vbs_sent(5)) AS sent, vbs_log_from(g, 500) AS n FROM generate_series(1, 600) g", 600,
+         101},
+    };
+    struct Mode {
+        QString what;
+        int flags;
+        bool ownBegin;
+    };
+    const std::vector<Mode> modes{
+        {"auto-commit", 1, false}, {"manual commit", 0, false}, {"the script's BEGIN", 1, true}};
+    for (const Mode &mode : modes) {
+        SCOPED_TRACE(mode.what.toStdString());
+        auto root = connectedClient(mode.flags, 0);
+        for (const Query &query : queries) {
+            SCOPED_TRACE(query.what.toStdString());
+            const int before = logged();
+            if (mode.ownBegin) {
+                ASSERT_TRUE(root->run("BEGIN"));
+            }
+            ASSERT_TRUE(root->execute(query.sql)) << root->lastErrorMessage().toStdString();
+            EXPECT_EQ(loadAll(*root), query.rows);
+            EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
+            if (mode.ownBegin) {
+                EXPECT_TRUE(root->run("COMMIT"));
+            } else if (mode.flags == 0) {
+                root->commit();
+            }
+            EXPECT_EQ(logged() - before, query.writes) << "the writes land once, committed";
+            EXPECT_FALSE(free(query.key)) << "the query's session holds the lock";
+            // One unlock gives it up: another session can take it then.
+            EXPECT_EQ(
+                firstValue(*root, QString("SELECT pg_advisory_unlock(%1) AS gone").arg(query.key), "gone"),
+                QVariant(true));
+            EXPECT_TRUE(free(query.key)) << "the server received the query once";
+            EXPECT_EQ(firstValue(*root, QString("SELECT vbs_held(%1) AS n").arg(query.key), "n").toInt(), 0);
+        }
+    }
 
-    // A write only past the first rows: the rows shown cannot be taken back, so the load fails with a
-    // message and writes nothing; the same text then runs as a writer.
-    const QString late = "SELECT vbs_log_from(g, 300) AS n FROM generate_series(1, 400) g";
-    ASSERT_TRUE(root->execute(late)) << root->lastErrorMessage().toStdString();
-    loadAll();
-    EXPECT_FALSE(root->lastActionSuccessful());
-    EXPECT_TRUE(root->lastErrorMessage().contains("Run it again")) << root->lastErrorMessage().toStdString();
-    EXPECT_EQ(logged(), 3);
-    ASSERT_TRUE(root->execute(late)) << root->lastErrorMessage().toStdString();
-    EXPECT_EQ(loadAll(), 400);
-    EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-    EXPECT_EQ(logged(), 3 + 101);
-
-    // Where every transaction is read-only, the write fails with the server's own word only.
-    ASSERT_TRUE(root->run("SET default_transaction_read_only = on"));
-    EXPECT_FALSE(root->execute("SELECT vbs_log_from(1, 1) AS n"));
-    EXPECT_FALSE(root->lastActionSuccessful());
-    EXPECT_TRUE(root->lastErrorMessage().contains("read-only")) << root->lastErrorMessage().toStdString();
-    EXPECT_FALSE(root->lastErrorMessage().contains("Run it again"));
-    EXPECT_EQ(logged(), 3 + 101);
-    ASSERT_TRUE(root->run("SET default_transaction_read_only = off"));
-    EXPECT_TRUE(root->run("SELECT 1")) << "the connection works on";
+    // The roads that do not pass the editor's statements: a view loaded from the browser and read again,
+    // and a routine run as a procedure.
+    auto root = connectedClient(1, 0);
+    const QString schema = root->browser()->selectedSchema();
+    struct Road {
+        QString what;
+        int key;
+        int sent;
+        std::function<void()> run;
+    };
+    const std::vector<Road> roads{
+        {"a view loaded from the browser and read again", 8, 2,
+         [&] {
+             EXPECT_TRUE(root->browser()->selectElement(schema, "VIEW", "vbs_sent_view").successful);
+             root->browser()->refresh();
+         }},
+        {"a routine run", 9, 1,
+         [&] {
+             root->browser()->selectElement(schema, "FUNCTION", "vbs_sent_routine");
+             const std::shared_ptr<VornProcedureClient> procedure = root->procedure();
+             ASSERT_TRUE(procedure);
+             procedure->doExecute();
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what.toStdString());
+        road.run();
+        EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
+        EXPECT_EQ(firstValue(*root, QString("SELECT vbs_held(%1) AS n").arg(road.key), "n").toInt(),
+                  road.sent)
+            << "the server received each once";
+    }
     root.reset();
 
-    setup->execute("DROP FUNCTION vbs_log_from(int, int)");
+    setup->execute("DROP VIEW vbs_sent_view");
+    for (const QString function :
+         {"vbs_log_from(int, int)", "vbs_sent_routine()", "vbs_sent(int)", "vbs_held(int)"})
+        setup->execute("DROP FUNCTION " + function);
+    setup->execute("DROP SEQUENCE vbs_seq");
     setup->execute("DROP TABLE vbs_log");
+}
+
+// Where every transaction is read-only, a query that writes fails with the server's own word, once.
+TEST_P(BackendStatementTest, AWriteOnAServerThatRefusesWritesFailsWithItsWord)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "a read-only default for every transaction";
+    auto setup = connectedClient(1);
+    setup->execute("DROP TABLE IF EXISTS vbs_refused");
+    ASSERT_TRUE(setup->run("CREATE TABLE vbs_refused (n INTEGER)"));
+    ASSERT_TRUE(setup->run("CREATE OR REPLACE FUNCTION vbs_refused_write() RETURNS int AS $$ "
+                           "BEGIN INSERT INTO vbs_refused VALUES (1); RETURN 1; END $$ LANGUAGE plpgsql"));
+    auto root = connectedClient(1, 0);
+    ASSERT_TRUE(root->run("SET default_transaction_read_only = on"));
+    EXPECT_FALSE(root->execute("SELECT vbs_refused_write() AS n"));
+    EXPECT_FALSE(root->lastActionSuccessful());
+    EXPECT_TRUE(root->lastErrorMessage().contains("read-only")) << root->lastErrorMessage().toStdString();
+    ASSERT_TRUE(root->run("SET default_transaction_read_only = off"));
+    EXPECT_TRUE(root->run("SELECT 1")) << "the connection works on";
+    EXPECT_EQ(firstValue(*setup, "SELECT count(*) AS n FROM vbs_refused", "n").toInt(), 0);
+    root.reset();
+    setup->execute("DROP FUNCTION vbs_refused_write()");
+    setup->execute("DROP TABLE vbs_refused");
 }
 
 TEST_P(BackendStatementTest, ManualCommitCountsEveryStatementThatMayHaveWritten)

@@ -750,9 +750,6 @@ public class VornRoot {
         VornActivityController.getInstance().setConnectionInfo(activityUid, null);
     }
 
-    static final String WROTE_AFTER_FIRST_ROWS =
-        "The query wrote to the database after its first rows. Run it again to let it write.";
-
     private static String failureMessage(Session current, SQLException error) {
         if (current == null)
             return Errors.message(error);
@@ -764,8 +761,6 @@ public class VornRoot {
     private static String failureText(Session current, SQLException error) {
         if (current.cancelRequested())
             return current.dialect.cancelledMessage(error);
-        if (current.noteRefusedWrite(error))
-            return Errors.message(error) + "\n" + WROTE_AFTER_FIRST_ROWS;
         boolean hadChanges = current.dirty();
         current.noteFailure(error);
         if (!current.broken())

@@ -117,9 +117,8 @@ public class VornSqlConnection {
             root.replaceResultset(session, null);
             if (users)
                 session.noteUserStatement(type, sql);
-            boolean readOnly = readOnlyFirst(session, type, sql);
             Session.Work<Boolean, RuntimeException> statement =
-                same -> execute(session, same, sql, type, parameters, readOnly, key);
+                same -> execute(session, same, sql, type, parameters, key);
             boolean rows = !users                                      ? session.readInTransaction(statement)
                            : TransactionControl.controls(type, sql) ? session.runControl(statement)
                                                                     : session.runStatement(statement);
@@ -194,34 +193,18 @@ public class VornSqlConnection {
     }
 
     /**
-     * A query that reads by its words runs first in a read-only transaction of its own: the server then
-     * refuses any write hidden in a function, so the rows need no extra round trip to learn whether it
-     * wrote. One that is refused runs again as a writer.
+     * Sends the statement once. Where the driver streams a query's rows only inside a transaction, an
+     * auto-commit query gets one of its own that may write (a function it calls may), so that nothing is
+     * ever refused and sent again: what a rollback does not undo (a session's advisory lock, a sleep, a
+     * call to another server) would happen twice. What it writes commits when its cursor ends.
      */
-    private boolean readOnlyFirst(Session session, String type, String sql) {
-        return session.dialect.cursorNeedsTransaction() && !session.transactionOpen() && StatementText.isQuery(type)
-               && StatementText.isReadOnly(type, sql) && !session.wroteAsQuery(sql);
-    }
-
     private boolean execute(Session session, Connection connection, String sql, String type,
-                            List<Object> parameters, boolean readOnly, TableKey key) throws SQLException {
-        try {
-            return executeOnce(session, connection, sql, type, parameters, readOnly, key);
-        } catch (SQLException e) {
-            if (!readOnly || session.cancelRequested() || !session.noteRefusedWrite(e))
-                throw e;
-            return executeOnce(session, connection, sql, type, parameters, false, key);
-        }
-    }
-
-    private boolean executeOnce(Session session, Connection connection, String sql, String type,
-                                List<Object> parameters, boolean readOnly, TableKey key) throws SQLException {
+                            List<Object> parameters, TableKey key) throws SQLException {
         boolean cursorTransaction = false;
         Statement statement = null;
         try {
-            session.startQuery(readOnly ? sql : null);
             if (StatementText.isQuery(type))
-                cursorTransaction = session.beginCursorTransaction(readOnly);
+                cursorTransaction = session.beginCursorTransaction(false);
             statement = prepare(session, connection, sql, parameters);
             session.describeActivity(sql);
             session.startStatement(statement);
@@ -258,8 +241,8 @@ public class VornSqlConnection {
                 session.endStatement();
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
-                // all.
-                if (ownTransaction && !readOnly && session.cursorTransactionMayHaveWritten())
+                // all. One that writes only further on commits when its cursor ends, read or closed.
+                if (ownTransaction && session.cursorTransactionMayHaveWritten())
                     result.finish();
                 noteTransaction(session, type, sql);
             } catch (SQLException | RuntimeException | Error e) {

@@ -333,9 +333,9 @@ final class SessionTransactions {
 
     /**
      * Where the driver streams rows only inside a transaction, a query in auto-commit mode gets one of its
-     * own for as long as its cursor is open; read-only where the query's words only read, so that the
-     * server refuses a write hidden in a function. Inside a transaction the user's own BEGIN opened, the
-     * query runs in that one. Answers whether it began one; the caller holds the lock.
+     * own for as long as its cursor is open, read-only only where the caller asks so. Inside a transaction
+     * the user's own BEGIN opened, the query runs in that one. Answers whether it began one; the caller
+     * holds the lock.
      */
     boolean beginCursorTransaction(boolean readOnly) throws SQLException {
         if (!dialect.cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.transactionOpen(connection))
