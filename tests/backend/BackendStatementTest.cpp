@@ -412,6 +412,33 @@ TEST_P(BackendStatementTest, ManualCommitCountsEveryStatementThatMayHaveWritten)
     setup->execute("DROP TABLE vbs_work");
 }
 
+// A root given up ends its connection, and with it the transaction open there, at once: nothing is left
+// to the VM's collector, whose finalizer of the driver's connection would close it only once a collection
+// found it unreachable, and never while anything still reaches it (here a result the test still holds,
+// as a grid may). Until then the transaction would hold what it took, and another session's DROP TABLE
+// would wait for it.
+TEST_P(BackendStatementTest, ARootGivenUpEndsItsTransactionAtOnce)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "the server's list of sessions and their transactions";
+    auto observer = connectedClient(1);
+    observer->execute("DROP TABLE IF EXISTS vbs_given_up");
+    ASSERT_TRUE(observer->run("CREATE TABLE vbs_given_up (id INTEGER)"));
+    const QString name = "Vorn given up";
+    const QString openTransactions = "SELECT count(*) AS n FROM pg_stat_activity WHERE application_name = '" +
+                                     name + "' AND state LIKE 'idle in transaction%'";
+    auto root = connectedClient(0, 2000, true, name);
+    ASSERT_TRUE(root->execute("SELECT id FROM vbs_given_up"));
+    const VornResultsetPtr held = root->resultset();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(valueOf(*observer, openTransactions), "1") << "the user's transaction stays open";
+    root.reset();
+    VORN_WAIT_UNTIL(valueOf(*observer, openTransactions) == "0", 20000);
+    EXPECT_EQ(valueOf(*observer, openTransactions), "0");
+    EXPECT_TRUE(observer->run("SET lock_timeout = '20s'"));
+    EXPECT_TRUE(observer->run("DROP TABLE vbs_given_up"));
+}
+
 TEST_P(BackendStatementTest, DataDefinitionCommitsWhereTheDatabaseSaysSo)
 {
     auto root = connectedClient(0);

@@ -67,6 +67,12 @@ TestRootClient::TestRootClient(int rowLimit, const QString &timestampPattern, bo
     initRoot(settings);
 }
 
+TestRootClient::~TestRootClient()
+{
+    endConnection();
+    deInitialize();
+}
+
 bool TestRootClient::connect(const DatabaseTarget &target, int timeoutSeconds, int flags,
                              const QString &clientName)
 {

@@ -54,6 +54,10 @@ class TestRootClient : public VornRootClient
 public:
     explicit TestRootClient(int rowLimit = 2000, const QString &timestampPattern = "dd-MM-yyyy HH:mm:ss.S",
                             bool roundMidnight = true);
+    // Ends the connection, as a document's closing does: left to the VM's collector, the connection and
+    // the transaction open on it would outlive the root by as long as no collection finds it unreachable,
+    // holding what the transaction took.
+    ~TestRootClient() override;
 
     // startNewConnection; true when connected.
     bool connect(const DatabaseTarget &target, int timeoutSeconds = 10, int flags = 0,
