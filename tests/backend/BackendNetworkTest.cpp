@@ -6,6 +6,7 @@
 #include "WaitFor.h"
 #include "client/SqlConnectionClient.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornResultset.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -214,4 +215,39 @@ TEST_P(BackendNetworkTest, AStatementOnAStalledNetworkEndsAtOnceWhenTheConnectio
     proxy_->resume();
     EXPECT_TRUE(root->connect(target_, 10, 1)) << root->lastErrorMessage().toStdString();
     EXPECT_TRUE(root->run("SELECT 1"));
+}
+
+// The rows of a result are read ahead while the network goes silent; the next portion waits for the read
+// ahead. Dropping the connection ends both at once: closing the cursor the failed read ahead leaves must
+// not wait on the silent network (with no row limit MariaDB's cursor is stopped before it closes, by a
+// KILL QUERY on a connection of its own).
+TEST_P(BackendNetworkTest, AStalledReadAheadEndsAtOnceWhenTheConnectionIsDropped)
+{
+    auto root = std::make_unique<TestRootClient>(0);
+    // In manual-commit mode the cursor stays open between portions.
+    ASSERT_TRUE(root->connect(target_, 10, 0)) << root->lastErrorMessage().toStdString();
+    // Wide rows, so that the rows on their way cannot all wait in the sockets' buffers.
+    ASSERT_TRUE(root->run(GetParam() == "PostgreSQL"
+                              ? "SELECT g AS n, repeat('x', 100000) AS filler FROM generate_series(1, 2000) g"
+                              : "SELECT seq AS n, REPEAT('x', 100000) AS filler FROM seq_1_to_2000"));
+    const VornResultsetPtr rows = root->resultset();
+    ASSERT_NE(rows, nullptr);
+    proxy_->stall();
+    std::atomic<bool> done{false};
+    JavaThread reading([&] {
+        // Portions read ahead before the stall come at once; then one waits on the network.
+        for (int portion = 0; portion < 20 && !rows->fullyLoaded() && root->isConnected(); ++portion)
+            rows->preload();
+        done = true;
+    });
+    VORN_WAIT_UNTIL(done, 5000);
+    ASSERT_FALSE(done) << "a portion waits on the silent network";
+
+    root->dropConnection();
+    VORN_WAIT_UNTIL(done, 5000);
+    const bool endedAtOnce = done;
+    proxy_->cut(); // frees the reader when it would still wait
+    reading.join();
+    EXPECT_TRUE(endedAtOnce);
+    EXPECT_FALSE(root->hasConnection());
 }

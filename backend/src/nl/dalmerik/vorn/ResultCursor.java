@@ -453,13 +453,8 @@ final class ResultCursor {
         if (session.openResult == result)
             session.openResult = null;
         try {
-            if (stopFirst) {
-                try {
-                    closingStatement.cancel();
-                } catch (SQLException e) {
-                    // Then the close reads the rest.
-                }
-            }
+            if (stopFirst)
+                session.cancelBeforeClose(closingStatement);
             Session.closeQuietly(closingCursor);
             Session.closeQuietly(closingStatement);
         } finally {

@@ -116,6 +116,20 @@ final class RunningStatement {
     }
 
     /**
+     * Stops a statement whose cursor is about to close early, so that the close need not read its rest. The
+     * cancel goes to the server on a connection of its own (MariaDB's KILL QUERY), which a drop closes too:
+     * it never holds the session's lock beyond the drop.
+     */
+    void cancelBeforeClose(Statement closing) {
+        ConnectionSockets.Scope collecting = sockets.collect();
+        try (collecting) {
+            closing.cancel();
+        } catch (SQLException | RuntimeException e) {
+            // Then the close reads the rest.
+        }
+    }
+
+    /**
      * A cancel that reaches the server just before the statement starts there is lost, so it is repeated
      * while the same statement still runs. The repeats go through the dialect: a driver may send a
      * statement's own cancel only once.

@@ -590,6 +590,12 @@ public final class Session implements StatementWatch {
         return statement.cancelRequested();
     }
 
+    /** Stops the statement of a cursor that closes early, on a connection neither broken nor dropped. */
+    public void cancelBeforeClose(Statement closing) {
+        if (!broken && !ended)
+            statement.cancelBeforeClose(closing);
+    }
+
     /** Asks the database to stop the running statement; callable from any thread. */
     public void cancel() {
         statement.cancel();
