@@ -4,8 +4,10 @@
 #include "BackendTestSupport.h"
 #include "SessionRoots.h"
 #include "TestServers.h"
+#include "WaitFor.h"
 #include "bridge/QoJavaBridge.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornResultset.h"
 #include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,47 @@ TEST_P(BackendMemoryTest, ATableOpenedFromTheBrowserLoadsToTheRowLimitOrStopsInW
         EXPECT_TRUE(setup->lastOutcome().successful) << setup->lastOutcome().errorMessage.toStdString();
     }
     endSessionRoots({setup});
+}
+
+// A result left alone in auto-commit mode has its rest read ahead and its cursor closed, which ends the
+// transaction it streams in. Rows beyond the share of memory the read ahead fills are left to the cursor;
+// left idle, the cursor closes all the same after a while: the transaction ends (another session's ALTER
+// TABLE would wait on it for good), the rows read stay, and asking for more says how to read the rest.
+TEST_P(BackendMemoryTest, AResultTooLargeToReadAheadEndsItsTransactionWhenLeftIdle)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "PostgreSQL's cursor streams in a transaction of its own in auto-commit mode";
+    const VornRootClientPtr watcher = connectedRoot(1);
+    const VornRootClientPtr root = connectedRoot(1);
+    ASSERT_TRUE(watcher && root);
+    // Some 20 million characters of rows: several times the share of the 48 MB heap the read ahead fills.
+    ASSERT_TRUE(root->sqlConnection()->executeQuery(
+        "SELECT g AS held_marker FROM generate_series(1, 3000000) g", {}));
+    const VornResultsetPtr rows = root->resultset();
+    ASSERT_TRUE(rows);
+    const auto heldOpen = [&] {
+        watcher->sqlConnection()->executeQuery(
+            "SELECT count(*) AS n FROM pg_stat_activity WHERE xact_start IS NOT NULL AND query LIKE "
+            "'%held_marker%' AND pid <> pg_backend_pid()",
+            {});
+        return watcher->resultset()->rowValues(1).value("n").toInt() == 1;
+    };
+    EXPECT_TRUE(heldOpen()) << "the cursor streams in a transaction";
+    ASSERT_WAIT_FOR_MS(!heldOpen(), 120000);
+
+    // The rows read ahead come; then asking for more says how to read the rest.
+    BackendOutcome read = BackendOutcome::success();
+    for (int portion = 0; portion < 1000 && read && !rows->fullyLoaded(); ++portion) {
+        rows->preload();
+        read = root->lastOutcome();
+    }
+    EXPECT_FALSE(read.successful);
+    EXPECT_TRUE(read.errorMessage.contains("Execute the statement again")) << read.errorMessage.toStdString();
+    EXPECT_FALSE(rows->fullyLoaded()) << "the rows read do not pass for the whole result";
+    EXPECT_GT(rows->rowCount(), 100);
+    EXPECT_LT(rows->rowCount(), 3000000);
+    EXPECT_TRUE(root->isConnected());
+    endSessionRoots({root, watcher});
 }
 
 VORN_FOR_EVERY_DATABASE(BackendMemoryTest);

@@ -45,6 +45,14 @@ final class ResultCursor {
      * session waiting.
      */
     static final long IDLE_CURSOR_MILLISECONDS = 1000;
+    /**
+     * Rows the read ahead leaves to the cursor, as they would not fit, are held there this long after its
+     * last read; then the cursor closes without them, so that what it holds ends all the same.
+     */
+    static final long HELD_CURSOR_MILLISECONDS = 30000;
+    static final String REST_LET_GO = "The rest of the rows was let go when the cursor that held it was left "
+                                      + "idle, so that its transaction ended. Execute the statement again to "
+                                      + "read them.";
 
     private final VornResultset result;
     private final Session session;
@@ -66,6 +74,8 @@ final class ResultCursor {
     private final int driverBatch;
     // The cursor is closed: no more rows come from the database (some may still wait read ahead).
     private volatile boolean cursorClosed;
+    // The cursor was closed before its end, idle with rows left that would not fit: they can no longer come.
+    private volatile boolean restLetGo;
     private volatile boolean stoppedAtRowLimit;
 
     // Touched only under the session lock.
@@ -113,7 +123,7 @@ final class ResultCursor {
 
     /** No more rows will come: the cursor is closed and nothing waits read ahead. */
     boolean fullyLoaded() {
-        return cursorClosed && !aheadWaiting;
+        return cursorClosed && !aheadWaiting && !restLetGo;
     }
 
     /** The row limit ended the result while the database had more rows (known once it is fully loaded). */
@@ -128,8 +138,11 @@ final class ResultCursor {
 
     /** Hands over the portion read ahead, or fetches the next one (under the session lock). */
     void fetchNext() throws SQLException {
-        if (!takeAhead())
-            fetch(portionSize());
+        if (takeAhead())
+            return;
+        if (restLetGo)
+            throw new SQLException(REST_LET_GO);
+        fetch(portionSize());
     }
 
     /** Under the session lock. */
@@ -211,8 +224,9 @@ final class ResultCursor {
 
     /**
      * Reads the rest up to the row limit ahead and closes the cursor, unless it was read from again since
-     * (under the session lock). Rows beyond a share of the VM's memory are left to the cursor: they would
-     * not fit.
+     * (under the session lock). Rows beyond a share of the VM's memory are left to the cursor, as they would
+     * not fit, for HELD_CURSOR_MILLISECONDS: read from again meanwhile, it goes on as before; left idle, it
+     * closes without them.
      */
     private void closeIdleCursor(int readsThen) {
         if (cursor == null || reads != readsThen || aheadFailure != null)
@@ -228,7 +242,24 @@ final class ResultCursor {
             }
         } catch (SQLException | RuntimeException | Error e) {
             keepAheadFailure(e);
+            return;
         }
+        if (cursor == null)
+            return;
+        int readsNow = reads;
+        idleClose = session.runWhenIdleAfter(HELD_CURSOR_MILLISECONDS, () -> letRestGo(readsNow));
+    }
+
+    /**
+     * Closes the cursor left idle with rows that would not fit, unless it was read from again since (under
+     * the session lock); its statement, not read to its end, is undone with its transaction. The rows read
+     * stay; asking for more says how to read the rest.
+     */
+    private void letRestGo(int readsThen) {
+        if (cursor == null || reads != readsThen)
+            return;
+        restLetGo = true;
+        close(false);
     }
 
     /**
