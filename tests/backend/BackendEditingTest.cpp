@@ -263,8 +263,8 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
         QString value;
     };
     const Case refused[] = {{"id", "abc"}, {"born", "31-02-2026 10:00:00.0"}, {"born", "tomorrow"}};
-    // A column of text takes any text.
-    const bool typedDates = rows_->primaryColumnTypeForColumn("born") == "D";
+    // A column of text takes any text, and so does SQLite's date column, which keeps its dates as text.
+    const bool typedDates = rows_->primaryColumnTypeForColumn("born") == "D" && GetParam() != "SQLite";
     for (const Case &c : refused) {
         if (c.column == "born" && !typedDates)
             continue;

@@ -1,6 +1,7 @@
 // SQLite keeps dates as whatever text it was given. Columns declared DATE, DATETIME and TIMESTAMP show
 // the text that reads as a date in the user's pattern and any other text as it is; a date typed into one
-// is written in the shape of the text the cell held; a value the user did not change is never rewritten.
+// is written in the shape of the text the cell held, and any other text as it is typed; a value the user
+// did not change is never rewritten.
 // What the file holds is read with the sqlite3 command-line client.
 #include "DatabaseClientReader.h"
 #include "ResultsetTestSupport.h"
@@ -110,11 +111,9 @@ TEST_F(ResultsetSQLiteDatesTest, ATypedDateKeepsTheShapeOfTheTextTheCellHeld)
         ASSERT_TRUE(write(e.row, e.column, e.typed));
         EXPECT_EQ(stored(e.row), e.stored);
     }
-    // Text that reads as no date is refused, with the reason, and the edit stays open.
-    EXPECT_FALSE(write(2, "d", "later"));
-    EXPECT_EQ(model_->rowEdits().editingRowNumber(), 2);
-    EXPECT_TRUE(model_->rowEdits().cancel());
-    EXPECT_EQ(stored(2), "someday|2024-01-05T09:30:00|2024-01-05 09:45|");
+    // Text that reads as no date is kept as typed, as SQLite keeps any text a date column is given.
+    EXPECT_TRUE(write(2, "d", "later"));
+    EXPECT_EQ(stored(2), "later|2024-01-05T09:30:00|2024-01-05 09:45|");
 }
 
 TEST_F(ResultsetSQLiteDatesTest, AnEditOfAnotherCellLeavesTheDatesAsTheyWere)

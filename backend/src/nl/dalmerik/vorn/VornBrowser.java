@@ -646,9 +646,10 @@ public class VornBrowser {
         return value == null || value.isBlank() || FilterConditions.number(value) != null;
     }
 
-    /** Empty, or a moment in the pattern values are shown in (or its date part alone). */
+    /** Empty, or a moment in the pattern values are shown in (or its date part alone) or the database's words. */
     public boolean isTimestampCompleteOrEmpty(String value) {
-        return value == null || value.isBlank() || root.settings().format.input().parse(value) != null;
+        return value == null || value.isBlank() || root.settings().format.input().parse(value) != null
+            || session.dialect.typedValues().typedMomentText(value) != null;
     }
 
     private LoadedElement shownOrFail() {

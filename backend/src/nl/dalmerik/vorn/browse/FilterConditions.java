@@ -191,9 +191,13 @@ public final class FilterConditions {
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
             LocalDateTime moment = moment(value);
-            if (moment == null)
+            if (moment != null)
+                return dialect.typedValues().momentParameter(moment, kind);
+            // A date the database writes in its own words (before the common era, infinity).
+            String own = dialect.typedValues().typedMomentText(value);
+            if (own == null)
                 throw new BackendException("'" + value + "' is not a date and time in the pattern of the preferences.");
-            return dialect.momentParameter(moment);
+            return own;
         default:
             return value;
         }

@@ -9,9 +9,6 @@ import java.sql.SQLException;
 import java.sql.SQLNonTransientConnectionException;
 import java.sql.SQLRecoverableException;
 import java.sql.Statement;
-import java.sql.Timestamp;
-import java.time.LocalDateTime;
-import java.time.LocalTime;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
@@ -612,35 +609,6 @@ public abstract class Dialect implements ColumnTypes {
         return readValue(rows, index, column, format);
     }
 
-    /**
-     * Binds a date, or a date and time, the user typed into a cell of the column, which held the value read
-     * (the driver's object or text; null for a new row). A day alone goes in as a date, which every
-     * database's DATE takes without a word.
-     */
-    public void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
-                         Object held) throws SQLException {
-        if (column.kind == ValueKind.DATE && moment.toLocalTime().equals(LocalTime.MIDNIGHT))
-            statement.setDate(index, java.sql.Date.valueOf(moment.toLocalDate()));
-        else
-            statement.setTimestamp(index, Timestamp.valueOf(moment));
-    }
-
-    /**
-     * Binds a time the user typed into a cell of a TIME column: the ISO text of a time of day with every
-     * fraction digit typed (11:00:00.123456), or a text typedTimeText let through.
-     */
-    public void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
-        statement.setObject(index, LocalTime.parse(time));
-    }
-
-    /**
-     * A typed text that is no time of day, which the database's TIME type takes all the same (a duration
-     * beyond a day, a time with its zone), as it is bound; null when the type takes no such text.
-     */
-    public String typedTimeText(String text) {
-        return null;
-    }
-
     @Override
     public boolean keepsEmptyText(ValueKind kind, String typeName) {
         return kind == ValueKind.TEXT || kind == ValueKind.CHARACTER_LOB;
@@ -655,9 +623,9 @@ public abstract class Dialect implements ColumnTypes {
         return Map.of();
     }
 
-    /** A date and time a condition compares a date column with, as a statement parameter. */
-    public Object momentParameter(LocalDateTime moment) {
-        return Timestamp.valueOf(moment);
+    /** How the database takes the values a user types into a cell or a filter. */
+    public TypedValues typedValues() {
+        return new TypedValues(readsMomentText());
     }
 
     /** A TIME value's text as the database writes it. */

@@ -13,8 +13,6 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Properties;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
@@ -27,9 +25,6 @@ import nl.dalmerik.vorn.values.ValueReader;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
-    private static final Pattern DURATION =
-        Pattern.compile("(-?)(\\d{1,3}):([0-5]\\d)(?::([0-5]\\d)(?:\\.(\\d{1,6}))?)?");
-
     @Override
     public String typeName() {
         return "MySQL";
@@ -284,28 +279,10 @@ final class MySQLDialect extends Dialect {
         return serverText(rows, index);
     }
 
-    /** A time is bound as its text: MySQL's TIME is a duration, which no java.time value holds. */
+    /** Dates as ISO text, and TIME's durations. */
     @Override
-    public void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
-        statement.setString(index, time);
-    }
-
-    /** A duration within TIME's range, -838:59:59 to 838:59:59, as [-]H:MM[:SS[.ffffff]]. */
-    @Override
-    public String typedTimeText(String text) {
-        Matcher duration = DURATION.matcher(text);
-        if (!duration.matches())
-            return null;
-        int hours = Integer.parseInt(duration.group(2));
-        int minutes = Integer.parseInt(duration.group(3));
-        int seconds = duration.group(4) == null ? 0 : Integer.parseInt(duration.group(4));
-        String fraction = duration.group(5) == null ? "" : duration.group(5);
-        boolean withinRange = hours < 838 || (hours == 838 && minutes * 60 + seconds < 3599)
-            || (hours == 838 && minutes == 59 && seconds == 59 && fraction.matches("0*"));
-        if (!withinRange)
-            return null;
-        return String.format(Locale.ROOT, "%s%02d:%02d:%02d%s", duration.group(1), hours, minutes, seconds,
-                             fraction.isEmpty() ? "" : "." + fraction);
+    public TypedValues typedValues() {
+        return new MySQLTypedValues();
     }
 
     @Override

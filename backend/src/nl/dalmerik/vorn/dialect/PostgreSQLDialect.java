@@ -279,15 +279,10 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
-    /** The server reads a typed time itself, as a literal: fractions, 24:00:00 and a zone's offset too. */
+    /** Dates as ISO text, and the texts the server reads beyond the user's patterns. */
     @Override
-    public void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
-        statement.setString(index, time);
-    }
-
-    @Override
-    public String typedTimeText(String text) {
-        return text;
+    public TypedValues typedValues() {
+        return new PostgreSQLTypedValues();
     }
 
     /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */

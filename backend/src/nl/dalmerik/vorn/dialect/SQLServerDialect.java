@@ -91,6 +91,11 @@ final class SQLServerDialect extends Dialect {
         return "CAST(" + expression + " AS NVARCHAR(4000))";
     }
 
+    @Override
+    public TypedValues typedValues() {
+        return new SQLServerTypedValues();
+    }
+
     /** A text the server reads as a date and time whatever its language setting. */
     @Override
     public String timestampLiteral(String text) {

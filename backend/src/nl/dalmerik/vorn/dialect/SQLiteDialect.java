@@ -11,7 +11,6 @@ import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
-import java.time.LocalDateTime;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Properties;
@@ -194,14 +193,8 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     }
 
     @Override
-    public void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
-                         Object held) throws SQLException {
-        statement.setString(index, SQLiteMomentText.text(moment, column.kind, held));
-    }
-
-    @Override
-    public Object momentParameter(LocalDateTime moment) {
-        return SQLiteMomentText.text(moment, ValueKind.TIMESTAMP, null);
+    public TypedValues typedValues() {
+        return new SQLiteTypedValues();
     }
 
     /** Dates are text to SQLite: compared as the text they are. */

@@ -55,19 +55,6 @@ public final class DateInput {
         }
     }
 
-    /** The time as 11:00:00, with as many fraction digits as it has (11:00:00.5, 11:00:00.123456). */
-    public static String isoText(LocalTime time) {
-        String text = String.format(Locale.ROOT, "%02d:%02d:%02d", time.getHour(), time.getMinute(),
-                                    time.getSecond());
-        if (time.getNano() == 0)
-            return text;
-        String fraction = String.format(Locale.ROOT, "%09d", time.getNano());
-        int digits = fraction.length();
-        while (fraction.charAt(digits - 1) == '0')
-            digits--;
-        return text + "." + fraction.substring(0, digits);
-    }
-
     /** The moment the text names; null when it matches neither form. */
     public LocalDateTime parse(String text) {
         String trimmed = text.trim();

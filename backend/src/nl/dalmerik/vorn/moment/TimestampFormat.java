@@ -2,6 +2,7 @@ package nl.dalmerik.vorn.moment;
 
 import java.sql.Timestamp;
 import java.time.DateTimeException;
+import java.time.Instant;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
@@ -70,8 +71,8 @@ public final class TimestampFormat {
     }
 
     /** The text of an instant in the VM's time zone; null when it lies outside the years 1 to 9999. */
-    public String format(Timestamp value) {
-        ZonedDateTime moment = ZonedDateTime.ofInstant(value.toInstant(), ZoneId.systemDefault());
+    public String format(Instant value) {
+        ZonedDateTime moment = ZonedDateTime.ofInstant(value, ZoneId.systemDefault());
         return inRange(moment.getYear()) ? written(roundedPattern(moment.toLocalTime()), moment) : null;
     }
 

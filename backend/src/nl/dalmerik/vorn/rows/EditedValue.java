@@ -9,6 +9,7 @@ import java.time.LocalTime;
 import java.util.Locale;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.moment.DateInput;
+import nl.dalmerik.vorn.moment.MomentText;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
@@ -78,10 +79,10 @@ public final class EditedValue {
         case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
-            dialect.bindTypedMoment(statement, index, column, moment(text, column, format), held);
+            bindMoment(statement, index, column, text, format, dialect, held);
             return;
         case TIME:
-            dialect.bindTypedTime(statement, index, time(text, column, format, dialect));
+            dialect.typedValues().bindTypedTime(statement, index, time(text, column, format, dialect));
             return;
         case BOOLEAN:
             statement.setBoolean(index, truth(text, column));
@@ -101,14 +102,24 @@ public final class EditedValue {
         }
     }
 
-    private static LocalDateTime moment(String text, ResultColumn column, TimestampFormat format)
-        throws Refused {
+    /**
+     * A date in the shown pattern, or else a text the database's own type takes (Dialect.typedMomentText: an
+     * ISO date, a date before the common era, infinity), or any text where values carry their own types
+     * (SQLite, whose date columns keep any text), bound as it was typed.
+     */
+    private static void bindMoment(PreparedStatement statement, int index, ResultColumn column, String text,
+                                   TimestampFormat format, Dialect dialect, Object held) throws SQLException, Refused {
         DateInput dates = format.input();
         LocalDateTime parsed = dates == null ? null : dates.parse(text);
-        if (parsed == null)
+        if (parsed != null) {
+            dialect.typedValues().bindTypedMoment(statement, index, column, parsed, held);
+            return;
+        }
+        String own = dialect.typesBelongToValues() ? text : dialect.typedValues().typedMomentText(text);
+        if (own == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a date in the pattern \u201c"
                               + format.pattern() + "\u201d.");
-        return parsed;
+        statement.setString(index, own);
     }
 
     /**
@@ -120,7 +131,7 @@ public final class EditedValue {
         throws Refused {
         DateInput dates = format.input();
         LocalTime parsed = dates == null ? DateInput.isoTime(text) : dates.parseTime(text);
-        String time = parsed != null ? DateInput.isoText(parsed) : dialect.typedTimeText(text.trim());
+        String time = parsed != null ? MomentText.time(parsed) : dialect.typedValues().typedTimeText(text.trim());
         if (time == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a time such as 11:00:00.");
         return time;

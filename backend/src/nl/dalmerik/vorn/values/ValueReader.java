@@ -6,7 +6,7 @@ import java.math.RoundingMode;
 import java.nio.charset.StandardCharsets;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.sql.Timestamp;
+import java.time.OffsetDateTime;
 
 import nl.dalmerik.vorn.moment.MomentFields;
 import nl.dalmerik.vorn.moment.TimestampFormat;
@@ -66,10 +66,12 @@ public final class ValueReader {
         case TIMESTAMP:
         case TIME:
             return display(rows.getString(index), kind, format);
+        // An instant in the proleptic calendar (a java.sql.Timestamp would count days before 1582-10-15 in
+        // the Julian one); infinity and years beyond 1 to 9999 show as the database writes them.
         case ZONED_TIMESTAMP: {
-            Timestamp timestamp = rows.getTimestamp(index);
-            String shown = timestamp == null ? null : format.format(timestamp);
-            return shown != null || timestamp == null ? shown : rows.getString(index);
+            OffsetDateTime instant = rows.getObject(index, OffsetDateTime.class);
+            String shown = instant == null ? null : format.format(instant.toInstant());
+            return shown != null || instant == null ? shown : rows.getString(index);
         }
         case BOOLEAN: {
             boolean flag = rows.getBoolean(index);

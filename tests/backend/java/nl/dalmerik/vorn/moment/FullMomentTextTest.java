@@ -37,7 +37,7 @@ public final class FullMomentTextTest {
                 for (String moment : MOMENTS) {
                     Timestamp value = Timestamp.from(Instant.parse(moment));
                     String shown = written.formatFull(value);
-                    String expected = throughRules.format(value);
+                    String expected = throughRules.format(value.toInstant());
                     if (!expected.equals(shown))
                         failures.add(moment + " in " + zone + " as \"" + pattern + "\": \"" + shown + "\", expected \""
                                      + expected + "\"");

@@ -1,0 +1,70 @@
+package nl.dalmerik.vorn.dialect;
+
+import java.sql.PreparedStatement;
+import java.sql.SQLException;
+import java.time.LocalDateTime;
+import java.time.LocalTime;
+import nl.dalmerik.vorn.moment.MomentText;
+import nl.dalmerik.vorn.values.ResultColumn;
+import nl.dalmerik.vorn.values.ValueKind;
+
+/**
+ * How a database takes the values a user types into a cell or a filter: dates in the proleptic calendar the
+ * databases count in, as ISO text where the database reads that itself (MomentText) and as java.time values
+ * elsewhere, never a java.sql.Date, which counts days before 1582-10-15 in the Julian calendar; and which
+ * texts beyond the user's patterns its types take. Each dialect hands out its own (Dialect.typedValues).
+ */
+public class TypedValues {
+    private final boolean momentsAsText;
+
+    /** Dates and times go in as their ISO text where the database reads that itself. */
+    TypedValues(boolean momentsAsText) {
+        this.momentsAsText = momentsAsText;
+    }
+
+    /**
+     * Binds a date, or a date and time, the user typed into a cell of the column, which held the value read
+     * (the driver's object or text; null for a new row). A day alone goes in as a date, which every
+     * database's DATE takes without a word.
+     */
+    public void bindTypedMoment(PreparedStatement statement, int index, ResultColumn column, LocalDateTime moment,
+                         Object held) throws SQLException {
+        boolean day = column.kind == ValueKind.DATE && moment.toLocalTime().equals(LocalTime.MIDNIGHT);
+        if (momentsAsText)
+            statement.setString(index, day ? MomentText.date(moment.toLocalDate()) : MomentText.dateTime(moment));
+        else if (day)
+            statement.setObject(index, moment.toLocalDate());
+        else
+            statement.setObject(index, moment);
+    }
+
+    /**
+     * A typed text that is no date in the user's pattern, which the database's own date and time types take
+     * all the same (an ISO date, a date before the common era, infinity), as it is bound; null when the types
+     * take no such text, and the text is refused before the database is asked.
+     */
+    public String typedMomentText(String text) {
+        return null;
+    }
+
+    /**
+     * Binds a time the user typed into a cell of a TIME column: the ISO text of a time of day with every
+     * fraction digit typed (11:00:00.123456), or a text typedTimeText let through.
+     */
+    public void bindTypedTime(PreparedStatement statement, int index, String time) throws SQLException {
+        statement.setObject(index, LocalTime.parse(time));
+    }
+
+    /**
+     * A typed text that is no time of day, which the database's TIME type takes all the same (a duration
+     * beyond a day, a time with its zone), as it is bound; null when the type takes no such text.
+     */
+    public String typedTimeText(String text) {
+        return null;
+    }
+
+    /** A date and time a condition compares a date column of the kind with, as a statement parameter. */
+    public Object momentParameter(LocalDateTime moment, ValueKind kind) {
+        return momentsAsText ? MomentText.dateTime(moment) : moment;
+    }
+}

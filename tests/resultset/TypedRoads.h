@@ -1,0 +1,172 @@
+#pragma once
+
+// The roads a typed value takes into a table shown in the grid: the cell's own line (F2), the popup editor
+// (Ctrl+E) and the record editor (Ctrl+I), each written by Return and by leaving the row; and a row copied
+// with Ctrl+D. A test makes its table, finds the rows it types into by a column's shown text, and reads
+// what the database holds with its own client.
+#include "DatabaseClientReader.h"
+#include "ResultsetTestSupport.h"
+#include "ShownGridDatabaseTest.h"
+#include "WaitFor.h"
+#include "resultset/CellEditorControllerViewController.h"
+#include "resultset/InputPanelController.h"
+#include "resultset/RecordEditController.h"
+#include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
+#include "resultset/ResultsetViewController.h"
+#include "resultset/ValueTextEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMap>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+class TypedRoadsTest : public ShownGridDatabaseTest
+{
+public:
+    // Makes the table (dropped first) with the statements given, on a connection committing by itself, and
+    // shows it in the grid.
+    void showTable(const QString &table, const QStringList &statements)
+    {
+        grid_.setResultsetController(nullptr);
+        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 1);
+        TestRootClient &root = fixture_->root;
+        root.execute("DROP TABLE " + table);
+        for (const QString &statement : statements)
+            ASSERT_TRUE(root.run(statement))
+                << statement.toStdString() << ": " << root.lastErrorMessage().toStdString();
+        ASSERT_TRUE(fixture_->showTable(table));
+        ASSERT_NO_FATAL_FAILURE(showGrid(1400));
+        grid_.setResultsetController(fixture_->controller.get());
+        ASSERT_TRUE(fixture_->controller->canEditResultSet());
+        // The grid has taken its rows before a road picks one.
+        ASSERT_TRUE(fixture_->waitForIdle());
+        VORN_WAIT_EVENTS_HANDLED();
+    }
+
+    // The text the grid shows in the cell.
+    QString shown(int row, const QString &column) const
+    {
+        ResultsetTableModel *model = grid_.tableModel();
+        return model->index(row, model->columnForIdentifier(column)).data().toString();
+    }
+
+    // The rows (0-based) whose cell in the column shows the text.
+    QList<int> rowsShowing(const QString &column, const QString &text) const
+    {
+        QList<int> rows;
+        for (int row = 0; row < grid_.tableModel()->rowCount(); ++row) {
+            if (shown(row, column) == text)
+                rows << row;
+        }
+        return rows;
+    }
+
+    // The row selected, the grid with the keyboard and the current cell in the column.
+    void goToCell(int row, const QString &column)
+    {
+        QTableView *view = grid_.tableView();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->setFocus();
+        view->selectRow(row);
+        view->setCurrentIndex(
+            grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier(column)));
+        ASSERT_EQ(view->currentIndex().row(), row);
+        ASSERT_WAIT_FOR(QApplication::focusWidget() == view);
+    }
+
+    // Replaces what the editor holds with the text, as typed.
+    static void retype(QWidget *editor, const QString &text)
+    {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, text);
+    }
+
+    // F2 opens the cell's own line; Return ends it (and writes the row where a row below takes the
+    // selection), and leaving the row writes it.
+    void typeInLine(int row, const QString &column, const QString &text)
+    {
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
+        QTest::keyClick(grid_.tableView(), Qt::Key_F2);
+        const auto editor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+        VORN_WAIT_UNTIL(editor() != nullptr, 5000);
+        ASSERT_NE(editor(), nullptr) << "no editor in the cell";
+        retype(editor(), text);
+        QTest::keyClick(editor(), Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+    }
+
+    // Ctrl+E opens the popup editor; Return closes it, and leaving the row writes it.
+    void typeInPopup(int row, const QString &column, const QString &text)
+    {
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
+        QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier);
+        VORN_WAIT_UNTIL(grid_.cellEditor() && grid_.cellEditor()->isVisible() &&
+                            !grid_.cellEditor()->textView()->isFilling(),
+                        20000);
+        CellEditorControllerViewController *popup = grid_.cellEditor();
+        ASSERT_TRUE(popup && popup->isVisible()) << "the popup did not open";
+        retype(popup->textView(), text);
+        QTest::keyClick(popup->textView(), Qt::Key_Return);
+        ASSERT_FALSE(popup->isVisible()) << "Return did not close the popup";
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+    }
+
+    // Ctrl+I opens the record editor; each field named is retyped and Return ends it.
+    void typeInRecordEditor(int row, const QMap<QString, QString> &texts)
+    {
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, texts.firstKey()));
+        QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier);
+        ASSERT_NE(grid_.recordEditController(), nullptr);
+        InputPanelController *panel = grid_.recordEditController()->inputPanelController();
+        ASSERT_WAIT_FOR(panel->window() && panel->window()->isVisible() &&
+                        QApplication::activeWindow() == panel->window());
+        QWidget *last = nullptr;
+        for (const InputPanelControllerFieldPtr &field : panel->getFields()) {
+            if (!texts.contains(field->name()))
+                continue;
+            QWidget *input = field->inputField();
+            ASSERT_NE(input, nullptr) << field->name().toStdString();
+            if (auto *text = qobject_cast<ValueTextEdit *>(input)) {
+                ASSERT_WAIT_FOR(!text->isFilling());
+            }
+            input->setFocus();
+            retype(input, texts.value(field->name()));
+            last = input;
+        }
+        ASSERT_NE(last, nullptr);
+        QTest::keyClick(last, Qt::Key_Return);
+        ASSERT_FALSE(panel->window()->isVisible()) << "Return did not end the record editor";
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+    }
+
+    // Duplicate (Ctrl+D, an action of the window's menu) copies the row; leaving the copy writes it.
+    void duplicate(int row, const QString &column)
+    {
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
+        grid_.duplicate(nullptr);
+        ASSERT_WAIT_FOR(fixture_->controller->rowEdits().editingRowNumber() > 0);
+        const int copy = int(fixture_->controller->rowEdits().editingRowNumber()) - 1;
+        ASSERT_NO_FATAL_FAILURE(leaveRow(copy));
+    }
+
+    // Moves the selection off the row, which ends its edit, and checks that it was written.
+    void leaveRow(int row)
+    {
+        grid_.tableView()->setFocus();
+        grid_.tableView()->selectRow(row == 0 ? 1 : 0);
+        ASSERT_NO_FATAL_FAILURE(rowEnded());
+    }
+
+    void rowEnded()
+    {
+        ASSERT_TRUE(fixture_->waitForIdle());
+        ASSERT_EQ(fixture_->controller->rowEdits().editingRowNumber(), -1)
+            << "not written: " << fixture_->alerts().join('\n').toStdString();
+    }
+};
