@@ -50,7 +50,7 @@ void GridColumnLayout::rowsChanged()
     resetSortDescriptors();
     // Widths fitted to fewer rows than the first page now shows (an empty table read again after an
     // import, say) are fitted again, unless the user has laid the columns out.
-    if (shownFirstPageRows() > fittedRows_ && !remembersLayout())
+    if (shownFirstPageRows() > fittedRows_ && !userLaidOut())
         fitDataColumns();
     load();
 }
@@ -70,11 +70,16 @@ int GridColumnLayout::shownFirstPageRows() const
     return std::min(grid_.tableModel()->rowCount(), int(firstPageRows));
 }
 
-bool GridColumnLayout::remembersLayout() const
+QString GridColumnLayout::shownDescription() const
 {
     const ResultsetController *model = grid_.resultsetController();
-    const QString key = model ? model->resultsetDescription() : QString();
-    return !key.isNull() && resultsetDimensions_.contains(key);
+    return model ? model->resultsetDescription() : QString();
+}
+
+bool GridColumnLayout::userLaidOut() const
+{
+    const QString key = shownDescription();
+    return !key.isNull() && userLayouts_.contains(key);
 }
 
 // Each data column as wide as its title and the values of the first page, so that neither is cut,
@@ -162,7 +167,7 @@ void GridColumnLayout::columnMoved(int logical, int oldVisual, int newVisual)
         grid_.tableView()->horizontalHeader()->moveSection(newVisual, oldVisual);
         return;
     }
-    store();
+    storeUserLayout();
 }
 
 void GridColumnLayout::columnResized(int logical, int, int newSize)
@@ -173,13 +178,21 @@ void GridColumnLayout::columnResized(int logical, int, int newSize)
         Arranging arranging(*this);
         grid_.tableView()->horizontalHeader()->resizeSection(logical, minimumColumnWidth);
     }
+    storeUserLayout();
+}
+
+void GridColumnLayout::storeUserLayout()
+{
+    const QString key = shownDescription();
+    if (key.isNull())
+        return;
+    userLayouts_.insert(key);
     store();
 }
 
 void GridColumnLayout::store()
 {
-    const ResultsetController *model = grid_.resultsetController();
-    const QString key = model ? model->resultsetDescription() : QString();
+    const QString key = shownDescription();
     if (key.isNull())
         return;
     const QTableView *table = grid_.tableView();
@@ -197,12 +210,13 @@ void GridColumnLayout::store()
     resultsetDimensions_.insert(key, dimension);
 }
 
+// A layout recorded but never changed by the user is the fitted one: fitting again suits the rows now
+// shown, which may be more than those it was fitted to.
 void GridColumnLayout::load()
 {
-    const ResultsetController *model = grid_.resultsetController();
-    const QString key = model ? model->resultsetDescription() : QString();
+    const QString key = shownDescription();
     const auto found = resultsetDimensions_.constFind(key);
-    if (key.isNull() || found == resultsetDimensions_.constEnd())
+    if (!userLaidOut() || found == resultsetDimensions_.constEnd())
         return;
     Arranging arranging(*this);
     QHeaderView *header = grid_.tableView()->horizontalHeader();

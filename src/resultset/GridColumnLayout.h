@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -13,9 +14,10 @@ class QObject;
 
 // The columns of the result grid: the row-number column first and fixed, wide enough for every digit of
 // the last row number; each data column as wide as its title and the values of the first page, within a
-// minimum and a maximum; the sort indicators in the headers. The widths and order the user gives are
-// remembered per result-set description for the life of the grid and restored when that result shows
-// again. A click on a header sorts by its column. Main thread.
+// minimum and a maximum; the sort indicators in the headers. The layout is recorded per result-set
+// description for the life of the grid (as the focus leaves it, for the restoration) and restored when
+// that result shows again; until the user moves or resizes a column, the widths fit the rows shown. A
+// click on a header sorts by its column. Main thread.
 class GridColumnLayout
 {
 public:
@@ -68,18 +70,23 @@ private:
     void fitDataColumns();
     // The rows of the first page that the grid has.
     int shownFirstPageRows() const;
-    // Whether the user's widths or order are remembered for the result shown.
-    bool remembersLayout() const;
+    QString shownDescription() const;
+    // Whether the user moved or resized a column of the result shown.
+    bool userLaidOut() const;
     void fitRowNumberColumn();
     void resetSortDescriptors();
     void columnMoved(int logical, int oldVisual, int newVisual);
     void columnResized(int logical, int oldSize, int newSize);
+    // Records the layout shown as the user's own.
+    void storeUserLayout();
     // A click on a data column's header sorts by it alone (Ctrl: as the last key; Alt: descending),
     // flipping the direction when it is sorted already; on the row-number column's it clears the sort.
     void headerClicked(int column);
 
     GridAccess &grid_;
     QHash<QString, ResultsetDimension> resultsetDimensions_;
+    // The descriptions of the results whose columns the user moved or resized.
+    QSet<QString> userLayouts_;
     // How many rows the data columns' widths were fitted to.
     int fittedRows_ = 0;
     bool arranging_ = false;

@@ -4,6 +4,7 @@
 #include "ResultsetTestSupport.h"
 #include "TestServers.h"
 #include "WaitFor.h"
+#include "client/VornBrowserClient.h"
 #include "resultset/ResultsetTableModel.h"
 
 #include <QFontMetrics>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -243,6 +246,80 @@ TEST_F(ResultsetViewControllerTest, RowNumberColumnStaysFirstAndLayoutsAreRememb
     EXPECT_EQ(header->logicalIndex(1), 3);
     EXPECT_EQ(shown.width(2), 150);
     EXPECT_EQ(shown.cell(0, 3), "6");
+}
+
+// An empty table read again once rows were written into it (an import, say): the columns fit the rows
+// as they would on first opening, whether the grid's layout was recorded meanwhile (a restoration
+// write, a focus change) or not, and whether the table is read again in place or shown anew. Widths the
+// user gave stay.
+TEST_F(ResultsetViewControllerTest, ColumnsFitTheFirstRowsReadIntoAnEmptyTable)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ShownGrid &)> meanwhile;
+        bool userWidth;
+    };
+    const Case cases[] = {
+        {"nothing recorded", [](ShownGrid &) {}, false},
+        {"a restoration write",
+         [](ShownGrid &shown) {
+             QVariantMap state;
+             shown.grid.encodeInferfaceState(state);
+         },
+         false},
+        {"a focus change", [](ShownGrid &shown) { shown.grid.resultsetWillBeOrderedOut(); }, false},
+        {"the user's width", [](ShownGrid &shown) { shown.header()->resizeSection(2, 120); }, true},
+    };
+    enum class Road { InPlace, ShownAgain };
+    const QString moment = "2021-03-15 12:30:45";
+    const QString place = "Museum Square by the Harbour Bridge";
+    for (const Case &each : cases) {
+        for (const Road road : {Road::InPlace, Road::ShownAgain}) {
+            SCOPED_TRACE(std::string(each.name) + (road == Road::InPlace ? ", in place" : ", shown again"));
+            QTemporaryDir folder;
+            ShownGrid shown(1200);
+            ResultsetFixture fixture(sqliteTarget(folder), 10000);
+            ASSERT_TRUE(fixture.root.run("CREATE TABLE visits (id INTEGER, place TEXT, visited_at TEXT)"));
+            ASSERT_TRUE(fixture.showTable("visits"));
+            shown.bind(fixture);
+            ASSERT_TRUE(fixture.waitForIdle());
+            const QFontMetrics cells(shown.grid.tableView()->font());
+            ASSERT_LT(shown.width(2), cells.horizontalAdvance(place)) << "fitted to the titles";
+            ASSERT_LT(shown.width(3), cells.horizontalAdvance(moment));
+            each.meanwhile(shown);
+            const int laidOut = shown.width(3);
+
+            // Written by another connection, as an import's are.
+            TestRootClient writer;
+            ASSERT_TRUE(writer.connect(sqliteTarget(folder), 10, 1));
+            ASSERT_TRUE(
+                writer.run(QString("INSERT INTO visits VALUES (1, '%1', '%2'), (2, 'Old Town Hall', '%2')")
+                               .arg(place, moment)));
+            if (road == Road::InPlace) {
+                fixture.controller->tableRowsChanged(fixture.root.browser()->schema(), "visits");
+            } else {
+                ASSERT_TRUE(fixture.show("SELECT 1 AS other"));
+                shown.grid.resultsetReset();
+                ASSERT_TRUE(fixture.showTable("visits"));
+                shown.grid.resultsetReset();
+            }
+            ASSERT_TRUE(fixture.waitForIdle());
+            ASSERT_WAIT_FOR_EQ(shown.grid.tableModel()->rowCount(), 2);
+
+            if (each.userWidth) {
+                EXPECT_EQ(shown.width(2), 120) << "the user's layout stays";
+                EXPECT_EQ(shown.width(3), laidOut);
+            } else {
+                EXPECT_GT(shown.width(2), cells.horizontalAdvance(place));
+                EXPECT_GT(shown.width(3), cells.horizontalAdvance(moment));
+            }
+            EXPECT_EQ(shown.width(1), GridColumnLayout::minimumColumnWidth);
+            if (std::string(each.name) == "a restoration write" && road == Road::InPlace) {
+                EXPECT_TRUE(shown.grid.view()->grab().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                                                           "/resultset-read-again.png"));
+            }
+        }
+    }
 }
 
 TEST_F(ResultsetViewControllerTest, InterfaceStateKeepsSelectionAndPosition)
