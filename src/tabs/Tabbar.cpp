@@ -164,6 +164,7 @@ void Tabbar::reEvaluateTabs(bool animate)
         Tab *tab = allTabs_.at(i);
         tab->setHideLeftBorder(i == 0);
         tab->setTitle(delegate_->titleForTab(i));
+        tab->setToolTip(delegate_->toolTipForTab(i));
         tab->setLabel(delegate_->labelForTab(i));
         tab->setHasAlert(delegate_->isAlertForTab(i));
         tab->setHasSuccess(delegate_->isSuccessForTab(i));
@@ -217,6 +218,7 @@ void Tabbar::reEvaluateTab(int index)
         return;
     Tab *tab = allTabs_.at(index);
     tab->setTitle(delegate_->titleForTab(index));
+    tab->setToolTip(delegate_->toolTipForTab(index));
     tab->setLabel(delegate_->labelForTab(index));
     tab->setHasAlert(delegate_->isAlertForTab(index));
     tab->setHasSuccess(delegate_->isSuccessForTab(index));

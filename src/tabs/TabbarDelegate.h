@@ -17,6 +17,8 @@ public:
     // -1 when the window has no tab.
     virtual int activeTab() const = 0;
     virtual QString titleForTab(int index) const = 0;
+    // The tab's whole name, shown when the pointer rests on it.
+    virtual QString toolTipForTab(int index) const = 0;
     virtual unsigned labelForTab(int index) const = 0;
     virtual bool isDirtyForTab(int index) const = 0;
     virtual bool isBusyForTab(int index) const = 0;

@@ -1,6 +1,8 @@
 #include "tabs/TabbedDocument.h"
+
 #include "platform/AppFolders.h"
 #include "platform/OwnerOnlyFile.h"
+#include "tabs/TabTitles.h"
 
 #include "kit/AdvancedWindow.h"
 #include "tabs/TabbedWindowController.h"
@@ -120,8 +122,15 @@ void TabbedDocument::documentUpdated()
 
 void TabbedDocument::documentStatusUpdated()
 {
-    if (sharedWindowController_)
-        sharedWindowController_->documentStatusUpdated(this);
+    if (!sharedWindowController_)
+        return;
+    sharedWindowController_->documentStatusUpdated(this);
+    // The documents named as this one was, or now is, may tell themselves apart differently.
+    const QString title = TabTitles::plainTitle(*this);
+    if (const QString was = std::exchange(shownTitle_, title); was != title) {
+        TabTitles::refreshAlike(was, this);
+        TabTitles::refreshAlike(title, this);
+    }
 }
 
 QString TabbedDocument::displayName() const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -112,6 +113,9 @@ public:
     virtual void documentTabWillOrderOut() {}
     virtual TabbedDocumentState documentState() const;
     virtual QString contextDisplayName() const;
+    // What tells the document's context apart from another's of the same name, the most familiar
+    // first (a connection's name, then its server and port); empty entries tell nothing.
+    virtual QStringList contextDistinctions() const { return {}; }
     // JSON-compatible values only (strings, numbers, booleans, lists, maps).
     virtual QVariantMap restorableDocumentInfo() const;
     virtual void documentRestorationComplete();
@@ -134,6 +138,8 @@ private:
 
     QString filePath_;
     QString autosavedContentsFilePath_;
+    // The plain title the tab showed last, to redraw alike documents when it changes.
+    QString shownTitle_;
     bool edited_ = false;
     bool unautosaved_ = false;
     bool closed_ = false;

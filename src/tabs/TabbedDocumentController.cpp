@@ -1,7 +1,9 @@
 #include "tabs/TabbedDocumentController.h"
+
 #include "platform/AppFolders.h"
 #include "platform/OwnerOnlyFile.h"
 #include "platform/Preferences.h"
+#include "tabs/TabTitles.h"
 
 #include "kit/UserNotifier.h"
 #include "platform/UserDefaults.h"
@@ -388,11 +390,10 @@ QString TabbedDocumentController::nameForDocument(const TabbedDocument *document
 {
     const QString display = document->displayName();
     const QString context = document->contextDisplayName();
-    if (context.isEmpty())
-        return display;
-    if (display.isEmpty() || display == context)
-        return context;
-    return QStringLiteral("%1 (%2)").arg(context, display);
+    const QString named = TabTitles::distinctContext(*document);
+    if (context.isEmpty() || display.isEmpty() || display == context)
+        return named;
+    return QStringLiteral("%1 (%2)").arg(named, display);
 }
 
 void TabbedDocumentController::activateDocument(TabbedWindowController *windowController,

@@ -168,6 +168,7 @@ void TabbedWindowController::addDocumentAtPosition(TabbedDocument *document, int
             activeDocument_ = nullptr;
     });
     documentsUpdated();
+    TabTitles::refreshAlike(TabTitles::plainTitle(*document), document);
 }
 
 void TabbedWindowController::removeDocument(TabbedDocument *document)
@@ -180,6 +181,7 @@ void TabbedWindowController::removeDocument(TabbedDocument *document)
     QObject::disconnect(document, nullptr, this, nullptr);
     removeWindowStatesForDocument(document);
     interfaceStates_.removeFocus(document->documentId());
+    TabTitles::refreshAlike(TabTitles::plainTitle(*document), document);
     if (document == activeDocument_) {
         if (index < documents_.size())
             activateDocument(documents_.at(index));
@@ -336,6 +338,12 @@ std::optional<QVariantMap> TabbedWindowController::unarchiveInterfaceState(const
 QString TabbedWindowController::titleForTab(int index) const
 {
     return index >= 0 && index < documents_.size() ? TabTitles::tabTitle(*documents_.at(index)) : QString();
+}
+
+QString TabbedWindowController::toolTipForTab(int index) const
+{
+    return index >= 0 && index < documents_.size() ? TabTitles::windowTitle(*documents_.at(index))
+                                                   : QString();
 }
 
 unsigned TabbedWindowController::labelForTab(int index) const

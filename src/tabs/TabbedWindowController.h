@@ -87,6 +87,7 @@ public:
     void activateTab(int index) override;
     int activeTab() const override;
     QString titleForTab(int index) const override;
+    QString toolTipForTab(int index) const override;
     unsigned labelForTab(int index) const override;
     bool isDirtyForTab(int index) const override { return tabState(index) == TabbedDocumentStateDirty; }
     bool isBusyForTab(int index) const override { return tabState(index) == TabbedDocumentStateBusy; }

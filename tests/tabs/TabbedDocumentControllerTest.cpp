@@ -2,6 +2,8 @@
 #include "WaitFor.h"
 
 #include "platform/UserDefaults.h"
+#include "tabs/Tab.h"
+#include "tabs/Tabbar.h"
 #include "tabs/TabbedDocumentController.h"
 
 #include <QDialog>
@@ -24,6 +26,8 @@ class TextDocument : public TabbedDocument
 public:
     QString name;
     QString text;
+    // What tells its connection apart: a name, then a server and port.
+    QStringList distinctions;
     TabbedWindowController *createTabbedWindowController() override
     {
         auto *made = new TestWindowController;
@@ -33,6 +37,7 @@ public:
     void loadDocumentInWindowController(TabbedWindowController *) override {}
     TabbedDocumentState documentState() const override { return TabbedDocumentStateNone; }
     QString contextDisplayName() const override { return name; }
+    QStringList contextDistinctions() const override { return distinctions; }
     QVariantMap restorableDocumentInfo() const override { return {{"name", name}, {"label", tabLabel()}}; }
     void restoreDocumentWithInfo(const std::optional<QVariantMap> &info) override
     {
@@ -436,6 +441,101 @@ TEST_F(TabbedDocumentControllerTest, WindowMenuShowsAnAmpersandInANameAsItIs)
     }
     EXPECT_EQ(titles, (QStringList{"Window with 2 tabs", "    R&&D (Q&&A.sql)\tCtrl+1",
                                    "    P&&L (Untitled)\tCtrl+2", "solo && single (Untitled)"}));
+}
+
+// Two tabs on the same table of two servers read alike; each then says which connection it is on, by
+// the connection's name where that tells them apart, else by server and port: on the tab, in its
+// tooltip, in the window's title and in the Window menu. Once one shows another table, both read plain.
+TEST_F(TabbedDocumentControllerTest, TabsNamedAlikeTellTheirConnectionsApart)
+{
+    const struct {
+        const char *name;
+        QStringList first;
+        QStringList second;
+        QString firstTold;
+        QString secondTold;
+    } cases[] = {
+        {"named connections",
+         {"PG local", "localhost:5432"},
+         {"Maria", "localhost:3306"},
+         "countries on PG local",
+         "countries on Maria"},
+        {"unnamed connections",
+         {"", "localhost:5432"},
+         {"", "localhost:3306"},
+         "countries on localhost:5432",
+         "countries on localhost:3306"},
+        {"one name for both",
+         {"Local", "localhost:5432"},
+         {"Local", "localhost:3306"},
+         "countries on localhost:5432",
+         "countries on localhost:3306"},
+        {"one named",
+         {"PG local", "localhost:5432"},
+         {"", "localhost:3306"},
+         "countries on PG local",
+         "countries on localhost:3306"},
+        {"the same connection",
+         {"Local", "localhost:5432"},
+         {"Local", "localhost:5432"},
+         "countries",
+         "countries"},
+    };
+    QMenu menu;
+    for (int i = 0; i < 3; ++i)
+        menu.addSeparator();
+    controller->setWindowMenu(&menu);
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        TextDocument *other = open(nullptr, "cities");
+        TestWindowController *window = windowOf(other);
+        TextDocument *first = open(window, "countries");
+        first->distinctions = each.first;
+        first->documentUpdated();
+        TextDocument *second = open(window, "");
+        second->distinctions = each.second;
+        second->name = "countries";
+        second->setDocumentEdited(true);
+        second->documentUpdated();
+        window->window()->resize(900, 120);
+        window->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+        ASSERT_WAIT_FOR(window->window()->width() == 900);
+        window->activateDocument(first);
+        controller->updateWindowMenu();
+
+        auto *bar = dynamic_cast<Tabbar *>(window->tabbar());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->allTabs().size(), 3);
+        const QStringList tabs{bar->allTabs()[0]->title(), bar->allTabs()[1]->title(),
+                               bar->allTabs()[2]->title()};
+        EXPECT_EQ(tabs, (QStringList{"cities", each.firstTold, "*" + each.secondTold}));
+        EXPECT_EQ(bar->allTabs()[1]->toolTip(), each.firstTold + " (Untitled)");
+        EXPECT_EQ(bar->allTabs()[2]->toolTip(), each.secondTold + " (Untitled)");
+        EXPECT_EQ(window->window()->windowTitle(), each.firstTold + " (Untitled)");
+        QStringList titles;
+        for (QAction *item : menu.actions()) {
+            if (!item->isSeparator())
+                titles << item->text();
+        }
+        EXPECT_EQ(titles, (QStringList{"Window with 3 tabs", "    cities (Untitled)\tCtrl+1",
+                                       "    " + each.firstTold + " (Untitled)\tCtrl+2",
+                                       "    " + each.secondTold + " (Untitled)\tCtrl+3"}));
+
+        if (std::string(each.name) == "named connections") {
+            EXPECT_TRUE(window->window()->grab().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                                                      "/tabs-told-apart.png"));
+        }
+
+        // The second shows another table: neither needs telling apart.
+        second->name = "cities_2";
+        second->documentUpdated();
+        EXPECT_EQ(bar->allTabs()[1]->title(), "countries");
+        EXPECT_EQ(bar->allTabs()[1]->toolTip(), "countries (Untitled)");
+        EXPECT_EQ(window->window()->windowTitle(), "countries (Untitled)");
+        second->setDocumentEdited(false);
+        delete window;
+    }
 }
 
 TEST_F(TabbedDocumentControllerTest, NoNewTabWhileASheetIsShown)
