@@ -145,12 +145,39 @@ QString counted(qsizetype count, const char *one, const char *many)
     return u' ' + (count == 1 ? tr(one) : tr(many).arg(count));
 }
 
+// The types a connection can be of; another program's name for one of them ("MariaDB") is none.
+bool knownType(const ConnectionParameters &connection)
+{
+    return ConnectionParameters::databaseTypes().contains(connection.databaseType());
+}
+
+// The connections left out for their unknown types, and those types.
+QString unknownTypesReport(const QStringList &types)
+{
+    if (types.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &type : types) {
+        const QString name = tr("“%1”").arg(type);
+        if (!quoted.contains(name))
+            quoted.append(name);
+    }
+    return u' ' +
+           (types.size() == 1
+                ? tr("1 connection was skipped: Vorn does not know its database type %1.").arg(quoted.first())
+                : tr("%1 connections were skipped: Vorn does not know their database types (%2).")
+                      .arg(types.size())
+                      .arg(quoted.join(QStringLiteral(", "))));
+}
+
 // What the import did, for its closing alert: what came in, what was left out and why, what became of
 // the saved connections the backup matched, and which saved connections a replacing import kept.
-QString importReport(const ConnectionsBackupMerge::Result &merged, qsizetype localSkipped, int malformed)
+QString importReport(const ConnectionsBackupMerge::Result &merged, qsizetype localSkipped,
+                     const QStringList &unknownTypes, int malformed)
 {
     QString report = tr("Vorn has successfully imported a connections backup. %1 connections were imported.")
                          .arg(merged.imported);
+    report += unknownTypesReport(unknownTypes);
     // A count of none says nothing.
     const struct {
         qsizetype count;
@@ -316,8 +343,17 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
 
     QList<ConnectionParameters> incoming;
     qsizetype localSkipped = 0;
+    // Kept, a connection of an unknown type would fail only at its connect, its password filed under
+    // another type's keyring item.
+    QStringList unknownTypes;
     for (const QVariantMap &entry : contents.entries) {
         const ConnectionParameters connection = convertConnectionFromBackup(entry, contents.generation);
+        if (!knownType(connection)) {
+            qCWarning(backupLog).noquote()
+                << "Skipping a connection of unknown database type" << connection.databaseType();
+            unknownTypes.append(connection.databaseType());
+            continue;
+        }
         if (!backupCanBring(connection)) {
             qCInfo(backupLog) << "Skipping SQLite connection";
             ++localSkipped;
@@ -355,7 +391,7 @@ void ConnectionsBackup::importConnectionsBackupFromURL(const QString &path, Conn
             ++unstoredPasswords;
     }
 
-    QString report = importReport(merged, localSkipped, contents.malformed);
+    QString report = importReport(merged, localSkipped, unknownTypes, contents.malformed);
     if (unstoredPasswords > 0) {
         report += QLatin1Char(' ') + tr("The passwords of %1 connections could not be stored in the keyring; "
                                         "Vorn keeps them until you quit, and after that asks for them when "

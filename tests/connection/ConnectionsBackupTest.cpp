@@ -411,6 +411,39 @@ TEST_F(ConnectionsBackupTest, MalformedEntriesAreSkippedAndTheRestImported)
     EXPECT_EQ(scope.keychain().itemCount(), 1);
 }
 
+// A connection of a type Vorn has no name for (another program's "MariaDB" for MySQL) is reported and left
+// out, its password with it: kept, it would fail only at its connect, the password filed under another
+// type's keyring item.
+TEST_F(ConnectionsBackupTest, ConnectionsOfUnknownTypesAreReportedAndLeftOut)
+{
+    const QJsonArray connections{
+        QJsonObject{{"name", "maria"}, {"databaseType", "MariaDB"}, {"server", "h"}, {"password", "pw1"}},
+        QJsonObject{{"name", "my"}, {"databaseType", "MySQL"}, {"server", "h"}, {"password", "pw2"}},
+        QJsonObject{{"name", "pg"}, {"databaseType", "Postgres"}, {"server", "h"}},
+        QJsonObject{{"name", "maria too"}, {"databaseType", "MariaDB"}, {"server", "k"}},
+        QJsonObject{{"name", "no type"}, {"server", "h"}},
+    };
+    ConnectionsBackup::importConnectionsBackupFromURL(writeBackup(connections), prompt);
+    QStringList names;
+    for (const QVariant &entry : saved())
+        names.append(ConnectionParameters(entry.toMap()).connectionName());
+    EXPECT_EQ(names, QStringList({"my", "no type"})) << "an entry without a type is Oracle's";
+    EXPECT_EQ(scope.keychain().itemCount(), 1);
+    EXPECT_EQ(ConnectionHelper::passwordFromKeychainType("MySQL", "h", "", "", ""), "pw2");
+    ASSERT_FALSE(prompt.alerts.isEmpty());
+    EXPECT_EQ(
+        prompt.alerts.last().informative,
+        "Vorn has successfully imported a connections backup. 2 connections were imported. 3 connections "
+        "were skipped: Vorn does not know their database types (“MariaDB”, “Postgres”).");
+
+    ConnectionsBackup::importConnectionsBackupFromURL(writeBackup({connections.at(0)}), prompt);
+    EXPECT_EQ(
+        prompt.alerts.last().informative,
+        "Vorn has successfully imported a connections backup. 0 connections were imported. 1 connection "
+        "was skipped: Vorn does not know its database type “MariaDB”.");
+    EXPECT_EQ(scope.keychain().itemCount(), 1);
+}
+
 TEST_F(ConnectionsBackupTest, AppendReplaceAndCancel)
 {
     setSaved({savedEntry("existing", "Oracle", 1, 0)});
