@@ -5,6 +5,7 @@
 #include "ddl/DDLSubViewControllerDelegate.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
+#include "kit/ReturnKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +35,8 @@ DDLScriptViewController::DDLScriptViewController(Builder builder, const QString 
     layout->addWidget(description_);
     layout->addWidget(textView_, 1);
     layout->addLayout(buttons);
+    // The script is read here, not typed: Return is the window's, for its default button (Create).
+    (new ReturnKeys(view_, [] { return false; }))->watch(textView_);
     view_->resize(560, 360);
 }
 

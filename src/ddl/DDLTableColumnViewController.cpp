@@ -2,6 +2,7 @@
 
 #include "client/VornAssistantClient.h"
 #include "ddl/DdlInput.h"
+#include "kit/ReturnKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,15 @@ DDLTableColumnViewController::DDLTableColumnViewController()
         QObject::connect(field, &QLineEdit::textChanged, view_, [this] { updateInterface(); });
     QObject::connect(types_, &QComboBox::currentIndexChanged, view_, [this] { updateInterface(); });
     QObject::connect(tableView_, &QTableWidget::itemSelectionChanged, view_, [this] { updateInterface(); });
+    // Return in the column's fields adds the column typed there; with no name typed it goes on to Next.
+    auto *returnKeys = new ReturnKeys(view_, [this] {
+        if (columnName_->text().trimmed().isEmpty())
+            return false;
+        add();
+        return true;
+    });
+    for (QLineEdit *field : {columnName_, size_, precision_, defaultVal_})
+        returnKeys->watch(field);
     view_->resize(560, 400);
 }
 
@@ -184,6 +194,8 @@ void DDLTableColumnViewController::add()
     notEmpty_->setChecked(false);
     autoNumber_->setChecked(false);
     columnsChanged();
+    // The next column is typed at once, also after a click on Add (which is disabled now).
+    columnName_->setFocus();
 }
 
 void DDLTableColumnViewController::remove()

@@ -20,6 +20,7 @@
 #include "ddl/DDLTableIdentifierViewController.h"
 #include "ddl/DDLTableKeyViewController.h"
 #include "ddl/DDLTableObjectIdentifierViewController.h"
+#include "editor/SQLTextView.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -405,6 +406,73 @@ TEST_P(DdlAssistantTest, ScriptPageInsertsIntoTheEditorAndCloses)
     ASSERT_EQ(document->insertedCode.size(), 1);
     EXPECT_EQ(document->insertedCode.first(), script->script().text);
     EXPECT_FALSE(assistant->assistantWindowController()->isVisible());
+}
+
+// The table pages answer the keyboard: Return in a column's fields adds the column typed there (and never
+// moves on while one is typed), with nothing typed it is Next; after Add the next column's name is typed
+// at once; Return on the script presses Create.
+TEST_P(DdlAssistantTest, TablePagesAnswerReturnAndKeepTheKeyboardAtTheNextColumn)
+{
+    DDLAssistantViewController *assistant = open("TABLE");
+    AssistantWindowController *wizard = assistant->assistantWindowController();
+    next(assistant);
+    typeText(page<DDLTableIdentifierViewController>(assistant, "idScreen")->nameField(), "vasst_orders");
+    ASSERT_TRUE(next(assistant));
+    auto *columns = page<DDLTableColumnViewController>(assistant, "columnScreen");
+    const QString integer = typeLike("INTEGER|INT");
+    const QString varchar = typeLike("VARCHAR");
+    const struct {
+        QLineEdit *field;
+        QString name;
+        QString type;
+        QString size;
+        int columnsAfter;
+    } cases[] = {
+        {columns->size(), "label", varchar, "20", 1},
+        {columns->columnName(), "id", integer, "", 2},
+        {columns->defaultValue(), "note", varchar, "8", 3},
+        {columns->size(), "ID", integer, "", 3}, // taken: nothing is added, and the page stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        columns->columnName()->setText(c.name);
+        select(columns->types(), c.type);
+        columns->size()->setText(c.size);
+        c.field->setFocus();
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(assistant->sharedData()->value("columns").toList().size(), c.columnsAfter);
+        EXPECT_TRUE(shown(assistant, "columnScreen"));
+    }
+    if (assistantClient->showSize(varchar)) {
+        EXPECT_EQ(assistant->sharedData()->value("columns").toList().at(0).toMap().value("size"), 20);
+    }
+
+    // A click on Add leaves the keyboard in the emptied name field.
+    columns->columnName()->setText("amount");
+    select(columns->types(), integer);
+    QTest::mouseClick(columns->addButton(), Qt::LeftButton);
+    EXPECT_EQ(assistant->sharedData()->value("columns").toList().size(), 4);
+    EXPECT_EQ(wizard->focusWidget(), columns->columnName());
+    EXPECT_TRUE(columns->columnName()->text().isEmpty());
+
+    // Nothing typed: Return is the window's Next.
+    QTest::keyClick(columns->columnName(), Qt::Key_Return);
+    EXPECT_TRUE(shown(assistant, "keyScreen"));
+    page<DDLTableKeyViewController>(assistant, "keyScreen")->setKeyColumn("id", true);
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(next(assistant));
+    ASSERT_TRUE(shown(assistant, "scriptScreen"));
+
+    // The script has the keyboard; Return creates the table.
+    auto *script = page<DDLScriptViewController>(assistant, "scriptScreen");
+    EXPECT_EQ(wizard->focusWidget(), script->textView());
+    QTest::keyClick(script->textView(), Qt::Key_Return);
+    EXPECT_TRUE(shown(assistant, "createScreen"));
+    VORN_WAIT_UNTIL(assistant->createState() != DdlCreateState::Creating, 20000);
+    EXPECT_TRUE(assistant->createPage()->text().startsWith("Successfully"))
+        << assistant->createPage()->text().toStdString();
+    EXPECT_TRUE(
+        testRoot->run("INSERT INTO vasst_orders (id, label, note, amount) VALUES (1, 'one', 'n', 2)"));
 }
 
 void DdlAssistantTest::createEveryKind(const QString &orders)
