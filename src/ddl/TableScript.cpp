@@ -75,9 +75,8 @@ DdlScript TableScript::build(const QVariantMap &shared, DdlNaming &naming)
         QStringList quoted;
         for (const QString &keyColumn : keyColumns)
             quoted << naming.quotedIdentifier(keyColumn);
-        script += QStringLiteral(",\n\t constraint ") +
-                  naming.quotedIdentifier(QStringLiteral("pk_") + name) + QStringLiteral(" primary key (") +
-                  quoted.join(',') + ')';
+        script += QStringLiteral(",\n\tconstraint ") + naming.quotedIdentifier(QStringLiteral("pk_") + name) +
+                  QStringLiteral(" primary key (") + quoted.join(',') + ')';
     }
     for (const QVariant &record : shared.value(key("constraints")).toList())
         script += constraint(record.toMap(), naming);
