@@ -3,6 +3,7 @@
 #include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
 #include "status/TransactionStatusTexts.h"
+#include "status/WorkStop.h"
 
 #include <QCoreApplication>
 
@@ -97,18 +98,30 @@ void BrowserTransactions::rollback()
     });
 }
 
+// On a silent network, a Stop and a further one a while later offer to drop the connection; the commit then
+// fails with it, said as any failed commit.
 void BrowserTransactions::run(RootLease lease, bool commit)
 {
+    const VornRootClientPtr root = connection_.vornRoot();
+    const std::shared_ptr<StatusManager> status = connection_.statusManager();
+    const quint64 work = status->runningWork().begin(WorkStop::onConnection(
+        root, commit ? text("connection", "Whether the database committed the changes is known only once you "
+                                          "reconnect and look.")
+                     : QString()));
     connection_.runReserved(
         std::move(lease), {commit ? commitThreadName : rollbackThreadName},
-        [commit, root = connection_.vornRoot(), status = connection_.statusManager()] {
+        [commit, root, status] {
             status->setActiveConnectionStatus(commit
                                                   ? text("connection", "Committing changes to the database")
                                                   : text("connection", "Rollback changes from the database"));
             report(*status, commit, commit ? root->commit() : root->rollback());
         },
-        [commit, ended = ended_] { ended(commit); },
-        [commit, status = connection_.statusManager()](const QString &message) {
+        [commit, ended = ended_, status, work] {
+            status->runningWork().end(work);
+            ended(commit);
+        },
+        [commit, status, work](const QString &message) {
+            status->runningWork().end(work);
             report(*status, commit, BackendOutcome::failure(message));
         });
 }

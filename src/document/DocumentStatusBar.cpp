@@ -16,6 +16,7 @@
 #include "resultset/ResultsetController.h"
 #include "status/LoggerController.h"
 #include "status/StatusManager.h"
+#include "status/WorkStop.h"
 #include "tabs/TabbedDocument.h"
 #include "tabs/TabbedWindowController.h"
 #include "window/PaneViewController.h"
@@ -111,7 +112,7 @@ bool DocumentStatusBar::statusManagerCanCancelAction(StatusManager *)
     const VornRootClient &root = *session_.vornRoot;
     if (session_.connecting() && !root.hasConnection())
         return true;
-    if (session_.rootWait().waiting())
+    if (session_.rootWait().waiting() || session_.statusManager->runningWork().running())
         return true;
     if (sources_.statements.sqlEditorController()->canCancelExecution() ||
         sources_.procedures.procedureEditorController()->canCancelExecution() ||
@@ -121,26 +122,37 @@ bool DocumentStatusBar::statusManagerCanCancelAction(StatusManager *)
     return browser && browser->canStopStoppableStatement();
 }
 
-// Stop ends what runs: a connect; else the wait of the user's commands for the connection, which then
-// do not run (the work they waited for goes on); else the editor's or the procedure's run, which stops their
-// whole run and not only its current statement; else rows being read to the end; else any other statement on
-// the connection (a browser load, a refresh, a filter or sort).
+// Stop ends what runs: a connect; else what the user sees running. Commands that wait for the connection
+// (their wait is cancelled, so they never run) wait for that running work, which stops with them: a Stop
+// that left it running would leave the status bar without it and without a Stop for it.
 void DocumentStatusBar::statusManagerCancelAction(StatusManager *)
 {
-    const VornRootClient &root = *session_.vornRoot;
+    if (session_.connecting() && !session_.vornRoot->hasConnection()) {
+        sources_.connection.cancelConnectingWait(true);
+        return;
+    }
+    if (session_.rootWait().waiting())
+        session_.rootWait().cancel();
+    stopRunningWork();
+}
+
+// The editor's or the procedure's run, which stops their whole run and not only its current statement;
+// else the other work the user waits for (a commit, rows being read), which offers to drop the connection
+// where the database does not answer the Stop; else any other statement on the connection (a browser
+// load, a refresh, a filter or sort).
+void DocumentStatusBar::stopRunningWork()
+{
     SQLEditorController &editor = *sources_.statements.sqlEditorController();
     ProcedureEditorController &procedure = *sources_.procedures.procedureEditorController();
-    if (session_.connecting() && !root.hasConnection()) {
-        sources_.connection.cancelConnectingWait(true);
-    } else if (session_.rootWait().waiting()) {
-        session_.rootWait().cancel();
-    } else if (editor.canCancelExecution()) {
+    if (editor.canCancelExecution()) {
         editor.cancelExecution();
     } else if (procedure.canCancelExecution()) {
         procedure.cancelExecution();
     } else if (ResultsetController &rows = *sources_.statements.resultsetController(); rows.isPreloading()) {
         rows.stopReading();
-    } else if (const std::shared_ptr<VornBrowserClient> browser = root.browser();
+    } else if (session_.statusManager->runningWork().running()) {
+        session_.statusManager->runningWork().stop(*session_.statusManager);
+    } else if (const std::shared_ptr<VornBrowserClient> browser = session_.vornRoot->browser();
                browser && browser->canStopStoppableStatement()) {
         browser->stopStoppableStatement();
     }

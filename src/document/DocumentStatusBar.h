@@ -71,6 +71,7 @@ public:
 
 private:
     StatusManagerViewController *statusPane() const;
+    void stopRunningWork();
 
     TabbedDocument &tab_;
     DocumentSession &session_;

@@ -3,7 +3,9 @@
 #include "client/VornBrowserClient.h"
 #include "kit/FormatUtils.h"
 #include "resultset/ResultsetControllerDelegate.h"
+#include "resultset/ResultsetReadStatus.h"
 #include "status/StatusManager.h"
+#include "status/WorkStop.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,43 +35,6 @@ qint64 saturatingAdd(qint64 a, qint64 b)
     if (!__builtin_add_overflow(a, b, &sum))
         return sum;
     return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
-QString joined(const QString &sentence, const QString &message)
-{
-    return QStringLiteral("%1\n%2").arg(sentence, message);
-}
-
-// The final status of a preload and, when it failed, the alert. Worker thread.
-void reportPreload(StatusManager &status, const BackendOutcome &outcome, const QString &tableName)
-{
-    if (outcome) {
-        status.setConnectionStatus(
-            tableName.isNull() ? text("resultset", "Resultset loaded successfully")
-                               : text("resultset", "%1, Resultset loaded successfully").arg(tableName));
-        return;
-    }
-    status.runErrorWithTitle(
-        text("resultset", "Database error"),
-        joined(text("resultset", "A database error occurred while reading from the resultset."),
-               outcome.errorMessage));
-    status.setConnectionStatus(text("resultset", "Error loading resultset"), outcome.errorMessage);
-}
-
-// The final status of a refresh (the one given, or the usual) and, when it failed, the alert. Worker
-// thread.
-void reportRefresh(StatusManager &status, const BackendOutcome &outcome, const QString &doneStatus)
-{
-    if (outcome) {
-        status.setConnectionStatus(doneStatus.isEmpty() ? text("browser", "Resultset loaded successfully")
-                                                        : doneStatus);
-        return;
-    }
-    status.runErrorWithTitle(
-        text("browser", "Database error"),
-        joined(text("browser", "A database error occurred while trying to reload the resultset."),
-               outcome.errorMessage));
-    status.setConnectionStatus(text("browser", "Error refreshing resultset"), outcome.errorMessage);
 }
 
 // Reads the browser's object or statement again. Worker thread.
@@ -244,6 +209,7 @@ void ResultsetController::willDisplayRange(qint64 location, qint64 length)
 void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resultset)
 {
     Q_ASSERT_X(statusManager(), "ResultsetController", "A preload needs the document's status manager");
+    const quint64 work = beginStoppableRead();
     runReserved(
         std::move(lease), BackgroundTask(QStringLiteral("ResultController.preload")).onLane(preloadLane_),
         [resultset, root = vornRoot(), status = statusManager()] {
@@ -254,19 +220,21 @@ void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resul
             // The rows that came stay; the count must not pass for the whole result.
             if (!outcome)
                 status->setResultsetLoadFailed(true);
-            reportPreload(*status, outcome, tableName);
+            ResultsetReadStatus::preloadEnded(*status, outcome, tableName);
             return outcome.successful;
         },
-        [this](bool succeeded) {
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && succeeded)
+        [this, work](bool succeeded) {
+            statusManager()->runningWork().end(work);
+                if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && succeeded)
                 delegate->resultsetHasBeenUpdated();
             if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
                 readOn && succeeded)
                 readToEnd(std::move(readOn));
         },
-        [status = statusManager()](const QString &message) {
+        [status = statusManager(), work](const QString &message) {
+            status->runningWork().end(work);
             status->setResultsetLoadFailed(true);
-            reportPreload(*status, BackendOutcome::failure(message), QString());
+            ResultsetReadStatus::preloadEnded(*status, BackendOutcome::failure(message), QString());
             return false;
         });
 }
@@ -290,6 +258,7 @@ void ResultsetController::readToEnd(std::function<void()> done)
     if (!lease)
         return;
     Q_ASSERT_X(statusManager(), "ResultsetController", "Reading rows needs the document's status manager");
+    const quint64 work = beginStoppableRead();
     runReserved(
         std::move(lease), BackgroundTask(QStringLiteral("ResultController.readToEnd")).onLane(preloadLane_),
         [resultset, root = vornRoot(), status = statusManager()](const WorkerControl &control) {
@@ -307,26 +276,39 @@ void ResultsetController::readToEnd(std::function<void()> done)
             }
             if (!outcome)
                 status->setResultsetLoadFailed(true);
-            reportPreload(*status, outcome, tableName);
+            ResultsetReadStatus::preloadEnded(*status, outcome, tableName);
             return outcome.successful;
         },
-        [this, done = std::move(done)](bool succeeded) {
+        [this, work, done = std::move(done)](bool succeeded) {
+            statusManager()->runningWork().end(work);
             if (ResultsetControllerDelegate *delegate = resultsetDelegate())
                 delegate->resultsetHasBeenUpdated();
             if (succeeded && done)
                 done();
         },
-        [status = statusManager()](const QString &message) {
+        [status = statusManager(), work](const QString &message) {
+            status->runningWork().end(work);
             status->setResultsetLoadFailed(true);
-            reportPreload(*status, BackendOutcome::failure(message), QString());
+            ResultsetReadStatus::preloadEnded(*status, BackendOutcome::failure(message), QString());
             return false;
         });
+}
+
+// A read waits on the database (for its portion, or for the read ahead's); where it still waits a while
+// after Stop, a further Stop offers to drop the connection, and with it the changes not committed.
+quint64 ResultsetController::beginStoppableRead()
+{
+    return statusManager()->runningWork().begin(WorkStop::onConnection(
+        vornRoot(), vornRoot()->dirty() ? text("connection", "The changes that were not committed are lost.")
+                                        : QString()));
 }
 
 void ResultsetController::stopReading()
 {
     readToEndAfterPreload_ = nullptr;
     preloadLane_->cancel();
+    if (isPreloading())
+        statusManager()->runningWork().stop(*statusManager());
 }
 
 bool ResultsetController::canRefresh() const
@@ -390,7 +372,7 @@ void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
             status->setActiveConnectionStatus(text("browser", "Refreshing resultset"));
             const BackendOutcome outcome = refreshBrowser(*root);
             const Refreshed refreshed{outcome.successful, outcome ? root->resultset() : nullptr};
-            reportRefresh(*status, outcome, doneStatus);
+            ResultsetReadStatus::refreshEnded(*status, outcome, doneStatus);
             return refreshed;
         },
         [this](const Refreshed &refreshed) {
@@ -403,7 +385,7 @@ void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
             }
         },
         [status = statusManager()](const QString &message) {
-            reportRefresh(*status, BackendOutcome::failure(message), QString());
+            ResultsetReadStatus::refreshEnded(*status, BackendOutcome::failure(message), QString());
             return Refreshed{};
         });
 }

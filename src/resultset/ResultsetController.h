@@ -78,7 +78,8 @@ public:
     // counting the rows as they come; done runs on the main thread after the rows came. Nothing while rows
     // are read or filtered or the root is busy; done at once when all rows are in.
     void readToEnd(std::function<void()> done = {});
-    // Stops a read to the end after the portion being read; the rows read stay.
+    // Stops a read to the end after the portion being read; where the portion still waits on the database
+    // a while after, a further Stop offers to drop the connection. The rows read stay.
     void stopReading();
 
     bool canRefresh() const;
@@ -166,6 +167,8 @@ private:
     const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
     void preload(RootLease lease, const VornResultsetPtr &resultset);
+    // The read begun as the work Stop ends; its number ends it.
+    quint64 beginStoppableRead();
     // Reads the browser's object again under the lease; the final status on success is the one given,
     // or the usual one.
     void doRefresh(RootLease lease, const QString &doneStatus);

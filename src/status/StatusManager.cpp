@@ -6,6 +6,7 @@
 #include "status/LoggerController.h"
 #include "status/StatusManagerAlertSheet.h"
 #include "status/StatusManagerDelegate.h"
+#include "status/WorkStop.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -109,7 +110,7 @@ UserNotifier &StatusManager::defaultNotifier()
 StatusManager::StatusManager(std::shared_ptr<VornRootClient> vornRoot, UserNotifier &notifier)
     : shared_(std::make_shared<Shared>()), context_(std::make_unique<QObject>()), notifier_(notifier),
       loggerController_(std::make_unique<LoggerController>()), vornRoot_(std::move(vornRoot)),
-      clock_(secondsSinceReferenceDate)
+      clock_(secondsSinceReferenceDate), runningWork_(std::make_shared<WorkStop>())
 {
     shared_->owner = this;
     messageQueue_.reserve(10);

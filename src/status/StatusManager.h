@@ -19,6 +19,7 @@ class StatusBarElement;
 class StatusManagerDelegate;
 class VornRootClient;
 class UserNotifier;
+class WorkStop;
 
 // The one place where a document reports what it is doing: connection state, a busy status with
 // its elapsed time, the final status of an action, alerts shown one sheet at a time, and the
@@ -97,6 +98,9 @@ public:
     const StatusBarElement *selectedElement();
     bool canCancelAction();
     void cancelAction();
+    // The work the user waits for besides a statement run (a commit, the grid reading rows), which Stop
+    // ends: its owner begins and ends it there. Any thread.
+    WorkStop &runningWork() const { return *runningWork_; }
     void disconnect();
     void reconnect();
     // The connection holds changes that are neither committed nor rolled back (manual-commit mode).
@@ -155,4 +159,5 @@ private:
     std::shared_ptr<StatusManagerMessage> activeMessage_;
     QTimer *activeStatusUpdateTimer_ = nullptr;
     std::function<double()> clock_;
+    std::shared_ptr<WorkStop> runningWork_;
 };

@@ -1,0 +1,50 @@
+#include "resultset/ResultsetReadStatus.h"
+
+#include "status/StatusManager.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+QString text(const char *table, const char *key)
+{
+    return QCoreApplication::translate(table, key);
+}
+
+QString joined(const QString &sentence, const QString &message)
+{
+    return QStringLiteral("%1\n%2").arg(sentence, message);
+}
+
+} // namespace
+
+void ResultsetReadStatus::preloadEnded(StatusManager &status, const BackendOutcome &outcome,
+                                       const QString &tableName)
+{
+    if (outcome) {
+        status.setConnectionStatus(
+            tableName.isNull() ? text("resultset", "Resultset loaded successfully")
+                               : text("resultset", "%1, Resultset loaded successfully").arg(tableName));
+        return;
+    }
+    status.runErrorWithTitle(
+        text("resultset", "Database error"),
+        joined(text("resultset", "A database error occurred while reading from the resultset."),
+               outcome.errorMessage));
+    status.setConnectionStatus(text("resultset", "Error loading resultset"), outcome.errorMessage);
+}
+
+void ResultsetReadStatus::refreshEnded(StatusManager &status, const BackendOutcome &outcome,
+                                       const QString &doneStatus)
+{
+    if (outcome) {
+        status.setConnectionStatus(doneStatus.isEmpty() ? text("browser", "Resultset loaded successfully")
+                                                        : doneStatus);
+        return;
+    }
+    status.runErrorWithTitle(
+        text("browser", "Database error"),
+        joined(text("browser", "A database error occurred while trying to reload the resultset."),
+               outcome.errorMessage));
+    status.setConnectionStatus(text("browser", "Error refreshing resultset"), outcome.errorMessage);
+}

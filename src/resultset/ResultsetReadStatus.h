@@ -1,0 +1,16 @@
+#pragma once
+
+#include "client/BackendOutcome.h"
+
+#include <QString>
+
+class StatusManager;
+
+// The final status of the grid's reads and, when one failed, the alert that says why. Any thread.
+namespace ResultsetReadStatus
+{
+// A preload, or a read to the end, of the result of the table named (null: of a statement).
+void preloadEnded(StatusManager &status, const BackendOutcome &outcome, const QString &tableName);
+// A refresh; on success the final status is the one given, or the usual one.
+void refreshEnded(StatusManager &status, const BackendOutcome &outcome, const QString &doneStatus);
+} // namespace ResultsetReadStatus

@@ -1,0 +1,240 @@
+// Stop in a connection document on PostgreSQL and MariaDB: it ends what the user sees running. A command
+// given while a statement runs waits for it, and Stop ends both; work the user waits for on a network
+// that went silent (a loopback proxy stalls it) offers Stop, and a further Stop a while later offers to
+// drop the connection, which frees the tab within seconds.
+#include "BackendTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "DocumentWindowFixture.h"
+#include "TcpProxy.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "browser/BrowserController.h"
+#include "browser/BrowserPaneCommands.h"
+#include "client/VornBrowserClient.h"
+#include "connection/RootWait.h"
+#include "document/DocumentClosing.h"
+#include "document/DocumentSession.h"
+#include "document/VornDocument.h"
+#include "editor/SQLEditorController.h"
+#include "editor/SQLEditorViewController.h"
+#include "editor/SQLTextView.h"
+#include "resultset/ResultsetController.h"
+#include "status/StatusManager.h"
+#include "status/WorkStop.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+const QString stopTable = QStringLiteral("stop_doc_rows");
+
+class VornDocumentStopTest : public ::testing::TestWithParam<QString>, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        startedDocumentBackend();
+        const std::optional<DatabaseTarget> target = serverTarget(GetParam());
+        VORN_REQUIRE_SERVER(target, GetParam().toStdString());
+        target_ = *target;
+        ASSERT_NO_FATAL_FAILURE(
+            createTable(target_, stopTable, {"CREATE TABLE " + stopTable + " (id INTEGER)"}));
+        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    }
+
+    void TearDown() override { closeDocumentWindow(); }
+
+    bool postgres() const { return GetParam() == "PostgreSQL"; }
+
+    // Connected in manual-commit mode, through the proxy where there is one.
+    void connect(const TcpProxy *proxy)
+    {
+        DatabaseTarget target = target_;
+        if (proxy)
+            target.port = proxy->port();
+        connectTo(target, 0);
+    }
+
+    StatusManager &status() const { return *document->session().statusManager; }
+
+    // Stop, as the status bar's button gives it.
+    void stop() const { status().cancelAction(); }
+
+    // The offer to drop the connection, queued or on show; null while there is none.
+    std::shared_ptr<StatusManagerMessage> dropOffer() const
+    {
+        QList<std::shared_ptr<StatusManagerMessage>> messages = status().messageQueue();
+        if (status().activeMessage())
+            messages.prepend(status().activeMessage());
+        for (const auto &message : messages)
+            if (message->defaultButton == "Drop Connection")
+                return message;
+        return nullptr;
+    }
+
+    // The work waits on the silent network: neither the first Stop nor a further one soon after ends it;
+    // one once it has waited a while after the first offers the drop, which the user takes.
+    void stopThenDrop()
+    {
+        const auto clock = std::make_shared<double>(status().currentTime());
+        double &now = *clock;
+        status().setClock([clock] { return *clock; });
+        ASSERT_TRUE(status().canCancelAction()) << "Stop is offered";
+        stop();
+        now += 1;
+        stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dropOffer(), nullptr) << "soon after the first Stop nothing is offered yet";
+        now += WorkStop::unansweredStopSeconds;
+        stop();
+        ASSERT_WAIT_FOR(dropOffer() != nullptr);
+        const std::shared_ptr<StatusManagerMessage> offer = dropOffer();
+        EXPECT_EQ(offer->title, "The database does not answer");
+        EXPECT_EQ(offer->alternateButton, "Keep Waiting");
+        offer->action(0);
+        EXPECT_TRUE(document->session().vornRoot->reserved()) << "keeping on waiting changes nothing";
+        offer->action(1);
+        status().clear();
+    }
+
+    // Within seconds of the drop the tab is free and shows itself disconnected.
+    void expectFreedAndDisconnected()
+    {
+        ASSERT_WAIT_FOR_MS(!document->session().vornRoot->reserved(), 10000);
+        ASSERT_WAIT_FOR_MS(!document->session().connected, 10000);
+        EXPECT_FALSE(status().canCancelAction());
+        EXPECT_FALSE(status().activeStatus()) << status().connectionStatusText().toStdString();
+    }
+
+    DatabaseTarget target_;
+    BrowserPaneCommands commands{[this] { return document->roles().browserController(); },
+                                 [] { return nullptr; }, [] { return nullptr; }};
+};
+
+} // namespace
+
+// A command given while the editor's statement runs waits for it; Stop then ends the wait and the
+// statement both, long before the statement would have ended, and the command never runs.
+TEST_P(VornDocumentStopTest, StopWhileACommandWaitsEndsTheStatementItWaitsFor)
+{
+    connect(nullptr);
+    const struct {
+        const char *command;
+        void (BrowserPaneCommands::*give)();
+    } cases[] = {
+        {"Commit", &BrowserPaneCommands::commit},
+        {"Rollback", &BrowserPaneCommands::rollback},
+        {"Management mode", &BrowserPaneCommands::toggleManagementMode},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        BrowserController &browser = *document->roles().browserController();
+        runToEnd("INSERT INTO " + stopTable + " VALUES (1)");
+        type(postgres() ? "SELECT pg_sleep(40)" : "SELECT SLEEP(40)");
+        editor->executeSql(nullptr);
+        ASSERT_WAIT_FOR_MS(document->session().vornRoot->browser()->canStopStoppableStatement(), 10000);
+        (commands.*c.give)();
+        ASSERT_TRUE(document->session().rootWait().waiting());
+        ASSERT_TRUE(status().canCancelAction());
+
+        stop();
+        // The statement would run 40 s: stopped, it ends at once.
+        ASSERT_WAIT_FOR_MS(!document->roles().sqlEditorController()->isExecuting(), 20000);
+        waitForRun();
+        EXPECT_FALSE(document->session().rootWait().waiting());
+        EXPECT_FALSE(status().canCancelAction()) << "nothing runs that Stop could end";
+        EXPECT_FALSE(status().activeStatus()) << status().connectionStatusText().toStdString();
+        EXPECT_FALSE(browser.managementMode()) << "the command that waited did not run";
+        EXPECT_TRUE(document->session().vornRoot->dirty()) << "neither committed nor rolled back";
+        browser.rollback();
+        waitForIdle();
+    }
+}
+
+// A commit or rollback on a network gone silent ends on Stop, then Drop Connection.
+TEST_P(VornDocumentStopTest, ACommitOnASilentNetworkEndsOnStopThenDrop)
+{
+    const struct {
+        const char *command;
+        bool commit;
+    } cases[] = {{"Commit", true}, {"Rollback", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        TcpProxy proxy(target_.server, target_.port);
+        ASSERT_NE(proxy.port(), "0");
+        connect(&proxy);
+        runToEnd("INSERT INTO " + stopTable + " VALUES (2)");
+        ASSERT_TRUE(document->session().vornRoot->dirty());
+        proxy.stall();
+        BrowserController &browser = *document->roles().browserController();
+        c.commit ? browser.commit() : browser.rollback();
+        ASSERT_WAIT_FOR(document->session().vornRoot->reserved());
+        ASSERT_WAIT_FOR(status().canCancelAction());
+        ASSERT_NO_FATAL_FAILURE(stopThenDrop());
+        ASSERT_NO_FATAL_FAILURE(expectFreedAndDisconnected());
+        if (c.commit) {
+            // The commit failed with the connection, and says so; whether it reached the database is open.
+            ASSERT_WAIT_FOR(status().connectionStatusText() == "Error committing changes" ||
+                            status().hasPendingAlert());
+        }
+        status().clear();
+    }
+}
+
+// The grid reads on while the network goes silent (its read ahead holds the connection, the next portion
+// waits for it). Stop, then Drop Connection, frees the tab; so does closing it and answering Stop.
+TEST_P(VornDocumentStopTest, AStalledGridReadEndsOnStopThenDropOrWhenTheTabCloses)
+{
+    const struct {
+        const char *way;
+        std::function<void()> out;
+    } cases[] = {
+        {"Stop, then Drop Connection", [this] { stopThenDrop(); }},
+        {"closing the tab",
+         [this] {
+             std::optional<bool> agreed;
+             document->closing().canClose([&](bool answer) { agreed = answer; });
+             QString question;
+             ASSERT_TRUE(answerMessageBox("Stop", &question));
+             EXPECT_TRUE(question.contains("executing an SQL command")) << question.toStdString();
+             ASSERT_WAIT_FOR_MS(agreed.has_value(), 10000);
+             EXPECT_TRUE(*agreed) << "the tab closes";
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        TcpProxy proxy(target_.server, target_.port);
+        ASSERT_NE(proxy.port(), "0");
+        // In manual-commit mode the cursor stays open between portions.
+        connect(&proxy);
+        // Wide rows, so that the rows on their way cannot all wait in the sockets' buffers.
+        runToEnd(postgres() ? "SELECT g AS n, repeat('x', 100000) AS filler FROM generate_series(1, 2000) g"
+                            : "SELECT seq AS n, REPEAT('x', 100000) AS filler FROM seq_1_to_2000");
+        ResultsetController *rows = document->roles().resultsetController();
+        ASSERT_GT(rows->numberOfRowsInResultset(), 0);
+        proxy.stall();
+        // Portions read ahead before the stall come at once; then a portion waits on the network.
+        for (int portion = 0; portion < 20 && !rows->isPreloading(); ++portion) {
+            rows->willDisplayRange(rows->numberOfRowsInResultset() - 5, 10);
+            VORN_WAIT_UNTIL(!rows->isPreloading(), 3000);
+            if (rows->isPreloading())
+                break;
+            waitForIdle();
+        }
+        ASSERT_TRUE(rows->isPreloading()) << "a portion waits on the silent network";
+        ASSERT_NO_FATAL_FAILURE(c.out());
+        ASSERT_WAIT_FOR_MS(!rows->isPreloading(), 10000);
+        ASSERT_NO_FATAL_FAILURE(expectFreedAndDisconnected());
+        status().clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentStopTest, ::testing::Values("PostgreSQL", "MySQL"),
+                         [](const auto &info) { return info.param.toStdString(); });
