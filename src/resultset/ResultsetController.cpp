@@ -88,11 +88,13 @@ void ResultsetController::resetResultsetFromRoot()
     const VornResultsetPtr resultset = vornRoot()->resultset();
     if (!resultset && !vornRoot()->hasConnection()) {
         setVornResultset(nullptr);
+        readAheadWatch_.watch();
         filterAndSort_.setQuickFilterValid(false);
         return;
     }
     const std::shared_ptr<VornBrowserClient> browser = resultset ? vornRoot()->browser() : nullptr;
     setVornResultset(resultset);
+    readAheadWatch_.watch();
     // A statement's result, of no element the browser names, has no quick filter: asking for its four
     // empty lists would be a good share of a small query's calls into the backend.
     filterAndSort_.conditions().takeFrom(browser && !browser->name().isNull() ? browser.get() : nullptr);
@@ -225,7 +227,8 @@ void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resul
         },
         [this, work](bool succeeded) {
             statusManager()->runningWork().end(work);
-                if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && succeeded)
+            readAheadWatch_.watch();
+            if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && succeeded)
                 delegate->resultsetHasBeenUpdated();
             if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
                 readOn && succeeded)

@@ -11,6 +11,7 @@
 #include "resultset/FilterAndSort.h"
 #include "resultset/LargeObjects.h"
 #include "resultset/QuickFilterRequest.h"
+#include "resultset/ReadAheadWatch.h"
 #include "resultset/RowEdits.h"
 #include "resultset/StoredFilters.h"
 
@@ -192,6 +193,7 @@ private:
     mutable quint64 readGeneration_ = 0;
     mutable qint64 lastRowNumber_ = 0;
     mutable std::optional<VornRow> lastRow_;
+    ReadAheadWatch readAheadWatch_{*this, [this] { return vornResultset(); }};
     FilterAndSort filterAndSort_;
     StoredFilters storedFilters_;
     LargeObjects largeObjects_;

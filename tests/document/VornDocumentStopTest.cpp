@@ -236,5 +236,28 @@ TEST_P(VornDocumentStopTest, AStalledGridReadEndsOnStopThenDropOrWhenTheTabClose
     }
 }
 
+// The network is cut while the backend reads the rest of a result ahead, which no action of the user's
+// waits for (the rows come slowly, so the read ahead still waits for them): the tab says the loss at
+// once, not at the user's next scroll.
+TEST_P(VornDocumentStopTest, ALossFoundByTheReadAheadIsSaidAtOnce)
+{
+    TcpProxy proxy(target_.server, target_.port);
+    ASSERT_NE(proxy.port(), "0");
+    connect(&proxy);
+    runToEnd(postgres()
+                 ? "SELECT g AS n FROM generate_series(1, 1000) g, LATERAL (SELECT pg_sleep(0.05)) pause"
+                 : "SELECT seq AS n, SLEEP(0.05) AS pause FROM seq_1_to_1000");
+    ResultsetController *rows = document->roles().resultsetController();
+    ASSERT_GT(rows->numberOfRowsInResultset(), 0);
+    ASSERT_LT(rows->numberOfRowsInResultset(), 1000);
+    proxy.cut();
+    ASSERT_WAIT_FOR_MS(!document->session().connected, 10000);
+    EXPECT_EQ(status().connectionStatusText(), "Disconnected from the database");
+    ASSERT_WAIT_FOR(status().activeMessage() || status().hasPendingAlert());
+    const std::shared_ptr<StatusManagerMessage> told =
+        status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
+    EXPECT_TRUE(told->message.contains("lost the connection")) << told->message.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentStopTest, ::testing::Values("PostgreSQL", "MySQL"),
                          [](const auto &info) { return info.param.toStdString(); });

@@ -203,10 +203,15 @@ final class ResultCursor {
         aheadWaiting = true;
     }
 
-    /** Kept for the next preload, which reports it: rows lost on the way must not pass unseen. */
+    /**
+     * Kept for the next preload, which reports it: rows lost on the way must not pass unseen. A lost
+     * connection is noted at once.
+     */
     private void keepAheadFailure(Throwable failure) {
         aheadFailure = failure;
         aheadWaiting = true;
+        if (failure instanceof SQLException && session.dialect.connectionLost((SQLException) failure))
+            session.noteFailure((SQLException) failure);
         close(false);
     }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "client/VornResultset.h"
+
+#include <QTimer>
+
+#include <functional>
+
+class ConnectedController;
+
+// The backend reads a result's rest ahead on its own, with no action of the document's waiting for it.
+// While rows are still to come this checks twice a second whether that read found the connection gone;
+// it then asks for the connection, which the document refuses by saying the loss and showing itself
+// disconnected, as it does for a statement that finds it. An action that holds the connection finds the
+// loss itself. Main thread.
+class ReadAheadWatch
+{
+public:
+    static constexpr int intervalMilliseconds = 500;
+
+    ReadAheadWatch(ConnectedController &connection, std::function<VornResultsetPtr()> result);
+    ReadAheadWatch(const ReadAheadWatch &) = delete;
+    ReadAheadWatch &operator=(const ReadAheadWatch &) = delete;
+
+    // A result came: watched until all its rows are in, it goes, or the connection does.
+    void watch();
+
+private:
+    void check();
+
+    ConnectedController &connection_;
+    std::function<VornResultsetPtr()> result_;
+    QTimer timer_;
+};
