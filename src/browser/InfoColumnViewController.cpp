@@ -192,9 +192,14 @@ void InfoColumnViewController::generateInfoViewForSection(const InfoItemSectionP
     for (InfoColumnDataView *row : rows)
         dataViews_ << row;
     header_ = header;
-    // The notice says the information is loading only while a load still brings it.
-    setDocumentView(combineHeaderContent(header, rows, container),
-                    section->fullyLoaded || !infoController_->awaitsLoad());
+    // The notice says the information is loading while a load still brings it, else why it is not in.
+    if (!section->fullyLoaded) {
+        if (infoController_->awaitsLoad())
+            notLoadedView_->setText(infoText("Please wait"), infoText("The information is loading."));
+        else
+            notLoadedView_->setText(infoText("Not read"), infoText("Refresh tries again."));
+    }
+    setDocumentView(combineHeaderContent(header, rows, container), section->fullyLoaded);
 }
 
 void InfoColumnViewController::generateGroupView(const InfoItemGroup &group,

@@ -182,6 +182,9 @@ void InfoController::refresh()
         return;
     if (!managementMode_)
         cache_.removeObjectForKey(cacheKey(*browserElement_));
+    // A description keeps what it read once: the object is described anew.
+    if (vornInfo_ && !managementMode_)
+        resetInfoUsingBrowserElementColumns(BrowserElementPtr(browserElement_), std::nullopt);
     for (const InfoItemSectionPtr &section : sections_)
         section->fullyLoaded = false;
     loadEnded_ = false;
@@ -201,6 +204,12 @@ void InfoController::scheduleExtendedLoad()
     if (!infoDelegate_ || !infoDelegate_->infoControllerShouldLoadExtendedInfo(this))
         return;
     loadupTimer_->start(loadDelayMs_);
+}
+
+void InfoController::columnShown()
+{
+    if (vornInfo_ && !fullyLoaded() && !loading() && !loadPending() && !loadEnded_)
+        scheduleExtendedLoad();
 }
 
 void InfoController::startLoadup()
@@ -273,6 +282,9 @@ void InfoController::loadInfo(const VornInfoClientPtr &info, bool backgroundConn
         loadThreadName, activityText("Loading element information"), info, backgroundConnection,
         [this, info, current, alive] {
             const auto stillCurrent = [&] { return current->load() == info.get(); };
+            const auto link = [this, info](const QString &n, const QString &t, qint64 b) {
+                return linkTo(info, n, t, b);
+            };
             // The worker never touches the controller itself: its steps run on the main thread, and only
             // while the controller lives and still shows this info.
             const auto postStep = [this, alive](const VornInfoClientPtr &stepInfo,
@@ -285,14 +297,11 @@ void InfoController::loadInfo(const VornInfoClientPtr &info, bool backgroundConn
             if (stillCurrent()) {
                 info->fillOutGenericInfo();
                 const QVariantMap generic = info->genericInfo();
-                postStep(info, [this, info, generic] {
+                postStep(info, [this, info, generic, link] {
                     // Partitions announce their page like every other builder, so a column showing it
                     // redraws.
                     update(info, InfoItemSection::Partitions, InfoContentBuilders::partitionGroups(generic));
                     schemaTerm_ = generic.value("schemaTerm");
-                    const auto link = [this, info](const QString &n, const QString &t, qint64 b) {
-                        return linkTo(info, n, t, b);
-                    };
                     update(info, InfoItemSection::General, InfoContentBuilders::generalGroups(generic, link));
                 });
             }
@@ -304,19 +313,13 @@ void InfoController::loadInfo(const VornInfoClientPtr &info, bool backgroundConn
             }
             if (stillCurrent()) {
                 const QVariantMap indexes = info->indexes();
-                postStep(info, [this, info, indexes] {
-                    const auto link = [this, info](const QString &n, const QString &t, qint64 b) {
-                        return linkTo(info, n, t, b);
-                    };
+                postStep(info, [this, info, indexes, link] {
                     update(info, InfoItemSection::Indexes, InfoContentBuilders::indexGroups(indexes, link));
                 });
             }
             if (stillCurrent()) {
                 const QVariantList constraints = info->constraints();
-                postStep(info, [this, info, constraints] {
-                    const auto link = [this, info](const QString &n, const QString &t, qint64 b) {
-                        return linkTo(info, n, t, b);
-                    };
+                postStep(info, [this, info, constraints, link] {
                     update(info, InfoItemSection::Constraints,
                            InfoContentBuilders::constraintGroups(constraints, link));
                 });
@@ -387,7 +390,8 @@ void InfoController::endLoadWithoutEverything()
 {
     if (std::exchange(loadEnded_, true) || fullyLoaded())
         return;
-    // The pages keep their placeholders; the column drops its loading notice and offers a refresh.
+    // The pages keep their placeholders; the column's notice says they were not read, and it offers a
+    // refresh.
     sendInfoHasBeenUpdated(-1);
 }
 

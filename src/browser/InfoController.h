@@ -57,7 +57,7 @@ public:
     bool loading() const { return loadsRunning_ > 0; }
     // Whether information not shown yet is still to come from a load that runs or will run. A load that
     // ended expects nothing more, whether it read everything or not (the root was busy, the bridge
-    // failed): the column then stops saying that the information is loading.
+    // failed): the column then says that it was not read instead of loading.
     bool awaitsLoad() const { return !loadEnded_; }
     bool loadPending() const;
     // The delay of the detail load; tests shorten it.
@@ -86,6 +86,8 @@ public:
     void clearCaches() { cache_.clear(); }
 
     void scheduleExtendedLoad();
+    // A column shows the controller now: details still to come are read, unless a load runs, waits or ended.
+    void columnShown();
     void startLoadup();
     void startLoadingImmediately() { startLoadup(); }
 

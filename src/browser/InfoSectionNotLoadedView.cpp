@@ -29,6 +29,14 @@ InfoSectionNotLoadedView::InfoSectionNotLoadedView(QWidget *parent)
     resize(200, Height);
 }
 
+void InfoSectionNotLoadedView::setText(const QString &title, const QString &message)
+{
+    title_ = title;
+    message_ = message;
+    resize(suggestedWidth(), Height);
+    update();
+}
+
 QFont InfoSectionNotLoadedView::titleFont() const
 {
     QFont bold = font();

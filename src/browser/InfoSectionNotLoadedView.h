@@ -3,8 +3,9 @@
 #include <QWidget>
 
 // The small rounded tab ("Please wait" / "The information is loading.") that the info column pins to
-// the bottom-right corner of its first screen while the section on show is still loading. Only its
-// top-left corner is rounded: the shape runs on past the right and bottom edges.
+// the bottom-right corner of its first screen while the section on show is still loading, or that
+// says why it was not read. Only its top-left corner is rounded: the shape runs on past the right and
+// bottom edges.
 class InfoSectionNotLoadedView : public QWidget
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
 
     QString title() const { return title_; }
     QString message() const { return message_; }
+    // New lines, the notice sized to them.
+    void setText(const QString &title, const QString &message);
     int suggestedWidth() const;
 
 protected:

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ImportController;
+class InfoColumnRouting;
 class StatementRouting;
 
 // The document's import: it owns the import controller, answers it as its delegate and runs the
@@ -18,7 +19,7 @@ class ImportRouting : public AssistantRouting,
 {
 public:
     ImportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
-                  StatementRouting &statements);
+                  StatementRouting &statements, InfoColumnRouting &infoColumn);
     ~ImportRouting() override;
 
     ImportController *importController() const { return importController_.get(); }
@@ -37,5 +38,7 @@ private:
 
     // The SQL editor takes the statements an import writes instead of running them.
     StatementRouting &statements_;
+    // The target table's details are read again with its rows.
+    InfoColumnRouting &infoColumn_;
     std::unique_ptr<ImportController> importController_;
 };

@@ -42,10 +42,14 @@ InfoColumnViewController *InfoColumnRouting::infoColumnViewController() const
     return window_.paneAs<InfoColumnViewController>(DocumentWindow::Pane::InfoColumn);
 }
 
+// The details of an element loaded while the tab was in the background were not read then: the
+// column would go on saying that they are loading.
 void InfoColumnRouting::bindWindowPane() const
 {
-    if (InfoColumnViewController *column = infoColumnViewController())
+    if (InfoColumnViewController *column = infoColumnViewController()) {
         column->setInfoController(infoController_);
+        infoController_->columnShown();
+    }
 }
 
 void InfoColumnRouting::unbindWindowPane() const
@@ -92,6 +96,18 @@ void InfoColumnRouting::refreshColumn() const
 void InfoColumnRouting::clearCaches()
 {
     infoController_->clearCaches();
+}
+
+void InfoColumnRouting::tableRowsChanged(const QString &schema, const QString &table)
+{
+    const BrowserElementPtr shown = infoController_->browserElement();
+    if (infoController_->managementMode() || !shown || shown->browserType() != BrowserElement::Table ||
+        shown->name() != table || shown->schema() != schema)
+        return;
+    // What the pages kept was read before the rows were written; the details load a moment later, once
+    // the grid has read the rows.
+    infoController_->clearCaches();
+    browserLoadedElement(shown, nullptr);
 }
 
 bool InfoColumnRouting::infoControllerShouldLoadExtendedInfo(InfoController *)

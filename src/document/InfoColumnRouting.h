@@ -48,6 +48,9 @@ public:
     void refreshColumn() const;
     // Metadata changed: cached pages are stale.
     void clearCaches();
+    // Rows were written into the table (an import): shown, its details (the estimate of its rows) are
+    // read again.
+    void tableRowsChanged(const QString &schema, const QString &table);
 
     // InfoControllerDelegate.
     bool infoControllerShouldLoadExtendedInfo(InfoController *controller) override;

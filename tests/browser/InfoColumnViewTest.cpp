@@ -482,9 +482,9 @@ TEST(IndependentInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLet
     EXPECT_EQ(controller->name(), "No selection") << "the panel's info was reset on close";
 }
 
-// A load that could not read the object (its reservation was refused) takes the "Please wait" notice
-// away once it has ended, and the refresh button offers another try.
-TEST(IndependentInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoadingNoticeAway)
+// A load that could not read the object (its reservation was refused) replaces the "Please wait" notice
+// with why the information is not in once it has ended, and the refresh button offers another try.
+TEST(IndependentInfoColumnViewControllerTest, ALoadThatEndsUnreadSaysWhyInsteadOfLoading)
 {
     auto root = std::make_shared<FakeVornRootClient>();
     auto info = std::make_shared<FakeVornInfoClient>();
@@ -507,7 +507,11 @@ TEST(IndependentInfoColumnViewControllerTest, ALoadThatEndsUnreadTakesTheLoading
     InfoColumnViewController *column = weak.lock()->viewController();
     ASSERT_WAIT_FOR(info->reservations > 0 && !controller->loading());
     ASSERT_FALSE(controller->fullyLoaded());
-    ASSERT_WAIT_FOR(!column->notLoadedView()->isVisibleTo(column->view()));
+    ASSERT_WAIT_FOR(column->notLoadedView()->title() == "Not read");
+    EXPECT_TRUE(column->notLoadedView()->isVisibleTo(column->view()));
+    EXPECT_EQ(column->notLoadedView()->message(), "Refresh tries again.");
+    EXPECT_GE(column->notLoadedView()->width(), column->notLoadedView()->suggestedWidth());
+    EXPECT_TRUE(column->view()->grab().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/info-not-read.png"));
     EXPECT_TRUE(column->infoColumnButtonBar()->refreshButton()->isEnabled());
     weak.lock()->performCloseTab(nullptr);
     ASSERT_WAIT_FOR(weak.expired());

@@ -265,6 +265,59 @@ TEST_F(InfoControllerTest, AHiddenColumnGetsSkeletonsOnly)
     ASSERT_WAIT_FOR(controller->fullyLoaded() && !controller->loading());
 }
 
+// A table loaded while its tab was behind another (the column did not show it) is read once the column
+// shows it; nothing more is started for pages read already, or by a load that ended.
+TEST_F(InfoControllerTest, ATableLoadedWhileTheColumnWasHiddenIsReadOnceShown)
+{
+    delegate.columnShown = false;
+    infos["EMP"] = tableInfo();
+    controller->resetInfoUsingBrowserElementColumns(table(), std::nullopt);
+    controller->columnShown();
+    EXPECT_FALSE(controller->loadPending()) << "still hidden";
+    delegate.columnShown = true;
+    controller->columnShown();
+    EXPECT_TRUE(controller->loadPending());
+    ASSERT_WAIT_FOR(controller->fullyLoaded() && !controller->loading());
+    EXPECT_EQ(infos["EMP"]->reservations, 1);
+    controller->columnShown();
+    EXPECT_FALSE(controller->loadPending()) << "read already";
+
+    infos["DEPT"] = tableInfo("DEPT");
+    infos["DEPT"]->grantReservation = false;
+    controller->resetInfoUsingBrowserElementColumns(table("DEPT"), std::nullopt);
+    controller->startLoadingImmediately();
+    ASSERT_WAIT_FOR(!controller->loading() && !controller->awaitsLoad());
+    controller->columnShown();
+    EXPECT_FALSE(controller->loadPending()) << "the ended load offers a refresh instead";
+}
+
+// A refresh describes the object anew: a description keeps what it read, such as the estimate of the
+// table's rows before rows were written into it.
+TEST_F(InfoControllerTest, ARefreshReadsTheObjectAnew)
+{
+    infos["EMP"] = tableInfo();
+    infos["EMP"]->filledGeneric.insert("rows", "0");
+    controller->resetInfoUsingBrowserElementColumns(table(), std::nullopt);
+    ASSERT_WAIT_FOR(controller->fullyLoaded() && !controller->loading());
+    const auto estimate = [this] {
+        for (const InfoItemGroup &group : controller->findSection(1)->groups) {
+            for (const InfoItem &item : group.items) {
+                if (item.name.startsWith("Estimated number of records"))
+                    return item.value;
+            }
+        }
+        return QString("none");
+    };
+    EXPECT_EQ(estimate(), "0");
+
+    infos["EMP"] = tableInfo();
+    infos["EMP"]->filledGeneric.insert("rows", "44");
+    controller->refresh();
+    ASSERT_WAIT_FOR(controller->fullyLoaded() && !controller->loading());
+    EXPECT_EQ(controller->vornInfo(), infos["EMP"]);
+    EXPECT_EQ(estimate(), "44");
+}
+
 TEST_F(InfoControllerTest, ResultsOfAnEarlierSelectionNeverReachTheNewOne)
 {
     infos["EMP"] = tableInfo("EMP");
