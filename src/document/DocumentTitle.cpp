@@ -5,6 +5,7 @@
 #include "window/MainWindowDocument.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -67,6 +68,18 @@ QString DocumentTitle::contextName(const DocumentSession &session,
                              ? QFileInfo(parameters->database()).fileName()
                              : summary(parameters->userName(), parameters->database(), parameters->server());
     return QStringLiteral("%1 - %2").arg(documentText("Not connected"), base);
+}
+
+QStringList DocumentTitle::distinctions(const DocumentSession &session)
+{
+    const ConnectionParametersPtr parameters = session.connectionParameters();
+    if (!parameters)
+        return {};
+    if (DatabaseTypeTraits().hasLocalDatabaseFileConnection(parameters->databaseType()))
+        return {parameters->connectionName(), QDir::toNativeSeparators(parameters->database())};
+    const QString port = parameters->port().trimmed();
+    const QString server = parameters->server().toLower();
+    return {parameters->connectionName(), port.isEmpty() ? server : server + u':' + port};
 }
 
 qint64 DocumentTitle::toolbarFeatures(const DocumentSession &session, ContentPane activeContent)

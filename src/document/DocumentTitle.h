@@ -4,6 +4,7 @@
 #include "window/ContentPane.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -19,5 +20,8 @@ public:
     // when the format names it.
     static QString contextName(const DocumentSession &session,
                                const std::function<BrowserElementPtr()> &selectedElement, int format);
+    // What tells the connection apart from another whose tabs read the same: its name, then where it
+    // is (server and port, or the database file).
+    static QStringList distinctions(const DocumentSession &session);
     static qint64 toolbarFeatures(const DocumentSession &session, ContentPane activeContent);
 };

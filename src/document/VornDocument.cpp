@@ -209,6 +209,11 @@ QString VornDocument::contextDisplayName() const
         *session_, [this] { return roles_->browserRouting().selectedElement(); }, tabTitleFormat_);
 }
 
+QStringList VornDocument::contextDistinctions() const
+{
+    return DocumentTitle::distinctions(*session_);
+}
+
 QVariantMap VornDocument::restorableDocumentInfo() const
 {
     return StartInfo::restorable(*session_, roles_->browserRouting(),

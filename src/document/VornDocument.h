@@ -113,6 +113,7 @@ public:
     }
     void setTabLabel(unsigned label) override;
     QString contextDisplayName() const override;
+    QStringList contextDistinctions() const override;
     QVariantMap restorableDocumentInfo() const override;
     void restoreDocumentWithInfo(const std::optional<QVariantMap> &state) override;
     void documentRestorationComplete() override { statusBar_->reset(); }
