@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -104,9 +103,8 @@ QHBoxLayout *ConnectionListView::createButtons()
     editButton_ = paneButton(connectionText("Edit"), view_);
     duplicateButton_ = paneButton(connectionText("Duplicate"), view_);
     removeButton_ = paneButton(connectionText("Remove"), view_);
-    optionsButton_ = new QToolButton(view_);
-    optionsButton_->setText(connectionText("Label"));
-    optionsButton_->setPopupMode(QToolButton::InstantPopup);
+    // A push button with a menu keeps room for its arrow beside the word, as a tool button does not.
+    optionsButton_ = paneButton(connectionText("Label"), view_);
     changeLabelMenu_ = new QMenu(view_);
     fillLabelMenu();
     optionsButton_->setMenu(changeLabelMenu_);

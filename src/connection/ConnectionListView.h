@@ -11,7 +11,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
-class QToolButton;
 class QWidget;
 
 // The connection chooser's list: the saved connections' table (group headers span it, rows reorder
@@ -55,7 +54,7 @@ public:
     QPushButton *editButton() const { return editButton_; }
     QPushButton *duplicateButton() const { return duplicateButton_; }
     QPushButton *removeButton() const { return removeButton_; }
-    QToolButton *optionsButton() const { return optionsButton_; }
+    QPushButton *optionsButton() const { return optionsButton_; }
 
 private:
     void createTable();
@@ -84,5 +83,5 @@ private:
     QPushButton *editButton_ = nullptr;
     QPushButton *duplicateButton_ = nullptr;
     QPushButton *removeButton_ = nullptr;
-    QToolButton *optionsButton_ = nullptr;
+    QPushButton *optionsButton_ = nullptr;
 };

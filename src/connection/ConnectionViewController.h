@@ -26,7 +26,6 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
-class QToolButton;
 class QWidget;
 class UserDefaults;
 
@@ -107,7 +106,7 @@ public:
     QPushButton *editButton() const { return list_->editButton(); }
     QPushButton *duplicateButton() const { return list_->duplicateButton(); }
     QPushButton *removeButton() const { return list_->removeButton(); }
-    QToolButton *optionsButton() const { return list_->optionsButton(); }
+    QPushButton *optionsButton() const { return list_->optionsButton(); }
     QLineEdit *connectionNameField() const { return form_->connectionName(); }
     QComboBox *databaseTypePopup() const { return form_->databaseType(); }
     QWidget *regularDatabaseOptions() const { return form_->regularDatabaseOptions(); }
