@@ -275,8 +275,11 @@ void XLSXExporter::appendNumberCell(QByteArray &row, const QByteArray &reference
     // double's range) is text, which every program shows as it is: as a number it would be rounded. A
     // value of a column of doubles is a double already, whose shortest exact form may have up to 17
     // digits; such a column may hold a whole number no double holds too (SQLite's 64-bit integers).
+    // A whole number written as one (no point, no exponent) is an integer wherever it comes from: with
+    // more digits than a spreadsheet shows it is text, as on the databases that declare it BIGINT.
     const std::optional<XLSXNumberText::Shape> shape = XLSXNumberText::shape(text);
-    const bool floating = column.column_type == QLatin1String("F");
+    const bool floating = column.column_type == QLatin1String("F") &&
+                          (text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive));
     if (!shape || !shape->fitsDouble ||
         (floating ? !shape->isDouble : shape->significantDigits > doubleDigits))
         return appendTextCell(row, reference, column, text);

@@ -78,10 +78,10 @@ QString importText(const WallClock &wallClock)
 
 QString importText(const QDate &date, const QTime &time, QStringView fraction)
 {
-    // The fraction's significant digits, at least one.
-    while (fraction.size() > 1 && fraction.endsWith(u'0'))
+    // The fraction's significant digits; whole seconds have none, as a text file writes them.
+    while (fraction.endsWith(u'0'))
         fraction.chop(1);
-    const ImportMoment moment{date, time, fraction.isEmpty() ? QStringLiteral("0") : fraction.toString(), {}};
+    const ImportMoment moment{date, time, fraction.toString(), {}};
     return moment.isoText();
 }
 

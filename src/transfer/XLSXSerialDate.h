@@ -24,8 +24,8 @@ std::optional<WallClock> wallClockForSerial(QStringView value, bool date1904);
 std::optional<WallClock> wallClockForSerial(double serial, bool date1904);
 // The same as a local date and time.
 std::optional<QDateTime> dateTimeForSerial(QStringView value, bool date1904);
-// The form the import reads: "yyyy-MM-dd HH:mm:ss.S" with the fraction's digits (at least one, no
-// trailing zeros beyond it), "2019-03-05 12:00:00.0", "2019-03-05 12:00:00.123".
+// The form the import reads: "yyyy-MM-dd HH:mm:ss" and the fraction's significant digits, if any:
+// "2019-03-05 12:00:00", "2019-03-05 12:00:00.123".
 QString importText(const QDateTime &dateTime);
 QString importText(const WallClock &wallClock);
 // The same with the fraction's digits as given ("123456"), for a time finer than milliseconds.

@@ -85,7 +85,8 @@ struct Case {
 // midnight too. Dates before 1900-03-01 are read a day apart by programs that count 1900-02-29 and those
 // that do not, so they are the ISO text of their type; numbers a double cannot hold are text too. A
 // double is a double whatever its number of digits (LibreOffice shows 15 of them), in SQLite too, whose
-// numbers are whole or doubles in a column of any declared type. A boolean is a truth value, also where
+// numbers are whole or doubles in a column of any declared type; a whole number as such, with more digits
+// than a spreadsheet shows, is text on every database. A boolean is a truth value, also where
 // the database keeps it as a bit (MariaDB's BIT(1); its BOOLEAN is a TINYINT, a number) or as 1 and 0
 // in a column declared BOOLEAN (SQLite). SQLite keeps a TIME as the text it was written as.
 const Case cases[] = {
@@ -111,6 +112,12 @@ const Case cases[] = {
      "9223372036854775807"},
     {"big", "-123456789012345", "-123456789012345", "-123456789012345", "int:-123456789012345",
      "-123456789012345"},
+    // Whole numbers of 16 digits that a double holds exactly are text all the same, on SQLite too,
+    // whose integers share a column with doubles: a spreadsheet shows 15 digits of a number.
+    {"big", "-9007199254740992", "-9007199254740992", "-9007199254740992", "str:-9007199254740992",
+     "-9007199254740992"},
+    {"big", "1234567890123456", "1234567890123456", "1234567890123456", "str:1234567890123456",
+     "1234567890123456"},
     {"num", "1234567890123456789.0123456789", "1234567890123456789.0123456789", "",
      "str:1234567890123456789.0123456789", "1234567890123456789.0123456789"},
     {"num", "1.5", "1.5", "", "float:1.5", "1.50"},

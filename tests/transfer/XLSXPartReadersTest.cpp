@@ -206,10 +206,10 @@ TEST(XLSXData, DatesOnClockChangeDaysKeepTheirDayAndWallClock)
     ASSERT_EQ(rows[0].values.size(), moments.size());
     for (qsizetype i = 0; i < moments.size(); ++i)
         EXPECT_EQ(rows[0].values[i], XLSXSerialDate::importText(moments[i])) << i;
-    EXPECT_EQ(rows[0].values[3], "2019-03-31 18:30:00.0");
-    EXPECT_EQ(rows[0].values[7], "2019-03-30 12:00:00.0");
+    EXPECT_EQ(rows[0].values[3], "2019-03-31 18:30:00");
+    EXPECT_EQ(rows[0].values[7], "2019-03-30 12:00:00");
     // 02:30 on the spring day is a time the clock skips: the day and the time stay as the sheet has them.
-    EXPECT_EQ(rows[1].values, QStringList{"2019-03-31 02:30:00.0"});
+    EXPECT_EQ(rows[1].values, QStringList{"2019-03-31 02:30:00"});
     qunsetenv("TZ");
     tzset();
 }
@@ -382,7 +382,7 @@ TEST(XLSXSerialDate, ClockChangeDaysKeepTheirWallClockTimes)
     EXPECT_DOUBLE_EQ(serial, 43555.75);
     const QDateTime back = *XLSXSerialDate::dateTimeForSerial(QString::number(serial, 'f', 6), false);
     EXPECT_EQ(back.time(), QTime(18, 0));
-    EXPECT_EQ(XLSXSerialDate::importText(back), "2019-03-31 18:00:00.0");
+    EXPECT_EQ(XLSXSerialDate::importText(back), "2019-03-31 18:00:00");
     EXPECT_EQ(XLSXSerialDate::importText(QDateTime(QDate(987, 1, 5), QTime(7, 8, 9, 250))),
               "0987-01-05 07:08:09.25");
     EXPECT_EQ(XLSXSerialDate::importText(QDateTime(QDate(2019, 1, 5), QTime(23, 59, 59, 999))),
