@@ -424,10 +424,17 @@ void ExportController::beginExport()
             exportRun.cancelled = [run] { return run->cancelled(); };
             exportRun.progress = [run](qint64 processed) {
                 MainThread::post([run, processed] {
-                    // A report still on its way when the user cancelled must not revive the run.
+                    // A report still on its way when the user cancelled must not revive the run, nor
+                    // lower the count of a run that has ended meanwhile.
+                    if (run->state.load() != ExportStatePreparing &&
+                        run->state.load() != ExportStateExporting)
+                        return;
                     if (!run->advance(ExportStateExporting))
                         return;
-                    run->exportedCount.store(processed);
+                    qint64 counted = run->exportedCount.load();
+                    while (counted < processed &&
+                           !run->exportedCount.compare_exchange_weak(counted, processed)) {
+                    }
                     if (run->owner)
                         run->owner->sendStatusUpdate();
                 });
@@ -505,6 +512,18 @@ void ExportController::finishExport()
         run->advance(ExportStateFinished);
         Run::postUpdate(run);
     }).detach();
+}
+
+void ExportController::exportAgainAs(const QString &format)
+{
+    if (run_->state.load() != ExportStateExported || !supportedFormats().contains(format))
+        return;
+    // The run that goes takes its temporary file with it.
+    run_->owner = nullptr;
+    run_ = std::make_shared<Run>();
+    run_->owner = this;
+    setSelectedFormat(format);
+    beginExport();
 }
 
 void ExportController::cancelExport()

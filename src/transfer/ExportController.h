@@ -72,6 +72,8 @@ public:
     void beginExport();
     // In state 4, once the destination is chosen (or it is the clipboard).
     void finishExport();
+    // In state 4: drops the rows written and runs the export again in another format.
+    void exportAgainAs(const QString &format);
     // While exporting or finishing, or when the user declines to choose a destination.
     void cancelExport();
 

@@ -3,12 +3,16 @@
 #include "transfer/ExportController.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -27,15 +31,40 @@ QString askForDestination(QWidget *parent, const QString &fileType)
     dialog.setLabelText(QFileDialog::LookIn, tr("Select where Vorn should store the exported data."));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(fileType);
-    dialog.setNameFilter(QStringLiteral("*.%1").arg(fileType));
+    dialog.setNameFilter(ExportStatusViewController::nameFilter(fileType));
     dialog.selectFile(QStringLiteral("export.%1").arg(fileType));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();
 }
+
+int askWhich(QWidget *parent, const QString &question, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, tr("Select Destination"), question, QMessageBox::Cancel, parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    box.setDefaultButton(static_cast<QPushButton *>(buttons.value(0)));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+// The formats the program writes, by the extension of their files.
+const QStringList writtenFormats = {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("sql")};
+
 } // namespace
 
-ExportStatusViewController::ExportStatusViewController() : chooseDestination_(askForDestination)
+QString ExportStatusViewController::nameFilter(const QString &fileType)
+{
+    const QString kind = fileType == QLatin1String("xlsx")  ? tr("Excel workbook")
+                         : fileType == QLatin1String("csv") ? tr("Comma Separated Values")
+                         : fileType == QLatin1String("sql") ? tr("SQL statements")
+                                                            : fileType.toUpper();
+    return QStringLiteral("%1 (*.%2)").arg(kind, fileType);
+}
+
+ExportStatusViewController::ExportStatusViewController()
+    : chooseDestination_(askForDestination), askWhich_(askWhich)
 {
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
@@ -125,15 +154,66 @@ void ExportStatusViewController::serveDestination()
         controller.finishExport();
         return;
     }
-    const QString file = chooseDestination_(view(), controller.preferredFileType());
-    if (file.isEmpty()) {
-        controller.cancelExport();
-        if (delegate_)
-            delegate_->exportSubViewControllerRequestCancel(this);
-        return;
+    // A run written again in the format the user meant already knows where it goes.
+    QString file = std::exchange(destinationOfRerun_, QString());
+    while (file.isEmpty()) {
+        file = chooseDestination_(view(), controller.preferredFileType());
+        if (file.isEmpty()) {
+            controller.cancelExport();
+            if (delegate_)
+                delegate_->exportSubViewControllerRequestCancel(this);
+            return;
+        }
+        switch (agreeWithFormat(file)) {
+        case NameAgreement::Agrees:
+            break;
+        case NameAgreement::AskAgain:
+            file.clear();
+            break;
+        case NameAgreement::Rerun:
+            destinationOfRerun_ = file;
+            destinationAsked_ = false;
+            controller.exportAgainAs(QFileInfo(file).suffix().toLower());
+            return;
+        }
     }
     controller.setSelectedFileURL(file);
     controller.finishExport();
+}
+
+ExportStatusViewController::NameAgreement ExportStatusViewController::agreeWithFormat(QString &file)
+{
+    // A name that ends in the extension of another format the program writes was meant for that
+    // format, or was a slip: no file holds one format under the other's name.
+    ExportController &controller = *exportController_;
+    const QString written = controller.preferredFileType();
+    const QFileInfo chosen(file);
+    const QString named = chosen.suffix().toLower();
+    if (named == written || !writtenFormats.contains(named))
+        return NameAgreement::Agrees;
+    const QString renamed = chosen.dir().filePath(chosen.completeBaseName() + u'.' + written);
+    const bool canRerun = controller.supportedFormats().contains(named);
+    QStringList choices;
+    if (canRerun)
+        choices.append(tr("Export as %1").arg(named.toUpper()));
+    choices.append(tr("Save as %1").arg(QFileInfo(renamed).fileName()));
+    const int choice = askWhich_(view(),
+                                 tr("“%1” is the name of a %2 file, but this export is written as %3. "
+                                    "Which did you mean?")
+                                     .arg(chosen.fileName(), named.toUpper(), written.toUpper()),
+                                 choices);
+    if (choice < 0)
+        return NameAgreement::AskAgain;
+    if (canRerun && choice == 0)
+        return NameAgreement::Rerun;
+    // The dialog asked about replacing the name typed, not this one.
+    if (QFileInfo::exists(renamed) &&
+        askWhich_(view(),
+                  tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(renamed).fileName()),
+                  {tr("Replace")}) != 0)
+        return NameAgreement::AskAgain;
+    file = renamed;
+    return NameAgreement::Agrees;
 }
 
 bool ExportStatusViewController::canContinue() const

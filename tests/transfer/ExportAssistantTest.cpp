@@ -275,3 +275,79 @@ TEST_F(ExportAssistantTest, OverviewShortensLongTextsAtBlanks)
     const QString unbroken(400, 'x');
     EXPECT_EQ(overview.stripToFewLines(unbroken, 100, 20), unbroken);
 }
+
+namespace
+{
+// A name typed in the save dialog, the answers given when it names another format, and what is written.
+struct NameCase {
+    const char *format;
+    QStringList names;
+    QList<int> answers;
+    const char *written;
+    // What the file holds, a workbook's ZIP signature or the rows' text.
+    QByteArray holds;
+    int questions;
+};
+
+class ExportFileNameTest : public ExportAssistantFixture, public ::testing::WithParamInterface<NameCase>
+{
+protected:
+    ExportFileNameTest()
+        : ExportAssistantFixture({"CREATE TABLE vxp_a (id INTEGER, name TEXT, note TEXT)",
+                                  "INSERT INTO vxp_a VALUES (1, 'one', 'x'), (2, 'two', 'y')"},
+                                 {"vxp_a"})
+    {
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExportFileNameTest,
+    ::testing::Values(
+        NameCase{"xlsx", {"countries-export.csv"}, {0}, "countries-export.csv", "two", 1},
+        NameCase{"xlsx", {"countries-export.csv"}, {1}, "countries-export.xlsx", "PK", 1},
+        NameCase{"xlsx", {"countries-export.csv", "countries.xlsx"}, {-1}, "countries.xlsx", "PK", 1},
+        NameCase{"csv", {"people.SQL"}, {0}, "people.SQL", "insert into vxp_a", 1},
+        NameCase{"csv", {"notes.txt"}, {}, "notes.txt", "two", 0},
+        NameCase{"sql", {"people.sql"}, {}, "people.sql", "insert into vxp_a", 0}),
+    [](const auto &info) { return std::to_string(info.index); });
+} // namespace
+
+// The save dialog names the format and adds its extension; a name whose extension belongs to another
+// format the program writes asks which the user meant, and the file then holds what its name says.
+TEST_P(ExportFileNameTest, TheFileNamedHoldsTheFormatItsNameSays)
+{
+    const NameCase &c = GetParam();
+    EXPECT_EQ(ExportStatusViewController::nameFilter("xlsx"), "Excel workbook (*.xlsx)");
+    EXPECT_EQ(ExportStatusViewController::nameFilter("csv"), "Comma Separated Values (*.csv)");
+    controller_->setSelectedBrowserElement(element("vxp_a"));
+    controller_->setSelectedFormat(c.format);
+    controller_->exportOptions().doubleQuoteResults = false;
+    UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
+    assistant_.showOnWindow(&window_);
+    QTemporaryDir destinationFolder;
+    ExportStatusViewController &status = *assistant_.exportStatusViewController();
+    QStringList names = c.names;
+    status.setDestinationChooser([&](QWidget *, const QString &type) {
+        EXPECT_EQ(type, c.format) << "the dialog offers the format chosen";
+        return names.isEmpty() ? QString() : destinationFolder.filePath(names.takeFirst());
+    });
+    QList<int> answers = c.answers;
+    int questions = 0;
+    status.setChoiceQuestion([&](QWidget *, const QString &question, const QStringList &choices) {
+        ++questions;
+        EXPECT_TRUE(question.contains("Which did you mean?")) << question.toStdString();
+        EXPECT_GE(choices.size(), 1);
+        return answers.isEmpty() ? -1 : answers.takeFirst();
+    });
+    wizard().next();
+    ASSERT_WAIT_FOR_EQ_MS(controller_->state(), qint64(ExportStateFinished), 30000);
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_TRUE(names.isEmpty());
+    const QStringList files = QDir(destinationFolder.path()).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{c.written});
+    const QByteArray written = fileBytes(destinationFolder.filePath(c.written));
+    EXPECT_TRUE(written.contains(c.holds)) << written.left(40).toStdString();
+    EXPECT_EQ(written.startsWith("PK"), QByteArray(c.holds) == "PK");
+    WAIT_FOR(status.statusMessage()->text() ==
+             QString("Finished, exported 2 records\nThe results have been stored in %1").arg(c.written));
+}

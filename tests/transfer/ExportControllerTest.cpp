@@ -359,3 +359,38 @@ TEST_P(ExportControllerTest, AFailedRunRemovesItsTemporaryFileAndSaysWhy)
         EXPECT_FALSE(QFile::exists(temporary)) << temporary.toStdString();
     }
 }
+
+// A run counts the records it wrote, also where its last progress report, of a round thousand, reaches
+// the main thread after the run has ended (held here as on a busy machine): every format on every database.
+TEST_P(ExportControllerTest, EveryFormatCountsTheRecordsItWrote)
+{
+    for (int from = 4; from < 4394; from += 439) {
+        QStringList values;
+        for (int id = from; id < from + 439; ++id)
+            values << QString("(%1, 'x')").arg(id);
+        ASSERT_TRUE(run(*root_, "INSERT INTO vxp_people (id, name) VALUES " + values.join(", ")));
+    }
+    ASSERT_EQ(rowsOf(*root_, "SELECT count(*) FROM vxp_people"), QStringList{"4393"});
+    for (const char *format : {"csv", "xlsx", "sql"}) {
+        SCOPED_TRACE(format);
+        controller_->reset();
+        document_.states.clear();
+        controller_->setSelectedBrowserElement(people());
+        controller_->setSelectedFormat(format);
+        controller_->exportOptions().recordSourceCount = 0;
+        controller_->beginExport();
+        // Seeing the worker start may fail on a busy machine; then the test only shows less.
+        VORN_WAIT_HOLDING_EVENTS_UNTIL(threads_->numberOfRegisteredThreads(true) > 0, 2000);
+        VORN_WAIT_HOLDING_EVENTS_UNTIL(threads_->numberOfRegisteredThreads(true) == 0, 60000);
+        ASSERT_WAIT_FOR_MS(!document_.states.isEmpty() && document_.states.last() >= ExportStateExported,
+                           30000);
+        ASSERT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
+        EXPECT_EQ(controller_->exportedCount(), 4393);
+        // A header line for CSV, one statement a line for SQL.
+        if (QByteArray(format) != "xlsx") {
+            EXPECT_EQ(fileBytes(controller_->temporaryFile()).count('\n'),
+                      QByteArray(format) == "csv" ? 4394 : 4393);
+        }
+        controller_->cancelExport();
+    }
+}
