@@ -40,6 +40,20 @@ bool fits(ImportOptions &options, const QString &type, const QString &format, bo
     return true;
 }
 
+// A column's name as the mapping matches it: in any case and, by its words, with "." "-" and blanks
+// read as "_".
+QString nameKey(const QString &name, bool byWords)
+{
+    QString key = name.toCaseFolded();
+    if (byWords) {
+        for (QChar &c : key) {
+            if (c == u'.' || c == u'-' || c == u' ')
+                c = u'_';
+        }
+    }
+    return key;
+}
+
 } // namespace
 
 AbstractImporter::AbstractImporter(const ImportOptions &options, const QString &filePath)
@@ -54,6 +68,8 @@ bool AbstractImporter::openForImport(bool preview)
     error_.clear();
     warnings_.clear();
     detectionRows_.clear();
+    // What this open skips, for a reader that keeps it.
+    options_.skipped_start_rows.clear();
     runningPreview_ = preview;
     if (!openSource())
         return false;
@@ -191,14 +207,20 @@ void AbstractImporter::determineColumnMapping()
         }
     }
     QHash<const ImportColumn *, QString> chosen;
-    // With column names, by name first.
+    // With column names, by name first: the same name in any case, then the same words between any of
+    // the separators "." "_" "-" and blanks ("name.common" is "name_common"), before any by position.
     if (options_.content_headers) {
-        for (const ImportColumnPtr &column : offered) {
-            for (const QString &name : options_.target_column_names) {
-                if (!taken.contains(name) && name.compare(column->column_name, Qt::CaseInsensitive) == 0) {
-                    chosen.insert(column.get(), name);
-                    taken.insert(name);
-                    break;
+        for (const bool byWords : {false, true}) {
+            for (const ImportColumnPtr &column : offered) {
+                if (chosen.contains(column.get()))
+                    continue;
+                const QString source = nameKey(column->column_name, byWords);
+                for (const QString &name : options_.target_column_names) {
+                    if (!taken.contains(name) && nameKey(name, byWords) == source) {
+                        chosen.insert(column.get(), name);
+                        taken.insert(name);
+                        break;
+                    }
                 }
             }
         }

@@ -89,6 +89,10 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
     form->addRow(QString(), autoDetect_);
     top->addLayout(form, 1);
     layout->addLayout(top);
+    // How much of each line stays behind, which is the user's choice, not a fault of the file.
+    unmappedNote_ = new QLabel;
+    unmappedNote_->setWordWrap(true);
+    layout->addWidget(unmappedNote_);
     // Why Next is disabled, below everything, next to it.
     blockReason_ = new QLabel;
     blockReason_->setWordWrap(true);
@@ -137,9 +141,11 @@ void ImportColumnMappingViewController::setImportPreviewViewController(ImportPre
 {
     preview_ = preview;
     ImportEmbeddedPreview::showMappedColumns(preview, view(), this);
-    // The preview comes last but for the reason Next is disabled.
-    view()->layout()->removeWidget(blockReason_);
-    view()->layout()->addWidget(blockReason_);
+    // The preview comes last but for the notes below it.
+    for (QLabel *note : {unmappedNote_, blockReason_}) {
+        view()->layout()->removeWidget(note);
+        view()->layout()->addWidget(note);
+    }
 }
 
 int ImportColumnMappingViewController::selectedRow() const
@@ -248,6 +254,13 @@ void ImportColumnMappingViewController::updateInterface()
     }
     autoDetect_->setEnabled(row < shown.size());
     useSequence_->setVisible(importController_->supportSequences());
+    qsizetype unmapped = 0;
+    for (const ImportColumnPtr &column : options.import_columns)
+        unmapped += !column->sequence && (!column->enabled || column->map_to.isEmpty()) ? 1 : 0;
+    unmappedNote_->setText(unmapped == 1  ? ::text("1 field of each line is not mapped.")
+                           : unmapped > 1 ? ::text("%1 fields of each line are not mapped.").arg(unmapped)
+                                          : QString());
+    unmappedNote_->setVisible(unmapped > 0);
     blockReason_->setText(blockReason());
     blockReason_->setVisible(!blockReason_->text().isEmpty());
     redrawing_ = false;

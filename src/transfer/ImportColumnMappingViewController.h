@@ -52,6 +52,7 @@ public:
     QPushButton *useSequenceButton() const { return useSequence_; }
     QPushButton *removeSequenceButton() const { return removeSequence_; }
     QLabel *blockReasonLabel() const { return blockReason_; }
+    QLabel *unmappedNote() const { return unmappedNote_; }
     QDialog *useSequenceWindow() const { return sequenceWindow_; }
     QComboBox *useSequenceSequences() const { return sequenceSequences_; }
     QComboBox *useSequenceColumns() const { return sequenceColumns_; }
@@ -75,6 +76,7 @@ private:
     QPushButton *autoDetect_ = nullptr;
     QPushButton *useSequence_ = nullptr;
     QPushButton *removeSequence_ = nullptr;
+    QLabel *unmappedNote_ = nullptr;
     QLabel *blockReason_ = nullptr;
     QPointer<QDialog> sequenceWindow_;
     QComboBox *sequenceSequences_ = nullptr;

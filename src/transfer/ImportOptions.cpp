@@ -18,6 +18,7 @@ ImportOptions &ImportOptions::operator=(const ImportOptions &other)
     content_headers = other.content_headers;
     skip_empty_rows = other.skip_empty_rows;
     skip_start_rows = other.skip_start_rows;
+    skipped_start_rows = other.skipped_start_rows;
     quote = other.quote;
     quote_escape_double = other.quote_escape_double;
     fixed_width = other.fixed_width;
@@ -46,6 +47,7 @@ void ImportOptions::reset()
     content_headers = false;
     skip_empty_rows = true;
     skip_start_rows = 0;
+    skipped_start_rows.clear();
     quote = QLatin1Char('"');
     quote_escape_double = true;
     fixed_width = false;

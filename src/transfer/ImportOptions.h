@@ -29,6 +29,9 @@ public:
     bool content_headers = false;
     bool skip_empty_rows = false;
     qint64 skip_start_rows = 0;
+    // The first of the rows skip_start_rows left out, as the reader last read them (fields by position):
+    // what the source pages show as skipped.
+    QList<QStringList> skipped_start_rows;
     QChar quote;
     bool quote_escape_double = false;
     bool fixed_width = false;

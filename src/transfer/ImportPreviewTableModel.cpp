@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 
@@ -13,6 +14,21 @@ void ImportPreviewTableModel::reload()
 {
     beginResetModel();
     columns_ = determineColumns();
+    fieldPositions_.clear();
+    skippedRows_.clear();
+    if (importController_ && !displayTargetColumns_) {
+        const ImportOptions &options = importController_->importOptions();
+        skippedRows_ = options.skipped_start_rows;
+        for (const ImportColumnPtr &column : std::as_const(columns_)) {
+            qsizetype position = 0;
+            for (const ImportColumnPtr &other : options.import_columns) {
+                if (other == column)
+                    break;
+                position += other->sequence ? 0 : 1;
+            }
+            fieldPositions_.append(column->sequence ? -1 : position);
+        }
+    }
     endResetModel();
 }
 
@@ -32,7 +48,7 @@ int ImportPreviewTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !importController_)
         return 0;
-    return int(importController_->previewRowCount()) + (displayTargetColumns_ ? 1 : 0);
+    return int(importController_->previewRowCount() + skippedRows_.size()) + (displayTargetColumns_ ? 1 : 0);
 }
 
 int ImportPreviewTableModel::columnCount(const QModelIndex &parent) const
@@ -75,9 +91,11 @@ QVariant ImportPreviewTableModel::data(const QModelIndex &index, int role) const
         return targetData(column, role);
     if (role == Qt::ForegroundRole && displayTargetColumns_ && !column.enabled)
         return QBrush(Qt::lightGray);
+    if (index.row() < skippedRows_.size())
+        return skippedData(index, role);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const qsizetype row = index.row() - (displayTargetColumns_ ? 1 : 0);
+    const qsizetype row = index.row() - skippedRows_.size() - (displayTargetColumns_ ? 1 : 0);
     if (row >= importController_->previewRowCount())
         return {};
     const QString value = importController_->dataRowPreview(row).value(column.column_name);
@@ -87,8 +105,29 @@ QVariant ImportPreviewTableModel::data(const QModelIndex &index, int role) const
     return role == Qt::DisplayRole ? ImportPreviewCell::cellText(shown) : shown;
 }
 
+QVariant ImportPreviewTableModel::skippedData(const QModelIndex &index, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const QString value = skippedRows_[index.row()].value(fieldPositions_.value(index.column(), -1));
+        return role == Qt::DisplayRole ? ImportPreviewCell::cellText(value) : value;
+    }
+    case Qt::ForegroundRole:
+        return QBrush(Qt::gray);
+    default:
+        return {};
+    }
+}
+
 QVariant ImportPreviewTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && section >= 0 && role == Qt::DisplayRole && !skippedRows_.isEmpty()) {
+        // Skipped rows are told apart from the rows read, which are numbered from 1.
+        if (section < skippedRows_.size())
+            return QCoreApplication::translate("importer", "Skipped");
+        return section - int(skippedRows_.size()) + 1;
+    }
     if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const ImportColumn &column = *columns_[section];

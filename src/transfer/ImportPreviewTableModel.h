@@ -7,7 +7,8 @@
 class ImportController;
 
 // The preview grid's rows: the first rows of the source as the import controller read them, with an
-// optional first row naming each column's target, as read or converted. It keeps no data: every call
+// optional first row naming each column's target, as read or converted. Without the targets' row (the
+// source pages) the rows skipped at the start come first, greyed. It keeps no data: every call
 // reads the controller's current rows and options.
 class ImportPreviewTableModel : public QAbstractTableModel
 {
@@ -32,9 +33,13 @@ public:
 
 private:
     QVariant targetData(const ImportColumn &column, int role) const;
+    QVariant skippedData(const QModelIndex &index, int role) const;
 
     ImportController *importController_ = nullptr;
     QList<ImportColumnPtr> columns_;
+    // Each grid column's field in a source row (-1 for a sequence), and the rows skipped at the start.
+    QList<qsizetype> fieldPositions_;
+    QList<QStringList> skippedRows_;
     bool displayTargetColumns_ = false;
     bool hideUnusedSourceColumns_ = false;
     bool converted_ = false;

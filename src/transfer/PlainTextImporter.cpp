@@ -340,19 +340,9 @@ void PlainTextImporter::judge(const Row &row)
 
 qsizetype PlainTextImporter::fieldsRead()
 {
-    if (fieldsRead_ >= 0)
-        return fieldsRead_;
-    // Up to the last column the mapping writes; before there is a mapping, every column.
-    qsizetype last = -1;
-    qsizetype position = 0;
-    for (const ImportColumnPtr &column : options_.import_columns) {
-        if (column->sequence)
-            continue;
-        if (column->enabled && !column->map_to.isEmpty())
-            last = position;
-        ++position;
-    }
-    fieldsRead_ = last < 0 ? position : last + 1;
+    // Every column read, mapped or not: a field the user left unmapped is no fault of the file.
+    if (fieldsRead_ < 0)
+        fieldsRead_ = options_.nonSequenceColumnCount();
     return fieldsRead_;
 }
 
@@ -360,6 +350,14 @@ QStringList PlainTextImporter::warnings() const
 {
     QStringList all = AbstractImporter::warnings();
     const auto tr = [](const char *text) { return QCoreApplication::translate("importer", text); };
+    if (skipped_ > 0) {
+        const bool one = skipped_ == 1;
+        all.prepend((options_.content_headers ? (one ? tr("%1 line skipped before the header.")
+                                                     : tr("%1 lines skipped before the header."))
+                                              : (one ? tr("%1 line skipped at the start of the file.")
+                                                     : tr("%1 lines skipped at the start of the file.")))
+                        .arg(skipped_));
+    }
     if (!extraFields_.isEmpty())
         all.append((extraFields_.count() == 1 ? tr("Line %1 has more fields than the %2 columns read: the "
                                                    "fields after them were not imported.")
@@ -397,6 +395,7 @@ bool PlainTextImporter::openSource()
     extraFields_.clear();
     overflowing_.clear();
     fieldsRead_ = -1;
+    skipped_ = 0;
     setRowRefusal(QString());
     if (!file_.open(QIODevice::ReadOnly)) {
         setError(QCoreApplication::translate("importer", "Could not open %1: %2")
@@ -414,42 +413,8 @@ bool PlainTextImporter::openSource()
         detectLayout();
     fillRowBuffer();
     if (autodetect_)
-        options_.skip_start_rows = PlainTextDetection::skipStart(waitingRows());
-    for (qint64 i = 0; i < options_.skip_start_rows; ++i)
-        nextRow(row_, false);
-    if (autodetect_) {
-        if (rowBuffer_.empty())
-            fillRowBuffer();
-        const QList<QStringList> waiting = waitingRows();
-        for (const QStringList &row : waiting) {
-            if (!allEmpty(row)) {
-                options_.content_headers = PlainTextDetection::contentHeaders(row);
-                break;
-            }
-        }
-        QList<QStringList> sample;
-        for (const QStringList &row : waiting) {
-            if (!allEmpty(row) && sample.size() < 20)
-                sample.append(row);
-        }
-        if (!options_.fixed_width) {
-            options_.quote = PlainTextDetection::quote(sample);
-            const QString text = ImportEncoding::decode(firstBlock_, options_.stringEncoding).text;
-            options_.quote_escape_double =
-                PlainTextDetection::quoteEscapeDouble(PlainTextDetection::lines(text), options_.separator);
-        }
-        // The rows were read without quotes; read them again as they will be read.
-        rowBuffer_.clear();
-        buffer_ = firstBlock_;
-        pointer_ = 0;
-        line_ = 1;
-        file_.seek(firstBlock_.size());
-        atEnd_ = false;
-        readBom();
-        fillRowBuffer();
-        for (qint64 i = 0; i < options_.skip_start_rows; ++i)
-            nextRow(row_, false);
-    }
+        detectQuotesAndStart();
+    skipStartRows();
     if (!options_.fixed_width) {
         qsizetype count = 0;
         for (const Row &row : rowBuffer_)
@@ -473,6 +438,52 @@ bool PlainTextImporter::openSource()
     }
     determineColumnNames();
     return true;
+}
+
+void PlainTextImporter::detectQuotesAndStart()
+{
+    if (!options_.fixed_width) {
+        // The quotes are told by the lines as written (read without quotes); the rows are then read again
+        // as the import reads them, and the start is judged on those, where a quoted separator is text.
+        QList<QStringList> sample;
+        for (const Row &row : rowBuffer_) {
+            const QStringList fields = row.fields.toList();
+            if (!allEmpty(fields) && sample.size() < 20)
+                sample.append(fields);
+        }
+        options_.quote = PlainTextDetection::quote(sample);
+        const QString text = ImportEncoding::decode(firstBlock_, options_.stringEncoding).text;
+        options_.quote_escape_double =
+            PlainTextDetection::quoteEscapeDouble(PlainTextDetection::lines(text), options_.separator);
+        rowBuffer_.clear();
+        buffer_ = firstBlock_;
+        pointer_ = 0;
+        line_ = 1;
+        file_.seek(firstBlock_.size());
+        atEnd_ = false;
+        readBom();
+        fillRowBuffer();
+    }
+    const QList<QStringList> waiting = waitingRows();
+    options_.skip_start_rows = PlainTextDetection::skipStart(waiting);
+    for (qsizetype i = options_.skip_start_rows; i < waiting.size(); ++i) {
+        if (!allEmpty(waiting[i])) {
+            options_.content_headers = PlainTextDetection::contentHeaders(waiting[i]);
+            break;
+        }
+    }
+}
+
+void PlainTextImporter::skipStartRows()
+{
+    // Kept for the source page, which shows them greyed above the rows read; a few pages' worth at most.
+    constexpr qsizetype shown = 100;
+    options_.skipped_start_rows.clear();
+    skipped_ = 0;
+    for (; skipped_ < options_.skip_start_rows && nextRow(row_, false); ++skipped_) {
+        if (skipped_ < shown)
+            options_.skipped_start_rows.append(row_.fields.toList());
+    }
 }
 
 void PlainTextImporter::detectLayout()

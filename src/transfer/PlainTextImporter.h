@@ -13,9 +13,9 @@
 // Reads delimited text (CSV and its kin) and fixed-width text in any import encoding with its own
 // scanner: quotes as RFC 4180 has them (blanks inside kept, a doubled quote or, when chosen, a
 // backslash-quote is one quote), and CR, LF, CR LF and LF CR line ends. It also detects the layout
-// from the first block of the file. Nothing is dropped silently: a line with more fields than the
-// columns, or (fixed width) longer than them, is named in a warning, and a quote never closed makes
-// its row refused.
+// from the first block of the file. Nothing is dropped silently: lines skipped at the start are
+// counted and kept for the source page, a line with more fields than the columns, or (fixed width)
+// longer than them, is named in a warning, and a quote never closed makes its row refused.
 class PlainTextImporter : public AbstractImporter
 {
 public:
@@ -73,9 +73,13 @@ private:
     QList<QStringList> waitingRows() const;
     // Notes what the row loses, and whether it may be written at all.
     void judge(const Row &row);
-    // How many fields of a line the import reads: up to the last column it writes.
+    // How many fields of a line the import reads: one a column, mapped or not.
     qsizetype fieldsRead();
     void detectLayout();
+    // The quote, its escape, the rows to skip and whether the first row names the columns, from the
+    // rows read ahead.
+    void detectQuotesAndStart();
+    void skipStartRows();
     void determineColumnNames();
 
     QFile file_;
@@ -96,6 +100,8 @@ private:
     ImportLineNotes overflowing_;
     // fieldsRead(), once known for this open (-1 until then).
     qsizetype fieldsRead_ = -1;
+    // The rows skipped before the first row read at this open.
+    qint64 skipped_ = 0;
     bool autodetect_ = false;
     bool autodetectOptionsOnly_ = false;
     QByteArray firstBlock_;

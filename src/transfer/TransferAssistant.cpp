@@ -2,6 +2,7 @@
 
 #include "transfer/TransferSubViewController.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <utility>
@@ -18,6 +19,14 @@ void TransferAssistant::runWizard(QWidget *window, const QString &title)
     wizard_->setDelegate(this);
     wizard_->setWindowTitle(title);
     wizard_->setResizable(largestPageSize());
+    // Return goes to the next step: a page's own buttons (choosing a file, say) take it only as a click
+    // or a space, never as the window's default action, however they got the focus.
+    for (TransferSubViewController *page : allPages()) {
+        if (page && page->view()) {
+            for (QPushButton *button : page->view()->findChildren<QPushButton *>())
+                button->setAutoDefault(false);
+        }
+    }
     wizard_->runAsSheet(window);
 }
 

@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 #include <QWindow>
 
 using namespace ExportTestSupport;
@@ -853,6 +854,105 @@ TEST_F(ImportAssistantTest, TheFileFormatPageTellsWhatTheFileCannotGiveWhole)
     EXPECT_TRUE(notes->text().contains("The workbook is too large or damaged"))
         << notes->text().toStdString();
     EXPECT_FALSE(wizard().nextButton()->isEnabled());
+}
+
+// Fields the mapping leaves out are the user's choice, not a fault of the file: the mapping page counts
+// them, the file-format page has nothing to say of them.
+TEST_F(ImportAssistantTest, UnmappedFieldsAreCountedOnTheMappingPageAlone)
+{
+    startWith("id,name,amount,notes,extra\n1,Ann,1.50,x,y\n2,Bob,2.25,z,w\n");
+    EXPECT_EQ(assistant_.plainTextPage()->previewWarnings()->text(), "");
+    wizard().nextButton()->click();
+    ImportColumnMappingViewController &mapping = *assistant_.importColumnMappingViewController();
+    ASSERT_EQ(current(), &mapping);
+    EXPECT_EQ(mapping.unmappedNote()->text(), "2 fields of each line are not mapped.");
+    EXPECT_TRUE(mapping.unmappedNote()->isVisibleTo(mapping.view()));
+    ImportOptions &options = controller_->importOptions();
+    options.import_columns[0]->enabled = false;
+    mapping.updateInterface();
+    EXPECT_EQ(mapping.unmappedNote()->text(), "3 fields of each line are not mapped.");
+    options.import_columns[0]->enabled = true;
+    ImportOptions::setMappingOfColumn(*options.import_columns[3], "other");
+    mapping.updateInterface();
+    EXPECT_EQ(mapping.unmappedNote()->text(), "1 field of each line is not mapped.");
+}
+
+// Return goes to the next step wherever Next is enabled, also with the focus left on the button that
+// chose the file: it never opens the file dialog again. Where Next is not enabled it does nothing.
+TEST_F(ImportAssistantTest, ReturnGoesToTheNextStepAndNeverChoosesTheFileAgain)
+{
+    // Offscreen the key goes to the focused button; on the desktop, as the user presses it.
+    const bool onDesktop = DesktopChild::isChild();
+    if (!onDesktop) {
+        XvfbDesktop desktop;
+        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
+        EXPECT_TRUE(DesktopChild::runCurrentTestOn(desktop));
+    }
+    assistant_.startupImportOnWindow(&window_);
+    ImportInitialViewController &initial = *assistant_.importInitialViewController();
+    const QString file = writeFile("id,name,amount\n1,Ann,1.50\n");
+    int asked = 0;
+    initial.setFileChooser([&](QWidget *, const QStringList &) {
+        ++asked;
+        return file;
+    });
+    if (onDesktop)
+        ASSERT_WAIT_FOR(wizard().isVisible() && wizard().windowHandle() &&
+                        wizard().windowHandle()->isExposed());
+    initial.fileButton()->setFocus();
+    const auto pressReturn = [&] {
+        if (onDesktop)
+            return DesktopChild::xdotool({"search", "--name", "^Import Assistant$", "windowactivate",
+                                          "--sync", "key", "Return"})
+                .has_value();
+        QTest::keyClick(initial.fileButton(), Qt::Key_Return);
+        return true;
+    };
+
+    ASSERT_FALSE(wizard().nextButton()->isEnabled());
+    ASSERT_TRUE(pressReturn());
+    VORN_WAIT_EVENTS_HANDLED();
+    EXPECT_EQ(asked, 0) << "Return opened the file dialog";
+    EXPECT_EQ(current(), &initial);
+
+    initial.fileButton()->click();
+    ASSERT_WAIT_FOR(!controller_->selectedFilePath().isEmpty());
+    initial.selectTable(2);
+    ASSERT_EQ(asked, 1);
+    ASSERT_TRUE(wizard().nextButton()->isEnabled());
+    ASSERT_TRUE(pressReturn());
+    ASSERT_WAIT_FOR(current() == assistant_.plainTextPage());
+    EXPECT_EQ(asked, 1) << "Return chose the file again";
+}
+
+// Lines left out before the header are never left out unseen: the file-format page shows them greyed
+// above the rows read and counts them, and the import's report counts them again.
+TEST_F(ImportAssistantTest, LinesSkippedBeforeTheHeaderAreShownAndReported)
+{
+    QByteArray file = "Export of the people\ngenerated 2024\n\nid,name,amount,note,extra\n";
+    for (int id = 1; id <= 10; ++id)
+        file += QByteArray::number(id) + ",Ann,1.50,x,y\n";
+    startWith(file);
+    EXPECT_EQ(assistant_.plainTextPage()->previewWarnings()->text(), "3 lines skipped before the header.");
+    ImportPreviewTableModel &model = assistant_.importPreviewViewController()->model();
+    ASSERT_EQ(model.rowCount(), 13);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(), "Skipped");
+        EXPECT_EQ(model.data(model.index(row, 0), Qt::ForegroundRole).value<QBrush>().color(),
+                  QColor(Qt::gray));
+    }
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "Export of the people");
+    EXPECT_EQ(model.data(model.index(3, 0), Qt::DisplayRole).toString(), "1");
+    EXPECT_EQ(model.headerData(3, Qt::Vertical, Qt::DisplayRole).toString(), "1");
+    EXPECT_FALSE(model.data(model.index(3, 0), Qt::ForegroundRole).isValid());
+
+    goToStatus();
+    waitForTheEnd();
+    EXPECT_EQ(rowsOf(*root_, "SELECT count(*) FROM via_people"), QStringList{"10"});
+    ImportStatusViewController &status = *assistant_.importStatusViewController();
+    EXPECT_EQ(status.statusMessage()->text(), "Finished import with warnings\nImported rows: 10\nErrors: 0");
+    EXPECT_FALSE(status.resultView()->isHidden());
+    EXPECT_EQ(status.resultText(), "-- 3 lines skipped before the header.\n");
 }
 
 // The window's size may change at any moment, also while a page is being put in: every page takes

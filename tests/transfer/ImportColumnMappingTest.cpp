@@ -96,6 +96,18 @@ TEST(ImportColumnMapping, ByPositionWithoutNamesAndByNameWithThem)
          {},
          {},
          {"name", ""}},
+        {"names alike but for their separators go by name before any goes by position",
+         "flag,name.official,name.common\nx,y,z\n",
+         {"flag", "name_common", "name_official"},
+         {},
+         {},
+         {"flag", "name_official", "name_common"}},
+        {"dots, dashes, blanks and underscores separate the same words, in any case",
+         "Name Common;name-official;CCA.2;area\nx;y;z;1\n",
+         {"cca_2", "name_official", "name_common"},
+         {},
+         {},
+         {"name_common", "name_official", "cca_2", ""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

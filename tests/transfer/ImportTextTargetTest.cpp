@@ -112,6 +112,33 @@ TEST_P(ImportTextTargetTest, WorkbookDateCellsGoIntoTextColumnsAsTheirIsoText)
     EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, day FROM itt_rows ORDER BY id"), expected);
 }
 
+// Timestamp cells of a workbook openpyxl wrote go into text columns in the one form a text file has:
+// whole seconds without a fraction, a fraction with its significant digits.
+TEST_P(ImportTextTargetTest, WorkbookTimestampCellsGoIntoTextColumnsInOneForm)
+{
+    const QString path = output_.filePath("stamps.xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import datetime, sys, openpyxl\n"
+                  "book = openpyxl.Workbook()\n"
+                  "sheet = book.active\n"
+                  "sheet.append(['zip', 'day'])\n"
+                  "sheet.append(['a', datetime.datetime(2024, 3, 1, 0, 0, 0)])\n"
+                  "sheet.append(['b', datetime.datetime(2024, 3, 1, 13, 45, 30)])\n"
+                  "sheet.append(['c', datetime.datetime(2024, 3, 1, 10, 20, 30, 500000)])\n"
+                  "book.save(sys.argv[1])\n",
+                  path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    importFile(path);
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QList<QStringList> expected = {
+        {"a", "2024-03-01 00:00:00"}, {"b", "2024-03-01 13:45:30"}, {"c", "2024-03-01 10:20:30.5"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT zip, day FROM itt_rows ORDER BY id"), expected);
+}
+
 // Truth values of a workbook, as openpyxl and LibreOffice write them, go in as the column's type takes
 // them: a text column gets TRUE and FALSE as the sheet shows them; a boolean, number or bit column gets
 // the database's own true and false, 1 and 0 (never a text read as 0).
@@ -338,18 +365,35 @@ TEST_P(ImportTextTargetTest, UnicodeDataKeepsEveryRowAndColumn)
     }
 }
 
-// A line with more fields than the mapping reads is named, and the run says it finished with warnings.
-TEST_P(ImportTextTargetTest, ALineWithMoreFieldsThanTheMappingReadsIsNamed)
+// A line with more fields than the columns read (counted on the first rows) is named, and the run says
+// it finished with warnings; a column of the file the user left unmapped is no fault of the file.
+TEST_P(ImportTextTargetTest, ALineWithMoreFieldsThanTheColumnsReadIsNamed)
 {
-    importFile(writeFile("zip,phone,code,amount,day\n"
-                         "1,2,3,4,5\n"
-                         "1,2,3,4,5,lost\n"
-                         "1,2,3,4,5,\n"));
-    EXPECT_EQ(controller_->rowsImported(), 3);
-    const QStringList warnings = controller_->importWarnings();
-    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
-    EXPECT_TRUE(warnings[0].startsWith("Line 3 has more fields than the 5 columns read"))
-        << warnings[0].toStdString();
+    QByteArray wider = "zip,phone,code,amount,day\n";
+    for (int line = 2; line <= 61; ++line)
+        wider += "1,2,3,4,5\n";
+    wider += "1,2,3,4,5,lost\n1,2,3,4,5,\n";
+    const QByteArray unmapped = "zip,phone,code,amount,day,notes\n1,2,3,4,5,x\n1,2,3,4,5,y\n";
+    const struct {
+        QByteArray file;
+        qint64 rows;
+        QString warning;
+    } cases[] = {{wider, 62, "Line 62 has more fields than the 5 columns read"}, {unmapped, 2, QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.warning.toStdString());
+        ASSERT_TRUE(run(*root_, "DELETE FROM itt_rows"));
+        controller_ = std::make_unique<ImportController>(root_);
+        controller_->setDelegate(owner_.get());
+        controller_->setImportDelegate(owner_.get());
+        controller_->setThreadController(std::make_shared<ThreadController>(startedBackend()));
+        importFile(writeFile(c.file));
+        EXPECT_EQ(controller_->rowsImported(), c.rows);
+        const QStringList warnings = controller_->importWarnings();
+        ASSERT_EQ(warnings.size(), c.warning.isEmpty() ? 0 : 1) << warnings.join('\n').toStdString();
+        if (!c.warning.isEmpty()) {
+            EXPECT_TRUE(warnings[0].startsWith(c.warning)) << warnings[0].toStdString();
+        }
+    }
 }
 
 } // namespace

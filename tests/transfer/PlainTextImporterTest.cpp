@@ -96,7 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{
             "utf16be-nobom.csv", utf16BigEndian, u',', true, {"name", "city"}, {"Zoë0", "Zürich"}, 20},
         DetectionCase{"cp1252.csv", windowsLatin1, u',', true, {"name", "price"}, {"Café", "€5"}, 2},
-        DetectionCase{"headerless.csv", utf8, u',', false, {"COL 1", "COL 2", "COL 3"}, {"1", "x", "y"}, 2}),
+        DetectionCase{"headerless.csv", utf8, u',', false, {"COL 1", "COL 2", "COL 3"}, {"1", "x", "y"}, 2},
+        // Quoted separators make lines look wider than the header when split without their quotes.
+        DetectionCase{"quoted-commas.csv",
+                      utf8,
+                      u',',
+                      true,
+                      {"Registry", "Assignment", "Organization Name", "Organization Address"},
+                      {"MA-L", "000001", "Alpha", "1 Main Street"},
+                      10},
+        DetectionCase{"oui-head.csv",
+                      utf8,
+                      u',',
+                      true,
+                      {"Registry", "Assignment", "Organization Name", "Organization Address"},
+                      {"MA-L", "002272", "American Micro-Fuel Device Corp.",
+                       "2181 Buchanan Loop Ferndale WA US 98248 "},
+                      199}),
     [](const auto &info) {
         std::string name = info.param.file;
         for (char &c : name)
@@ -241,6 +257,25 @@ TEST(PlainTextImporter, LeadingRowsAreSkipped)
     EXPECT_EQ(read.names.mid(0, 3), (QStringList{"id", "amount", "day"}));
     ASSERT_EQ(read.rows.size(), 14);
     EXPECT_EQ(read.rows.first().mid(0, 3), (QStringList{"1", "10.50", "2024-01-01"}));
+    // What was skipped is kept to be shown, and counted.
+    EXPECT_EQ(read.options.skipped_start_rows,
+              (QList<QStringList>{{"Export of the sales table"}, {"generated 2024"}, {QString()}}));
+    EXPECT_EQ(read.warnings, QStringList{"3 lines skipped before the header."});
+
+    // Skipped by hand, without a header, more than the file holds: what was skipped is counted.
+    ImportOptions options = read.options;
+    options.content_headers = false;
+    for (const auto &[skip, told] :
+         {std::pair<qint64, QString>{1, "1 line skipped at the start of the file."},
+          {100, "18 lines skipped at the start of the file."},
+          {0, QString()}}) {
+        options.skip_start_rows = skip;
+        PlainTextImporter importer(options, fixture("skip-rows.csv"));
+        ASSERT_TRUE(importer.openForImport(false));
+        while (importer.readNextRow()) {
+        }
+        EXPECT_EQ(importer.warnings().join('|'), told);
+    }
 }
 
 TEST(PlainTextImporter, FixedWidthTextIsCutIntoColumns)
