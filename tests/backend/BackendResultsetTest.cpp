@@ -351,7 +351,8 @@ TEST_P(BackendResultsetTest, ValuesArriveInTheirDisplayShape)
     root->execute("DROP TABLE vbr_values");
 }
 
-// A double shows as the shortest text that reads back as the same value, without an exponent.
+// A double shows as the shortest text that reads back as the same value, without an exponent from 1.0E-7 up
+// to below 1.0E16 and as Java writes it beyond, where hundreds of digits would be no text to type back.
 TEST_P(BackendResultsetTest, DoublesShowTheirShortestExactText)
 {
     const struct {
@@ -363,9 +364,9 @@ TEST_P(BackendResultsetTest, DoublesShowTheirShortestExactText)
         {"2000.0", "2000.0"},
         {"-2.5", "-2.5"},
         {"0.00000015", "0.00000015"},
-        {"8.41e21", "8410000000000000000000"},
-        {"1e23", "100000000000000000000000"},
-        {"1e-300", "0." + QString(299, u'0') + "1"},
+        {"8.41e21", "8.41E21"},
+        {"1e23", "1.0E23"},
+        {"1e-300", "1.0E-300"},
         {"0.30000000000000004", "0.30000000000000004"},
         {"123.456", "123.456"},
         {"0.001", "0.001"},

@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.math.BigDecimal;
+import java.math.BigInteger;
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
@@ -42,6 +43,8 @@ final class MySQLDialect extends Dialect {
     @Override
     public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
+        if (isBitField(column.typeName, column.kind))
+            return bitFieldNumber(rows.getBytes(index));
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readValue(rows, index, column, format);
         return ValueReader.display(readRawValue(rows, index, column, format), column.kind, format);
@@ -53,6 +56,25 @@ final class MySQLDialect extends Dialect {
         if (column.kind != ValueKind.DATE && column.kind != ValueKind.TIMESTAMP)
             return super.readRawValue(rows, index, column, format);
         return serverText(rows, index);
+    }
+
+    /**
+     * A BIT column of more than one bit holds a number of that many bits, which the driver hands over as
+     * bytes: shown and typed as the number (BIT(1) holds truth values).
+     */
+    @Override
+    public ValueKind kindOf(int jdbcType, String typeName, int precision) {
+        ValueKind kind = super.kindOf(jdbcType, typeName, precision);
+        return kind == ValueKind.BINARY && "BIT".equalsIgnoreCase(typeName) ? ValueKind.EXACT_NUMBER : kind;
+    }
+
+    private static boolean isBitField(String typeName, ValueKind kind) {
+        return kind == ValueKind.EXACT_NUMBER && "BIT".equalsIgnoreCase(typeName);
+    }
+
+    /** The bits, most significant first, as an unsigned number. */
+    private static String bitFieldNumber(byte[] bits) {
+        return bits == null ? null : new BigInteger(1, bits).toString();
     }
 
     /** The value's text as the server sent it. */

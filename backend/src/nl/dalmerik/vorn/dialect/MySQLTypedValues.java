@@ -30,7 +30,7 @@ final class MySQLTypedValues extends TypedValues {
         statement.setString(index, time);
     }
 
-    /** A duration within TIME's range, -838:59:59 to 838:59:59, as [-]H:MM[:SS[.ffffff]]. */
+    /** A duration within TIME's range, -838:59:59.999999 to 838:59:59.999999, as [-]H:MM[:SS[.ffffff]]. */
     @Override
     public String typedTimeText(String text) {
         Matcher duration = DURATION.matcher(text);
@@ -40,9 +40,7 @@ final class MySQLTypedValues extends TypedValues {
         int minutes = Integer.parseInt(duration.group(3));
         int seconds = duration.group(4) == null ? 0 : Integer.parseInt(duration.group(4));
         String fraction = duration.group(5) == null ? "" : duration.group(5);
-        boolean withinRange = hours < 838 || (hours == 838 && minutes * 60 + seconds < 3599)
-            || (hours == 838 && minutes == 59 && seconds == 59 && fraction.matches("0*"));
-        if (!withinRange)
+        if (hours > 838)
             return null;
         return String.format(Locale.ROOT, "%s%02d:%02d:%02d%s", duration.group(1), hours, minutes, seconds,
                              fraction.isEmpty() ? "" : "." + fraction);

@@ -74,14 +74,14 @@ final class SQLiteCells {
 
     /**
      * The cell (1-based) as the native side shows it: the text of a whole number or of text, the shortest
-     * plain text of a double, a wrapper for a blob (and for NULL in a binary column), null for NULL.
+     * exact text of a double (ValueReader.shownDouble), a wrapper for a blob (and for NULL in a binary column), null for NULL.
      */
     static Object value(ResultSet rows, int index, ValueKind kind, boolean utf8) throws SQLException {
         switch (storageClass(rows, index)) {
         case INTEGER:
             return Long.toString(rows.getLong(index));
         case FLOAT:
-            return ValueReader.plainDouble(doubleValue(rows, index));
+            return ValueReader.shownDouble(doubleValue(rows, index));
         case TEXT:
             return text(rows, index, utf8);
         case BLOB:
@@ -133,7 +133,7 @@ final class SQLiteCells {
         if (value instanceof byte[])
             return BinaryWrapper.of(value);
         if (value instanceof Double || value instanceof Float)
-            return ValueReader.plainDouble(((Number) value).doubleValue());
+            return ValueReader.shownDouble(((Number) value).doubleValue());
         return value.toString();
     }
 }

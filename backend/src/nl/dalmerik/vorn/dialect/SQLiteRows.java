@@ -203,7 +203,7 @@ final class SQLiteRows {
                 text(calls.bytes.bytes(database, statement, column));
                 break;
             case FLOAT:
-                cells.appendCell(ValueReader.plainDouble(calls.doubleValue.doubleValue(database, statement, column)));
+                cells.appendCell(ValueReader.shownDouble(calls.doubleValue.doubleValue(database, statement, column)));
                 break;
             case BLOB:
                 cells.appendCell(BinaryWrapper.of(calls.bytes.bytes(database, statement, column)));

@@ -1,15 +1,59 @@
 package nl.dalmerik.vorn.dialect;
 
+import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.time.LocalDateTime;
+import java.util.Locale;
+import java.util.regex.Pattern;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
 
-/** SQLite keeps dates as text: a typed one goes in as the text SQLiteMomentText writes. */
+/**
+ * SQLite keeps each value as its column's affinity takes it, and dates as text: a typed one goes in as the
+ * text SQLiteMomentText writes.
+ */
 final class SQLiteTypedValues extends TypedValues {
+    private static final Pattern WHOLE_NUMBER = Pattern.compile("[+-]?\\d+");
+
     SQLiteTypedValues() {
         super(false);
+    }
+
+    /**
+     * A column keeps what it is given by its affinity, whatever type it was declared with: a whole number
+     * goes in as an integer, another number as the double it names, and any other text as it was typed, which
+     * a column of a type of the user's own (JSON, STRING) keeps. One declared for integers or reals takes
+     * numbers only, as its declaration says, though SQLite would keep the text.
+     */
+    @Override
+    public boolean bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        String trimmed = text.trim();
+        if (WHOLE_NUMBER.matcher(trimmed).matches()) {
+            try {
+                statement.setLong(index, Long.parseLong(trimmed));
+                return true;
+            } catch (NumberFormatException e) {
+                // beyond a 64-bit integer: a double, as SQLite reads it
+            }
+        }
+        try {
+            new BigDecimal(trimmed);
+            statement.setDouble(index, Double.parseDouble(trimmed));
+        } catch (NumberFormatException e) {
+            if (declaredForNumbers(column.typeName))
+                return false;
+            statement.setString(index, text);
+        }
+        return true;
+    }
+
+    /** A declared type of INTEGER or REAL affinity (INT, REAL, FLOA, DOUB in its name). */
+    private static boolean declaredForNumbers(String typeName) {
+        String declared = typeName.toUpperCase(Locale.ROOT);
+        return declared.contains("INT") || declared.contains("REAL") || declared.contains("FLOA")
+            || declared.contains("DOUB");
     }
 
     @Override

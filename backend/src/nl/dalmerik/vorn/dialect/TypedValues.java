@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.dialect;
 
+import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.time.LocalDateTime;
@@ -9,7 +10,7 @@ import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
 
 /**
- * How a database takes the values a user types into a cell or a filter: dates in the proleptic calendar the
+ * How a database takes the values a user types into a cell or a filter: numbers exactly as typed, dates in the proleptic calendar the
  * databases count in, as ISO text where the database reads that itself (MomentText) and as java.time values
  * elsewhere, never a java.sql.Date, which counts days before 1582-10-15 in the Julian calendar; and which
  * texts beyond the user's patterns its types take. Each dialect hands out its own (Dialect.typedValues).
@@ -20,6 +21,30 @@ public class TypedValues {
     /** Dates and times go in as their ISO text where the database reads that itself. */
     TypedValues(boolean momentsAsText) {
         this.momentsAsText = momentsAsText;
+    }
+
+    /**
+     * Binds a number the user typed into a cell of the column; false, binding nothing, where the
+     * text is no number the database takes, which is then refused before it is asked. A decimal by default,
+     * and in a floating point column the double the text names, which keeps its sign at zero and needs no
+     * decimal of hundreds of digits for the largest and smallest doubles.
+     */
+    public boolean bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
+        throws SQLException {
+        String trimmed = text.trim();
+        BigDecimal number;
+        try {
+            number = new BigDecimal(trimmed);
+        } catch (NumberFormatException e) {
+            return false;
+        }
+        double floating = Double.parseDouble(trimmed);
+        if ((column.kind == ValueKind.SINGLE_FLOAT || column.kind == ValueKind.DOUBLE_FLOAT)
+            && !Double.isInfinite(floating))
+            statement.setDouble(index, floating);
+        else
+            statement.setBigDecimal(index, number);
+        return true;
     }
 
     /**

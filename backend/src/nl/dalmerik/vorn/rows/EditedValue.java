@@ -1,6 +1,5 @@
 package nl.dalmerik.vorn.rows;
 
-import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.sql.Types;
@@ -16,8 +15,9 @@ import nl.dalmerik.vorn.values.UnpairedSurrogate;
 import nl.dalmerik.vorn.values.ValueKind;
 
 /**
- * Binds a value the user typed to a statement parameter of its column's type: numbers as decimals, dates and
- * times read with the shown pattern, truth values as booleans, the rest as text. A text the column's type
+ * Binds a value the user typed to a statement parameter of its column's type: numbers as the database takes
+ * them (TypedValues.bindTypedNumber), dates and times read with the shown pattern or in the database's own
+ * words, truth values as booleans, the rest as text. A text the column's type
  * cannot take, or that holds half a character (UnpairedSurrogate), is refused, with the reason, before the
  * database is asked; the edit then fails with "INVALID_INPUT".
  */
@@ -74,7 +74,8 @@ public final class EditedValue {
         case EXACT_NUMBER:
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
-            statement.setBigDecimal(index, number(text, column));
+            if (!dialect.typedValues().bindTypedNumber(statement, index, column, text))
+                throw new Refused(column.label + ": \u201c" + text + "\u201d is not a number.");
             return;
         case DATE:
         case TIMESTAMP:
@@ -91,14 +92,6 @@ public final class EditedValue {
             throw new Refused(column.label + ": a binary value is loaded from a file, not typed.");
         default:
             statement.setString(index, text);
-        }
-    }
-
-    private static BigDecimal number(String text, ResultColumn column) throws Refused {
-        try {
-            return new BigDecimal(text.trim());
-        } catch (NumberFormatException e) {
-            throw new Refused(column.label + ": \u201c" + text + "\u201d is not a number.");
         }
     }
 

@@ -12,8 +12,9 @@ import nl.dalmerik.vorn.moment.MomentFields;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
 /**
- * Reads one cell into the shape the native side shows: exact text for numbers (no exponent, no grouping,
- * every digit the database has), the user's pattern for dates, wrappers for large objects, null for NULL.
+ * Reads one cell into the shape the native side shows: exact text for numbers (no grouping, every digit the
+ * database has, doubles in the shortest text that reads back as them), the user's pattern for dates, wrappers
+ * for large objects, null for NULL.
  */
 public final class ValueReader {
     private ValueReader() {}
@@ -52,11 +53,11 @@ public final class ValueReader {
         }
         case SINGLE_FLOAT: {
             float number = rows.getFloat(index);
-            return rows.wasNull() ? null : plainDouble(Double.parseDouble(Float.toString(number)));
+            return rows.wasNull() ? null : shownDouble(Double.parseDouble(Float.toString(number)));
         }
         case DOUBLE_FLOAT: {
             double number = rows.getDouble(index);
-            return rows.wasNull() ? null : plainDouble(number);
+            return rows.wasNull() ? null : shownDouble(number);
         }
         // Dates, timestamps without a zone and times of day are read from the database's own text: through
         // the VM's time zone a value in a daylight saving gap would move. Text that is no ordinary date or
@@ -119,12 +120,16 @@ public final class ValueReader {
         return shown != null ? shown : raw;
     }
 
-    /** The shortest text that reads back as the same double, without an exponent. */
-    public static String plainDouble(double number) {
-        if (Double.isNaN(number) || Double.isInfinite(number))
-            return Double.toString(number);
-        if (number == 0)
-            return 1 / number < 0 ? "-0.0" : "0.0";
+    /**
+     * The shortest text that reads back as the same double, as the grid shows it: without an exponent from
+     * 1.0E-7 up to below 1.0E16, with one beyond ("1.7976931348623157E308", "4.9E-324", as exponentDouble
+     * writes), which every database reads back as the same double where hundreds of digits would go in as a
+     * decimal it cannot hold; "NaN", "Infinity" and "-0.0" as they are.
+     */
+    public static String shownDouble(double number) {
+        double magnitude = Math.abs(number);
+        if (!(magnitude >= 1e-7 && magnitude < 1e16))
+            return exponentDouble(number);
         String decimal = shortDecimal(number);
         if (decimal != null)
             return decimal;
@@ -142,9 +147,9 @@ public final class ValueReader {
     private static final double[] POWERS_OF_TEN = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
     /**
-     * plainDouble's text for a double that a decimal of at most 15 significant digits and 9 fraction digits
+     * shownDouble's text for a double that a decimal of at most 15 significant digits and 9 fraction digits
      * reads back as (the prices, measures and ratios tables hold); null for any other. Such a decimal is the
-     * only one of at most 15 digits that reads back as the double, so it is the text plainDouble writes by
+     * only one of at most 15 digits that reads back as the double, so it is the text shownDouble writes by
      * its other ways, found here with a few multiplications instead of Double.toString, which is most of the
      * cost of a number while the process is young and its code still interpreted. A decimal digits / 10^k
      * reads back as the double exactly when the quotient of the two (both exact doubles) is the double: IEEE
@@ -227,6 +232,23 @@ public final class ValueReader {
         return written(shortestDecimal(number));
     }
 
+    /**
+     * The fewest digits that read back as the double, two at least (the nearer two where one would do), one
+     * before the point and an exponent: Double.toString's form, without the spurious digits it writes for
+     * some doubles before Java 19 ("8.409999999999999E21" for 8.41E21).
+     */
+    private static String exponentDouble(double number) {
+        if (Double.isNaN(number) || Double.isInfinite(number) || number == 0)
+            return Double.toString(number);
+        BigDecimal digits = shortestDecimal(number);
+        if (digits.precision() < 2) {
+            BigDecimal two = new BigDecimal(number).round(new MathContext(2, RoundingMode.HALF_EVEN));
+            if (two.doubleValue() == number)
+                digits = two;
+        }
+        return written(digits);
+    }
+
     /** The shortest text that reads back as the same float, written as exactDouble writes. */
     public static String exactFloat(float number) {
         if (Float.isNaN(number) || Float.isInfinite(number) || number == 0)
@@ -254,10 +276,10 @@ public final class ValueReader {
     }
 
     /**
-     * Whether Double.toString's text is already what plainDouble writes: without an exponent, and with at
+     * Whether Double.toString's text is already what shownDouble writes: without an exponent, and with at
      * most 15 significant digits. Two different decimals of at most 15 digits never read back as the same
      * double, so no shorter text does, and Double.toString writes no trailing zeros but the ".0" of a whole
-     * number (which plainDouble keeps below 1e7, where Double.toString has no exponent).
+     * number (which shownDouble keeps below 1e7, where Double.toString has no exponent).
      */
     private static boolean isShortestPlain(String text) {
         int digits = 0;

@@ -203,7 +203,11 @@ public final class DisplayTextTest {
         (double) 0.1f, (double) 3.4028235e38f, (double) 1.4e-45f, (double) 16777217.0f, 33.3, 9.95, 0.07,
     };
 
-    /** Double texts as plainDouble wrote them before short decimals: the oracle. */
+    /**
+     * Double texts as shownDouble wrote them before short decimals, without an exponent from 1.0E-7 up to
+     * below 1.0E16, and beyond as the fewest digits (two at least) that read back as the double, with an
+     * exponent: the oracle.
+     */
     private static void doublesAsBefore(Random random) {
         List<Double> values = new ArrayList<>();
         for (double value : AWKWARD_DOUBLES)
@@ -224,12 +228,27 @@ public final class DisplayTextTest {
         int failed = 0;
         for (double value : values) {
             for (double signed : new double[] {value, -value}) {
-                String shown = ValueReader.plainDouble(signed);
-                String expected = formerPlainDouble(signed);
+                String shown = ValueReader.shownDouble(signed);
+                double magnitude = Math.abs(signed);
+                String expected = magnitude >= 1e-7 && magnitude < 1e16 ? formerPlainDouble(signed)
+                                                                         : exponentText(signed);
                 if (!expected.equals(shown) && failed++ < 20)
                     failures.add("double " + Double.toString(signed) + ": shown \"" + shown + "\", expected \""
                                  + expected + "\"");
             }
+        }
+    }
+
+    private static String exponentText(double number) {
+        if (Double.isNaN(number) || Double.isInfinite(number) || number == 0)
+            return Double.toString(number);
+        for (int digits = 2;; digits++) {
+            BigDecimal rounded = new BigDecimal(number).round(new MathContext(digits, RoundingMode.HALF_EVEN));
+            if (rounded.doubleValue() != number)
+                continue;
+            String unscaled = rounded.unscaledValue().abs().toString().replaceAll("(?<=..)0+$", "");
+            int exponent = rounded.precision() - rounded.scale() - 1;
+            return (number < 0 ? "-" : "") + unscaled.charAt(0) + "." + unscaled.substring(1) + "E" + exponent;
         }
     }
 
