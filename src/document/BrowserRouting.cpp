@@ -6,6 +6,7 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserViewController.h"
 #include "browser/InfoController.h"
+#include "client/VornBrowserClient.h"
 #include "document/ConnectionLife.h"
 #include "document/DdlRouting.h"
 #include "document/DocumentSession.h"
@@ -24,10 +25,13 @@
 #include "kit/ImageUtil.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetViewController.h"
+#include "resultset/RowEdits.h"
 #include "status/StatusManager.h"
 #include "tabs/TabbedDocument.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -328,10 +332,22 @@ bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
 }
 
 // Asked after a rollback: the grid drops a pending edit with the transaction, reads again what it
-// showed and says the work was rolled back.
+// showed and says the work was rolled back. A view's rows are not read again: its query may write (a
+// sequence's next value, a function it calls), and reading it would write again into the transaction
+// just rolled back, which would stand as uncommitted changes the user never made. Its rows stay as read
+// before the rollback, and the status says so until the user refreshes.
 void BrowserRouting::browserNeedsARefresh()
 {
-    statements_.resultsetController()->transactionRolledBack();
+    ResultsetController *grid = statements_.resultsetController();
+    const std::shared_ptr<VornBrowserClient> browser = session_.vornRoot->browser();
+    if (!browser || !browser->showsObjectRows() || browser->type() != QLatin1String("VIEW")) {
+        grid->transactionRolledBack();
+        return;
+    }
+    grid->rowEdits().cancel();
+    session_.statusManager->setConnectionStatus(QCoreApplication::translate(
+        "connection", "Successfully rolled back changes from the database. The view's rows were read before "
+                      "the rollback and were not read again: refresh to read them."));
 }
 
 void BrowserRouting::browserWillUpdate() {}
