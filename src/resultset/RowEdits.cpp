@@ -209,10 +209,12 @@ qint64 RowEdits::duplicateRowAt(qint64 row)
     StatusManager *status = connection_.statusManager().get();
     if (const QString notice = resultset->copyNotice(); status && !notice.isEmpty())
         status->setConnectionStatus(notice);
-    // The copy shows its source's texts until it is written; they are not typed values.
+    // The copy shows its source's texts until it is written; they are not typed values. The key and what
+    // the database computes (a copy cannot be typed into there) stay empty until then.
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {
-        if (shown.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name))
+        if (shown.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name) &&
+            resultset->editRefusalReason(name, qint32(editingRowNumber_)).isEmpty())
             editedValues_.insert(name, shown.value(name).toString());
     }
     host_.editedRowsChanged();

@@ -12,10 +12,12 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.Set;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
@@ -60,6 +62,9 @@ final class RowEditor {
     // bytes); a typed value of the same column (in changes) replaces its copy. What the copy left out.
     private final Map<Integer, Object> copies = new LinkedHashMap<>();
     private String copyNotice;
+    // The columns of a copied row the database computes when it is written (generated columns and the
+    // like), which the copy leaves out and which are not typed into.
+    private final Set<Integer> leftToCompute = new HashSet<>();
     // The column typed into last, and the column and reason of the last refused write (-1, null: none).
     private int lastChanged = -1;
     private int refusedColumn = -1;
@@ -112,7 +117,7 @@ final class RowEditor {
     /** Starts editing the row unless another row is being edited; large objects have their own operations. */
     synchronized boolean start(String column, int row) {
         int index = result.columnIndex(column);
-        if (index < 0 || columns[index].kind == ValueKind.BINARY)
+        if (index < 0 || columns[index].kind == ValueKind.BINARY || row == editingRow && leftToCompute.contains(index))
             return false;
         return start(row);
     }
@@ -135,6 +140,8 @@ final class RowEditor {
             return "A binary value is loaded from a file or saved to one, not typed.";
         if (editingRow > 0 && editingRow != row)
             return "Another record is being edited: finish or cancel it first.";
+        if (row == editingRow && leftToCompute.contains(index))
+            return "The database computes this value when the record is saved.";
         if (editingRow < 0 && (row < 1 || key(row) == null))
             return "This record cannot be found again in the table: it was saved without a value for its key "
                 + "(or was not saved). Refresh to edit the records as they are stored.";
@@ -164,17 +171,19 @@ final class RowEditor {
     /**
      * A new row before the row (1-based) holding the row's values as the database holds them, not as shown
      * (a timestamp shown to the minute keeps its seconds and fraction), edited from now on. The key is left
-     * empty, as a copied key is refused as a duplicate. Binary values are copied up to COPIED_BYTES in all;
-     * one that would take the copy beyond is left empty, and copyNotice says which and why.
+     * empty, as a copied key is refused as a duplicate, and so is what the database computes (the database
+     * refuses any other value there). Binary values are copied up to COPIED_BYTES in all; one that would take
+     * the copy beyond is left empty, and copyNotice says which and why.
      */
     synchronized void duplicate(int row) throws SQLException, BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
         Object[] key = requireKey(row);
+        Set<Integer> computed = computedColumns();
         List<Integer> copied = new ArrayList<>();
         List<Integer> binary = new ArrayList<>();
         for (int index = 0; index < columns.length; index++) {
-            if (!isKeyColumn(index))
+            if (!isKeyColumn(index) && !computed.contains(index))
                 (columns[index].kind == ValueKind.BINARY ? binary : copied).add(index);
         }
         int[] kept = copied.stream().mapToInt(Integer::intValue).toArray();
@@ -191,9 +200,25 @@ final class RowEditor {
         for (int slot = 0; slot < kept.length; slot++)
             copies.put(kept[slot], source.value(slot));
         copies.putAll(binaries);
+        leftToCompute.addAll(computed);
         copyNotice = leftOut.isEmpty() ? null
                                        : "Not copied: " + String.join(", ", leftOut) + ". A copy holds at most "
                 + COPIED_BYTES / (1024 * 1024) + " MB of binary values; load the rest from a file.";
+    }
+
+    /** The result's columns (0-based) whose values the database computes. */
+    private Set<Integer> computedColumns() throws SQLException, BackendException {
+        String quotedTable = session.dialect.quoteIdentifier(result.tableName(), session.metaData.reservedWordSet());
+        // The table's name as written in statements is its schema's, a point and its own (qualifiedName).
+        String quotedSchema = table.substring(0, table.length() - quotedTable.length() - 1);
+        Set<String> names =
+            guardedKeyWork(connection -> session.dialect.computedColumns(connection, quotedSchema, quotedTable), false);
+        Set<Integer> computed = new HashSet<>();
+        for (int index = 0; index < columns.length; index++) {
+            if (names.contains(columns[index].label))
+                computed.add(index);
+        }
+        return computed;
     }
 
     /** Why the last copied row lacks a value of its source (see duplicate); null when it lacks none. */
@@ -269,6 +294,7 @@ final class RowEditor {
         changes.clear();
         copies.clear();
         copyNotice = null;
+        leftToCompute.clear();
         lastChanged = -1;
         refusedColumn = -1;
         refusalReason = null;

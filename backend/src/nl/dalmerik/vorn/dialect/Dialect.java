@@ -623,6 +623,16 @@ public abstract class Dialect implements ColumnTypes {
         return Map.of();
     }
 
+    /**
+     * The columns of the table (its schema and name as quoteIdentifier writes them) whose values the database
+     * computes and takes no other for: generated columns, identities that take none but their own. A copied
+     * row leaves them out. None by default.
+     */
+    public Set<String> computedColumns(Connection connection, String quotedSchema, String quotedTable)
+        throws SQLException {
+        return Set.of();
+    }
+
     /** How the database takes the values a user types into a cell or a filter. */
     public TypedValues typedValues() {
         return new TypedValues(readsMomentText());

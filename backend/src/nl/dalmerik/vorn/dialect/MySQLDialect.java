@@ -10,10 +10,12 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Hashtable;
+import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Properties;
+import java.util.Set;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
@@ -341,6 +343,22 @@ final class MySQLDialect extends Dialect {
     public Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
         throws SQLException {
         return MySQLDeclaredTypes.of(connection, schema, table);
+    }
+
+    /** Virtual and stored (persistent) generated columns, which the server's column list marks so. */
+    @Override
+    public Set<String> computedColumns(Connection connection, String quotedSchema, String quotedTable)
+        throws SQLException {
+        Set<String> names = new LinkedHashSet<>();
+        try (Statement statement = connection.createStatement();
+             ResultSet rows = statement.executeQuery("SHOW COLUMNS FROM " + quotedSchema + "." + quotedTable)) {
+            while (rows.next()) {
+                String extra = upper(rows.getString("Extra"));
+                if (extra.contains("VIRTUAL GENERATED") || extra.contains("STORED GENERATED"))
+                    names.add(rows.getString("Field"));
+            }
+        }
+        return names;
     }
 
     @Override

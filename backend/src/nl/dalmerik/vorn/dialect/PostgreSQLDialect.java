@@ -10,6 +10,7 @@ import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Hashtable;
+import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Properties;
@@ -283,6 +284,23 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     public TypedValues typedValues() {
         return new PostgreSQLTypedValues();
+    }
+
+    /** Generated columns and identities GENERATED ALWAYS (attgenerated: PostgreSQL 12 and later). */
+    @Override
+    public Set<String> computedColumns(Connection connection, String quotedSchema, String quotedTable)
+        throws SQLException {
+        Set<String> names = new LinkedHashSet<>();
+        try (PreparedStatement statement = connection.prepareStatement(
+                 "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = CAST(? AS regclass) AND attnum > 0 "
+                 + "AND NOT attisdropped AND (attgenerated <> '' OR attidentity = 'a') ORDER BY attnum")) {
+            statement.setString(1, quotedSchema + "." + quotedTable);
+            try (ResultSet rows = statement.executeQuery()) {
+                while (rows.next())
+                    names.add(rows.getString(1));
+            }
+        }
+        return names;
     }
 
     /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */

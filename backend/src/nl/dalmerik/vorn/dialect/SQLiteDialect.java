@@ -12,8 +12,10 @@ import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
+import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Properties;
+import java.util.Set;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
@@ -235,6 +237,22 @@ final class SQLiteDialect extends Dialect implements WholeRows {
             try (ResultSet rows = statement.executeQuery()) {
                 while (rows.next())
                     names.add(rows.getString(1));
+            }
+        }
+        return names;
+    }
+
+    /** Generated columns, virtual and stored, which the table's extended information marks hidden 2 and 3. */
+    @Override
+    public Set<String> computedColumns(Connection connection, String quotedSchema, String quotedTable)
+        throws SQLException {
+        Set<String> names = new LinkedHashSet<>();
+        try (Statement statement = connection.createStatement();
+             ResultSet rows = statement.executeQuery("PRAGMA " + quotedSchema + ".table_xinfo(" + quotedTable + ")")) {
+            while (rows.next()) {
+                int hidden = rows.getInt("hidden");
+                if (hidden == 2 || hidden == 3)
+                    names.add(rows.getString("name"));
             }
         }
         return names;
