@@ -147,9 +147,12 @@ void ConnectionLife::startConnectionThread()
         return;
     const ConnectionParameters &parameters = *session_.connectionParameters();
     const Preferences preferences;
+    const bool localFile = DatabaseTypeTraits().hasLocalDatabaseFileConnection(parameters.databaseType());
+    // The time-out is for a server that does not answer; a file opens or fails with the driver's reason,
+    // however long a busy machine takes.
     ConnectRequest request{parameters,
-                           DatabaseTypeTraits().hasLocalDatabaseFileConnection(parameters.databaseType()),
-                           preferences.flag(PreferenceKey::timeOutWhileConnecting) ? 20 : 0,
+                           localFile,
+                           !localFile && preferences.flag(PreferenceKey::timeOutWhileConnecting) ? 20 : 0,
                            DocumentSession::connectionFlags(
                                parameters.autoCommit(), preferences.flag(PreferenceKey::keepConnectionAlive),
                                preferences.flag(PreferenceKey::oracleIndexHints)),

@@ -212,9 +212,18 @@ TEST_F(VornDocumentTest, FlagWordCombinesAutoCommitKeepAliveAndIndexHints)
             << c.autoCommit << ' ' << c.keepAlive << ' ' << c.indexHints;
 }
 
+// The time-out is for a server that may not answer: a local file is never cut short by it, however long
+// its driver takes on a busy machine.
 TEST_F(VornDocumentTest, ConnectStartHandsTheBackendItsFlagsTimeOutAndClientName)
 {
+    QTcpServer closedPort;
+    ASSERT_TRUE(closedPort.listen(QHostAddress::LocalHost));
+    const DatabaseTarget server{"PostgreSQL", "127.0.0.1", QString::number(closedPort.serverPort()),
+                                "nothing",    "nobody",    "secret"};
+    closedPort.close(); // refused at once: the attempt ends with the driver's answer
+    const DatabaseTarget file = sqliteTarget(folder);
     struct Case {
+        const DatabaseTarget *target;
         quint64 autoCommit;
         bool keepAlive;
         bool indexHints;
@@ -223,18 +232,19 @@ TEST_F(VornDocumentTest, ConnectStartHandsTheBackendItsFlagsTimeOutAndClientName
         quint64 storedAutoCommit;
     };
     const Case cases[] = {
-        {1, true, true, true, "20|7", 1},
-        {0, false, false, false, "0|0", 0},
-        {3, false, true, true, "20|5", 1}, // any non-zero value but "ask" is auto-commit on
-        {0, true, false, true, "20|2", 0},
+        {&server, 1, true, true, true, "20|7", 1},  {&server, 0, false, false, false, "0|0", 0},
+        {&server, 3, false, true, true, "20|5", 1}, // any non-zero value but "ask" is auto-commit on
+        {&server, 0, true, false, true, "20|2", 0}, {&file, 1, true, true, true, "0|7", 1},
+        {&file, 0, true, false, true, "0|2", 0},    {&file, 0, false, false, false, "0|0", 0},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.target->type.toStdString() + " " + c.expected.toStdString());
         UserDefaults &defaults = UserDefaults::standard();
         defaults.setObject(c.keepAlive, "keepConnectionAlive");
         defaults.setObject(c.indexHints, "oracleIndexHints");
         defaults.setObject(c.timeOut, "timeOutWhileConnecting");
         VornDocument document(testRootClass, nullptr);
-        ConnectionParametersPtr parameters = parametersFor(sqliteTarget(folder), c.autoCommit);
+        ConnectionParametersPtr parameters = parametersFor(*c.target, c.autoCommit);
         connectAndWait(document, parameters);
         EXPECT_EQ(DocumentTestRootClient(*document.session().vornRoot).lastConnect(),
                   DocumentSession::clientName() + '|' + c.expected);
