@@ -283,18 +283,28 @@ void ConnectionLife::cancelConnectingWait(bool wait, std::function<void()> done)
 void ConnectionLife::checkForOutstandingTransaction()
 {
     VornRootClient &root = *session_.vornRoot;
-    // A transaction that holds only locks (a row read FOR UPDATE) keeps other sessions waiting all the same.
-    if (!root.hasConnection() || !(root.dirty() || root.transactionOpen()))
+    if (!root.hasConnection())
+        return;
+    // A transaction that holds only locks (a row read FOR UPDATE) keeps other sessions waiting all the
+    // same; the reminder names what is open, as the status bar does.
+    const bool changes = root.dirty();
+    if (!changes && !root.transactionOpen())
         return;
     if (root.dirtySeconds() < dirtyWarningSeconds)
         return;
+    const QString title =
+        changes ? documentText("This connection has had uncommitted changes for more than 5 minutes.")
+                : documentText("This connection has had a transaction open for more than 5 minutes.");
+    const QString message =
+        changes
+            ? documentText("To prevent database locks it is advised to Commit or Rollback these changes.\n"
+                           "Other users or automated process might need to process the same records, "
+                           "they will need to wait until the changes of this connection done.")
+            : documentText("It holds no changes, but what it holds (locked rows, table locks, its "
+                           "settings) stays until Commit or Rollback.\nOther users or automated "
+                           "processes that need the same records wait until then.");
     session_.statusManager->runErrorWithTitle(
-        documentText("This connection has had uncommitted changes for more than 5 minutes."),
-        documentText(
-            "To prevent database locks it is advised to Commit or Rollback these changes.\nOther users or "
-            "automated process might need to process the same records, they will need to wait until the "
-            "changes of this connection done."),
-        documentText("Commit"), documentText("Cancel"), documentText("Rollback"),
+        title, message, documentText("Commit"), documentText("Cancel"), documentText("Rollback"),
         [guard = QPointer<ConnectionLife>(this)](int returnCode) {
             if (guard)
                 guard->checkForOutstandingTransactionResponse(returnCode);

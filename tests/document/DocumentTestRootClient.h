@@ -17,6 +17,11 @@ public:
     QString lastConnect() const { return JavaCall::send(root_, "lastConnect").toString(); }
     // The seconds the open transaction claims to be old; -1 for its real age.
     void setFakeDirtySeconds(int seconds) const { JavaCall::send(root_, "setFakeDirtySeconds:", {seconds}); }
+    // The seconds the reminder claims to have counted over the real transaction; -1 for its real count.
+    void setFakeReminderSeconds(int seconds) const
+    {
+        JavaCall::send(root_, "setFakeReminderSeconds:", {seconds});
+    }
     // How often the transaction's age was reset.
     int resetCount() const { return JavaCall::send(root_, "resetCount").toInt(); }
 

@@ -405,6 +405,54 @@ TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndRes
     root.setFakeDirtySeconds(-1);
 }
 
+// The reminder names what is open, as the status bar does: a transaction the user's statements opened
+// that holds no change yet (a read in manual-commit mode), or uncommitted changes.
+TEST_F(VornDocumentTest, ReminderNamesWhatTheOpenTransactionHolds)
+{
+    const struct {
+        const char *statement;
+        bool changes;
+        QString title;
+    } cases[] = {
+        {"SELECT count(*) FROM t", false,
+         "This connection has had a transaction open for more than 5 minutes."},
+        {"INSERT INTO t VALUES (1)", true,
+         "This connection has had uncommitted changes for more than 5 minutes."},
+    };
+    {
+        TestRootClient setup;
+        ASSERT_TRUE(setup.connect(sqliteTarget(folder), 10, 1));
+        ASSERT_TRUE(setup.run("CREATE TABLE t (v INTEGER)"));
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        VornDocument document(testRootClass, nullptr);
+        connectAndWait(document, parametersFor(sqliteTarget(folder), 0));
+        ASSERT_TRUE(document.session().connected.load());
+        ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
+        document.session().vornRoot->sqlConnection()->executeQuery(c.statement, {});
+        document.session().connectedControllerWantsEndRootReservation(nullptr);
+        VornRootClient &root = *document.session().vornRoot;
+        ASSERT_TRUE(root.transactionOpen());
+        EXPECT_EQ(root.dirty(), c.changes);
+
+        DocumentTestRootClient(root).setFakeReminderSeconds(300);
+        document.roles().connectionLife().checkForOutstandingTransaction();
+        const QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
+        ASSERT_EQ(queued.size(), 1);
+        EXPECT_EQ(queued[0]->title, c.title);
+        EXPECT_EQ(queued[0]->message.contains("these changes"), c.changes)
+            << queued[0]->message.toStdString();
+        EXPECT_EQ(queued[0]->defaultButton, "Commit");
+        EXPECT_EQ(queued[0]->otherButton, "Rollback");
+        DocumentTestRootClient(root).setFakeReminderSeconds(-1);
+        queued[0]->action(-1); // Rollback
+        ASSERT_WAIT_FOR_MS(!root.transactionOpen(), 10000);
+        ASSERT_WAIT_FOR(!root.reserved());
+        document.close();
+    }
+}
+
 TEST_F(VornDocumentTest, ReminderCommitEndsTheTransactionOnAWorker)
 {
     VornDocument document;

@@ -8,11 +8,17 @@ public class DirtyTestRoot extends VornRoot {
     private volatile boolean fakeDirty;
     private volatile String lastConnect = "";
     private volatile int fakeDirtySeconds;
+    private volatile int fakeReminderSeconds = -1;
     private volatile int resets;
 
     public void setFakeDirtySeconds(Integer seconds) {
         fakeDirty = seconds != null && seconds >= 0;
         fakeDirtySeconds = seconds == null ? 0 : seconds;
+    }
+
+    /** The seconds the reminder has counted, over the real transaction; -1 for its real count. */
+    public void setFakeReminderSeconds(Integer seconds) {
+        fakeReminderSeconds = seconds == null ? -1 : seconds;
     }
 
     /** "client name|time-out|flags" of the last connection start. */
@@ -44,13 +50,17 @@ public class DirtyTestRoot extends VornRoot {
 
     @Override
     public int dirtySeconds() {
-        return fakeDirty ? fakeDirtySeconds : super.dirtySeconds();
+        if (fakeDirty)
+            return fakeDirtySeconds;
+        return fakeReminderSeconds >= 0 ? fakeReminderSeconds : super.dirtySeconds();
     }
 
     @Override
     public void resetDirtySeconds() {
         resets++;
         fakeDirtySeconds = 0;
+        if (fakeReminderSeconds > 0)
+            fakeReminderSeconds = 0;
         super.resetDirtySeconds();
     }
 }
