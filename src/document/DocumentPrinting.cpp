@@ -13,10 +13,12 @@
 #include "editor/SQLEditorController.h"
 #include "elements/BrowserElement.h"
 #include "kit/DocumentAlertSheet.h"
+#include "resultset/FilterAndSort.h"
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetViewController.h"
 #include "settings/ConnectionParameters.h"
 #include "status/StatusManager.h"
+#include "transfer/PrintFilterText.h"
 #include "transfer/PrintOptionsTab.h"
 #include "transfer/PrintPreparation.h"
 #include "transfer/PrintRowSource.h"
@@ -184,7 +186,9 @@ std::shared_ptr<PrintView> DocumentPrinting::resultsetView() const
     PrintInfo info;
     info.table = description.table;
     info.query = description.query;
-    info.filter = description.filter;
+    // A quick filter in force is named in the words of its bar, not in the SQL made of them.
+    const QString words = PrintFilterText::describe(resultset->filterAndSort().conditions());
+    info.filter = description.filter.isEmpty() || words.isEmpty() ? description.filter : words;
     info.sort = description.sort;
     if (const BrowserElementPtr element = sources_.browser.selectedElement()) {
         if (element->type() == QLatin1String("TABLE"))
