@@ -444,7 +444,7 @@ TEST_P(DdlAssistantTest, TablePagesAnswerReturnAndKeepTheKeyboardAtTheNextColumn
         EXPECT_TRUE(shown(assistant, "columnScreen"));
     }
     if (assistantClient->showSize(varchar)) {
-        EXPECT_EQ(assistant->sharedData()->value("columns").toList().at(0).toMap().value("size"), 20);
+        EXPECT_EQ(assistant->sharedData()->value("columns").toList().value(0).toMap().value("size"), 20);
     }
 
     // A click on Add leaves the keyboard in the emptied name field.
