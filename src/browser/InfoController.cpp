@@ -209,7 +209,7 @@ void InfoController::scheduleExtendedLoad()
 void InfoController::columnShown()
 {
     if (vornInfo_ && !fullyLoaded() && !loading() && !loadPending() && !loadEnded_)
-        scheduleExtendedLoad();
+        loadupTimer_->start(loadDelayMs_);
 }
 
 void InfoController::startLoadup()

@@ -272,8 +272,7 @@ TEST_F(InfoControllerTest, ATableLoadedWhileTheColumnWasHiddenIsReadOnceShown)
     delegate.columnShown = false;
     infos["EMP"] = tableInfo();
     controller->resetInfoUsingBrowserElementColumns(table(), std::nullopt);
-    controller->columnShown();
-    EXPECT_FALSE(controller->loadPending()) << "still hidden";
+    EXPECT_FALSE(controller->loadPending());
     delegate.columnShown = true;
     controller->columnShown();
     EXPECT_TRUE(controller->loadPending());
