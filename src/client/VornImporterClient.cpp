@@ -60,6 +60,16 @@ bool VornImporterClient::closeImport()
     return JavaCall::send(importer_, QStringLiteral("closeImport")).toBool();
 }
 
+void VornImporterClient::stopImport()
+{
+    JavaCall::send(importer_, QStringLiteral("stopImport"));
+}
+
+qint64 VornImporterClient::largestValue()
+{
+    return JavaCall::send(importer_, QStringLiteral("largestValue")).toLongLong();
+}
+
 qint64 VornImporterClient::rowsImported()
 {
     return JavaCall::send(importer_, QStringLiteral("rowsImported")).toLongLong();

@@ -32,8 +32,8 @@ struct RefusedImportRow {
 };
 
 // The root's importer ("nl/dalmerik/vorn/VornImporter"), which writes rows into a table in batches.
-// Calls come from the import thread inside the root reservation; the outcome of each is the root's
-// lastOutcome(). Virtual for the fake.
+// Calls come from the import thread inside the root reservation (but stopImport); the outcome of each is
+// the root's lastOutcome(). Virtual for the fake.
 class VornImporterClient
 {
 public:
@@ -54,6 +54,11 @@ public:
     virtual int addRows(ImportRowPacker &rows);
     // Writes the rows still waiting and ends the run; false when that failed.
     virtual bool closeImport();
+    // The user's stop, from any thread (the main thread's Stop among them), at once: no batch starts after
+    // it and nothing more commits; the run still ends with closeImport, which then writes nothing.
+    virtual void stopImport();
+    // The most characters one value may have: a longer one does not fit in the backend's memory.
+    virtual qint64 largestValue();
     // The rows of the last run the database acknowledged; after a failure, those it still holds.
     virtual qint64 rowsImported();
     // Whether the last run's rows wait for the user's commit.

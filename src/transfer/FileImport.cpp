@@ -96,6 +96,27 @@ bool convertRow(const std::vector<WrittenColumn> &written, const ImportFields &f
     return true;
 }
 
+// Why the row is refused when a written field holds more characters than one value may have (the
+// backend's memory would run out with it): naming the row, counted from the first row read, the column
+// and the size. Empty for a row whose values all fit; the value itself is never logged.
+QString oversizedRefusal(const std::vector<WrittenColumn> &written, const ImportFields &fields, qint64 row,
+                         qint64 largest)
+{
+    for (const WrittenColumn &column : written) {
+        const qsizetype characters = column.column->sequence ? 0 : fields.at(column.field).size();
+        if (largest > 0 && characters > largest)
+            return QCoreApplication::translate("import",
+                                               "Row %1: the value of column %2 has %3 characters, more "
+                                               "than the %4 one imported value may have. The row "
+                                               "was not imported.")
+                .arg(row)
+                .arg(column.column->column_name)
+                .arg(characters)
+                .arg(largest);
+    }
+    return QString();
+}
+
 // Target column to value, NULL left out: the row as the INSERT text and the logs show it.
 QVariantMap valueMap(const std::vector<WrittenColumn> &written, const RowValues &values)
 {
@@ -119,12 +140,12 @@ QVariantMap givenMap(const std::vector<WrittenColumn> &written, const ImportFiel
 }
 
 // Rows read ahead for the backend: packed rows, then, when one was found, the row after them that its
-// format refused, or that the reader could not read whole (then without values).
+// format refused, or that the reader could not read whole or holds a value too long (then without values).
 struct ReadPortion {
     struct Refusal {
         QVariantMap given;
         QString message;
-        // The reader could not read the row whole: there are no values to show.
+        // The reader could not read the row whole, or a value is too long to show: the reason alone.
         bool unread = false;
     };
     ImportRowPacker rows;
@@ -149,24 +170,27 @@ ReadPortion emptyPortion()
 constexpr size_t readAhead = 16;
 
 // Reads and converts the rows into portions until the file ends, the queue is closed, the run is
-// stopped, or (stopping on errors) a row is refused; statuses go out every statusEvery rows read.
+// stopped, or (stopping on errors) a row is refused; statuses go out every statusEvery rows read. A
+// value longer than largest characters refuses its row.
 void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &written, bool stopOnError,
-                  const std::atomic<qint64> &state, const std::function<void()> &progress,
-                  ImportPortionQueue<ReadPortion> &portions)
+                  qint64 largest, const std::atomic<bool> &stopRequested,
+                  const std::function<void()> &progress, ImportPortionQueue<ReadPortion> &portions)
 {
     ReadPortion portion = emptyPortion();
     RowValues values;
     qint64 handled = 0;
     bool more = true;
-    while (more && state.load() != ImportController::Stopped) {
+    while (more && !stopRequested.load()) {
         const ImportFields *fields = reader.readNextFields();
         if (!fields)
             break;
         ++handled;
-        QString refusal;
-        if (!reader.rowRefusal().isEmpty()) {
+        QString refusal = reader.rowRefusal();
+        if (refusal.isEmpty())
+            refusal = oversizedRefusal(written, *fields, handled, largest);
+        if (!refusal.isEmpty()) {
             portion.refused = true;
-            portion.refusal = ReadPortion::Refusal{{}, reader.rowRefusal(), true};
+            portion.refusal = ReadPortion::Refusal{{}, refusal, true};
             more = !stopOnError;
         } else if (!convertRow(written, *fields, values, &refusal)) {
             portion.refused = true;
@@ -232,8 +256,7 @@ void FileImport::perform()
         errorMessage = text("Couldn't prepare the import table");
         return;
     }
-    if (state.load() != ImportController::Stopped)
-        state = ImportController::Running;
+    state = ImportController::Running;
     progress();
     const bool direct = !options.importToSql;
     std::vector<WrittenColumn> written;
@@ -261,6 +284,7 @@ void FileImport::perform()
         }
         importer->setStopOnError(options.stopOnError);
     }
+    const qint64 largest = importer->largestValue();
     QStringList generated;
     QStringList refusals;
     // A refused row is logged as the statement that would have written it, with the reason.
@@ -269,7 +293,7 @@ void FileImport::perform()
         refusals.append(QStringLiteral("%1;\n--%2\n\n")
                             .arg(importStatement(*importer, options, schema, table, values), message));
     };
-    // A row the reader could not read whole has no values to show: the reason alone.
+    // A row the reader could not read whole, or with a value too long to show: the reason alone.
     auto refuseUnread = [&](const QString &message) {
         counters->rowsNotImported.fetch_add(1);
         refusals.append(QStringLiteral("--%1\n\n").arg(message));
@@ -310,11 +334,13 @@ void FileImport::perform()
         // The file is read and its values converted on a thread of their own, a few portions ahead of
         // the backend writing the ones before.
         ImportPortionQueue<ReadPortion> portions(readAhead);
-        std::thread producer(
-            [&] { readPortions(reader, written, options.stopOnError, state, progress, portions); });
+        std::thread producer([&] {
+            readPortions(reader, written, options.stopOnError, largest, counters->stopRequested, progress,
+                         portions);
+        });
         while (std::optional<ReadPortion> portion = portions.pop()) {
             // Rows read but not handed over when the user stopped the run are not imported.
-            if (state.load() == ImportController::Stopped)
+            if (counters->stopRequested.load())
                 break;
             pending = std::move(portion->rows);
             bool stop = !send();
@@ -335,14 +361,16 @@ void FileImport::perform()
     } else {
         qint64 handled = 0;
         RowValues values;
-        while (state.load() != ImportController::Stopped) {
+        while (!counters->stopRequested.load()) {
             const ImportFields *fields = reader.readNextFields();
             if (!fields)
                 break;
             ++handled;
-            QString refusal;
-            if (!reader.rowRefusal().isEmpty()) {
-                refuseUnread(reader.rowRefusal());
+            QString refusal = reader.rowRefusal();
+            if (refusal.isEmpty())
+                refusal = oversizedRefusal(written, *fields, handled, largest);
+            if (!refusal.isEmpty()) {
+                refuseUnread(refusal);
             } else if (!convertRow(written, *fields, values, &refusal)) {
                 refuse(givenMap(written, *fields), refusal);
             } else {
@@ -356,9 +384,16 @@ void FileImport::perform()
         }
     }
     if (direct) {
+        // A stop that came before the backend's run was prepared reaches it here: its end writes nothing.
+        if (counters->stopRequested.load())
+            importer->stopImport();
         // Ends the run also after a failure, which then writes nothing more.
         if (!importer->closeImport() && !failed)
             fail();
+    }
+    // A stop that comes once the run has ended finds nothing to stop.
+    const bool stopped = counters->stopRequested.load();
+    if (direct) {
         takeRefused();
         counters->rowsImported.store(importer->rowsImported());
         awaitsCommit = importer->awaitsCommit() && counters->rowsImported.load() > 0;
@@ -375,7 +410,9 @@ void FileImport::perform()
             status->setConnectionStatus(text("Error importing data"), errorMessage);
         return;
     }
-    if (state.load() == ImportController::Stopped) {
+    // Said only now that it is true: nothing is written after this.
+    if (stopped) {
+        state = ImportController::Stopped;
         if (status)
             status->setConnectionStatus(text("Importing process stopped"));
         return;

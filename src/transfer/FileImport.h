@@ -27,6 +27,8 @@ public:
     struct Counters {
         // An ImportController::State.
         std::atomic<qint64> state{0};
+        // The user stopped the run; it is stopped (the state) once it has ended.
+        std::atomic<bool> stopRequested{false};
         std::atomic<qint64> rowsImported{0};
         std::atomic<qint64> rowsNotImported{0};
     };

@@ -201,7 +201,14 @@ void ImportController::sendTargetRowsChanged()
 
 void ImportController::cancelImport()
 {
-    counters_->state = Stopped;
+    const qint64 current = counters_->state.load();
+    if ((current != Starting && current != Running) || counters_->stopRequested.exchange(true))
+        return;
+    // The backend's run stops at once, also while its writer waits on the network: no batch starts after
+    // this. A run not yet prepared is stopped by its own thread.
+    if (const std::shared_ptr<VornImporterClient> importer = vornRoot()->importer())
+        importer->stopImport();
+    sendStatusUpdate();
 }
 
 void ImportController::endImportController()
@@ -217,6 +224,7 @@ void ImportController::beginImport()
         return;
     counters_->rowsImported = 0;
     counters_->rowsNotImported = 0;
+    counters_->stopRequested = false;
     counters_->state = Starting;
     importWarnings_.clear();
     awaitsCommit_ = committed_ = false;

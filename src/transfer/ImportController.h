@@ -87,7 +87,10 @@ public:
     void removeSequenceColumn(qsizetype index) { options_->removeSequenceColumn(index); }
 
     void beginImport();
+    // The user's Stop: the run writes and commits nothing more, and is Stopped once it has ended (it may
+    // wait for a write under way, as on a network gone silent, to end first).
     void cancelImport();
+    bool stopRequested() const { return counters_->stopRequested.load(); }
     qint64 state() const { return counters_->state.load(); }
     qint64 rowsImported() const { return counters_->rowsImported.load(); }
     qint64 rowsNotImported() const { return counters_->rowsNotImported.load(); }

@@ -184,3 +184,64 @@ TEST_P(ImportInterruptionTest, AnInterruptedImportFailsAndCountsOnlyTheRowsKept)
         importRoot_.reset();
     }
 }
+
+// The user stops an import while its write waits on the server and the network has gone silent. Nothing
+// starts or commits after the Stop: the write that waited is undone when the network returns, and the
+// run is said stopped only once it has ended. It reports the rows that stayed: in auto-commit those a
+// second client counted at the Stop (and counts after), in manual commit those waiting in the session's
+// transaction for the commit it offers (none for a second client), all of them rows before the one the
+// write waited at. In auto-commit the write waits for the table, in manual commit for a row that another
+// session inserted and has not committed (its table lock would wait for the import's own transaction).
+TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
+{
+    constexpr int heldRow = 300000;
+    const bool postgres = GetParam() == "PostgreSQL";
+    for (const bool autoCommit : {true, false}) {
+        SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
+        ASSERT_TRUE(observer_->run("DELETE FROM vii_rows"));
+        if (!autoCommit) {
+            ASSERT_TRUE(locker_->run("INSERT INTO vii_rows (id, label) VALUES (" + QString::number(heldRow) +
+                                     ", 'held')"));
+        }
+        ASSERT_NO_FATAL_FAILURE(startImport(autoCommit));
+        ASSERT_WAIT_FOR_MS(controller_->rowsImported() > 0, 60000);
+        if (autoCommit) {
+            ASSERT_NO_FATAL_FAILURE(holdTheTable());
+        } else {
+            // MariaDB shows a load waiting for a row as still reading its file: one load of a batch
+            // takes a fraction of a second, one waiting at the row seconds.
+            const QString waiting =
+                postgres ? "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + sessionId_ +
+                               " AND wait_event_type = 'Lock'"
+                         : "SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + sessionId_ +
+                               " AND info LIKE 'LOAD DATA%' AND time >= 2";
+            ASSERT_WAIT_FOR_MS(value(*observer_, waiting) == "1", 60000);
+        }
+        const QString committedAtStop = value(*observer_, "SELECT COUNT(*) FROM vii_rows");
+        proxy_->stall();
+        controller_->cancelImport();
+        EXPECT_TRUE(controller_->stopRequested());
+        EXPECT_EQ(controller_->state(), ImportController::Running) << "said stopped while it still writes";
+        proxy_->resume();
+        releaseTheTable();
+        ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+
+        EXPECT_EQ(controller_->state(), ImportController::Stopped)
+            << controller_->errorMessage().toStdString();
+        const qint64 imported = controller_->rowsImported();
+        if (autoCommit) {
+            EXPECT_EQ(value(*observer_, "SELECT COUNT(*) FROM vii_rows"), committedAtStop);
+            EXPECT_EQ(QString::number(imported), committedAtStop);
+            EXPECT_FALSE(controller_->awaitsCommit());
+        } else {
+            EXPECT_EQ(value(*observer_, "SELECT COUNT(*) FROM vii_rows"), "0");
+            EXPECT_EQ(value(*importRoot_, "SELECT COUNT(*) FROM vii_rows"), QString::number(imported));
+            EXPECT_LT(value(*importRoot_, "SELECT MAX(id) FROM vii_rows").toInt(), heldRow);
+            EXPECT_GT(imported, 0);
+            EXPECT_TRUE(controller_->awaitsCommit());
+            importRoot_->rollback();
+        }
+        controller_.reset();
+        importRoot_.reset();
+    }
+}

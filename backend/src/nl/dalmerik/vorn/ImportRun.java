@@ -1,16 +1,13 @@
 package nl.dalmerik.vorn;
 
 import java.sql.Connection;
-import java.sql.ResultSet;
-import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
-import java.sql.Statement;
-import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import java.util.Map;
+import java.util.Set;
 import java.util.Vector;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -20,11 +17,8 @@ import nl.dalmerik.vorn.dialect.ImportWriter;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.session.Session;
-import nl.dalmerik.vorn.transfer.ImportValues;
 import nl.dalmerik.vorn.transfer.InsertImportWriter;
 import nl.dalmerik.vorn.transfer.PackedImportRows;
-import nl.dalmerik.vorn.values.ResultColumn;
-import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a
@@ -54,7 +48,13 @@ import nl.dalmerik.vorn.values.TextWindow;
  * The writer takes the session's lock for each batch, so the run is never finished, abandoned or waited
  * for by a thread that holds it: that thread would wait for the writer, and the writer for the lock.
  * A run's callers may be several threads (the import's, and the root's when its session ends): each
- * step is taken whole, one at a time.
+ * step is taken whole, one at a time. Whatever ends a step (a database's failure, the memory running
+ * out) ends the run with it: the writer is never left waiting for rows or for the lock.
+ *
+ * The user's stop comes from another thread at any time, also while the writer waits on the network:
+ * from then on no batch starts and nothing more commits. A batch still filling is cancelled, and one
+ * whose write ends after the stop is undone where the database lets it be (its savepoint, or the run's
+ * own transaction); only a batch the database committed by itself stays, and is counted.
  */
 final class ImportRun {
     /**
@@ -101,8 +101,7 @@ final class ImportRun {
     private final int batchRows;
     /** The columns that take a value from the row (not from a sequence), in order. */
     private final List<ImportTargetColumn> valued = new ArrayList<>();
-    /** How the loaders read each valued column's given texts. */
-    private final ImportValues.TextRule[] textRules;
+    private final ImportRowTexts texts;
     /** Waiting rows: the given text of each valued column, null for NULL. */
     private ImportBatch batch = new ImportBatch();
     private long batchCharacters;
@@ -115,6 +114,8 @@ final class ImportRun {
     private volatile boolean failed;
     private volatile boolean stopOnError;
     private volatile boolean stopped;
+    /** The user stopped the run. */
+    private volatile boolean stopAsked;
     /** Given up: a batch the writer has not begun is dropped. */
     private volatile boolean abandoned;
     private boolean ended;
@@ -129,6 +130,8 @@ final class ImportRun {
     private ImportWriter.Flow flow;
     private int flowed;
     private Future<?> flowing;
+    /** The batches written as they fill whose write has not ended: the user's stop cancels them. */
+    private final Set<ImportWriter.Flow> unfinishedFlows = ConcurrentHashMap.newKeySet();
 
     private ImportRun(Session session, List<ImportTargetColumn> columns, ImportWriter bulk,
                       InsertImportWriter single, boolean ownsTransaction, boolean batchesCommitAlone) {
@@ -146,10 +149,7 @@ final class ImportRun {
             if (!column.fromSequence())
                 valued.add(column);
         }
-        textRules = new ImportValues.TextRule[valued.size()];
-        boolean storesMomentText = session.dialect.typesBelongToValues();
-        for (int i = 0; i < textRules.length; i++)
-            textRules[i] = ImportValues.textRule(valued.get(i).sqlType, valued.get(i).emptyIsNull, storesMomentText);
+        texts = new ImportRowTexts(valued, session.dialect.typesBelongToValues());
     }
 
     /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
@@ -157,7 +157,7 @@ final class ImportRun {
                            List<ImportTargetColumn> columns) throws SQLException {
         session.finishOpenResult();
         String qualifiedTable = VornImporter.qualified(session, schema, table);
-        learnTypes(session, connection, schema, table, columns);
+        ImportRowTexts.learnTypes(session, connection, schema, table, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
@@ -178,33 +178,23 @@ final class ImportRun {
         return new ImportRun(session, columns, bulk, single, owns, commitAlone);
     }
 
-    private static void learnTypes(Session session, Connection connection, String schema, String table,
-                                   List<ImportTargetColumn> columns) throws SQLException {
-        boolean typesOfValues = session.dialect.typesBelongToValues();
-        StringBuilder names = new StringBuilder();
-        for (ImportTargetColumn column : columns)
-            names.append(names.length() > 0 ? ", " : "").append(column.quoted);
-        String qualifiedTable = VornImporter.qualified(session, schema, table);
-        Map<String, String> declared = session.dialect.declaredColumnTypes(connection, schema, table);
-        try (Statement statement = connection.createStatement();
-             ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
-            ResultSetMetaData meta = rows.getMetaData();
-            ResultColumn[] described =
-                ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect), declared);
-            for (int i = 0; i < columns.size(); i++) {
-                ImportTargetColumn column = columns.get(i);
-                column.sqlType = ImportValues.columnType(meta, i + 1, typesOfValues);
-                column.emptyIsNull = !described[i].keepsEmptyText(session.dialect);
-            }
-        }
-    }
-
     void setStopOnError(boolean stop) {
         stopOnError = stop;
     }
 
     boolean stopped() {
         return stopped;
+    }
+
+    /**
+     * The user's stop, from any thread, without waiting: no batch starts after it, the batches written as
+     * they fill are cancelled, and a write that ends after it is undone where it can be. The run still ends
+     * with finish, which then writes nothing more.
+     */
+    void stop() {
+        stopAsked = true;
+        for (ImportWriter.Flow unfinished : unfinishedFlows)
+            unfinished.cancel();
     }
 
     /**
@@ -227,12 +217,17 @@ final class ImportRun {
 
     /** Takes a row keyed by column name; a full batch is written. False once the run stopped at a refused row. */
     synchronized boolean add(Hashtable<String, Object> row) throws SQLException, BackendException {
-        String[] given = new String[valued.size()];
-        for (int i = 0; i < given.length && row != null; i++) {
-            Object value = row.get(valued.get(i).name);
-            given[i] = value == null ? null : value.toString();
+        try {
+            String[] given = new String[valued.size()];
+            for (int i = 0; i < given.length && row != null; i++) {
+                Object value = row.get(valued.get(i).name);
+                given[i] = value == null ? null : value.toString();
+            }
+            return addGiven(PackedImportRows.ofRow(given), 0);
+        } catch (RuntimeException | Error e) {
+            failedBy(e);
+            throw e;
         }
-        return addGiven(PackedImportRows.ofRow(given), 0);
     }
 
     /**
@@ -241,27 +236,46 @@ final class ImportRun {
      * refused row.
      */
     synchronized int addAll(PackedImportRows rows) throws SQLException, BackendException {
-        int taken = 0;
-        boolean allValued = valued.size() == columns.size();
-        for (int row = 0; row < rows.size(); row++) {
-            boolean added;
-            if (allValued) {
-                added = addGiven(rows, row);
-            } else {
-                String[] values = rows.row(row);
-                String[] given = new String[valued.size()];
-                for (int i = 0, v = 0; i < columns.size(); i++) {
-                    if (!columns.get(i).fromSequence())
-                        given[v++] = values[i];
+        try {
+            int taken = 0;
+            boolean allValued = valued.size() == columns.size();
+            for (int row = 0; row < rows.size(); row++) {
+                boolean added;
+                if (allValued) {
+                    added = addGiven(rows, row);
+                } else {
+                    String[] values = rows.row(row);
+                    String[] given = new String[valued.size()];
+                    for (int i = 0, v = 0; i < columns.size(); i++) {
+                        if (!columns.get(i).fromSequence())
+                            given[v++] = values[i];
+                    }
+                    added = addGiven(PackedImportRows.ofRow(given), 0);
                 }
-                added = addGiven(PackedImportRows.ofRow(given), 0);
+                if (!added)
+                    break;
+                taken++;
             }
-            if (!added)
-                break;
-            taken++;
+            flowWaiting();
+            return taken;
+        } catch (RuntimeException | Error e) {
+            failedBy(e);
+            throw e;
         }
-        flowWaiting();
-        return taken;
+    }
+
+    /**
+     * A failure that is no database's (the memory ran out making a batch's text) fails the run: the batch
+     * being written as it fills is cancelled, so that its writer, which holds the connection while it
+     * waits for the batch's rows, lets go of it; finish then only undoes what the run has not committed.
+     */
+    private void failedBy(Throwable failure) {
+        failed = true;
+        try {
+            cancelFlow();
+        } catch (SQLException | BackendException | RuntimeException | Error cancelFailed) {
+            failure.addSuppressed(cancelFailed);
+        }
     }
 
     int columnCount() {
@@ -278,7 +292,7 @@ final class ImportRun {
             awaitWriting();
             throw new BackendException("The import has failed; no more rows are written.");
         }
-        if (stopped)
+        if (stopped || stopAsked)
             return false;
         batch.add(rows, row);
         batchCharacters += rows.characters(row);
@@ -296,8 +310,9 @@ final class ImportRun {
         if (ended)
             return;
         try {
-            // A batch that failed while it filled is told here, unless it was told already.
-            if (failed)
+            // A batch that failed while it filled is told here, unless it was told already. One still
+            // filling when the user stopped is not written.
+            if (failed || stopAsked)
                 cancelFlow();
             awaitWriting();
         } catch (SQLException | BackendException | RuntimeException | Error e) {
@@ -309,14 +324,26 @@ final class ImportRun {
             return;
         }
         try {
-            flush();
-            awaitWriting();
+            // Once stopped, the rows still waiting are not written. SQLite's one transaction for the run
+            // holds only batches written before the stop: they are kept, as on a connection where each
+            // batch commits.
+            if (!stopAsked) {
+                flush();
+                awaitWriting();
+            }
             if (ownsTransaction && !commitsEachBatch) {
                 session.commitOwnTransaction();
                 committed = written;
+            } else if (stopAsked && inOwnTransaction) {
+                // Every batch written before the stop was committed: nothing of the run's waits.
+                session.rollbackOwnTransaction();
             }
         } catch (SQLException e) {
             fail(e);
+            abandon();
+            throw e;
+        } catch (BackendException | RuntimeException | Error e) {
+            failed = true;
             abandon();
             throw e;
         } finally {
@@ -335,7 +362,7 @@ final class ImportRun {
             } finally {
                 awaitWriting();
             }
-        } catch (SQLException | BackendException | RuntimeException e) {
+        } catch (SQLException | BackendException | RuntimeException | Error e) {
             // Undone below, with everything else the run has not committed.
         }
         batch = new ImportBatch();
@@ -393,10 +420,10 @@ final class ImportRun {
         // Converted, and readied for the bulk writer, while the batch before is still being written. The
         // bulk loads would send half a character as "?": such a batch is written one by one, so that its
         // row is refused.
-        List<String[]> values = valuesOf(given);
+        List<String[]> values = texts.of(given);
         ImportWriter.Readied readied = bulk != single && given.holdsHalfCharacter() ? null : readied(values, given);
         awaitWriting();
-        if (stopped)
+        if (stopped || stopAsked)
             return;
         if (writer == null) {
             writeBatch(values, readied, given, firstRow);
@@ -413,7 +440,7 @@ final class ImportRun {
      * as they fill: the first rows of a batch start its write on the writer's thread.
      */
     private void flowWaiting() {
-        if (writer == null || flowed == batch.size())
+        if (writer == null || flowed == batch.size() || stopAsked)
             return;
         if (flow == null) {
             flow = bulk.flow();
@@ -422,12 +449,19 @@ final class ImportRun {
             ImportBatch given = batch;
             ImportWriter.Flow started = flow;
             int firstRow = rowsTaken - given.size() + 1;
+            // Known to a stop before its write can start: a stop that misses it came before the write
+            // looked, which then writes nothing.
+            unfinishedFlows.add(started);
             flowing = writer.submit(() -> {
-                writeBatch(valuesOf(given), started, given, firstRow);
+                try {
+                    writeBatch(texts.of(given), started, given, firstRow);
+                } finally {
+                    unfinishedFlows.remove(started);
+                }
                 return null;
             });
         }
-        flow.add(inPassing(batch, flowed));
+        flow.add(texts.inPassing(batch, flowed));
         flowed = batch.size();
     }
 
@@ -474,33 +508,20 @@ final class ImportRun {
         }
     }
 
-    /** The loaders' texts of the batch's rows, made as each is read. */
-    private List<String[]> valuesOf(ImportBatch given) {
-        return new AbstractList<>() {
-            @Override
-            public String[] get(int index) {
-                return values(given.get(index));
-            }
-
-            @Override
-            public int size() {
-                return given.size();
-            }
-        };
-    }
-
     private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
                             int firstRow) throws SQLException, BackendException {
         session.run(ignored -> {
             // A batch that waited behind one that failed, or stopped the run, is not written.
-            if (abandoned || failed || stopped)
+            if (abandoned || failed || stopped || stopAsked)
                 return null;
             try {
                 int acknowledged = write(values, readied, given, firstRow);
                 if (commitsEachBatch) {
+                    if (undoneAfterStop())
+                        return null;
                     commitBatch();
                     committed += acknowledged;
-                } else if (!ownsTransaction) {
+                } else if (!ownsTransaction && acknowledged > 0) {
                     session.markDirty();
                 }
                 written += acknowledged;
@@ -508,11 +529,34 @@ final class ImportRun {
                 // A run given up, or failed already, keeps what it was told first.
                 if (abandoned || failed)
                     return null;
+                // A batch the user's stop cancelled is undone, unless the connection went with it.
+                if (stopAsked && !lost(e)) {
+                    undoneAfterStop();
+                    return null;
+                }
                 fail(e);
+                throw e;
+            } catch (RuntimeException | Error e) {
+                failed = true;
                 throw e;
             }
             return null;
         });
+    }
+
+    /**
+     * Rolls back the batch just written inside the run's own transaction when the user stopped the run
+     * meanwhile; answers whether it did. A batch the database committed by itself stays.
+     */
+    private boolean undoneAfterStop() throws SQLException, BackendException {
+        if (!stopAsked || !inOwnTransaction)
+            return false;
+        session.rollbackOwnTransaction();
+        if (batchesCommitAlone) {
+            inOwnTransaction = false;
+            session.endOwnTransaction();
+        }
+        return true;
     }
 
     /**
@@ -587,8 +631,11 @@ final class ImportRun {
         if (!commitsEachBatch) {
             return session.attempt(connection -> {
                 readied.write();
+                undoIfStopped();
                 return values.size();
             }, failure -> {
+                if (stopAsked)
+                    return 0;
                 renewAfter(failure);
                 return writeRefused(values, given, firstRow);
             });
@@ -597,7 +644,7 @@ final class ImportRun {
             readied.write();
             return values.size();
         } catch (SQLException e) {
-            if (lost(e) || abandoned)
+            if (lost(e) || abandoned || stopAsked)
                 throw e;
             try {
                 // A batch that commits by itself was undone by the database.
@@ -610,6 +657,15 @@ final class ImportRun {
             renewAfter(e);
             return writeRefused(values, given, firstRow);
         }
+    }
+
+    /**
+     * Inside a write's savepoint, once the write is done: a write that ended after the user's stop is
+     * undone with its savepoint.
+     */
+    private void undoIfStopped() throws SQLException {
+        if (stopAsked)
+            throw new SQLException("The import was stopped.");
     }
 
     /** The failure is no fault of the rows: the connection is gone, and with it what it had not committed. */
@@ -662,18 +718,22 @@ final class ImportRun {
     /** Writes the rows from one to before the other as one bulk load, or, refused, in halves. */
     private int writeInParts(List<String[]> values, List<String[]> given, int firstRow, int from, int to)
         throws SQLException, BackendException {
-        if (stopped || from == to)
+        if (stopped || stopAsked || from == to)
             return 0;
         if (to - from <= ROWS_WRITTEN_ONE_BY_ONE)
             return writeOneByOne(values, given, firstRow, from, to);
         List<String[]> part = values.subList(from, to);
         boolean loaded = session.attempt(connection -> {
             bulk.write(part);
+            undoIfStopped();
             return true;
         }, failure -> {
-            renewAfter(failure);
+            if (!stopAsked)
+                renewAfter(failure);
             return false;
         });
+        if (stopAsked)
+            return 0;
         if (loaded)
             return to - from;
         int middle = (from + to) >>> 1;
@@ -687,14 +747,17 @@ final class ImportRun {
     private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow, int from, int to)
         throws SQLException, BackendException {
         int acknowledged = 0;
-        for (int i = from; i < to && !stopped; i++) {
+        for (int i = from; i < to && !stopped && !stopAsked; i++) {
             int index = i;
             boolean wrote = session.attempt(connection -> {
                 single.writeOne(values.get(index));
+                undoIfStopped();
                 return true;
             }, failure -> {
+                if (stopAsked)
+                    return false;
                 renewAfter(failure);
-                refuse(firstRow + index, asGiven(given.get(index)), Errors.message(failure));
+                refuse(firstRow + index, texts.asGiven(given.get(index)), Errors.message(failure));
                 stopped = stopOnError;
                 return false;
             });
@@ -714,51 +777,7 @@ final class ImportRun {
 
     /** The rows readied for the bulk writer, in passing where it reads them so. */
     private ImportWriter.Readied readied(List<String[]> values, ImportBatch given) {
-        ImportWriter.Readied inPassing = bulk.readyInPassing(inPassing(given, 0));
+        ImportWriter.Readied inPassing = bulk.readyInPassing(texts.inPassing(given, 0));
         return inPassing != null ? inPassing : bulk.ready(values);
-    }
-
-    /**
-     * The loaders' texts of the rows from the one given for a writer that reads each row once, in order:
-     * one array and one window per column serve every row, and a value the loader reads as given is never
-     * copied.
-     */
-    private List<CharSequence[]> inPassing(ImportBatch given, int from) {
-        int size = given.size() - from;
-        TextWindow[] windows = new TextWindow[valued.size()];
-        for (int i = 0; i < windows.length; i++)
-            windows[i] = new TextWindow();
-        CharSequence[] cells = new CharSequence[windows.length];
-        return new AbstractList<>() {
-            @Override
-            public CharSequence[] get(int index) {
-                given.view(from + index, windows, cells);
-                for (int i = 0; i < cells.length; i++)
-                    cells[i] = textRules[i].text(cells[i]);
-                return cells;
-            }
-
-            @Override
-            public int size() {
-                return size;
-            }
-        };
-    }
-
-    private String[] values(String[] given) {
-        String[] texts = new String[given.length];
-        for (int i = 0; i < given.length; i++)
-            texts[i] = textRules[i].text(given[i]);
-        return texts;
-    }
-
-    /** A row as it was given, keyed by column name (NULL left out), for the refused rows. */
-    private Hashtable<String, Object> asGiven(String[] given) {
-        Hashtable<String, Object> row = new Hashtable<>();
-        for (int i = 0; i < given.length; i++) {
-            if (given[i] != null)
-                row.put(valued.get(i).name, given[i]);
-        }
-        return row;
     }
 }

@@ -122,8 +122,8 @@ public class VornImporter {
     /**
      * Takes rows packed as PackedImportRows reads them, one value per column of prepareImport in its
      * order (values of sequence columns are not used). Answers how many were taken: fewer once the run
-     * stopped at a refused row, -1 when the run failed; rows of a batch the database refuses later are
-     * handed out by takeRefusedRows.
+     * stopped (at a refused row, or by stopImport), -1 when the run failed; rows of a batch the database
+     * refuses later are handed out by takeRefusedRows.
      */
     public int addRows(String packed) {
         Session current = root.session();
@@ -150,6 +150,27 @@ public class VornImporter {
             closed[0] = true;
         });
         return closed[0];
+    }
+
+    /**
+     * Stops the run for the user: no batch starts after it and nothing more commits; a batch whose write
+     * ends after it is undone where the database lets it be. From any thread, at once: it waits neither for
+     * the connection nor for the run, which still ends with closeImport (and writes nothing more there).
+     */
+    public void stopImport() {
+        ImportRun current = run;
+        if (current != null)
+            current.stop();
+    }
+
+    /**
+     * The most characters one value of an import may have. A value crosses as one text and is made into
+     * the loader's text while its batch waits, some ten bytes a character at the most, beside the rest of
+     * the batch and the connection's other work: a larger one would exhaust the memory in the middle of
+     * the run, so the native side refuses its row before it crosses.
+     */
+    public long largestValue() {
+        return Runtime.getRuntime().maxMemory() / 32;
     }
 
     /**
