@@ -60,7 +60,10 @@ final class SQLiteDeclaredTypes {
         if (prepared == null || !prepared.owner.isInstance(metaData))
             return null;
         String declared = prepared.reading.declaredType(metaData, index);
-        return declared == null ? null : of(declared);
+        if (declared == null)
+            // A table's column declared without a type (which the driver calls NUMERIC) takes any value.
+            return metaData.getTableName(index).isEmpty() ? null : new DeclaredType("", 0, 0);
+        return of(declared);
     }
 
     /**

@@ -365,14 +365,15 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     }
 
     /**
-     * The declared type says whether a column holds text: a character type, or none (a column without a
-     * type takes any value). TIME and the like hold their values as text, but an emptied one is no time.
+     * The declared type says whether a column holds text: a character type, or one of BLOB affinity (none,
+     * or BLOB), which keeps every value as it is given. TIME and the like hold their values as text, but an
+     * emptied one is no time.
      */
     @Override
     public boolean keepsEmptyText(ValueKind kind, String typeName) {
         String declared = upper(typeName);
         return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
-            || declared.contains("TEXT");
+            || declared.contains("TEXT") || declared.contains("BLOB");
     }
 
     /** SQLite does not name foreign keys: they are called "fk" and their number, per table. */

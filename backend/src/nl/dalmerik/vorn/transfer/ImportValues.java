@@ -32,6 +32,12 @@ public final class ImportValues {
      * with the text (bind). The character is no character a text holds.
      */
     private static final char REFUSED = '\uFFFF';
+    /**
+     * Marks a text bound as the text it is in a column the driver calls one of numbers, which keeps its empty
+     * text all the same: SQLite's column without a declared type, which takes each value as given ("007"
+     * stays "007", as sqlite3's own import keeps it). The character is no character a text holds.
+     */
+    private static final char AS_TEXT = '\uFFFE';
 
     private ImportValues() {}
 
@@ -97,6 +103,8 @@ public final class ImportValues {
         // however it was written.
         if (type == 'D')
             return new MomentRule(sqlType, storesMomentText);
+        if (type == 'N' && !emptyIsNull)
+            return new AsTextRule();
         if (type == 'N' || isTruth(sqlType))
             return new TruthRule(type == 'N' || emptyIsNull);
         return new PlainRule(emptyIsNull);
@@ -134,6 +142,14 @@ public final class ImportValues {
         @Override
         public CharSequence text(CharSequence value) {
             return value == null || blankIsNull && TextWindow.blank(value) ? null : value;
+        }
+    }
+
+    /** Every value as the text it is, the empty one too (AS_TEXT). */
+    private static final class AsTextRule extends TextRule {
+        @Override
+        public String text(String value) {
+            return value == null ? null : AS_TEXT + value;
         }
     }
 
@@ -260,6 +276,10 @@ public final class ImportValues {
                 throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not "
                                            + "written: " + UnpairedSurrogate.CONSEQUENCE,
                                        "22021");
+            if (!text.isEmpty() && text.charAt(0) == AS_TEXT) {
+                statement.setString(index, text.substring(1));
+                return;
+            }
             if (refused)
                 throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
                                            + "guessing: choose the column's date format, or write it as 2024-03-31, "
