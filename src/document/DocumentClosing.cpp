@@ -10,8 +10,6 @@
 #include "document/DocumentStatusBar.h"
 #include "document/DocumentWindow.h"
 #include "document/ProcedureRouting.h"
-#include "status/StatusManager.h"
-#include "status/WorkStop.h"
 #include "tabs/TabbedDocument.h"
 
 DocumentClosing::DocumentClosing(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
@@ -113,13 +111,8 @@ bool DocumentClosing::hasRunningQuery()
     return session_.vornRoot->hasConnection() && statusBar_.statusManagerCanCancelAction(nullptr);
 }
 
-// The tab goes: a read on a connection that holds no uncommitted changes ends with the connection at
-// once, so that a database that does not answer (a silent network) cannot keep the tab open. Other work
-// stops as the status bar's Stop stops it.
 void DocumentClosing::cancelRunningQuery()
 {
-    if (!session_.vornRoot->dirty() && session_.statusManager->runningWork().dropWhereNothingIsLost())
-        return;
     statusBar_.statusManagerCancelAction(nullptr);
 }
 
