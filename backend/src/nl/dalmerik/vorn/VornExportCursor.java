@@ -103,7 +103,7 @@ public class VornExportCursor {
 
     private void open(Connection connection) throws SQLException {
         try {
-            ownTransaction = session.beginCursorTransaction(false);
+            ownTransaction = session.beginCursorTransaction();
             // The transaction the cursor reads in stays open until it closes.
             session.cursorOpened(this);
             if (parameters.isEmpty()) {

@@ -204,7 +204,7 @@ public class VornSqlConnection {
         Statement statement = null;
         try {
             if (StatementText.isQuery(type))
-                cursorTransaction = session.beginCursorTransaction(false);
+                cursorTransaction = session.beginCursorTransaction();
             statement = prepare(session, connection, sql, parameters);
             session.describeActivity(sql);
             session.startStatement(statement);

@@ -164,11 +164,6 @@ public abstract class Dialect implements ColumnTypes {
         return false;
     }
 
-    /** Whether the failure is the server refusing a write inside a read-only transaction. */
-    public boolean writeRefusedAsReadOnly(SQLException error) {
-        return false;
-    }
-
     /**
      * Whether the failure is the driver finding no memory in the VM for a value it hands over: a driver whose
      * native code runs out says so as a database error, though it is the VM's memory that is spent.

@@ -174,11 +174,6 @@ final class PostgreSQLDialect extends Dialect {
         return "57P01".equals(state) || "57P02".equals(state) || "57P03".equals(state);
     }
 
-    @Override
-    public boolean writeRefusedAsReadOnly(SQLException error) {
-        return "25006".equals(error.getSQLState());
-    }
-
     /**
      * The driver follows the transaction's state: none open, one a failure ended (which waits for its
      * rollback), or one open. Of an open one the server says whether it wrote: a transaction gets an id when

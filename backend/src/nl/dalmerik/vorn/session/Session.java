@@ -32,7 +32,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * lock. Closing waits for the lock holder: work that must not run while an action is busy is queued, and
  * runs on a background thread once the lock is free, or first thing in the next action. Its parts keep the
  * transactions' bookkeeping (SessionTransactions), the running statement and its cancel (RunningStatement),
- * the schema in effect (SchemaInEffect) and the queries that turned out to write (WritingQueries).
+ * and the schema in effect (SchemaInEffect).
  */
 public final class Session implements StatementWatch {
     /** Flag bits of startNewConnection. */
@@ -76,7 +76,6 @@ public final class Session implements StatementWatch {
     /** Whose transaction is open, what it holds and how it ends. */
     private final SessionTransactions transactions;
     private final SchemaInEffect schema;
-    private final WritingQueries writingQueries;
     /** The result whose cursor is still open on this connection, if any. */
     public volatile OpenResult openResult;
 
@@ -90,7 +89,6 @@ public final class Session implements StatementWatch {
         this.indexHints = (flags & FLAG_INDEX_HINTS) != 0;
         int silenceMillis = dialect.limitsSilence() ? target.silenceLimitSeconds() * 1000 : 0;
         this.statement = new RunningStatement(dialect, connection, sockets, silenceMillis);
-        this.writingQueries = new WritingQueries(dialect);
         this.transactions = new SessionTransactions(this, connection);
         connection.setAutoCommit(autoCommit);
         dialect.prepareConnection(connection, target);
@@ -644,21 +642,6 @@ public final class Session implements StatementWatch {
         return false;
     }
 
-    /** Notes the text of a query that streams in a read-only transaction of its own, or null for any other. */
-    public void startQuery(String readOnlyText) {
-        writingQueries.start(readOnlyText);
-    }
-
-    /** Whether a query with these words turned out to write; it then runs as a writer. */
-    public boolean wroteAsQuery(String sql) {
-        return writingQueries.wrote(sql);
-    }
-
-    /** After a failure of the read-only query: was it the server refusing a write? */
-    public boolean noteRefusedWrite(SQLException error) {
-        return writingQueries.noteRefusedWrite(error);
-    }
-
     public boolean dirty() {
         return transactions.dirty();
     }
@@ -733,8 +716,8 @@ public final class Session implements StatementWatch {
      * Where the driver streams rows only inside a transaction, a query in auto-commit mode gets one of its
      * own for as long as its cursor is open; answers whether it began one. The caller holds the lock.
      */
-    public boolean beginCursorTransaction(boolean readOnly) throws SQLException {
-        return transactions.beginCursorTransaction(readOnly);
+    public boolean beginCursorTransaction() throws SQLException {
+        return transactions.beginCursorTransaction();
     }
 
     /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */

@@ -333,16 +333,16 @@ final class SessionTransactions {
 
     /**
      * Where the driver streams rows only inside a transaction, a query in auto-commit mode gets one of its
-     * own for as long as its cursor is open, read-only only where the caller asks so. Inside a transaction
-     * the user's own BEGIN opened, the query runs in that one. Answers whether it began one; the caller
-     * holds the lock.
+     * own for as long as its cursor is open, one that may write (a function the query calls may). Inside
+     * a transaction the user's own BEGIN opened, the query runs in that one. Answers whether it began one;
+     * the caller holds the lock.
      */
-    boolean beginCursorTransaction(boolean readOnly) throws SQLException {
+    boolean beginCursorTransaction() throws SQLException {
         if (!dialect.cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.transactionOpen(connection))
             return false;
         connection.setAutoCommit(false);
         try {
-            connection.setReadOnly(readOnly);
+            connection.setReadOnly(false);
         } catch (SQLException | RuntimeException e) {
             endCursorTransaction(false);
             throw e;
