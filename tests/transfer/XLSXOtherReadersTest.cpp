@@ -87,8 +87,8 @@ struct Case {
 // double is a double whatever its number of digits (LibreOffice shows 15 of them), in SQLite too, whose
 // numbers are whole or doubles in a column of any declared type; a whole number as such, with more digits
 // than a spreadsheet shows, is text on every database. A boolean is a truth value, also where
-// the database keeps it as a bit (MariaDB's BIT(1); its BOOLEAN is a TINYINT, a number) or as 1 and 0
-// in a column declared BOOLEAN (SQLite). SQLite keeps a TIME as the text it was written as.
+// the database keeps it as a bit (MariaDB's BIT(1)) or as 1 and 0 in a column declared BOOLEAN
+// (MariaDB's TINYINT(1), SQLite). A time of day is a time in a column declared TIME on SQLite too.
 const Case cases[] = {
     {"day", "'1899-12-31'", "'1899-12-31'", "'1899-12-31'", "str:1899-12-31", "1899-12-31"},
     {"day", "'1900-01-01'", "'1900-01-01'", "'1900-01-01'", "str:1900-01-01", "1900-01-01"},
@@ -105,9 +105,11 @@ const Case cases[] = {
      "datetime:2024-03-01 10:20:30", "2024-03-01 10:20:30"},
     {"ts", "'2024-03-01 00:00:00'", "'2024-03-01 00:00:00'", "'2024-03-01 00:00:00'",
      "datetime:2024-03-01 00:00:00", "2024-03-01 00:00:00"},
-    {"tm", "'13:45:30'", "'13:45:30'", "", "time:13:45:30", "13:45:30"},
-    {"tm", "'00:00:00'", "'00:00:00'", "", "time:00:00:00", "00:00:00"},
-    {"tm", "'13:45:30.5'", "'13:45:30.5'", "", "time:13:45:30.500000", "13:45:30.500"},
+    {"tm", "'13:45:30'", "'13:45:30'", "'13:45:30'", "time:13:45:30", "13:45:30"},
+    {"tm", "'00:00:00'", "'00:00:00'", "'00:00:00'", "time:00:00:00", "00:00:00"},
+    {"tm", "'13:45:30.5'", "'13:45:30.5'", "'13:45:30.5'", "time:13:45:30.500000", "13:45:30.500"},
+    // SQLite keeps a time as it was written: one a cell would give back in another form is that text.
+    {"tm", "", "", "'12:00'", "str:12:00", "12:00"},
     {"big", "9223372036854775807", "9223372036854775807", "9223372036854775807", "str:9223372036854775807",
      "9223372036854775807"},
     {"big", "-123456789012345", "-123456789012345", "-123456789012345", "int:-123456789012345",
@@ -134,6 +136,10 @@ const Case cases[] = {
      "float:1.2345678901234568e+17", "1.23456789012346E+17"},
     {"flag", "TRUE", "b'1'", "1", "bool:True", "TRUE"},
     {"flag", "FALSE", "b'0'", "0", "bool:False", "FALSE"},
+    {"yes", "TRUE", "TRUE", "TRUE", "bool:True", "TRUE"},
+    {"yes", "FALSE", "FALSE", "FALSE", "bool:False", "FALSE"},
+    // A BOOLEAN keeps any small number on MariaDB and any value on SQLite: other than 1 and 0 it is that.
+    {"yes", "", "2", "2", "int:2", "2"},
 };
 
 class XLSXOtherReadersTest : public ExportDatabaseTest
@@ -161,12 +167,12 @@ protected:
     {
         if (isPostgres())
             return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP(3), tm TIME(3), big BIGINT, "
-                   "num NUMERIC(38,10), dbl DOUBLE PRECISION, flag BOOLEAN)";
+                   "num NUMERIC(38,10), dbl DOUBLE PRECISION, flag BOOLEAN, yes BOOLEAN)";
         if (isMySQL())
             return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts DATETIME(3), tm TIME(3), big BIGINT, "
-                   "num DECIMAL(38,10), dbl DOUBLE, flag BIT(1))";
+                   "num DECIMAL(38,10), dbl DOUBLE, flag BIT(1), yes BOOLEAN)";
         return "CREATE TABLE vxp_read (id INTEGER, day DATE, ts TIMESTAMP, tm TIME, big BIGINT, dbl REAL, "
-               "flag BOOLEAN)";
+               "flag BOOLEAN, yes BOOLEAN)";
     }
 
     QString exportTable(const QString &name, const QString &sql = "SELECT * FROM vxp_read ORDER BY id")
@@ -236,18 +242,15 @@ TEST_P(XLSXOtherReadersTest, EachMomentCellCarriesItsColumnsFormat)
     ASSERT_TRUE(probe && probe->begin());
     const QHash<QString, QString> types = probe->columnTypes();
     probe->close();
-    // SQLite keeps a TIME as text.
-    const bool times = isPostgres() || isMySQL();
     EXPECT_EQ(QStringList({types.value("day"), types.value("ts"), types.value("tm"), types.value("dbl")}),
-              QStringList({"D", "T", times ? "H" : "S", "F"}));
+              QStringList({"D", "T", "H", "F"}));
     const QString path = exportTable("formats.xlsx");
     const QList<QStringList> formats = readWithOpenpyxl(path, openpyxlFormatsScript);
     ASSERT_EQ(formats.size(), 2);
     // id, day, ts, tm
-    EXPECT_EQ(formats[0].mid(1, 3),
-              QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", times ? "hh:mm:ss" : "General"}));
-    EXPECT_EQ(formats[1].mid(1, 3), QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss.000",
-                                                 times ? "hh:mm:ss.000" : "General"}));
+    EXPECT_EQ(formats[0].mid(1, 3), QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss", "hh:mm:ss"}));
+    EXPECT_EQ(formats[1].mid(1, 3),
+              QStringList({"yyyy\\-mm\\-dd", "yyyy\\-mm\\-dd\\ hh:mm:ss.000", "hh:mm:ss.000"}));
 }
 
 // A statement's computed doubles are numbers too, with every digit, on SQLite as on the others.

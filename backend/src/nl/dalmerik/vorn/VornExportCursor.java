@@ -383,9 +383,11 @@ public class VornExportCursor {
     }
 
     private String typeCode(ResultColumn column) {
-        if (session != null ? session.dialect.holdsTruthValues(column.kind, column.typeName)
+        if (session != null ? session.dialect.holdsTruthValues(column.kind, column.typeName, column.precision)
                             : column.kind == ValueKind.BOOLEAN)
             return "L";
+        if (session != null && session.dialect.holdsTimesOfDay(column.kind, column.typeName))
+            return "H";
         ValueKind kind = column.kind;
         switch (kind) {
         case SINGLE_FLOAT:

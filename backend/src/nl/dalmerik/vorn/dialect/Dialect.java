@@ -550,9 +550,17 @@ public abstract class Dialect implements ColumnTypes {
         return false;
     }
 
-    /** Whether a column of the kind and type holds truth values, which a file may keep as such. */
-    public boolean holdsTruthValues(ValueKind kind, String typeName) {
+    /**
+     * Whether a column of the kind, type and precision (display width) holds truth values, which a file
+     * may keep as such.
+     */
+    public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
         return kind == ValueKind.BOOLEAN;
+    }
+
+    /** Whether a column of the kind and type holds times of day, which a file may keep as such. */
+    public boolean holdsTimesOfDay(ValueKind kind, String typeName) {
+        return kind == ValueKind.TIME;
     }
 
     /**

@@ -114,6 +114,16 @@ final class MySQLDialect extends Dialect {
         return properties;
     }
 
+    /**
+     * A column declared BOOLEAN is a TINYINT(1), whose numbers the grid shows as they are (any small number
+     * fits in it); its 1 and 0 are true and false.
+     */
+    @Override
+    public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
+        return super.holdsTruthValues(kind, typeName, precision)
+            || (upper(typeName).equals("TINYINT") && precision == 1);
+    }
+
     @Override
     public boolean limitsSilence() {
         return true;

@@ -142,9 +142,15 @@ final class SQLiteDialect extends Dialect implements WholeRows {
 
     /** A column declared BOOLEAN holds 1 and 0 for true and false, as SQLite writes TRUE and FALSE. */
     @Override
-    public boolean holdsTruthValues(ValueKind kind, String typeName) {
+    public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
         String word = typeWord(upper(typeName));
         return word.equals("BOOLEAN") || word.equals("BOOL");
+    }
+
+    /** A column declared TIME holds the times of day written into it, as text the grid shows as it is. */
+    @Override
+    public boolean holdsTimesOfDay(ValueKind kind, String typeName) {
+        return typeWord(upper(typeName)).equals("TIME");
     }
 
     /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */

@@ -21,7 +21,8 @@ public final class ResultColumn {
     public final String label;
     public final String typeName;
     public final ValueKind kind;
-    final int precision;
+    /** The declared precision, or display width (MySQL's TINYINT(1)); 0 where the driver cannot read it. */
+    public final int precision;
     final int scale;
     /**
      * The type its table declares the column with, where the driver names the values' type instead (a text
