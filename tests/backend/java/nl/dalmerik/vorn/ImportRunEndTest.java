@@ -1,5 +1,8 @@
 package nl.dalmerik.vorn;
 
+import static nl.dalmerik.vorn.ImportTestRows.columns;
+import static nl.dalmerik.vorn.ImportTestRows.packed;
+
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
@@ -9,12 +12,9 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Comparator;
-import java.util.Hashtable;
 import java.util.List;
 import java.util.Map;
-import java.util.Vector;
 import java.util.function.BooleanSupplier;
-import nl.dalmerik.vorn.rows.EncodedRows;
 
 /**
  * Every way an import run ends while its writer has a batch waiting for the connection: the run closed, a
@@ -285,29 +285,6 @@ public final class ImportRunEndTest {
         root.startNewConnection(server.env("HOST"), server.env("PORT"), server.env("DATABASE"), server.env("USER"),
                                 server.env("PASSWORD"), server.type, "Vorn", 10, 1);
         return root.hasConnection() ? root : null;
-    }
-
-    private static Vector<Hashtable<String, Object>> columns() {
-        Vector<Hashtable<String, Object>> columns = new Vector<>();
-        for (String name : new String[] {"id", "label"}) {
-            Hashtable<String, Object> column = new Hashtable<>();
-            column.put("name", name);
-            columns.add(column);
-        }
-        return columns;
-    }
-
-    /** Rows from..to of (id, "row id"), packed as the native side packs them. */
-    private static String packed(int from, int to) {
-        StringBuilder text = new StringBuilder();
-        EncodedRows.appendNumber(text, to - from + 1);
-        for (int id = from; id <= to; id++) {
-            for (String value : new String[] {String.valueOf(id), "row " + id}) {
-                EncodedRows.appendNumber(text.append((char) 1), value.length());
-                text.append(value);
-            }
-        }
-        return text.toString();
     }
 
     private static Thread started(String name, Runnable work) {

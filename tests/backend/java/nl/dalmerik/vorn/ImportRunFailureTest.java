@@ -1,5 +1,8 @@
 package nl.dalmerik.vorn;
 
+import static nl.dalmerik.vorn.ImportTestRows.columns;
+import static nl.dalmerik.vorn.ImportTestRows.packed;
+
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
@@ -9,9 +12,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Comparator;
-import java.util.Hashtable;
 import java.util.List;
-import java.util.Vector;
 import java.util.concurrent.Callable;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -142,29 +143,6 @@ public final class ImportRunFailureTest {
             failures.add(what + ": hangs");
             return null;
         }
-    }
-
-    private static Vector<Hashtable<String, Object>> columns() {
-        Vector<Hashtable<String, Object>> columns = new Vector<>();
-        for (String name : new String[] {"id", "label"}) {
-            Hashtable<String, Object> column = new Hashtable<>();
-            column.put("name", name);
-            columns.add(column);
-        }
-        return columns;
-    }
-
-    /** Rows from..to of (id, "row id"), packed as the native side packs them. */
-    private static String packed(int from, int to) {
-        StringBuilder text = new StringBuilder();
-        EncodedRows.appendNumber(text, to - from + 1);
-        for (int id = from; id <= to; id++) {
-            for (String value : new String[] {String.valueOf(id), "row " + id}) {
-                EncodedRows.appendNumber(text.append((char) 1), value.length());
-                text.append(value);
-            }
-        }
-        return text.toString();
     }
 
     /** The row (id, HUGE times "x"), packed, made in place: a copy of the value more would not fit. */
