@@ -200,7 +200,8 @@ TEST_P(ImportTextTargetTest, ALoneTextThatLooksLikeALoadersMarkerGoesInAsWritten
 }
 
 // An empty field, quoted or not, in a CSV file or a workbook (an empty text cell) is no value of a type
-// that holds no text: NULL; a text column keeps the empty text. One rule for every type on every database.
+// that holds no text: NULL; a text column keeps the empty text, and so does a SQLite column of BLOB
+// affinity, which takes each value as given (as sqlite3's own import does). One rule for every database.
 TEST_P(ImportTextTargetTest, AnEmptyFieldIsNullUnlessTheColumnsTypeHoldsText)
 {
     QStringList types;
@@ -257,8 +258,8 @@ TEST_P(ImportTextTargetTest, AnEmptyFieldIsNullUnlessTheColumnsTypeHoldsText)
                       .arg(name, asText);
     }
     QStringList expected{"empty"};
-    for (qsizetype i = 0; i < types.size(); ++i)
-        expected << "null";
+    for (const QString &type : std::as_const(types))
+        expected << (!isPostgres() && !isMySQL() && type == "BLOB" ? "empty" : "null");
     for (const QString &source : {csv, book}) {
         SCOPED_TRACE(source.toStdString());
         ASSERT_NO_FATAL_FAILURE(makeTable("itt_empty", definitions.join(", ")));

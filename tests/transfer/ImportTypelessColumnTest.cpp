@@ -1,6 +1,6 @@
 // A SQLite column declared without a type, or with one of BLOB affinity, takes each field of a file as the
 // text it is, as sqlite3's own .import does: codes that look like numbers keep their leading zeros, and a
-// quoted empty field into a BLOB column is the empty text. Both imports of one file are read back with
+// quoted empty field into either column is the empty text. Both imports of one file are read back with
 // sqlite3.
 #include "DatabaseClientRows.h"
 #include "ImportTableFixture.h"
@@ -35,11 +35,12 @@ INSTANTIATE_TEST_SUITE_P(SQLite, ImportTypelessColumnTest, ::testing::Values("SQ
 
 TEST_P(ImportTypelessColumnTest, EachFieldIsTheTextItIsAsSqliteImportsIt)
 {
-    const QString path = writeFile("n,a,b\r\n1,007,007\r\n2,08123,\"\"\r\n3,x1,x1\r\n4,1.50,-0\r\n");
+    const QString path =
+        writeFile("n,a,b\r\n1,007,007\r\n2,08123,\"\"\r\n3,x1,x1\r\n4,1.50,-0\r\n5,\"\",\"\"\r\n");
     ASSERT_NO_FATAL_FAILURE(importFile(path));
     EXPECT_EQ(controller_->state(), ImportController::Completed)
         << controller_->importResultErrorLog().toStdString();
-    EXPECT_EQ(controller_->rowsImported(), 4);
+    EXPECT_EQ(controller_->rowsImported(), 5);
 
     ASSERT_TRUE(run(*root_, "CREATE TABLE itc_by_sqlite (" + columns() + ")"));
     QProcess sqlite;
@@ -48,7 +49,7 @@ TEST_P(ImportTypelessColumnTest, EachFieldIsTheTextItIsAsSqliteImportsIt)
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
 
     const QString bySqlite = held("itc_by_sqlite");
-    EXPECT_EQ(bySqlite, "text:007/text:007 text:08123/text: text:x1/text:x1 text:1.50/text:-0");
+    EXPECT_EQ(bySqlite, "text:007/text:007 text:08123/text: text:x1/text:x1 text:1.50/text:-0 text:/text:");
     EXPECT_EQ(held(table()), bySqlite);
     run(*root_, "DROP TABLE itc_by_sqlite");
 }

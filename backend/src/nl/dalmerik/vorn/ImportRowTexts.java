@@ -49,7 +49,7 @@ final class ImportRowTexts {
                 ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect), declared);
             for (int i = 0; i < columns.size(); i++) {
                 ImportTargetColumn column = columns.get(i);
-                column.sqlType = ImportValues.columnType(meta, i + 1, typesOfValues);
+                column.sqlType = ImportValues.columnType(meta, i + 1, described[i].typeName, typesOfValues);
                 column.emptyIsNull = !described[i].keepsEmptyText(session.dialect);
             }
         }

@@ -57,7 +57,8 @@ public class VornImporter {
                         Hashtable<String, Object> column = new Hashtable<>();
                         String name = meta.getColumnName(i);
                         column.put("name", name);
-                        int type = ImportValues.columnType(meta, i, typesOfValues);
+                        String declared = session.dialect.declaredType(meta, i).typeName;
+                        int type = ImportValues.columnType(meta, i, declared, typesOfValues);
                         column.put("type", String.valueOf(ImportValues.typeCode(type)));
                         column.put("autoNumber", meta.isAutoIncrement(i) || name.equalsIgnoreCase(numberedKey));
                         columns.add(column);

@@ -32,12 +32,6 @@ public final class ImportValues {
      * with the text (bind). The character is no character a text holds.
      */
     private static final char REFUSED = '\uFFFF';
-    /**
-     * Marks a text bound as the text it is in a column the driver calls one of numbers, which keeps its empty
-     * text all the same: SQLite's column without a declared type, which takes each value as given ("007"
-     * stays "007", as sqlite3's own import keeps it). The character is no character a text holds.
-     */
-    private static final char AS_TEXT = '\uFFFE';
 
     private ImportValues() {}
 
@@ -66,16 +60,21 @@ public final class ImportValues {
     }
 
     /**
-     * The type of a result column as an import treats it. SQLite keeps dates and times as text and its
-     * driver knows only some of their names (TIME it calls a number, DATETIME a date): there the name the
-     * column was declared with says what it holds.
+     * The type of a result column as an import treats it, given the type its table declares it with (the
+     * dialect's declaredType). SQLite keeps dates and times as text and its driver knows only some of their
+     * names (TIME it calls a number, DATETIME a date): there the name the column was declared with says what
+     * it holds. A column declared without a type, which the driver calls one of numbers, takes each value as
+     * given: it holds text ("007" stays "007" and a quoted empty field the empty text, as sqlite3's own
+     * import keeps them).
      */
-    public static int columnType(ResultSetMetaData meta, int column, boolean typesOfValues) throws SQLException {
+    public static int columnType(ResultSetMetaData meta, int column, String declaredType, boolean typesOfValues)
+        throws SQLException {
         int reported = meta.getColumnType(column);
         if (!typesOfValues)
             return reported;
-        String declared = meta.getColumnTypeName(column);
-        declared = declared == null ? "" : declared.trim().toUpperCase(Locale.ROOT);
+        String declared = declaredType == null ? "" : declaredType.trim().toUpperCase(Locale.ROOT);
+        if (declared.isEmpty())
+            return Types.VARCHAR;
         if (declared.contains("DATETIME") || declared.startsWith("TIMESTAMP"))
             return Types.TIMESTAMP;
         if (declared.startsWith("TIME"))
@@ -103,8 +102,6 @@ public final class ImportValues {
         // however it was written.
         if (type == 'D')
             return new MomentRule(sqlType, storesMomentText);
-        if (type == 'N' && !emptyIsNull)
-            return new AsTextRule();
         if (type == 'N' || isTruth(sqlType))
             return new TruthRule(type == 'N' || emptyIsNull);
         return new PlainRule(emptyIsNull);
@@ -142,14 +139,6 @@ public final class ImportValues {
         @Override
         public CharSequence text(CharSequence value) {
             return value == null || blankIsNull && TextWindow.blank(value) ? null : value;
-        }
-    }
-
-    /** Every value as the text it is, the empty one too (AS_TEXT). */
-    private static final class AsTextRule extends TextRule {
-        @Override
-        public String text(String value) {
-            return value == null ? null : AS_TEXT + value;
         }
     }
 
@@ -276,10 +265,6 @@ public final class ImportValues {
                 throw new SQLException("The value holds " + UnpairedSurrogate.at(half) + "; the row was not "
                                            + "written: " + UnpairedSurrogate.CONSEQUENCE,
                                        "22021");
-            if (!text.isEmpty() && text.charAt(0) == AS_TEXT) {
-                statement.setString(index, text.substring(1));
-                return;
-            }
             if (refused)
                 throw new SQLException("\"" + text.substring(1) + "\" is no date or time that can be read without "
                                            + "guessing: choose the column's date format, or write it as 2024-03-31, "
