@@ -116,7 +116,9 @@ void ImportStatusViewController::updateInterface()
         setStatusView();
         break;
     case ImportController::Running:
-        statusMessage_->setText(counts(text("Importing")));
+        // A Stop ends the run once the write under way has ended, which on a silent network takes a while.
+        statusMessage_->setText(
+            counts(controller.stopRequested() ? text("Stopping import…") : text("Importing")));
         setStatusView();
         break;
     case ImportController::Completed:
@@ -148,7 +150,7 @@ void ImportStatusViewController::updateInterface()
     const bool busy = current >= ImportController::Starting && current < ImportController::Completed;
     progress_->setRange(0, busy ? 0 : 1);
     progress_->setValue(busy ? 0 : 1);
-    cancelButton_->setEnabled(current == ImportController::Running);
+    cancelButton_->setEnabled(current == ImportController::Running && !controller.stopRequested());
 }
 
 QString ImportStatusViewController::heading(qint64 state)
@@ -241,6 +243,7 @@ void ImportStatusViewController::cancel()
 {
     if (importController_->state() == ImportController::Running)
         importController_->cancelImport();
+    updateInterface();
 }
 
 void ImportStatusViewController::insertIntoEditor()

@@ -10,8 +10,11 @@
 #include "client/VornResultset.h"
 #include "client/VornRootClient.h"
 #include "transfer/ImportController.h"
+#include "transfer/ImportStatusViewController.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 
 namespace
 {
@@ -219,9 +222,18 @@ TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
         }
         const QString committedAtStop = value(*observer_, "SELECT COUNT(*) FROM vii_rows");
         proxy_->stall();
-        controller_->cancelImport();
+        // The Stop comes from the assistant's last page, which says the run is stopping and offers no
+        // second Stop until it has ended.
+        ImportStatusViewController page;
+        page.setImportController(controller_.get());
+        page.updateInterface();
+        ASSERT_TRUE(page.cancelButton()->isEnabled());
+        page.cancelButton()->click();
         EXPECT_TRUE(controller_->stopRequested());
         EXPECT_EQ(controller_->state(), ImportController::Running) << "said stopped while it still writes";
+        EXPECT_TRUE(page.statusMessage()->text().startsWith("Stopping import…"))
+            << page.statusMessage()->text().toStdString();
+        EXPECT_FALSE(page.cancelButton()->isEnabled());
         proxy_->resume();
         releaseTheTable();
         ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
