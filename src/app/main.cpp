@@ -1,3 +1,4 @@
+#include "app/HandedFiles.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTimeZone.h"
 #include "app/VornDocumentController.h"
@@ -143,10 +144,9 @@ int runApplication(int argc, char **argv)
     Keychain::setWait(std::make_unique<KeychainWaitDialog>());
     VornDocumentController controller(info);
     controller.addFilesToOpen(files);
-    QObject::connect(
-        &instance, &SingleInstance::filesHandedOver, &controller,
-        [&controller](const QStringList &handed) { takeHandedOverFiles(controller, handed); },
-        Qt::QueuedConnection);
+    HandedFiles handed([&controller](const QStringList &files) { takeHandedOverFiles(controller, files); });
+    QObject::connect(&instance, &SingleInstance::filesHandedOver, &handed, &HandedFiles::hand,
+                     Qt::QueuedConnection);
     quitOnTerminationSignal(controller);
     // Launching has finished once the run loop turns.
     QTimer::singleShot(0, &controller, &VornDocumentController::applicationDidFinishLaunching);

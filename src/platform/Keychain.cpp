@@ -17,6 +17,9 @@ std::unique_ptr<KeychainWait> &waitSlot()
     return wait;
 }
 
+// Main thread only, as every keyring call.
+int waitingCalls = 0;
+
 } // namespace
 
 Keychain &Keychain::shared()
@@ -44,4 +47,19 @@ std::unique_ptr<KeychainWait> Keychain::setWait(std::unique_ptr<KeychainWait> wa
 KeychainWait *Keychain::wait()
 {
     return waitSlot().get();
+}
+
+bool Keychain::isWaiting()
+{
+    return waitingCalls > 0;
+}
+
+Keychain::Waiting::Waiting()
+{
+    ++waitingCalls;
+}
+
+Keychain::Waiting::~Waiting()
+{
+    --waitingCalls;
 }

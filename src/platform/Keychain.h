@@ -29,4 +29,17 @@ public:
     // How a slow keyring call shows; null while none is installed. Answers the previous one.
     static std::unique_ptr<KeychainWait> setWait(std::unique_ptr<KeychainWait> wait);
     static KeychainWait *wait();
+    // Whether a call waits for the keyring's answer now, running the main thread's events meanwhile.
+    static bool isWaiting();
+
+protected:
+    // A call waits for the keyring's answer while one lives.
+    class Waiting
+    {
+    public:
+        Waiting();
+        ~Waiting();
+        Waiting(const Waiting &) = delete;
+        Waiting &operator=(const Waiting &) = delete;
+    };
 };

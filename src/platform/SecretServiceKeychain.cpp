@@ -76,6 +76,7 @@ bool SecretServiceKeychain::runJob(QKeychain::Job *job)
         delete job;
         return false;
     }
+    const Waiting waiting;
     bool answered = false;
     bool stopped = false;
     QEventLoop loop;

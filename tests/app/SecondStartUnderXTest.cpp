@@ -41,6 +41,33 @@ protected:
         return desktop.visibleWindowsOf(first->processId()).contains(window);
     }
 
+    // A connections backup of one server connection of that name.
+    QString writeBackup(const QString &file, const QString &name)
+    {
+        QFile backup(home.filePath(file));
+        EXPECT_TRUE(backup.open(QIODevice::WriteOnly));
+        backup.write(
+            QJsonDocument(QJsonObject{{"creator", "Vorn 3"},
+                                      {"connections", QJsonArray{QJsonObject{{"name", name},
+                                                                             {"databaseType", "PostgreSQL"},
+                                                                             {"server", "db.example"},
+                                                                             {"port", "5432"},
+                                                                             {"database", name},
+                                                                             {"username", "me"}}}}})
+                .toJson());
+        return backup.fileName();
+    }
+
+    // The first program's windows titled as its questions are.
+    QList<quint64> questions() const
+    {
+        QList<quint64> found;
+        for (quint64 window : desktop.visibleWindowsOf(first->processId()))
+            if (desktop.windowName(window) == "Vorn")
+                found << window;
+        return found;
+    }
+
     // Made first, removed last: the desktop ends the program before its home goes.
     ProgramHome home;
     XvfbDesktop desktop;
@@ -97,5 +124,41 @@ TEST_F(SecondStartUnderXTest, ALaterStartHandsItsFilesToTheRunningProgramAndEnds
 
     // No later start restored the windows or connected their document: one program holds them.
     EXPECT_EQ(home.logCount("Connected with demo.db"), 1) << home.logs().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A file handed over while the program asks something waits for the answer: no second question stacks on
+// the first, and each backup's question and report come in turn.
+TEST_F(SecondStartUnderXTest, FilesHandedOverWhileAQuestionIsOpenWaitForItsAnswer)
+{
+    first = desktop.startVorn(home.path(), {home.documentPath()});
+    const quint64 window = desktop.waitForWindow("demo\\.sql", startMs);
+    ASSERT_NE(window, 0u) << "no document window";
+    ASSERT_WAIT_FOR_MS(home.logCount("Connected with demo.db") == 1, startMs);
+
+    EXPECT_EQ(startAgain({writeBackup("one.vornconnections", "First team")}), 0);
+    const quint64 question = desktop.waitForWindowOf(first->processId(), "Vorn", 30000);
+    ASSERT_NE(question, 0u);
+    EXPECT_EQ(startAgain({writeBackup("two.vornconnections", "Second team")}), 0);
+    // The second start has handed its file over once it has ended: the program has heard of it when it
+    // has handled what came before this.
+    ASSERT_TRUE(desktop.handledEvents(question));
+    EXPECT_EQ(questions(), QList<quint64>{question}) << "one question at a time";
+    desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/tests/SecondStart-question.png");
+
+    // Each backup: its question, then its report.
+    for (int alert = 0; alert < 4; ++alert) {
+        VORN_WAIT_UNTIL(questions().size() == 1, 30000);
+        ASSERT_EQ(questions().size(), 1) << "alert " << alert;
+        const quint64 box = questions().first();
+        ASSERT_TRUE(desktop.focus(box));
+        ASSERT_TRUE(desktop.key("Return"));
+        ASSERT_WAIT_FOR_MS(!desktop.visibleWindowsOf(first->processId()).contains(box), 30000);
+    }
+    QFile preferences(home.filePath(".config/Vorn/Vorn.json"));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    const QByteArray saved = preferences.readAll();
+    EXPECT_TRUE(saved.contains("First team"));
+    EXPECT_TRUE(saved.contains("Second team"));
     EXPECT_EQ(first->state(), QProcess::Running);
 }
