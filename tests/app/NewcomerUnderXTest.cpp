@@ -477,6 +477,41 @@ TEST_F(NewcomerUnderXTest, AfterInsertIntoEditorTheKeyboardIsAtTheScript)
     EXPECT_TRUE(saved.endsWith("); -- typed")) << saved.toStdString();
 }
 
+// The Table Assistant with real keys: Return in a column's field adds the column and the page stays, the
+// keyboard is then in the name field for the next one, also after Add was pressed; Return with nothing
+// typed goes on; on the script Return presses Create.
+TEST_F(NewcomerUnderXTest, TheTableAssistantAddsColumnsAndCreatesOnReturn)
+{
+    ASSERT_FALSE(home.sqlite("create table people (id integer primary key, name text);").isNull());
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}));
+    const quint64 window = startConnected();
+    ASSERT_NE(window, 0u);
+    const quint64 assistant = openTableAssistant(window);
+    ASSERT_NE(assistant, 0u) << "no Table Assistant with the keyboard";
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    ASSERT_TRUE(desktop.type("pets"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    // "name" added with Return, "age" with the Add button, "born" with Return again: each typed at once.
+    ASSERT_TRUE(desktop.type("name"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    ASSERT_TRUE(desktop.type("age"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Tab Tab Tab Tab space"));
+    ASSERT_TRUE(desktop.type("born"));
+    ASSERT_TRUE(pressForNextPage(assistant, "Return"));
+    save("assistant-columns");
+    EXPECT_EQ(desktop.windowName(assistant), "Table Assistant");
+    // The page with nothing typed: Return is Next. The key; past the constraints and options.
+    for (const char *keys : {"Return", "space Return", "Return", "Return"})
+        ASSERT_TRUE(pressForNextPage(assistant, keys)) << keys;
+    save("assistant-create-script");
+    ASSERT_TRUE(desktop.key("Return"));
+    VORN_WAIT_UNTIL(home.sqlite("select group_concat(name, ',') from pragma_table_info('pets');") ==
+                        "name,age,born",
+                    30000);
+    save("assistant-created");
+    EXPECT_EQ(home.sqlite("select group_concat(name, ',') from pragma_table_info('pets');"), "name,age,born");
+}
+
 // A start with saved connections and no document: the welcome screen's search has the keyboard, and a
 // search that leaves one connection connects on Return.
 TEST_F(NewcomerUnderXTest, TheWelcomeScreenSearchConnectsOnReturn)
