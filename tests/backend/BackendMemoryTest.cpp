@@ -238,6 +238,10 @@ TEST_P(BackendMemoryTest, AResultTooLargeToReadAheadEndsItsTransactionWhenLeftId
     const VornRootClientPtr watcher = connectedRoot(1);
     const VornRootClientPtr root = connectedRoot(1);
     ASSERT_TRUE(watcher && root);
+    // The session is watched by its process, as its last query is the program's own question once rows came.
+    ASSERT_TRUE(root->sqlConnection()->executeQuery("SELECT pg_backend_pid() AS pid", {}));
+    const QString pid = root->resultset()->rowValues(1).value("pid").toString();
+    ASSERT_FALSE(pid.isEmpty());
     // Some 20 million characters of rows: several times the share of the 48 MB heap the read ahead fills.
     ASSERT_TRUE(root->sqlConnection()->executeQuery(
         "SELECT g AS held_marker FROM generate_series(1, 3000000) g", {}));
@@ -245,9 +249,7 @@ TEST_P(BackendMemoryTest, AResultTooLargeToReadAheadEndsItsTransactionWhenLeftId
     ASSERT_TRUE(rows);
     const auto heldOpen = [&] {
         watcher->sqlConnection()->executeQuery(
-            "SELECT count(*) AS n FROM pg_stat_activity WHERE xact_start IS NOT NULL AND query LIKE "
-            "'%held_marker%' AND pid <> pg_backend_pid()",
-            {});
+            "SELECT count(*) AS n FROM pg_stat_activity WHERE xact_start IS NOT NULL AND pid = " + pid, {});
         return watcher->resultset()->rowValues(1).value("n").toInt() == 1;
     };
     EXPECT_TRUE(heldOpen()) << "the cursor streams in a transaction";

@@ -62,7 +62,9 @@ public final class SQLiteDeclaredTypesTest {
                 statement.execute("DROP TABLE IF EXISTS t");
                 statement.execute("CREATE TABLE t (c " + declared + ", e)");
                 statement.execute("INSERT INTO t VALUES ('x', 1)");
-                // The column as declared, one without a type, and expressions (which have none).
+                // The column as declared, one without a type, and expressions (which have none). The driver
+                // names a type for the typeless column from its value; the column takes any value, and reads
+                // as having no type.
                 try (ResultSet rows = statement.executeQuery(
                          "SELECT c, e, c || 'x', CAST(c AS NUMERIC(4, 1)), 1.5 FROM t")) {
                     ResultSetMetaData metaData = rows.getMetaData();
@@ -70,7 +72,7 @@ public final class SQLiteDeclaredTypesTest {
                         failures.add(declared + ": not read by hand");
                     for (int index = 1; index <= metaData.getColumnCount(); index++)
                         expect(declared + ", column " + index, dialect.declaredType(metaData, index),
-                               driversType(metaData, index));
+                               index == 2 ? new DeclaredType("", 0, 0) : driversType(metaData, index));
                 }
             }
             // A second schema (an attached database) and a view over it declare their columns alike.
