@@ -71,7 +71,7 @@ TEST_F(VornDocumentTransferTest, ClosingAnAssistantLeavesTheGridAsItWas)
     const auto exportWizard = [&]() -> AssistantWindowController * {
         return exportAssistant() ? exportAssistant()->assistantWindowController() : nullptr;
     };
-    const QString destination = folder.filePath("fruit.csv");
+    const QString destination = folder.filePath("fruit.xlsx");
     struct Case {
         const char *name;
         std::function<void()> open;
