@@ -5,6 +5,7 @@
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "client/SqlConnectionClient.h"
+#include "client/VornAssistantClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornProcedureClient.h"
 #include "client/VornResultset.h"
@@ -207,6 +208,13 @@ TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
                            "SELECT vbs_sent(9); SELECT nextval('vbs_seq') $$ LANGUAGE sql VOLATILE"));
     ASSERT_TRUE(setup->run("CREATE VIEW vbs_sent_view AS SELECT (SELECT vbs_sent(8)) AS sent, "
                            "nextval('vbs_seq') AS next"));
+    // Each read of the table's one row calls the policy's function once, its owner's reads too.
+    setup->execute("DROP TABLE IF EXISTS vbs_sent_table");
+    ASSERT_TRUE(setup->run("CREATE TABLE vbs_sent_table (id INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(setup->run("INSERT INTO vbs_sent_table VALUES (1)"));
+    ASSERT_TRUE(setup->run("ALTER TABLE vbs_sent_table ENABLE ROW LEVEL SECURITY"));
+    ASSERT_TRUE(setup->run("ALTER TABLE vbs_sent_table FORCE ROW LEVEL SECURITY"));
+    ASSERT_TRUE(setup->run("CREATE POLICY vbs_sent_rows ON vbs_sent_table USING (vbs_sent(10) > 0)"));
     auto logged = [&] { return firstValue(*setup, "SELECT count(*) AS n FROM vbs_log", "n").toInt(); };
     // Whether another session can take the lock now (and gives it back at once).
     auto free = [&](int key) {
@@ -246,37 +254,56 @@ TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
     };
     const std::vector<Mode> modes{
         {"auto-commit", 1, false}, {"manual commit", 0, false}, {"the script's BEGIN", 1, true}};
+    // How the driver sends it: once as text; again and again, past the driver's prepare threshold (5), when
+    // the server keeps the statement prepared and runs it by name; with parameters, a prepared statement.
+    struct Sending {
+        QString what;
+        int runs;
+        bool parameter;
+    };
+    const std::vector<Sending> sendings{{"once", 1, false},
+                                        {"past the driver's prepare threshold", 7, false},
+                                        {"with a parameter, past the prepare threshold", 7, true}};
     for (const Mode &mode : modes) {
         SCOPED_TRACE(mode.what.toStdString());
         auto root = connectedClient(mode.flags, 0);
-        for (const Query &query : queries) {
-            SCOPED_TRACE(query.what.toStdString());
-            const int before = logged();
-            if (mode.ownBegin) {
-                ASSERT_TRUE(root->run("BEGIN"));
+        for (const Sending &sending : sendings) {
+            SCOPED_TRACE(sending.what.toStdString());
+            for (const Query &query : queries) {
+                SCOPED_TRACE(query.what.toStdString());
+                const int before = logged();
+                const QString sql = query.sql + (sending.parameter ? " WHERE ? = 1" : " WHERE 1 = 1");
+                const QVariantList parameters =
+                    sending.parameter ? QVariantList{QVariant(QStringLiteral("1"))} : QVariantList{};
+                for (int run = 0; run < sending.runs; ++run) {
+                    if (mode.ownBegin) {
+                        ASSERT_TRUE(root->run("BEGIN"));
+                    }
+                    ASSERT_TRUE(root->execute(sql, parameters)) << root->lastErrorMessage().toStdString();
+                    EXPECT_EQ(loadAll(*root), query.rows);
+                    EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
+                    if (mode.ownBegin) {
+                        EXPECT_TRUE(root->run("COMMIT"));
+                    } else if (mode.flags == 0) {
+                        root->commit();
+                    }
+                }
+                EXPECT_EQ(logged() - before, query.writes * sending.runs)
+                    << "the writes land once, committed";
+                EXPECT_FALSE(free(query.key)) << "the query's session holds the lock";
+                // As many unlocks as runs give it up: another session can take it then.
+                EXPECT_EQ(firstValue(*root, QString("SELECT vbs_held(%1) AS n").arg(query.key), "n").toInt(),
+                          sending.runs)
+                    << "the server received the query once per run";
+                EXPECT_TRUE(free(query.key));
             }
-            ASSERT_TRUE(root->execute(query.sql)) << root->lastErrorMessage().toStdString();
-            EXPECT_EQ(loadAll(*root), query.rows);
-            EXPECT_TRUE(root->lastActionSuccessful()) << root->lastErrorMessage().toStdString();
-            if (mode.ownBegin) {
-                EXPECT_TRUE(root->run("COMMIT"));
-            } else if (mode.flags == 0) {
-                root->commit();
-            }
-            EXPECT_EQ(logged() - before, query.writes) << "the writes land once, committed";
-            EXPECT_FALSE(free(query.key)) << "the query's session holds the lock";
-            // One unlock gives it up: another session can take it then.
-            EXPECT_EQ(
-                firstValue(*root, QString("SELECT pg_advisory_unlock(%1) AS gone").arg(query.key), "gone"),
-                QVariant(true));
-            EXPECT_TRUE(free(query.key)) << "the server received the query once";
-            EXPECT_EQ(firstValue(*root, QString("SELECT vbs_held(%1) AS n").arg(query.key), "n").toInt(), 0);
         }
     }
 
-    // The roads that do not pass the editor's statements: a view loaded from the browser and read again,
-    // and a routine run as a procedure.
-    auto root = connectedClient(1, 0);
+    // The roads that do not pass the editor's statements: a view loaded from the browser and read again, a
+    // table read again after Commit and after Rollback, a routine run as a procedure and an assistant's
+    // script. The root commits by hand, as the table's road needs.
+    auto root = connectedClient(0, 0);
     const QString schema = root->browser()->selectedSchema();
     struct Road {
         QString what;
@@ -290,12 +317,26 @@ TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
              EXPECT_TRUE(root->browser()->selectElement(schema, "VIEW", "vbs_sent_view").successful);
              root->browser()->refresh();
          }},
+        {"a table read again after Commit and after Rollback", 10, 3,
+         [&] {
+             EXPECT_TRUE(root->browser()->selectElement(schema, "TABLE", "vbs_sent_table").successful);
+             root->commit();
+             root->browser()->refresh();
+             root->rollback();
+             root->browser()->refresh();
+         }},
         {"a routine run", 9, 1,
          [&] {
              root->browser()->selectElement(schema, "FUNCTION", "vbs_sent_routine");
              const std::shared_ptr<VornProcedureClient> procedure = root->procedure();
              ASSERT_TRUE(procedure);
              procedure->doExecute();
+         }},
+        {"an assistant's script", 11, 1,
+         [&] {
+             const std::shared_ptr<VornAssistantClient> assistant = VornAssistantClient::ofRoot(*root);
+             ASSERT_TRUE(assistant);
+             EXPECT_TRUE(assistant->executeScript({"SELECT vbs_sent(11)"}).outcome.successful);
          }},
     };
     for (const Road &road : roads) {
@@ -309,6 +350,7 @@ TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
     root.reset();
 
     setup->execute("DROP VIEW vbs_sent_view");
+    setup->execute("DROP TABLE vbs_sent_table");
     for (const QString function :
          {"vbs_log_from(int, int)", "vbs_sent_routine()", "vbs_sent(int)", "vbs_held(int)"})
         setup->execute("DROP FUNCTION " + function);
