@@ -24,14 +24,13 @@
 #include "editor/SQLEditorTextStorage.h"
 #include "kit/ImageUtil.h"
 #include "resultset/ResultsetController.h"
+#include "resultset/ResultsetReadStatus.h"
 #include "resultset/ResultsetViewController.h"
 #include "resultset/RowEdits.h"
 #include "status/StatusManager.h"
 #include "tabs/TabbedDocument.h"
 #include "window/SimpleTextController.h"
 #include "window/SimpleTextViewController.h"
-
-#include <QCoreApplication>
 
 #include <utility>
 
@@ -335,7 +334,7 @@ bool BrowserRouting::showContentDescription(const BrowserElementPtr &element)
 // showed and says the work was rolled back. A view's rows are not read again: its query may write (a
 // sequence's next value, a function it calls), and reading it would write again into the transaction
 // just rolled back, which would stand as uncommitted changes the user never made. Its rows stay as read
-// before the rollback, and the status says so until the user refreshes.
+// before the rollback; the status says so, and the grid until its rows are read again.
 void BrowserRouting::browserNeedsARefresh()
 {
     ResultsetController *grid = statements_.resultsetController();
@@ -345,9 +344,9 @@ void BrowserRouting::browserNeedsARefresh()
         return;
     }
     grid->rowEdits().cancel();
-    session_.statusManager->setConnectionStatus(QCoreApplication::translate(
-        "connection", "Successfully rolled back changes from the database. The view's rows were read before "
-                      "the rollback and were not read again: refresh to read them."));
+    if (ResultsetViewController *shown = statements_.resultsetViewController())
+        shown->markRowsStale(ResultsetReadStatus::viewRowsStaleAfterRollback());
+    ResultsetReadStatus::viewKeptAfterRollback(*session_.statusManager);
 }
 
 void BrowserRouting::browserWillUpdate() {}

@@ -48,3 +48,16 @@ void ResultsetReadStatus::refreshEnded(StatusManager &status, const BackendOutco
                outcome.errorMessage));
     status.setConnectionStatus(text("browser", "Error refreshing resultset"), outcome.errorMessage);
 }
+
+void ResultsetReadStatus::viewKeptAfterRollback(StatusManager &status)
+{
+    status.setConnectionStatus(
+        text("connection", "Successfully rolled back changes from the database. The view's rows were read "
+                           "before the rollback and were not read again: refresh to read them."));
+}
+
+QString ResultsetReadStatus::viewRowsStaleAfterRollback()
+{
+    return text("resultset", "These rows were read before the rollback and may no longer be what the view "
+                             "shows. Refresh to read them again.");
+}

@@ -13,4 +13,8 @@ namespace ResultsetReadStatus
 void preloadEnded(StatusManager &status, const BackendOutcome &outcome, const QString &tableName);
 // A refresh; on success the final status is the one given, or the usual one.
 void refreshEnded(StatusManager &status, const BackendOutcome &outcome, const QString &doneStatus);
+// A rollback that left a view's rows as read before it: the final status.
+void viewKeptAfterRollback(StatusManager &status);
+// What the grid of such a view says about its rows until they are read again.
+QString viewRowsStaleAfterRollback();
 } // namespace ResultsetReadStatus

@@ -61,6 +61,11 @@ ResultsetViewController::ResultsetViewController(QObject *parent)
     rowLimitNotice_->setWordWrap(true);
     rowLimitNotice_->hide();
     layout->addWidget(rowLimitNotice_);
+    staleRowsNotice_ = new QLabel(gridPane);
+    staleRowsNotice_->setContentsMargins(6, 3, 6, 3);
+    staleRowsNotice_->setWordWrap(true);
+    staleRowsNotice_->hide();
+    layout->addWidget(staleRowsNotice_);
     sheets_ = new GridSheets(
         *this,
         [this] {
@@ -127,6 +132,7 @@ void ResultsetViewController::detachModel()
 void ResultsetViewController::resultsetReset()
 {
     removal_.reset();
+    staleRowsNotice_->hide();
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "ResultsetViewController::resultsetReset",
                "the grid is rebuilt for a new result on the main thread only");
     buildColumns();
@@ -173,8 +179,15 @@ void ResultsetViewController::showRowLimitNotice()
     rowLimitNotice_->setVisible(stopped);
 }
 
+void ResultsetViewController::markRowsStale(const QString &why)
+{
+    staleRowsNotice_->setText(why);
+    staleRowsNotice_->show();
+}
+
 void ResultsetViewController::resultsetQuickFilterOrSortUpdated()
 {
+    staleRowsNotice_->hide();
     tableView_->scrollToTop();
     tableView_->horizontalScrollBar()->setValue(0);
 }

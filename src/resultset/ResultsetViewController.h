@@ -50,6 +50,10 @@ public:
     QTableView *tableView() const override { return tableView_; }
     ResultsetTableModel *tableModel() const override { return tableModel_; }
     QLabel *rowLimitNotice() const { return rowLimitNotice_; }
+    QLabel *staleRowsNotice() const { return staleRowsNotice_; }
+    // The rows shown may no longer be what the database holds: the grid says so, in the words given, until
+    // the rows are read again (a refresh, a new result, a filter or a sort).
+    void markRowsStale(const QString &why);
 
     // Binds the document's model (not owned; bind null before it goes) and rebuilds the columns.
     void setResultsetController(ResultsetController *resultsetController);
@@ -175,6 +179,8 @@ private:
     QPointer<QTableView> tableView_;
     // Says that the result stops at the row limit; hidden otherwise.
     QPointer<QLabel> rowLimitNotice_;
+    // Says that the rows shown were not read again since the database may have changed; hidden otherwise.
+    QPointer<QLabel> staleRowsNotice_;
     ResultsetTableModel *tableModel_ = nullptr;
     // Set while the selection is put back on a row whose edit could not be written.
     bool keepingEditedRow_ = false;

@@ -5,8 +5,11 @@
 #include "DocumentWindowFixture.h"
 #include "WaitFor.h"
 #include "browser/BrowserController.h"
+#include "document/DocumentRoles.h"
+#include "document/StatementRouting.h"
 #include "document/VornDocument.h"
 #include "resultset/ResultsetController.h"
+#include "resultset/ResultsetViewController.h"
 #include "status/StatusManager.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +55,9 @@ VORN_FOR_EVERY_DATABASE(VornDocumentRollbackRereadTest);
 } // namespace
 
 // In manual-commit mode, with an UPDATE of the table rolled back: the table's grid shows the rows as the
-// database holds them again. The view's grid keeps the rows it read, says so, and does not read the view
-// again: that would write into the transaction just ended, and "Uncommitted changes" would stand.
+// database holds them again. The view's grid keeps the rows it read, says so on the grid until a refresh
+// reads them, and does not read the view again: that would write into the transaction just ended, and
+// "Uncommitted changes" would stand.
 TEST_P(VornDocumentRollbackRereadTest, RollbackReadsATableAgainButNotAView)
 {
     if (GetParam() != "PostgreSQL")
@@ -62,16 +66,20 @@ TEST_P(VornDocumentRollbackRereadTest, RollbackReadsATableAgainButNotAView)
     ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
     StatusManager &status = *document->session().statusManager;
     ResultsetController *rows = document->roles().resultsetController();
+    const QLabel *staleNotice =
+        document->roles().statementRouting().resultsetViewController()->staleRowsNotice();
     struct Case {
         QString element;
         QString qtyAfter;
         QString status;
+        bool stale;
     };
     const Case cases[] = {
-        {itemTable, "10", "Successfully rolled back changes from the database"},
+        {itemTable, "10", "Successfully rolled back changes from the database", false},
         {notingView, "20",
          "Successfully rolled back changes from the database. The view's rows were read before the rollback "
-         "and were not read again: refresh to read them."},
+         "and were not read again: refresh to read them.",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.element.toStdString());
@@ -84,9 +92,19 @@ TEST_P(VornDocumentRollbackRereadTest, RollbackReadsATableAgainButNotAView)
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         ASSERT_WAIT_FOR_EQ(status.connectionStatusText(), c.status);
         EXPECT_EQ(rows->objectValueForColumn("qty", 1).toString(), c.qtyAfter);
+        EXPECT_EQ(!staleNotice->isHidden(), c.stale) << "the grid says its rows may be stale";
+        EXPECT_TRUE(c.stale == staleNotice->text().contains("before the rollback"))
+            << staleNotice->text().toStdString();
         EXPECT_FALSE(document->session().vornRoot->dirty()) << "nothing wrote after the rollback";
         document->roles().browserController()->commit();
         ASSERT_NO_FATAL_FAILURE(waitForIdle());
         EXPECT_EQ(countOf(noteTable), "0") << "the view was not read again";
+        // The user's refresh reads the rows again, and the grid no longer calls them stale.
+        rows->refresh();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        EXPECT_EQ(rows->objectValueForColumn("qty", 1).toString(), "10");
+        EXPECT_TRUE(staleNotice->isHidden());
+        document->roles().browserController()->rollback();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
     }
 }
