@@ -169,6 +169,66 @@ TEST_P(SQLEditorScriptRoadsTest, ABlankLineNeverCutsTheStatementAtTheCaret)
     run("DROP TABLE vsr_keep");
 }
 
+// Each statement reaches the server once on every road of the editor (the caret's block, a selection, the
+// whole script): each query of the table takes a session lock of its own key once per time the server
+// receives it, and the session counts how often it holds each.
+TEST_P(SQLEditorScriptRoadsTest, EachStatementReachesTheServerOnceOnEveryRoad)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL streams a query in a transaction of its own";
+    run("DROP TABLE IF EXISTS vsr_log; DROP SEQUENCE IF EXISTS vsr_seq;\n"
+        "CREATE TABLE vsr_log (n int); CREATE SEQUENCE vsr_seq;\n"
+        "CREATE OR REPLACE FUNCTION vsr_log_from(n int, first int) RETURNS int AS $$ BEGIN IF n >= first "
+        "THEN "
+        "INSERT INTO vsr_log VALUES (n); END IF; RETURN n; END $$ LANGUAGE plpgsql;\n"
+        "CREATE OR REPLACE FUNCTION vsr_sent(k int) RETURNS int AS $$ SELECT pg_advisory_lock(k); SELECT k "
+        "$$ "
+        "LANGUAGE sql VOLATILE;\n"
+        "CREATE OR REPLACE FUNCTION vsr_held(k int) RETURNS int AS $$ DECLARE n int := 0; BEGIN WHILE "
+        "pg_advisory_unlock(k) LOOP n := n + 1; END LOOP; RETURN n; END $$ LANGUAGE plpgsql "
+        "SET client_min_messages = error;");
+    ASSERT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+    const QStringList queries{
+        "SELECT (SELECT vsr_sent(1)) AS sent, g FROM generate_series(1, 3) g",
+        "SELECT (SELECT vsr_sent(2)) AS sent, vsr_log_from(g, 1) AS n FROM generate_series(1, 3) g",
+        "SELECT pg_advisory_lock(3), vsr_log_from(1, 1) AS n",
+        "SELECT (SELECT vsr_sent(4)) AS sent,\n\nnextval('vsr_seq') AS next",
+        "SELECT (SELECT vsr_sent(5)) AS sent, vsr_log_from(g, 500) AS n\n\nFROM generate_series(1, 600) g",
+    };
+    const QString script = queries.join(";\n\n") + ";\n";
+    const auto held = [this](int key) {
+        return rows(QString("SELECT vsr_held(%1)").arg(key)).value(0).toInt();
+    };
+    const struct {
+        const char *road;
+        std::function<void(const QString &query)> run;
+    } roads[] = {
+        {"caret on the query's last line",
+         [&](const QString &query) { runAt(script, script.indexOf(query) + query.size()); }},
+        {"selection",
+         [&](const QString &query) {
+             runRange(script, {script.indexOf(query), query.size()});
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        for (int key = 1; key <= queries.size(); ++key) {
+            SCOPED_TRACE(queries[key - 1].toStdString());
+            road.run(queries[key - 1]);
+            EXPECT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+            for (int other = 1; other <= queries.size(); ++other)
+                EXPECT_EQ(held(other), other == key ? 1 : 0) << "the server received query " << other;
+        }
+    }
+    SCOPED_TRACE("whole script");
+    runSelected(script);
+    EXPECT_FALSE(lastResult().startsWith("An error occurred")) << lastResult().toStdString();
+    for (int key = 1; key <= queries.size(); ++key)
+        EXPECT_EQ(held(key), 1) << "the server received query " << key;
+    run("DROP FUNCTION vsr_log_from(int, int); DROP FUNCTION vsr_sent(int); DROP FUNCTION vsr_held(int); "
+        "DROP SEQUENCE vsr_seq; DROP TABLE vsr_log");
+}
+
 // psql's commands at a line's end and its display commands: "\;" joins two statements into one
 // query, "\g" sends one, COPY … FROM stdout reads the script's lines, the display commands are left
 // out; the table holds what psql leaves with the same script.
