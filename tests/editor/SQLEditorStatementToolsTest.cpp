@@ -9,7 +9,10 @@
 #include "bridge/QoJavaBridge.h"
 #include "bridge/ThreadController.h"
 #include "editor/SQLCodeExport.h"
+#include "editor/SQLCompletion.h"
+#include "editor/SQLCompletionSource.h"
 #include "editor/SQLEditorController.h"
+#include "editor/SQLEditorTextStorage.h"
 #include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,23 @@ public:
             finals << manager->connectionStatusText();
     }
     QStringList finals;
+};
+
+// Answers a question for columns with the tables it asks about.
+class ColumnsOfTables : public SQLCompletionSource
+{
+public:
+    QStringList autoCompleteNeedsObjectNamesForAutoCompleteOfType(const QString &) override { return {}; }
+    QStringList autoCompleteNeedsTableAndViewNamesForAutoComplete() override { return {}; }
+    QStringList autoCompleteNeedsTableAndViewNamesForAutoCompleteInSchema(const QString &) override
+    {
+        return {};
+    }
+    QStringList autoCompleteEditorNeedsColumnNamesForAutoCompleteInTables(
+        const QStringList &tables, bool, const std::optional<QList<SQLCompletionAlias>> &) override
+    {
+        return {"COLUMNS(" + tables.join(u',') + ")"};
+    }
 };
 
 class SQLEditorStatementToolsTest : public ::testing::Test
@@ -134,23 +154,33 @@ TEST_F(SQLEditorStatementToolsTest, ExplainOfTwoStatementsAlertsAndOfNoneBeeps)
 }
 
 // Every command that takes the statement at the caret takes it whole, in every dialect: a blank line
-// inside an ordinary statement is no break. Where the words cannot tell, Explain sends nothing and says so.
+// inside an ordinary statement is no break. Run, Explain, "Copy as" and format take the whole statement,
+// the blank line inside it shows no break mark, and completion after it knows the statement's tables.
+// Where the words cannot tell, Explain sends nothing and says so.
 TEST_F(SQLEditorStatementToolsTest, TheStatementAtTheCaretIsWholeOnEveryRoad)
 {
     const QString build = QString::fromUtf8(qgetenv("VORN_BUILD_DIR"));
     ASSERT_FALSE(build.isEmpty());
     Bundle::setMainBundlePrefix(build);
     root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "DELETE"}}}};
+    ColumnsOfTables columns;
     const struct {
         QString text;
         QString caretAt;
         QString statement;
+        QString completedAt; // where completion asks, empty for none
+        QString columnsOf;   // the tables completion asks the columns of there
     } cases[] = {
-        {"DELETE FROM keep\n\nWHERE id = 2;", "keep", "DELETE FROM keep\n\nWHERE id = 2"},
-        {"UPDATE t SET x = 0\n\nWHERE id = 2;", "UPDATE", "UPDATE t SET x = 0\n\nWHERE id = 2"},
-        {"CREATE TABLE t (a int,\n\nb int);", "b int", "CREATE TABLE t (a int,\n\nb int)"},
-        {"INSERT INTO t\n\nSELECT * FROM s;", "INSERT", "INSERT INTO t\n\nSELECT * FROM s"},
-        {"select 1\n\nselect 2", "select 2", "select 2"},
+        {"CREATE TABLE keep (id int); INSERT INTO keep VALUES (1),(2),(3);\n\nDELETE FROM keep\n\nWHERE id = "
+         "2;",
+         "\nWHERE", "DELETE FROM keep\n\nWHERE id = 2", "id = 2", "keep"},
+        {"DELETE FROM keep\n\nWHERE id = 2;", "keep", "DELETE FROM keep\n\nWHERE id = 2", "id = 2", "keep"},
+        {"UPDATE t SET x = 0\n\nWHERE id = 2;", "UPDATE", "UPDATE t SET x = 0\n\nWHERE id = 2", "id = 2",
+         "t"},
+        {"CREATE TABLE t (a int,\n\nb int);", "b int", "CREATE TABLE t (a int,\n\nb int)", "", ""},
+        {"INSERT INTO t\n\nSELECT * FROM s;", "INSERT", "INSERT INTO t\n\nSELECT * FROM s", "", ""},
+        {"select a from t\n\nwhere b = 1", "where", "select a from t\n\nwhere b = 1", "b = 1", "t"},
+        {"select 1\n\nselect 2", "select 2", "select 2", "", ""},
     };
     for (const QString dialect : {"PostgreSQL", "MySQL", "SQLite"}) {
         controller.sqlEditorTextStorage()->setDialectForConnectionType(dialect);
@@ -158,6 +188,14 @@ TEST_F(SQLEditorStatementToolsTest, TheStatementAtTheCaretIsWholeOnEveryRoad)
             SCOPED_TRACE((dialect + ": " + c.text).toStdString());
             const qint64 caret = c.text.indexOf(c.caretAt);
             const TextRange wanted{c.text.indexOf(c.statement), c.statement.size()};
+            const int releases = document.releases;
+            controller.setContents(c.text);
+            ASSERT_TRUE(controller.executeSQLInRange({caret, 0}, &extended));
+            ASSERT_WAIT_FOR_MS(document.releases > releases, 10000);
+            ASSERT_WAIT_FOR_MS(threads->numberOfRegisteredThreads(true) == 0, 10000);
+            EditorTestSupport::processEvents();
+            EXPECT_EQ(root->connection->sentTexts().value(root->connection->sentTexts().size() - 1),
+                      c.statement);
             analyse(c.text, {caret, 0});
             ASSERT_FALSE(root->analyserClient->analysed.isEmpty());
             EXPECT_EQ(root->analyserClient->analysed.takeLast(), c.statement);
@@ -169,6 +207,19 @@ TEST_F(SQLEditorStatementToolsTest, TheStatementAtTheCaretIsWholeOnEveryRoad)
             controller.formattedSQLInRange({caret, 0}, &range);
             EXPECT_EQ(range.location, wanted.location);
             EXPECT_GE(range.length, wanted.length);
+            // The blank line inside the statement, or else the one before it, which ends a statement.
+            const bool inside = c.statement.contains("\n\n");
+            const qint64 blankLine =
+                (inside ? wanted.location + c.statement.indexOf("\n\n") : c.text.indexOf("\n\n")) + 1;
+            EXPECT_EQ(controller.sqlEditorTextStorage()->queryBreakEndsStatementAt(blankLine), !inside)
+                << "the break mark";
+            if (!c.completedAt.isEmpty()) {
+                const SQLCompletion completion(*controller.sqlEditorTextStorage(), &columns);
+                const QStringList items =
+                    completion.autoCompleteItemsAtLocation(c.text.indexOf(c.completedAt));
+                EXPECT_TRUE(items.contains("COLUMNS(" + c.columnsOf + ")", Qt::CaseInsensitive))
+                    << items.join(' ').toStdString();
+            }
         }
     }
     Bundle::setMainBundlePrefix(QString());
