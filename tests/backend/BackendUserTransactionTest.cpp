@@ -398,13 +398,23 @@ TEST_P(BackendUserTransactionTest, AResultLeftAloneKeepsTheUsersTransaction)
         ASSERT_TRUE(rows);
         ASSERT_FALSE(rows->fullyLoaded()) << "the cursor streams";
         const QString opened = lastStateChange();
-        // Nothing is to be seen when the close keeps the transaction as it should: wait for it to end
-        // wrongly, or past the close (a second after the last read).
-        VORN_WAIT_UNTIL(sessionState() != "idle in transaction", 2500);
-        EXPECT_EQ(sessionState(), "idle in transaction");
+        // The session is active while the close reads on; any other state but its transaction's is an end.
+        const auto endedWrongly = [&] {
+            const QString state = sessionState();
+            return state != "idle in transaction" && state != "active";
+        };
         if (road.readsOnFromServer) {
+            // The close reads the rest in the user's transaction, as the lock it takes on the last row shows,
+            // however long a loaded machine makes it take; then the session waits for the user again.
+            VORN_WAIT_UNTIL(endedWrongly() || locked(many, 1500), 60000);
+            VORN_WAIT_UNTIL(sessionState() != "active", 60000);
             EXPECT_NE(lastStateChange(), opened) << "the close read the rest from the server";
+        } else {
+            // Nothing is to be seen when the close keeps the transaction as it should: wait for it to end
+            // wrongly, or past the close (a second after the last read).
+            VORN_WAIT_UNTIL(endedWrongly(), 2500);
         }
+        EXPECT_EQ(sessionState(), "idle in transaction");
         EXPECT_TRUE(root->transactionOpen()) << "Commit and Rollback are still offered";
         if (road.fromBrowser) {
             EXPECT_TRUE(locked(table, 1)) << "the user's lock beside the program's read";
