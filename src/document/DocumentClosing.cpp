@@ -10,6 +10,8 @@
 #include "document/DocumentStatusBar.h"
 #include "document/DocumentWindow.h"
 #include "document/ProcedureRouting.h"
+#include "status/StatusManager.h"
+#include "status/WorkStop.h"
 #include "tabs/TabbedDocument.h"
 
 DocumentClosing::DocumentClosing(TabbedDocument &tab, DocumentSession &session, DocumentWindow &window,
@@ -111,8 +113,13 @@ bool DocumentClosing::hasRunningQuery()
     return session_.vornRoot->hasConnection() && statusBar_.statusManagerCanCancelAction(nullptr);
 }
 
+// The tab goes: work the user waits for besides a statement (the grid reading rows) on a connection that
+// holds no uncommitted changes ends with the connection at once, so that a database that does not answer
+// (a silent network) cannot keep the tab open. Other work stops as the status bar's Stop stops it.
 void DocumentClosing::cancelRunningQuery()
 {
+    if (!session_.vornRoot->dirty() && session_.statusManager->runningWork().dropWhereNothingIsLost())
+        return;
     statusBar_.statusManagerCancelAction(nullptr);
 }
 

@@ -11,7 +11,9 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserPaneCommands.h"
 #include "client/VornBrowserClient.h"
+#include "connection/ClosingDocumentController.h"
 #include "connection/RootWait.h"
+#include "document/DocumentClosing.h"
 #include "document/DocumentSession.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
@@ -21,12 +23,16 @@
 #include "status/StatusManager.h"
 #include "status/WorkStop.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -101,7 +107,18 @@ protected:
         offer->action(0);
         EXPECT_TRUE(document->session().vornRoot->reserved()) << "keeping on waiting changes nothing";
         offer->action(1);
+        dismissAlerts();
+    }
+
+    // The alerts queued, and those on show as sheets (answered above through their actions).
+    void dismissAlerts() const
+    {
         status().clear();
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->reject();
+        }
+        QCoreApplication::processEvents();
     }
 
     // Within seconds of the drop the tab is free and shows itself disconnected.
@@ -189,14 +206,33 @@ TEST_P(VornDocumentStopTest, ACommitOnASilentNetworkEndsOnStopThenDrop)
 }
 
 // The grid reads on while the network goes silent (its read ahead holds the connection, the next portion
-// waits for it). Stop, then Drop Connection, frees the tab.
-TEST_P(VornDocumentStopTest, AStalledGridReadEndsOnStopThenDrop)
+// waits for it). Stop, then Drop Connection, frees the tab; so does closing it and answering Stop.
+TEST_P(VornDocumentStopTest, AStalledGridReadEndsOnStopThenDropOrWhenTheTabCloses)
 {
     const struct {
         const char *way;
         std::function<void()> out;
     } cases[] = {
         {"Stop, then Drop Connection", [this] { stopThenDrop(); }},
+        {"closing the tab",
+         [this] {
+             document->setDocumentEdited(false);
+             std::optional<bool> agreed;
+             document->closing().canClose([&](bool answer) { agreed = answer; });
+             // The closing checks' own sheet: alerts of the case before may still be on show.
+             QMessageBox *question = nullptr;
+             ASSERT_WAIT_FOR((question = document->closing().closingDocumentController()->currentSheet()));
+             EXPECT_TRUE(question->text().contains("executing an SQL command"))
+                 << question->text().toStdString();
+             QAbstractButton *stop = nullptr;
+             for (QAbstractButton *button : question->buttons())
+                 if (button->text() == "Stop")
+                     stop = button;
+             ASSERT_TRUE(stop);
+             stop->click();
+             ASSERT_WAIT_FOR_MS(agreed.has_value(), 10000);
+             EXPECT_TRUE(*agreed) << "the tab closes";
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.way);
