@@ -262,29 +262,46 @@ TEST_P(VornDocumentStopTest, AStalledGridReadEndsOnStopThenDropOrWhenTheTabClose
     }
 }
 
-// The network is cut while the backend reads the rest of a result ahead, which no action of the user's
-// waits for (the rows come slowly, so the read ahead still waits for them): the tab says the loss at
-// once, not at the user's next scroll.
+// The connection is lost while the backend reads the rest of a result ahead, which no action of the user's
+// waits for (the rows come slowly, so the read ahead still waits for them): cut on the network, or the
+// session killed by the server. The tab says the loss at once, not at the user's next scroll.
 TEST_P(VornDocumentStopTest, ALossFoundByTheReadAheadIsSaidAtOnce)
 {
-    if (!postgres())
-        GTEST_SKIP() << "MariaDB's slow rows keep the first portion from showing in time";
-    TcpProxy proxy(target_.server, target_.port);
-    ASSERT_NE(proxy.port(), "0");
-    connect(&proxy);
-    runToEnd(postgres()
-                 ? "SELECT g AS n FROM generate_series(1, 1000) g, LATERAL (SELECT pg_sleep(0.05)) pause"
-                 : "SELECT seq AS n, SLEEP(0.05) AS pause FROM seq_1_to_1000");
-    ResultsetController *rows = document->roles().resultsetController();
-    ASSERT_GT(rows->numberOfRowsInResultset(), 0);
-    ASSERT_LT(rows->numberOfRowsInResultset(), 1000);
-    proxy.cut();
-    ASSERT_WAIT_FOR_MS(!document->session().connected, 10000);
-    EXPECT_EQ(status().connectionStatusText(), "Disconnected from the database");
-    ASSERT_WAIT_FOR(status().activeMessage() || status().hasPendingAlert());
-    const std::shared_ptr<StatusManagerMessage> told =
-        status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
-    EXPECT_TRUE(told->message.contains("lost the connection")) << told->message.toStdString();
+    TestRootClient killer;
+    ASSERT_TRUE(killer.connect(target_, 10, 1)) << killer.lastErrorMessage().toStdString();
+    const struct {
+        const char *how;
+        bool cut; // else the server kills the session
+    } cases[] = {{"cut", true}, {"killed", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        TcpProxy proxy(target_.server, target_.port);
+        ASSERT_NE(proxy.port(), "0");
+        connect(&proxy);
+        runToEnd(postgres() ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
+        const QString sessionId = cell(0, 1);
+        ASSERT_FALSE(sessionId.isEmpty());
+        // MariaDB sends rows once they fill its network buffer: wide rows make each portion come on its own.
+        runToEnd(
+            postgres()
+                ? "SELECT g AS n FROM generate_series(1, 1000) g, LATERAL (SELECT pg_sleep(0.05)) pause"
+                : "SELECT seq AS n, SLEEP(0.02) AS pause, REPEAT('x', 400) AS filler FROM seq_1_to_1000");
+        ResultsetController *rows = document->roles().resultsetController();
+        ASSERT_GT(rows->numberOfRowsInResultset(), 0);
+        ASSERT_LT(rows->numberOfRowsInResultset(), 1000);
+        if (c.cut)
+            proxy.cut();
+        else
+            ASSERT_TRUE(killer.run(postgres() ? "SELECT pg_terminate_backend(" + sessionId + ")"
+                                              : "KILL " + sessionId));
+        ASSERT_WAIT_FOR_MS(!document->session().connected, 10000);
+        EXPECT_EQ(status().connectionStatusText(), "Disconnected from the database");
+        ASSERT_WAIT_FOR(status().activeMessage() || status().hasPendingAlert());
+        const std::shared_ptr<StatusManagerMessage> told =
+            status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
+        EXPECT_TRUE(told->message.contains("lost the connection")) << told->message.toStdString();
+        status().clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentStopTest, ::testing::Values("PostgreSQL", "MySQL"),
