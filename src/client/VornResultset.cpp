@@ -97,6 +97,16 @@ bool VornResultset::stoppedAtRowLimit() const
     return JavaCall::send(object_, QStringLiteral("stoppedAtRowLimit")).toBool();
 }
 
+VornResultset::UnreadRest VornResultset::unreadRest() const
+{
+    return UnreadRest(JavaCall::send(object_, QStringLiteral("unreadRest")).toInt());
+}
+
+qint32 VornResultset::rowsRead() const
+{
+    return JavaCall::send(object_, QStringLiteral("rowsRead")).toInt();
+}
+
 void VornResultset::preload() const
 {
     JavaCall::takeFailure(); // the outcome is this preload's alone

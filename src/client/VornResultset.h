@@ -35,6 +35,12 @@ public:
     bool fullyLoaded() const;
     // The row limit ended the result while the database had more rows.
     bool stoppedAtRowLimit() const;
+    // What became of the rows the cursor has not read: held by a cursor left open, as they would not fit
+    // the memory, or let go when that cursor closed (executing the statement again reads them).
+    enum class UnreadRest { None = 0, Held = 1, Gone = 2 };
+    UnreadRest unreadRest() const;
+    // Rows read from the database so far, including those not yet taken.
+    qint32 rowsRead() const;
     // Fetches the next portion of rows and takes it over; the outcome is on the root (a portion that
     // cannot be read is a failure of the calling thread, see JavaCall).
     void preload() const;

@@ -12,7 +12,8 @@ class ConnectedController;
 // While rows are still to come this checks twice a second whether that read found the connection gone;
 // it then asks for the connection, which the document refuses by saying the loss and showing itself
 // disconnected, as it does for a statement that finds it. An action that holds the connection finds the
-// loss itself. Main thread.
+// loss itself. The status bar says when the cursor is held open with rows that would not fit (it holds
+// its transaction) and when it closed without them. Main thread.
 class ReadAheadWatch
 {
 public:
@@ -27,8 +28,11 @@ public:
 
 private:
     void check();
+    // Says what the cursor holds, or that it let its rest go, once each.
+    void sayUnreadRest(const VornResultset &result);
 
     ConnectedController &connection_;
     std::function<VornResultsetPtr()> result_;
     QTimer timer_;
+    VornResultset::UnreadRest saidRest_ = VornResultset::UnreadRest::None;
 };

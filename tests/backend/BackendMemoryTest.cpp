@@ -44,12 +44,12 @@ protected:
     }
 
     // A document's root, with a row limit that lets a result grow past the heap.
-    VornRootClientPtr connectedRoot(int flags)
+    VornRootClientPtr connectedRoot(int flags, int rowLimit = 1000000)
     {
         VornRootClientPtr root = VornRootClient::create();
         if (!root)
             return nullptr;
-        root->initRoot({QDir::tempPath(), "dd-MM-yyyy HH:mm:ss.S", true, true, true, 1000000});
+        root->initRoot({QDir::tempPath(), "dd-MM-yyyy HH:mm:ss.S", true, true, true, rowLimit});
         const BackendOutcome outcome =
             root->startNewConnection({target_.server, target_.port, target_.database, target_.user,
                                       target_.password, target_.type, "Vorn test", 10, flags});
@@ -268,6 +268,53 @@ TEST_P(BackendMemoryTest, AResultTooLargeToReadAheadEndsItsTransactionWhenLeftId
     EXPECT_LT(rows->rowCount(), 3000000);
     EXPECT_TRUE(root->isConnected());
     endSessionRoots({root, watcher});
+}
+
+// The same cursor, the row limit raised as far as the preferences allow, on a table: while it holds its
+// rest it says so, and it closes as soon as another session waits for its transaction (an ALTER TABLE
+// that gives up long before the cursor's bounded time), not only after that time. The rows read stay, and
+// asking for more says how to read the rest.
+TEST_P(BackendMemoryTest, AHeldCursorClosesWhenAnotherSessionWaitsForIt)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP()
+            << "MariaDB's connection cannot be asked beside the rows it streams; SQLite has no waiters";
+    const VornRootClientPtr other = connectedRoot(1);
+    const VornRootClientPtr root = connectedRoot(1, 100000000);
+    ASSERT_TRUE(other && root);
+    for (const QString &statement : {QString("DROP TABLE IF EXISTS memory_held_big"),
+                                     QString("CREATE TABLE memory_held_big AS SELECT g AS n FROM "
+                                             "generate_series(1, 3000000) g")}) {
+        other->sqlConnection()->executeQuery(statement, {});
+        ASSERT_TRUE(other->lastOutcome().successful) << other->lastOutcome().errorMessage.toStdString();
+    }
+    ASSERT_TRUE(root->sqlConnection()->executeQuery("SELECT * FROM memory_held_big", {}));
+    const VornResultsetPtr rows = root->resultset();
+    ASSERT_TRUE(rows);
+    ASSERT_WAIT_FOR_MS(rows->unreadRest() == VornResultset::UnreadRest::Held, 120000);
+    const qint32 read = rows->rowsRead();
+    EXPECT_GT(read, 100);
+    EXPECT_LT(read, 3000000);
+
+    // The cursor would hold its transaction for half a minute; the ALTER TABLE waits 15 seconds at most.
+    other->sqlConnection()->executeQuery("SET lock_timeout = '15s'", {});
+    other->sqlConnection()->executeQuery("ALTER TABLE memory_held_big ADD COLUMN x int", {});
+    EXPECT_TRUE(other->lastOutcome().successful) << other->lastOutcome().errorMessage.toStdString();
+    EXPECT_EQ(rows->unreadRest(), VornResultset::UnreadRest::Gone);
+    EXPECT_EQ(rows->rowsRead(), read);
+
+    BackendOutcome more = BackendOutcome::success();
+    for (int portion = 0; portion < 1000 && more && !rows->fullyLoaded(); ++portion) {
+        rows->preload();
+        more = root->lastOutcome();
+    }
+    EXPECT_FALSE(more.successful);
+    EXPECT_TRUE(more.errorMessage.contains("Execute the statement again")) << more.errorMessage.toStdString();
+    EXPECT_EQ(rows->rowCount(), read) << "every row read stays";
+    EXPECT_EQ(rows->getRow(read)->cell(0).string(), QString::number(read));
+    EXPECT_TRUE(root->isConnected());
+    other->sqlConnection()->executeQuery("DROP TABLE memory_held_big", {});
+    endSessionRoots({root, other});
 }
 
 VORN_FOR_EVERY_DATABASE(BackendMemoryTest);

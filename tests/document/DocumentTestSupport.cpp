@@ -27,15 +27,22 @@ ConnectionParametersPtr parametersFor(const DatabaseTarget &target, quint64 auto
     return parameters;
 }
 
-QoJavaBridge *startedDocumentBackend()
+QoJavaBridge *startedDocumentBackend(const QString &maxHeap)
 {
-    static QoJavaBridge *bridge = [] {
+    static QoJavaBridge *bridge = [&maxHeap] {
         const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
         QVariantMap info = build.infoDictionary();
         QVariantMap settings = info.value("QoJavaBridge").toMap();
         QVariantList libraries = settings.value("Libraries").toList();
         libraries << QStringLiteral(VORN_DOCUMENT_TEST_JAR);
         settings.insert("Libraries", libraries);
+        if (!maxHeap.isEmpty()) {
+            QStringList options = settings.value("JavaOptions").toString().split(' ');
+            for (QString &option : options)
+                if (option.startsWith("-Xmx") || option.startsWith("-Xms"))
+                    option = option.left(4) + maxHeap;
+            settings.insert("JavaOptions", options.join(' '));
+        }
         info.insert("QoJavaBridge", settings);
         QoJavaBridge::setSharedConfiguration(info, build.bundlePath());
         Bundle::setMainBundlePrefix(build.bundlePath());

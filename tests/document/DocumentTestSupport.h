@@ -17,8 +17,9 @@ class VornDocument;
 struct DatabaseTarget;
 
 // The shared bridge with the product jar, the JDBC drivers and the document tests' own Java
-// classes. Call before anything else starts the VM.
-QoJavaBridge *startedDocumentBackend();
+// classes. Call before anything else starts the VM; the heap given (as -Xmx takes it) is the VM's
+// when this call starts it.
+QoJavaBridge *startedDocumentBackend(const QString &maxHeap = QString());
 
 // A saved-connection definition for the target.
 ConnectionParametersPtr parametersFor(const DatabaseTarget &target, quint64 autoCommit = 1);

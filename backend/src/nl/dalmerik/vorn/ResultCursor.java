@@ -5,6 +5,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.TimeUnit;
 
 import nl.dalmerik.vorn.dialect.RowReader;
 import nl.dalmerik.vorn.dialect.WholeRows;
@@ -47,9 +48,16 @@ final class ResultCursor {
     static final long IDLE_CURSOR_MILLISECONDS = 1000;
     /**
      * Rows the read ahead leaves to the cursor, as they would not fit, are held there this long after its
-     * last read; then the cursor closes without them, so that what it holds ends all the same.
+     * last read, or until another session waits for what the cursor's transaction holds (asked every
+     * WAITERS_CHECK_MILLISECONDS); then the cursor closes without them, so that what it holds ends all the
+     * same.
      */
     static final long HELD_CURSOR_MILLISECONDS = 30000;
+    static final long WAITERS_CHECK_MILLISECONDS = 1000;
+    /** What became of the rows the cursor has not read (see unreadRest). */
+    static final int REST_NONE = 0;
+    static final int REST_HELD = 1;
+    static final int REST_GONE = 2;
     static final String REST_LET_GO = "The rest of the rows was let go when the cursor that held it was left "
                                       + "idle, so that its transaction ended. Execute the statement again to "
                                       + "read them.";
@@ -76,6 +84,10 @@ final class ResultCursor {
     private volatile boolean cursorClosed;
     // The cursor was closed before its end, idle with rows left that would not fit: they can no longer come.
     private volatile boolean restLetGo;
+    // The cursor is held open, idle with rows left that would not fit, until it is read from again or closes.
+    private volatile boolean holding;
+    // Rows read from the cursor so far, taken or read ahead.
+    private volatile int rowsRead;
     private volatile boolean stoppedAtRowLimit;
 
     // Touched only under the session lock.
@@ -129,6 +141,21 @@ final class ResultCursor {
     /** The row limit ended the result while the database had more rows (known once it is fully loaded). */
     boolean stoppedAtRowLimit() {
         return stoppedAtRowLimit && fullyLoaded();
+    }
+
+    /**
+     * REST_HELD while the cursor is held open, left idle with rows that would not fit, REST_GONE once it
+     * closed without them; REST_NONE otherwise.
+     */
+    int unreadRest() {
+        if (restLetGo)
+            return REST_GONE;
+        return holding && !cursorClosed ? REST_HELD : REST_NONE;
+    }
+
+    /** Rows read from the database so far, including those that wait read ahead. */
+    int rowsRead() {
+        return rowsRead;
     }
 
     /** Whether the key column is one the database numbers itself, as the cursor describes it. */
@@ -230,8 +257,8 @@ final class ResultCursor {
     /**
      * Reads the rest up to the row limit ahead and closes the cursor, unless it was read from again since
      * (under the session lock). Rows beyond a share of the VM's memory are left to the cursor, as they would
-     * not fit, for HELD_CURSOR_MILLISECONDS: read from again meanwhile, it goes on as before; left idle, it
-     * closes without them.
+     * not fit, for HELD_CURSOR_MILLISECONDS at most: read from again meanwhile, it goes on as before; left
+     * idle, it closes without them, and sooner once another session waits for it.
      */
     private void closeIdleCursor(int readsThen) {
         if (cursor == null || reads != readsThen || aheadFailure != null)
@@ -251,18 +278,45 @@ final class ResultCursor {
         }
         if (cursor == null)
             return;
-        int readsNow = reads;
-        idleClose = session.runWhenIdleAfter(HELD_CURSOR_MILLISECONDS, () -> letRestGo(readsNow));
+        holding = true;
+        holdUntil(reads, System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(HELD_CURSOR_MILLISECONDS));
+    }
+
+    /** Under the session lock: the held cursor is looked at again in a while. */
+    private void holdUntil(int readsThen, long letGoAt) {
+        long left = TimeUnit.NANOSECONDS.toMillis(letGoAt - System.nanoTime());
+        idleClose = session.runWhenIdleAfter(Math.max(0, Math.min(WAITERS_CHECK_MILLISECONDS, left)),
+                                             () -> checkHeld(readsThen, letGoAt));
     }
 
     /**
-     * Closes the cursor left idle with rows that would not fit, unless it was read from again since (under
-     * the session lock); its statement, not read to its end, is undone with its transaction. The rows read
-     * stay; asking for more says how to read the rest.
+     * Lets the rest go once the held time is over or another session waits for the cursor's transaction,
+     * unless it was read from again since (under the session lock); else looks again in a while.
      */
-    private void letRestGo(int readsThen) {
+    private void checkHeld(int readsThen, long letGoAt) {
         if (cursor == null || reads != readsThen)
             return;
+        if (letGoAt - System.nanoTime() <= 0 || othersWait())
+            letRestGo();
+        else
+            holdUntil(readsThen, letGoAt);
+    }
+
+    /** Under the session lock. A question that fails leaves the transaction in doubt: the cursor goes too. */
+    private boolean othersWait() {
+        try {
+            return session.run(connection -> session.dialect.othersWaitForLocks(connection));
+        } catch (SQLException | BackendException | RuntimeException e) {
+            return true;
+        }
+    }
+
+    /**
+     * Closes the cursor left idle with rows that would not fit (under the session lock); its statement, not
+     * read to its end, is undone with its transaction. The rows read stay; asking for more says how to read
+     * the rest.
+     */
+    private void letRestGo() {
         restLetGo = true;
         close(false);
     }
@@ -316,6 +370,7 @@ final class ResultCursor {
         if (cursor == null)
             return null;
         reads++;
+        holding = false;
         int wanted = rowLimit > 0 ? Math.min(portion, rowLimit - rows.rowCount() - aheadRowCount()) : portion;
         EncodedRows batch = rows.spareOrNew(wanted);
         RowIdentities identities = rows.identitiesToRead(wanted);
@@ -349,6 +404,7 @@ final class ResultCursor {
         }
         readToEnd = exhausted || atLimit;
         readIdentities = identities;
+        rowsRead += batch.rowCount();
         return batch;
     }
 

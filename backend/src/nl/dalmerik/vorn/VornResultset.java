@@ -79,6 +79,19 @@ public class VornResultset implements OpenResult {
     }
 
     /**
+     * What became of the rows the cursor has not read: 0 nothing (all read, or the cursor reads on), 1 held
+     * by a cursor left open as they would not fit, 2 let go when that cursor closed.
+     */
+    public int unreadRest() {
+        return reader.unreadRest();
+    }
+
+    /** Rows read from the database so far, including those not yet taken. */
+    public int rowsRead() {
+        return reader.rowsRead();
+    }
+
+    /**
      * Fetches the next portion of rows (or hands over the one read ahead), then reads the one after it
      * ahead; portions grow with the rows already read.
      */

@@ -227,6 +227,15 @@ public abstract class Dialect implements ColumnTypes {
     }
 
     /**
+     * Whether another session waits for a lock this connection's transaction holds, asked beside a cursor
+     * still open on it; false where the server cannot say or the connection cannot be asked beside its open
+     * cursor (MySQL's one channel).
+     */
+    public boolean othersWaitForLocks(Connection connection) throws SQLException {
+        return false;
+    }
+
+    /**
      * A query may change data (a function with side effects, a data-changing WITH, SELECT ... INTO); where the
      * server cannot say whether one did, it counts as uncommitted work.
      */

@@ -234,6 +234,12 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
+    public boolean othersWaitForLocks(Connection connection) throws SQLException {
+        return "t".equals(queryText(connection, "SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid <> "
+                                                + "pg_backend_pid() AND pg_backend_pid() = ANY (pg_blocking_pids(pid)))"));
+    }
+
+    @Override
     public InfoQueries infoQueries() {
         return new PostgreSQLInfoQueries(this);
     }

@@ -1,0 +1,107 @@
+// A result left alone whose rest would not fit in the backend's memory (a small heap here, the row limit
+// raised as far as the preferences allow): the cursor that holds the rest, and with it a transaction, is
+// shown in the status bar, and it ends while another session waits for what it holds, on PostgreSQL (which
+// says who waits) as soon as that session waits, on MariaDB after its bounded time. The rows read stay in
+// the grid; asking for the rest says to execute the statement again.
+#include "BackendTestSupport.h"
+#include "DocumentTestSupport.h"
+#include "DocumentWindowFixture.h"
+#include "TestServers.h"
+#include "WaitFor.h"
+#include "document/DocumentSession.h"
+#include "document/VornDocument.h"
+#include "platform/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "resultset/ResultsetController.h"
+#include "status/StatusManager.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+const QString heldTable = QStringLiteral("held_cursor_rows");
+
+class VornDocumentHeldCursorTest : public ::testing::TestWithParam<QString>, protected DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        // A share of a 48 MB heap is read ahead: a few million numbers do not fit.
+        startedDocumentBackend("48m");
+        const std::optional<DatabaseTarget> target = serverTarget(GetParam());
+        VORN_REQUIRE_SERVER(target, GetParam().toStdString());
+        target_ = *target;
+        ASSERT_NO_FATAL_FAILURE(createTable(
+            target_, heldTable,
+            {postgres()
+                 ? "CREATE TABLE " + heldTable + " AS SELECT g AS n FROM generate_series(1, 3000000) g"
+                 : "CREATE TABLE " + heldTable + " (n INTEGER) SELECT seq AS n FROM seq_1_to_3000000"}));
+        UserDefaults::standard().setObject(100000000, PreferenceKey::numberOfResultSetRows);
+        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+    }
+
+    void TearDown() override
+    {
+        closeDocumentWindow();
+        UserDefaults::standard().removeObjectForKey(PreferenceKey::numberOfResultSetRows);
+    }
+
+    bool postgres() const { return GetParam() == "PostgreSQL"; }
+
+    StatusManager &status() const { return *document->session().statusManager; }
+
+    DatabaseTarget target_;
+};
+
+} // namespace
+
+TEST_P(VornDocumentHeldCursorTest, AHeldCursorIsShownAndEndsWhileAnotherSessionWaitsForIt)
+{
+    ASSERT_NO_FATAL_FAILURE(connectTo(target_, 1));
+    runToEnd("SELECT n FROM " + heldTable);
+    ResultsetController *rows = document->roles().resultsetController();
+    ASSERT_GT(rows->numberOfRowsInResultset(), 0);
+
+    // Left alone, the rest is read ahead as far as it fits; the cursor keeps the rest and says so.
+    ASSERT_WAIT_FOR_MS(status().connectionStatusText().startsWith("Result cursor open: "), 120000);
+    const QString held = status().connectionStatusText();
+    EXPECT_TRUE(held.contains("rows read; the rest is not read")) << held.toStdString();
+    EXPECT_TRUE(held.contains("scroll to the end to read on")) << held.toStdString();
+
+    // Another session's schema change waits for the cursor's transaction, never longer than it allows.
+    TestRootClient other;
+    ASSERT_TRUE(other.connect(target_, 10, 1)) << other.lastErrorMessage().toStdString();
+    ASSERT_TRUE(other.run(postgres() ? "SET lock_timeout = '15s'" : "SET SESSION lock_wait_timeout = 60"));
+    EXPECT_TRUE(other.run("ALTER TABLE " + heldTable + " ADD COLUMN x INTEGER"));
+
+    ASSERT_WAIT_FOR(status().connectionStatusText().startsWith("Result cursor closed: "));
+    const QString closed = status().connectionStatusText();
+    EXPECT_TRUE(closed.contains("Execute the statement again")) << closed.toStdString();
+
+    // The rows read ahead come as the grid is scrolled to the end; then more rows are refused in words.
+    const qint64 shown = rows->numberOfRowsInResultset();
+    for (int portion = 0; portion < 1000 && !status().resultsetLoadFailed(); ++portion) {
+        rows->willDisplayRange(10, std::numeric_limits<qint64>::max());
+        waitForIdle();
+    }
+    ASSERT_TRUE(status().resultsetLoadFailed());
+    EXPECT_GE(rows->numberOfRowsInResultset(), shown);
+    EXPECT_LT(rows->numberOfRowsInResultset(), 3000000);
+    EXPECT_TRUE(closed.contains(QLocale().toString(rows->numberOfRowsInResultset())))
+        << "every row read is in the grid: " << closed.toStdString();
+    ASSERT_WAIT_FOR(status().activeMessage() || status().hasPendingAlert());
+    const std::shared_ptr<StatusManagerMessage> told =
+        status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
+    EXPECT_TRUE(told->message.contains("Execute the statement again")) << told->message.toStdString();
+    EXPECT_TRUE(document->session().connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentHeldCursorTest, ::testing::Values("PostgreSQL", "MySQL"),
+                         [](const auto &info) { return info.param.toStdString(); });
