@@ -33,6 +33,9 @@ public:
     virtual QStringList warnings() const { return warnings_; }
     // Why the row last read must not be written, naming its line; empty for a row that may be.
     QString rowRefusal() const { return rowRefusal_; }
+    // Where the row last read starts in the file, as the user finds it there ("Line 12" of a text file,
+    // where a record with quoted line breaks spans lines; "Row 12" of a sheet); empty where unknown.
+    virtual QString rowPlace() const { return QString(); }
     bool runningPreview() const { return runningPreview_; }
 
     // Opens and positions at the first data row; a preview also detects types and maps columns.

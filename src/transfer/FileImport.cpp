@@ -97,22 +97,26 @@ bool convertRow(const std::vector<WrittenColumn> &written, const ImportFields &f
 }
 
 // Why the row is refused when a written field holds more characters than one value may have (the
-// backend's memory would run out with it): naming the row, counted from the first row read, the column
-// and the size. Empty for a row whose values all fit; the value itself is never logged.
-QString oversizedRefusal(const std::vector<WrittenColumn> &written, const ImportFields &fields, qint64 row,
-                         qint64 largest)
+// backend's memory would run out with it): naming where the row starts in the file (else the row,
+// counted from the first row read), the column and the size. Empty for a row whose values all fit; the
+// value itself is never logged.
+QString oversizedRefusal(const std::vector<WrittenColumn> &written, const ImportFields &fields,
+                         const AbstractImporter &reader, qint64 row, qint64 largest)
 {
     for (const WrittenColumn &column : written) {
         const qsizetype characters = column.column->sequence ? 0 : fields.at(column.field).size();
-        if (largest > 0 && characters > largest)
-            return QCoreApplication::translate("import",
-                                               "Row %1: the value of column %2 has %3 characters, more "
-                                               "than the %4 one imported value may have. The row "
-                                               "was not imported.")
-                .arg(row)
+        if (largest > 0 && characters > largest) {
+            QString place = reader.rowPlace();
+            if (place.isEmpty())
+                place = QCoreApplication::translate("import", "Row %1").arg(row);
+            return QCoreApplication::translate("import", "%1: the value of column %2 has %3 characters, more "
+                                                         "than the %4 one imported value may have. The row "
+                                                         "was not imported.")
+                .arg(place)
                 .arg(column.column->column_name)
                 .arg(characters)
                 .arg(largest);
+        }
     }
     return QString();
 }
@@ -187,7 +191,7 @@ void readPortions(AbstractImporter &reader, const std::vector<WrittenColumn> &wr
         ++handled;
         QString refusal = reader.rowRefusal();
         if (refusal.isEmpty())
-            refusal = oversizedRefusal(written, *fields, handled, largest);
+            refusal = oversizedRefusal(written, *fields, reader, handled, largest);
         if (!refusal.isEmpty()) {
             portion.refused = true;
             portion.refusal = ReadPortion::Refusal{{}, refusal, true};
@@ -368,7 +372,7 @@ void FileImport::perform()
             ++handled;
             QString refusal = reader.rowRefusal();
             if (refusal.isEmpty())
-                refusal = oversizedRefusal(written, *fields, handled, largest);
+                refusal = oversizedRefusal(written, *fields, reader, handled, largest);
             if (!refusal.isEmpty()) {
                 refuseUnread(refusal);
             } else if (!convertRow(written, *fields, values, &refusal)) {

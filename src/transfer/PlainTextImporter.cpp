@@ -557,6 +557,11 @@ const ImportFields *PlainTextImporter::readNextFields()
     return &row_.fields;
 }
 
+QString PlainTextImporter::rowPlace() const
+{
+    return row_.line > 0 ? QCoreApplication::translate("importer", "Line %1").arg(row_.line) : QString();
+}
+
 void PlainTextImporter::autoDetect()
 {
     options_.separator = QChar();

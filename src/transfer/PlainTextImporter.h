@@ -33,6 +33,7 @@ public:
     void autoDetectFormatOptions() override;
     QString overviewFormatLine() const override;
     QStringList warnings() const override;
+    QString rowPlace() const override;
 
 protected:
     bool openSource() override;

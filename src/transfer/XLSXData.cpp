@@ -196,6 +196,7 @@ void XLSXData::startElement(std::string_view name, const char **attributes)
         if (name == "row") {
             inRow_ = true;
             readCells_ = !isTrue(XLSXXmlStream::attribute(attributes, "hidden"));
+            rowNumber_ = wholeNumber(XLSXXmlStream::attribute(attributes, "r")).value_or(rowNumber_ + 1);
         }
         return;
     }
@@ -303,6 +304,7 @@ void XLSXData::endElement(std::string_view name)
 void XLSXData::endRow()
 {
     XLSXrow row;
+    row.number = rowNumber_;
     if (!cells_.isEmpty()) {
         row.start = smallest_;
         row.values.resize(largest_ - smallest_ + 1);

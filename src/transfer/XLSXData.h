@@ -100,6 +100,8 @@ private:
     qint64 smallest_ = XLSXrow::noStart;
     qint64 largest_ = 0;
     QList<std::pair<qint64, QString>> cells_;
+    // The number of the row being read, as the sheet gives it, else the one after the last.
+    qint64 rowNumber_ = 0;
     // Rows read but not yet taken: mostly one, as the reading pauses at each row's end.
     std::deque<XLSXrow> ready_;
 };

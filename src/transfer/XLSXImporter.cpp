@@ -271,6 +271,7 @@ const ImportFields *XLSXImporter::readNextFields()
     std::optional<XLSXrow> row = nextRowFromBuffer(options_.skip_empty_rows);
     if (!row)
         return nullptr;
+    rowNumber_ = row->number;
     // By position, not by name: two columns may have the same heading.
     const qsizetype count = options_.import_columns.size();
     fields_.clear();
@@ -294,6 +295,11 @@ void XLSXImporter::autoDetectFormatOptions()
     autodetectOptionsOnly_ = true;
     autoDetect();
     autodetectOptionsOnly_ = false;
+}
+
+QString XLSXImporter::rowPlace() const
+{
+    return rowNumber_ > 0 ? tr("Row %1").arg(rowNumber_) : QString();
 }
 
 QString XLSXImporter::overviewFormatLine() const

@@ -31,6 +31,7 @@ public:
     void autoDetect() override;
     void autoDetectFormatOptions() override;
     QString overviewFormatLine() const override;
+    QString rowPlace() const override;
 
     qint64 minColumnSpan() const { return minColumnSpan_; }
 
@@ -58,6 +59,8 @@ private:
     std::deque<XLSXrow> buffer_;
     qint64 bufferStart_ = 0;
     qint64 rowPointer_ = 0;
+    // The sheet's number of the row last read (0 before the first).
+    qint64 rowNumber_ = 0;
     // While detecting, rows already handed out stay, so that reading can go back to the first.
     bool keepRows_ = false;
     qint64 minColumnSpan_ = 0;

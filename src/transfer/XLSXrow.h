@@ -10,6 +10,8 @@ struct XLSXrow {
 
     qint64 start = noStart;
     QStringList values;
+    // The row's number in the sheet (1-based; rows without cells may be left out of the file).
+    qint64 number = 0;
 
     bool holdsValue() const
     {
