@@ -261,8 +261,14 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
     struct Case {
         QString column;
         QString value;
+        // Words of the database's own refusal; empty where the value is refused before it is sent.
+        QString databaseWords;
     };
-    const Case refused[] = {{"id", "abc"}, {"born", "31-02-2026 10:00:00.0"}, {"born", "tomorrow"}};
+    const QString notANumber = GetParam() == "PostgreSQL" ? "invalid input syntax for type integer"
+                               : GetParam() == "MySQL"    ? "Incorrect integer value"
+                                                          : "datatype mismatch";
+    const Case refused[] = {
+        {"id", "abc", notANumber}, {"born", "31-02-2026 10:00:00.0", ""}, {"born", "tomorrow", ""}};
     // A column of text takes any text, and so does SQLite's date column, which keeps its dates as text.
     const bool typedDates = rows_->primaryColumnTypeForColumn("born") == "D" && GetParam() != "SQLite";
     for (const Case &c : refused) {
@@ -273,17 +279,23 @@ TEST_P(BackendEditingTest, RefusedValuesKeepTheEditOpen)
         rows_->setValueForColumnOnRow(c.column, 1, c.value);
         rows_->canEndEditing(1);
         EXPECT_FALSE(edited_->lastActionSuccessful());
-        EXPECT_EQ(edited_->lastErrorMessage(), "INVALID_INPUT");
-        // Why, naming the column and the value typed.
         EXPECT_EQ(rows_->refusedColumnName(), c.column);
-        const QString reason = rows_->refusalReason();
-        EXPECT_TRUE(reason.startsWith(c.column + ":") && reason.contains(c.value)) << reason.toStdString();
+        if (c.databaseWords.isEmpty()) {
+            EXPECT_EQ(edited_->lastErrorMessage(), "INVALID_INPUT");
+            // Why, naming the column and the value typed.
+            const QString reason = rows_->refusalReason();
+            EXPECT_TRUE(reason.startsWith(c.column + ":") && reason.contains(c.value))
+                << reason.toStdString();
+        } else {
+            EXPECT_TRUE(edited_->lastErrorMessage().contains(c.databaseWords))
+                << edited_->lastErrorMessage().toStdString();
+        }
         EXPECT_TRUE(rows_->editing());
         EXPECT_EQ(rows_->editingOnRow(), 1);
         EXPECT_TRUE(rows_->cancel());
     }
     // Dates in the shown pattern, with or without their time; a fraction is part of the second.
-    const Case accepted[] = {{"born", "05-03-2026 10:11:12.5"}, {"born", "06-03-2026"}};
+    const Case accepted[] = {{"born", "05-03-2026 10:11:12.5", ""}, {"born", "06-03-2026", ""}};
     const QString expected[] = {"05-03-2026 10:11:12.5", "06-03-2026"};
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(rows_->canStartEditing(accepted[i].column, 1));

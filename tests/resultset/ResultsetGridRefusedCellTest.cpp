@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, ResultsetGridRefusedCellTest,
 
 TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGave)
 {
+    const QString database = std::get<0>(GetParam());
     struct Case {
         const char *what;
         QString theirs; // written by the other connection after the rows were read, or nothing
@@ -146,11 +147,14 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
          "qty",
          "grc_qty_positive",
          "1:x 2:y 3:NULL"},
+        // Judged by the database, whose words need not name the column: the one it refuses is marked.
+        // SQLite keeps the text in its INTEGER column, and so is left out.
         {"a value the column cannot take",
          "",
          {{"qty", "abc"}, {"note", "z"}},
          "qty",
-         "qty: \u201cabc\u201d is not a number.",
+         database == "PostgreSQL" ? "invalid input syntax for type integer: \"abc\""
+                                  : "Incorrect integer value: 'abc' for column",
          "1:x 2:y 3:NULL"},
         {"a change made meanwhile",
          "UPDATE " + table + " SET qty = 9 WHERE note = 'y'",
@@ -161,6 +165,8 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (database == "SQLite" && QLatin1String(c.what) == QLatin1String("a value the column cannot take"))
+            continue;
         if (!c.theirs.isEmpty()) {
             ASSERT_TRUE(other_->run(c.theirs));
         }

@@ -20,11 +20,14 @@ protected:
             return;
         setup_ = std::make_unique<TestRootClient>();
         ASSERT_TRUE(setup_->connect(target_, 10, 1)) << setup_->lastErrorMessage().toStdString();
-        for (const char *statement :
-             {"DROP TABLE IF EXISTS rre_stock",
+        // SQLite's STRICT table refuses a text in its INTEGER column, as the servers do.
+        const QString strict = GetParam() == "SQLite" ? " STRICT" : "";
+        for (const QString &statement :
+             {QString("DROP TABLE IF EXISTS rre_stock"),
               "CREATE TABLE rre_stock (id INTEGER NOT NULL PRIMARY KEY, qty INTEGER, "
-              "CONSTRAINT rre_positive CHECK (qty > 0))",
-              "INSERT INTO rre_stock VALUES (1, 5)", "INSERT INTO rre_stock VALUES (2, 7)"})
+              "CONSTRAINT rre_positive CHECK (qty > 0))" +
+                  strict,
+              QString("INSERT INTO rre_stock VALUES (1, 5)"), QString("INSERT INTO rre_stock VALUES (2, 7)")})
             ASSERT_TRUE(setup_->run(statement));
         fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 0);
         model_ = fixture_->controller.get();
@@ -80,9 +83,13 @@ TEST_P(ResultsetRefusedEditTest, ARefusedWriteIsShownEveryTimeUntilCancelled)
         QString reason; // what the message says
         QString shownAfterCancel;
     };
+    // A text that names no number is judged by the database, in its own words.
+    const QString notANumber = GetParam() == "PostgreSQL" ? "invalid input syntax for type integer: \"abc\""
+                               : GetParam() == "MySQL"    ? "Incorrect integer value: 'abc' for column"
+                                                          : "cannot store TEXT value in INTEGER column";
     const Case cases[] = {
         {"", "-1", "rre_positive", "7"},
-        {"", "abc", "You've entered an invalid value.\nqty: \u201cabc\u201d is not a number.", "7"},
+        {"", "abc", notANumber, "7"},
         {"UPDATE rre_stock SET qty = 9 WHERE id = 2", "8", "changed by someone else", "9"},
     };
     for (const Case &c : cases) {

@@ -15,7 +15,6 @@ import java.util.HashMap;
 import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.List;
-import java.util.Locale;
 import java.util.Map;
 import java.util.Set;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -51,6 +50,7 @@ final class RowEditor {
     private final int[] keyColumns;
     private final TimestampFormat format;
     private final ExactCells cells;
+    private final RefusedColumn refusedColumns;
     // The key is one column the database numbers itself: a new row without it takes the number given.
     private final boolean generatedKey;
 
@@ -81,6 +81,7 @@ final class RowEditor {
         this.keyColumns = keyColumns;
         this.format = format;
         this.cells = cells;
+        this.refusedColumns = new RefusedColumn(session, table, columns, format);
         this.generatedKey = generatedKey;
     }
 
@@ -320,42 +321,12 @@ final class RowEditor {
         } catch (Refusal refusal) {
             throw refusal.noteOn(this);
         } catch (SQLException | BackendException | RuntimeException e) {
-            refusedColumn = namedColumn(e.getMessage());
+            refusedColumn = refusedColumns.of(e, changes, lastChanged);
             throw e;
         }
         editingRow = -1;
         adding = false;
         clearEdit();
-    }
-
-    /**
-     * The changed column the database's refusal names, where it names exactly one of them (a CHECK or NOT
-     * NULL constraint, a value too long); else the one typed into last.
-     */
-    private int namedColumn(String message) {
-        String text = message == null ? "" : message.toLowerCase(Locale.ROOT);
-        int named = -1;
-        for (int index : changes.keySet()) {
-            if (!mentions(text, columns[index].label.toLowerCase(Locale.ROOT)))
-                continue;
-            if (named >= 0)
-                return lastChanged;
-            named = index;
-        }
-        return named >= 0 ? named : lastChanged;
-    }
-
-    /** Whether the name stands in the text apart from letters and digits (a constraint's name parts it with _). */
-    private static boolean mentions(String text, String name) {
-        if (name.isEmpty())
-            return false;
-        for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
-            int end = at + name.length();
-            if ((at == 0 || !Character.isLetterOrDigit(text.charAt(at - 1)))
-                && (end == text.length() || !Character.isLetterOrDigit(text.charAt(end))))
-                return true;
-        }
-        return false;
     }
 
     /** The row last written, packed as the rows are, once; empty when none waits. */

@@ -1,7 +1,8 @@
 package nl.dalmerik.vorn.dialect;
 
-import java.math.BigDecimal;
+import java.sql.Connection;
 import java.sql.PreparedStatement;
+import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.regex.Pattern;
 import nl.dalmerik.vorn.values.ResultColumn;
@@ -12,7 +13,6 @@ final class PostgreSQLTypedValues extends TypedValues {
         Pattern.compile("[+-]?infinity|\\d{4,}-\\d{1,2}-\\d{1,2}(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,9})?)?)?"
                             + "(?:Z|[+-]\\d{2}(?::?\\d{2}){0,2})?(?: BC)?",
                         Pattern.CASE_INSENSITIVE);
-    private static final Pattern NUMBER_WORD = Pattern.compile("NaN|[+-]?(?:Infinity|inf)", Pattern.CASE_INSENSITIVE);
 
     PostgreSQLTypedValues() {
         super(true);
@@ -20,21 +20,30 @@ final class PostgreSQLTypedValues extends TypedValues {
 
     /**
      * The server reads a typed number itself, as a literal of the column's type: every digit, a negative zero,
-     * and the words of its floating point and numeric types (NaN, Infinity), which it refuses for others.
+     * the words of its floating point and numeric types (NaN, Infinity), and it refuses in its own words what
+     * its type takes not.
      */
     @Override
-    public boolean bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
+    public void bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
         throws SQLException {
-        String trimmed = text.trim();
-        if (!NUMBER_WORD.matcher(trimmed).matches()) {
-            try {
-                new BigDecimal(trimmed);
-            } catch (NumberFormatException e) {
-                return false;
+        statement.setString(index, text.trim());
+    }
+
+    /**
+     * The server refuses a value its column's type cannot take in words that name no column: the value read
+     * as the column's exact type (with its length, precision or domain) fails alike.
+     */
+    @Override
+    public String readAsColumnType(Connection connection, String table, String column) throws SQLException {
+        try (PreparedStatement statement = connection.prepareStatement(
+                 "SELECT pg_catalog.format_type(atttypid, atttypmod) FROM pg_catalog.pg_attribute "
+                 + "WHERE attrelid = CAST(? AS regclass) AND attname = ? AND NOT attisdropped")) {
+            statement.setString(1, table);
+            statement.setString(2, column);
+            try (ResultSet rows = statement.executeQuery()) {
+                return rows.next() ? "SELECT CAST(? AS " + rows.getString(1) + ")" : null;
             }
         }
-        statement.setString(index, trimmed);
-        return true;
     }
 
     /**

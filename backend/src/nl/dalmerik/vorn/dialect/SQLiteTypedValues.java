@@ -4,7 +4,6 @@ import java.math.BigDecimal;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.time.LocalDateTime;
-import java.util.Locale;
 import java.util.regex.Pattern;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -22,18 +21,18 @@ final class SQLiteTypedValues extends TypedValues {
 
     /**
      * A column keeps what it is given by its affinity, whatever type it was declared with: a whole number
-     * goes in as an integer, another number as the double it names, and any other text as it was typed, which
-     * a column of a type of the user's own (JSON, STRING) keeps. One declared for integers or reals takes
-     * numbers only, as its declaration says, though SQLite would keep the text.
+     * goes in as an integer, another number as the double it names, and any other text as it was typed,
+     * which a column of INTEGER or REAL affinity keeps as text too; a STRICT table's column refuses it in
+     * SQLite's own words.
      */
     @Override
-    public boolean bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
+    public void bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
         throws SQLException {
         String trimmed = text.trim();
         if (WHOLE_NUMBER.matcher(trimmed).matches()) {
             try {
                 statement.setLong(index, Long.parseLong(trimmed));
-                return true;
+                return;
             } catch (NumberFormatException e) {
                 // beyond a 64-bit integer: a double, as SQLite reads it
             }
@@ -42,18 +41,8 @@ final class SQLiteTypedValues extends TypedValues {
             new BigDecimal(trimmed);
             statement.setDouble(index, Double.parseDouble(trimmed));
         } catch (NumberFormatException e) {
-            if (declaredForNumbers(column.typeName))
-                return false;
             statement.setString(index, text);
         }
-        return true;
-    }
-
-    /** A declared type of INTEGER or REAL affinity (INT, REAL, FLOA, DOUB in its name). */
-    private static boolean declaredForNumbers(String typeName) {
-        String declared = typeName.toUpperCase(Locale.ROOT);
-        return declared.contains("INT") || declared.contains("REAL") || declared.contains("FLOA")
-            || declared.contains("DOUB");
     }
 
     @Override

@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.math.BigDecimal;
+import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.time.LocalDateTime;
@@ -24,19 +25,20 @@ public class TypedValues {
     }
 
     /**
-     * Binds a number the user typed into a cell of the column; false, binding nothing, where the
-     * text is no number the database takes, which is then refused before it is asked. A decimal by default,
-     * and in a floating point column the double the text names, which keeps its sign at zero and needs no
-     * decimal of hundreds of digits for the largest and smallest doubles.
+     * Binds a number the user typed into a cell of the column. A decimal by default, and in a floating point
+     * column the double the text names, which keeps its sign at zero and needs no decimal of hundreds of
+     * digits for the largest and smallest doubles. A text that names no number goes in as it was typed: the
+     * database judges it, and refuses it in its own words where its type takes no such text.
      */
-    public boolean bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
+    public void bindTypedNumber(PreparedStatement statement, int index, ResultColumn column, String text)
         throws SQLException {
         String trimmed = text.trim();
         BigDecimal number;
         try {
             number = new BigDecimal(trimmed);
         } catch (NumberFormatException e) {
-            return false;
+            statement.setString(index, text);
+            return;
         }
         double floating = Double.parseDouble(trimmed);
         if ((column.kind == ValueKind.SINGLE_FLOAT || column.kind == ValueKind.DOUBLE_FLOAT)
@@ -44,7 +46,15 @@ public class TypedValues {
             statement.setDouble(index, floating);
         else
             statement.setBigDecimal(index, number);
-        return true;
+    }
+
+    /**
+     * A query that reads its one parameter, bound as a typed value of the table's column is bound, as a value
+     * of the column's type, and fails as a write of it would; null where the database's refusal of a value
+     * names its column itself, and none is needed.
+     */
+    public String readAsColumnType(Connection connection, String table, String column) throws SQLException {
+        return null;
     }
 
     /**

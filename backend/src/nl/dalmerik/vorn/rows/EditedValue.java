@@ -74,8 +74,7 @@ public final class EditedValue {
         case EXACT_NUMBER:
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
-            if (!dialect.typedValues().bindTypedNumber(statement, index, column, text))
-                throw new Refused(column.label + ": \u201c" + text + "\u201d is not a number.");
+            dialect.typedValues().bindTypedNumber(statement, index, column, text);
             return;
         case DATE:
         case TIMESTAMP:
