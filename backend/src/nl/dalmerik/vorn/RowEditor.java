@@ -45,6 +45,8 @@ final class RowEditor {
 
     private final VornResultset result;
     private final Session session;
+    // The table's schema and its name as statements write it (qualifiedName).
+    private final String schema;
     private final String table;
     private final ResultColumn[] columns;
     private final int[] keyColumns;
@@ -72,10 +74,11 @@ final class RowEditor {
     // The row read back after the last write, packed for the native side; null when none is waiting.
     private String writtenRow;
 
-    RowEditor(VornResultset result, Session session, String table, ResultColumn[] columns, int[] keyColumns,
-              boolean generatedKey, TimestampFormat format, ExactCells cells) {
+    RowEditor(VornResultset result, Session session, String schema, String table, ResultColumn[] columns,
+              int[] keyColumns, boolean generatedKey, TimestampFormat format, ExactCells cells) {
         this.result = result;
         this.session = session;
+        this.schema = schema;
         this.table = table;
         this.columns = columns;
         this.keyColumns = keyColumns;
@@ -210,8 +213,7 @@ final class RowEditor {
     /** The result's columns (0-based) whose values the database computes. */
     private Set<Integer> computedColumns() throws SQLException, BackendException {
         String quotedTable = session.dialect.quoteIdentifier(result.tableName(), session.metaData.reservedWordSet());
-        // The table's name as written in statements is its schema's, a point and its own (qualifiedName).
-        String quotedSchema = table.substring(0, table.length() - quotedTable.length() - 1);
+        String quotedSchema = session.dialect.quoteIdentifier(schema, session.metaData.reservedWordSet());
         Set<String> names =
             guardedKeyWork(connection -> session.dialect.computedColumns(connection, quotedSchema, quotedTable), false);
         Set<Integer> computed = new HashSet<>();

@@ -326,8 +326,8 @@ public class VornResultset implements OpenResult {
             return;
         }
         String table = session.dialect.qualifiedName(key.schema, key.name, session.metaData.reservedWordSet());
-        RowEditor rows = new RowEditor(this, session, table, edited, keyColumns, generatedKey(keyColumns), format,
-                                       cells);
+        RowEditor rows = new RowEditor(this, session, key.schema, table, edited, keyColumns,
+                                       generatedKey(keyColumns), format, cells);
         resultRows.readWithIdentities(cells, keyColumns);
         editor = rows;
     }
