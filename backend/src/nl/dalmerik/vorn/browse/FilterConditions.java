@@ -186,7 +186,7 @@ public final class FilterConditions {
             BigDecimal number = number(value);
             if (number == null)
                 throw new BackendException("'" + value + "' is not a number.");
-            return number;
+            return dialect.typedValues().numberParameter(number, kind);
         case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:

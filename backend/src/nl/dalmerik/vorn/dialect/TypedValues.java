@@ -98,6 +98,16 @@ public class TypedValues {
         return null;
     }
 
+    /**
+     * A number a condition compares a column of the kind with, as a statement parameter: in a double column
+     * the double it names, as a decimal of hundreds of digits names the largest and smallest doubles to no
+     * database; else the decimal, which a single-precision column compares at its own precision.
+     */
+    public Object numberParameter(BigDecimal number, ValueKind kind) {
+        double floating = number.doubleValue();
+        return kind == ValueKind.DOUBLE_FLOAT && !Double.isInfinite(floating) ? (Object) floating : number;
+    }
+
     /** A date and time a condition compares a date column of the kind with, as a statement parameter. */
     public Object momentParameter(LocalDateTime moment, ValueKind kind) {
         return momentsAsText ? MomentText.dateTime(moment) : moment;
