@@ -130,12 +130,18 @@ public:
                                           .arg(table, kind.key, kind.keyValues(++row, s.tag + "c"), s.tag)));
             }
         }
+        ASSERT_NO_FATAL_FAILURE(showInGrid(kind.table));
+    }
+
+    // The side schema's table in the grid, editable.
+    void showInGrid(const QString &table)
+    {
         const std::shared_ptr<VornBrowserClient> browser = fixture_->root.browser();
         const QString in = schema().isEmpty() ? browser->selectedSchema() : schema();
-        const BackendOutcome outcome = browser->selectElement(in, "TABLE", kind.table);
+        const BackendOutcome outcome = browser->selectElement(in, "TABLE", table);
         ASSERT_TRUE(outcome.successful) << outcome.errorMessage.toStdString();
         fixture_->controller->resetResultsetFromRoot();
-        ASSERT_TRUE(fixture_->controller->canEditResultSet()) << kind.table.toStdString();
+        ASSERT_TRUE(fixture_->controller->canEditResultSet()) << table.toStdString();
         ASSERT_NO_FATAL_FAILURE(showGrid(1400));
         grid_.setResultsetController(fixture_->controller.get());
         ASSERT_TRUE(fixture_->waitForIdle());
@@ -231,4 +237,41 @@ TEST_P(ResultsetOtherSchemaValuesTest, AShownValueTypedBackFilteredOrBoundIsTheV
             }
         }
     }
+}
+
+// A copy of a row (Ctrl+D) leaves out what the side schema's table computes, beside a table of the same
+// name in the connection's own schema whose column of that name is a plain one.
+TEST_P(ResultsetOtherSchemaValuesTest, ACopyLeavesOutWhatTheTableOfItsOwnSchemaComputes)
+{
+    const QString type = GetParam();
+    const QString key = postgres()        ? "id SERIAL PRIMARY KEY"
+                        : type == "MySQL" ? "id INT AUTO_INCREMENT PRIMARY KEY"
+                                          : "id INTEGER PRIMARY KEY";
+    const QString generated = type == "MySQL" ? "gen INTEGER AS (a * 2) PERSISTENT"
+                                              : "gen INTEGER GENERATED ALWAYS AS (a * 2) STORED";
+    const QString table = "osv_computed";
+    grid_.setResultsetController(nullptr);
+    fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 1);
+    TestRootClient setup;
+    ASSERT_TRUE(setup.connect(target_, 10, 1)) << setup.lastErrorMessage().toStdString();
+    if (postgres()) {
+        ASSERT_TRUE(setup.run("CREATE SCHEMA IF NOT EXISTS " + schema()));
+    }
+    QStringList tables{qualified(table)};
+    if (!schema().isEmpty())
+        tables << table;
+    for (const QString &name : tables) {
+        setup.execute("DROP TABLE " + name);
+        const QString gen = name == qualified(table) ? generated : "gen INTEGER";
+        ASSERT_TRUE(setup.run(QString("CREATE TABLE %1 (%2, a INTEGER, %3)").arg(name, key, gen)));
+        made_ << name;
+    }
+    ASSERT_TRUE(setup.run("INSERT INTO " + qualified(table) + " (a) VALUES (5)"));
+    ASSERT_NO_FATAL_FAILURE(showInGrid(table));
+
+    ASSERT_NO_FATAL_FAILURE(duplicate(0, "a"));
+    EXPECT_EQ(readWithDatabaseClient(target_, "SELECT count(*), min(id) < max(id), min(gen), max(gen) FROM " +
+                                                  qualified(table))
+                  .toStdString(),
+              type == "PostgreSQL" ? "2|t|10|10" : "2|1|10|10");
 }
