@@ -148,13 +148,21 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
          "grc_qty_positive",
          "1:x 2:y 3:NULL"},
         // Judged by the database, whose words need not name the column: the one it refuses is marked.
-        // SQLite keeps the text in its INTEGER column, and so is left out.
+        // SQLite keeps the text in its INTEGER column, and any length of it, and so is left out.
         {"a value the column cannot take",
          "",
          {{"qty", "abc"}, {"note", "z"}},
          "qty",
          database == "PostgreSQL" ? "invalid input syntax for type integer: \"abc\""
                                   : "Incorrect integer value: 'abc' for column",
+         "1:x 2:y 3:NULL"},
+        // Longer than the column takes, typed before another value: PostgreSQL's words name no column.
+        {"a value too long",
+         "",
+         {{"note", "twenty-one characters"}, {"qty", "4"}},
+         "note",
+         database == "PostgreSQL" ? "value too long for type character varying(20)"
+                                  : "Data too long for column 'note'",
          "1:x 2:y 3:NULL"},
         {"a change made meanwhile",
          "UPDATE " + table + " SET qty = 9 WHERE note = 'y'",
@@ -165,7 +173,8 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (database == "SQLite" && QLatin1String(c.what) == QLatin1String("a value the column cannot take"))
+        const QLatin1String what(c.what);
+        if (database == "SQLite" && (what == "a value the column cannot take" || what == "a value too long"))
             continue;
         if (!c.theirs.isEmpty()) {
             ASSERT_TRUE(other_->run(c.theirs));

@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn;
 
 import java.sql.PreparedStatement;
+import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.Locale;
 import java.util.Map;
@@ -84,8 +85,9 @@ final class RefusedColumn {
     }
 
     /**
-     * Whether the database refuses the typed value as a value of the column's type, asked on its own (behind
-     * a savepoint in an open transaction); false where it takes it, or cannot be asked.
+     * Whether the database refuses the typed value as a value of the column (TypedValues.readAsColumnType),
+     * asked on its own (behind a savepoint in an open transaction); false where it takes it, or cannot be
+     * asked.
      */
     private boolean refuses(int index, String typed) {
         if (typed == null)
@@ -98,9 +100,10 @@ final class RefusedColumn {
                     return false;
                 try (PreparedStatement statement = connection.prepareStatement(query)) {
                     EditedValue.bind(statement, 1, column, typed, format, session.dialect, null);
-                    statement.executeQuery().close();
+                    try (ResultSet answer = statement.executeQuery()) {
+                        return answer.next() && !answer.getBoolean(1);
+                    }
                 }
-                return false;
             }));
         } catch (SQLException e) {
             return isDataException(e);

@@ -31,17 +31,26 @@ final class PostgreSQLTypedValues extends TypedValues {
 
     /**
      * The server refuses a value its column's type cannot take in words that name no column: the value read
-     * as the column's exact type (with its length, precision or domain) fails alike.
+     * as the column's exact type (with its precision or domain) fails alike. A text longer than a character
+     * column takes is cut by such a reading, where a write refuses it unless what is cut is spaces, and is
+     * measured instead.
      */
     @Override
     public String readAsColumnType(Connection connection, String table, String column) throws SQLException {
         try (PreparedStatement statement = connection.prepareStatement(
-                 "SELECT pg_catalog.format_type(atttypid, atttypmod) FROM pg_catalog.pg_attribute "
+                 "SELECT pg_catalog.format_type(atttypid, atttypmod), CASE WHEN atttypid IN "
+                 + "(CAST('pg_catalog.varchar' AS regtype), CAST('pg_catalog.bpchar' AS regtype)) "
+                 + "AND atttypmod >= 4 THEN atttypmod - 4 END FROM pg_catalog.pg_attribute "
                  + "WHERE attrelid = CAST(? AS regclass) AND attname = ? AND NOT attisdropped")) {
             statement.setString(1, table);
             statement.setString(2, column);
             try (ResultSet rows = statement.executeQuery()) {
-                return rows.next() ? "SELECT CAST(? AS " + rows.getString(1) + ")" : null;
+                if (!rows.next())
+                    return null;
+                int length = rows.getInt(2);
+                String fits = rows.wasNull() ? "" : " AND char_length(rtrim(t, ' ')) <= " + length;
+                return "SELECT CAST(t AS " + rows.getString(1) + ") IS NOT NULL" + fits
+                    + " FROM (SELECT CAST(? AS text) AS t) AS typed";
             }
         }
     }

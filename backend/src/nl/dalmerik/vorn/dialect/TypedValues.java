@@ -49,9 +49,9 @@ public class TypedValues {
     }
 
     /**
-     * A query that reads its one parameter, bound as a typed value of the table's column is bound, as a value
-     * of the column's type, and fails as a write of it would; null where the database's refusal of a value
-     * names its column itself, and none is needed.
+     * A query of one parameter, bound as a typed value of the table's column is bound, that fails or answers
+     * false where a write of the value to the column fails for the value alone; null where the database's
+     * refusal of a value names its column itself, and none is needed.
      */
     public String readAsColumnType(Connection connection, String table, String column) throws SQLException {
         return null;
