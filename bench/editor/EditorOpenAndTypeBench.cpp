@@ -14,11 +14,13 @@
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load. With
-// --misses, the cache misses of a key in the SQL editor and the plain one (see KeystrokeMisses).
+// --misses, the cache misses of a key in the SQL editor and the plain one (see KeystrokeMisses). With
+// --after-opener, the keys typed after a quote that opens a string or name (see OpenerKeys).
 #include "../support/EditorBenchApplication.h"
 #include "../support/SqlScriptBench.h"
 #include "KeystrokeInstructions.h"
 #include "KeystrokeMisses.h"
+#include "OpenerKeys.h"
 #include "TypingEditors.h"
 
 #include <QApplication>
@@ -339,6 +341,8 @@ int main(int argc, char **argv)
         return KeystrokeInstructions::run(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--misses") == 0)
         return KeystrokeMisses::run(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--after-opener") == 0)
+        return OpenerKeys::run(argc, argv);
     EditorBenchApplication application(argc, argv);
     std::printf("%s\n", qPrintable(machineLoad()));
 
