@@ -4,6 +4,7 @@
 #include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaClass.h"
 #include "bridge/QoJavaMethod.h"
+#include "bridge/SharedClassArchive.h"
 #include "platform/Bundle.h"
 #include "platform/ProcessEnd.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -164,6 +166,14 @@ void startBridge()
     const Bundle bundle = Bundle::mainBundle();
     QVariantMap info = bundle.infoDictionary();
     QVariantMap bridge = info.value("QoJavaBridge").toMap();
+    // The VM is offered the backend's class-data archive only while it is younger than every jar of the
+    // class path, the peer's too: without it a young process loads every class anew, which no user's does.
+    const QFileInfo archive(QString("%1/%2/%3").arg(bundle.bundlePath(), bridge.value("LibraryPath").toString(),
+                                                     QLatin1String(SharedClassArchive::fileName)));
+    const QFileInfo peerJar(QStringLiteral(VORN_BENCH_PEER_JAR));
+    if (archive.isFile() && peerJar.lastModified() > archive.lastModified())
+        fail("The class-data archive is older than the peer's jar and would be refused: remove " +
+             archive.filePath() + " and build again.");
     bridge.insert("Libraries", bridge.value("Libraries").toList() << QStringLiteral(VORN_BENCH_PEER_JAR));
     info.insert("QoJavaBridge", bridge);
     QoJavaBridge::setSharedConfiguration(info, bundle.bundlePath());
