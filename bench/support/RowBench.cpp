@@ -168,8 +168,9 @@ void startBridge()
     QVariantMap bridge = info.value("QoJavaBridge").toMap();
     // The VM is offered the backend's class-data archive only while it is younger than every jar of the
     // class path, the peer's too: without it a young process loads every class anew, which no user's does.
-    const QFileInfo archive(QString("%1/%2/%3").arg(bundle.bundlePath(), bridge.value("LibraryPath").toString(),
-                                                     QLatin1String(SharedClassArchive::fileName)));
+    const QFileInfo archive(QString("%1/%2/%3")
+                                .arg(bundle.bundlePath(), bridge.value("LibraryPath").toString(),
+                                     QLatin1String(SharedClassArchive::fileName)));
     const QFileInfo peerJar(QStringLiteral(VORN_BENCH_PEER_JAR));
     if (archive.isFile() && peerJar.lastModified() > archive.lastModified())
         fail("The class-data archive is older than the peer's jar and would be refused: remove " +

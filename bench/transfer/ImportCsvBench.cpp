@@ -1,19 +1,17 @@
 // The import of a 1,000,000-row, 5-column CSV file into a table of each database, through the import
-// controller as the assistant runs it (file reader, value conversion, backend importer), beside the
-// database's own loader of the same file in the same run: sqlite3's .import, psql's \copy and MariaDB's
-// LOAD DATA LOCAL. The tables are keyed as users key them, SQLite's by its rowid. Measured twice, each
-// round running both, one after the other: the first import of a process, each in a young process of its
-// own, and later imports of one process, after one that warms up. Prints rows per second of each (median
-// and range), and the median and range of the rounds' ratios; the goal is an import at least 0.8 times
-// as fast as the native loader, the first of a process too.
+// controller with the assistant's defaults (file reader, value conversion, backend importer), timed from
+// choosing the file to the last row committed, beside the database's own loader of the same file in the
+// same round: sqlite3's .import --csv, psql's \copy FROM and MariaDB's client running LOAD DATA LOCAL
+// INFILE. The tables are keyed as users key them, SQLite's by its rowid. Each round runs the loader, then
+// a young process of its own that imports twice: the first import of the process, then, into the table
+// made anew, a later import of the same process. Prints each round, then rows per second of each (median
+// and range) and the median and range of the rounds' ratios: each import against the loader (goal: at
+// least 0.8, the first of a process too), and the first import against the later one of its own process
+// (what a young process still pays; goal: 1).
 //
-// On PostgreSQL each round of first imports also runs psql's \copy of the rows in the batches the import
-// commits, each in a transaction of its own, in a fresh session as the import's is. That shape costs the
-// server more than one \copy in a session of its own: each COPY takes fresh buffers, and a new server
-// process pays for every buffer it touches first. Its ratio shows what of a first import is the client's.
-//
-// Run from the build tree with the test servers' settings:
-//   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite]
+// Run from the build tree with the test servers' settings, optionally with the number of rounds (5):
+//   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite
+//   [rounds]]
 #include "../support/ImportBench.h"
 #include "../support/PostgresBench.h"
 #include "../support/RowBench.h"
@@ -38,9 +36,7 @@ namespace
 using namespace ImportBench;
 using namespace RowBench;
 
-constexpr int MeasuredRuns = 3;
-// The rows an import commits at a time where each batch commits.
-constexpr int CommittedBatchRows = 50000;
+constexpr int defaultRounds = 5;
 const QString importTable = QStringLiteral("vorn_bench_import");
 
 // id, name (some with a comma or a quote), amount, a timestamp with milliseconds and a flag.
@@ -134,41 +130,8 @@ double nativeRate(const Database &database, const QString &source)
     return tableRows / seconds;
 }
 
-// The source's rows in files of a batch each, without the header, for psql's batched \copy.
-QStringList writeBatches(const QString &source, const QString &folder)
-{
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("Cannot read " + source);
-    file.readLine();
-    QStringList batches;
-    while (!file.atEnd()) {
-        const QString path = QString("%1/batch-%2.csv").arg(folder).arg(batches.size());
-        QFile batch(path);
-        if (!batch.open(QIODevice::WriteOnly))
-            fail("Cannot write " + path);
-        for (int row = 0; row < CommittedBatchRows && !file.atEnd(); ++row)
-            batch.write(file.readLine());
-        batches.append(path);
-    }
-    return batches;
-}
-
-// psql's \copy of the batches, each committed on its own, in one fresh session: rows per second.
-double batchedCopyRate(const QStringList &batches)
-{
-    QString script;
-    for (const QString &batch : batches)
-        script += QString("BEGIN;\n\\copy %1 FROM '%2' WITH (FORMAT csv)\nCOMMIT;\n").arg(importTable, batch);
-    const std::vector<double> timings = PostgresBench::psqlTimings(PostgresBench::Server(), script);
-    if (timings.size() != 3 * static_cast<size_t>(batches.size()))
-        fail("psql printed no timing for each batch");
-    double milliseconds = 0;
-    for (double timing : timings)
-        milliseconds += timing;
-    return tableRows / (milliseconds / 1000.0);
-}
-
+// One import as the assistant runs it, timed from choosing the file to the last row committed: rows per
+// second.
 double vornRate(const VornRootClientPtr &root, const QString &source)
 {
     ImportOwner owner(root, QStringLiteral("IMPORT_BENCH"));
@@ -176,11 +139,11 @@ double vornRate(const VornRootClientPtr &root, const QString &source)
     controller.setDelegate(&owner);
     controller.setImportDelegate(&owner);
     controller.setThreadController(std::make_shared<ThreadController>(QoJavaBridge::javaBridge()));
-    controller.setSelectedFilePath(source);
     controller.setSelectedTable(QString(), importTable);
-    waitUntil([&] { return controller.hadInitialPreview(); });
     QElapsedTimer timer;
     timer.start();
+    controller.setSelectedFilePath(source);
+    waitUntil([&] { return controller.hadInitialPreview(); });
     controller.beginImport();
     waitUntil([&] { return controller.state() >= ImportController::Completed && !root->reserved(); });
     const double seconds = timer.nsecsElapsed() / 1e9;
@@ -192,12 +155,18 @@ double vornRate(const VornRootClientPtr &root, const QString &source)
     return tableRows / seconds;
 }
 
-// The import of a young process of its own, the first of that process: rows per second, printed for the
-// parent.
-int importOnce(const Database &database, const QString &source)
+// The imports of a young process of its own: its first, then a later one into the table made anew. Prints
+// the rows per second of each for the parent: "<first> <later>".
+int importTwice(const Database &database, const QString &source)
 {
     const VornRootClientPtr root = connectedRoot(database, 0);
-    std::printf("%f\n", vornRate(root, source));
+    const double first = vornRate(root, source);
+    {
+        JdbcPeer peer(database);
+        recreateTable(peer, database);
+    }
+    const double later = vornRate(root, source);
+    std::printf("%f %f\n", first, later);
     return 0;
 }
 
@@ -232,74 +201,42 @@ int run(const Database &given)
         database.jdbcUrl = "jdbc:sqlite:" + database.database;
     }
     if (arguments.size() > 3)
-        return importOnce(database, arguments[2]);
+        return importTwice(database, arguments[2]);
+    const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : defaultRounds;
     const QString source = folder.filePath("source.csv");
     writeSource(source);
     // The peer first: it creates the SQLite file the root then opens.
     JdbcPeer peer(database);
-    // Each round: the native loader, then the first import of a young process of its own.
-    std::vector<double> firstImports, firstNatives, firstRatios;
-    const QStringList batches =
-        database.type == "PostgreSQL" ? writeBatches(source, folder.path()) : QStringList();
-    std::vector<double> batchedCopies, batchedRatios;
-    for (int i = 0; i < MeasuredRuns; ++i) {
+    std::vector<double> natives, firsts, laters, firstRatios, laterRatios, firstToLater;
+    for (int round = 0; round < rounds; ++round) {
         recreateTable(peer, database);
         const double native = nativeRate(database, source);
         if (countRows(peer) != tableRows)
             fail("the native loader did not load every row");
         recreateTable(peer, database);
-        const double imported = childLines({database.name, source, database.database}).constLast().toDouble();
+        const QStringList imported =
+            childLines({database.name, source, database.database}).constLast().split(' ');
         if (countRows(peer) != tableRows)
-            fail("the first import of a process did not write every row");
-        std::printf("%s young process %d: import %.0f rows/s, native %.0f rows/s", qPrintable(database.name),
-                    i, imported, native);
-        if (!batches.isEmpty()) {
-            recreateTable(peer, database);
-            const double batched = batchedCopyRate(batches);
-            if (countRows(peer) != tableRows)
-                fail("psql's batches did not load every row");
-            std::printf(", psql's batches %.0f rows/s", batched);
-            batchedCopies.push_back(batched);
-            batchedRatios.push_back(imported / batched);
-        }
-        std::printf("\n");
+            fail("the later import of a process did not write every row");
+        const double first = imported.value(0).toDouble();
+        const double later = imported.value(1).toDouble();
+        std::printf("%s round %d: native %.0f rows/s; young process: first import %.0f rows/s, later import "
+                    "%.0f rows/s\n",
+                    qPrintable(database.name), round, native, first, later);
         std::fflush(stdout);
-        firstImports.push_back(imported);
-        firstNatives.push_back(native);
-        firstRatios.push_back(imported / native);
-    }
-    const VornRootClientPtr root = connectedRoot(database, 0);
-    std::vector<double> imports;
-    std::vector<double> natives;
-    std::vector<double> ratios;
-    // The first of each warms up (the JIT, the server's cache) and is not counted.
-    for (int i = 0; i <= MeasuredRuns; ++i) {
-        recreateTable(peer, database);
-        const double native = nativeRate(database, source);
-        if (countRows(peer) != tableRows)
-            fail("the native loader did not load every row");
-        recreateTable(peer, database);
-        const double imported = vornRate(root, source);
-        if (countRows(peer) != tableRows)
-            fail("the import did not write every row");
-        std::printf("%s run %d: import %.0f rows/s, native %.0f rows/s\n", qPrintable(database.name), i,
-                    imported, native);
-        std::fflush(stdout);
-        if (i > 0) {
-            imports.push_back(imported);
-            natives.push_back(native);
-            ratios.push_back(imported / native);
-        }
+        natives.push_back(native);
+        firsts.push_back(first);
+        laters.push_back(later);
+        firstRatios.push_back(first / native);
+        laterRatios.push_back(later / native);
+        firstToLater.push_back(first / later);
     }
     peer.run("DROP TABLE IF EXISTS " + importTable);
-    printFigures(database, "the first", firstImports, firstNatives, firstRatios);
-    if (!batchedCopies.empty())
-        std::printf("%s: psql's \\copy in committed batches of %d rows, in a fresh session, %s rows/s; the "
-                    "first import's ratio to it %s\n",
-                    qPrintable(database.name), CommittedBatchRows,
-                    qPrintable(medianAndRange(batchedCopies, "%.0f")),
-                    qPrintable(medianAndRange(batchedRatios, "%.2f")));
-    printFigures(database, "a later", imports, natives, ratios);
+    printFigures(database, "the first", firsts, natives, firstRatios);
+    printFigures(database, "a later", laters, natives, laterRatios);
+    std::printf("%s: the first import of a process against the later one of the same process: ratio %s, "
+                "goal 1\n",
+                qPrintable(database.name), qPrintable(medianAndRange(firstToLater, "%.2f")));
     return 0;
 }
 } // namespace
