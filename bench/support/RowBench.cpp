@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -166,20 +165,18 @@ void startBridge()
     const Bundle bundle = Bundle::mainBundle();
     QVariantMap info = bundle.infoDictionary();
     QVariantMap bridge = info.value("QoJavaBridge").toMap();
-    // The VM is offered the backend's class-data archive only while it is younger than every jar of the
-    // class path, the peer's too: without it a young process loads every class anew, which no user's does.
-    const QFileInfo archive(QString("%1/%2/%3")
-                                .arg(bundle.bundlePath(), bridge.value("LibraryPath").toString(),
-                                     QLatin1String(SharedClassArchive::fileName)));
-    const QFileInfo peerJar(QStringLiteral(VORN_BENCH_PEER_JAR));
-    if (archive.isFile() && peerJar.lastModified() > archive.lastModified())
-        fail("The class-data archive is older than the peer's jar and would be refused: remove " +
-             archive.filePath() + " and build again.");
     bridge.insert("Libraries", bridge.value("Libraries").toList() << QStringLiteral(VORN_BENCH_PEER_JAR));
     info.insert("QoJavaBridge", bridge);
     QoJavaBridge::setSharedConfiguration(info, bundle.bundlePath());
     if (!QoJavaBridge::javaBridge()->hasVirtualMachine())
         fail("The Java VM did not start: run the benchmark from the build tree (build/bin).");
+    // A VM without the backend's class-data archive (older than a jar of the class path, the peer's too,
+    // or than the VM) loads every class anew, which no user's young process does.
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly) || !maps.readAll().contains(SharedClassArchive::fileName))
+        fail(QString("The Java VM runs without the class-data archive %1/%2/%3: remove it and build again.")
+                 .arg(bundle.bundlePath(), bridge.value("LibraryPath").toString(),
+                      QLatin1String(SharedClassArchive::fileName)));
 }
 
 VornRootClientPtr connectedRoot(const Database &database, int rowLimit, bool autoCommit)
