@@ -89,6 +89,10 @@ public final class SharedArchiveTraining {
         mirrored(root.sqlConnection()).executeQuery("select * from item", null);
         succeeded(root, "executeQuery");
         takeFirstRows(root, 2);
+        // A column without a declared type (a count, an expression) has the driver read its table's name.
+        root.sqlConnection().executeQuery("select count(*), max(name) || '' from item", null);
+        succeeded(root, "executeQuery of expressions");
+        takeFirstRows(root, 1);
         browser.selectElement(schema, "TABLE", "many");
         succeeded(root, "selectElement many");
         takeAllRows(root);
