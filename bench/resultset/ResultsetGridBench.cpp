@@ -13,7 +13,7 @@
 //  - the first large read of a young process, a process of its own for each path and for the floor, round
 //    after round: the rows per second of the process's first table opened from the browser beside the
 //    floor's first read in its young VM (goal: at least the floor's rate), and the memory per cached row
-//    of each path: the process's resident size before and after loading all rows (goal: at most 250
+//    of each path: the process's resident size before and after loading all rows (goal: at most 100
 //    bytes), and what the Java heap still holds per row after a collection (the browser path's row
 //    identities are kept outside the heap: the resident size counts them, the heap's figure does not);
 //    beside them where the browser's time goes against the statement's: the milliseconds to the first
@@ -394,9 +394,9 @@ void printFirstReads(const FirstReads &runs)
     printRow("JDBC, then batches of String[] across JNI (floor)", runs.floor, "rows/s");
     printRow("browser: the process's first table, all rows", runs.browser, "rows/s", &runs.floor, ">= 1.0");
     printRow("statement: the process's first result, all rows", runs.statement, "rows/s", &runs.floor);
-    printRow("browser: resident size per row", runs.browserResident, "B/row", nullptr, "<= 250");
+    printRow("browser: resident size per row", runs.browserResident, "B/row", nullptr, "<= 100");
     printRow("browser: Java heap still held per row", runs.browserJava, "B/row");
-    printRow("statement: resident size per row", runs.statementResident, "B/row", nullptr, "<= 250");
+    printRow("statement: resident size per row", runs.statementResident, "B/row", nullptr, "<= 100");
     printRow("statement: Java heap still held per row", runs.statementJava, "B/row");
     // Where the browser's time goes beside the statement's: opening (the key looked up, the first portion
     // read with its identities) and the rows' reading on the backend's reader threads.
