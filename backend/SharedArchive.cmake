@@ -3,7 +3,7 @@
 #   cmake -DJAVA_HOME=<jdk> -DCLASS_PATH=<jar:jar...> -DTRAINING=<jar> -DARCHIVE=<file.jsa>
 #         -DVM_OPTIONS=<option;option> -P SharedArchive.cmake
 # The classes are the JDK's usual ones and those a training run loads: the backend's start-up work and a
-# user's first table and statement.
+# user's first table, statement and import, and by name what a first import and table load on a server.
 # Only those: the VM relocates the whole archive at every start, so a class nobody loads costs time.
 # The VM takes the archive only with the very class path it was dumped with in front of its own, and
 # the same heap options. A failed dump leaves no archive, and the program starts without one.

@@ -30,6 +30,41 @@ import nl.dalmerik.vorn.session.DriverPreparation;
 public final class SharedArchiveTraining {
     /** Rows of a result larger than its first portion, so that the rest is read ahead. */
     private static final int MANY_ROWS = 1500;
+    /**
+     * Classes that a first import and a first table load on a database server, which the training has none of:
+     * PostgreSQL's COPY and MariaDB's LOAD DATA writers with the text they stream, and the drivers' classes
+     * those and a table's first rows load after the connection is made. Read by name, never initialised;
+     * one a driver version lacks is passed over.
+     */
+    private static final String[] SERVED_CLASSES = {
+        "nl.dalmerik.vorn.dialect.CopyImportWriter",
+        "nl.dalmerik.vorn.dialect.CopyFlow",
+        "nl.dalmerik.vorn.dialect.LoadDataImportWriter",
+        "nl.dalmerik.vorn.dialect.LoadDataImportWriter$PacketSizedReads",
+        "nl.dalmerik.vorn.dialect.MySQLDeclaredTypes",
+        "nl.dalmerik.vorn.values.RowTextStream",
+        "nl.dalmerik.vorn.values.RowTextStream$Pieces",
+        "nl.dalmerik.vorn.values.RowTextStream$RowFormat",
+        "nl.dalmerik.vorn.values.RowTextStream$Scratch",
+        "nl.dalmerik.vorn.connection.TransactionWork",
+        "nl.dalmerik.vorn.identity.DirectMemory$Ahead",
+        "org.postgresql.jdbc.PgPreparedStatement",
+        "org.postgresql.util.ReaderInputStream",
+        "org.postgresql.util.ByteStreamWriter",
+        "org.postgresql.core.ResultHandlerDelegate",
+        "org.postgresql.core.v3.QueryExecutorImpl$1",
+        "org.postgresql.core.v3.QueryExecutorImpl$3",
+        "org.postgresql.jdbc.PgResultSet$CursorResultHandler",
+        "org.postgresql.jdbc.PgConnection$TransactionCommandHandler",
+        "org.mariadb.jdbc.BasePrepareStatement",
+        "org.mariadb.jdbc.ClientSidePreparedStatement",
+        "org.mariadb.jdbc.internal.com.send.parameters.ParameterHolder",
+        "org.mariadb.jdbc.internal.util.dao.ClientPrepareResult",
+        "org.mariadb.jdbc.internal.util.dao.ClientPrepareResult$LexState",
+        "org.mariadb.jdbc.internal.com.send.parameters.NullParameter",
+        "org.mariadb.jdbc.internal.com.send.parameters.StringParameter",
+        "org.mariadb.jdbc.internal.com.send.ComQuery",
+    };
 
     private SharedArchiveTraining() {}
 
@@ -102,6 +137,34 @@ public final class SharedArchiveTraining {
         root.clearResultset();
         importRows(root);
         root.deInitialize();
+        loadServedClasses();
+        generateReflectiveCalls();
+    }
+
+    private static void loadServedClasses() {
+        ClassLoader loader = SharedArchiveTraining.class.getClassLoader();
+        for (String name : SERVED_CLASSES) {
+            try {
+                Class.forName(name, false, loader);
+            } catch (ClassNotFoundException e) {
+                // Another driver version: its own classes are loaded when it runs.
+            }
+        }
+    }
+
+    /**
+     * The drivers are reached by reflection (a bulk load's every part, for one), and the VM makes code of its
+     * own for a method called reflectively more than a few times: the classes that make it are loaded then,
+     * in the middle of the user's first import.
+     */
+    private static void generateReflectiveCalls() {
+        try {
+            Method length = String.class.getMethod("length");
+            for (int i = 0; i < 20; i++)
+                length.invoke("generated");
+        } catch (ReflectiveOperationException e) {
+            throw new IllegalStateException("A reflective call failed", e);
+        }
     }
 
     /** Rows of the kinds a CSV file brings (numbers, texts, decimals, timestamps) imported as the assistant does. */
