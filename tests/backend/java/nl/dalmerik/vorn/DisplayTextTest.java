@@ -21,8 +21,8 @@ import nl.dalmerik.vorn.values.ValueReader;
 /**
  * The text a grid cell shows, built without a server. For the database's text of a date, a timestamp or a
  * time of day: read by hand and written field by field, it must be what java.time reads from that text and
- * the user's pattern writes from java.time's value, for every pattern and awkward value. For a double: what
- * Double.toString and the search for the fewest digits wrote before short decimals got a way of their own.
+ * the user's pattern writes from java.time's value, for every pattern and awkward value. For a double: the
+ * fewest digits that read back as it, found by BigDecimal's rounding alone, and a table of texts written by hand.
  */
 public final class DisplayTextTest {
     private static final List<String> failures = new ArrayList<>();
@@ -101,6 +101,7 @@ public final class DisplayTextTest {
             }
         }
         hashesAsJavaTime(dateTimes, times);
+        doublesAsWritten();
         doublesAsBefore(random);
         for (String failure : failures)
             System.err.println(failure);
@@ -203,6 +204,26 @@ public final class DisplayTextTest {
         (double) 0.1f, (double) 3.4028235e38f, (double) 1.4e-45f, (double) 16777217.0f, 33.3, 9.95, 0.07,
     };
 
+    /** Double texts written out by hand: the edges of the plain range, whole numbers, and digits to spare. */
+    private static final Object[][] WRITTEN_DOUBLES = {
+        {0.1, "0.1"}, {1.0, "1.0"}, {-0.0, "-0.0"}, {0.0, "0.0"}, {100.0, "100.0"}, {-2.5, "-2.5"},
+        {9999999.0, "9999999.0"}, {1e7, "10000000"}, {1e15, "1000000000000000"}, {9999999999999998.0,
+        "9999999999999998"}, {1e16, "1.0E16"}, {1e-7, "0.0000001"}, {9.9e-8, "9.9E-8"}, {2.0e-3, "0.002"},
+        {0.000999, "0.000999"}, {1.0 / 3, "0.3333333333333333"}, {0.1 + 0.2, "0.30000000000000004"},
+        {(double) 0.1f, "0.10000000149011612"}, {123456789012.345, "123456789012.345"}, {1.005, "1.005"},
+        {8.41e21, "8.41E21"}, {(double) Long.MAX_VALUE, "9.223372036854776E18"},
+        {Double.MAX_VALUE, "1.7976931348623157E308"}, {Double.MIN_VALUE, "4.9E-324"}, {Double.NaN, "NaN"},
+        {Double.POSITIVE_INFINITY, "Infinity"}, {Double.NEGATIVE_INFINITY, "-Infinity"},
+    };
+
+    private static void doublesAsWritten() {
+        for (Object[] entry : WRITTEN_DOUBLES) {
+            String shown = ValueReader.shownDouble((Double) entry[0]);
+            if (!entry[1].equals(shown))
+                failures.add("double " + entry[0] + ": shown \"" + shown + "\", written \"" + entry[1] + "\"");
+        }
+    }
+
     /**
      * Double texts as shownDouble wrote them before short decimals, without an exponent from 1.0E-7 up to
      * below 1.0E16, and beyond as the fewest digits (two at least) that read back as the double, with an
@@ -252,17 +273,18 @@ public final class DisplayTextTest {
         }
     }
 
+    /**
+     * The plain text by BigDecimal alone: the value rounded to 15, 16, then 17 significant digits, the first
+     * that reads back as the double, without trailing zeros; a whole number below 1e7 keeps a ".0".
+     */
     private static String formerPlainDouble(double number) {
         if (Double.isNaN(number) || Double.isInfinite(number))
             return Double.toString(number);
         if (number == 0)
             return 1 / number < 0 ? "-0.0" : "0.0";
-        String quick = Double.toString(number);
-        if (isShortestPlain(quick))
-            return quick;
         BigDecimal exact = new BigDecimal(number);
         BigDecimal shortest = exact.stripTrailingZeros();
-        for (int digits = Math.abs(number) >= Double.MIN_NORMAL ? 15 : 1; digits <= 17; digits++) {
+        for (int digits = 15; digits <= 17; digits++) {
             BigDecimal rounded = exact.round(new MathContext(digits, RoundingMode.HALF_EVEN));
             if (rounded.doubleValue() == number) {
                 shortest = rounded.stripTrailingZeros();
@@ -271,22 +293,5 @@ public final class DisplayTextTest {
         }
         String plain = shortest.toPlainString();
         return plain.indexOf('.') < 0 && Math.abs(number) < 1e7 ? plain + ".0" : plain;
-    }
-
-    private static boolean isShortestPlain(String text) {
-        int digits = 0;
-        boolean leading = true;
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (c == 'E')
-                return false;
-            if (c < '0' || c > '9')
-                continue;
-            if (c != '0')
-                leading = false;
-            if (!leading)
-                digits++;
-        }
-        return digits <= 15;
     }
 }
