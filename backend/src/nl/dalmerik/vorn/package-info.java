@@ -8,8 +8,17 @@
  * public methods are what the typed clients name; renaming one changes the clients too. A public method
  * has no overload of the same number of parameters, as the bridge could not tell them apart.
  *
- * <p>The backend's internals live in packages by concern below this one ({@code errors}, {@code values},
- * {@code connection}, {@code catalog}, {@code plans}, {@code sql}, {@code dialect}, {@code session},
- * {@code identity}, {@code moment}); they depend on each other in one direction and never on this package.
+ * <p>The backend's internals live in packages by concern below this one, from the bottom up:
+ * {@code errors}, {@code moment}, {@code identity}, {@code sql}, {@code catalog}, {@code values},
+ * {@code connection}, {@code plans}, {@code dialect}, {@code session}, {@code rows}, {@code browse} and
+ * {@code transfer}. They depend on each other in one direction and never on this package.
+ *
+ * <p>Beside the bridge's classes, this package still holds helpers bound to them, each to move to the
+ * package of its concern: the root's actions ({@code DdlScript}, {@code TableKey}, {@code MetaDataCheck},
+ * {@code CsvCopyExport}), the result set's reading and editing ({@code ResultCursor}, {@code ResultRows},
+ * {@code RowEditor}, {@code LoadedElement}), the browser's queries and filters, which keep a
+ * {@code VornSort} ({@code ElementQuery}, {@code ManagementQuery}, {@code QuickFilterLists},
+ * {@code StoredFilters}), and the import's run ({@code ImportRun}, {@code ImportBatch},
+ * {@code ImportRowTexts}).
  */
 package nl.dalmerik.vorn;
