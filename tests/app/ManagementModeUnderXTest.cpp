@@ -98,18 +98,22 @@ protected:
         return printed.isNull() ? QStringLiteral("") : printed;
     }
 
-    // The browser's search narrows the list, and Down goes into it and on down the list until the
-    // object the title names is loaded.
-    void showFromBrowser(const QString &search, const QString &title)
+    // The browser's search narrows the list as each key is typed; the first Down goes into the list,
+    // to the first object of the first section the search narrows (none where that section found
+    // nothing), and each further Down one row on. Each key is pressed once and handled before the
+    // next; the last one loads the object the title then names.
+    void showFromBrowser(const QString &search, int downs, const QString &title)
     {
         ASSERT_TRUE(desktop.key("ctrl+alt+b ctrl+a BackSpace"));
         if (!search.isEmpty()) {
             ASSERT_TRUE(desktop.type(search));
         }
-        for (int row = 0; row < 6 && !titleNames(title); ++row) {
+        ASSERT_TRUE(desktop.handledEvents(window)) << "the search was not handled";
+        for (int down = 0; down < downs; ++down) {
             ASSERT_TRUE(desktop.key("Down"));
-            VORN_WAIT_UNTIL(titleNames(title), 5000);
+            ASSERT_TRUE(desktop.handledEvents(window)) << "Down " << down + 1 << " was not handled";
         }
+        VORN_WAIT_UNTIL(titleNames(title), 10000);
         ASSERT_TRUE(titleNames(title)) << desktop.windowName(window).toStdString();
     }
 
@@ -161,16 +165,16 @@ protected:
         return ProgramHome::savedSql(home.documentPath()).trimmed();
     }
 
-    // The table shown, then Management Mode on, the view the search finds (by its title) shown and the
-    // mode off again: the grid shows the table as before.
-    void leaveManagementModeAfterView(const QString &viewSearch, const QString &viewTitle)
+    // The table shown, then Management Mode on, the view the search and the Downs reach (by its title)
+    // shown and the mode off again: the grid shows the table as before.
+    void leaveManagementModeAfterView(const QString &viewSearch, int viewDowns, const QString &viewTitle)
     {
         ASSERT_TRUE(desktop.focus(window));
-        ASSERT_NO_FATAL_FAILURE(showFromBrowser("mgmt_x", peopleTable));
+        ASSERT_NO_FATAL_FAILURE(showFromBrowser("mgmt_x", 1, peopleTable));
         const QImage before = settledGrid();
         save(viewTitle + "-before");
         ASSERT_NO_FATAL_FAILURE(toggleManagementMode([&] { return !titleNames(peopleTable); }));
-        ASSERT_NO_FATAL_FAILURE(showFromBrowser(viewSearch, viewTitle));
+        ASSERT_NO_FATAL_FAILURE(showFromBrowser(viewSearch, viewDowns, viewTitle));
         save(viewTitle + "-view");
         ASSERT_NO_FATAL_FAILURE(toggleManagementMode([&] { return !titleNames(viewTitle); }));
         VORN_WAIT_UNTIL(grid() == before, 10000);
@@ -200,14 +204,17 @@ protected:
 TEST_F(ManagementModeUnderXTest, LeavingManagementModeShowsTheGridAsItWasOnSqlite)
 {
     ASSERT_NE(startOnSqlite(), 0u);
-    ASSERT_NO_FATAL_FAILURE(leaveManagementModeAfterView("", "Version"));
+    // Version is the first view of the first section.
+    ASSERT_NO_FATAL_FAILURE(leaveManagementModeAfterView("", 1, "Version"));
 }
 
 TEST_F(ManagementModeUnderXTest, LeavingManagementModeShowsTheGridAsItWasAfterTheProcessList)
 {
     VORN_REQUIRE_SERVER(TestServers::postgres(), "PostgreSQL");
     ASSERT_NE(startOnPostgres(), 0u) << "not connected to PostgreSQL";
-    ASSERT_NO_FATAL_FAILURE(leaveManagementModeAfterView("process", "Process overview"));
+    // The search leaves the first section (Database) empty: the first Down stops there, the second
+    // reaches the process list.
+    ASSERT_NO_FATAL_FAILURE(leaveManagementModeAfterView("process", 2, "Process overview"));
 }
 
 // The panes with real keys: Tab goes on from the browser's search into the editor (never through the
@@ -219,7 +226,7 @@ TEST_F(ManagementModeUnderXTest, F6AndTabGoFromPaneToPane)
     ASSERT_TRUE(desktop.focus(window));
     ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a BackSpace"));
     ASSERT_TRUE(desktop.type("select 42"));
-    ASSERT_NO_FATAL_FAILURE(showFromBrowser("mgmt_x", peopleTable));
+    ASSERT_NO_FATAL_FAILURE(showFromBrowser("mgmt_x", 1, peopleTable));
     ASSERT_TRUE(desktop.key("ctrl+alt+b Tab"));
     ASSERT_TRUE(desktop.type(" -- tab"));
     save("panes-tab");
