@@ -254,15 +254,16 @@ TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
     };
     const std::vector<Mode> modes{
         {"auto-commit", 1, false}, {"manual commit", 0, false}, {"the script's BEGIN", 1, true}};
-    // How the driver sends it: once as text; again and again, past the driver's prepare threshold (5), when
-    // the server keeps the statement prepared and runs it by name; with parameters, a prepared statement.
+    // How the driver sends it: once; again and again as text, which the driver never prepares on the
+    // server; with a parameter again and again, past the driver's prepare threshold (5), when the server
+    // keeps the statement prepared and runs it by name.
     struct Sending {
         QString what;
         int runs;
         bool parameter;
     };
     const std::vector<Sending> sendings{{"once", 1, false},
-                                        {"past the driver's prepare threshold", 7, false},
+                                        {"again and again as text", 7, false},
                                         {"with a parameter, past the prepare threshold", 7, true}};
     for (const Mode &mode : modes) {
         SCOPED_TRACE(mode.what.toStdString());
@@ -296,6 +297,14 @@ TEST_P(BackendStatementTest, EveryStatementReachesTheServerOnce)
                           sending.runs)
                     << "the server received the query once per run";
                 EXPECT_TRUE(free(query.key));
+                // Past the threshold the server holds a statement with parameters prepared, as sent.
+                const QString sent = QString(sql).replace("?", "$1").replace("'", "''");
+                EXPECT_EQ(firstValue(*root,
+                                     "SELECT count(*) AS n FROM pg_prepared_statements WHERE statement = '" +
+                                         sent + "'",
+                                     "n")
+                              .toInt(),
+                          sending.parameter && sending.runs > 5 ? 1 : 0);
             }
         }
     }
