@@ -156,6 +156,13 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
          database == "PostgreSQL" ? "invalid input syntax for type integer: \"abc\""
                                   : "Incorrect integer value: 'abc' for column",
          "1:x 2:y 3:NULL"},
+        // PostgreSQL's words quote the typed text, here the name of the other column typed into.
+        {"a column's name typed into a number column",
+         "",
+         {{"qty", "note"}, {"note", "z"}},
+         "qty",
+         "invalid input syntax for type integer: \"note\"",
+         "1:x 2:y 3:NULL"},
         // Longer than the column takes, typed before another value: PostgreSQL's words name no column.
         {"a value too long",
          "",
@@ -175,6 +182,8 @@ TEST_P(ResultsetGridRefusedCellTest, TheMarkNamesTheColumnAndReasonTheDatabaseGa
         SCOPED_TRACE(c.what);
         const QLatin1String what(c.what);
         if (database == "SQLite" && (what == "a value the column cannot take" || what == "a value too long"))
+            continue;
+        if (database != "PostgreSQL" && what == "a column's name typed into a number column")
             continue;
         if (!c.theirs.isEmpty()) {
             ASSERT_TRUE(other_->run(c.theirs));

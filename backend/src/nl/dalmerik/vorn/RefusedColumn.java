@@ -12,11 +12,11 @@ import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
- * Which changed column of a row the database refused to write, for the grid to mark: the one its message
- * names, where it names exactly one of them (a CHECK or NOT NULL constraint, a value too long, a value its
- * type cannot take); for a value refused in words that name no column, the one whose value the database
- * refuses to read as its column's type, asked value by value as the write bound it; else the one typed into
- * last.
+ * Which changed column of a row the database refused to write, for the grid to mark: for a value its type
+ * cannot take, where the database can be asked, the one whose value it refuses as a value of its column,
+ * asked value by value as the write bound it; else the one its message names, where it names exactly one of
+ * them (a CHECK or NOT NULL constraint, a value too long or of another type in words that name its
+ * column); else the one typed into last.
  */
 final class RefusedColumn {
     /** The SQLSTATE class of a value the database cannot take (invalid text, out of range, ...). */
@@ -36,16 +36,15 @@ final class RefusedColumn {
 
     /** The column (0-based) of the changes the failure refused; lastChanged where none can be told. */
     int of(Exception failure, Map<Integer, String> changes, int lastChanged) {
-        int named = named(failure.getMessage(), changes);
-        if (named >= 0)
-            return named;
+        // Asked first: the words of such a refusal may quote a typed value that is another column's name.
         if (changes.size() > 1 && failure instanceof SQLException && isDataException((SQLException) failure)) {
             for (Map.Entry<Integer, String> change : changes.entrySet()) {
                 if (refuses(change.getKey(), change.getValue()))
                     return change.getKey();
             }
         }
-        return lastChanged;
+        int named = named(failure.getMessage(), changes);
+        return named >= 0 ? named : lastChanged;
     }
 
     /** The changed column the message names, where it names exactly one of them; else -1. */
