@@ -303,7 +303,7 @@ void ConnectionLife::checkForOutstandingTransaction()
             : documentText("It holds no changes, but what it holds (locked rows, table locks, its "
                            "settings) stays until Commit or Rollback.\nOther users or automated "
                            "processes that need the same records wait until then.");
-    session_.statusManager->runErrorWithTitle(
+    session_.statusManager->runWarningWithTitle(
         title, message, documentText("Commit"), documentText("Cancel"), documentText("Rollback"),
         [guard = QPointer<ConnectionLife>(this)](int returnCode) {
             if (guard)

@@ -372,35 +372,32 @@ void StatusManager::activeStatusUpdate()
 
 void StatusManager::runInfoWithTitle(const QString &title, const QString &message)
 {
-    auto alert = std::make_shared<StatusManagerMessage>();
-    alert->title = title;
-    alert->message = message;
-    alert->messageType = StatusManagerMessage::Information;
-    queueMessage(std::move(alert));
+    queueMessage(std::make_shared<StatusManagerMessage>(
+        StatusManagerMessage{title, message, {}, {}, {}, StatusManagerMessage::Information, {}}));
 }
 
 void StatusManager::runErrorWithTitle(const QString &title, const QString &message)
 {
-    auto alert = std::make_shared<StatusManagerMessage>();
-    alert->title = title;
-    alert->message = message;
-    alert->messageType = StatusManagerMessage::Error;
-    queueMessage(std::move(alert));
+    queueMessage(std::make_shared<StatusManagerMessage>(
+        StatusManagerMessage{title, message, {}, {}, {}, StatusManagerMessage::Error, {}}));
 }
 
 void StatusManager::runErrorWithTitle(const QString &title, const QString &message,
                                       const QString &defaultButton, const QString &alternateButton,
                                       const QString &otherButton, std::function<void(int)> target)
 {
-    auto alert = std::make_shared<StatusManagerMessage>();
-    alert->title = title;
-    alert->message = message;
-    alert->defaultButton = defaultButton;
-    alert->alternateButton = alternateButton;
-    alert->otherButton = otherButton;
-    alert->messageType = StatusManagerMessage::ErrorWithChoice;
-    alert->action = std::move(target);
-    queueMessage(std::move(alert));
+    queueMessage(std::make_shared<StatusManagerMessage>(
+        StatusManagerMessage{title, message, defaultButton, alternateButton, otherButton,
+                             StatusManagerMessage::ErrorWithChoice, std::move(target)}));
+}
+
+void StatusManager::runWarningWithTitle(const QString &title, const QString &message,
+                                        const QString &defaultButton, const QString &alternateButton,
+                                        const QString &otherButton, std::function<void(int)> target)
+{
+    queueMessage(std::make_shared<StatusManagerMessage>(
+        StatusManagerMessage{title, message, defaultButton, alternateButton, otherButton,
+                             StatusManagerMessage::WarningWithChoice, std::move(target)}));
 }
 
 // Queued also when called on the main thread: the alert comes after what the caller is doing.

@@ -82,6 +82,10 @@ public:
     void runErrorWithTitle(const QString &title, const QString &message, const QString &defaultButton,
                            const QString &alternateButton, const QString &otherButton,
                            std::function<void(int)> target);
+    // A warning with the same choices: what it tells of is no failure (a transaction left open).
+    void runWarningWithTitle(const QString &title, const QString &message, const QString &defaultButton,
+                             const QString &alternateButton, const QString &otherButton,
+                             std::function<void(int)> target);
     void addMessage(std::shared_ptr<StatusManagerMessage> message);
     // Shows the oldest queued alert as a sheet on the window, unless a sheet is already there.
     void runAlertIfAvailable(QWidget *windowForSheet);

@@ -8,6 +8,23 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace
+{
+
+QMessageBox::Icon iconOf(quint64 messageType)
+{
+    switch (messageType) {
+    case StatusManagerMessage::Information:
+        return QMessageBox::Information;
+    case StatusManagerMessage::WarningWithChoice:
+        return QMessageBox::Warning;
+    default:
+        return QMessageBox::Critical;
+    }
+}
+
+} // namespace
+
 bool StatusManagerAlertSheet::windowHasSheet(const QWidget *window)
 {
     const auto dialogs = window->findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
@@ -23,10 +40,9 @@ QMessageBox *StatusManagerAlertSheet::begin(QWidget *window, const StatusManager
     box->setWindowModality(Qt::WindowModal);
     box->setText(message.title);
     box->setInformativeText(message.message);
-    box->setIcon(message.messageType == StatusManagerMessage::Information ? QMessageBox::Information
-                                                                          : QMessageBox::Critical);
+    box->setIcon(iconOf(message.messageType));
     QHash<QAbstractButton *, int> returnCodes;
-    if (message.messageType == StatusManagerMessage::ErrorWithChoice) {
+    if (message.hasChoice()) {
         const struct {
             QString title;
             QMessageBox::ButtonRole role;

@@ -441,6 +441,8 @@ TEST_F(VornDocumentTest, ReminderNamesWhatTheOpenTransactionHolds)
         const QList<std::shared_ptr<StatusManagerMessage>> queued = alerts(document);
         ASSERT_EQ(queued.size(), 1);
         EXPECT_EQ(queued[0]->title, c.title);
+        // Nothing failed: it is a warning, with its choices.
+        EXPECT_EQ(queued[0]->messageType, StatusManagerMessage::WarningWithChoice);
         EXPECT_EQ(queued[0]->message.contains("these changes"), c.changes)
             << queued[0]->message.toStdString();
         EXPECT_EQ(queued[0]->defaultButton, "Commit");

@@ -385,6 +385,48 @@ TEST_F(StatusManagerTest, ThreeButtonAlertsAnswerWithTheButtonsReturnCode)
     ASSERT_WAIT_FOR_EQ(answers, QList<int>{0});
 }
 
+// The sheet's icon tells a failure from a state the user may have wanted (a transaction left open); a
+// warning offers its choices as an error does.
+TEST_F(StatusManagerTest, EachKindOfAlertShowsItsOwnIcon)
+{
+    QWidget window;
+    window.show();
+    document.window = &window;
+    const auto noAnswer = [](int) {};
+    const struct {
+        const char *title;
+        std::function<void()> run;
+        QMessageBox::Icon icon;
+        int buttons;
+    } cases[] = {
+        {"Imported", [&] { manager.runInfoWithTitle("Imported", "12 rows"); }, QMessageBox::Information, 1},
+        {"Query failed", [&] { manager.runErrorWithTitle("Query failed", "syntax error"); },
+         QMessageBox::Critical, 1},
+        {"Database error",
+         [&] {
+             manager.runErrorWithTitle("Database error", "refused", "Retry", "Stop", QString(), noAnswer);
+         },
+         QMessageBox::Critical, 2},
+        {"Transaction open",
+         [&] {
+             manager.runWarningWithTitle("Transaction open", "5 minutes", "Commit", "Cancel", "Rollback",
+                                         noAnswer);
+         },
+         QMessageBox::Warning, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        c.run();
+        ASSERT_WAIT_FOR(shownSheet(&window));
+        QMessageBox *sheet = shownSheet(&window);
+        EXPECT_EQ(sheet->text(), c.title);
+        EXPECT_EQ(sheet->icon(), c.icon);
+        EXPECT_EQ(sheet->buttons().size(), c.buttons);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_WAIT_FOR(!shownSheet(&window));
+    }
+}
+
 // A document can close while its alert is on the window (other tabs keep the window): the sheet
 // answered afterwards tells nobody.
 TEST_F(StatusManagerTest, ASheetAnsweredAfterItsManagerWentTellsNobody)
