@@ -7,10 +7,13 @@
 
 #include <functional>
 
+class QWindow;
+
 // What later starts hand over (their files, or none to bring the program forward), taken one start at a
-// time, in order. While a question is open (an application-modal window, or the keyring's wait) they
-// wait until it is answered: taken then, a file would stack its own question on top, a backup's import
-// would close the sheets beneath, and the keyring's wait would stay open past its bound. Main thread.
+// time, in order. While a question is open (a modal window: application-modal, or a sheet such as the
+// Connect sheet; or the keyring's wait) they wait until it is answered, and the question comes to the
+// front: taken then, a file would stack its own question on top, a backup's import would close the
+// sheets beneath, and the keyring's wait would stay open past its bound. Main thread.
 class HandedFiles : public QObject
 {
 public:
@@ -23,10 +26,12 @@ public:
     void hand(const QStringList &files);
     // Handed over starts not taken yet.
     qsizetype waiting() const { return waiting_.size(); }
-    // An application-modal window shows, or a keyring call waits for its answer.
+    // A modal window shows (application- or window-modal), or a keyring call waits for its answer.
     static bool questionOpen();
 
 private:
+    static QWindow *openQuestion();
+    static void bringQuestionForward();
     void takeWhenFree();
 
     Take take_;

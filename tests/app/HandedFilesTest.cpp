@@ -1,10 +1,13 @@
 // What later starts hand over waits while a question is open (a question that shows, one run in its own
-// event loop, the keyring's wait), and is taken in order once it is answered.
+// event loop, the keyring's wait, a sheet such as the Connect sheet), and is taken in order once it is
+// answered.
 #include "app/HandedFiles.h"
 
 #include "WaitFor.h"
 #include "connection/ConnectionHelper.h"
+#include "connection/ConnectionPanel.h"
 #include "connection/ConnectionsBackupAlerts.h"
+#include "connection/DatabaseTypeTraits.h"
 #include "platform/Keychain.h"
 
 #include <QApplication>
@@ -81,6 +84,15 @@ const Question questions[] = {
          std::unique_ptr<Keychain> previous = Keychain::setShared(std::make_unique<LateKeychain>(meanwhile));
          ConnectionHelper::passwordFromKeychainType("PostgreSQL", "host", "5432", "db", "me");
          Keychain::setShared(std::move(previous));
+     }},
+    {"the Connect sheet on a document's window",
+     [](const Meanwhile &meanwhile) {
+         QWidget window;
+         window.show();
+         ConnectionPanel panel;
+         panel.openPanelOnWindow(&window);
+         meanwhile();
+         panel.cancel();
      }},
 };
 

@@ -93,6 +93,13 @@ TEST_F(SecondStartUnderXTest, ALaterStartHandsItsFilesToTheRunningProgramAndEnds
     const quint64 otherWindow = desktop.waitForWindow("other\\.sql", startMs);
     ASSERT_NE(otherWindow, 0u);
     EXPECT_TRUE(firstOwns(otherWindow));
+    // It has no connection: its Connect sheet asks for one, and what later starts hand over waits for the
+    // answer.
+    const quint64 connectSheet = desktop.waitForWindowOf(first->processId(), "Connect", 30000);
+    ASSERT_NE(connectSheet, 0u);
+    ASSERT_TRUE(desktop.focus(connectSheet));
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_WAIT_FOR_MS(!desktop.visibleWindowsOf(first->processId()).contains(connectSheet), 30000);
 
     // A start without files only brings the program forward.
     EXPECT_EQ(startAgain({}), 0);
@@ -161,4 +168,34 @@ TEST_F(SecondStartUnderXTest, FilesHandedOverWhileAQuestionIsOpenWaitForItsAnswe
     EXPECT_TRUE(saved.contains("First team"));
     EXPECT_TRUE(saved.contains("Second team"));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// The Connect sheet is a question too: a file handed over while it is open waits until it is answered
+// (it would open a tab beside the sheet, and its own sheet would follow).
+TEST_F(SecondStartUnderXTest, AFileHandedOverWhileTheConnectSheetIsOpenWaitsForIt)
+{
+    const auto write = [this](const QString &name) {
+        QFile document(home.filePath(name));
+        EXPECT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("select 1;\n");
+        return document.fileName();
+    };
+    first = desktop.startVorn(home.path(), {write("first.sql")});
+    const quint64 sheet = desktop.waitForWindowOf(first->processId(), "Connect", startMs);
+    ASSERT_NE(sheet, 0u) << "no Connect sheet";
+    const quint64 window = desktop.waitForWindow("first\\.sql", startMs);
+    ASSERT_NE(window, 0u);
+
+    EXPECT_EQ(startAgain({write("other.sql")}), 0) << "the later start ends";
+    ASSERT_TRUE(desktop.handledEvents(sheet));
+    EXPECT_TRUE(desktop.waitForFocus(sheet, 10000)) << "the sheet has the keyboard";
+    EXPECT_FALSE(desktop.windowName(window).contains("other.sql")) << "the file waits for the sheet";
+    EXPECT_TRUE(desktop.visibleWindowsOf(first->processId()).contains(sheet));
+    desktop.screenshot().save(qEnvironmentVariable("VORN_BUILD_DIR") +
+                              "/tests/SecondStart-connect-sheet.png");
+
+    ASSERT_TRUE(desktop.focus(sheet));
+    ASSERT_TRUE(desktop.key("Escape"));
+    EXPECT_NE(desktop.waitForWindow("other\\.sql", startMs), 0u)
+        << "the file opens once the sheet is answered";
 }
