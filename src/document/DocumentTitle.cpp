@@ -36,7 +36,7 @@ QString DocumentTitle::contextName(const DocumentSession &session,
     const VornRootClient &root = *session.vornRoot;
     const ConnectionParametersPtr parameters = session.connectionParameters();
     if (session.connecting())
-        return documentText("Connecting...");
+        return documentText("Connecting…");
     // The port tells apart two servers on one host that have the same user and database.
     const QString port = parameters ? parameters->port().trimmed() : QString();
     const auto summary = [&port](const QString &user, const QString &database, const QString &server) {

@@ -270,7 +270,7 @@ QString StatusManagerViewController::busyText() const
     const QString text = statusManager_->connectionStatusText();
     const double elapsed = statusManager_->currentTime() - statusManager_->activeStatusStart();
     if (elapsed < 2.0)
-        return text + QStringLiteral("...");
+        return text + QStringLiteral("…");
     return statusText(text, elapsed);
 }
 
@@ -280,10 +280,10 @@ QString StatusManagerViewController::statusText(const QString &text, double time
     const qint64 minutes = seconds / 60;
     const qint64 hours = seconds / 3600;
     if (seconds < 60)
-        return QStringLiteral("%1 %2s...").arg(text).arg(seconds);
+        return QStringLiteral("%1 %2s…").arg(text).arg(seconds);
     if (seconds < 3600)
-        return QStringLiteral("%1 %2m%3s...").arg(text).arg(minutes).arg(seconds - 60 * minutes);
-    return QStringLiteral("%1 %2h%3m...").arg(text).arg(hours).arg(minutes % 60);
+        return QStringLiteral("%1 %2m%3s…").arg(text).arg(minutes).arg(seconds - 60 * minutes);
+    return QStringLiteral("%1 %2h%3m…").arg(text).arg(hours).arg(minutes % 60);
 }
 
 void StatusManagerViewController::statusTextUpdated()

@@ -40,7 +40,7 @@ public:
     void statusTextUpdated();
     void update(bool reset);
     void orderViews(bool animate);
-    // The busy text with its elapsed time: "text 5s...", "text 1m1s...", "text 1h2m...".
+    // The busy text with its elapsed time: "text 5s…", "text 1m1s…", "text 1h2m…".
     static QString statusText(const QString &text, double time);
 
     void showReadOnly();

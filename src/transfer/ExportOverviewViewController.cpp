@@ -117,7 +117,7 @@ QString ExportOverviewViewController::stripToFewLines(const QString &text, int w
     };
     QString shortened = text;
     bool stripped = false;
-    while (height <= needed(stripped ? shortened + QStringLiteral("...") : shortened)) {
+    while (height <= needed(stripped ? shortened + QStringLiteral("…") : shortened)) {
         const qsizetype blank = shortened.lastIndexOf(u' ');
         if (blank <= 0)
             break;
@@ -125,5 +125,5 @@ QString ExportOverviewViewController::stripToFewLines(const QString &text, int w
         shortened.truncate(blank - 1);
         stripped = true;
     }
-    return stripped ? shortened + QStringLiteral("...") : shortened;
+    return stripped ? shortened + QStringLiteral("…") : shortened;
 }

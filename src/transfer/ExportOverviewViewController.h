@@ -12,7 +12,7 @@ public:
 
     void updateInterface() override;
     bool canContinue() const override { return true; }
-    // The text shortened at its last blanks (with "...") until it fits a box of the width and height
+    // The text shortened at its last blanks (with "…") until it fits a box of the width and height
     // in the label's font; a text without blanks is left whole.
     QString stripToFewLines(const QString &text, int width, int height) const;
 

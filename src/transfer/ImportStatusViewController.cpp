@@ -177,7 +177,7 @@ void ImportStatusViewController::showCommit()
     const auto importer = [](const char *key) { return QCoreApplication::translate("importer", key); };
     QString commitState;
     if (controller.committing()) {
-        commitState = importer("Committing the imported rows...");
+        commitState = importer("Committing the imported rows…");
     } else if (controller.awaitsCommit()) {
         commitState = importer("The imported rows are not committed yet: they wait in this connection's open "
                                "transaction. Commit them now, or later with Commit.");

@@ -17,12 +17,12 @@ namespace PanelConnection
 {
 
 // The title of the document's window says the tab is connected: neither "Not connected" nor
-// "Connecting...", after the mark of unsaved edits. While it connects there is nothing to run on yet.
+// "Connecting…", after the mark of unsaved edits. While it connects there is nothing to run on yet.
 inline bool titleSaysConnected(QString title)
 {
     if (title.startsWith(u'*'))
         title.remove(0, 1);
-    return !title.startsWith("Not connected") && !title.startsWith("Connecting...");
+    return !title.startsWith("Not connected") && !title.startsWith("Connecting…");
 }
 
 // "<stem>.sql" in the home, holding the SQL and connected to the server through a saved connection of

@@ -65,26 +65,26 @@ TEST(ActivityEntriesTest, RowTextsFollowTheState)
          std::nullopt},
         {"connecting names the connection",
          {{"state", "CONNECT"}, {"connectionInfo", "SQLite x.db"}},
-         "Connecting to SQLite x.db...",
+         "Connecting to SQLite x.db…",
          "",
          true,
          std::nullopt},
-        {"connecting without info", {{"state", "CONNECT"}}, "Connecting...", "", true, std::nullopt},
+        {"connecting without info", {{"state", "CONNECT"}}, "Connecting…", "", true, std::nullopt},
         {"executing shows the statement",
          {{"state", "EXECUTING_QUERY"}, {"activity", "SELECT 1"}},
-         "Executing SQL statement...",
+         "Executing SQL statement…",
          "SELECT 1",
          true,
          std::nullopt},
         {"keep alive has its own message",
          {{"state", "KEEP_ALIVE"}, {"activity", "ping"}},
-         "Keeping the connection alive...",
-         "Keeping the connection alive...",
+         "Keeping the connection alive…",
+         "Keeping the connection alive…",
          true,
          std::nullopt},
         {"progress is passed on",
          {{"state", "IMPORT_DATA"}, {"progress", 0.25}},
-         "Importing data...",
+         "Importing data…",
          "",
          true,
          0.25},
@@ -105,8 +105,8 @@ TEST(ActivityEntriesTest, SharedTextsForIndexAndColumnCodes)
 {
     EXPECT_EQ(ActivityEntries::stateString("OBJECT_INFO_INDICES"),
               ActivityEntries::stateString("CONNECTION_META_DATA_INDICES"));
-    EXPECT_EQ(ActivityEntries::stateString("OBJECT_INFO_COLUMNS"), "Retrieving column information...");
-    EXPECT_EQ(ActivityEntries::stateString("CHECK_META_DATA"), "Validating connection information...");
+    EXPECT_EQ(ActivityEntries::stateString("OBJECT_INFO_COLUMNS"), "Retrieving column information…");
+    EXPECT_EQ(ActivityEntries::stateString("CHECK_META_DATA"), "Validating connection information…");
 }
 
 } // namespace

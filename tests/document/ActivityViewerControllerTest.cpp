@@ -89,7 +89,7 @@ TEST_F(ActivityViewerControllerTest, ActivatingPollsAtOnceThenOnlyOnChanges)
     source->active = 1;
     source->set({entry(1, "EXECUTING_QUERY", {{"activity", "SELECT pg_sleep(5)"}})});
     ASSERT_WAIT_FOR_EQ(source->polls, 2);
-    EXPECT_EQ(row(0)->statusLabel()->text(), "Executing SQL statement...");
+    EXPECT_EQ(row(0)->statusLabel()->text(), "Executing SQL statement…");
     EXPECT_EQ(row(0)->messageLabel()->text(), "SELECT pg_sleep(5)");
     EXPECT_FALSE(row(0)->progress()->isHidden());
     EXPECT_EQ(viewer.connectionSummary()->text(), "Connections: 1 (1 active)");

@@ -56,9 +56,8 @@ TEST(StatusBarText, ElapsedTimes)
         double seconds;
         const char *text;
     } cases[] = {
-        {2.0, "Run 2s..."},      {59.9, "Run 59s..."},      {60.0, "Run 1m0s..."},
-        {61.0, "Run 1m1s..."},   {3599.0, "Run 59m59s..."}, {3600.0, "Run 1h0m..."},
-        {3725.0, "Run 1h2m..."}, {90061.0, "Run 25h1m..."},
+        {2.0, "Run 2s…"},        {59.9, "Run 59s…"},    {60.0, "Run 1m0s…"},   {61.0, "Run 1m1s…"},
+        {3599.0, "Run 59m59s…"}, {3600.0, "Run 1h0m…"}, {3725.0, "Run 1h2m…"}, {90061.0, "Run 25h1m…"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StatusManagerViewController::statusText("Run", c.seconds), c.text) << c.seconds;
@@ -70,11 +69,11 @@ TEST_F(StatusBarTest, BusyTextShowsTheElapsedTimeFromTwoSecondsOn)
     const struct {
         double after;
         const char *text;
-    } cases[] = {{0.0, "Executing SQL Statement..."},
-                 {1.99, "Executing SQL Statement..."},
-                 {59.0, "Executing SQL Statement 59s..."},
-                 {61.0, "Executing SQL Statement 1m1s..."},
-                 {3725.0, "Executing SQL Statement 1h2m..."}};
+    } cases[] = {{0.0, "Executing SQL Statement…"},
+                 {1.99, "Executing SQL Statement…"},
+                 {59.0, "Executing SQL Statement 59s…"},
+                 {61.0, "Executing SQL Statement 1m1s…"},
+                 {3725.0, "Executing SQL Statement 1h2m…"}};
     const double start = manager.activeStatusStart();
     for (const auto &c : cases) {
         clock.now = start + c.after;

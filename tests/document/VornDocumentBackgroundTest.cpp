@@ -282,7 +282,7 @@ TEST_F(VornDocumentBackgroundTest, TheActivityViewerShowsAndStopsARunningStateme
     editor->sqlTextView()->setPlainText(sql);
     editor->sqlTextView()->moveCursor(QTextCursor::End);
     editor->executeSql(nullptr);
-    ASSERT_WAIT_FOR_MS(documentRow() && documentRow()->statusLabel()->text() == "Executing SQL statement...",
+    ASSERT_WAIT_FOR_MS(documentRow() && documentRow()->statusLabel()->text() == "Executing SQL statement…",
                        10000);
     EXPECT_EQ(documentRow()->messageLabel()->text(), sql);
     ASSERT_WAIT_FOR(documentRow()->stopButton()->isEnabled());

@@ -359,7 +359,7 @@ TEST_F(VornDocumentTest, CancellingAConnectFromTheStatusBarWaitsWithoutBlocking)
     document.roles().connectionLife().goStartupConnection();
     ASSERT_WAIT_FOR_MS(silent.hasPendingConnections(), 10000);
     EXPECT_EQ(document.statusBar().statusManagerConnectionStatus(nullptr), DocumentStatusBar::Connecting);
-    EXPECT_EQ(document.contextDisplayName(), "Connecting...");
+    EXPECT_EQ(document.contextDisplayName(), "Connecting…");
     ASSERT_TRUE(document.statusBar().statusManagerCanCancelAction(nullptr));
 
     bool done = false;

@@ -269,8 +269,8 @@ TEST_F(ExportAssistantTest, OverviewShortensLongTextsAtBlanks)
     for (int i = 0; i < 200; ++i)
         names << QString("column_%1").arg(i);
     const QString shortened = overview.stripToFewLines(names.join(", "), 300, 50);
-    EXPECT_TRUE(shortened.endsWith("...")) << shortened.toStdString();
-    EXPECT_FALSE(shortened.endsWith(",...")) << "the last name keeps no comma";
+    EXPECT_TRUE(shortened.endsWith("…")) << shortened.toStdString();
+    EXPECT_FALSE(shortened.endsWith(",…")) << "the last name keeps no comma";
     EXPECT_EQ(overview.stripToFewLines("a, b", 300, 50), "a, b");
     const QString unbroken(400, 'x');
     EXPECT_EQ(overview.stripToFewLines(unbroken, 100, 20), unbroken);
