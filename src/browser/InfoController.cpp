@@ -10,7 +10,6 @@
 #include "client/VornResultsetMetaData.h"
 #include "kit/ImageUtil.h"
 #include "platform/MainThread.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
 #include <QCoreApplication>
@@ -421,30 +420,6 @@ void InfoController::referToBrowserElement(const BrowserElementPtr &element)
 void InfoController::referToCurrentBrowserElementInSeparateWindow()
 {
     referToBrowserElement(browserElement_);
-}
-
-std::optional<bool> InfoController::favouriteStatus()
-{
-    if (managementMode_ || !browserElement_ ||
-        browserElement_->browserType() == BrowserElement::StatementResult)
-        return std::nullopt;
-    return connectionSettingsWithName(QStringLiteral("favourites"))
-        .toStringList()
-        .contains(browserElement_->serializableIdentifier());
-}
-
-void InfoController::updateFavouriteStatus(bool favourite)
-{
-    if (browserElement_) {
-        QStringList favourites = connectionSettingsWithName(QStringLiteral("favourites")).toStringList();
-        const QString identifier = browserElement_->serializableIdentifier();
-        if (favourite && !favourites.contains(identifier))
-            favourites << identifier;
-        else if (!favourite)
-            favourites.removeAll(identifier);
-        setConnectionSettingWithName(QStringLiteral("favourites"), favourites);
-    }
-    NotificationCenter::defaultCenter().postNotification(favouritesUpdatedNotification);
 }
 
 qint64 InfoController::connectionLabel() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/InfoFavourites.h"
 #include "browser/InfoItemSection.h"
 #include "browser/SessionActions.h"
 #include "client/VornInfoClient.h"
@@ -109,8 +110,11 @@ public:
     void referToCurrentBrowserElementInSeparateWindow();
 
     // Favourites: none for statement results, in management mode or without an element.
-    std::optional<bool> favouriteStatus();
-    void updateFavouriteStatus(bool favourite);
+    std::optional<bool> favouriteStatus()
+    {
+        return InfoFavourites::status(*this, browserElement_, managementMode_);
+    }
+    void updateFavouriteStatus(bool favourite) { InfoFavourites::update(*this, browserElement_, favourite); }
 
     qint64 connectionLabel() const;
     QString connectionName() const;
