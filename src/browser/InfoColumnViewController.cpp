@@ -15,6 +15,8 @@
 namespace
 {
 constexpr int SpacerHeight = 4;
+// The notice's padding and a little room beside it.
+constexpr int NotLoadedMargin = 40;
 const char *const openInfoAction = "openInfoInOwnWindow:";
 } // namespace
 
@@ -192,12 +194,21 @@ void InfoColumnViewController::generateInfoViewForSection(const InfoItemSectionP
     for (InfoColumnDataView *row : rows)
         dataViews_ << row;
     header_ = header;
-    // The notice says the information is loading while a load still brings it, else why it is not in.
+    // The notice says the information is loading while a load still brings it, else why it is not in
+    // (cut to the column's width, whole in its tip).
     if (!section->fullyLoaded) {
-        if (infoController_->awaitsLoad())
+        if (infoController_->awaitsLoad()) {
             notLoadedView_->setText(infoText("Please wait"), infoText("The information is loading."));
-        else
-            notLoadedView_->setText(infoText("Not read"), infoText("Refresh tries again."));
+            notLoadedView_->setToolTip(QString());
+        } else {
+            const QString again = infoText("Refresh tries again.");
+            const QString reason = infoController_->notReadReason().simplified();
+            notLoadedView_->setText(infoText("Not read"),
+                                    reason.isEmpty() ? again
+                                                     : notLoadedView_->fontMetrics().elidedText(
+                                                           reason, Qt::ElideRight, width - NotLoadedMargin));
+            notLoadedView_->setToolTip(reason.isEmpty() ? QString() : reason + '\n' + again);
+        }
     }
     setDocumentView(combineHeaderContent(header, rows, container), section->fullyLoaded);
 }

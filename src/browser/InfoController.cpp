@@ -80,6 +80,7 @@ void InfoController::reset()
     sessionIdentifier_.clear();
     sessionPages_.clear();
     loadEnded_ = false;
+    notReadReason_.clear();
 }
 
 void InfoController::setManagementMode(bool managementMode)
@@ -187,6 +188,7 @@ void InfoController::refresh()
     for (const InfoItemSectionPtr &section : sections_)
         section->fullyLoaded = false;
     loadEnded_ = false;
+    notReadReason_.clear();
     if (infoDelegate_)
         infoDelegate_->infoHasBeenUpdated(-1);
     startLoadingImmediately();
@@ -238,34 +240,41 @@ bool InfoController::useBackgroundConnection() const
 
 void InfoController::runInfoLoad(const QString &threadName, const QString &reason,
                                  const VornInfoClientPtr &info, bool backgroundConnection,
-                                 std::function<void()> read)
+                                 std::function<void(QString &failure)> read)
 {
     ++loadsRunning_;
     const bool keep = keepConnection_;
     std::weak_ptr<char> alive = alive_;
+    // Written by the worker, read once it has ended.
+    auto failure = std::make_shared<QString>();
     BackgroundJob job;
     job.threadName = threadName;
     job.threads = threadController();
     job.daemon = true;
     job.ownerAlive = [alive] { return !alive.expired(); };
-    job.work = [this, info, backgroundConnection, keep, alive, reason,
+    job.work = [this, info, backgroundConnection, keep, alive, reason, failure,
                 read = std::move(read)](const WorkerControl &) {
         RootLease lease = info->leaseRoot(backgroundConnection, reason);
-        if (!lease)
+        if (!lease) {
+            // A connection of the info's own that did not open says why; the document's was in use.
+            *failure = info->takeFailure();
+            if (failure->isNull())
+                *failure = infoText("The connection was busy with other work.");
             return;
+        }
         if (backgroundConnection)
             MainThread::post([this, alive] {
                 if (!alive.expired())
                     hasBackgroundConnection_ = true;
             });
-        read();
+        read(*failure);
         lease.release();
         if (!keep)
             info->endConnection();
     };
     // A refused reservation ends the load like a finished one: the controller is free again, and the
     // placeholders stay until a new selection or a refresh.
-    job.done = [this, info] { infoLoaded(info); };
+    job.done = [this, info, failure] { infoLoaded(info, *failure); };
     job.orphanedRelease = [info, keep] {
         if (!keep)
             info->endConnection();
@@ -279,15 +288,20 @@ void InfoController::loadInfo(const VornInfoClientPtr &info, bool backgroundConn
     std::weak_ptr<char> alive = alive_;
     runInfoLoad(
         loadThreadName, activityText("Loading element information"), info, backgroundConnection,
-        [this, info, current, alive] {
+        [this, info, current, alive](QString &failure) {
             const auto stillCurrent = [&] { return current->load() == info.get(); };
             const auto link = [this, info](const QString &n, const QString &t, qint64 b) {
                 return linkTo(info, n, t, b);
             };
             // The worker never touches the controller itself: its steps run on the main thread, and only
-            // while the controller lives and still shows this info.
-            const auto postStep = [this, alive](const VornInfoClientPtr &stepInfo,
-                                                std::function<void()> step) {
+            // while the controller lives and still shows this info. A part the database did not give
+            // stays unread, never shown as empty: the column says why.
+            const auto postStep = [this, alive, &failure](const VornInfoClientPtr &stepInfo,
+                                                          std::function<void()> step) {
+                if (const QString why = stepInfo->takeFailure(); !why.isNull()) {
+                    failure = why;
+                    return;
+                }
                 MainThread::post([this, alive, stepInfo, step = std::move(step)] {
                     if (!alive.expired() && stepInfo == vornInfo_)
                         step();
@@ -371,13 +385,13 @@ void InfoController::sendInfoHasBeenUpdated(qint64 type)
         infoDelegate_->infoHasBeenUpdated(type);
 }
 
-void InfoController::infoLoaded(const VornInfoClientPtr &info)
+void InfoController::infoLoaded(const VornInfoClientPtr &info, const QString &failure)
 {
     loadsRunning_ = std::max(0, loadsRunning_ - 1);
     if (!info || info != vornInfo_)
         return;
     if (!fullyLoaded()) {
-        endLoadWithoutEverything();
+        endLoadWithoutEverything(failure);
         return;
     }
     if (managementMode_ || !browserElement_)
@@ -385,10 +399,11 @@ void InfoController::infoLoaded(const VornInfoClientPtr &info)
     cache_.setObject(QVariant::fromValue(sections_), cacheKey(*browserElement_));
 }
 
-void InfoController::endLoadWithoutEverything()
+void InfoController::endLoadWithoutEverything(const QString &reason)
 {
     if (std::exchange(loadEnded_, true) || fullyLoaded())
         return;
+    notReadReason_ = reason;
     // The pages keep their placeholders; the column's notice says they were not read, and it offers a
     // refresh.
     sendInfoHasBeenUpdated(-1);

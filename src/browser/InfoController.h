@@ -60,6 +60,9 @@ public:
     // ended expects nothing more, whether it read everything or not (the root was busy, the bridge
     // failed): the column then says that it was not read instead of loading.
     bool awaitsLoad() const { return !loadEnded_; }
+    // Why the load that ended without everything did so (the connection was busy, the database's
+    // message); null when that is not known.
+    QString notReadReason() const { return notReadReason_; }
     bool loadPending() const;
     // The delay of the detail load; tests shorten it.
     void setLoadDelayMs(int delayMs) { loadDelayMs_ = delayMs; }
@@ -131,13 +134,14 @@ private:
     // The loaders' frame: a daemon job that reserves the info's root (on the background connection
     // or the foreground one), runs read when it got it, gives the reservation back and ends a private
     // connection (also when the controller has gone meanwhile), then hands the info to infoLoaded.
+    // read gets the place for why a part was not read.
     void runInfoLoad(const QString &threadName, const QString &reason, const VornInfoClientPtr &info,
-                     bool backgroundConnection, std::function<void()> read);
+                     bool backgroundConnection, std::function<void(QString &failure)> read);
     void update(const VornInfoClientPtr &info, qint64 type, const QList<InfoItemGroup> &groups,
                 bool announce = true);
-    void infoLoaded(const VornInfoClientPtr &info);
-    // A load ended, or could not start, before every page was read.
-    void endLoadWithoutEverything();
+    void infoLoaded(const VornInfoClientPtr &info, const QString &failure);
+    // A load ended, or could not start, before every page was read; for the reason, when known.
+    void endLoadWithoutEverything(const QString &reason = QString());
     QVariantList sessionPageList() const;
     void loadSessionInfo(const VornInfoClientPtr &info, bool backgroundConnection);
     void sessionSectionUpdated(const VornInfoClientPtr &source, const InfoItemSectionPtr &section);
@@ -157,6 +161,7 @@ private:
     bool hasBackgroundConnection_ = false;
     int loadsRunning_ = 0;
     bool loadEnded_ = false;
+    QString notReadReason_;
     int loadDelayMs_ = defaultLoadDelayMs;
     QVariant schemaTerm_;
     QStringList sessionIdentifier_;

@@ -88,7 +88,7 @@ void InfoController::loadSessionInfo(const VornInfoClientPtr &info, bool backgro
     const QStringList identifier = sessionIdentifier_;
     std::weak_ptr<char> alive = alive_;
     runInfoLoad(sessionLoadThreadName, activityText("Loading session information"), info,
-                backgroundConnection, [this, info, current, alive, pages, identifier] {
+                backgroundConnection, [this, info, current, alive, pages, identifier](QString &) {
                     const QString second = identifier.value(1);
                     for (const QVariant &entryValue : pages) {
                         if (current->load() != info.get())

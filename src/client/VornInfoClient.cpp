@@ -76,6 +76,13 @@ QVariantList VornInfoClient::constraints()
     return JavaUtils::recursiveCollectionsFromJavaObject(JavaCall::send(info_, s("constraints"))).toList();
 }
 
+QString VornInfoClient::takeFailure()
+{
+    const QString bridge = JavaCall::takeFailure();
+    const QString read = JavaCall::send(info_, s("takeFailure")).toString();
+    return read.isNull() ? bridge : read;
+}
+
 QStringList VornInfoClient::triggers()
 {
     return JavaCall::strings(JavaCall::send(info_, s("triggers")));

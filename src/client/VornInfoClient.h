@@ -48,6 +48,9 @@ public:
     virtual QStringList triggers();
     // Null when the database gives none.
     virtual QString ddl();
+    // Why the last read, or the opening of the info's own connection, failed since last asked (the
+    // database's message, or the bridge's); null when nothing failed. A part that failed answers empty.
+    virtual QString takeFailure();
     // Whether the named "TABLE", "INDEX" or "CONSTRAINT" can be described; no database work.
     virtual bool canObtainInfoFor(const QString &name, const QString &type) const;
 

@@ -337,6 +337,30 @@ TEST_P(BackendInfoTest, AnOwnConnectionReadsWhileTheRootIsBusy)
     EXPECT_TRUE(info->root()->hasConnection());
 }
 
+// A part the server does not give (the connection ended under the read) answers empty, and the
+// description says why, once; a part that read says nothing.
+TEST_P(BackendInfoTest, AFailedReadSaysWhyOnce)
+{
+    if (!server())
+        GTEST_SKIP() << "a local file has no server to end the connection";
+    const QString id =
+        valueOf(*root_, GetParam() == "PostgreSQL" ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()");
+    VornInfoClientPtr info = describe("TABLE", "vbi_item");
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info->reserveForegroundRoot("Loading element information"));
+    info->fillOutGenericInfo();
+    EXPECT_TRUE(info->takeFailure().isNull()) << "what read says nothing";
+
+    auto killer = connectedClient(1);
+    ASSERT_TRUE(
+        killer->run(GetParam() == "PostgreSQL" ? "SELECT pg_terminate_backend(" + id + ")" : "KILL " + id));
+    EXPECT_TRUE(info->columns().isEmpty());
+    const QString failure = info->takeFailure();
+    EXPECT_FALSE(failure.isEmpty()) << "the read's failure is kept";
+    EXPECT_TRUE(info->takeFailure().isNull()) << "and taken once";
+    info->releaseReservedRoot();
+}
+
 TEST_P(BackendInfoTest, NoDescriptionWithoutAConnection)
 {
     root_->endConnection();

@@ -482,39 +482,59 @@ TEST(IndependentInfoColumnViewControllerTest, ClosingWaitsForTheLoadersBeforeLet
     EXPECT_EQ(controller->name(), "No selection") << "the panel's info was reset on close";
 }
 
-// A load that could not read the object (its reservation was refused) replaces the "Please wait" notice
-// with why the information is not in once it has ended, and the refresh button offers another try.
+// A load that could not read the object replaces the "Please wait" notice with why the information is not
+// in once it has ended (cut to the column, whole in its tip), and the refresh button offers another try.
 TEST(IndependentInfoColumnViewControllerTest, ALoadThatEndsUnreadSaysWhyInsteadOfLoading)
 {
-    auto root = std::make_shared<FakeVornRootClient>();
-    auto info = std::make_shared<FakeVornInfoClient>();
-    info->generic = {{"name", "EMP"}, {"type", "TABLE"}, {"subtype", "table"}};
-    info->filledGeneric = info->generic;
-    info->indexInfo = true;
-    info->grantReservation = false;
-    root->browserClient->describe = [info](const QString &, const QString &, const QString &) {
-        return info;
+    const QString denied = "ERROR: permission denied for table emp";
+    const struct {
+        const char *what;
+        bool granted;
+        QString genericFailure;
+        QString message;
+    } cases[] = {
+        {"the connection was in use", false, QString(), "The connection was busy with other work."},
+        {"the database refused a read", true, denied, denied},
     };
-    auto controller = std::make_shared<InfoController>(root);
-    controller->resetInfoUsingBrowserElementColumns(
-        std::make_shared<BrowserElement>("EMP", "HR", "TABLE", BrowserElement::Table), std::nullopt);
-    std::weak_ptr<IndependentInfoColumnViewController> weak;
-    {
-        auto panel = IndependentInfoColumnViewController::create(controller, nullptr);
-        panel->showWithSuggestedOrigin(QPoint(40, 40));
-        weak = panel;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = std::make_shared<FakeVornRootClient>();
+        auto info = std::make_shared<FakeVornInfoClient>();
+        info->generic = {{"name", "EMP"}, {"type", "TABLE"}, {"subtype", "table"}};
+        info->filledGeneric = info->generic;
+        info->indexInfo = true;
+        info->grantReservation = c.granted;
+        info->genericFailure = c.genericFailure;
+        root->browserClient->describe = [info](const QString &, const QString &, const QString &) {
+            return info;
+        };
+        auto controller = std::make_shared<InfoController>(root);
+        controller->resetInfoUsingBrowserElementColumns(
+            std::make_shared<BrowserElement>("EMP", "HR", "TABLE", BrowserElement::Table), std::nullopt);
+        std::weak_ptr<IndependentInfoColumnViewController> weak;
+        {
+            auto panel = IndependentInfoColumnViewController::create(controller, nullptr);
+            panel->showWithSuggestedOrigin(QPoint(40, 40));
+            weak = panel;
+        }
+        InfoColumnViewController *column = weak.lock()->viewController();
+        ASSERT_WAIT_FOR(info->reservations > 0 && !controller->loading());
+        ASSERT_FALSE(controller->fullyLoaded()) << "a part that failed is not shown as read";
+        EXPECT_FALSE(controller->findSection(InfoItemSection::General)->fullyLoaded);
+        ASSERT_WAIT_FOR(column->notLoadedView()->title() == "Not read");
+        EXPECT_TRUE(column->notLoadedView()->isVisibleTo(column->view()));
+        const QString shown = column->notLoadedView()->message();
+        EXPECT_TRUE(shown == c.message || (shown.endsWith(u'…') && c.message.startsWith(shown.chopped(1))))
+            << shown.toStdString();
+        EXPECT_EQ(column->notLoadedView()->toolTip(), c.message + "\nRefresh tries again.");
+        EXPECT_GE(column->notLoadedView()->width(), column->notLoadedView()->suggestedWidth());
+        EXPECT_LE(column->notLoadedView()->width(), column->view()->width());
+        EXPECT_TRUE(
+            column->view()->grab().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/info-not-read.png"));
+        EXPECT_TRUE(column->infoColumnButtonBar()->refreshButton()->isEnabled());
+        weak.lock()->performCloseTab(nullptr);
+        ASSERT_WAIT_FOR(weak.expired());
     }
-    InfoColumnViewController *column = weak.lock()->viewController();
-    ASSERT_WAIT_FOR(info->reservations > 0 && !controller->loading());
-    ASSERT_FALSE(controller->fullyLoaded());
-    ASSERT_WAIT_FOR(column->notLoadedView()->title() == "Not read");
-    EXPECT_TRUE(column->notLoadedView()->isVisibleTo(column->view()));
-    EXPECT_EQ(column->notLoadedView()->message(), "Refresh tries again.");
-    EXPECT_GE(column->notLoadedView()->width(), column->notLoadedView()->suggestedWidth());
-    EXPECT_TRUE(column->view()->grab().save(qEnvironmentVariable("VORN_BUILD_DIR") + "/info-not-read.png"));
-    EXPECT_TRUE(column->infoColumnButtonBar()->refreshButton()->isEnabled());
-    weak.lock()->performCloseTab(nullptr);
-    ASSERT_WAIT_FOR(weak.expired());
 }
 
 TEST(IndependentInfoColumnViewControllerTest, CloseTabKeyClosesThePanel)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 class FakeVornInfoClient : public VornInfoClient
 {
@@ -21,7 +22,9 @@ public:
     void fillOutGenericInfo() override
     {
         std::lock_guard lock(mutex);
-        filled = true;
+        filled = genericFailure.isNull();
+        if (!filled)
+            failure = genericFailure;
     }
     bool couldContainTriggerInfo() const override { return triggerInfo; }
     bool couldContainIndexInfo() const override { return indexInfo; }
@@ -35,6 +38,11 @@ public:
             throw QoJavaBridgeException(QStringLiteral("QoJavaBridgeMethodNotFound"),
                                         "Method columns not found");
         return columnList;
+    }
+    QString takeFailure() override
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(failure, QString());
     }
     QVariantMap indexes() override { return indexTable; }
     QVariantList constraints() override { return constraintList; }
@@ -96,6 +104,9 @@ public:
     QVariantList columnList;
     // Reading the columns breaks off in the bridge, as a renamed Java method would.
     bool columnsFailInBridge = false;
+    // Filling out the generic info fails in the database with this message, as the backend answers it:
+    // the info stays unfilled and the message waits to be taken (null: it reads).
+    QString genericFailure;
     QVariantMap indexTable;
     QVariantList constraintList;
     QStringList triggerNames;
@@ -118,4 +129,5 @@ public:
 private:
     mutable std::mutex mutex;
     bool filled = false;
+    QString failure;
 };

@@ -16,7 +16,8 @@ import nl.dalmerik.vorn.session.SessionQueries;
  * type and subtype of genericInfo and the couldContain answers are known from the object's type. The
  * rest is fetched once, on the caller's worker thread, after a reservation: of a connection of the
  * info's own (background) or of the document's root (foreground); asked again later, each part
- * answers what was fetched. A part that cannot be read answers empty (no DDL: null).
+ * answers what was fetched. A part that cannot be read answers empty (no DDL: null), and takeFailure
+ * says why.
  */
 public class VornInfo {
     private final VornRoot root;
@@ -37,6 +38,7 @@ public class VornInfo {
     private Vector<String> triggers;
     private String ddl;
     private boolean ddlFetched;
+    private String failure;
 
     private VornInfo(VornRoot root, Session session, InfoQueries queries, String schema, String type,
                      String name) {
@@ -180,6 +182,7 @@ public class VornInfo {
             background = session.openSideConnection();
             return true;
         } catch (SQLException | BackendException | RuntimeException e) {
+            failed(e);
             return false;
         }
     }
@@ -304,6 +307,20 @@ public class VornInfo {
         }
     }
 
+    /**
+     * Why the last read, or the opening of the info's own connection, failed since last asked; null
+     * when none did.
+     */
+    public synchronized String takeFailure() {
+        String taken = failure;
+        failure = null;
+        return taken;
+    }
+
+    private void failed(Exception e) {
+        failure = e.getMessage() == null || e.getMessage().isBlank() ? e.toString() : e.getMessage();
+    }
+
     private interface Reader<T> {
         T read(InfoQueries.Target target) throws SQLException;
     }
@@ -319,6 +336,7 @@ public class VornInfo {
             return session.readInTransaction(
                 connection -> reader.read(new InfoQueries.Target(connection, schema, type, ownName, table)));
         } catch (SQLException | BackendException | RuntimeException e) {
+            failed(e);
             return null;
         }
     }
