@@ -42,8 +42,7 @@ DocumentRoles::DocumentRoles(TabbedDocument &tab, DocumentSession &session, Docu
     infoColumn_ = std::make_unique<InfoColumnRouting>(tab, session, window);
     managementRefresh_ = std::make_unique<ManagementRefresh>(*browserRouting_, resultset);
     exportRouting_ = std::make_unique<ExportRouting>(session, window, *browserRouting_, resultset);
-    importRouting_ =
-        std::make_unique<ImportRouting>(session, window, *browserRouting_, *statementRouting_, *infoColumn_);
+    importRouting_ = std::make_unique<ImportRouting>(session, window, *browserRouting_, *statementRouting_);
     analyserRouting_ = std::make_unique<AnalyserRouting>(session, window, panes);
     procedureRouting_ = std::make_unique<ProcedureRouting>(session, window, panes,
                                                            *statementRouting_->parameterInputController());

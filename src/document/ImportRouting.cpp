@@ -5,7 +5,6 @@
 #include "document/BrowserRouting.h"
 #include "document/DocumentSession.h"
 #include "document/DocumentWindow.h"
-#include "document/InfoColumnRouting.h"
 #include "document/StatementRouting.h"
 #include "resultset/ResultsetController.h"
 #include "transfer/ImportController.h"
@@ -14,8 +13,8 @@
 using Sheet = DocumentWindow::Sheet;
 
 ImportRouting::ImportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
-                             StatementRouting &statements, InfoColumnRouting &infoColumn)
-    : AssistantRouting(session, window, browser), statements_(statements), infoColumn_(infoColumn),
+                             StatementRouting &statements)
+    : AssistantRouting(session, window, browser), statements_(statements),
       importController_(std::make_unique<ImportController>(session.vornRoot))
 {
     adopt(*importController_);
@@ -90,7 +89,6 @@ void ImportRouting::importControllerChangedTargetRows(ImportController *controll
 {
     statements_.resultsetController()->tableRowsChanged(controller->targetSchema(),
                                                         controller->targetTable());
-    infoColumn_.tableRowsChanged(controller->targetSchema(), controller->targetTable());
 }
 
 void ImportRouting::importViewControllerFinishedSuccessful(ImportViewController *assistant, bool)

@@ -8,7 +8,6 @@
 #include <memory>
 
 class ImportController;
-class InfoColumnRouting;
 class StatementRouting;
 
 // The document's import: it owns the import controller, answers it as its delegate and runs the
@@ -19,7 +18,7 @@ class ImportRouting : public AssistantRouting,
 {
 public:
     ImportRouting(DocumentSession &session, DocumentWindow &window, BrowserRouting &browser,
-                  StatementRouting &statements, InfoColumnRouting &infoColumn);
+                  StatementRouting &statements);
     ~ImportRouting() override;
 
     ImportController *importController() const { return importController_.get(); }
@@ -38,7 +37,5 @@ private:
 
     // The SQL editor takes the statements an import writes instead of running them.
     StatementRouting &statements_;
-    // The target table's details are read again with its rows.
-    InfoColumnRouting &infoColumn_;
     std::unique_ptr<ImportController> importController_;
 };

@@ -297,6 +297,13 @@ void StatementRouting::resultsetQuickFilterOrSortHasBeenUpdated()
         grid->resultsetQuickFilterOrSortUpdated();
 }
 
+// The table's details (the estimate of its rows) are read again with its rows.
+void StatementRouting::resultsetRowsReadAgain()
+{
+    if (const std::shared_ptr<VornBrowserClient> browser = session_.vornRoot->browser())
+        neighbours().infoColumn.tableRowsChanged(browser->schema(), browser->name());
+}
+
 void StatementRouting::resultSetRequestsNewDocumentForUpdatedFilter(const ExtendedFilterPtr &filter,
                                                                     const BrowserElementPtr &element,
                                                                     bool newWindow)

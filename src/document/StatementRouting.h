@@ -85,6 +85,7 @@ public:
     void resultSetRemovedRowAt(qint64 row) override;
     void resultsetHasBeenUpdated() override;
     void resultsetQuickFilterOrSortHasBeenUpdated() override;
+    void resultsetRowsReadAgain() override;
     void resultSetRequestsNewDocumentForUpdatedFilter(const ExtendedFilterPtr &filter,
                                                       const BrowserElementPtr &element,
                                                       bool newWindow) override;

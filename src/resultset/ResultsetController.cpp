@@ -385,6 +385,7 @@ void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
             if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
                 delegate->resultsetHasBeenUpdated();
                 delegate->resultsetQuickFilterOrSortHasBeenUpdated();
+                delegate->resultsetRowsReadAgain();
             }
         },
         [status = statusManager()](const QString &message) {

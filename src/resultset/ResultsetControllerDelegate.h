@@ -24,6 +24,8 @@ public:
     virtual void resultsetHasBeenUpdated() = 0;
     // Right after resultsetHasBeenUpdated, except after a preload.
     virtual void resultsetQuickFilterOrSortHasBeenUpdated() = 0;
+    // The rows of the object the browser shows were read again (Refresh, after an import or a rollback).
+    virtual void resultsetRowsReadAgain() {}
     virtual void resultSetRequestsNewDocumentForUpdatedFilter(const ExtendedFilterPtr &filter,
                                                               const BrowserElementPtr &element,
                                                               bool newWindow) = 0;

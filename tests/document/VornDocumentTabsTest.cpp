@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -144,30 +146,46 @@ TEST_P(VornDocumentTabsTest, ARestoredTabComesBackWithItsQuickFilter)
     EXPECT_EQ(rows.extendedFilter()->quickFilterValues(), QVariantList{"Town"});
 }
 
-// Rows an import wrote into the table shown are read again with the grid, and so is the table's
-// estimate of its rows, which the server keeps up for MariaDB's tables as they are written.
-TEST_P(VornDocumentTabsTest, TheInfoIsReadAgainWithTheRowsAnImportWrote)
+// Rows written into the table shown are read again with the grid, on each road that reads them again (an
+// import's, and a plain Refresh of the grid), and so is the table's info with the estimate of its rows,
+// which the server keeps up for MariaDB's tables as they are written.
+TEST_P(VornDocumentTabsTest, TheInfoIsReadAgainWithTheGridsRows)
 {
+    const struct {
+        const char *road;
+        std::function<void()> readAgain;
+    } roads[] = {
+        {"an import",
+         [this] {
+             ImportController &import = *document->roles().importRouting().importController();
+             import.setSelectedTable(info().browserElement()->schema(), "tab_visits");
+             document->roles().importRouting().importControllerChangedTargetRows(&import);
+         }},
+        {"Refresh", [this] { document->roles().resultsetController()->refresh(); }},
+    };
     ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement("tab_visits")));
-    ASSERT_WAIT_FOR_MS(info().fullyLoaded() && !info().loading(), 30000);
-    const VornInfoClientPtr before = info().vornInfo();
-    if (target_.type == "MySQL") {
-        EXPECT_EQ(generalValue("Estimated number of records"), "4");
-    }
-
-    QStringList rows;
-    for (int id = 5; id <= 48; ++id)
-        rows << QString("(%1, 'place %1')").arg(id);
+    int expected = 4;
     std::unique_ptr<TestRootClient> writer = connectedClient(1);
-    ASSERT_TRUE(writer->run("INSERT INTO tab_visits VALUES " + rows.join(", ")));
-    ImportController &import = *document->roles().importRouting().importController();
-    import.setSelectedTable(info().browserElement()->schema(), "tab_visits");
-    document->roles().importRouting().importControllerChangedTargetRows(&import);
-    ASSERT_WAIT_FOR_MS(grid->tableModel()->rowCount() == 48, 30000);
-    ASSERT_WAIT_FOR_MS(info().fullyLoaded() && !info().loading(), 30000);
-    EXPECT_NE(info().vornInfo(), before) << "the table is described afresh";
-    if (target_.type == "MySQL") {
-        EXPECT_EQ(generalValue("Estimated number of records"), "48");
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        ASSERT_WAIT_FOR_MS(info().fullyLoaded() && !info().loading(), 30000);
+        const VornInfoClientPtr before = info().vornInfo();
+        if (target_.type == "MySQL") {
+            EXPECT_EQ(generalValue("Estimated number of records"), QString::number(expected));
+        }
+        QStringList rows;
+        for (int id = expected + 1; id <= expected + 44; ++id)
+            rows << QString("(%1, 'place %1')").arg(id);
+        expected += 44;
+        ASSERT_TRUE(writer->run("INSERT INTO tab_visits VALUES " + rows.join(", ")));
+        waitForIdle();
+        road.readAgain();
+        ASSERT_WAIT_FOR_MS(grid->tableModel()->rowCount() == expected, 30000);
+        // The table is described afresh.
+        ASSERT_WAIT_FOR_MS(info().vornInfo() != before && info().fullyLoaded() && !info().loading(), 30000);
+        if (target_.type == "MySQL") {
+            EXPECT_EQ(generalValue("Estimated number of records"), QString::number(expected));
+        }
     }
 }
 
