@@ -44,10 +44,20 @@ const QString lastElementKey = QStringLiteral("lastElement");
 const QString lastElementFilterKey = QStringLiteral("lastElementFilter");
 
 // An extended filter as the info carries it: the object, or its archive once restored from disk.
+// A filter handed over as itself, or kept as its archive: in base64 text, which the restoration's JSON
+// keeps. Older runs had the archive's bytes read as UTF-8 text there, which brings back the archives
+// of plain ASCII; text that is no archive reads as no filter.
 ExtendedFilterPtr extendedFilterFrom(const QVariant &value)
 {
-    if (value.canConvert<QByteArray>() && value.typeId() == QMetaType::QByteArray)
+    if (value.typeId() == QMetaType::QByteArray)
         return ExtendedFilter::fromArchive(value.toByteArray());
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (const auto decoded =
+                QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors))
+            return ExtendedFilter::fromArchive(decoded.decoded);
+        return ExtendedFilter::fromArchive(text.toUtf8());
+    }
     return qvariant_cast<ExtendedFilterPtr>(value);
 }
 } // namespace
@@ -259,7 +269,7 @@ QVariantMap BrowserRouting::restorableInfo() const
     if (const BrowserElementPtr element = selectedElement()) {
         info.insert(lastElementKey, element->serializableIdentifier());
         if (const ExtendedFilterPtr filter = statements_.resultsetController()->extendedFilter())
-            info.insert(lastElementFilterKey, filter->archive());
+            info.insert(lastElementFilterKey, QString::fromLatin1(filter->archive().toBase64()));
     }
     return info;
 }

@@ -85,7 +85,8 @@ public:
     // The background checker renewed the connection's cached metadata: the outline, the completion
     // names and the import's targets show it, with the selection and the position kept.
     void metaDataWasExternallyUpdated();
-    // The browser's state and the element shown, for the document's restorable state and duplicates.
+    // The browser's state and the element shown, for the document's restorable state (which JSON keeps:
+    // the element's quick filter is base64 text) and duplicates.
     QVariantMap restorableInfo() const;
     QVariantMap duplicationInfo() const;
 

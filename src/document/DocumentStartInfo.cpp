@@ -44,13 +44,8 @@ QVariantMap DocumentStartInfo::restorable(const DocumentSession &session, const 
     info.insert(tabTitleFormatKey, tabTitleFormat);
     info.insert(tabLabelKey, tabLabel);
     info.insert(QStringLiteral("sql"), sql);
-    if (session.connected) {
+    if (session.connected)
         info.insert(browser.restorableInfo());
-        // The quick filter's archive is bytes, which the restoration's JSON would not keep.
-        const QVariant filter = info.value(lastElementFilterKey);
-        if (filter.typeId() == QMetaType::QByteArray)
-            info.insert(lastElementFilterKey, QString::fromLatin1(filter.toByteArray().toBase64()));
-    }
     info.insert(logFileKey, log.logFileUrl().toString());
     log.flushToDisk();
     return info;
@@ -65,17 +60,12 @@ QVariantMap DocumentStartInfo::restored(QVariantMap info, const QVariantMap &sto
         if (stored.contains(connectedKey))
             info.insert(connectedKey, stored.value(connectedKey));
     }
-    // The browser's state and the element it showed come back with the connection, with its quick
-    // filter (text that is no archive, as older runs wrote it, is left out).
-    for (const QString &key : {QStringLiteral("browserController"), QStringLiteral("lastElement")}) {
+    // The browser's state and the element it showed come back with the connection.
+    for (const QString &key : {QStringLiteral("browserController"), QStringLiteral("lastElement"),
+                               QStringLiteral("lastElementFilter")}) {
         if (stored.contains(key))
             info.insert(key, stored.value(key));
     }
-    if (const auto filter =
-            QByteArray::fromBase64Encoding(stored.value(lastElementFilterKey).toString().toLatin1(),
-                                           QByteArray::AbortOnBase64DecodingErrors);
-        filter && !filter.decoded.isEmpty())
-        info.insert(lastElementFilterKey, filter.decoded);
     if (stored.contains(QStringLiteral("sql")) && !keepsFileText)
         info.insert(sqlContentKey, stored.value(QStringLiteral("sql")));
     return info;

@@ -25,8 +25,6 @@ public:
     static inline const QString tabTitleFormatKey = QStringLiteral("tabTitleFormat");
     static inline const QString tabLabelKey = QStringLiteral("tabLabel");
     static inline const QString logFileKey = QStringLiteral("logFileUrl");
-    // The quick filter and sort of the element the browser showed, an archive (base64 text once kept).
-    static inline const QString lastElementFilterKey = QStringLiteral("lastElementFilter");
 
     // "connectionParameters" of an initialisation info: the object, or its dictionary form.
     static ConnectionParametersPtr connectionParametersFrom(const QVariant &value);

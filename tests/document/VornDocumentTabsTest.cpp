@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -114,36 +115,57 @@ TEST_P(VornDocumentTabsTest, ATableLoadedBehindAnotherTabIsDescribedOnceInFront)
 }
 
 // A tab restored in the next run shows its table with the quick filter it had, as a tab dragged to
-// another window does.
+// another window does. The restoration keeps the filter as text; what an older run kept there (the
+// filter's archive read as text, or text that is no archive) restores without failing.
 TEST_P(VornDocumentTabsTest, ARestoredTabComesBackWithItsQuickFilter)
 {
     auto quick = std::make_shared<ExtendedFilter>();
     quick->setQuickFilterColumns({"place"});
     quick->setQuickFilterOperators({"LIKE"});
     quick->setQuickFilterValues({"Town"});
+    const QByteArray archive = quick->archive();
+    ASSERT_TRUE(std::all_of(archive.cbegin(), archive.cend(), [](char byte) { return byte >= 0; }))
+        << "an archive of plain ASCII, which an older run kept whole";
+    const struct {
+        const char *state;
+        QJsonValue keptFilter; // undefined: as this run keeps it
+        bool filtered;
+    } states[] = {
+        {"this run's", QJsonValue(QJsonValue::Undefined), true},
+        {"an older run's, the archive read as text", QJsonValue::fromVariant(archive), true},
+        {"an older run's, text that is no archive", QJsonValue("not an archive"), false},
+    };
     document->roles().browserController()->requestExternalLoadOfElement(shownElement("tab_visits"), quick);
     waitForIdle();
     ASSERT_EQ(grid->tableModel()->rowCount(), 2);
-
     // The tab framework keeps the document's state as JSON between runs.
-    const QVariantMap stored =
-        QJsonDocument::fromJson(
-            QJsonDocument(QJsonObject::fromVariantMap(document->restorableDocumentInfo())).toJson())
-            .object()
-            .toVariantMap();
-    closeDocumentWindow();
-    ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
-    document->restoreDocumentWithInfo(stored);
-    ASSERT_NO_FATAL_FAILURE(connectTo(target_));
-    ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
-    const ResultsetController &rows = *document->roles().resultsetController();
-    ASSERT_WAIT_FOR_MS(rows.tableName().compare("tab_visits", Qt::CaseInsensitive) == 0, 30000);
-    waitForIdle();
-    EXPECT_EQ(grid->tableModel()->rowCount(), 2);
-    ASSERT_TRUE(rows.extendedFilter());
-    EXPECT_EQ(rows.extendedFilter()->quickFilterColumns(), QVariantList{"place"});
-    EXPECT_EQ(rows.extendedFilter()->quickFilterOperators(), QVariantList{"LIKE"});
-    EXPECT_EQ(rows.extendedFilter()->quickFilterValues(), QVariantList{"Town"});
+    const QJsonObject kept = QJsonObject::fromVariantMap(document->restorableDocumentInfo());
+    ASSERT_TRUE(kept.value("lastElementFilter").isString());
+
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.state);
+        QJsonObject stored = kept;
+        if (!state.keptFilter.isUndefined())
+            stored.insert("lastElementFilter", state.keptFilter);
+        closeDocumentWindow();
+        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+        document->restoreDocumentWithInfo(
+            QJsonDocument::fromJson(QJsonDocument(stored).toJson()).object().toVariantMap());
+        ASSERT_NO_FATAL_FAILURE(connectTo(target_));
+        ASSERT_NO_FATAL_FAILURE(showConnectionSchema());
+        const ResultsetController &rows = *document->roles().resultsetController();
+        ASSERT_WAIT_FOR_MS(rows.tableName().compare("tab_visits", Qt::CaseInsensitive) == 0, 30000);
+        waitForIdle();
+        EXPECT_EQ(grid->tableModel()->rowCount(), state.filtered ? 2 : 4);
+        const QVariantList values =
+            rows.extendedFilter() ? rows.extendedFilter()->quickFilterValues() : QVariantList();
+        EXPECT_EQ(values, state.filtered ? QVariantList{"Town"} : QVariantList());
+        if (state.filtered) {
+            ASSERT_TRUE(rows.extendedFilter());
+            EXPECT_EQ(rows.extendedFilter()->quickFilterColumns(), QVariantList{"place"});
+            EXPECT_EQ(rows.extendedFilter()->quickFilterOperators(), QVariantList{"LIKE"});
+        }
+    }
 }
 
 // Rows written into the table shown are read again with the grid, on each road that reads them again (an
