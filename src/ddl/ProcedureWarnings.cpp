@@ -49,7 +49,7 @@ QString summary(const QVariantList &warnings)
         const QVariantMap warning = warnings.at(i).toMap();
         QString message = warning.value(QStringLiteral("message")).toString();
         if (message.size() >= longMessage)
-            message = message.left(shortenedLength) + QStringLiteral("...");
+            message = message.left(shortenedLength) + QStringLiteral("…");
         lines << warning.value(QStringLiteral("position")).toString() + QLatin1Char('\t') + message;
     }
     return lines.join(QLatin1Char('\n'));

@@ -14,7 +14,7 @@ QString positionText(const QVariantMap &warning);
 // The line a warning points to; 0 when it points nowhere.
 qint64 line(const QVariantMap &warning);
 // The first five warnings, one a line: the position, a tab and the message, a message of 61 characters
-// or more cut to 57 and "...".
+// or more cut to 57 and "…".
 QString summary(const QVariantList &warnings);
 
 } // namespace ProcedureWarnings

@@ -7,7 +7,7 @@
 
 LoggerMoreAttachment::LoggerMoreAttachment(const QString &hiddenText, const QFont &font, bool error)
     : text_(hiddenText), error_(error),
-      image_(imageForText(QCoreApplication::translate("logger", "more..."), font))
+      image_(imageForText(QCoreApplication::translate("logger", "more…"), font))
 {
 }
 

@@ -5,7 +5,7 @@
 #include <QMetaType>
 #include <QString>
 
-// The "more..." badge that stands for the folded rest of a long or multi-line log entry.
+// The "more…" badge that stands for the folded rest of a long or multi-line log entry.
 class LoggerMoreAttachment
 {
 public:

@@ -15,7 +15,7 @@ class QTextEdit;
 
 // The log pane: the document log as read-only text, one line per entry with its time, errors in
 // dark red, a blank line before each status group, and long or multi-line entries folded behind
-// a "more..." badge that unfolds on a click. It follows the log by appending new entries only.
+// a "more…" badge that unfolds on a click. It follows the log by appending new entries only.
 class LoggerViewController : public PaneViewController, public QTextObjectInterface
 {
     Q_OBJECT

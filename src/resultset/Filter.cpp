@@ -78,7 +78,7 @@ private:
 
 QString shortened(const QString &text, int limit)
 {
-    return text.size() > limit ? text.left(limit - 3) + QStringLiteral("...") : text;
+    return text.size() > limit ? text.left(limit - 3) + QStringLiteral("…") : text;
 }
 
 QTextCharFormat tokenFormat(bool bold)
@@ -170,5 +170,5 @@ void Filter::writeColumnFilter(QTextCursor &cursor) const
     for (const QString &value : values_.mid(0, shownValues))
         cursor.insertText('\n' + shortened(value, valueLimit), valueFormat);
     if (values_.size() > shownValues)
-        cursor.insertText(QStringLiteral("\n..."), valueFormat);
+        cursor.insertText(QStringLiteral("\n…"), valueFormat);
 }

@@ -32,7 +32,7 @@ QString GridContextMenu::shownMenuValue(const QString &value)
     const QString quoted = QStringLiteral("\"%1\"").arg(value);
     if (quoted.size() < 31)
         return quoted;
-    return QStringLiteral("%1...%2").arg(quoted.left(15), quoted.right(15));
+    return QStringLiteral("%1…%2").arg(quoted.left(15), quoted.right(15));
 }
 
 GridContextMenu::GridContextMenu(GridAccess &grid, QObject *context) : grid_(grid), context_(context) {}

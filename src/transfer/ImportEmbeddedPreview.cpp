@@ -77,7 +77,7 @@ void ImportEmbeddedPreview::showReaderNotes(QLabel *notes, const ImportControlle
         lines.append(controller.previewError());
     lines.append(warnings.mid(0, shown));
     if (warnings.size() > shown)
-        lines.append(text("... and %1 more notes.").arg(warnings.size() - shown));
+        lines.append(text("… and %1 more notes.").arg(warnings.size() - shown));
     notes->setText(lines.join(u'\n'));
     notes->setVisible(!lines.isEmpty());
 }

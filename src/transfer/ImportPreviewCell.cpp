@@ -23,7 +23,7 @@ QString ImportPreviewCell::numberText(const QString &plain, const QString &forma
 
 QString ImportPreviewCell::cellText(const QString &value)
 {
-    return value.size() >= 51 ? value.left(47) + QStringLiteral("...") : value;
+    return value.size() >= 51 ? value.left(47) + QStringLiteral("…") : value;
 }
 
 namespace

@@ -15,7 +15,7 @@ namespace ImportPreviewCell
 QString convertedText(ImportOptions &options, const ImportColumn &column, const QString &value);
 // A parsed number (plain decimal text) as the preview shows it under the column's format.
 QString numberText(const QString &plain, const QString &format);
-// The text a cell shows: a long value cut to its first 47 characters and "..." (its tip shows it whole).
+// The text a cell shows: a long value cut to its first 47 characters and "…" (its tip shows it whole).
 // Only the display is cut: detection and the import read every value whole.
 QString cellText(const QString &value);
 } // namespace ImportPreviewCell

@@ -32,9 +32,9 @@ QString wrapped(const QString &value, qsizetype width, bool leadingSpaceCuts, qs
             line = line.mid(line.at(cut) == QLatin1Char(' ') ? cut + 1 : cut);
         }
         printed << line;
-        // "..." only marks lines that are really left out.
+        // "…" only marks lines that are really left out.
         if (maxSourceLines > 0 && i + 1 == maxSourceLines && i + 1 < source.size()) {
-            printed.last() += QStringLiteral("...");
+            printed.last() += QStringLiteral("…");
             break;
         }
     }
@@ -80,5 +80,5 @@ QString PrintText::shortenedColumnName(const QString &name)
 {
     if (name.size() <= longestColumnName)
         return name;
-    return name.left(27) + QStringLiteral("...");
+    return name.left(27) + QStringLiteral("…");
 }

@@ -16,8 +16,8 @@ QStringList breakUpSentence(const QString &line);
 // A cell value as printed: each line trimmed and wrapped at 80 characters, joined by newlines.
 QString breakUpMaxWidth(const QString &value);
 // A header value (filter, sort, statement) wrapped at 40 characters; with truncate, cut after its
-// eighth line with "...".
+// eighth line with "…".
 QString breakUpMaxHeaderWidthAndHeight(const QString &value, bool truncate);
-// A column label longer than 30 characters shows its first 27 and "...".
+// A column label longer than 30 characters shows its first 27 and "…".
 QString shortenedColumnName(const QString &name);
 } // namespace PrintText

@@ -87,7 +87,7 @@ TEST(ProcedureWarningsTest, SummaryListsFiveAndCutsLongMessages)
     const QStringList lines = ProcedureWarnings::summary(warnings).split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines.at(0), "1:1\t" + sixty);
-    EXPECT_EQ(lines.at(1), "2:3\t" + QString(57, QLatin1Char('y')) + "...");
+    EXPECT_EQ(lines.at(1), "2:3\t" + QString(57, QLatin1Char('y')) + "…");
     EXPECT_EQ(lines.at(4), "5:0\tm5");
 }
 

@@ -41,7 +41,7 @@ protected:
 
     QString shownText() const { return pane.textView()->toPlainText(); }
 
-    // Positions of the "more..." badges in the text.
+    // Positions of the "more…" badges in the text.
     QList<int> badges() const
     {
         QList<int> positions;

@@ -77,9 +77,9 @@ TEST(FilterTest, TokenTextOfColumnFilters)
     const Case cases[] = {
         {"no values", {}, "id:\n- Empty -"},
         {"three values", {"1", "2", "3"}, "id:\n1\n2\n3"},
-        {"four values", {"1", "2", "3", "4"}, "id:\n1\n2\n3\n..."},
+        {"four values", {"1", "2", "3", "4"}, "id:\n1\n2\n3\n…"},
         {"30 characters whole", {thirty}, "id:\n" + thirty},
-        {"31 characters cut", {thirtyOne}, "id:\n" + QString(27, 'y') + "..."},
+        {"31 characters cut", {thirtyOne}, "id:\n" + QString(27, 'y') + "…"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,7 +99,7 @@ TEST(FilterTest, TokenTextOfOverridesAndBrowserItems)
     filter.setTextOverride(QString(40, 'o'));
     EXPECT_EQ(tokenText(filter), QString(40, 'o'));
     filter.setTextOverride(QString(41, 'o'));
-    EXPECT_EQ(tokenText(filter), QString(37, 'o') + "...");
+    EXPECT_EQ(tokenText(filter), QString(37, 'o') + "…");
 
     Filter browserItem;
     browserItem.setElement(std::make_shared<BrowserElement>("EMP", "HR", "TABLE", 0));

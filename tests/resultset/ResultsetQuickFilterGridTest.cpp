@@ -368,7 +368,7 @@ TEST(ResultsetContextMenuTest, LongValuesLoseTheirMiddleInTitles)
     EXPECT_EQ(GridContextMenu::shownMenuValue(thirty), "\"" + thirty + "\"") << "30 characters quoted";
     const QString forty = QString(19, 'b') + "cc" + QString(17, 'd');
     EXPECT_EQ(GridContextMenu::shownMenuValue(forty),
-              "\"" + QString(14, 'b') + "..." + QString(14, 'd') + "\"");
+              "\"" + QString(14, 'b') + "…" + QString(14, 'd') + "\"");
 }
 
 } // namespace

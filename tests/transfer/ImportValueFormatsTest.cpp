@@ -86,7 +86,7 @@ TEST(PlainTextLayout, QuotedNamesReadAsColumnNames)
 TEST(ImportPreview, OnlyTheShownTextIsShortened)
 {
     const QString value(60, u'7');
-    EXPECT_EQ(ImportPreviewCell::cellText(value), QString(47, u'7') + "...");
+    EXPECT_EQ(ImportPreviewCell::cellText(value), QString(47, u'7') + "…");
     EXPECT_EQ(ImportPreviewCell::cellText(QString(50, u'7')), QString(50, u'7'));
 }
 

@@ -75,11 +75,11 @@ TEST(PrintTextTest, HeaderValuesWrapAt40AndAreCutAfterEightLines)
 
     const QStringList cut = PrintText::breakUpMaxHeaderWidthAndHeight(filter, true).split('\n');
     ASSERT_EQ(cut.size(), 8);
-    EXPECT_EQ(cut.last(), "line 8...");
+    EXPECT_EQ(cut.last(), "line 8…");
     EXPECT_EQ(PrintText::breakUpMaxHeaderWidthAndHeight(filter, false).split('\n').size(), 10);
     // Exactly eight lines lose nothing, so they get no "...".
     EXPECT_FALSE(
-        PrintText::breakUpMaxHeaderWidthAndHeight(tenLines.mid(0, 8).join('\n'), true).contains("..."));
+        PrintText::breakUpMaxHeaderWidthAndHeight(tenLines.mid(0, 8).join('\n'), true).contains("…"));
 
     const QStringList wrapped = PrintText::breakUpMaxHeaderWidthAndHeight(
                                     "select id, name, amount from orders where amount > 100", false)
@@ -91,7 +91,7 @@ TEST(PrintTextTest, HeaderValuesWrapAt40AndAreCutAfterEightLines)
 TEST(PrintTextTest, LongColumnNamesAreShortened)
 {
     EXPECT_EQ(PrintText::shortenedColumnName(repeated('c', 30)), repeated('c', 30));
-    EXPECT_EQ(PrintText::shortenedColumnName(repeated('c', 31)), repeated('c', 27) + "...");
+    EXPECT_EQ(PrintText::shortenedColumnName(repeated('c', 31)), repeated('c', 27) + "…");
 }
 
 } // namespace
