@@ -1,10 +1,15 @@
 #include "app/RichTextWindows.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
+
+#include <utility>
 
 AdvancedWindow *RichTextWindows::open(const QString &name, const QString &title)
 {
@@ -25,10 +30,36 @@ AdvancedWindow *RichTextWindows::open(const QString &name, const QString &title)
     QObject::connect(close, &QShortcut::activated, window.get(), &AdvancedWindow::performCloseTab);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    window->installEventFilter(this);
     window->show();
     window->raise();
     window->activateWindow();
     latest_ = window.get();
     windows_.push_back(std::move(window));
     return latest_;
+}
+
+bool RichTextWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && watched != question_) {
+        QWidget *taker = QApplication::activeWindow();
+        if (taker && taker->windowModality() != Qt::NonModal) {
+            if (question_)
+                question_->removeEventFilter(this);
+            question_ = taker;
+            covered_ = static_cast<AdvancedWindow *>(watched);
+            taker->installEventFilter(this);
+        }
+    } else if (event->type() == QEvent::Hide && watched == question_) {
+        question_->removeEventFilter(this);
+        question_.clear();
+        // After the sheet has gone and its window has taken the keyboard back.
+        QTimer::singleShot(0, this, [window = std::exchange(covered_, nullptr)] {
+            if (window && window->isVisible() && !QApplication::activeModalWidget()) {
+                window->raise();
+                window->activateWindow();
+            }
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }

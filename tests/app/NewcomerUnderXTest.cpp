@@ -1,5 +1,6 @@
 // What a new user meets first, in the real program on a private X desktop with openbox, driven with
-// real keys only and without any keyring: a start-up notice stands on top of the window it concerns,
+// real keys only and without any keyring: a start-up notice stands on top of the window it concerns, the
+// release notes come back in front once a start-up question on the document window is answered,
 // the welcome screen and the connection panel answer Return and keypad Enter, the Query History opens
 // beside its window and gives the keyboard back to the editor right after what it inserted, creating a
 // connection without a keyring shows one notice on top of its form, and an assistant's window carries
@@ -12,6 +13,7 @@
 #include "WaitFor.h"
 #include "XvfbDesktop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -263,6 +265,35 @@ TEST_F(NewcomerUnderXTest, AStartUpNoticeStandsOnTopOfTheWindowItConcerns)
     save("notice");
     EXPECT_TRUE(onTopOfTheProgram(notice));
     EXPECT_EQ(windowsTitled("Vorn").size(), 1) << "one notice";
+}
+
+// The release notes of a new build open for the user to read. A question on the document window (its
+// connect failed) comes above them with its window, as the window manager raises a sheet's window
+// with it; once the question is answered, the notes are in front again, with the keyboard.
+TEST_F(NewcomerUnderXTest, TheReleaseNotesComeBackInFrontOnceAStartUpQuestionIsAnswered)
+{
+    ASSERT_TRUE(QFile::remove(home.database()));
+    ASSERT_TRUE(QDir().mkpath(home.database() + "/not-a-database"));
+    ASSERT_NO_FATAL_FAILURE(writePreferences({}, true));
+    vorn = desktop.startVorn(home.path(), {home.documentPath()});
+    const quint64 window = desktop.waitForWindow("demo\\.sql", startMs);
+    ASSERT_NE(window, 0u) << "no document window";
+    const quint64 notes = waitForOwnWindow("Release Notes", startMs);
+    ASSERT_NE(notes, 0u) << "no release notes";
+    const quint64 question = waitForOwnWindow("Vorn", startMs);
+    ASSERT_NE(question, 0u) << "no question about the failed connect";
+    EXPECT_EQ(transientFor(question), window) << "the question is the document window's";
+    ASSERT_TRUE(desktop.focus(question));
+    save("notes-question");
+    EXPECT_TRUE(onTopOfTheProgram(question));
+
+    ASSERT_TRUE(desktop.key("Escape"));
+    VORN_WAIT_UNTIL(!desktop.visibleWindowsOf(vorn->processId()).contains(question), 30000);
+    ASSERT_FALSE(desktop.visibleWindowsOf(vorn->processId()).contains(question)) << "the question stays";
+    EXPECT_TRUE(desktop.waitForFocus(notes, 10000)) << "the notes have the keyboard again";
+    ASSERT_TRUE(desktop.handledEvents(window));
+    save("notes-answered");
+    EXPECT_TRUE(onTopOfTheProgram(notes));
 }
 
 // The Query History opens beside the document window it was asked from, level with it, and a statement
