@@ -3,6 +3,7 @@
 #include "client/VornImporterClient.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
+#include "status/WorkStop.h"
 #include "transfer/FileImport.h"
 #include "transfer/ImportControllerDelegate.h"
 #include "transfer/XLSXUnpackCache.h"
@@ -304,6 +305,18 @@ void ImportController::commitImportedRows()
         sendStatusUpdate();
 }
 
+void ImportController::stopCommit()
+{
+    if (!committing_)
+        return;
+    if (waitsForRoot()) {
+        cancelRootWait();
+        return;
+    }
+    if (const std::shared_ptr<StatusManager> status = statusManager())
+        status->runningWork().stop(*status);
+}
+
 void ImportController::startCommit()
 {
     RootLease lease = leaseRoot(text("Committing changes"));
@@ -313,24 +326,46 @@ void ImportController::startCommit()
         sendStatusUpdate();
         return;
     }
+    const VornRootClientPtr root = vornRoot();
+    const std::shared_ptr<StatusManager> status = statusManager();
+    // Stop, and a further one a while later on a silent network, offers to drop the connection: the commit
+    // then fails with it.
+    const quint64 work =
+        status ? status->runningWork().begin(WorkStop::onConnection(
+                     root, QCoreApplication::translate("connection",
+                                                       "Whether the database committed the changes is known "
+                                                       "only once you reconnect and look.")))
+               : 0;
+    // Ended on the worker: the controller may have gone by the time the commit ends.
+    const auto endWork = [status, work] {
+        if (status)
+            status->runningWork().end(work);
+    };
     runReserved(
         std::move(lease), {QStringLiteral("Committing")},
-        [root = vornRoot(), status = statusManager()] {
+        [root, status, endWork] {
+            if (status)
+                status->setActiveConnectionStatus(text("Committing changes to the database"));
             const BackendOutcome outcome = root->commit();
+            endWork();
             if (status && outcome)
                 status->setConnectionStatus(text("Successfully committed changes to the database"));
             else if (status)
                 status->setConnectionStatus(text("Error committing changes"), outcome.errorMessage);
             return outcome;
         },
-        [this](const BackendOutcome &outcome) {
+        [this, root](const BackendOutcome &outcome) {
             committing_ = false;
-            awaitsCommit_ = !outcome;
+            // A commit that failed with its connection (dropped, or lost) leaves no rows to commit.
+            awaitsCommit_ = !outcome && root->hasConnection();
             committed_ = bool(outcome);
             commitError_ = outcome.errorMessage;
             sendStatusUpdate();
             if (outcome)
                 sendTargetRowsChanged();
         },
-        [](const QString &message) { return BackendOutcome::failure(message); });
+        [endWork](const QString &message) {
+            endWork();
+            return BackendOutcome::failure(message);
+        });
 }

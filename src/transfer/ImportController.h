@@ -111,6 +111,11 @@ public:
     // While another action holds the connection (the grid reading the imported rows), the commit waits
     // for it, as committing.
     void commitImportedRows();
+    // The user's Stop of the commit: a wait for the connection ends, the rows still waiting for a commit.
+    // A commit under way cannot be called back; where it still waits a while after the first Stop (a
+    // silent network), a further Stop offers to drop the connection (the status manager's alert), which
+    // ends the commit at once, failed, with the rows lost unless the database committed them.
+    void stopCommit();
 
     // Drops the reader of the last preview.
     void endImportController();

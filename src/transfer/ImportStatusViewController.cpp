@@ -1,8 +1,10 @@
 #include "transfer/ImportStatusViewController.h"
 
 #include "editor/SQLTextView.h"
+#include "platform/MainThread.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
+#include "status/StatusManager.h"
 #include "transfer/ImportController.h"
 
 #include <QClipboard>
@@ -12,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,7 +67,9 @@ ImportStatusViewController::ImportStatusViewController()
     commitText_->setWordWrap(true);
     commitButton_ = new QPushButton(QCoreApplication::translate("importer", "Commit"));
     commitRow->addWidget(commitText_, 1);
+    stopCommitButton_ = new QPushButton(QCoreApplication::translate("importer", "Stop"));
     commitRow->addWidget(commitButton_, 0, Qt::AlignTop);
+    commitRow->addWidget(stopCommitButton_, 0, Qt::AlignTop);
     commitView_->hide();
     layout->addWidget(commitView_);
 
@@ -90,6 +95,7 @@ ImportStatusViewController::ImportStatusViewController()
 
     QObject::connect(cancelButton_, &QPushButton::clicked, view, [this] { cancel(); });
     QObject::connect(commitButton_, &QPushButton::clicked, view, [this] { commit(); });
+    QObject::connect(stopCommitButton_, &QPushButton::clicked, view, [this] { stopCommit(); });
     QObject::connect(insert, &QPushButton::clicked, view, [this] { insertIntoEditor(); });
     QObject::connect(copy, &QPushButton::clicked, view, [this] { copyToClipboard(); });
     setView(view);
@@ -190,12 +196,30 @@ void ImportStatusViewController::showCommit()
     commitView_->setVisible(!commitState.isEmpty());
     commitButton_->setVisible(controller.awaitsCommit() || controller.committing());
     commitButton_->setEnabled(controller.awaitsCommit());
+    stopCommitButton_->setVisible(controller.committing());
 }
 
 void ImportStatusViewController::commit()
 {
     importController_->commitImportedRows();
     updateInterface();
+}
+
+void ImportStatusViewController::stopCommit()
+{
+    importController_->stopCommit();
+    updateInterface();
+    // The offer to drop the connection is the status manager's alert, queued by the Stop; the document
+    // shows its alerts only once no sheet covers its window, so this page shows it over the assistant.
+    const std::shared_ptr<StatusManager> status = importController_->statusManager();
+    if (!status || !view())
+        return;
+    MainThread::post(
+        [status = std::weak_ptr<StatusManager>(status), window = QPointer<QWidget>(view()->window())] {
+            const std::shared_ptr<StatusManager> manager = status.lock();
+            if (manager && window && window->isVisible())
+                manager->runAlertIfAvailable(window);
+        });
 }
 
 void ImportStatusViewController::setStatusView()

@@ -1,7 +1,9 @@
 // Imports that end halfway: the network path to the server is cut, or the server ends the session,
 // on PostgreSQL and MariaDB reached through a proxy of the test's own. The run must fail with the
-// database's or the network's words, and count exactly the rows the table keeps.
+// database's or the network's words, and count exactly the rows the table keeps. The commit of the rows
+// a run left waiting ends on Stop, then Drop Connection, on a network gone silent.
 #include "../backend/BackendTestSupport.h"
+#include "../status/StatusManagerFakes.h"
 #include "ImportOwner.h"
 #include "TcpProxy.h"
 #include "TestServers.h"
@@ -9,6 +11,7 @@
 #include "bridge/ThreadController.h"
 #include "client/VornResultset.h"
 #include "client/VornRootClient.h"
+#include "status/WorkStop.h"
 #include "transfer/ImportController.h"
 #include "transfer/ImportStatusViewController.h"
 
@@ -61,6 +64,8 @@ protected:
         if (controller_)
             VORN_WAIT_UNTIL(!root_->reserved(), 60000);
         controller_.reset();
+        // A session left waiting on the stalled network ends with its sockets, and its locks with it.
+        proxy_.reset();
         if (observer_)
             observer_->execute("DROP TABLE IF EXISTS vii_rows");
     }
@@ -256,4 +261,78 @@ TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
         controller_.reset();
         importRoot_.reset();
     }
+}
+
+// Manual commit: the rows of a run wait for the commit the assistant's last page offers, the network goes
+// silent, Commit. The page offers Stop; neither it nor a further Stop soon after ends the commit; one once
+// it has waited a while offers to drop the connection, which ends the commit, failed, and frees the
+// connection within seconds. No rows are offered for a commit any more: they went with the connection.
+TEST_P(ImportInterruptionTest, TheImportsCommitOnASilentNetworkEndsOnStopThenDrop)
+{
+    constexpr int rows = 20000;
+    {
+        QByteArray content = "id,label\n";
+        for (int i = 1; i <= rows; ++i)
+            content += QByteArray::number(i) + ",row " + QByteArray::number(i) + '\n';
+        file_ = folder_.filePath("commit.csv");
+        QFile file(file_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    ASSERT_NO_FATAL_FAILURE(startImport(false));
+    ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+    ASSERT_EQ(controller_->state(), ImportController::Completed) << controller_->errorMessage().toStdString();
+    ASSERT_TRUE(controller_->awaitsCommit());
+    FakeClock clock;
+    FakeNotifier notifier(clock);
+    const auto status = std::make_shared<StatusManager>(root_, notifier.notifier);
+    status->setClock(clock.function());
+    controller_->setStatusManager(status);
+    ImportStatusViewController page;
+    page.setImportController(controller_.get());
+    page.updateInterface();
+    ASSERT_TRUE(page.commitButton()->isEnabled());
+    EXPECT_TRUE(page.stopCommitButton()->isHidden()) << "nothing to stop before the commit";
+
+    proxy_->stall();
+    page.commitButton()->click();
+    ASSERT_WAIT_FOR(root_->reserved() && status->runningWork().running());
+    EXPECT_TRUE(controller_->committing());
+    EXPECT_FALSE(page.stopCommitButton()->isHidden());
+    ASSERT_TRUE(page.stopCommitButton()->isEnabled()) << "Stop is offered";
+    const auto dropOffer = [&status]() -> std::shared_ptr<StatusManagerMessage> {
+        for (const auto &message : status->messageQueue())
+            if (message->defaultButton == "Drop Connection")
+                return message;
+        return nullptr;
+    };
+    page.stopCommitButton()->click();
+    clock.now += 1;
+    page.stopCommitButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dropOffer()) << "soon after the first Stop nothing is offered yet";
+    EXPECT_TRUE(controller_->committing()) << "a commit under way is not called back";
+    clock.now += WorkStop::unansweredStopSeconds;
+    page.stopCommitButton()->click();
+    ASSERT_WAIT_FOR(dropOffer() != nullptr);
+    const std::shared_ptr<StatusManagerMessage> offer = dropOffer();
+    EXPECT_EQ(offer->title, "The database does not answer");
+    EXPECT_TRUE(offer->message.contains("Whether the database committed")) << offer->message.toStdString();
+    offer->action(0);
+    EXPECT_TRUE(controller_->committing()) << "keeping on waiting changes nothing";
+    offer->action(1);
+
+    ASSERT_WAIT_FOR_MS(!controller_->committing() && !root_->reserved(), 10000);
+    EXPECT_FALSE(root_->hasConnection());
+    EXPECT_FALSE(status->runningWork().running());
+    EXPECT_FALSE(controller_->committed());
+    EXPECT_FALSE(controller_->commitError().isEmpty());
+    EXPECT_FALSE(controller_->awaitsCommit()) << "no commit is offered for rows the drop took";
+    page.updateInterface();
+    EXPECT_TRUE(page.stopCommitButton()->isHidden());
+    EXPECT_TRUE(page.commitButton()->isHidden());
+    status->clear();
+    proxy_->resume();
+    controller_.reset();
+    importRoot_.reset();
 }
