@@ -197,9 +197,10 @@ TEST_P(ImportInterruptionTest, AnInterruptedImportFailsAndCountsOnlyTheRowsKept)
 // starts or commits after the Stop: the write that waited is undone when the network returns, and the
 // run is said stopped only once it has ended. It reports the rows that stayed: in auto-commit those a
 // second client counted at the Stop (and counts after), in manual commit those waiting in the session's
-// transaction for the commit it offers (none for a second client), all of them rows before the one the
-// write waited at. In auto-commit the write waits for the table, in manual commit for a row that another
-// session inserted and has not committed (its table lock would wait for the import's own transaction).
+// transaction for the commit it offers (none for a second client, and exactly those once committed), all
+// of them rows before the one the write waited at. In auto-commit the write waits for the table, in manual
+// commit for a row that another session inserted and has not committed (its table lock would wait for the
+// import's own transaction).
 TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
 {
     constexpr int heldRow = 300000;
@@ -246,6 +247,12 @@ TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
         EXPECT_EQ(controller_->state(), ImportController::Stopped)
             << controller_->errorMessage().toStdString();
         const qint64 imported = controller_->rowsImported();
+        page.updateInterface();
+        const QString reported = (autoCommit ? QStringLiteral("Imported rows: %1\n")
+                                             : QStringLiteral("Imported rows: %1 (not committed yet)\n"))
+                                     .arg(imported);
+        EXPECT_TRUE(page.statusMessage()->text().contains(reported))
+            << page.statusMessage()->text().toStdString();
         if (autoCommit) {
             EXPECT_EQ(value(*observer_, "SELECT COUNT(*) FROM vii_rows"), committedAtStop);
             EXPECT_EQ(QString::number(imported), committedAtStop);
@@ -255,8 +262,11 @@ TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
             EXPECT_EQ(value(*importRoot_, "SELECT COUNT(*) FROM vii_rows"), QString::number(imported));
             EXPECT_LT(value(*importRoot_, "SELECT MAX(id) FROM vii_rows").toInt(), heldRow);
             EXPECT_GT(imported, 0);
-            EXPECT_TRUE(controller_->awaitsCommit());
-            importRoot_->rollback();
+            ASSERT_TRUE(controller_->awaitsCommit());
+            page.commitButton()->click();
+            ASSERT_WAIT_FOR_MS(!controller_->committing() && !root_->reserved(), 60000);
+            EXPECT_TRUE(controller_->committed()) << controller_->commitError().toStdString();
+            EXPECT_EQ(value(*observer_, "SELECT COUNT(*) FROM vii_rows"), QString::number(imported));
         }
         controller_.reset();
         importRoot_.reset();
