@@ -15,9 +15,12 @@
 #include "transfer/ImportController.h"
 #include "transfer/ImportStatusViewController.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -274,9 +277,11 @@ TEST_P(ImportInterruptionTest, AStopDuringAStallWritesAndCommitsNothingAfterIt)
 }
 
 // Manual commit: the rows of a run wait for the commit the assistant's last page offers, the network goes
-// silent, Commit. The page offers Stop; neither it nor a further Stop soon after ends the commit; one once
-// it has waited a while offers to drop the connection, which ends the commit, failed, and frees the
-// connection within seconds. No rows are offered for a commit any more: they went with the connection.
+// silent, Commit. The assistant covers the document's window as a sheet, as in the program. The page
+// offers Stop; neither it nor a further Stop soon after ends the commit; one once it has waited a while
+// asks over the assistant whether to drop the connection: Keep Waiting changes nothing, and the question
+// comes again at the next Stop; Drop Connection ends the commit, failed, and frees the connection within
+// seconds. No rows are offered for a commit any more: they went with the connection.
 TEST_P(ImportInterruptionTest, TheImportsCommitOnASilentNetworkEndsOnStopThenDrop)
 {
     constexpr int rows = 20000;
@@ -293,44 +298,65 @@ TEST_P(ImportInterruptionTest, TheImportsCommitOnASilentNetworkEndsOnStopThenDro
     ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
     ASSERT_EQ(controller_->state(), ImportController::Completed) << controller_->errorMessage().toStdString();
     ASSERT_TRUE(controller_->awaitsCommit());
+    // The document shows its alerts on its own window, which no alert reaches while a sheet covers it.
+    QWidget documentWindow;
+    documentWindow.show();
+    FakeDocument document;
+    document.window = &documentWindow;
     FakeClock clock;
     FakeNotifier notifier(clock);
     const auto status = std::make_shared<StatusManager>(root_, notifier.notifier);
     status->setClock(clock.function());
+    status->setDelegate(&document);
     controller_->setStatusManager(status);
+    QDialog assistant(&documentWindow, Qt::Sheet);
+    assistant.setWindowModality(Qt::WindowModal);
     ImportStatusViewController page;
     page.setImportController(controller_.get());
+    (new QVBoxLayout(&assistant))->addWidget(page.view());
     page.updateInterface();
+    assistant.open();
     ASSERT_TRUE(page.commitButton()->isEnabled());
-    EXPECT_TRUE(page.stopCommitButton()->isHidden()) << "nothing to stop before the commit";
+    EXPECT_FALSE(page.stopCommitButton()->isVisible()) << "nothing to stop before the commit";
 
     proxy_->stall();
     page.commitButton()->click();
     ASSERT_WAIT_FOR(root_->reserved() && status->runningWork().running());
     EXPECT_TRUE(controller_->committing());
-    EXPECT_FALSE(page.stopCommitButton()->isHidden());
-    ASSERT_TRUE(page.stopCommitButton()->isEnabled()) << "Stop is offered";
-    const auto dropOffer = [&status]() -> std::shared_ptr<StatusManagerMessage> {
-        for (const auto &message : status->messageQueue())
-            if (message->defaultButton == "Drop Connection")
-                return message;
+    page.updateInterface();
+    ASSERT_TRUE(page.stopCommitButton()->isVisible() && page.stopCommitButton()->isEnabled())
+        << "Stop is offered";
+    // The question to drop, shown over the assistant; null while there is none.
+    const auto question = [&assistant]() -> QMessageBox * {
+        for (QMessageBox *box : assistant.findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly))
+            if (box->isVisible())
+                return box;
         return nullptr;
+    };
+    const auto answer = [](QMessageBox *box, const QString &button) {
+        for (QAbstractButton *shown : box->buttons())
+            if (shown->text() == button)
+                return shown->click();
+        FAIL() << "no button " << button.toStdString();
     };
     page.stopCommitButton()->click();
     clock.now += 1;
     page.stopCommitButton()->click();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dropOffer()) << "soon after the first Stop nothing is offered yet";
+    EXPECT_FALSE(question()) << "soon after the first Stop nothing is asked yet";
     EXPECT_TRUE(controller_->committing()) << "a commit under way is not called back";
     clock.now += WorkStop::unansweredStopSeconds;
     page.stopCommitButton()->click();
-    ASSERT_WAIT_FOR(dropOffer() != nullptr);
-    const std::shared_ptr<StatusManagerMessage> offer = dropOffer();
-    EXPECT_EQ(offer->title, "The database does not answer");
-    EXPECT_TRUE(offer->message.contains("Whether the database committed")) << offer->message.toStdString();
-    offer->action(0);
+    ASSERT_WAIT_FOR(question() != nullptr);
+    EXPECT_EQ(question()->text(), "The database does not answer");
+    EXPECT_TRUE(question()->informativeText().contains("Whether the database committed"))
+        << question()->informativeText().toStdString();
+    answer(question(), "Keep Waiting");
+    ASSERT_WAIT_FOR(!question());
     EXPECT_TRUE(controller_->committing()) << "keeping on waiting changes nothing";
-    offer->action(1);
+    page.stopCommitButton()->click();
+    ASSERT_WAIT_FOR(question() != nullptr);
+    answer(question(), "Drop Connection");
 
     ASSERT_WAIT_FOR_MS(!controller_->committing() && !root_->reserved(), 10000);
     EXPECT_FALSE(root_->hasConnection());
@@ -339,8 +365,8 @@ TEST_P(ImportInterruptionTest, TheImportsCommitOnASilentNetworkEndsOnStopThenDro
     EXPECT_FALSE(controller_->commitError().isEmpty());
     EXPECT_FALSE(controller_->awaitsCommit()) << "no commit is offered for rows the drop took";
     page.updateInterface();
-    EXPECT_TRUE(page.stopCommitButton()->isHidden());
-    EXPECT_TRUE(page.commitButton()->isHidden());
+    EXPECT_FALSE(page.stopCommitButton()->isVisible());
+    EXPECT_FALSE(page.commitButton()->isVisible());
     status->clear();
     proxy_->resume();
     controller_.reset();
