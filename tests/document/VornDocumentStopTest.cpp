@@ -107,15 +107,16 @@ protected:
         offer->action(0);
         EXPECT_TRUE(document->session().vornRoot->reserved()) << "keeping on waiting changes nothing";
         offer->action(1);
-        dismissAlerts();
+        status().clear();
+        dismissDropOffers();
     }
 
-    // The alerts queued, and those on show as sheets (answered above through their actions).
-    void dismissAlerts() const
+    // The offers answered above through their actions may still be on show as sheets.
+    static void dismissDropOffers()
     {
-        status().clear();
         for (QWidget *widget : QApplication::allWidgets()) {
-            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            if (auto *box = qobject_cast<QMessageBox *>(widget);
+                box && box->isVisible() && box->text() == "The database does not answer")
                 box->reject();
         }
         QCoreApplication::processEvents();
@@ -198,8 +199,9 @@ TEST_P(VornDocumentStopTest, ACommitOnASilentNetworkEndsOnStopThenDrop)
         ASSERT_NO_FATAL_FAILURE(expectFreedAndDisconnected());
         if (c.commit) {
             // The commit failed with the connection, and says so; whether it reached the database is open.
+            // (Its alert shows once the answered offer's sheet is gone.)
             ASSERT_WAIT_FOR(status().connectionStatusText() == "Error committing changes" ||
-                            status().hasPendingAlert());
+                            status().activeMessage() || status().hasPendingAlert());
         }
         status().clear();
     }

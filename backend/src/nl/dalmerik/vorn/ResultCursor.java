@@ -59,8 +59,8 @@ final class ResultCursor {
     static final int REST_HELD = 1;
     static final int REST_GONE = 2;
     static final String REST_LET_GO = "The rest of the rows was let go when the cursor that held it was left "
-                                      + "idle, so that its transaction ended. Execute the statement again to "
-                                      + "read them.";
+                                      + "idle or another session waited for it, so that its transaction "
+                                      + "ended. Execute the statement again to read them.";
 
     private final VornResultset result;
     private final Session session;
