@@ -270,51 +270,87 @@ TEST_P(BackendMemoryTest, AResultTooLargeToReadAheadEndsItsTransactionWhenLeftId
     endSessionRoots({root, watcher});
 }
 
-// The same cursor, the row limit raised as far as the preferences allow, on a table: while it holds its
-// rest it says so, and it closes as soon as another session waits for its transaction (an ALTER TABLE
-// that gives up long before the cursor's bounded time), not only after that time. The rows read stay, and
-// asking for more says how to read the rest.
+// The same cursor, the row limit raised as far as the preferences allow, on a table. While it holds its
+// rest it says so and asks whether another session waits for its transaction: the asking leaves the cursor
+// reading on as before when the rows are asked for, and it closes as soon as another session waits (an
+// ALTER TABLE that gives up long before the cursor's bounded time), not only after that time. The rows
+// read stay, and asking for more says how to read the rest.
 TEST_P(BackendMemoryTest, AHeldCursorClosesWhenAnotherSessionWaitsForIt)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP()
             << "MariaDB's connection cannot be asked beside the rows it streams; SQLite has no waiters";
     const VornRootClientPtr other = connectedRoot(1);
-    const VornRootClientPtr root = connectedRoot(1, 100000000);
-    ASSERT_TRUE(other && root);
+    ASSERT_TRUE(other);
     for (const QString &statement : {QString("DROP TABLE IF EXISTS memory_held_big"),
                                      QString("CREATE TABLE memory_held_big AS SELECT g AS n FROM "
                                              "generate_series(1, 3000000) g")}) {
         other->sqlConnection()->executeQuery(statement, {});
         ASSERT_TRUE(other->lastOutcome().successful) << other->lastOutcome().errorMessage.toStdString();
     }
-    ASSERT_TRUE(root->sqlConnection()->executeQuery("SELECT * FROM memory_held_big", {}));
-    const VornResultsetPtr rows = root->resultset();
-    ASSERT_TRUE(rows);
-    ASSERT_WAIT_FOR_MS(rows->unreadRest() == VornResultset::UnreadRest::Held, 120000);
-    const qint32 read = rows->rowsRead();
-    EXPECT_GT(read, 100);
-    EXPECT_LT(read, 3000000);
-
-    // The cursor would hold its transaction for half a minute; the ALTER TABLE waits 15 seconds at most.
     other->sqlConnection()->executeQuery("SET lock_timeout = '15s'", {});
-    other->sqlConnection()->executeQuery("ALTER TABLE memory_held_big ADD COLUMN x int", {});
-    EXPECT_TRUE(other->lastOutcome().successful) << other->lastOutcome().errorMessage.toStdString();
-    EXPECT_EQ(rows->unreadRest(), VornResultset::UnreadRest::Gone);
-    EXPECT_EQ(rows->rowsRead(), read);
+    const auto readOn = [](VornRootClient &root, const VornResultsetPtr &rows) {
+        BackendOutcome more = BackendOutcome::success();
+        for (int portion = 0; portion < 1000 && more && !rows->fullyLoaded(); ++portion) {
+            rows->preload();
+            more = root.lastOutcome();
+        }
+        return more;
+    };
+    const struct {
+        const char *what;
+        bool waits;
+    } cases[] = {{"read on", false}, {"another session waits", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const VornRootClientPtr root = connectedRoot(1, 100000000);
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(root->sqlConnection()->executeQuery("SELECT pg_backend_pid() AS pid", {}));
+        const QString pid = root->resultset()->rowValues(1).value("pid").toString();
+        ASSERT_TRUE(root->sqlConnection()->executeQuery("SELECT n FROM memory_held_big", {}));
+        const VornResultsetPtr rows = root->resultset();
+        ASSERT_TRUE(rows);
+        ASSERT_WAIT_FOR_MS(rows->unreadRest() == VornResultset::UnreadRest::Held, 120000);
+        const qint32 read = rows->rowsRead();
+        EXPECT_GT(read, 100);
+        EXPECT_LT(read, 3000000);
 
-    BackendOutcome more = BackendOutcome::success();
-    for (int portion = 0; portion < 1000 && more && !rows->fullyLoaded(); ++portion) {
-        rows->preload();
-        more = root->lastOutcome();
+        if (!c.waits) {
+            // Once the question was asked beside the open cursor, every row still comes, in order.
+            const auto asked = [&] {
+                other->sqlConnection()->executeQuery("SELECT count(*) AS n FROM pg_stat_activity WHERE query "
+                                                     "LIKE '%pg_blocking_pids%' AND pid = " +
+                                                         pid,
+                                                     {});
+                return other->resultset()->rowValues(1).value("n").toInt() == 1;
+            };
+            ASSERT_WAIT_FOR_MS(asked(), 20000);
+            const BackendOutcome more = readOn(*root, rows);
+            EXPECT_TRUE(more.successful) << more.errorMessage.toStdString();
+            EXPECT_TRUE(rows->fullyLoaded());
+            ASSERT_EQ(rows->rowCount(), 3000000);
+            EXPECT_EQ(rows->getRow(3000000)->cell(0).string(), "3000000");
+            EXPECT_EQ(rows->unreadRest(), VornResultset::UnreadRest::None);
+            endSessionRoots({root});
+            continue;
+        }
+        // The cursor would hold its transaction for half a minute; the ALTER TABLE waits 15 seconds at most.
+        other->sqlConnection()->executeQuery("ALTER TABLE memory_held_big ADD COLUMN x int", {});
+        EXPECT_TRUE(other->lastOutcome().successful) << other->lastOutcome().errorMessage.toStdString();
+        EXPECT_EQ(rows->unreadRest(), VornResultset::UnreadRest::Gone);
+        EXPECT_EQ(rows->rowsRead(), read);
+
+        const BackendOutcome more = readOn(*root, rows);
+        EXPECT_FALSE(more.successful);
+        EXPECT_TRUE(more.errorMessage.contains("Execute the statement again"))
+            << more.errorMessage.toStdString();
+        EXPECT_EQ(rows->rowCount(), read) << "every row read stays";
+        EXPECT_EQ(rows->getRow(read)->cell(0).string(), QString::number(read));
+        EXPECT_TRUE(root->isConnected());
+        endSessionRoots({root});
     }
-    EXPECT_FALSE(more.successful);
-    EXPECT_TRUE(more.errorMessage.contains("Execute the statement again")) << more.errorMessage.toStdString();
-    EXPECT_EQ(rows->rowCount(), read) << "every row read stays";
-    EXPECT_EQ(rows->getRow(read)->cell(0).string(), QString::number(read));
-    EXPECT_TRUE(root->isConnected());
     other->sqlConnection()->executeQuery("DROP TABLE memory_held_big", {});
-    endSessionRoots({root, other});
+    endSessionRoots({other});
 }
 
 VORN_FOR_EVERY_DATABASE(BackendMemoryTest);
