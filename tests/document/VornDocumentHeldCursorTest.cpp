@@ -6,6 +6,7 @@
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
+#include "TcpProxy.h"
 #include "TestServers.h"
 #include "WaitFor.h"
 #include "document/DocumentSession.h"
@@ -101,6 +102,29 @@ TEST_P(VornDocumentHeldCursorTest, AHeldCursorIsShownAndEndsWhileAnotherSessionW
         status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
     EXPECT_TRUE(told->message.contains("Execute the statement again")) << told->message.toStdString();
     EXPECT_TRUE(document->session().connected);
+}
+
+// The connection is cut while the cursor is held: the question whether another session waits finds the
+// loss, which the tab says at once, as for a read ahead that finds it (not that the rest was let go).
+TEST_P(VornDocumentHeldCursorTest, ALossFoundWhileTheCursorIsHeldIsSaid)
+{
+    if (!postgres())
+        GTEST_SKIP() << "MariaDB's held cursor is not asked about beside the rows it streams";
+    TcpProxy proxy(target_.server, target_.port);
+    ASSERT_NE(proxy.port(), "0");
+    DatabaseTarget proxied = target_;
+    proxied.port = proxy.port();
+    ASSERT_NO_FATAL_FAILURE(connectTo(proxied, 1));
+    runToEnd("SELECT n FROM " + heldTable);
+    ASSERT_WAIT_FOR_MS(status().connectionStatusText().startsWith("Result cursor open: "), 120000);
+
+    proxy.cut();
+    ASSERT_WAIT_FOR_MS(!document->session().connected, 10000);
+    EXPECT_EQ(status().connectionStatusText(), "Disconnected from the database");
+    ASSERT_WAIT_FOR(status().activeMessage() || status().hasPendingAlert());
+    const std::shared_ptr<StatusManagerMessage> told =
+        status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
+    EXPECT_TRUE(told->message.contains("lost the connection")) << told->message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VornDocumentHeldCursorTest, ::testing::Values("PostgreSQL", "MySQL"),

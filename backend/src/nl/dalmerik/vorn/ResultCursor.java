@@ -302,11 +302,18 @@ final class ResultCursor {
             holdUntil(readsThen, letGoAt);
     }
 
-    /** Under the session lock. A question that fails leaves the transaction in doubt: the cursor goes too. */
+    /**
+     * Under the session lock. A question that fails leaves the transaction in doubt: the cursor goes too. A
+     * lost connection is noted at once, as the read ahead notes it.
+     */
     private boolean othersWait() {
         try {
             return session.run(connection -> session.dialect.othersWaitForLocks(connection));
-        } catch (SQLException | BackendException | RuntimeException e) {
+        } catch (SQLException e) {
+            if (session.dialect.connectionLost(e))
+                session.noteFailure(e);
+            return true;
+        } catch (BackendException | RuntimeException e) {
             return true;
         }
     }
