@@ -239,6 +239,14 @@ final class PostgreSQLDialect extends Dialect {
                                                 + "pg_backend_pid() AND pg_backend_pid() = ANY (pg_blocking_pids(pid)))"));
     }
 
+    /** Read from the catalogue, where the driver's metadata query costs twice as much. */
+    @Override
+    public List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
+        if (schema == null || schema.isEmpty() || table == null)
+            return super.primaryKeyColumns(connection, schema, table);
+        return PostgreSQLKeyLookup.keyColumns(connection, schema, table);
+    }
+
     @Override
     public InfoQueries infoQueries() {
         return new PostgreSQLInfoQueries(this);
