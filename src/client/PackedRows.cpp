@@ -1,5 +1,7 @@
 #include "client/PackedRows.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -70,24 +72,30 @@ VornCell::Kind kindOf(char16_t tag)
     }
 }
 
-// What the first pass learns of the cells: how many, their text's length, and whether all is Latin-1; and
-// the shown text of every moment, one after another, with where each ends.
+// What the first pass learns of the cells: how many, their text's length, the longest row's text, and
+// whether all is Latin-1 and every cell a text or a NULL; and the shown text of every moment, one after
+// another, with where each ends.
 struct Census {
     qsizetype cells = 0;
     qsizetype textLength = 0;
+    qsizetype longestRow = 0;
     bool latin1 = true;
+    bool textOrNull = true;
     std::u16string moments;
     std::vector<size_t> momentEnds;
 };
 
 // Checks every cell from position to the end and shows the moments; false when one breaks off, has an
 // unknown tag, or is a moment without its pattern.
-bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, const MomentPatterns *patterns,
-                Census &census)
+bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, int columns,
+                const MomentPatterns *patterns, Census &census)
 {
     char16_t widest = 0;
+    qsizetype rowStart = 0;
     while (position < size) {
         const char16_t tag = packed[position++];
+        if (columns > 0 && census.cells % columns == 0)
+            rowStart = census.textLength;
         ++census.cells;
         if (hasText(tag)) {
             qint64 length = 0;
@@ -107,13 +115,39 @@ bool takeCensus(const char16_t *packed, qsizetype size, qsizetype position, cons
             for (const char16_t *c = text, *end = c + length; c != end; ++c)
                 widest |= *c;
             census.textLength += length;
+            census.longestRow = std::max(census.longestRow, census.textLength - rowStart);
         } else if (tag > MomentTimeTag) {
             return false;
         }
+        const VornCell::Kind kind = kindOf(tag);
+        census.textOrNull =
+            census.textOrNull && (kind == VornCell::Kind::Text || kind == VornCell::Kind::Null);
     }
     // Tags and numbers are Latin-1 by the checks above: the cells' text tells.
     census.latin1 = widest <= 0xFF;
     return true;
+}
+
+// The bytes a number up to the largest takes: 1, 2 or 4.
+quint8 widthFor(qsizetype largest)
+{
+    return largest <= std::numeric_limits<quint8>::max()    ? 1
+           : largest <= std::numeric_limits<quint16>::max() ? 2
+                                                            : 4;
+}
+
+void put(std::byte *at, quint8 width, quint32 value)
+{
+    switch (width) {
+    case 1:
+        *reinterpret_cast<quint8 *>(at) = quint8(value);
+        break;
+    case 2:
+        qToUnaligned(quint16(value), at);
+        break;
+    default:
+        qToUnaligned(value, at);
+    }
 }
 } // namespace
 
@@ -128,25 +162,39 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
         return nullptr;
     // First pass: check the text and size the arrays exactly.
     Census census;
-    if (!takeCensus(characters, size, start, moments, census) || census.cells != rowCount * columns ||
+    if (!takeCensus(characters, size, start, columns, moments, census) ||
+        census.cells != rowCount * columns ||
         census.textLength > qsizetype(std::numeric_limits<quint32>::max()))
         return nullptr;
     const bool latin1 = census.latin1;
-    const bool narrowEnds = census.textLength <= std::numeric_limits<quint16>::max();
+    // A row's start is counted in the portion's text, a cell's end in its row's.
+    const quint8 startWidth = std::max(widthFor(census.textLength), quint8(2));
+    const quint8 endWidth = widthFor(census.longestRow);
 
-    // One allocation: the ends (aligned first), the text, the kinds.
-    const size_t endsSize = size_t(census.cells) * (narrowEnds ? sizeof(quint16) : sizeof(quint32));
+    // One allocation: the rows' starts, the cells' ends, the text, then the cells' kinds (a bit a cell,
+    // set for a NULL, when all are texts or NULLs).
+    const size_t cells = size_t(census.cells);
+    const size_t startsSize = columns == 0 ? 0 : size_t(rowCount) * startWidth;
+    const size_t endsSize = cells * endWidth;
     const size_t textSize = size_t(census.textLength) * (latin1 ? 1 : sizeof(char16_t));
-    const RowMemory::Space space = memory.allocate(endsSize + textSize + size_t(census.cells));
+    const size_t kindsSize = census.textOrNull ? (cells + 7) / 8 : cells;
+    const RowMemory::Space space = memory.allocate(startsSize + endsSize + textSize + kindsSize);
     if (!space.data)
         return nullptr;
-    std::byte *text = space.data + endsSize;
-    auto *kinds = reinterpret_cast<VornCell::Kind *>(space.data + endsSize + textSize);
+    std::byte *const ends = space.data + startsSize;
+    std::byte *const text = ends + endsSize;
+    std::byte *const kinds = text + textSize;
+    std::fill_n(kinds, kindsSize, std::byte(0));
     quint32 textEnd = 0;
+    quint32 rowStart = 0;
     qsizetype index = 0;
     size_t moment = 0;
     // Second pass over text the first has checked.
     for (qsizetype position = start; position < size; ++index) {
+        if (index % columns == 0) {
+            rowStart = textEnd;
+            put(space.data + size_t(index / columns) * startWidth, startWidth, rowStart);
+        }
         const char16_t tag = characters[position++];
         if (hasText(tag)) {
             qint64 length = 0;
@@ -164,32 +212,52 @@ std::shared_ptr<const PackedRows> PackedRows::unpack(QStringView packed, int col
                 std::copy_n(from, length, reinterpret_cast<char16_t *>(text) + textEnd);
             textEnd += quint32(length);
         }
-        if (narrowEnds)
-            reinterpret_cast<quint16 *>(space.data)[index] = quint16(textEnd);
-        else
-            reinterpret_cast<quint32 *>(space.data)[index] = textEnd;
-        kinds[index] = kindOf(tag);
+        put(ends + size_t(index) * endWidth, endWidth, textEnd - rowStart);
+        const VornCell::Kind kind = kindOf(tag);
+        if (!census.textOrNull)
+            kinds[index] = std::byte(kind);
+        else if (kind == VornCell::Kind::Null)
+            kinds[index / 8] |= std::byte(1 << (index % 8));
     }
 
     std::shared_ptr<PackedRows> rows(new PackedRows);
     rows->columns_ = columns;
     rows->rowCount_ = int(rowCount);
     rows->memory_ = space.owner;
-    rows->ends_ = space.data;
-    rows->narrowEnds_ = narrowEnds;
+    rows->starts_ = space.data;
+    rows->startWidth_ = startWidth;
+    rows->ends_ = ends;
+    rows->endWidth_ = endWidth;
     rows->text_ = text;
     rows->latin1_ = latin1;
     rows->kinds_ = kinds;
+    rows->nullBits_ = census.textOrNull;
     return rows;
+}
+
+quint32 PackedRows::read(const std::byte *at, quint8 width)
+{
+    switch (width) {
+    case 1:
+        return *reinterpret_cast<const quint8 *>(at);
+    case 2:
+        return qFromUnaligned<quint16>(at);
+    default:
+        return qFromUnaligned<quint32>(at);
+    }
 }
 
 VornCell PackedRows::cell(int row, int column) const
 {
     const size_t index = size_t(row) * size_t(columns_) + size_t(column);
-    const quint32 start = index == 0 ? 0 : end(index - 1);
-    const qsizetype length = qsizetype(end(index) - start);
+    const quint32 rowStart = read(starts_ + size_t(row) * startWidth_, startWidth_);
+    const quint32 start = rowStart + (column == 0 ? 0 : read(ends_ + (index - 1) * endWidth_, endWidth_));
+    const qsizetype length = qsizetype(rowStart + read(ends_ + index * endWidth_, endWidth_) - start);
+    const VornCell::Kind kind =
+        nullBits_ ? ((std::to_integer<int>(kinds_[index / 8]) >> (index % 8)) & 1 ? VornCell::Kind::Null
+                                                                                  : VornCell::Kind::Text)
+                  : VornCell::Kind(kinds_[index]);
     if (latin1_)
-        return VornCell{kinds_[index],
-                        QLatin1StringView(reinterpret_cast<const char *>(text_) + start, length)};
-    return VornCell{kinds_[index], QStringView(reinterpret_cast<const char16_t *>(text_) + start, length)};
+        return VornCell{kind, QLatin1StringView(reinterpret_cast<const char *>(text_) + start, length)};
+    return VornCell{kind, QStringView(reinterpret_cast<const char16_t *>(text_) + start, length)};
 }

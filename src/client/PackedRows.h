@@ -8,12 +8,14 @@
 
 #include <memory>
 
-// One portion of rows as the backend handed it over, unpacked into three flat arrays in the result set's
-// row memory: the text of every cell one after another, where each cell's text ends, and each cell's
-// kind. No object per row or cell, 3 bytes per cell beside its text (5 when the portion's text is longer
-// than 16 bits can count, which a portion of ordinary cells never is), and the text takes one byte a
-// character when the whole portion is Latin-1 (as most data is) and two otherwise. Immutable once made,
-// so readers need no lock.
+// One portion of rows as the backend handed it over, unpacked into flat arrays in the result set's row
+// memory: the text of every cell one after another, where each row's text starts, where each cell's text
+// ends within its row, and each cell's kind. No object per row or cell, and every number as narrow as the
+// portion allows: a row's start takes 2 bytes (4 when the portion's text is longer than 16 bits can
+// count), a cell's end 1 byte while every row's text is shorter than 256 characters (2 or 4 beyond), a
+// cell's kind one bit when the cells are all texts and NULLs (a byte otherwise); the text takes one byte a
+// character when the whole portion is Latin-1 (as most data is) and two otherwise. A row of five ordinary
+// cells keeps some 8 bytes beside its text. Immutable once made, so readers need no lock.
 class PackedRows
 {
 public:
@@ -33,19 +35,21 @@ public:
 
 private:
     PackedRows() = default;
-    // Where the text of the cell (by its index in the portion) ends.
-    quint32 end(size_t index) const
-    {
-        return narrowEnds_ ? static_cast<const quint16 *>(ends_)[index]
-                           : static_cast<const quint32 *>(ends_)[index];
-    }
+    // The number of the width (1, 2 or 4 bytes) at the place.
+    static quint32 read(const std::byte *at, quint8 width);
 
     int columns_ = 0;
     int rowCount_ = 0;
     std::shared_ptr<const void> memory_;
-    const void *ends_ = nullptr;
-    bool narrowEnds_ = false;
+    // Where each row's text starts in the portion's, in 2 or 4 bytes.
+    const std::byte *starts_ = nullptr;
+    quint8 startWidth_ = 2;
+    // Where each cell's text ends in its row's, in 1, 2 or 4 bytes.
+    const std::byte *ends_ = nullptr;
+    quint8 endWidth_ = 1;
     const std::byte *text_ = nullptr;
     bool latin1_ = false;
-    const VornCell::Kind *kinds_ = nullptr;
+    // A kind a byte, or, when every cell is a text or a NULL, a bit a cell that marks the NULLs.
+    const std::byte *kinds_ = nullptr;
+    bool nullBits_ = false;
 };

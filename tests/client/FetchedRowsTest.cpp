@@ -192,26 +192,68 @@ TEST(FetchedRows, RowsAreFoundAcrossPortionsByNumber)
         EXPECT_EQ(rows.columnIndex(c.name, c.guess), c.index) << c.name << " guessed at " << c.guess;
 }
 
-// Where a cell's text ends is kept in 16 bits while the portion's text fits them, and in 32 beyond: each
-// cell of portions right at that border reads back whole, in Latin-1 and in UTF-16.
-TEST(FetchedRows, CellsReadBackWholeAtTheBorderOfShortEnds)
+// A row's start and a cell's end are kept as narrow as the portion allows (a cell's end in 8 bits while
+// every row's text fits them, a row's start in 16 while the portion's text does), and a cell's kind in a
+// bit while all cells are texts and NULLs: each cell of portions right at those borders, in Latin-1 and in
+// UTF-16, with and without other kinds, reads back whole and of its kind.
+TEST(FetchedRows, CellsReadBackWholeAtTheBordersOfNarrowNumbers)
 {
-    for (const int total : {65535, 65536, 65537}) {
+    using Kind = VornCell::Kind;
+    // Rows of the length given, then a short row, then a last row of the length given.
+    const struct {
+        int longRows;
+        int longRow;
+        int lastRow;
+    } borders[] = {
+        {2, 255, 10},    {2, 256, 10},    {2, 65535, 10},
+        {2, 65536, 10},  {1, 65537, 300}, {256, 255, 252}, // the portion's text 65535 characters long
+        {256, 255, 253},                                   // and one more
+        {257, 255, 10},                                    // the short row starts at 65535, the last past it
+    };
+    for (const auto &border : borders) {
         for (const char16_t filler : {u'a', u'\u20ac'}) {
-            FetchedRows rows({"long", "short"});
-            // The portion's text is the total: first, "xy", second and "end".
-            const QString first(total - 2 - 3000 - 3, QChar(filler));
-            const QString second(3000, QChar(filler));
-            ASSERT_TRUE(
-                rows.append(Packer().text(first).text("xy").text(second).null().text("end").null().packed(3)))
-                << total;
-            ASSERT_EQ(rows.rowCount(), 3);
-            EXPECT_EQ(rows.row(1)->cell(0).string(), first) << total;
-            EXPECT_EQ(rows.row(1)->cell(1).string(), "xy") << total;
-            EXPECT_EQ(rows.row(2)->cell(0).string(), second) << total;
-            EXPECT_EQ(rows.row(2)->cell(1).kind, VornCell::Kind::Null) << total;
-            EXPECT_EQ(rows.row(3)->cell(0).string(), "end") << total;
-            EXPECT_EQ(rows.row(3)->cell(1).kind, VornCell::Kind::Null) << total;
+            for (const bool otherKinds : {false, true}) {
+                SCOPED_TRACE(QString("%1 rows of %2, the last of %3, %4, %5")
+                                 .arg(border.longRows)
+                                 .arg(border.longRow)
+                                 .arg(border.lastRow)
+                                 .arg(filler == u'a' ? "Latin-1" : "UTF-16")
+                                 .arg(otherKinds ? "other kinds" : "texts and NULLs")
+                                 .toStdString());
+                const QString longText(border.longRow - 2, QChar(filler));
+                const QString last(border.lastRow, QChar(filler));
+                Packer packer;
+                for (int i = 0; i < border.longRows; ++i)
+                    packer.text(longText).text("xy").null();
+                packer.null().text("end").text("");
+                (otherKinds ? packer.lob(last) : packer.text(last)).null().null();
+                FetchedRows rows({"long", "short", "third"});
+                ASSERT_TRUE(rows.append(packer.packed(border.longRows + 2)));
+                const qint32 shortRow = border.longRows + 1;
+                ASSERT_EQ(rows.rowCount(), shortRow + 1);
+                const struct {
+                    qint32 row;
+                    int column;
+                    Kind kind;
+                    QString text;
+                } cells[] = {{1, 0, Kind::Text, longText},
+                             {1, 1, Kind::Text, "xy"},
+                             {1, 2, Kind::Null, QString()},
+                             {shortRow - 1, 0, Kind::Text, longText},
+                             {shortRow - 1, 1, Kind::Text, "xy"},
+                             {shortRow, 0, Kind::Null, QString()},
+                             {shortRow, 1, Kind::Text, "end"},
+                             {shortRow, 2, Kind::Text, ""},
+                             {shortRow + 1, 0, otherKinds ? Kind::CharacterLob : Kind::Text, last},
+                             {shortRow + 1, 1, Kind::Null, QString()},
+                             {shortRow + 1, 2, Kind::Null, QString()}};
+                for (const auto &c : cells) {
+                    const VornCell cell = rows.row(c.row)->cell(c.column);
+                    EXPECT_EQ(cell.kind, c.kind) << c.row << "," << c.column;
+                    EXPECT_EQ(cell.string(), c.text) << c.row << "," << c.column;
+                    EXPECT_EQ(cell.string().isNull(), c.text.isNull()) << c.row << "," << c.column;
+                }
+            }
         }
     }
 }
