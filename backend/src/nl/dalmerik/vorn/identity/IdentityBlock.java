@@ -9,13 +9,16 @@ import java.util.Arrays;
 /**
  * A run of row identities (see RowIdentity) packed outside the Java heap (see DirectMemory), in memory made
  * for as many as it holds: each slot keeps its cells' hashes in a run of ints and its kept values encoded in
- * a run of characters, right after the slot before's. Where a slot's characters start is kept for every
- * sixteenth slot only, and found for the others by stepping over the slots before it: in a young process
- * every byte a row keeps here is memory the system must first fault in, which costs more than reading the
- * row, while a slot is looked up only when its row is edited. One thread fills a block before any of its
- * slots is shown to another (ResultRows hands rows over under its lock), so a block needs no lock of its own
- * for that; whether its writer may still add to it, and whether its memory is freed, its store decides under
- * the store's lock. Values of kinds the encoding does not know (a SQLite key of a rare type) stay objects.
+ * a run of characters, right after the slot before's. The hash of a column hashed from a kept value (a key
+ * column, mostly) is not kept but made again from that value, which decodes to an equal one: a block is made
+ * for the columns its slots hash so, and takes only rows whose hashes are those of their values. Where a
+ * slot's characters start is kept for every sixteenth slot only, and found for the others by stepping over
+ * the slots before it: in a young process every byte a row keeps here is memory the system must first fault
+ * in, which costs more than reading the row, while a slot is looked up only when its row is edited. One
+ * thread fills a block before any of its slots is shown to another (ResultRows hands rows over under its
+ * lock), so a block needs no lock of its own for that; whether its writer may still add to it, and whether
+ * its memory is freed, its store decides under the store's lock. Values of kinds the encoding does not know
+ * (a SQLite key of a rare type) stay objects.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
@@ -42,7 +45,11 @@ final class IdentityBlock {
     final int base;
     private final int columns;
     private final int capacity;
-    // The slots' hashes, columns ints a slot, then where the values of every 1 << START_SHIFT slot start:
+    // Per column, the slot of the kept value its hash is made from; null when every hash is kept.
+    private final int[] hashedValueSlots;
+    // The hashes a slot keeps.
+    private final int keptHashes;
+    // The slots' kept hashes, keptHashes ints a slot, then where the values of every 1 << START_SHIFT slot start:
     // the character chunk above the lowest 16 bits, the offset in it. A chunk holds at most
     // CHARACTERS_PER_CHUNK characters, or one longer value alone at its start.
     private ByteBuffer slotMemory;
@@ -66,12 +73,17 @@ final class IdentityBlock {
     boolean open = true;
     private boolean freed;
 
-    IdentityBlock(int base, int capacity, int columns) {
+    IdentityBlock(int base, int capacity, int columns, int[] hashedValueSlots) {
         this.base = base;
         this.columns = columns;
         this.capacity = capacity;
+        this.hashedValueSlots = hashedValueSlots;
+        int kept = columns;
+        for (int column = 0; hashedValueSlots != null && column < columns; column++)
+            kept -= hashedValueSlots[column] >= 0 ? 1 : 0;
+        this.keptHashes = kept;
         long starts = ((long) capacity + (1 << START_SHIFT) - 1) >>> START_SHIFT;
-        this.slotMemory = DirectMemory.take(Math.toIntExact(((long) capacity * columns + starts) * 4));
+        this.slotMemory = DirectMemory.take(Math.toIntExact(((long) capacity * kept + starts) * 4));
         this.slots = slotMemory.asIntBuffer();
     }
 
@@ -83,10 +95,31 @@ final class IdentityBlock {
         return count == capacity || characterChunks.size() == MOST_CHUNKS;
     }
 
-    /** Keeps a row's kept values and the hashes of all its cells; the store's number of its slot. */
+    /** Whether the row's hashes of the columns this block hashes from kept values are those values'. */
+    boolean takes(Object[] values, int[] cellHashes) {
+        for (int column = 0; hashedValueSlots != null && column < columns; column++) {
+            int slot = hashedValueSlots[column];
+            if (slot >= 0 && (slot >= values.length || RowIdentity.hashOf(values[slot]) != cellHashes[column]))
+                return false;
+        }
+        return true;
+    }
+
+    /**
+     * Keeps a row's kept values and the hashes of all its cells (a row the block takes); the store's number
+     * of its slot.
+     */
     int add(Object[] values, int[] cellHashes) {
         int slot = count++;
-        slots.put(slot * columns, cellHashes, 0, columns);
+        if (hashedValueSlots == null) {
+            slots.put(slot * columns, cellHashes, 0, columns);
+        } else {
+            int at = slot * keptHashes;
+            for (int column = 0; column < columns; column++) {
+                if (hashedValueSlots[column] < 0)
+                    slots.put(at++, cellHashes[column]);
+            }
+        }
         // Written straight into the chunk: room for the longest encoding first, then what it takes.
         int longest = values.length == 1 ? 0 : 1;
         for (Object value : values)
@@ -94,7 +127,7 @@ final class IdentityBlock {
         roomFor(longest, slot);
         if ((slot & ((1 << START_SHIFT) - 1)) == 0) {
             int start = (characterChunks.size() - 1) << 16 | charactersUsed;
-            slots.put(capacity * columns + (slot >>> START_SHIFT), start);
+            slots.put(capacity * keptHashes + (slot >>> START_SHIFT), start);
         }
         int at = charactersUsed;
         if (values.length == 1) {
@@ -115,9 +148,14 @@ final class IdentityBlock {
         if (freed)
             return null;
         int local = slot - base;
+        Object[] values = values(local);
         int[] hashes = new int[columns];
-        slots.get(local * columns, hashes);
-        return new RowIdentity(values(local), hashes);
+        int at = local * keptHashes;
+        for (int column = 0; column < columns; column++) {
+            int valueSlot = hashedValueSlots == null ? -1 : hashedValueSlots[column];
+            hashes[column] = valueSlot >= 0 ? RowIdentity.hashOf(values[valueSlot]) : slots.get(at++);
+        }
+        return new RowIdentity(values, hashes);
     }
 
     /** Gives the memory back (under the store's lock, once no writer adds to it); once only. */
@@ -201,7 +239,7 @@ final class IdentityBlock {
      * its run, stepping over the slots between.
      */
     private Object[] values(int local) {
-        int start = slots.get(capacity * columns + (local >>> START_SHIFT));
+        int start = slots.get(capacity * keptHashes + (local >>> START_SHIFT));
         int chunkIndex = start >>> 16;
         int at = start & 0xFFFF;
         for (int before = local & ~((1 << START_SHIFT) - 1); before < local; before++) {

@@ -27,12 +27,15 @@ public final class IdentityStore {
         UNREACHABLE_STORES.register(this, blocks);
     }
 
-    /** A new block of slots numbered after all others, open to the caller until it closes it. */
-    IdentityBlock newBlock(int capacity) {
+    /**
+     * A new block of slots numbered after all others, open to the caller until it closes it; the columns
+     * whose hash it makes from a kept value, per column the value's slot (null: none, see IdentityBlock).
+     */
+    IdentityBlock newBlock(int capacity, int[] hashedValueSlots) {
         synchronized (blocks) {
             if (capacity > Integer.MAX_VALUE - nextBase)
                 throw new OutOfMemoryError("Too many row identities to number");
-            IdentityBlock block = new IdentityBlock(nextBase, capacity, columns);
+            IdentityBlock block = new IdentityBlock(nextBase, capacity, columns, hashedValueSlots);
             nextBase += capacity;
             blocks.add(block);
             return block;

@@ -7,7 +7,7 @@ import java.util.Arrays;
  * themselves live in the blocks of the result's IdentityStore; each row here names its identity's number
  * there, or none (a row not saved or not found again). So rows pass from the portion read to those waiting
  * and on to those taken as numbers, whole runs at a time, and a portion's identities are never copied. A
- * million rows of five columns keyed by a number take some twenty-seven megabytes outside the heap, where an
+ * million rows of five columns keyed by a number take some twenty-three megabytes outside the heap, where an
  * object per row took over three times that and kept the collector busy. Not thread-safe: ResultRows guards it;
  * a writer closes its block when a read ends (finishWriting), so that the store may give its memory back.
  */
@@ -28,6 +28,8 @@ public final class RowIdentities {
     // What a row is read into before it is packed (see ExactCells): no arrays made per row.
     private final int[] rowHashes;
     private Object[] rowValues = new Object[0];
+    // Per column, the slot of the kept value its hash was made of (-1: none), as the reader declares it.
+    private int[] hashedKeptSlots;
 
     /** Identities numbered in the store, the first block made for as many rows as expected. */
     public RowIdentities(IdentityStore store, int columns, int expectedRows) {
@@ -50,6 +52,15 @@ public final class RowIdentities {
         else
             Arrays.fill(rowValues, null);
         return rowValues;
+    }
+
+    /**
+     * The rows added next hash some columns from the very values kept of them: per column, the slot of that
+     * value (-1: none). Their hashes are then made again from the value when asked for, not kept; a row whose
+     * hash turns out otherwise keeps it all the same.
+     */
+    public void hashesOfKeptValues(int[] slots) {
+        hashedKeptSlots = slots;
     }
 
     public int size() {
@@ -120,15 +131,31 @@ public final class RowIdentities {
     }
 
     private int newSlot(Object[] values, int[] cellHashes) {
-        if (writing != null && writing.full())
+        if (writing != null && (writing.full() || !writing.takes(values, cellHashes)))
             finishWriting();
-        if (writing == null && lastWritten != null && store.reopen(lastWritten))
+        if (writing == null && lastWritten != null && lastWritten.takes(values, cellHashes)
+            && store.reopen(lastWritten))
             writing = lastWritten;
         if (writing == null) {
-            writing = store.newBlock(nextBlockSize);
+            writing = store.newBlock(nextBlockSize, hashedValueSlots(values, cellHashes));
             lastWritten = writing;
             nextBlockSize = Math.min(LARGEST_BLOCK, nextBlockSize * 2);
         }
         return writing.add(values, cellHashes);
+    }
+
+    /** The declared slots of the values whose hash is the row's for their column; null when there are none. */
+    private int[] hashedValueSlots(Object[] values, int[] cellHashes) {
+        if (hashedKeptSlots == null)
+            return null;
+        int[] slots = hashedKeptSlots.clone();
+        boolean any = false;
+        for (int column = 0; column < slots.length; column++) {
+            int slot = slots[column];
+            if (slot >= 0 && (slot >= values.length || RowIdentity.hashOf(values[slot]) != cellHashes[column]))
+                slots[column] = -1;
+            any |= slots[column] >= 0;
+        }
+        return any ? slots : null;
     }
 }

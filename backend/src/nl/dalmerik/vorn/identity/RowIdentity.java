@@ -6,6 +6,8 @@ package nl.dalmerik.vorn.identity;
  * tells whether the database still holds what the user saw.
  */
 public final class RowIdentity {
+    private static final int NULL_HASH = 0x6b43a9b5;
+
     private final Object[] values;
     private final int[] cellHashes;
 
@@ -26,6 +28,11 @@ public final class RowIdentity {
                 return null;
         }
         return values;
+    }
+
+    /** The hash a cell's exact value leaves (the value as compared: a text, a number, an instant; null). */
+    public static int hashOf(Object value) {
+        return value == null ? NULL_HASH : value.hashCode();
     }
 
     public int cellHash(int column) {

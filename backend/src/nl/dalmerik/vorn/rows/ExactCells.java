@@ -23,7 +23,6 @@ import nl.dalmerik.vorn.values.ValueReader;
  * still holds what was read.
  */
 public final class ExactCells {
-    private static final int NULL_HASH = 0x6b43a9b5;
     /** Binary contents are not read for this: only whether the value is NULL. */
     private static final Integer BINARY_PRESENT = 0x2545f491;
 
@@ -40,6 +39,10 @@ public final class ExactCells {
     // found once for a whole read rather than for every cell.
     private int[] keptAsked;
     private int[] slotOfColumn;
+    // Per column, the slot of the kept value whose hash is the cell's own (-1: none), for the same kept
+    // columns.
+    private int[] hashedKeptSlot;
+    private int[] hashedKeptSlotOf;
 
     public ExactCells(Dialect dialect, ResultColumn[] columns, TimestampFormat format, char[] momentTags) {
         this.dialect = dialect;
@@ -94,6 +97,7 @@ public final class ExactCells {
         int[] hashes = into.rowHashes();
         Object[] values = into.rowValues(kept.length);
         read(rows, batch, kept, values, hashes);
+        into.hashesOfKeptValues(hashedKeptSlots(kept));
         into.add(values, hashes);
     }
 
@@ -142,7 +146,7 @@ public final class ExactCells {
     }
 
     private static int hash(Object compared) {
-        return compared == null ? NULL_HASH : compared.hashCode();
+        return RowIdentity.hashOf(compared);
     }
 
     /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */
@@ -169,6 +173,26 @@ public final class ExactCells {
         if (shown instanceof BinaryWrapper)
             return ((BinaryWrapper) shown).isNull() ? null : BINARY_PRESENT;
         return shown;
+    }
+
+    /**
+     * Per column, the slot of the kept value that is the very value its hash was made of (read, that value
+     * is kept and hashed alike), so that the identities need not keep that hash too; -1 for the others.
+     */
+    private int[] hashedKeptSlots(int[] kept) {
+        int[] slots = slotsOf(kept);
+        if (hashedKeptSlotOf != kept) {
+            int[] hashed = new int[columns.length];
+            for (int i = 0; i < columns.length; i++) {
+                ValueKind kind = columns[i].kind;
+                boolean keptAsHashed = byText && !ValueReader.shownLater(kind) && kind != ValueKind.ZONED_TIMESTAMP
+                                       && kind != ValueKind.BINARY;
+                hashed[i] = keptAsHashed ? slots[i] : -1;
+            }
+            hashedKeptSlot = hashed;
+            hashedKeptSlotOf = kept;
+        }
+        return hashedKeptSlot;
     }
 
     /** Each column's slot among the kept columns (the first, for one kept twice); -1 for a column not kept. */

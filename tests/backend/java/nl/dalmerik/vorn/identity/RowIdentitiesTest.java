@@ -31,6 +31,7 @@ public final class RowIdentitiesTest {
              })
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
+        hashesMadeFromKeptValues();
         chunksEndingAnywhereAmongTheRows();
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
@@ -184,6 +185,47 @@ public final class RowIdentitiesTest {
 
     private static String describe(RowIdentity identity) {
         return identity == null ? "no identity" : Arrays.toString(identity.values());
+    }
+
+    /**
+     * Columns hashed from the values kept of them (a key read as the database's text) keep no hash of their
+     * own: each row still reads back its own hashes, for keys of every kind, also for the rows whose hash is
+     * not their value's after all (a row edited in between), in portions closed and reopened, across blocks.
+     */
+    private static void hashesMadeFromKeptValues() {
+        IdentityStore store = new IdentityStore(COLUMNS);
+        RowIdentities rows = new RowIdentities(store, COLUMNS, 0);
+        // The first column hashed from the first value, the last from the second (which one key lacks).
+        rows.hashesOfKeptValues(new int[] {0, -1, 1});
+        int count = 5000;
+        int[][] expected = new int[count][];
+        for (int n = 0; n < count; n++) {
+            Object[] key = key(n);
+            int[] hashes = hashes(n);
+            if (n % 11 != 0)
+                hashes[0] = RowIdentity.hashOf(key[0]);
+            if (key.length > 1 && n % 13 != 0)
+                hashes[2] = RowIdentity.hashOf(key[1]);
+            expected[n] = hashes.clone();
+            Object[] values = rows.rowValues(key.length);
+            System.arraycopy(key, 0, values, 0, key.length);
+            System.arraycopy(hashes, 0, rows.rowHashes(), 0, COLUMNS);
+            rows.add(values, rows.rowHashes());
+            if (n % 700 == 699)
+                rows.finishWriting();
+        }
+        rows.finishWriting();
+        for (int n = 0; n < count; n++) {
+            RowIdentity identity = rows.get(n);
+            if (identity == null || !Arrays.equals(identity.values(), key(n))
+                || !Arrays.equals(identity.cellHashes(), expected[n])) {
+                failures.add("hashes made from kept values: row " + n + " has " + describe(identity) + " "
+                             + (identity == null ? "" : Arrays.toString(identity.cellHashes())) + ", expected "
+                             + Arrays.toString(key(n)) + " " + Arrays.toString(expected[n]));
+                break;
+            }
+        }
+        store.release();
     }
 
     /** Text keys that fill a chunk of packed characters to its last one, and one beyond. */
