@@ -13,8 +13,9 @@
 //  - the first large read of a young process, a process of its own for each path and for the floor, round
 //    after round: the rows per second of the process's first table opened from the browser beside the
 //    floor's first read in its young VM (goal: at least the floor's rate), and the memory per cached row
-//    of each path: the process's resident size before and after loading all rows (goal: at most 100
-//    bytes), and what the Java heap still holds per row after a collection (the browser path's row
+//    of each path: the process's resident size before and after loading all rows, and what the second
+//    half of the rows added to it, which leaves out what a process pays once (goal: at most 100 bytes),
+//    and what the Java heap still holds per row after a collection (the browser path's row
 //    identities are kept outside the heap: the resident size counts them, the heap's figure does not);
 //    beside them where the browser's time goes against the statement's: the milliseconds to the first
 //    rows, and the processor time of the backend's threads that read the rows from the cursor, of the thread
@@ -240,6 +241,9 @@ struct FullRead {
     double readingSeconds;
     double preloadSeconds;
     double openingSeconds;
+    // The rows read once half the table had been, and the process's resident size then (megabytes).
+    int halfwayRows = 0;
+    double halfwayResident = 0;
 };
 
 // How the rows are opened: as a statement's result, or as the browser opens the table.
@@ -258,12 +262,18 @@ FullRead fullRead(Bench &bench, Path path)
     int read = 0;
     qint64 reading = 0;
     qint64 preloading = 0;
+    int halfwayRows = 0;
+    double halfwayResident = 0;
     for (;;) {
         const int rows = bench.tableModel.rowCount();
         const qint64 readStart = timer.nsecsElapsed();
         bench.readCells(read, rows);
         reading += timer.nsecsElapsed() - readStart;
         read = rows;
+        if (halfwayRows == 0 && read >= tableRows / 2) {
+            halfwayRows = read;
+            halfwayResident = residentMegabytes();
+        }
         if (bench.model.vornResultset()->fullyLoaded())
             break;
         const qint64 preloadStart = timer.nsecsElapsed();
@@ -273,7 +283,8 @@ FullRead fullRead(Bench &bench, Path path)
     const double elapsed = double(timer.nsecsElapsed()) / 1e9;
     if (read != tableRows)
         fail(QString("Read %1 rows instead of %2").arg(read).arg(tableRows));
-    return {tableRows / elapsed, double(reading) / 1e9, double(preloading) / 1e9, double(opening) / 1e9};
+    return {tableRows / elapsed,   double(reading) / 1e9, double(preloading) / 1e9,
+            double(opening) / 1e9, halfwayRows,           halfwayResident};
 }
 
 // The processor time, in milliseconds, that the process's threads whose names start with one of the
@@ -330,8 +341,10 @@ struct ReadCpu {
 
 // The first large read of a process, by the path given ("statement" or "browser"): rows per second,
 // resident bytes per row, Java heap bytes per row still held after a collection, the milliseconds from
-// the statement to its first rows, and the processor time of the read's threads (ReadCpu). Printed for the
-// parent.
+// the statement to its first rows, the processor time of the read's threads (ReadCpu), and the resident
+// bytes per row the second half of the rows added (what each cached row costs, without what a process pays
+// once for its first large read: the VM's young generation touched, the first blocks of row memory).
+// Printed for the parent.
 int firstLargeRead(const Database &database, Path path)
 {
     Bench bench(database);
@@ -343,9 +356,11 @@ int firstLargeRead(const Database &database, Path path)
     const double residentAfter = residentMegabytes();
     const double javaAfter = javaHeapInUseMegabytes();
     const double megabyte = 1024.0 * 1024.0;
-    std::printf("%f %f %f %f %f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
+    const double secondHalf =
+        (residentAfter - read.halfwayResident) * megabyte / (tableRows - read.halfwayRows);
+    std::printf("%f %f %f %f %f %f %f %f\n", (residentAfter - residentBefore) * megabyte / tableRows,
                 (javaAfter - javaBefore) * megabyte / tableRows, read.rate, read.openingSeconds * 1000,
-                cpu.reader, cpu.identityMemory, cpu.process);
+                cpu.reader, cpu.identityMemory, cpu.process, secondHalf);
     return 0;
 }
 
@@ -362,8 +377,8 @@ int firstFloorRead(const Database &database)
 // round: rows per second of each, resident and Java heap bytes per row of each path.
 struct FirstReads {
     Runs floor, statement, browser, statementResident, statementJava, browserResident, browserJava,
-        statementOpening, browserOpening, statementReader, browserReader, browserIdentityMemory,
-        statementProcess, browserProcess;
+        statementSecondHalf, browserSecondHalf, statementOpening, browserOpening, statementReader,
+        browserReader, browserIdentityMemory, statementProcess, browserProcess;
 };
 
 void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
@@ -380,10 +395,12 @@ void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
     for (int round = 0; round < rounds; ++round) {
         runs.floor.warm.push_back(childLines({database.name, "firstfloor"}).constLast().toDouble());
         read("browser", {&runs.browserResident, &runs.browserJava, &runs.browser, &runs.browserOpening,
-                         &runs.browserReader, &runs.browserIdentityMemory, &runs.browserProcess});
+                         &runs.browserReader, &runs.browserIdentityMemory, &runs.browserProcess,
+                         &runs.browserSecondHalf});
         // A statement's rows have no identities: its identity memory thread never runs.
-        read("statement", {&runs.statementResident, &runs.statementJava, &runs.statement,
-                           &runs.statementOpening, &runs.statementReader, nullptr, &runs.statementProcess});
+        read("statement",
+             {&runs.statementResident, &runs.statementJava, &runs.statement, &runs.statementOpening,
+              &runs.statementReader, nullptr, &runs.statementProcess, &runs.statementSecondHalf});
     }
 }
 
@@ -394,9 +411,15 @@ void printFirstReads(const FirstReads &runs)
     printRow("JDBC, then batches of String[] across JNI (floor)", runs.floor, "rows/s");
     printRow("browser: the process's first table, all rows", runs.browser, "rows/s", &runs.floor, ">= 1.0");
     printRow("statement: the process's first result, all rows", runs.statement, "rows/s", &runs.floor);
+    // The whole read's figure holds what the process pays once for its first large read (the VM's young
+    // generation touched for the first time, some 18 MB); the second half's is what each cached row costs.
     printRow("browser: resident size per row", runs.browserResident, "B/row", nullptr, "<= 100");
+    printRow("browser: resident size per row, second half", runs.browserSecondHalf, "B/row", nullptr,
+             "<= 100");
     printRow("browser: Java heap still held per row", runs.browserJava, "B/row");
     printRow("statement: resident size per row", runs.statementResident, "B/row", nullptr, "<= 100");
+    printRow("statement: resident size per row, second half", runs.statementSecondHalf, "B/row", nullptr,
+             "<= 100");
     printRow("statement: Java heap still held per row", runs.statementJava, "B/row");
     // Where the browser's time goes beside the statement's: opening (the key looked up, the first portion
     // read with its identities) and the rows' reading on the backend's reader threads.
