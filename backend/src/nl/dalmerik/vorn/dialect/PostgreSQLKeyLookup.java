@@ -15,13 +15,14 @@ import java.util.List;
  * left out.
  */
 final class PostgreSQLKeyLookup {
-    private static final String KEY_COLUMNS =
-        "SELECT a.attname FROM pg_catalog.pg_class c "
-        + "JOIN pg_catalog.pg_namespace s ON s.oid = c.relnamespace "
-        + "JOIN pg_catalog.pg_index i ON i.indrelid = c.oid AND i.indisprimary "
-        + "CROSS JOIN generate_series(0, i.%s - 1) AS k(n) "
-        + "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[k.n] "
-        + "WHERE s.nspname = ? AND c.relname = ? ORDER BY k.n";
+    // The table's index found by its own (indrelid), so that a fresh server process plans and reads little.
+    private static final String KEY_COLUMNS_FROM =
+        "SELECT a.attname FROM pg_catalog.pg_index i CROSS JOIN generate_series(0, i.";
+    private static final String KEY_COLUMNS_TO =
+        " - 1) AS k(n) JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[k.n] "
+        + "WHERE i.indisprimary AND i.indrelid = (SELECT c.oid FROM pg_catalog.pg_class c "
+        + "JOIN pg_catalog.pg_namespace s ON s.oid = c.relnamespace WHERE s.nspname = ? AND c.relname = ?) "
+        + "ORDER BY k.n";
 
     private PostgreSQLKeyLookup() {}
 
@@ -29,7 +30,8 @@ final class PostgreSQLKeyLookup {
         // Before PostgreSQL 11 an index has key columns only, and no indnkeyatts.
         String keyCount = connection.getMetaData().getDatabaseMajorVersion() >= 11 ? "indnkeyatts" : "indnatts";
         List<String> names = new ArrayList<>();
-        try (PreparedStatement statement = connection.prepareStatement(String.format(KEY_COLUMNS, keyCount))) {
+        try (PreparedStatement statement =
+                 connection.prepareStatement(KEY_COLUMNS_FROM + keyCount + KEY_COLUMNS_TO)) {
             statement.setString(1, schema);
             statement.setString(2, table);
             try (ResultSet rows = statement.executeQuery()) {
