@@ -42,10 +42,11 @@ constexpr qint64 recolouringStepLength = 8000;
 // Coloured stretches remembered apart; a view adds one per place it has shown.
 constexpr size_t maximumColouredRanges = 64;
 // The text an edit leaves unscanned waits until typing pauses this long, then is scanned in slices
-// short enough not to hold up a key typed meanwhile.
+// short enough not to hold up a key typed meanwhile: a slice ends on the clock, looked at after every
+// step of a few thousand characters (a fraction of a millisecond).
 constexpr int parsePauseMilliseconds = 30;
 constexpr qint64 parseSliceMilliseconds = 4;
-constexpr qint64 parseSliceLength = 65536;
+constexpr qint64 parseStepLength = 8192;
 
 } // namespace
 
@@ -253,7 +254,10 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
         colouredRanges_.clear();
         pendingRanges_.clear();
     }
-    if (parser_->parsePending()) {
+    if (parser_->editStayedInsideQuote()) {
+        // The quote around the edit keeps its colour to its end: only the edited lines take theirs anew.
+        reparsed = {range.location, newString.length()};
+    } else if (parser_->parsePending()) {
         // What follows the scanned stretch may change as the rest is scanned: its colours are stale too.
         reparsed.length = length() - reparsed.location;
         parseTimer_->start(parsePauseMilliseconds);
@@ -268,7 +272,7 @@ void SQLEditorTextStorage::parseNextSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    while (parser_->parseOn(parseSliceLength) && clock.elapsed() < parseSliceMilliseconds) {
+    while (parser_->parseOn(parseStepLength) && clock.elapsed() < parseSliceMilliseconds) {
     }
     if (parser_->parsePending())
         parseTimer_->start(0);

@@ -17,6 +17,7 @@ public:
     }
 
     QString mid(qint64 position, qint64 length) const;
+    const QString &removed() const { return removed_; }
 
     // The same where the new text is read in one piece (contiguous holds the new text from `from` on,
     // as SQLTextBuffer::contiguousFrom gives it): a view into it, a copy into scratch only for the rare

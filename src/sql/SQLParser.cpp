@@ -20,6 +20,14 @@ using Entry = SQLParserComponentStore::Entry;
 // The most components of a statement kept for the next question about it.
 constexpr qsizetype keptStatementLength = 10000;
 
+// Whether the statement-end rule may take any text of a component of the type: it takes nothing of
+// strings, names, comments and blanks.
+bool mayReadText(quint64 type)
+{
+    return type == SQLParserComponent::QuerySeparator || type == SQLParserComponent::None ||
+           type == SQLParserComponent::Identifier;
+}
+
 } // namespace
 
 SQLParser::SQLParser()
@@ -167,6 +175,7 @@ void SQLParser::parseWhole(TextRange *reparsedRange, SQLParserComponentList *rep
 {
     checkpoints_.clear();
     pending_.reset();
+    editStayedInsideQuote_ = false;
     const SQLWholeScan::Tally tally =
         SQLWholeScan::scan(scanner(), parseProperties(), text_.string(), &store_, &checkpoints_);
     directiveCount_ = tally.directives;
@@ -289,6 +298,15 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     const SQLScanner &scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
     const qint64 length = text_.length();
+    // The region's last component holds the edit: a plain quote may only move its end.
+    qint64 quoteStart = start;
+    for (qint64 k = region.first; k + 1 < region.first + region.count; ++k)
+        quoteStart += store_.at(k).length;
+    const qint64 quoteEnd =
+        region.count <= 0
+            ? -1
+            : SQLScanner::quoteEndAfterEdit(text, quoteStart, store_.at(region.first + region.count - 1),
+                                            range, insertedLength, old.removed());
     const bool directives = properties && properties->delimiterDirectives();
     qint64 p = start;
     QString delimiter = before.delimiter;
@@ -356,8 +374,12 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         markPastEdit();
         const Entry entry = store_.nextOld();
         if (readsEnds(entry.type)) {
+            // The cut one of those the rule takes nothing of (a quote that runs on to the end of the
+            // text) is not copied to find that out.
             QStringView component =
-                SQLStatementEnds::readText(entry.type, oldText(oldPosition, entry.length));
+                mayReadText(entry.type)
+                    ? SQLStatementEnds::readText(entry.type, oldText(oldPosition, entry.length))
+                    : QStringView();
             if (!component.isEmpty() && component.data() == scratch.constData())
                 component = cutReads.emplace_back(component.toString());
             droppedReads.emplace_back(entry.type, component);
@@ -394,6 +416,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         }
         store_.dropAllOld();
     };
+    bool quoteKept = false; // the quote around the edit ends where it ended before
     const auto scanOne = [&] {
         if (checkpoints_.wants(region.first + freshCount)) {
             SQLScanCheckpoints::State state(properties);
@@ -403,8 +426,12 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
             state.sqlModeMentions = before.sqlModeMentions + freshSqlModeMentions;
             checkpoints_.add(region.first + freshCount, p, std::move(state));
         }
+        const SQLScanner::Context context{delimiter, effects.backslashEscapes(), effects.copyDataNext()};
+        const std::optional<quint64> quoteType =
+            p == quoteStart && quoteEnd >= 0 ? scan.plainQuoteAt(text, p, context) : std::nullopt;
         const SQLScanner::Token token =
-            scan.next(text, length, p, {delimiter, effects.backslashEscapes(), effects.copyDataNext()});
+            quoteType ? SQLScanner::Token{quoteEnd, *quoteType} : scan.next(text, length, p, context);
+        quoteKept = quoteKept || quoteType.has_value();
         store_.insert(token.end - p, token.type);
         ++freshCount;
         const QStringView component(text + p, token.end - p);
@@ -509,6 +536,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     // Components taken back replace what the opener had made of the rest: all of it counts as new.
     if (reparsedRange)
         *reparsedRange = {start, (tookBack ? length : p) - start};
+    editStayedInsideQuote_ = quoteKept && p == quoteEnd && !tookBack;
     if (reparsedComponents) {
         const qint64 count = tookBack ? store_.size() - region.first : freshCount;
         *reparsedComponents = store_.components(text_, region.first, count, start);

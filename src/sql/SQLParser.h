@@ -83,6 +83,10 @@ public:
     const QString &source() const { return text_.string(); }
     const SQLTextBuffer &text() const { return text_; }
 
+    // Whether the last edit (until a scan of the rest) lay inside a string or name that ends where it
+    // ended before, with the same components after it: only the edit's own stretch of it changed
+    // (typing on after a quote left open before the rest of a script).
+    bool editStayedInsideQuote() const { return editStayedInsideQuote_; }
     // Whether part of the text after the last edit still waits to be scanned, and from where.
     bool parsePending() const { return pending_.has_value(); }
     qint64 parsedThrough() const { return pending_ ? pending_->resume : text_.length(); }
@@ -159,6 +163,7 @@ private:
     SQLScanCheckpoints checkpoints_;
     std::optional<Pending> pending_;
     qint64 immediateReach_ = 32768;
+    bool editStayedInsideQuote_ = false;
     qint64 lastEditIndex_ = 0; // where the last edit's components start
     // The statement last asked for around a location, whose unchanged components the next question
     // takes over (completion asks after every letter typed); a long one is not kept.

@@ -366,6 +366,21 @@ qint64 SQLScanner::quotedEnd(const char16_t *text, qint64 length, qint64 p, bool
     }
 }
 
+qint64 SQLScanner::quoteEndAfterEdit(const char16_t *text, qint64 start, SQLParserComponentStore::Entry quote,
+                                     TextRange range, qint64 insertedLength, QStringView removed)
+{
+    if ((quote.type != SQLParserComponent::Literal && quote.type != SQLParserComponent::QuotedIdentifier) ||
+        range.location <= start || range.end() >= start + quote.length || text[range.location - 1] == u'\\')
+        return -1;
+    const QChar quoteCharacter(text[start]);
+    const auto keeps = [&](QStringView changed) {
+        return !changed.contains(quoteCharacter) && !changed.contains(u'\\');
+    };
+    if (!keeps(removed) || !keeps(QStringView(text + range.location, insertedLength)))
+        return -1;
+    return start + quote.length + insertedLength - range.length;
+}
+
 // A bracketed name has no escapes: the first "]" closes it.
 qint64 SQLScanner::closingBracketEnd(const char16_t *text, qint64 length, qint64 p)
 {

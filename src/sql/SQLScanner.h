@@ -2,9 +2,12 @@
 
 #include "sql/SQLCharacterSet.h"
 #include "sql/SQLParserComponent.h"
+#include "sql/SQLParserComponentStore.h"
 #include "sql/SQLParserParseProperties.h"
+#include "sql/TextRange.h"
 
 #include <array>
+#include <optional>
 
 // The tokenizer's rules over a UTF-16 buffer, one component at a time. The component at p
 // depends on the characters from p on and, for a newline run, a colon or a dollar sign, on the
@@ -66,6 +69,33 @@ public:
             return {quotedEnd(text, length, p, backslashEscapes(context)), SQLParserComponent::Literal};
         return nextByRules(text, length, p, context);
     }
+    // The type of the component that starts at p when next scans it as a plain quote: one that ends at
+    // the first unescaped quote character like its opener, or the end of the text. Inside one, an edit
+    // that brings in and takes out neither that character nor a backslash, and follows no backslash,
+    // moves its end by the change in length and changes nothing else.
+    std::optional<quint64> plainQuoteAt(const char16_t *text, qint64 p, const Context &context) const
+    {
+        const char16_t ch = text[p];
+        if (ch >= ascii_.size() || !context.delimiter.isEmpty() || context.copyData)
+            return std::nullopt;
+        const quint16 bits = ascii_[ch];
+        if ((bits & (PlainWordStart | PlainWhitespace | OpensNothing)) ||
+            ((bits & OpensLineCommand) && (p == 0 || text[p - 1] == u'\n')))
+            return std::nullopt;
+        if (bits & QuotesIdentifier)
+            return SQLParserComponent::QuotedIdentifier;
+        if (bits & QuotesLiteral)
+            return SQLParserComponent::Literal;
+        return std::nullopt;
+    }
+    // Where the quote (a string or name, of the type and old length given) that starts at start ends
+    // after an edit inside it (range of the old text replaced; text holds the new one, removed the
+    // old characters) that brings in and takes out neither its quote character nor a backslash and
+    // follows no backslash: its old end moved by the change in length, where a scan would read on to
+    // it (to the end of the text, for a quote just typed before the rest of a script). -1 for any
+    // other edit. Where the scan finds a plain quote at start (plainQuoteAt), it ends there.
+    static qint64 quoteEndAfterEdit(const char16_t *text, qint64 start, SQLParserComponentStore::Entry quote,
+                                    TextRange range, qint64 insertedLength, QStringView removed);
     // The same by the full list of rules, without the shortcut: what next always agrees with.
     Token nextByRules(const char16_t *text, qint64 length, qint64 p, const Context &context) const;
     Token next(const char16_t *text, qint64 length, qint64 p) const

@@ -1,0 +1,156 @@
+#include "EditorTestSupport.h"
+#include "WaitFor.h"
+
+#include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLTextView.h"
+
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+// Keys typed after a quote that opens a string or name before the rest of a long script: each costs
+// what its own line needs, and the colours stay those of a fresh parse wherever the view goes.
+using namespace EditorTestSupport;
+
+namespace
+{
+
+struct Opener {
+    const char *connectionType;
+    QString quote;
+};
+const Opener openers[] = {{"", "\""},      {"", "'"},      {"PostgreSQL", "\""}, {"PostgreSQL", "'"},
+                          {"MySQL", "\""}, {"MySQL", "'"}, {"SQLite", "\""},     {"SQLite", "'"}};
+
+// With quotes of its own, a quote typed pairs with the next one; without, it runs to the end.
+QString script(bool withQuotes)
+{
+    QString text;
+    for (int k = 0; k < 1500; ++k)
+        text += withQuotes
+                    ? QStringLiteral("select 'it''s %1', \"c\" from t where a = 1; -- it's\n/* don't */\n\n")
+                          .arg(k)
+                    : QStringLiteral("select %1, c from t where a = 1; -- note\n/* more */\n\n").arg(k);
+    return text;
+}
+
+// One letter per character for its colour (n normal, r reserved, l literal, c comment, o other, - none)
+// over a stretch; line feeds show as /.
+QString colourMap(const SQLEditorTextStorage &storage, qint64 from, qint64 to)
+{
+    QString map;
+    for (qint64 at = from; at < to; ++at) {
+        const QColor colour = colorAt(storage, int(at));
+        map += storage.text().at(at) == u'\n'            ? u'/'
+               : !colour.isValid()                       ? u'-'
+               : colour == storage.syntaxNormalColor()   ? u'n'
+               : colour == storage.syntaxReservedColor() ? u'r'
+               : colour == storage.syntaxLiteralColor()  ? u'l'
+               : colour == storage.syntaxCommentColor()  ? u'c'
+                                                         : u'o';
+    }
+    return map;
+}
+
+// The colours of a stretch as a storage that loads the text afresh and colours it gives them.
+QString freshColours(const Opener &opener, const QString &text, qint64 from, qint64 to)
+{
+    SQLEditorTextStorage fresh;
+    fresh.setReservedWords({"select", "from", "where"});
+    fresh.setDialectForConnectionType(opener.connectionType);
+    fresh.replaceContents(text);
+    processEvents();
+    fresh.redrawSyntaxInRange({from, to - from});
+    return colourMap(fresh, from, to);
+}
+
+void typeAt(SQLEditorTextStorage &storage, qint64 position, const QString &text)
+{
+    QTextCursor cursor(&storage);
+    cursor.setPosition(int(position));
+    cursor.insertText(text);
+}
+
+class OpenQuoteTypingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { writeDefaultPreferences(); }
+};
+
+} // namespace
+
+// A key inside the quote recolours its own line: the lines after it, coloured before, keep the colour
+// the quote gave them and wait for nothing.
+TEST_F(OpenQuoteTypingTest, AKeyInsideTheQuoteRecoloursOnlyItsLine)
+{
+    const QString original = script(false);
+    for (const Opener &opener : openers) {
+        SCOPED_TRACE(opener.connectionType + (" " + opener.quote.toStdString()));
+        SQLEditorTextStorage storage;
+        storage.setReservedWords({"select", "from", "where"});
+        storage.setDialectForConnectionType(opener.connectionType);
+        storage.replaceContents(original);
+        processEvents();
+        for (qint64 at = 0; at < storage.length(); at += 50000)
+            storage.redrawSyntaxInRange({at, std::min<qint64>(50000, storage.length() - at)});
+        const qint64 at = original.indexOf(u'\n', original.size() / 2) + 1;
+        QString text = original;
+        typeAt(storage, at, opener.quote);
+        text.insert(at, opener.quote);
+        ASSERT_WAIT_FOR(!storage.recolouringPending());
+
+        for (const QString &key : {QStringLiteral("a"), QStringLiteral("b")}) {
+            const qint64 caret = at + (key == u"a" ? 1 : 2);
+            typeAt(storage, caret, key);
+            text.insert(caret, key);
+            EXPECT_FALSE(storage.recolouringPending()) << "after " << key.toStdString();
+        }
+        const qint64 below = text.indexOf(u'\n', at + 20000);
+        EXPECT_EQ(colourMap(storage, at, below), freshColours(opener, text, at, below));
+    }
+}
+
+// The closing quote typed far from the view: the lines below take the colours of a fresh parse when
+// the view is scrolled to them, and the view never showed them with the old ones.
+TEST_F(OpenQuoteTypingTest, LinesBelowAQuoteClosedFarFromTheViewShowTheirColoursOnceScrolledTo)
+{
+    for (const bool withQuotes : {false, true})
+        for (const Opener &opener : openers) {
+            SCOPED_TRACE(opener.connectionType + (" " + opener.quote.toStdString()) +
+                         (withQuotes ? " quoted" : ""));
+            const QString original = script(withQuotes);
+            SQLTextView view;
+            SQLEditorTextStorage &storage = *view.textStorage();
+            storage.setReservedWords({"select", "from", "where"});
+            storage.setDialectForConnectionType(opener.connectionType);
+            view.resize(600, 400);
+            view.show();
+            storage.replaceContents(original);
+            processEvents();
+            // Shown through once, so that all of it is coloured, then back at the top.
+            QScrollBar *bar = view.verticalScrollBar();
+            for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+                bar->setValue(value);
+                view.viewport()->repaint();
+            }
+            bar->setValue(0);
+            view.viewport()->repaint();
+
+            const qint64 at = original.indexOf(u'\n', original.size() / 2) + 1;
+            QString text = original;
+            for (const QString &typed : {opener.quote, QStringLiteral("ab"), opener.quote}) {
+                const qint64 caret = at + (typed == opener.quote && text.size() > original.size() ? 3 : 0);
+                typeAt(storage, caret, typed);
+                text.insert(caret, typed);
+                processEvents();
+            }
+            ASSERT_EQ(storage.string(), text);
+            const qint64 line = storage.lineNumberForCharacterAtIndex(at);
+            bar->setValue(int(line) + 2);
+            view.viewport()->repaint();
+            const std::vector<SQLTextView::VisibleBlock> shown = view.visibleBlocks();
+            ASSERT_FALSE(shown.empty());
+            const qint64 from = shown.front().block.position();
+            const qint64 to = shown.back().block.position() + shown.back().block.length() - 1;
+            EXPECT_EQ(colourMap(storage, from, to), freshColours(opener, text, from, to));
+        }
+}
