@@ -146,8 +146,8 @@ QStringList SQLCompletion::wordSuggestionsAtLocation(qint64 location,
     // Inside a comment or a literal nothing is offered: a comment is no place for a word, and no
     // suggestion starts with a literal's quote or digit. One component tells, where the statement
     // would have to be read and typed.
-    if (const std::optional<quint64> around = storage_.componentTypeAround(location);
-        around && (*around == C::Comment || *around == C::Literal))
+    if (const std::optional<SQLParser::ComponentSpan> around = storage_.componentAround(location);
+        around && (around->type == C::Comment || around->type == C::Literal))
         return {};
 
     TextRange statement;

@@ -524,11 +524,11 @@ SQLParserComponentList SQLEditorTextStorage::parsedComponentsInRange(TextRange r
     return components;
 }
 
-std::optional<quint64> SQLEditorTextStorage::componentTypeAround(qint64 location) const
+std::optional<SQLParser::ComponentSpan> SQLEditorTextStorage::componentAround(qint64 location) const
 {
     for (const SQLParser::ComponentSpan &span : parser_->componentSpansInRange({location, 0})) {
         if (span.location < location && location < span.location + span.length)
-            return span.type;
+            return span;
     }
     return std::nullopt;
 }

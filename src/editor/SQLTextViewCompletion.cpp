@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -93,6 +94,11 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
     }
     const qint64 location = caret.position();
     SQLEditorTextStorage *storage = view_.textStorage();
+    if (inNameRunningPastTheLine(location, caret.block())) {
+        if (byUser)
+            view_.beep();
+        return;
+    }
     const std::shared_ptr<SQLCompletionSource> source = storage->autoCompleteSource();
     TextRange word;
     const QStringList words =
@@ -124,6 +130,16 @@ void SQLTextViewCompletion::runAutoCompleteAtCursor(bool byUser)
     awaitNames(source.get());
     if (byUser)
         view_.beep();
+}
+
+// A quoted name left open (a quote just typed in the middle of a script) runs on over every line after
+// the caret. It would be the word a suggestion replaces, and no suggestion holds a line break, so none
+// is offered; reading the statement around the caret would read all those lines at every key.
+bool SQLTextViewCompletion::inNameRunningPastTheLine(qint64 location, const QTextBlock &line) const
+{
+    const std::optional<SQLParser::ComponentSpan> around = view_.textStorage()->componentAround(location);
+    return around && around->type == SQLParserComponent::QuotedIdentifier &&
+           around->location + around->length > line.position() + line.length() - 1;
 }
 
 void SQLTextViewCompletion::awaitNames(SQLCompletionSource *source)

@@ -13,6 +13,7 @@ class AutoCompleteViewController;
 class SQLCompletionSource;
 class QKeyEvent;
 class QPainter;
+class QTextBlock;
 class SQLTextView;
 
 // The text view's side of completion: opens the popup below the word at the caret after a typed
@@ -51,6 +52,7 @@ private:
     void queueAutoComplete(bool byUser);
     // The character before the caret continues a word, and nothing is selected.
     bool caretEndsAWord() const;
+    bool inNameRunningPastTheLine(qint64 location, const QTextBlock &line) const;
     // Until the caret moves, the text changes or the user cancels, names the source reads in the
     // background ask the question again when they arrive.
     void awaitNames(SQLCompletionSource *source);

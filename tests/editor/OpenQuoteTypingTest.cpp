@@ -1,10 +1,14 @@
 #include "EditorTestSupport.h"
 #include "WaitFor.h"
 
+#include "editor/AutoCompleteViewController.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLTextView.h"
+#include "editor/SQLTextViewCompletion.h"
+#include "platform/Preferences.h"
 
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Keys typed after a quote that opens a string or name before the rest of a long script: each costs
@@ -153,4 +157,80 @@ TEST_F(OpenQuoteTypingTest, LinesBelowAQuoteClosedFarFromTheViewShowTheirColours
             const qint64 to = shown.back().block.position() + shown.back().block.length() - 1;
             EXPECT_EQ(colourMap(storage, from, to), freshColours(opener, text, from, to));
         }
+}
+
+namespace
+{
+// Counts what completion asks for.
+class AskedSource : public SQLCompletionSource
+{
+public:
+    int asked = 0;
+    QStringList autoCompleteNeedsObjectNamesForAutoCompleteOfType(const QString &) override
+    {
+        ++asked;
+        return {};
+    }
+    QStringList autoCompleteNeedsTableAndViewNamesForAutoComplete() override
+    {
+        ++asked;
+        return {"EMP"};
+    }
+    QStringList autoCompleteNeedsTableAndViewNamesForAutoCompleteInSchema(const QString &) override
+    {
+        ++asked;
+        return {};
+    }
+    QStringList autoCompleteEditorNeedsColumnNamesForAutoCompleteInTables(
+        const QStringList &, bool, const std::optional<QList<SQLCompletionAlias>> &) override
+    {
+        ++asked;
+        return {};
+    }
+};
+
+class BeepCountingTextView : public SQLTextView
+{
+public:
+    int beeps = 0;
+
+protected:
+    void beep() override { ++beeps; }
+};
+} // namespace
+
+// A name left open runs over every line after the caret: completion offers nothing for it (no
+// suggestion holds a line break) and reads nothing to find that out; Ctrl+Space says so with a beep.
+TEST_F(OpenQuoteTypingTest, CompletionInANameRunningOverTheNextLinesReadsNothing)
+{
+    setSqlPreference(PreferenceKey::syntaxAutoComplete, true);
+    BeepCountingTextView view;
+    auto source = std::make_shared<AskedSource>();
+    view.textStorage()->setAutoCompleteSource(source);
+    view.resize(600, 400);
+    view.show();
+    const QString text = "select * from emp;\n\nselect ename from emp where empno = 1;\n";
+    view.textStorage()->replaceContents(text);
+    view.setSelectedRange(int(text.indexOf("emp")), 0);
+    processEvents();
+
+    QTest::keyClick(&view, Qt::Key_QuoteDbl, Qt::NoModifier);
+    QTest::keyClick(&view, Qt::Key_E);
+    processEvents();
+    const AutoCompleteViewController *popup = view.completion().autoCompleteViewController();
+    EXPECT_TRUE(popup == nullptr || !popup->isActive());
+    EXPECT_EQ(source->asked, 0);
+    QTest::keyClick(&view, Qt::Key_Space, Qt::ControlModifier);
+    processEvents();
+    EXPECT_EQ(view.beeps, 1);
+    EXPECT_EQ(view.toPlainText(), "select * from \"eemp;\n\nselect ename from emp where empno = 1;\n");
+
+    // Closed on its line, the name is completed as before.
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClicks(&view, "\" from ");
+    QTest::keyClick(&view, Qt::Key_E);
+    ASSERT_WAIT_FOR(view.completion().autoCompleteViewController() &&
+                    view.completion().autoCompleteViewController()->isActive());
+    EXPECT_GT(source->asked, 0);
 }
