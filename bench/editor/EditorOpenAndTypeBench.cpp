@@ -10,7 +10,10 @@
 // alike. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 //
 // With --dialects it prints only the table per dialect: a quote typed in the middle against the
-// highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows.
+// highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows, painted
+// as the editor asks and with the whole viewport painted again after each key; below it, for each, what
+// the SQL editor's keys at or above their 90th percentile do (where they were typed, and their time
+// split into the key event, the viewport's paint and the work the key posted).
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load. With
@@ -83,15 +86,24 @@ double timeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
 // Letters typed at the position, then deleted again with Backspace, the editors taking turns in the
 // order given (key after key unless said otherwise): the text is as before afterwards. The times of each
 // editor's keys, in the order typed.
+// With phases, what the coloured editor's keys went to, in the same order.
 std::vector<std::vector<double>> typeAndDelete(std::vector<Editor> &editors, qint64 position, Repaint repaint,
-                                               Order order = Order::KeyByKey)
+                                               Order order = Order::KeyByKey,
+                                               std::vector<KeyPhases> *phases = nullptr)
 {
     for (Editor &editor : editors)
         placeCaret(*editor.edit, position);
     std::vector<std::vector<double>> times(editors.size(), std::vector<double>(2 * keystrokesPerPlace));
+    if (phases)
+        phases->assign(2 * keystrokesPerPlace, {});
     for (const Turn &turn : typingTurns(editors.size(), 2 * keystrokesPerPlace, order)) {
         const Qt::Key key = turn.key < keystrokesPerPlace ? letter(turn.key) : Qt::Key_Backspace;
-        times[turn.editor][size_t(turn.key)] = timeKey(*editors[turn.editor].edit, key, repaint);
+        if (phases && turn.editor == 0) {
+            (*phases)[size_t(turn.key)] = typeKeyInPhases(*editors[0].edit, key, repaint);
+            times[0][size_t(turn.key)] = (*phases)[size_t(turn.key)].total();
+        } else {
+            times[turn.editor][size_t(turn.key)] = timeKey(*editors[turn.editor].edit, key, repaint);
+        }
     }
     return times;
 }
@@ -232,19 +244,31 @@ double percentile90(std::vector<double> samples)
 constexpr int dialectRounds = 5;
 constexpr Order keystrokeOrders[] = {Order::KeyByKey, Order::KeyByKeyShuffled, Order::InRuns};
 
-// Ordinary keys at every place against the plain editor, in one order of typing: per round the median
-// of the paired ratios and the ratio of the 90th percentiles, and each editor's median time.
+// A key of the coloured editor: where it was typed and what its time went to.
+struct PlacedKey {
+    size_t place;
+    KeyPhases phases;
+};
+
+// Ordinary keys at every place against the plain editor, in one order of typing and one way of painting:
+// per round the median of the paired ratios and the ratio of the 90th percentiles, and each editor's
+// median time; every key of ours with its place and phases.
 struct Keystrokes {
+    Repaint repaint = Repaint::Asked;
     std::vector<double> medians, p90s, oursMs, plainMs;
+    std::vector<PlacedKey> keys;
 
     void addRound(std::vector<Editor> &editors, const std::vector<Place> &places, Order order)
     {
         std::vector<double> ours, plain;
-        for (const Place &place : places) {
+        for (size_t p = 0; p < places.size(); ++p) {
+            std::vector<KeyPhases> phases;
             std::vector<std::vector<double>> times =
-                typeAndDelete(editors, place.position, Repaint::Asked, order);
+                typeAndDelete(editors, places[p].position, repaint, order, &phases);
             ours.insert(ours.end(), times[0].begin() + 1, times[0].end());
             plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
+            for (size_t k = 1; k < phases.size(); ++k)
+                keys.push_back({p, phases[k]});
         }
         medians.push_back(pairedRatio(ours, plain));
         oursMs.push_back(stats(ours).median);
@@ -262,6 +286,44 @@ struct Keystrokes {
                     kp.median, kp.low, kp.high, om.median, pm.median);
     }
 };
+
+// What the coloured editor's keys at or above their 90th percentile do, beside all its keys: where they
+// were typed, and the mean time of each phase (see KeyPhases).
+void printSlowKeys(const char *dialect, const Keystrokes (&orders)[std::size(keystrokeOrders)])
+{
+    std::vector<PlacedKey> keys;
+    for (const Keystrokes &order : orders)
+        keys.insert(keys.end(), order.keys.begin(), order.keys.end());
+    std::vector<double> totals;
+    for (const PlacedKey &key : keys)
+        totals.push_back(key.phases.total());
+    const double p90 = percentile90(totals);
+    const std::vector<const char *> placeNames = typingPlaceNames();
+    std::vector<int> atPlace(placeNames.size());
+    KeyPhases slow, all;
+    int slowCount = 0;
+    for (const PlacedKey &key : keys) {
+        all.key += key.phases.key / double(keys.size());
+        all.paint += key.phases.paint / double(keys.size());
+        all.posted += key.phases.posted / double(keys.size());
+        if (key.phases.total() < p90)
+            continue;
+        ++slowCount;
+        ++atPlace[key.place];
+        slow.key += key.phases.key;
+        slow.paint += key.phases.paint;
+        slow.posted += key.phases.posted;
+    }
+    std::printf("- %s, %s: %d of %zu keys at or above the p90 of %.3f ms, typed", dialect,
+                orders[0].repaint == Repaint::Viewport ? "whole viewport repainted" : "painted as asked",
+                slowCount, keys.size(), p90);
+    for (size_t p = 0; p < placeNames.size(); ++p)
+        std::printf("%s %s %d", p == 0 ? "" : ",", placeNames[p], atPlace[p]);
+    const double n = std::max(1, slowCount);
+    std::printf("; their mean ms: key event %.3f, viewport paint %.3f, posted work %.3f (all keys: %.3f, "
+                "%.3f, %.3f)\n",
+                slow.key / n, slow.paint / n, slow.posted / n, all.key, all.paint, all.posted);
+}
 
 // Per dialect: the quotes typed in the middle against the two highlighters (the worse of typing and
 // deleting, as ratios of the same round's keystrokes), and ordinary keys at all places against the plain
@@ -310,12 +372,17 @@ void printDialects(TypingEditors &typing, const QString &script)
                 regexRatios[q].push_back(rounds[0][k].keystroke / rounds[2][k].keystroke);
             }
         }
-        // Ordinary keys in both orders, the orders taking turns round after round. The keys' own times
-        // beside the ratios: what a user waits for.
-        Keystrokes keystrokes[std::size(keystrokeOrders)];
+        // Ordinary keys in every order, painted as the editor asks and with the whole viewport painted
+        // again, the orders taking turns round after round. The keys' own times beside the ratios: what a
+        // user waits for.
+        Keystrokes keystrokes[2][std::size(keystrokeOrders)];
+        for (size_t o = 0; o < std::size(keystrokeOrders); ++o)
+            keystrokes[1][o].repaint = Repaint::Viewport;
         for (int round = 0; round < dialectRounds; ++round) {
-            for (size_t o = 0; o < std::size(keystrokeOrders); ++o)
-                keystrokes[o].addRound(editors, places, keystrokeOrders[o]);
+            for (auto &mode : keystrokes) {
+                for (size_t o = 0; o < std::size(keystrokeOrders); ++o)
+                    mode[o].addRound(editors, places, keystrokeOrders[o]);
+            }
         }
         const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), dx = range(regexRatios[0]),
                     sq = range(quoteMs[1]), sr = range(quoteRatios[1]), sx = range(regexRatios[1]);
@@ -325,11 +392,18 @@ void printDialects(TypingEditors &typing, const QString &script)
                     dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low,
                     dx.high, sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low,
                     sx.high);
-        for (const Keystrokes &order : keystrokes)
-            order.print();
-        const bool keysMet = std::all_of(std::begin(keystrokes), std::end(keystrokes),
-                                         [](const Keystrokes &order) { return order.met(); });
-        std::printf(" %s |\n", quotesMet && keysMet ? "met" : "NOT met");
+        bool keysMet = true;
+        for (const auto &mode : keystrokes) {
+            if (mode[0].repaint == Repaint::Viewport)
+                std::printf("| %s, whole viewport repainted | | | | | | |", dialect.name);
+            for (const Keystrokes &order : mode) {
+                order.print();
+                keysMet = keysMet && order.met();
+            }
+            std::printf(" %s |\n", quotesMet && keysMet ? "met" : "NOT met");
+        }
+        for (const auto &mode : keystrokes)
+            printSlowKeys(dialect.name, mode);
         std::fflush(stdout);
     }
 }

@@ -83,7 +83,8 @@ public:
         QObject::connect(&heartbeat, &QTimer::timeout, &loop, [&] {
             const qint64 now = clock.nsecsElapsed();
             if (current >= 0)
-                samples[size_t(current)].gap = std::max(samples[size_t(current)].gap, milliseconds(now - last));
+                samples[size_t(current)].gap =
+                    std::max(samples[size_t(current)].gap, milliseconds(now - last));
             last = now;
             if (waiting && (painted_ || now - postedAt > paintTimeoutNs)) {
                 samples[size_t(current)].latency = milliseconds(now - postedAt);
@@ -125,7 +126,7 @@ private:
 };
 
 enum Action { Opener, After, Closer, UndoTyped, Paste, UndoPaste, ActionCount };
-const char *const actionNames[ActionCount] = {"opener",          "keys after it",      "closing quote",
+const char *const actionNames[ActionCount] = {"opener",         "keys after it",      "closing quote",
                                               "undo typed run", "paste of the quote", "undo of the paste"};
 
 // One editor's samples of one table, by action.
@@ -164,8 +165,9 @@ void round(Editor &editor, qint64 position, const QString &quote, Samples *sampl
         edit.undo(); // a typed run the document did not take back as one
     QGuiApplication::clipboard()->setText(quote);
     placeCaret(edit, position);
-    const std::vector<Sample> pasted = driver.run({[&] { postKey(edit, Qt::Key_V, QString(), Qt::ControlModifier); },
-                                                   [&] { postKey(edit, Qt::Key_Z, QString(), Qt::ControlModifier); }});
+    const std::vector<Sample> pasted =
+        driver.run({[&] { postKey(edit, Qt::Key_V, QString(), Qt::ControlModifier); },
+                    [&] { postKey(edit, Qt::Key_Z, QString(), Qt::ControlModifier); }});
     take(Paste, pasted[0]);
     take(UndoPaste, pasted[1]);
     if (edit.document()->characterCount() != length)
@@ -199,6 +201,13 @@ void printTable(TypingEditors &typing, const char *dialect, const char *scriptNa
     }
     settle();
     const qint64 position = typingPlaces(text)[0].position;
+    // The first key at a place after opening moves the text's gap there (the main table shows that key
+    // apart): one key typed and deleted there first, unmeasured.
+    for (const size_t e : measured) {
+        placeCaret(*editors[e].edit, position);
+        typeKey(*editors[e].edit, letter(0), Repaint::Asked);
+        typeKey(*editors[e].edit, Qt::Key_Backspace, Repaint::Asked);
+    }
     for (const QString &quote : {QStringLiteral("\""), QStringLiteral("'")}) {
         std::map<size_t, Samples> samples;
         for (int r = 0; r < rounds; ++r) {
@@ -240,14 +249,15 @@ int run(int argc, char **argv)
     const QString script = realScript(scriptBytes);
     QString quotedNames = script;
     quotedNames.replace(QStringLiteral("  FROM customers c\n"), QStringLiteral("  FROM \"customers\" c\n"));
-    std::printf("keys after an opener in the middle of a %.1f MB script, %d keys after it, one every %lld ms, "
-                "%d rounds; ms as median / p90 / worst of the rounds' keys; x regex: median against median; "
-                "gap: the longest the event loop was held meanwhile (goal: every key and gap <= %.0f ms, keys "
-                "after the opener <= x%.0f the regex highlighter)\n\n",
-                script.toUtf8().size() / 1e6, keysAfterOpener, typingIntervalNs / 1000000, rounds, frameMs,
-                peerGoal);
-    std::printf("| dialect | script | quote | action | SQL editor ms | regex ms | plain ms median | x regex | "
-                "longest gap ms, ours / regex | goal |\n|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "keys after an opener in the middle of a %.1f MB script, %d keys after it, one every %lld ms, "
+        "%d rounds; ms as median / p90 / worst of the rounds' keys; x regex: median against median; "
+        "gap: the longest the event loop was held meanwhile (goal: every key and gap <= %.0f ms, keys "
+        "after the opener <= x%.0f the regex highlighter)\n\n",
+        script.toUtf8().size() / 1e6, keysAfterOpener, typingIntervalNs / 1000000, rounds, frameMs, peerGoal);
+    std::printf(
+        "| dialect | script | quote | action | SQL editor ms | regex ms | plain ms median | x regex | "
+        "longest gap ms, ours / regex | goal |\n|---|---|---|---|---|---|---|---|---|---|\n");
     TypingEditors typing;
     const struct {
         const char *name;

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -269,6 +270,24 @@ void typeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
     if (repaint == Repaint::Viewport)
         edit.viewport()->repaint();
     settleKey();
+}
+
+KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
+{
+    KeyPhases phases;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(&edit, key);
+    phases.key = SqlScriptBench::milliseconds(timer.nsecsElapsed());
+    if (repaint == Repaint::Viewport) {
+        timer.restart();
+        edit.viewport()->repaint();
+        phases.paint = SqlScriptBench::milliseconds(timer.nsecsElapsed());
+    }
+    timer.restart();
+    settleKey();
+    phases.posted = SqlScriptBench::milliseconds(timer.nsecsElapsed());
+    return phases;
 }
 
 void settleKey()

@@ -76,6 +76,16 @@ void placeCaret(QPlainTextEdit &edit, qint64 position);
 enum class Repaint { Viewport, Asked };
 // One key, until the view has painted it and every event it caused has run.
 void typeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint);
+// What a key's time went to: the key event (the edit, its scan and the colours of its lines), the
+// viewport painted again (none when only what the editor asks is painted), and the work the key posted
+// (queued calls, zero timers, and the paint the editor asked for).
+struct KeyPhases {
+    double key = 0;
+    double paint = 0;
+    double posted = 0;
+    double total() const { return key + paint + posted; }
+};
+KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint);
 // Runs what the last key posted, and what that posted in turn, until nothing is left.
 void settleKey();
 // The letter typed as the k-th key at a place.
