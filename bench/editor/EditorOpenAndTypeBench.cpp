@@ -12,8 +12,8 @@
 // With --dialects it prints only the table per dialect: a quote typed in the middle against the
 // highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows, painted
 // as the editor asks and with the whole viewport painted again after each key; below it, for each, what
-// the SQL editor's keys at or above their 90th percentile do (where they were typed, and their time
-// split into the key event, the viewport's paint and the work the key posted).
+// the SQL editor's keys at or above their 90th percentile in each place do (their time split into the
+// key event, the viewport's paint and the work the key posted), beside that place's p90 of the plain editor.
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load. With
@@ -248,6 +248,7 @@ constexpr Order keystrokeOrders[] = {Order::KeyByKey, Order::KeyByKeyShuffled, O
 struct PlacedKey {
     size_t place;
     KeyPhases phases;
+    double plain; // the plain editor's same key
 };
 
 // Ordinary keys at every place against the plain editor, in one order of typing and one way of painting:
@@ -268,7 +269,7 @@ struct Keystrokes {
             ours.insert(ours.end(), times[0].begin() + 1, times[0].end());
             plain.insert(plain.end(), times[1].begin() + 1, times[1].end());
             for (size_t k = 1; k < phases.size(); ++k)
-                keys.push_back({p, phases[k]});
+                keys.push_back({p, phases[k], times[1][k]});
         }
         medians.push_back(pairedRatio(ours, plain));
         oursMs.push_back(stats(ours).median);
@@ -287,42 +288,46 @@ struct Keystrokes {
     }
 };
 
-// What the coloured editor's keys at or above their 90th percentile do, beside all its keys: where they
-// were typed, and the mean time of each phase (see KeyPhases).
+// Per place, the coloured editor's 90th percentile against the plain editor's, and what its keys at or
+// above it do beside all its keys there: the mean time of each phase (see KeyPhases).
 void printSlowKeys(const char *dialect, const Keystrokes (&orders)[std::size(keystrokeOrders)])
 {
-    std::vector<PlacedKey> keys;
-    for (const Keystrokes &order : orders)
-        keys.insert(keys.end(), order.keys.begin(), order.keys.end());
-    std::vector<double> totals;
-    for (const PlacedKey &key : keys)
-        totals.push_back(key.phases.total());
-    const double p90 = percentile90(totals);
     const std::vector<const char *> placeNames = typingPlaceNames();
-    std::vector<int> atPlace(placeNames.size());
-    KeyPhases slow, all;
-    int slowCount = 0;
-    for (const PlacedKey &key : keys) {
-        all.key += key.phases.key / double(keys.size());
-        all.paint += key.phases.paint / double(keys.size());
-        all.posted += key.phases.posted / double(keys.size());
-        if (key.phases.total() < p90)
-            continue;
-        ++slowCount;
-        ++atPlace[key.place];
-        slow.key += key.phases.key;
-        slow.paint += key.phases.paint;
-        slow.posted += key.phases.posted;
+    for (size_t place = 0; place < placeNames.size(); ++place) {
+        std::vector<const PlacedKey *> keys;
+        std::vector<double> ours, plain;
+        for (const Keystrokes &order : orders) {
+            for (const PlacedKey &key : order.keys) {
+                if (key.place != place)
+                    continue;
+                keys.push_back(&key);
+                ours.push_back(key.phases.total());
+                plain.push_back(key.plain);
+            }
+        }
+        const double p90 = percentile90(ours);
+        KeyPhases slow, all;
+        int slowCount = 0;
+        for (const PlacedKey *key : keys) {
+            all.key += key->phases.key / double(keys.size());
+            all.paint += key->phases.paint / double(keys.size());
+            all.posted += key->phases.posted / double(keys.size());
+            if (key->phases.total() < p90)
+                continue;
+            ++slowCount;
+            slow.key += key->phases.key;
+            slow.paint += key->phases.paint;
+            slow.posted += key->phases.posted;
+        }
+        const double n = std::max(1, slowCount);
+        std::printf(
+            "- %s, %s, %s: p90 %.3f ms against the plain editor's %.3f (x%.2f); the %d keys at or above "
+            "it, mean ms: key event %.3f, viewport paint %.3f, posted work %.3f (all %zu keys there: "
+            "%.3f, %.3f, %.3f)\n",
+            dialect, orders[0].repaint == Repaint::Viewport ? "whole viewport repainted" : "painted as asked",
+            placeNames[place], p90, percentile90(plain), p90 / percentile90(plain), slowCount, slow.key / n,
+            slow.paint / n, slow.posted / n, keys.size(), all.key, all.paint, all.posted);
     }
-    std::printf("- %s, %s: %d of %zu keys at or above the p90 of %.3f ms, typed", dialect,
-                orders[0].repaint == Repaint::Viewport ? "whole viewport repainted" : "painted as asked",
-                slowCount, keys.size(), p90);
-    for (size_t p = 0; p < placeNames.size(); ++p)
-        std::printf("%s %s %d", p == 0 ? "" : ",", placeNames[p], atPlace[p]);
-    const double n = std::max(1, slowCount);
-    std::printf("; their mean ms: key event %.3f, viewport paint %.3f, posted work %.3f (all keys: %.3f, "
-                "%.3f, %.3f)\n",
-                slow.key / n, slow.paint / n, slow.posted / n, all.key, all.paint, all.posted);
 }
 
 // Per dialect: the quotes typed in the middle against the two highlighters (the worse of typing and
