@@ -397,15 +397,17 @@ void printDialects(TypingEditors &typing, const QString &script)
                     dialect.name, dq.median, dq.low, dq.high, dr.median, dr.low, dr.high, dx.median, dx.low,
                     dx.high, sq.median, sq.low, sq.high, sr.median, sr.low, sr.high, sx.median, sx.low,
                     sx.high);
-        bool keysMet = true;
+        // The goal column: the quotes and this mode's keys on the first line, the keys alone on the second.
         for (const auto &mode : keystrokes) {
-            if (mode[0].repaint == Repaint::Viewport)
+            const bool viewport = mode[0].repaint == Repaint::Viewport;
+            if (viewport)
                 std::printf("| %s, whole viewport repainted | | | | | | |", dialect.name);
+            bool keysMet = true;
             for (const Keystrokes &order : mode) {
                 order.print();
                 keysMet = keysMet && order.met();
             }
-            std::printf(" %s |\n", quotesMet && keysMet ? "met" : "NOT met");
+            std::printf(" %s |\n", (viewport || quotesMet) && keysMet ? "met" : "NOT met");
         }
         for (const auto &mode : keystrokes)
             printSlowKeys(dialect.name, mode);
