@@ -4,6 +4,7 @@
 #include "WindowPing.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -39,7 +40,7 @@ XvfbDesktop::XvfbDesktop(Options options)
     // clean-up after ours took it, and then nothing opens it. A second server takes a display anew.
     for (int server = 0; server < 2; ++server) {
         error_.clear();
-        if (startServer(options.screen) && (!options.windowManager || startWindowManager()))
+        if (startServer(options.screen) && (!options.windowManager || startWindowManager()) && startKeyring())
             return;
         endAll();
     }
@@ -86,18 +87,62 @@ bool XvfbDesktop::startWindowManager()
     return windowManager_;
 }
 
+// A user's desktop has a session bus with an unlocked keyring on it. Without a bus of the desktop's own,
+// D-Bus launches one for the display, and a keyring started there asks, at a moment of its choosing, for a
+// password to make its first keyring: its prompt took the keys a test typed. A test that sets its own bus
+// (none at all, say) keeps it.
+bool XvfbDesktop::startKeyring()
+{
+    if (QProcessEnvironment::systemEnvironment().contains("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    keyringHome_ = std::make_unique<QTemporaryDir>();
+    QProcess *bus = start("dbus-daemon", {"--session", "--nofork", "--print-address=1"},
+                          QProcessEnvironment::systemEnvironment());
+    VORN_WAIT_UNTIL(bus->canReadLine() || bus->state() == QProcess::NotRunning, startTimeoutMs);
+    sessionBus_ = QString::fromLatin1(bus->readLine()).trimmed();
+    if (sessionBus_.isEmpty()) {
+        error_ = "dbus-daemon did not start: " + QString::fromLocal8Bit(bus->readAllStandardError());
+        return false;
+    }
+    QProcessEnvironment keyringEnvironment = environment(keyringHome_->path());
+    const QString runtime = keyringHome_->path() + "/run";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    keyringEnvironment.insert("XDG_RUNTIME_DIR", runtime);
+    // --unlock reads the password of the login keyring it makes from its input.
+    QProcess *keyring = start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"},
+                              keyringEnvironment);
+    keyring->write("vorn-test\n");
+    keyring->closeWriteChannel();
+    const auto serving = [this] {
+        const std::optional<QString> reply =
+            run("dbus-send",
+                {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
+        return reply && reply->contains("boolean true");
+    };
+    VORN_WAIT_UNTIL(serving() || keyring->state() == QProcess::NotRunning, 2 * startTimeoutMs);
+    if (!serving()) {
+        error_ = "the keyring did not start: " + QString::fromLocal8Bit(keyring->readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
 void XvfbDesktop::endAll()
 {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         end(**it);
     processes_.clear();
     display_.clear();
+    sessionBus_.clear();
 }
 
 QStringList XvfbDesktop::missingTools()
 {
     QStringList missing;
-    for (const char *tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "import"}) {
+    for (const char *tool : {"Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "import",
+                             "dbus-daemon", "dbus-send", "gnome-keyring-daemon"}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             missing << tool;
     }
@@ -110,6 +155,8 @@ QProcessEnvironment XvfbDesktop::environment(const QString &home) const
     environment.insert("DISPLAY", display_);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.remove("WAYLAND_DISPLAY");
+    if (!sessionBus_.isEmpty() && !environment.contains("DBUS_SESSION_BUS_ADDRESS"))
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
     if (!home.isEmpty()) {
         for (const char *folder : {".config", ".local/share", ".cache", "Documents"})
             QDir(home).mkpath(folder);

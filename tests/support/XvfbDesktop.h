@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -105,12 +106,15 @@ private:
                                int timeoutMs = 10000) const;
     bool startServer(QSize screen);
     bool startWindowManager();
+    bool startKeyring();
     void endAll();
     bool waitForWindowManager(const QProcess &windowManager) const;
 
     QString error_;
     QString display_;
     bool windowManager_ = false;
+    QString sessionBus_;
+    std::unique_ptr<QTemporaryDir> keyringHome_;
     std::vector<std::unique_ptr<QProcess>> processes_; // ended in reverse order
     mutable std::unique_ptr<WindowPing> ping_;
 };
