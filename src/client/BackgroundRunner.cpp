@@ -5,22 +5,62 @@
 #include "client/ClientLog.h"
 #include "platform/MainThread.h"
 
+#include <QScopeGuard>
+
 #include <thread>
+
+void JobCancel::cancel()
+{
+    std::function<void()> interrupt;
+    {
+        std::lock_guard lock(mutex_);
+        canceled_.store(true);
+        interrupt = interrupt_;
+    }
+    // Outside the lock: the worker never waits for the canceling thread's call.
+    if (interrupt)
+        interrupt();
+}
+
+bool WorkerControl::runInterruptibly(const std::function<void()> &interrupt,
+                                     const std::function<void()> &blocking) const
+{
+    if (!cancel_) {
+        blocking();
+        return true;
+    }
+    {
+        std::lock_guard lock(cancel_->mutex_);
+        if (cancel_->canceled_.load())
+            return false;
+        cancel_->interrupt_ = interrupt;
+    }
+    const auto clear = qScopeGuard([this] {
+        std::lock_guard lock(cancel_->mutex_);
+        cancel_->interrupt_ = nullptr;
+    });
+    blocking();
+    return true;
+}
 
 void BackgroundLane::cancel()
 {
-    std::lock_guard lock(mutex_);
-    if (canceled_)
-        canceled_->store(true);
+    std::shared_ptr<JobCancel> cancel;
+    {
+        std::lock_guard lock(mutex_);
+        cancel = cancel_;
+    }
+    if (cancel)
+        cancel->cancel();
 }
 
-std::shared_ptr<std::atomic<bool>> BackgroundLane::beginJob(quint64 *generation)
+std::shared_ptr<JobCancel> BackgroundLane::beginJob(quint64 *generation)
 {
     std::lock_guard lock(mutex_);
-    canceled_ = std::make_shared<std::atomic<bool>>(false);
+    cancel_ = std::make_shared<JobCancel>();
     *generation = ++generation_;
     ++running_;
-    return canceled_;
+    return cancel_;
 }
 
 namespace
@@ -61,18 +101,20 @@ void BackgroundRunner::deliver(BackgroundJob &job, quint64 generation)
 
 void BackgroundRunner::run(BackgroundJob job)
 {
-    Q_ASSERT_X(job.threads && job.work, "BackgroundRunner", "A job needs a thread controller and its work");
+    Q_ASSERT_X(job.work, "BackgroundRunner", "A job needs its work");
     quint64 generation = 0;
-    std::shared_ptr<const std::atomic<bool>> canceled;
+    std::shared_ptr<JobCancel> cancel;
     if (job.lane)
-        canceled = job.lane->beginJob(&generation);
+        cancel = job.lane->beginJob(&generation);
     auto shared = std::make_shared<BackgroundJob>(std::move(job));
-    std::thread([shared = std::move(shared), canceled = std::move(canceled), generation]() mutable {
+    std::thread([shared = std::move(shared), cancel = std::move(cancel), generation]() mutable {
         const std::shared_ptr<ThreadController> threads = shared->threads;
-        threads->registerThread(shared->threadName, shared->daemon);
-        runGuarded(*shared, WorkerControl(canceled));
+        if (threads)
+            threads->registerThread(shared->threadName, shared->daemon);
+        runGuarded(*shared, WorkerControl(std::move(cancel)));
         // The job goes to the main thread whole: its captures die there, not on this thread.
         MainThread::post([shared = std::move(shared), generation] { deliver(*shared, generation); });
-        threads->unRegisterThread();
+        if (threads)
+            threads->unRegisterThread();
     }).detach();
 }

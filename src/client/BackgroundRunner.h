@@ -14,17 +14,38 @@
 
 class ThreadController;
 
+// One job's cancel, shared by its lane and its worker: the flag the work reads, and what a cancel does
+// to a call the work is blocked in.
+class JobCancel
+{
+public:
+    // Sets the flag, then runs the interrupt in place (on the canceling thread, outside the lock).
+    void cancel();
+    bool isCanceled() const { return canceled_.load(); }
+
+private:
+    friend class WorkerControl;
+    mutable std::mutex mutex_;
+    std::atomic<bool> canceled_{false};
+    std::function<void()> interrupt_;
+};
+
 // What a running job may ask: whether it has been asked to stop.
 class WorkerControl
 {
 public:
-    explicit WorkerControl(std::shared_ptr<const std::atomic<bool>> canceled) : canceled_(std::move(canceled))
-    {
-    }
-    bool isCanceled() const { return canceled_ && canceled_->load(); }
+    explicit WorkerControl(std::shared_ptr<JobCancel> cancel) : cancel_(std::move(cancel)) {}
+    bool isCanceled() const { return cancel_ && cancel_->isCanceled(); }
+
+    // Runs blocking, during which a cancel runs interrupt (on the canceling thread) to make it give
+    // up; false, without running it, when the job was canceled before. An interrupt that comes as
+    // blocking ends may still run just after it: it must do no harm then. A job without a lane
+    // runs blocking as it is.
+    bool runInterruptibly(const std::function<void()> &interrupt,
+                          const std::function<void()> &blocking) const;
 
 private:
-    std::shared_ptr<const std::atomic<bool>> canceled_;
+    std::shared_ptr<JobCancel> cancel_;
 };
 
 // One owner's line of background jobs, for the jobs that want it: cancel reaches the job that runs,
@@ -33,17 +54,18 @@ private:
 class BackgroundLane
 {
 public:
-    // Asks the running job to stop; it still finishes and delivers as usual.
+    // Asks the running job to stop, and interrupts the call it waits in (see
+    // WorkerControl::runInterruptibly); it still finishes and delivers as usual.
     void cancel();
     // From the start of a job until its result was handled on the main thread.
     bool isRunning() const { return running_.load() > 0; }
 
 private:
     friend class BackgroundRunner;
-    std::shared_ptr<std::atomic<bool>> beginJob(quint64 *generation);
+    std::shared_ptr<JobCancel> beginJob(quint64 *generation);
 
     std::mutex mutex_;
-    std::shared_ptr<std::atomic<bool>> canceled_;
+    std::shared_ptr<JobCancel> cancel_;
     std::atomic<quint64> generation_{0};
     std::atomic<int> running_{0};
 };
@@ -55,6 +77,8 @@ private:
 struct BackgroundJob {
     // The name the worker registers under with the thread controller.
     QString threadName;
+    // None for work that makes no backend call (files, the clipboard's text): its worker joins no
+    // registry and is not attached to the VM.
     std::shared_ptr<ThreadController> threads;
     // Daemon work is left out of the busy check.
     bool daemon = false;
@@ -107,6 +131,7 @@ struct BackgroundTask {
 // Whom a job works for: the registry its worker joins, whether it still lives, and where a failure is
 // reported (the status manager of a connected controller).
 struct BackgroundOwner {
+    // None for work that makes no backend call (see BackgroundJob::threads).
     std::shared_ptr<ThreadController> threads;
     // Asked on the main thread; no function means the owner lives as long as the job.
     std::function<bool()> alive;

@@ -1,21 +1,17 @@
 #include "connection/ConnectionTest.h"
 #include "platform/AppFolders.h"
 
-#include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaBridgeException.h"
+#include "bridge/ThreadController.h"
+#include "client/BackgroundRunner.h"
 #include "client/VornRootClient.h"
-#include "connection/ConnectedController.h"
 #include "platform/FileBookmarks.h"
-#include "platform/MainThread.h"
 #include "settings/ConnectionParameters.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 namespace
 {
@@ -27,22 +23,29 @@ QString connectionText(const char *text)
     return QCoreApplication::translate("connection", text);
 }
 
-std::atomic<int> runningThreadCount{0};
+std::atomic<int> runningTestCount{0};
+
+// Counts a test while the runner holds its job: the job's last copy goes on the main thread, after
+// its outcome was handed over or dropped.
+struct RunningTest {
+    RunningTest() { ++runningTestCount; }
+    ~RunningTest() { --runningTestCount; }
+    RunningTest(const RunningTest &) = delete;
+    RunningTest &operator=(const RunningTest &) = delete;
+};
+
+// The registry of the tests' workers, which attaches them to the VM: no document owns them.
+const std::shared_ptr<ThreadController> &testThreads()
+{
+    static const auto threads = std::make_shared<ThreadController>();
+    return threads;
+}
 
 } // namespace
 
-// What the test's thread and the object share: the root while it lives, and a cancel that may
-// come before the root exists.
-struct ConnectionTest::Shared {
-    std::mutex mutex;
-    VornRootClientPtr root;
-    bool cancelled = false;
-    QPointer<ConnectionTest> owner;
-};
-
-ConnectionTest::ConnectionTest(QObject *parent) : QObject(parent), shared_(std::make_shared<Shared>())
+ConnectionTest::ConnectionTest(QObject *parent)
+    : QObject(parent), lane_(std::make_shared<BackgroundLane>()), alive_(std::make_shared<const char>('\0'))
 {
-    shared_->owner = this;
 }
 
 ConnectionTest::~ConnectionTest()
@@ -52,28 +55,42 @@ ConnectionTest::~ConnectionTest()
 
 void ConnectionTest::start(const Target &target)
 {
-    Q_ASSERT_X(!running_, "ConnectionTest::start", "A connection test runs once");
-    running_ = true;
-    ++runningThreadCount;
-    std::thread(&ConnectionTest::run, shared_, target).detach();
+    Q_ASSERT_X(!started_, "ConnectionTest::start", "A connection test runs once");
+    started_ = true;
+    BackgroundRunner::run(
+        {testThreads(), BackgroundOwner::aliveWhile(alive_), {}}, {},
+        BackgroundTask(QStringLiteral("Connection test")).onLane(lane_),
+        [target, running = std::make_shared<const RunningTest>()](const WorkerControl &control) -> Outcome {
+            // Any failure escaping the worker would end the application: it is the test's failed
+            // outcome. The bridge's own failures go to the failed step below.
+            try {
+                return connect(control, target);
+            } catch (const QoJavaBridgeException &) {
+                throw;
+            } catch (const std::exception &exception) {
+                qCWarning(connectionTestLog).noquote() << "Connection test failed:" << exception.what();
+                return {false, resultText(false, QString::fromLocal8Bit(exception.what()))};
+            }
+        },
+        [this](const Outcome &outcome) { emit finished(outcome.successful, outcome.text); },
+        [](const QString &message) {
+            return Outcome{false, resultText(false, message)};
+        });
 }
 
 void ConnectionTest::cancel()
 {
-    VornRootClientPtr root;
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->cancelled = true;
-        root = shared_->root;
-    }
-    // The backend answers a cancel at once, without waiting for the connect it gives up.
-    if (root && running_)
-        root->cancelConnecting();
+    lane_->cancel();
+}
+
+bool ConnectionTest::isRunning() const
+{
+    return lane_->isRunning();
 }
 
 int ConnectionTest::runningThreads()
 {
-    return runningThreadCount.load();
+    return runningTestCount.load();
 }
 
 QString ConnectionTest::resultText(bool successful, const QString &errorMessage)
@@ -94,35 +111,7 @@ QString ConnectionTest::noLocalBookmarkText()
                             "re-select the local database file."));
 }
 
-void ConnectionTest::run(std::shared_ptr<Shared> shared, Target target)
-{
-    QoJavaBridge *bridge = QoJavaBridge::javaBridge();
-    bridge->attachNativeThread(QStringLiteral("Connection test"));
-    // A failure escaping this thread would end the application: it is the test's failed outcome.
-    Outcome outcome;
-    try {
-        outcome = connect(shared, target);
-    } catch (const QoJavaBridgeException &exception) {
-        qCWarning(connectionTestLog).noquote() << "Connection test failed in the bridge:" << exception.what();
-        outcome = {false, resultText(false, exception.reason())};
-    } catch (const std::exception &exception) {
-        qCWarning(connectionTestLog).noquote() << "Connection test failed:" << exception.what();
-        outcome = {false, resultText(false, QString::fromLocal8Bit(exception.what()))};
-    }
-    {
-        // A cancel must not reach a root the failed test left behind.
-        std::lock_guard lock(shared->mutex);
-        shared->root.reset();
-    }
-    bridge->removeNativeThread();
-    --runningThreadCount;
-    MainThread::post([shared, outcome] {
-        if (shared->owner)
-            shared->owner->complete(outcome);
-    });
-}
-
-ConnectionTest::Outcome ConnectionTest::connect(const std::shared_ptr<Shared> &shared, const Target &target)
+ConnectionTest::Outcome ConnectionTest::connect(const WorkerControl &control, const Target &target)
 {
     QString database = target.database;
     if (target.localFile) {
@@ -134,25 +123,19 @@ ConnectionTest::Outcome ConnectionTest::connect(const std::shared_ptr<Shared> &s
     if (!root)
         return {false, resultText(false, connectionText("The Java backend is not available."))};
     root->initRoot({AppFolders::support()});
-    bool cancelled = false;
-    {
-        std::lock_guard lock(shared->mutex);
-        cancelled = shared->cancelled;
-        shared->root = root;
-    }
     Outcome outcome{false, resultText(false, QStringLiteral("CANCEL_CONNECT"))};
-    if (!cancelled) {
-        const bool local = target.localFile;
-        const BackendOutcome connected = root->startNewConnection(
-            {local ? QString("") : target.server, local ? QString("") : target.port, database,
-             local ? QString("") : target.userName, local ? QString("") : target.password, target.type,
-             QStringLiteral("Vorn"), target.timeoutSeconds, 0});
-        outcome = {connected.successful, resultText(connected.successful, connected.errorMessage)};
-    }
-    {
-        std::lock_guard lock(shared->mutex);
-        shared->root.reset();
-    }
+    const bool local = target.localFile;
+    // The backend answers a cancel at once, without waiting for the connect it gives up; one that
+    // comes late finds no connect to give up.
+    control.runInterruptibly(
+        [root] { root->cancelConnecting(); },
+        [&] {
+            const BackendOutcome connected = root->startNewConnection(
+                {local ? QString("") : target.server, local ? QString("") : target.port, database,
+                 local ? QString("") : target.userName, local ? QString("") : target.password, target.type,
+                 QStringLiteral("Vorn"), target.timeoutSeconds, 0});
+            outcome = {connected.successful, resultText(connected.successful, connected.errorMessage)};
+        });
     root->endConnection();
     root->deInitialize();
     return outcome;
@@ -169,10 +152,4 @@ QString ConnectionTest::localDatabasePath(const QString &file)
     // A typed path is as good as a chosen file here. One that is gone or was never there still
     // goes to the backend, which says that it does not exist and creates nothing.
     return QString::fromUtf8(FileBookmarks::bookmarkDataForFile(file));
-}
-
-void ConnectionTest::complete(const Outcome &outcome)
-{
-    running_ = false;
-    emit finished(outcome.successful, outcome.text);
 }

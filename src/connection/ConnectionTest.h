@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bridge/QoJavaObject.h"
 #include "client/VornRootClient.h"
 
 #include <QObject>
@@ -8,11 +7,14 @@
 
 #include <memory>
 
-// One test of a connection's values against its database, on a detached thread attached to the
-// Java VM, through a backend root of its own. The root is connected, read, ended and
-// de-initialised by the test's own thread, so a test that was cancelled or replaced by a newer one
-// can never end another test's root. The result reaches the main thread through finished; when
-// the object is gone by then (its view moved on), the result is dropped.
+class BackgroundLane;
+class WorkerControl;
+
+// One test of a connection's values against its database, a runner task that holds no lease: it
+// runs before any document exists, through a backend root of its own. The root is made, connected,
+// ended and de-initialised by the test's own worker, so a test that was cancelled or replaced by a
+// newer one can never end another test's root. The result reaches the main thread through
+// finished; when the object is gone by then (its view moved on), the result is dropped.
 class ConnectionTest : public QObject
 {
     Q_OBJECT
@@ -38,11 +40,11 @@ public:
 
     // Starts the test; call once, on the main thread, after the VM has started.
     void start(const Target &target);
-    // Gives up the connect in progress; the thread still finishes and ends its root.
+    // Gives up the connect in progress; the worker still finishes and ends its root.
     void cancel();
-    bool isRunning() const { return running_; }
-    // Test threads that have not finished yet, of every test: a cancelled test's thread still
-    // ends its root before it goes.
+    bool isRunning() const;
+    // Tests of every object whose worker has not ended yet, counted from start until the outcome was
+    // handed to the main thread or dropped there: a cancelled test's worker still ends its root first.
     static int runningThreads();
 
     // The result text for an outcome: "TIME_OUT" is told in words.
@@ -54,17 +56,17 @@ signals:
     void finished(bool successful, const QString &resultText);
 
 private:
-    struct Shared;
     struct Outcome {
         bool successful = false;
         QString text;
     };
-    static void run(std::shared_ptr<Shared> shared, Target target);
-    static Outcome connect(const std::shared_ptr<Shared> &shared, const Target &target);
+    // On the worker.
+    static Outcome connect(const WorkerControl &control, const Target &target);
     // The path of a local file's text (a path or a file URL); empty for any other text.
     static QString localDatabasePath(const QString &file);
-    void complete(const Outcome &outcome);
 
-    std::shared_ptr<Shared> shared_;
-    bool running_ = false;
+    std::shared_ptr<BackgroundLane> lane_;
+    // Dies with the object: the runner hands no outcome to a test that has gone.
+    std::shared_ptr<const char> alive_;
+    bool started_ = false;
 };

@@ -275,6 +275,86 @@ TEST_F(BackgroundRunnerTest, CancelThroughTheLaneReachesTheRunningWork)
     }
 }
 
+// A cancel reaches a call the work is blocked in through its interrupt, run on the canceling thread;
+// the call is skipped when the cancel came first, and left alone once it has ended.
+TEST_F(BackgroundRunnerTest, ACancelInterruptsOnlyTheCallTheWorkIsBlockedIn)
+{
+    enum class Cancel { Before, While, After, NoLane };
+    const struct {
+        const char *name;
+        Cancel cancel;
+        QString steps;
+    } cases[] = {
+        {"canceled before the call", Cancel::Before,
+         "work on worker, skipped on worker, release on main, done on main"},
+        {"canceled while blocked", Cancel::While,
+         "work on worker, blocking on worker, interrupt on main, ran on worker, release on main, done on "
+         "main"},
+        {"canceled after the call", Cancel::After,
+         "work on worker, blocking on worker, ran on worker, release on main, done on main"},
+        {"no lane to cancel", Cancel::NoLane,
+         "work on worker, blocking on worker, ran on worker, release on main, done on main"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        journal = std::make_shared<Journal>();
+        auto lane = std::make_shared<BackgroundLane>();
+        // Where the work waits for the test's cancel; the blocking call waits for its interrupt.
+        auto cancelGate = std::make_shared<Gate>();
+        auto blocked = std::make_shared<Gate>();
+        BackgroundJob job = journaledJob({});
+        if (c.cancel != Cancel::NoLane)
+            job.lane = lane;
+        job.work = [journal = journal, cancelGate, blocked, when = c.cancel](const WorkerControl &control) {
+            journal->add("work");
+            if (when == Cancel::Before)
+                cancelGate->pass();
+            const bool ran = control.runInterruptibly(
+                [journal, blocked] {
+                    journal->add("interrupt");
+                    blocked->open();
+                },
+                [&] {
+                    journal->add("blocking");
+                    if (when == Cancel::While)
+                        blocked->pass();
+                });
+            journal->add(ran ? "ran" : "skipped");
+            if (when == Cancel::After)
+                cancelGate->pass();
+        };
+        BackgroundRunner::run(std::move(job));
+        if (c.cancel == Cancel::While) {
+            ASSERT_WAIT_FOR(blocked->reached());
+            lane->cancel();
+        } else if (c.cancel != Cancel::NoLane) {
+            ASSERT_WAIT_FOR(cancelGate->reached());
+            lane->cancel();
+            cancelGate->open();
+        }
+        finishWorkers();
+        EXPECT_EQ(journal->steps().join(", "), c.steps);
+    }
+}
+
+// Work that makes no backend call (files, the clipboard's text) needs no registry: its worker joins
+// none and takes no name there, and its steps run as any job's.
+TEST_F(BackgroundRunnerTest, WorkWithoutAThreadControllerJoinsNoRegistry)
+{
+    auto nameSeen = std::make_shared<QString>(QStringLiteral("not asked"));
+    BackgroundJob job = journaledJob("files");
+    job.threads = nullptr;
+    job.work = [journal = journal, nameSeen](const WorkerControl &) {
+        *nameSeen = ThreadController::currentThreadName();
+        journal->add("files work");
+    };
+    BackgroundRunner::run(std::move(job));
+    ASSERT_WAIT_FOR(journal->steps().contains("files done on main"));
+    EXPECT_EQ(journal->steps(),
+              (QStringList{"files work on worker", "files release on main", "files done on main"}));
+    EXPECT_EQ(*nameSeen, QString());
+}
+
 TEST_F(BackgroundRunnerTest, LatestWinsDropsAnOlderJobsResultButNotItsRelease)
 {
     auto lane = std::make_shared<BackgroundLane>();

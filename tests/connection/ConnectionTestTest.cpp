@@ -243,6 +243,27 @@ TEST_F(ConnectionTestTest, CancelledTestEndsItsThreadAtOnceAndANewerTestIsUnaffe
     ASSERT_WAIT_FOR_EQ_MS(ConnectionTest::runningThreads(), 0, 10000);
 }
 
+// A Stop that comes before the worker has reached the connect, or while the connect waits for the
+// server, gives the test up far sooner than the server's minute, as failed; the next test runs as usual.
+TEST_F(ConnectionTestTest, StopRightAfterTheStartGivesUpWithoutWaitingForTheServer)
+{
+    SilentServer silent;
+    ConnectionTest stopped;
+    QSignalSpy stoppedFinished(&stopped, &ConnectionTest::finished);
+    stopped.start(silentTarget(silent, 60));
+    stopped.cancel();
+    ASSERT_TRUE(stoppedFinished.wait(10000));
+    EXPECT_FALSE(stoppedFinished.first().at(0).toBool());
+    EXPECT_TRUE(stoppedFinished.first().at(1).toString().startsWith(couldNotConnect));
+    EXPECT_FALSE(stopped.isRunning());
+    EXPECT_EQ(ConnectionTest::runningThreads(), 0) << "its outcome was handed over: nothing of it is left";
+
+    const QString path = folder.filePath("after.db");
+    QFile(path).open(QIODevice::WriteOnly);
+    const Result next = run(sqlite(path));
+    EXPECT_TRUE(next.successful) << next.text.toStdString();
+}
+
 TEST_F(ConnectionTestTest, TestObjectGoneBeforeItsThreadEndsDropsTheResult)
 {
     SilentServer silent;

@@ -105,6 +105,24 @@ TEST_F(ConnectionTestViewTest, StopGivesUpOnlyARunningTest)
     EXPECT_EQ(view.title()->text(), "Testing connection") << "the given-up test's result is dropped";
 }
 
+// Closing the view (its window went) during a test gives the test up: nothing reaches the view that
+// has gone, and the worker ends its root far sooner than the server's minute.
+TEST_F(ConnectionTestViewTest, ClosingTheViewDuringATestGivesItUpAndDeliversNothing)
+{
+    SilentServer silent;
+    auto *closing = new ConnectionTestView([this] { ++continued; });
+    closing->view()->show();
+    ConnectionTest::Target target = silentTarget(silent);
+    target.timeoutSeconds = 60;
+    closing->start(target);
+    ASSERT_WAIT_FOR_MS(silent.hasPendingConnections(), 20000);
+    delete closing->view();
+    delete closing;
+    ASSERT_WAIT_FOR_EQ_MS(ConnectionTest::runningThreads(), 0, 15000);
+    VORN_WAIT_EVENTS_HANDLED();
+    EXPECT_EQ(continued, 0);
+}
+
 // Continue is the default button of the results: Return and keypad Enter press it from the view; while
 // the test runs they do not cancel it.
 TEST_F(ConnectionTestViewTest, ReturnAndKeypadEnterPressContinueOnceTheResultShows)

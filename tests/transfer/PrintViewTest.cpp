@@ -232,12 +232,12 @@ TEST_F(PrintViewTest, CancellingPreparationKeepsTheRowsMeasuredSoFar)
 {
     PrintInfo info;
     PrintView view(info, "Shop", std::make_unique<OrdersSource>(5000));
-    auto canceled = std::make_shared<std::atomic<bool>>(false);
+    auto cancel = std::make_shared<JobCancel>();
     qint64 lastProgress = 0;
-    view.prepare(WorkerControl(canceled), [&](qint64 rows) {
+    view.prepare(WorkerControl(cancel), [&](qint64 rows) {
         lastProgress = rows;
         if (rows == 2000)
-            canceled->store(true);
+            cancel->cancel();
     });
     EXPECT_EQ(lastProgress, 2000);
     EXPECT_EQ(view.rowCount(), 2000);
