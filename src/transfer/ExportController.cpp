@@ -1,5 +1,6 @@
 #include "transfer/ExportController.h"
 
+#include "client/BackgroundRunner.h"
 #include "client/JavaCall.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornExportCursorClient.h"
@@ -26,7 +27,6 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -485,33 +485,40 @@ void ExportController::finishExport()
     const bool clipboard = options_.exportToClipboard;
     const quint64 encoding = options_.stringEncoding;
     const QString destination = selectedFileURL_;
-    // Only files: no backend call, so the thread is not registered with the thread controller.
-    std::thread([run, source, clipboard, encoding, destination] {
-        if (clipboard) {
-            QFile file(source);
-            const QString text =
-                file.open(QIODevice::ReadOnly) ? ExportEncoding(encoding).decode(file.readAll()) : QString();
+    // Only files and the clipboard: no backend call, so the worker needs no thread controller. The run
+    // owns the task: a clipboard asked for is filled also when the document has closed meanwhile, and
+    // the controller hears of the end only while it still has the run.
+    BackgroundRunner::run(
+        BackgroundOwner{}, {}, {QStringLiteral("Export finishing")},
+        [run, source, clipboard, encoding, destination] {
+            if (clipboard) {
+                QFile file(source);
+                const QString text = file.open(QIODevice::ReadOnly)
+                                         ? ExportEncoding(encoding).decode(file.readAll())
+                                         : QString();
+                QFile::remove(source);
+                return text;
+            }
+            const QString failure =
+                ExportDestination::replace(source, destination, [run] { return run->cancelled(); });
             QFile::remove(source);
+            if (!failure.isNull())
+                run->fail(failure);
+            run->advance(ExportStateFinished);
+            return QString();
+        },
+        [run, clipboard](const QString &text) {
             // The clipboard belongs to the main thread.
-            MainThread::post([run, text] {
+            if (clipboard) {
                 if (text.isNull())
                     run->fail(tr("The exported text could not be read for the clipboard."));
                 else if (!run->cancelled() && QGuiApplication::instance())
                     QGuiApplication::clipboard()->setText(text);
                 run->advance(ExportStateFinished);
-                if (run->owner)
-                    run->owner->sendStatusUpdate();
-            });
-            return;
-        }
-        const QString failure =
-            ExportDestination::replace(source, destination, [run] { return run->cancelled(); });
-        QFile::remove(source);
-        if (!failure.isNull())
-            run->fail(failure);
-        run->advance(ExportStateFinished);
-        Run::postUpdate(run);
-    }).detach();
+            }
+            if (run->owner)
+                run->owner->sendStatusUpdate();
+        });
 }
 
 void ExportController::exportAgainAs(const QString &format)

@@ -16,9 +16,9 @@ class ExportControllerDelegate;
 
 // Runs the export of a table or of the current result set: the "Export thread" streams the rows from a
 // backend cursor through the exporter of the chosen format into a temporary file, reporting progress; a
-// short finishing thread then puts the file at its destination or its text on the clipboard. The
-// settings live in exportOptions and are kept as the export defaults. Set-up and every delegate message
-// happen on the main thread.
+// short finishing task then puts the file at its destination or its text on the clipboard; both are
+// runner tasks. The settings live in exportOptions and are kept as the export defaults. Set-up and every
+// delegate message happen on the main thread.
 class ExportController : public ConnectedController
 {
 public:

@@ -198,6 +198,45 @@ TEST_P(ExportControllerTest, ARunsRowsWaitPrivatelyAndLeaveWithTheRun)
     ::umask(userMask);
 }
 
+// The document closing while its export is being finished stops nothing the user asked for: the file
+// reaches its destination or the text the clipboard, the rows leave the temporary folder, and the end
+// is told to nobody.
+TEST_P(ExportControllerTest, ADocumentClosedWhileTheExportFinishesStillGetsItsRows)
+{
+    QTemporaryDir destinationFolder;
+    ASSERT_TRUE(destinationFolder.isValid());
+    for (const bool clipboard : {false, true}) {
+        SCOPED_TRACE(clipboard ? "to the clipboard" : "to a file");
+        controller_ = std::make_unique<ExportController>(root_);
+        controller_->setDelegate(&document_);
+        controller_->setExportDelegate(&document_);
+        controller_->setThreadController(threads_);
+        controller_->reset();
+        QGuiApplication::clipboard()->clear();
+        controller_->exportOptions().exportToClipboard = clipboard;
+        exportPeople("csv");
+        ASSERT_EQ(controller_->state(), ExportStateExported) << controller_->errorMessage().toStdString();
+        const QString temporary = controller_->temporaryFile();
+        const QString destination = destinationFolder.filePath(clipboard ? "unused.csv" : "people.csv");
+        controller_->setSelectedFileURL(destination);
+        document_.states.clear();
+        controller_->finishExport();
+        controller_.reset();
+
+        ASSERT_WAIT_FOR_MS(!QFile::exists(temporary), 10000);
+        if (clipboard) {
+            ASSERT_WAIT_FOR_MS(!QGuiApplication::clipboard()->text().isEmpty(), 10000);
+            EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("2,O'Brien\n"));
+            EXPECT_FALSE(QFile::exists(destination));
+        } else {
+            EXPECT_TRUE(fileBytes(destination).contains("2,O'Brien\n"))
+                << fileBytes(destination).toStdString();
+        }
+        VORN_WAIT_EVENTS_HANDLED();
+        EXPECT_FALSE(document_.states.contains(ExportStateFinished)) << "nobody is told of the end";
+    }
+}
+
 TEST_P(ExportControllerTest, RunsWithoutSourceOrFormatOrRootAreRefusedWithAMessage)
 {
     struct Case {
