@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <thread>
 
@@ -342,6 +343,12 @@ void FileImport::perform()
             readPortions(reader, written, options.stopOnError, largest, counters->stopRequested, progress,
                          portions);
         });
+        // However the writing ends, a bridge failure the runner's task reports included, the reader
+        // stops and is joined here: it reads the file and the queue of this task.
+        const auto joinProducer = qScopeGuard([&] {
+            portions.close();
+            producer.join();
+        });
         while (std::optional<ReadPortion> portion = portions.pop()) {
             // Rows read but not handed over when the user stopped the run are not imported.
             if (counters->stopRequested.load())
@@ -360,8 +367,6 @@ void FileImport::perform()
             if (stop)
                 break;
         }
-        portions.close();
-        producer.join();
     } else {
         qint64 handled = 0;
         RowValues values;
