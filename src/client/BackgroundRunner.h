@@ -30,7 +30,8 @@ private:
     std::function<void()> interrupt_;
 };
 
-// What a running job may ask: whether it has been asked to stop.
+// What a running job may ask: whether it has been asked to stop; and how a cancel reaches a call it
+// is blocked in.
 class WorkerControl
 {
 public:
