@@ -150,9 +150,61 @@ void SQLBlockBreaks::restart()
     depth_ = 0;
     cases_ = 0;
     inserts_ = false;
-    explains_ = false;
     rowsSeen_ = false;
-    explainedSeen_ = false;
+    awaits_ = Awaits::Nothing;
+}
+
+void SQLBlockBreaks::beginWith(QStringView word)
+{
+    firstWord_.keep(word);
+    inserts_ = isAny(word, {u"INSERT", u"REPLACE", u"UPSERT"});
+    rowsSeen_ = false;
+    if (isAny(word, {u"EXPLAIN", u"PREPARE"}))
+        awaits_ = Awaits::Statement;
+    else if (is(word, u"WITH"))
+        awaits_ = Awaits::MainStatement;
+    else
+        awaits_ = Awaits::Nothing;
+}
+
+void SQLBlockBreaks::takeWordAtTop(QStringView word)
+{
+    // A WITH opens common table expressions where a query may begin: as the statement an EXPLAIN names,
+    // as an INSERT's rows, after the AS of a view, table or prepared statement, after a cursor's FOR.
+    // Elsewhere it is a clause's (WITH CHECK OPTION, WITH HOLD, WITH TIME ZONE, WITH (options), ...).
+    if (is(word, u"WITH")) {
+        if (awaits_ == Awaits::Statement) {
+            beginWith(word);
+            return;
+        }
+        if ((inserts_ && !rowsSeen_) ||
+            (lastType_ == C::Identifier && isAny(lastText_.view(), {u"AS", u"FOR"}))) {
+            awaits_ = Awaits::MainStatement;
+            return;
+        }
+    }
+    switch (awaits_) {
+    case Awaits::Nothing:
+        break;
+    case Awaits::Statement:
+        if (inSet(word, statementWords()) && !isAny(word, {u"ANALYZE", u"ANALYSE"}))
+            beginWith(word);
+        else if (is(firstWord_.view(), u"PREPARE") && isAny(word, {u"FROM", u"TRANSACTION"})) {
+            // MySQL's PREPARE s FROM 'text' or @variable; PostgreSQL's PREPARE TRANSACTION 'id'.
+            awaits_ = Awaits::Nothing;
+        }
+        break;
+    case Awaits::MainStatement:
+        if (isAny(word, {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"MERGE", u"VALUES", u"TABLE"})) {
+            if (is(firstWord_.view(), u"WITH"))
+                beginWith(word);
+            else
+                awaits_ = Awaits::Nothing;
+        }
+        break;
+    }
+    if (inserts_ && !rowsSeen_ && isAny(word, {u"VALUES", u"VALUE", u"SELECT", u"SET", u"DEFAULT", u"TABLE"}))
+        rowsSeen_ = true;
 }
 
 void SQLBlockBreaks::take(quint64 type, QStringView text)
@@ -168,18 +220,10 @@ void SQLBlockBreaks::take(quint64 type, QStringView text)
     if (isSkipped(type, text))
         return;
     if (type == C::Identifier) {
-        if (!begun_) {
-            firstWord_.keep(text);
-            inserts_ = isAny(text, {u"INSERT", u"REPLACE", u"UPSERT"});
-            explains_ = is(text, u"EXPLAIN");
-        } else if (depth_ == 0) {
-            if (inserts_ && !rowsSeen_ &&
-                isAny(text, {u"VALUES", u"VALUE", u"SELECT", u"SET", u"DEFAULT", u"TABLE"}))
-                rowsSeen_ = true;
-            if (explains_ && !explainedSeen_ && inSet(text, statementWords()) &&
-                !isAny(text, {u"ANALYZE", u"ANALYSE"}))
-                explainedSeen_ = true;
-        }
+        if (!begun_)
+            beginWith(text);
+        else if (depth_ == 0)
+            takeWordAtTop(text);
         if (text.size() == 4 && is(text, u"CASE"))
             ++cases_;
         else if (cases_ > 0 && text.size() == 3 && is(text, u"END"))
@@ -199,7 +243,7 @@ bool SQLBlockBreaks::needsMore() const
 {
     if (depth_ > 0 || cases_ > 0 || (ends_ && ends_->insideBody()))
         return true;
-    if (explains_ && !explainedSeen_)
+    if (awaits_ != Awaits::Nothing)
         return true;
     if (lastType_ == C::Identifier)
         return inSet(lastText_.view(), unfinishedWords());

@@ -14,7 +14,8 @@ class SQLScanner;
 // that the block a run without a selection takes, and the statement the other commands take, are always
 // whole statements. A blank line ends a statement only where both sides say so: what comes before it can
 // end there (no parenthesis, CASE or body open, not ending in a word or sign that needs more, such as
-// FROM, WHERE, a comma or an operator) and the line after it begins a new statement (not WHERE, AND,
+// FROM, WHERE, a comma or an operator, no EXPLAIN, PREPARE or WITH still waiting for the statement it
+// goes with) and the line after it begins a new statement (not WHERE, AND,
 // ORDER, a SELECT after INSERT INTO t, ...). Where the line after neither begins nor continues a
 // statement as far as the words tell, the blank line is unclear: it ends nothing, and a run refuses.
 // Under a DELIMITER of the script's own a begun statement runs on to its separator.
@@ -60,17 +61,25 @@ private:
     };
 
     enum class Side { Begins, Continues, Unknown };
+    // What a statement needs before it can end: the statement an EXPLAIN or PREPARE names, the main
+    // statement after a WITH's common table expressions.
+    enum class Awaits { Nothing, Statement, MainStatement };
     Side sideOf(const Next &next) const;
     bool needsMore() const;
     void restart();
+    // The statement begins with the word, or goes on with the statement it names.
+    void beginWith(QStringView word);
+    // A word outside parentheses after the statement's first.
+    void takeWordAtTop(QStringView word);
 
     const SQLScanner &scanner_;
     const bool directives_;
     std::optional<SQLStatementEnds> ends_;
     bool ownDelimiter_ = false; // a DELIMITER line set a separator of its own
-    // The statement since its boundary: whether it has begun, its first word, its last component that
-    // is neither blank nor comment, the parentheses and CASEs open, whether it is an INSERT (or the like)
-    // or an EXPLAIN, and whether the INSERT has met its rows or the EXPLAIN its statement.
+    // The statement since its boundary: whether it has begun, its first word (after an EXPLAIN or a
+    // WITH, that of the statement named), its last component that is neither blank nor comment, the
+    // parentheses and CASEs open, whether it is an INSERT (or the like) and has met its rows, and what it
+    // needs before it can end.
     bool begun_ = false;
     Kept firstWord_;
     quint64 lastType_ = 0;
@@ -78,7 +87,6 @@ private:
     int depth_ = 0;
     int cases_ = 0;
     bool inserts_ = false;
-    bool explains_ = false;
     bool rowsSeen_ = false;
-    bool explainedSeen_ = false;
+    Awaits awaits_ = Awaits::Nothing;
 };
