@@ -169,6 +169,31 @@ TEST_P(SQLEditorScriptRoadsTest, ABlankLineNeverCutsTheStatementAtTheCaret)
     run("DROP TABLE vsr_keep");
 }
 
+// The common table expressions of a WITH cannot end a statement at a blank line: the caret on either side
+// of it runs the whole statement, which deletes by the expression and not by the table it hides. MariaDB
+// has no WITH before a DELETE: the whole statement fails there, and deletes nothing.
+TEST_P(SQLEditorScriptRoadsTest, AWithRunsWithItsStatementAtTheCaret)
+{
+    run("DROP TABLE IF EXISTS vsr_kk");
+    run("DROP TABLE IF EXISTS vsr_keep");
+    run("CREATE TABLE vsr_kk (id int)");
+    run("CREATE TABLE vsr_keep (id int)");
+    run("INSERT INTO vsr_keep VALUES (1),(3)");
+    const QString script = "WITH vsr_keep AS (SELECT 2 AS id)\n"
+                           "\n"
+                           "DELETE FROM vsr_kk WHERE id IN (SELECT id FROM vsr_keep);\n";
+    const QStringList left = GetParam() == "MySQL" ? QStringList{"1", "2", "3"} : QStringList{"1", "3"};
+    for (const QString caretAt : {"DELETE", "WITH"}) {
+        SCOPED_TRACE(caretAt.toStdString());
+        run("DELETE FROM vsr_kk");
+        run("INSERT INTO vsr_kk VALUES (1),(2),(3)");
+        runAt(script, script.indexOf(caretAt));
+        EXPECT_EQ(rows("SELECT id FROM vsr_kk ORDER BY id"), left);
+    }
+    run("DROP TABLE vsr_kk");
+    run("DROP TABLE vsr_keep");
+}
+
 // Each statement reaches the server once on every road of the editor (the caret's block, a selection, the
 // whole script): each query of the table takes a session lock of its own key once per time the server
 // receives it, and the session counts how often it holds each.
