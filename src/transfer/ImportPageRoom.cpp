@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace
 {
@@ -23,4 +24,20 @@ void ImportPageRoom::givenWidth(QLabel *label)
 {
     // Ignored: the layout neither asks the text's width of the page nor keeps it from shrinking.
     label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+}
+
+QWidget *ImportPageRoom::keptRoom(QLabel *note, int lines)
+{
+    auto *room = new QScrollArea;
+    room->setFrameShape(QFrame::NoFrame);
+    room->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    room->setWidgetResizable(true);
+    room->setWidget(note);
+    // The note reads as a label of the page, not as a box of its own.
+    room->viewport()->setAutoFillBackground(false);
+    note->setAutoFillBackground(false);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    room->setFixedHeight(lines * note->fontMetrics().lineSpacing());
+    room->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return room;
 }

@@ -2,6 +2,7 @@
 
 class QComboBox;
 class QLabel;
+class QWidget;
 
 // What the import assistant's pages show of the file and the table (file, column and sheet names,
 // formats) never widens a page: the window keeps one size from step to step, so that its buttons stay
@@ -13,4 +14,8 @@ namespace ImportPageRoom
 void givenWidth(QComboBox *popUp);
 // A label as wide as the page lets it be; a longer text is cut off at its end.
 void givenWidth(QLabel *label);
+// The room of a note that comes and goes with what the user chooses, to put in the page's layout in
+// its place: as tall as the given lines whether the note shows or not, so that the page's size never
+// follows it; a longer note scrolls within it.
+QWidget *keptRoom(QLabel *note, int lines);
 } // namespace ImportPageRoom

@@ -45,6 +45,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -1005,4 +1006,34 @@ TEST_F(ImportAssistantTest, OnTheDesktopThePageTakesTheRoomTheWindowGains)
                                        QString::number(asked.width()), QString::number(asked.height())}));
     ASSERT_WAIT_FOR_EQ(wizard().size(), asked);
     ASSERT_WAIT_FOR_EQ(current()->view()->size(), page + QSize(200, 150));
+}
+
+// The notes a file-format page shows above its preview come and go as the user changes the options;
+// they never change the page's size hints, so the window keeps its size and its buttons their place.
+TEST_F(ImportAssistantTest, TheFileFormatNotesNeverChangeTheWindowsSize)
+{
+    startWith("Export of the people\ngenerated 2024\nid,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    ImportPlainTextSourceInterpretationViewController &page = *assistant_.plainTextPage();
+    const QWidget *view = page.view();
+    const auto showsNote = [&](int skipped, const QString &note) {
+        SCOPED_TRACE(skipped);
+        page.skipEmptyStart()->setValue(skipped);
+        ASSERT_WAIT_FOR(controller_->hasPreview() && page.previewWarnings()->text() == note);
+        QCoreApplication::processEvents();
+    };
+    showsNote(0, QString());
+    const QSize window = wizard().size();
+    const QSize hint = view->sizeHint();
+    const QSize minimum = view->minimumSizeHint();
+    const QRect next = wizard().nextButton()->geometry();
+    for (const auto &[skipped, note] :
+         std::initializer_list<std::pair<int, QString>>{{2, "2 lines skipped before the header."},
+                                                        {0, QString()},
+                                                        {1, "1 line skipped before the header."}}) {
+        showsNote(skipped, note);
+        EXPECT_EQ(wizard().size(), window);
+        EXPECT_EQ(view->sizeHint(), hint);
+        EXPECT_EQ(view->minimumSizeHint(), minimum);
+        EXPECT_EQ(wizard().nextButton()->geometry(), next);
+    }
 }
