@@ -92,12 +92,12 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
     // How much of each line stays behind, which is the user's choice, not a fault of the file.
     unmappedNote_ = new QLabel;
     unmappedNote_->setWordWrap(true);
-    layout->addWidget(unmappedNote_);
+    layout->addWidget(ImportPageRoom::keptRoom(unmappedNote_, 1));
     // Why Next is disabled, below everything, next to it.
     blockReason_ = new QLabel;
     blockReason_->setWordWrap(true);
     blockReason_->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(blockReason_);
+    layout->addWidget(ImportPageRoom::keptRoom(blockReason_, 2));
 
     QObject::connect(table_, &QTableView::clicked, view, [this] {
         // A click on the check box changes the model; the page follows it.
@@ -143,8 +143,9 @@ void ImportColumnMappingViewController::setImportPreviewViewController(ImportPre
     ImportEmbeddedPreview::showMappedColumns(preview, view(), this);
     // The preview comes last but for the notes below it.
     for (QLabel *note : {unmappedNote_, blockReason_}) {
-        view()->layout()->removeWidget(note);
-        view()->layout()->addWidget(note);
+        QWidget *room = ImportPageRoom::keptRoomOf(note);
+        view()->layout()->removeWidget(room);
+        view()->layout()->addWidget(room);
     }
 }
 

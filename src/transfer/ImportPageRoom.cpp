@@ -41,3 +41,12 @@ QWidget *ImportPageRoom::keptRoom(QLabel *note, int lines)
     room->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return room;
 }
+
+QWidget *ImportPageRoom::keptRoomOf(QLabel *note)
+{
+    for (QWidget *parent = note->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *room = qobject_cast<QScrollArea *>(parent); room && room->widget() == note)
+            return room;
+    }
+    return nullptr;
+}

@@ -18,4 +18,6 @@ void givenWidth(QLabel *label);
 // its place: as tall as the given lines whether the note shows or not, so that the page's size never
 // follows it; a longer note scrolls within it.
 QWidget *keptRoom(QLabel *note, int lines);
+// The room keptRoom made for the note.
+QWidget *keptRoomOf(QLabel *note);
 } // namespace ImportPageRoom

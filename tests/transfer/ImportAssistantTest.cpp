@@ -1037,3 +1037,57 @@ TEST_F(ImportAssistantTest, TheFileFormatNotesNeverChangeTheWindowsSize)
         EXPECT_EQ(wizard().nextButton()->geometry(), next);
     }
 }
+
+// The mapping page's notes, on fields left unmapped and on why Next is disabled, come and go with the
+// mapping; they never change the page's size hints or the window's size either.
+TEST_F(ImportAssistantTest, TheMappingNotesNeverChangeTheWindowsSize)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    wizard().nextButton()->click();
+    ImportColumnMappingViewController &mapping = *assistant_.importColumnMappingViewController();
+    ASSERT_EQ(current(), &mapping);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(mapping.unmappedNote()->isVisibleTo(mapping.view()));
+    ASSERT_FALSE(mapping.blockReasonLabel()->isVisibleTo(mapping.view()));
+    const QWidget *view = mapping.view();
+    const QSize window = wizard().size();
+    const QSize hint = view->sizeHint();
+    const QSize minimum = view->minimumSizeHint();
+    const QRect next = wizard().nextButton()->geometry();
+    ImportColumn &id = *controller_->importOptions().import_columns[0];
+    ImportColumn &name = *controller_->importOptions().import_columns[1];
+    struct Case {
+        const char *state;
+        std::function<void()> change;
+        bool unmapped;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"a field switched off", [&] { id.enabled = false; }, true, false},
+        {"two fields into one column",
+         [&] {
+             id.enabled = true;
+             ImportOptions::setMappingOfColumn(name, "id");
+         },
+         false, true},
+        {"both", [&] { id.enabled = false; }, true, true},
+        {"neither",
+         [&] {
+             id.enabled = true;
+             ImportOptions::setMappingOfColumn(name, "name");
+         },
+         false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        c.change();
+        mapping.updateInterface();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mapping.unmappedNote()->isVisibleTo(view), c.unmapped);
+        EXPECT_EQ(mapping.blockReasonLabel()->isVisibleTo(view), c.blocked);
+        EXPECT_EQ(wizard().size(), window);
+        EXPECT_EQ(view->sizeHint(), hint);
+        EXPECT_EQ(view->minimumSizeHint(), minimum);
+        EXPECT_EQ(wizard().nextButton()->geometry(), next);
+    }
+}
