@@ -193,8 +193,10 @@ void ImportPlainTextSourceInterpretationViewController::updateInterface()
     quote_->button(options.quote == QLatin1Char('\'') ? 0 : 1)->setChecked(true);
     quoteEscape_->button(options.quote_escape_double ? 0 : 1)->setChecked(true);
     columnEncoding_->button(options.fixed_width ? 0 : 1)->setChecked(true);
-    delimitedOptions_->setVisible(!options.fixed_width);
-    fixedWidthOptions_->setVisible(options.fixed_width);
+    // The box that goes is hidden before the other shows: a box that shows lays the window out at once,
+    // and the two together would grow it.
+    (options.fixed_width ? delimitedOptions_ : fixedWidthOptions_)->hide();
+    (options.fixed_width ? fixedWidthOptions_ : delimitedOptions_)->show();
 
     const QSignalBlocker blockColumns(fixedColumns_);
     fixedColumns_->clear();

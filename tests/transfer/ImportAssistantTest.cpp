@@ -1091,3 +1091,26 @@ TEST_F(ImportAssistantTest, TheMappingNotesNeverChangeTheWindowsSize)
         EXPECT_EQ(wizard().nextButton()->geometry(), next);
     }
 }
+
+// Switching between fixed width and delimited columns swaps the page's option boxes; the window keeps
+// its size, and the buttons their place, both ways and more than once.
+TEST_F(ImportAssistantTest, SwitchingTheColumnKindNeverChangesTheWindowsSize)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    ImportPlainTextSourceInterpretationViewController &page = *assistant_.plainTextPage();
+    QCoreApplication::processEvents();
+    const QSize window = wizard().size();
+    const QRect next = wizard().nextButton()->geometry();
+    for (const char *kind : {"Fixed width", "Delimited", "Fixed width", "Delimited"}) {
+        SCOPED_TRACE(kind);
+        QAbstractButton *choice = page.columnEncoding()->button(kind == QString("Fixed width") ? 0 : 1);
+        ASSERT_EQ(choice->text(), kind);
+        choice->click();
+        ASSERT_WAIT_FOR(controller_->hasPreview() && controller_->previewRowCount() > 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.fixedWidthOptions()->isVisibleTo(page.view()),
+                  choice == page.columnEncoding()->button(0));
+        EXPECT_EQ(wizard().size(), window);
+        EXPECT_EQ(wizard().nextButton()->geometry(), next);
+    }
+}
