@@ -120,8 +120,10 @@ void ImportPreviewViewController::setSourceMessage(const QString &message)
 void ImportPreviewViewController::update()
 {
     const bool waiting = !importController_ || !importController_->hasPreview();
-    table_->setVisible(!waiting);
-    waitView_->setVisible(waiting);
+    // The view that goes is hidden before the other shows: a view that shows lays the window out at
+    // once, and the two together would grow it.
+    (waiting ? static_cast<QWidget *>(table_) : waitView_)->hide();
+    (waiting ? waitView_ : static_cast<QWidget *>(table_))->show();
     waitWheel_->setRange(0, waiting ? 0 : 1);
     if (!waiting)
         reloadPreview();

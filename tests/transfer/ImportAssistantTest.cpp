@@ -1008,12 +1008,14 @@ TEST_F(ImportAssistantTest, OnTheDesktopThePageTakesTheRoomTheWindowGains)
     ASSERT_WAIT_FOR_EQ(current()->view()->size(), page + QSize(200, 150));
 }
 
-// The notes a file-format page shows above its preview come and go as the user changes the options;
-// they never change the page's size hints, so the window keeps its size and its buttons their place.
+// The notes a file-format page shows above its preview come and go as the user changes the options,
+// and the preview is read again; neither changes the page's size hints, so the window keeps its size
+// and its buttons their place, also at the smallest size the user may give it.
 TEST_F(ImportAssistantTest, TheFileFormatNotesNeverChangeTheWindowsSize)
 {
     startWith("Export of the people\ngenerated 2024\nid,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
     ImportPlainTextSourceInterpretationViewController &page = *assistant_.plainTextPage();
+    wizard().resize(wizard().minimumSize());
     const QWidget *view = page.view();
     const auto showsNote = [&](int skipped, const QString &note) {
         SCOPED_TRACE(skipped);
@@ -1039,11 +1041,12 @@ TEST_F(ImportAssistantTest, TheFileFormatNotesNeverChangeTheWindowsSize)
 }
 
 // The mapping page's notes, on fields left unmapped and on why Next is disabled, come and go with the
-// mapping; they never change the page's size hints or the window's size either.
+// mapping; they never change the page's size hints or the window's size either, at its smallest too.
 TEST_F(ImportAssistantTest, TheMappingNotesNeverChangeTheWindowsSize)
 {
     startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
     wizard().nextButton()->click();
+    wizard().resize(wizard().minimumSize());
     ImportColumnMappingViewController &mapping = *assistant_.importColumnMappingViewController();
     ASSERT_EQ(current(), &mapping);
     QCoreApplication::processEvents();
@@ -1093,11 +1096,12 @@ TEST_F(ImportAssistantTest, TheMappingNotesNeverChangeTheWindowsSize)
 }
 
 // Switching between fixed width and delimited columns swaps the page's option boxes; the window keeps
-// its size, and the buttons their place, both ways and more than once.
+// its size, and the buttons their place, both ways and more than once, also at its smallest.
 TEST_F(ImportAssistantTest, SwitchingTheColumnKindNeverChangesTheWindowsSize)
 {
     startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
     ImportPlainTextSourceInterpretationViewController &page = *assistant_.plainTextPage();
+    wizard().resize(wizard().minimumSize());
     QCoreApplication::processEvents();
     const QSize window = wizard().size();
     const QRect next = wizard().nextButton()->geometry();
