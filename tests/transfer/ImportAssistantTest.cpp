@@ -45,6 +45,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -1116,5 +1118,49 @@ TEST_F(ImportAssistantTest, SwitchingTheColumnKindNeverChangesTheWindowsSize)
                   choice == page.columnEncoding()->button(0));
         EXPECT_EQ(wizard().size(), window);
         EXPECT_EQ(wizard().nextButton()->geometry(), next);
+    }
+}
+
+// Every note of the assistant's pages, the longest it gets included, keeps to the room its page keeps
+// for it: the page's size hints are those without the note, and a note longer than its room scrolls
+// within it, whole.
+TEST_F(ImportAssistantTest, EveryNoteKeepsToItsRoomAndScrollsWhenLonger)
+{
+    assistant_.startupImportOnWindow(&window_);
+    ImportColumnMappingViewController &mapping = *assistant_.importColumnMappingViewController();
+    const struct {
+        const char *name;
+        QWidget *page;
+        QLabel *note;
+    } notes[] = {
+        {"text file's reader", assistant_.plainTextPage()->view(),
+         assistant_.plainTextPage()->previewWarnings()},
+        {"workbook's reader", assistant_.xlsxPage()->view(), assistant_.xlsxPage()->readerNotes()},
+        {"unmapped fields", mapping.view(), mapping.unmappedNote()},
+        {"why Next is disabled", mapping.view(), mapping.blockReasonLabel()},
+    };
+    const QString longest = QStringList(5, "Lines 12, 40, 41, 42, 57 and 17 more have more fields than the 3 "
+                                           "columns read: the fields after them were not imported.")
+                                .join(u'\n');
+    for (const auto &[name, page, note] : notes) {
+        SCOPED_TRACE(name);
+        note->hide();
+        page->resize(page->minimumSizeHint());
+        const QSize hint = page->sizeHint();
+        const QSize minimum = page->minimumSizeHint();
+        note->setText(longest);
+        note->show();
+        page->layout()->activate();
+        EXPECT_EQ(page->sizeHint(), hint);
+        EXPECT_EQ(page->minimumSizeHint(), minimum);
+        auto *room = qobject_cast<QScrollArea *>(note->parentWidget()->parentWidget());
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->widget(), note);
+        page->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(note->height(), note->heightForWidth(room->viewport()->width())) << "the note shows whole";
+        EXPECT_GT(room->verticalScrollBar()->maximum(), 0) << "the rest of the note is a scroll away";
+        EXPECT_EQ(note->text(), longest);
+        page->hide();
     }
 }
