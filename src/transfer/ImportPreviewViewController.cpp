@@ -133,6 +133,9 @@ void ImportPreviewViewController::reloadPreview()
 {
     model_->setConverted(!sourceSelectBox_->isHidden() && sourceSelect_->checkedId() == 1);
     model_->reload();
+    // The headers take the room of what the grid now holds ("Skipped" beside the lines left out) at
+    // once, not at the window's next change of size, which may never come.
+    table_->doItemsLayout();
     table_->scrollToTop();
 }
 

@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -1039,6 +1040,8 @@ TEST_F(ImportAssistantTest, TheFileFormatNotesNeverChangeTheWindowsSize)
         EXPECT_EQ(view->sizeHint(), hint);
         EXPECT_EQ(view->minimumSizeHint(), minimum);
         EXPECT_EQ(wizard().nextButton()->geometry(), next);
+        const QHeaderView *rows = assistant_.importPreviewViewController()->tablePreview()->verticalHeader();
+        EXPECT_GE(rows->width(), rows->sizeHint().width()) << "the rows' header shows \"Skipped\" whole";
     }
 }
 
