@@ -169,7 +169,7 @@ private:
     bool mayEditCell(const QModelIndex &index) override;
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     void editorClosed();
-    // After Return: the row is written, then the next row selected (none after the last).
+    // After Return: the row is written, then the next row selected (the last row stays selected).
     void endTableEditingUsingReturn();
     // The grid's own keys go to GridKeys.
     void setUpKeys();

@@ -147,17 +147,16 @@ void ResultsetViewController::editorClosed()
 
 void ResultsetViewController::endTableEditingUsingReturn()
 {
-    if (!resultsetController_ || !endRowEdit())
+    if (!resultsetController_)
         return;
-    const int selected = selectedRow();
-    if (selected >= tableModel_->rowCount() - 1) {
-        keepingEditedRow_ = true;
-        tableView_->clearSelection();
-        tableView_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        keepingEditedRow_ = false;
-    } else {
-        selectRowKeepingColumn(selected + 1);
-    }
+    // The row the edit was in, wherever the selection went meanwhile.
+    const qint64 edited = resultsetController_->rowEdits().editingRowNumber();
+    const int row = edited >= 1 ? int(edited - 1) : currentRow();
+    if (!endRowEdit() || row < 0 || row >= tableModel_->rowCount())
+        return;
+    // The next row; after the last one the edited row stays selected, its cell current, so the next key
+    // goes on from the row the user sees, never from the first row's key.
+    selectRowKeepingColumn(std::min(row + 1, tableModel_->rowCount() - 1));
 }
 
 void ResultsetViewController::addRow(QObject *sender)

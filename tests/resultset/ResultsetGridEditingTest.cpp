@@ -186,19 +186,42 @@ TEST_F(ResultsetGridEditingTest, ANewRecordScrollsIntoViewOnlyWhenThePreferenceS
     defaults.removeObjectForKey(PreferenceKey::resultSetScroll);
 }
 
-TEST_F(ResultsetGridEditingTest, ReturnInTheLastRowLeavesNoSelection)
+// Return in the last row writes it and keeps it selected with the edited cell current: the next arrow key
+// and F2 act on that row, never on the first row's key.
+TEST_F(ResultsetGridEditingTest, ReturnInTheLastRowKeepsItsCellCurrent)
 {
+    ASSERT_TRUE(fixture_->waitForIdle());
     const int last = grid_.tableModel()->rowCount() - 1;
+    table()->setFocus();
     table()->selectRow(last);
     const QModelIndex name = grid_.tableModel()->index(last, 2);
     table()->setCurrentIndex(name);
-    table()->edit(name);
-    ASSERT_WAIT_FOR(editor() != nullptr);
+    QTest::keyClick(table(), Qt::Key_F2);
+    ASSERT_WAIT_FOR(editor() && table()->isAncestorOf(editor()));
     type("last");
     QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_WAIT_FOR(fixture_->controller->editingRowNumber() == last + 1);
     ASSERT_WAIT_FOR(fixture_->controller->editingRowNumber() == -1);
-    ASSERT_WAIT_FOR(selectedRows().isEmpty());
     EXPECT_EQ(cell(last, 2), "last");
+    EXPECT_EQ(selectedRows(), QList<int>{last});
+    EXPECT_EQ(table()->currentIndex(), name);
+
+    QTest::keyClick(table(), Qt::Key_Down);
+    EXPECT_EQ(table()->currentIndex(), name);
+    EXPECT_EQ(selectedRows(), QList<int>{last});
+    QTest::keyClick(table(), Qt::Key_F2);
+    ASSERT_WAIT_FOR(editor() && table()->isAncestorOf(editor()));
+    type("again");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_WAIT_FOR(fixture_->controller->editingRowNumber() == last + 1);
+    ASSERT_WAIT_FOR(fixture_->controller->editingRowNumber() == -1);
+    EXPECT_EQ(cell(last, 2), "again");
+    EXPECT_EQ(cell(0, 1), "1");
+    EXPECT_EQ(cell(0, 2), "n1");
+
+    // Up from there goes to the row above, as from any selected row.
+    QTest::keyClick(table(), Qt::Key_Up);
+    EXPECT_EQ(table()->currentIndex(), grid_.tableModel()->index(last - 1, 2));
 }
 
 TEST_F(ResultsetGridEditingTest, ContextRemovalTakesTheSelectionOnlyWhenClickedInside)
