@@ -218,9 +218,11 @@ QVariant ResultsetTableModel::data(const QModelIndex &index, int role) const
     // not tell: every other cell goes the short way, as a grid reads millions.
     if (resultsetController_->management() || row == resultsetController_->editingRowNumber()) {
         QVariant value = resultsetController_->objectValueForColumn(column, row, index.column() - 1);
-        if (isNull(value, column, index.row()))
-            return QVariant();
-        return value;
+        if (!isNull(value, column, index.row()))
+            return value;
+        // What a copy leaves to the database is not NULL: it is empty until the copy is written.
+        return resultsetController_->rowEdits().leftToDatabase(column, row) ? QVariant(QLatin1String(""))
+                                                                            : QVariant();
     }
     const VornCell cell = resultsetController_->fetchedCell(column, row, index.column() - 1);
     switch (cell.kind) {

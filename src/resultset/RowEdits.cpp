@@ -52,6 +52,7 @@ void RowEdits::reset()
 {
     editingRowNumber_ = -1;
     editedValues_.clear();
+    leftToDatabase_.clear();
     refusedEdit_.reset();
 }
 
@@ -60,6 +61,7 @@ void RowEdits::endedEdit()
     const std::optional<RefusedEdit> refused = std::exchange(refusedEdit_, std::nullopt);
     editingRowNumber_ = -1;
     editedValues_.clear();
+    leftToDatabase_.clear();
     host_.editedRowsChanged();
     ResultsetControllerDelegate *delegate = host_.editsDelegate();
     if (refused && delegate)
@@ -188,6 +190,7 @@ qint64 RowEdits::addRecordAtRow(qint64 row)
         return -1;
     editingRowNumber_ = resultset->editingOnRow();
     editedValues_.clear();
+    leftToDatabase_.clear();
     host_.editedRowsChanged();
     rowCountChanged();
     return editingRowNumber_;
@@ -211,10 +214,14 @@ qint64 RowEdits::duplicateRowAt(qint64 row)
         status->setConnectionStatus(notice);
     // The copy shows its source's texts until it is written; they are not typed values. The key and what
     // the database computes (a copy cannot be typed into there) stay empty until then.
+    leftToDatabase_.clear();
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {
-        if (shown.contains(name) && !largeObjects_.columnIsBlob(name) && !key.contains(name) &&
-            resultset->editRefusalReason(name, qint32(editingRowNumber_)).isEmpty())
+        if (!shown.contains(name) || largeObjects_.columnIsBlob(name))
+            continue;
+        if (key.contains(name) || !resultset->editRefusalReason(name, qint32(editingRowNumber_)).isEmpty())
+            leftToDatabase_.insert(name);
+        else
             editedValues_.insert(name, shown.value(name).toString());
     }
     host_.editedRowsChanged();

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -71,6 +72,12 @@ public:
     // copy), before the row; the new row's number, or -1 when nothing was added.
     qint64 addRecordAtRow(qint64 row);
     qint64 duplicateRowAt(qint64 row);
+    // The column of the row is one a copy leaves to the database (its key, a generated or identity column):
+    // it shows empty until the copy is written, not as NULL, which would read as "stores NULL".
+    bool leftToDatabase(const QString &columnName, qint64 row) const
+    {
+        return row == editingRowNumber_ && leftToDatabase_.contains(columnName);
+    }
     // Deletes the rows by primary key on a worker thread (a new row is only dropped).
     void removeRecordAtRows(const QList<qint64> &rows);
     // Forgets the edit of a result the model no longer shows.
@@ -92,5 +99,7 @@ private:
     qint64 editingRowNumber_ = -1;
     // The values typed into the row being edited, shown until the row is written or dropped.
     QHash<QString, QString> editedValues_;
+    // The columns the copy in edit leaves to the database.
+    QSet<QString> leftToDatabase_;
     std::optional<RefusedEdit> refusedEdit_;
 };

@@ -42,8 +42,13 @@ TEST_P(ResultsetDuplicateComputedTest, ACopyLeavesOutWhatTheDatabaseComputes)
     ASSERT_WAIT_FOR(fixture_->controller->rowEdits().editingRowNumber() > 0);
     const int copy = int(fixture_->controller->rowEdits().editingRowNumber()) - 1;
     EXPECT_EQ(shown(copy, "a"), "5");
-    for (const QString &column : QStringList{"id"} + computed())
-        EXPECT_EQ(shown(copy, column), QString()) << column.toStdString();
+    // Empty, as the key is: not NULL, which would read as "stores NULL".
+    for (const QString &column : QStringList{"id"} + computed()) {
+        const QVariant value =
+            grid_.tableModel()->index(copy, grid_.tableModel()->columnForIdentifier(column)).data();
+        EXPECT_TRUE(value.isValid()) << column.toStdString() << " shows NULL";
+        EXPECT_EQ(value.toString(), "") << column.toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(leaveRow(copy));
     const QString type = GetParam();
     const QString last = computed().last();
