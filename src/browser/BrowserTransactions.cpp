@@ -1,5 +1,6 @@
 #include "browser/BrowserTransactions.h"
 
+#include "client/VornResultset.h"
 #include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
 #include "status/TransactionStatusTexts.h"
@@ -49,7 +50,15 @@ bool BrowserTransactions::canCommitOrRollback() const
 
 bool BrowserTransactions::canCommit() const
 {
-    return canCommitOrRollback() && !connection_.vornRoot()->transactionAborted();
+    const VornRootClientPtr &root = connection_.vornRoot();
+    const bool pendingRow = root->hasConnection() && holdsPendingRowEdit();
+    return (pendingRow || canCommitOrRollback()) && !root->transactionAborted();
+}
+
+bool BrowserTransactions::holdsPendingRowEdit() const
+{
+    const std::shared_ptr<VornResultset> resultset = connection_.vornRoot()->resultset();
+    return resultset && resultset->hasADirtyEdit();
 }
 
 void BrowserTransactions::offerRollbackWhenAborted()
@@ -82,7 +91,12 @@ void BrowserTransactions::commit()
 {
     const QString description = text("activity", "Committing changes");
     connection_.whenRootFree(description, [this, description] {
+        // The row in edit is written first; a refused write is said there, and nothing is committed.
+        const bool pendingRow = holdsPendingRowEdit();
         if (!connection_.requestFocusChange())
+            return;
+        // Where the connection commits each statement, the written row was all there was to commit.
+        if (pendingRow && !canCommitOrRollback())
             return;
         if (RootLease lease = connection_.leaseRoot(description))
             run(std::move(lease), true);

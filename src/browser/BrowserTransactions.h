@@ -26,7 +26,8 @@ public:
     // Connected, and the connection holding uncommitted work or a transaction of the user's (which may
     // hold only locks or settings); the root may be busy, the command then waits for it.
     bool canCommitOrRollback() const;
-    // As canCommitOrRollback, and the transaction not ended by a failure: a commit would keep nothing.
+    // As canCommitOrRollback, or a row edit of the grid waits to be written (a commit writes it first), and
+    // the transaction not ended by a failure: a commit would keep nothing.
     bool canCommit() const;
     void commit();
     void rollback();
@@ -35,6 +36,8 @@ public:
     void offerRollbackWhenAborted();
 
 private:
+    // The root's result set holds typed values not written yet.
+    bool holdsPendingRowEdit() const;
     void run(RootLease lease, bool commit);
 
     ConnectedController &connection_;
