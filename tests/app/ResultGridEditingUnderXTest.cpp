@@ -36,6 +36,29 @@ TEST_F(ResultGridEditingUnderXTest, ACellTypedIntoIsWrittenToTheDatabaseOnReturn
     desktop.screenshot().save(screens + "/grid-editing.png");
 }
 
+// Return in the last row writes it and keeps that row: the next Down and F2 type into the same cell again,
+// never into the first row's key.
+TEST_F(ResultGridEditingUnderXTest, ReturnInTheLastRowKeepsThatRowForTheNextKeys)
+{
+    const quint64 window = showClubMembers(desktop, home);
+    ASSERT_NE(window, 0u) << "the members table was not shown";
+    ASSERT_TRUE(desktop.key("ctrl+alt+l"));
+    ASSERT_TRUE(desktop.key("ctrl+End Home Right Right F2"));
+    ASSERT_TRUE(desktop.key("ctrl+a"));
+    ASSERT_TRUE(desktop.type("Cassie"));
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR_MS(home.sqlite("select name from members where id = 3") == "Cassie", 30000);
+
+    ASSERT_TRUE(desktop.key("Down F2"));
+    ASSERT_TRUE(desktop.key("ctrl+a"));
+    ASSERT_TRUE(desktop.type("Cy"));
+    ASSERT_TRUE(desktop.key("Return"));
+    ASSERT_WAIT_FOR_MS(home.sqlite("select name from members where id = 3") == "Cy", 30000);
+    EXPECT_EQ(
+        home.sqlite("select group_concat(id || ':' || name, ',') from (select * from members order by id)"),
+        "1:Ann,2:Bob,3:Cy");
+}
+
 // Ctrl+= adds a row and opens its first cell: what is typed fills it. Ctrl+D copies the selected row the
 // same way, with the key left to type.
 TEST_F(ResultGridEditingUnderXTest, CtrlEqualsAndCtrlDOpenTheNewRowForTyping)
