@@ -12,6 +12,7 @@ import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.transfer.ImportRun;
 import nl.dalmerik.vorn.transfer.ImportSequences;
 import nl.dalmerik.vorn.transfer.ImportValues;
 import nl.dalmerik.vorn.transfer.PackedImportRows;
@@ -88,7 +89,8 @@ public class VornImporter {
             ImportRun started = session.run(connection -> {
                 for (Hashtable<String, Object> column : columns)
                     targets.add(targetColumn(session, schema, column));
-                return ImportRun.start(session, connection, schema, table, targets);
+                return ImportRun.start(session, connection, schema, table, qualified(session, schema, table),
+                                       targets);
             });
             synchronized (this) {
                 run = started;
@@ -312,7 +314,7 @@ public class VornImporter {
         return schema == null || schema.isEmpty() ? session.defaultSchema : schema;
     }
 
-    static String qualified(Session session, String schema, String name) {
+    private static String qualified(Session session, String schema, String name) {
         if (schema == null || schema.isEmpty())
             return session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
         return session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());

@@ -16,9 +16,8 @@
  * <p>Beside the bridge's classes, this package still holds helpers bound to them, each to move to the
  * package of its concern: the root's actions ({@code DdlScript}, {@code TableKey}, {@code MetaDataCheck},
  * {@code CsvCopyExport}), the result set's reading and editing ({@code ResultCursor}, {@code ResultRows},
- * {@code RowEditor}, {@code LoadedElement}), the browser's queries and filters, which keep a
- * {@code VornSort} ({@code ElementQuery}, {@code ManagementQuery}, {@code QuickFilterLists},
- * {@code StoredFilters}), and the import's run ({@code ImportRun}, {@code ImportBatch},
- * {@code ImportRowTexts}).
+ * {@code RowEditor}, {@code LoadedElement}) and the browser's queries and filters, which keep a
+ * {@code VornSort} ({@code ElementQuery}, {@code ManagementQuery}, {@code QuickFilterLists} and
+ * {@code StoredFilters}).
  */
 package nl.dalmerik.vorn;

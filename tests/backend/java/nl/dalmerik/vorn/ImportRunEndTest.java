@@ -15,6 +15,7 @@ import java.util.Comparator;
 import java.util.List;
 import java.util.Map;
 import java.util.function.BooleanSupplier;
+import nl.dalmerik.vorn.transfer.ImportRun;
 
 /**
  * Every way an import run ends while its writer has a batch waiting for the connection: the run closed, a

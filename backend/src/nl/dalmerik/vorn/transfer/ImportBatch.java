@@ -1,9 +1,8 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.util.AbstractList;
 import java.util.ArrayList;
 import java.util.List;
-import nl.dalmerik.vorn.transfer.PackedImportRows;
 import nl.dalmerik.vorn.values.TextWindow;
 
 /**

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.sql.Connection;
 import java.sql.SQLException;
@@ -17,8 +17,6 @@ import nl.dalmerik.vorn.dialect.ImportWriter;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.session.Session;
-import nl.dalmerik.vorn.transfer.InsertImportWriter;
-import nl.dalmerik.vorn.transfer.PackedImportRows;
 
 /**
  * One import into one table. Rows wait in a batch; a full batch is written by the bulk writer inside a
@@ -56,7 +54,7 @@ import nl.dalmerik.vorn.transfer.PackedImportRows;
  * whose write ends after the stop is undone where the database lets it be (its savepoint, or the run's
  * own transaction); only a batch the database committed by itself stays, and is counted.
  */
-final class ImportRun {
+public final class ImportRun {
     /**
      * Rows per written batch. A waiting batch lives through several young collections; much larger, and
      * its rows are moved to the old generation, which then grows with the length of the import.
@@ -74,7 +72,7 @@ final class ImportRun {
      * a refused row (some 0.4 s at 20,000 rows, about a second at 50,000) and keep more rows in memory
      * (BATCH_CHARACTERS bounds it).
      */
-    static final int COMMITTED_BATCH_ROWS = 50000;
+    public static final int COMMITTED_BATCH_ROWS = 50000;
     /**
      * Characters past which a batch of BATCH_ROWS rows or more is written: the larger batches are for
      * short rows, and a batch of wide rows holds no more text than it did at BATCH_ROWS (or this much).
@@ -152,12 +150,14 @@ final class ImportRun {
         texts = new ImportRowTexts(valued, session.dialect.typesBelongToValues());
     }
 
-    /** Checks the table and its columns and readies the writers; the caller holds the session's lock. */
-    static ImportRun start(Session session, Connection connection, String schema, String table,
-                           List<ImportTargetColumn> columns) throws SQLException {
+    /**
+     * Checks the table and its columns and readies the writers; the caller holds the session's lock. The
+     * table is named by its schema and name as the catalogue knows them, and as SQL writes it.
+     */
+    public static ImportRun start(Session session, Connection connection, String schema, String table,
+                                  String qualifiedTable, List<ImportTargetColumn> columns) throws SQLException {
         session.finishOpenResult();
-        String qualifiedTable = VornImporter.qualified(session, schema, table);
-        ImportRowTexts.learnTypes(session, connection, schema, table, columns);
+        ImportRowTexts.learnTypes(session, connection, schema, table, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
         for (ImportTargetColumn column : columns) {
             if (!column.fromSequence())
@@ -178,11 +178,11 @@ final class ImportRun {
         return new ImportRun(session, columns, bulk, single, owns, commitAlone);
     }
 
-    void setStopOnError(boolean stop) {
+    public void setStopOnError(boolean stop) {
         stopOnError = stop;
     }
 
-    boolean stopped() {
+    public boolean stopped() {
         return stopped;
     }
 
@@ -191,7 +191,7 @@ final class ImportRun {
      * they fill are cancelled, and a write that ends after it is undone where it can be. The run still ends
      * with finish, which then writes nothing more.
      */
-    void stop() {
+    public void stop() {
         stopAsked = true;
         for (ImportWriter.Flow unfinished : unfinishedFlows)
             unfinished.cancel();
@@ -202,7 +202,7 @@ final class ImportRun {
      * acknowledged; after a failure or once given up, those that outlived it (committed by the run, or
      * still in the user's transaction when the connection survived).
      */
-    long rowsImported() {
+    public long rowsImported() {
         if (!failed && !abandoned)
             return written;
         if (ownsTransaction)
@@ -211,12 +211,12 @@ final class ImportRun {
     }
 
     /** Whether the rows written wait for the user's commit (the connection does not commit by itself). */
-    boolean awaitsCommit() {
+    public boolean awaitsCommit() {
         return !ownsTransaction;
     }
 
     /** Takes a row keyed by column name; a full batch is written. False once the run stopped at a refused row. */
-    synchronized boolean add(Hashtable<String, Object> row) throws SQLException, BackendException {
+    public synchronized boolean add(Hashtable<String, Object> row) throws SQLException, BackendException {
         try {
             String[] given = new String[valued.size()];
             for (int i = 0; i < given.length && row != null; i++) {
@@ -235,7 +235,7 @@ final class ImportRun {
      * used); full batches are written. Answers how many were taken: fewer once the run stopped at a
      * refused row.
      */
-    synchronized int addAll(PackedImportRows rows) throws SQLException, BackendException {
+    public synchronized int addAll(PackedImportRows rows) throws SQLException, BackendException {
         try {
             int taken = 0;
             boolean allValued = valued.size() == columns.size();
@@ -278,7 +278,7 @@ final class ImportRun {
         }
     }
 
-    int columnCount() {
+    public int columnCount() {
         return columns.size();
     }
 
@@ -306,7 +306,7 @@ final class ImportRun {
      * Writes the waiting rows and hands the connection back as it was; a run that failed only undoes what
      * it has not committed.
      */
-    synchronized void finish() throws SQLException, BackendException {
+    public synchronized void finish() throws SQLException, BackendException {
         if (ended)
             return;
         try {
@@ -352,7 +352,7 @@ final class ImportRun {
     }
 
     /** Ends a run that will not be finished: what it has not committed is undone. */
-    synchronized void abandon() {
+    public synchronized void abandon() {
         if (ended)
             return;
         abandoned = true;
@@ -372,11 +372,11 @@ final class ImportRun {
         end();
     }
 
-    boolean hasRefused() {
+    public boolean hasRefused() {
         return !refused.isEmpty();
     }
 
-    Vector<Hashtable<String, Object>> takeRefused() {
+    public Vector<Hashtable<String, Object>> takeRefused() {
         synchronized (refused) {
             Vector<Hashtable<String, Object>> taken = new Vector<>(refused);
             refused.clear();

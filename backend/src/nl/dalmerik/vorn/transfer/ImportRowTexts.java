@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.sql.Connection;
 import java.sql.ResultSet;
@@ -11,7 +11,6 @@ import java.util.List;
 import java.util.Map;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
 import nl.dalmerik.vorn.session.Session;
-import nl.dalmerik.vorn.transfer.ImportValues;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.TextWindow;
 
@@ -33,14 +32,16 @@ final class ImportRowTexts {
             rules[i] = ImportValues.textRule(valued.get(i).sqlType, valued.get(i).emptyIsNull, storesMomentText);
     }
 
-    /** Learns the columns' types from the table, which the texts are read by; the caller holds the lock. */
+    /**
+     * Learns the columns' types from the table (by its schema and name, and as SQL writes it), which the
+     * texts are read by; the caller holds the lock.
+     */
     static void learnTypes(Session session, Connection connection, String schema, String table,
-                           List<ImportTargetColumn> columns) throws SQLException {
+                           String qualifiedTable, List<ImportTargetColumn> columns) throws SQLException {
         boolean typesOfValues = session.dialect.typesBelongToValues();
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
-        String qualifiedTable = VornImporter.qualified(session, schema, table);
         Map<String, String> declared = session.dialect.declaredColumnTypes(connection, schema, table);
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
