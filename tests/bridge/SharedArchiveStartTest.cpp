@@ -26,8 +26,9 @@ const QString libraryFolder = QStringLiteral("lib");
 // Classes of the backend and of the SQLite driver, which a sound archive holds: a start-up connects, and
 // the user's first table and statement read their rows (as editable ones, and plainly).
 const char *const mappedWhenSound[] = {
-    "nl.dalmerik.vorn.VornRoot",         "nl.dalmerik.vorn.VornBrowser",        "org.sqlite.SQLiteConnection",
-    "nl.dalmerik.vorn.rows.EncodedRows", "nl.dalmerik.vorn.values.ValueReader", "nl.dalmerik.vorn.RowEditor"};
+    "nl.dalmerik.vorn.VornRoot",           "nl.dalmerik.vorn.VornBrowser",
+    "org.sqlite.SQLiteConnection",         "nl.dalmerik.vorn.rows.EncodedRows",
+    "nl.dalmerik.vorn.values.ValueReader", "nl.dalmerik.vorn.editing.RowEditor"};
 
 Bundle buildTree()
 {

@@ -8,6 +8,8 @@ import java.util.List;
 import java.util.Vector;
 
 import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.editing.EditedRows;
+import nl.dalmerik.vorn.editing.RowEditor;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
@@ -325,8 +327,7 @@ public class VornResultset implements OpenResult {
             readOnlyReason = refusal;
             return;
         }
-        String table = session.dialect.qualifiedName(key.schema, key.name, session.metaData.reservedWordSet());
-        RowEditor rows = new RowEditor(this, session, key.schema, table, edited, keyColumns,
+        RowEditor rows = new RowEditor(new Identities(), session, key.schema, key.name, edited, keyColumns,
                                        generatedKey(keyColumns), format, cells);
         resultRows.readWithIdentities(cells, keyColumns);
         editor = rows;
@@ -359,35 +360,32 @@ public class VornResultset implements OpenResult {
         return indexes;
     }
 
-    int columnIndex(String name) {
-        for (int i = 0; i < columns.length; i++) {
-            if (columns[i].name.equals(name))
-                return i;
+    /** The identities of the rows, as the editor reads and keeps them. */
+    private final class Identities implements EditedRows {
+        @Override
+        public RowIdentity identity(int row) {
+            return resultRows.identity(row);
         }
-        return -1;
-    }
 
-    /** The identity of a row the native side holds; null for a row not saved, not found again, not there. */
-    RowIdentity identity(int row) {
-        return resultRows.identity(row);
-    }
+        @Override
+        public int identityCount() {
+            return resultRows.identityCount();
+        }
 
-    int identityCount() {
-        return resultRows.identityCount();
-    }
+        @Override
+        public void setIdentity(int row, RowIdentity identity) {
+            resultRows.setIdentity(row, identity);
+        }
 
-    void setIdentity(int row, RowIdentity identity) {
-        resultRows.setIdentity(row, identity);
-    }
+        @Override
+        public void insertRow(int row) {
+            resultRows.insertRow(row);
+        }
 
-    /** A new row before the row: the rows after it, here and natively, move down by one. */
-    void insertRow(int row) {
-        resultRows.insertRow(row);
-    }
-
-    /** The row went: the rows after it move up by one. */
-    void removeIdentity(int row) {
-        resultRows.removeRow(row);
+        @Override
+        public void removeIdentity(int row) {
+            resultRows.removeRow(row);
+        }
     }
 
     private interface EditAction {

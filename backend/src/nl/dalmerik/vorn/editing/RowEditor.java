@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.editing;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -36,17 +36,18 @@ import nl.dalmerik.vorn.values.ValueKind;
  * manual-commit mode every write runs behind a savepoint, so a refused one leaves the open transaction as
  * it was. Database work runs under the session's lock; the edit state under this object's monitor.
  */
-final class RowEditor {
-    static final String CHANGED =
+public final class RowEditor {
+    public static final String CHANGED =
         "The row was changed by someone else since it was read. Refresh to see the current values.";
     static final String GONE = "The record no longer exists in the table.";
     /** The most bytes of binary values a copied row holds until it is written. */
     static final long COPIED_BYTES = 64L * 1024 * 1024;
 
-    private final VornResultset result;
+    private final EditedRows result;
     private final Session session;
-    // The table's schema and its name as statements write it (qualifiedName).
+    // The table's schema, its name, and both as statements write them (qualifiedName).
     private final String schema;
+    private final String name;
     private final String table;
     private final ResultColumn[] columns;
     private final int[] keyColumns;
@@ -74,12 +75,13 @@ final class RowEditor {
     // The row read back after the last write, packed for the native side; null when none is waiting.
     private String writtenRow;
 
-    RowEditor(VornResultset result, Session session, String schema, String table, ResultColumn[] columns,
-              int[] keyColumns, boolean generatedKey, TimestampFormat format, ExactCells cells) {
+    public RowEditor(EditedRows result, Session session, String schema, String name, ResultColumn[] columns,
+                     int[] keyColumns, boolean generatedKey, TimestampFormat format, ExactCells cells) {
         this.result = result;
         this.session = session;
         this.schema = schema;
-        this.table = table;
+        this.name = name;
+        this.table = session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
         this.columns = columns;
         this.keyColumns = keyColumns;
         this.format = format;
@@ -88,45 +90,45 @@ final class RowEditor {
         this.generatedKey = generatedKey;
     }
 
-    int[] keyColumns() {
+    public int[] keyColumns() {
         return keyColumns;
     }
 
-    synchronized boolean editing() {
+    public synchronized boolean editing() {
         return editingRow > 0;
     }
 
-    synchronized boolean adding() {
+    public synchronized boolean adding() {
         return editingRow > 0 && adding;
     }
 
-    synchronized boolean dirty() {
+    public synchronized boolean dirty() {
         return editingRow > 0 && (adding || !changes.isEmpty());
     }
 
-    synchronized int editingRow() {
+    public synchronized int editingRow() {
         return editingRow;
     }
 
     /** The column of the last refused write of the edit (the one typed into last when unknown); or null. */
-    synchronized String refusedColumn() {
+    public synchronized String refusedColumn() {
         return refusedColumn < 0 ? null : columns[refusedColumn].name;
     }
 
     /** Why the last write's typed value was refused ("INVALID_INPUT"), or null. */
-    synchronized String refusalReason() {
+    public synchronized String refusalReason() {
         return refusalReason;
     }
 
     /** Starts editing the row unless another row is being edited; large objects have their own operations. */
-    synchronized boolean start(String column, int row) {
-        int index = result.columnIndex(column);
+    public synchronized boolean start(String column, int row) {
+        int index = columnIndex(column);
         if (index < 0 || columns[index].kind == ValueKind.BINARY || row == editingRow && leftToCompute.contains(index))
             return false;
         return start(row);
     }
 
-    synchronized boolean start(int row) {
+    public synchronized boolean start(int row) {
         if (editingRow > 0)
             return editingRow == row;
         if (row < 1 || key(row) == null)
@@ -138,8 +140,8 @@ final class RowEditor {
     }
 
     /** Why the column of the row cannot be edited now; null when it can. */
-    synchronized String refusal(String column, int row) {
-        int index = result.columnIndex(column);
+    public synchronized String refusal(String column, int row) {
+        int index = columnIndex(column);
         if (index >= 0 && columns[index].kind == ValueKind.BINARY)
             return "A binary value is loaded from a file or saved to one, not typed.";
         if (editingRow > 0 && editingRow != row)
@@ -153,8 +155,8 @@ final class RowEditor {
     }
 
     /** Keeps the value (null for SQL NULL) for the row being edited; other rows are left alone. */
-    synchronized void set(String column, int row, String value) {
-        int index = result.columnIndex(column);
+    public synchronized void set(String column, int row, String value) {
+        int index = columnIndex(column);
         if (row != editingRow || index < 0 || columns[index].kind == ValueKind.BINARY)
             return;
         changes.put(index, value);
@@ -162,7 +164,7 @@ final class RowEditor {
     }
 
     /** An empty new row before the row (1-based), edited from now on. */
-    synchronized void add(int row) throws BackendException {
+    public synchronized void add(int row) throws BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
         int at = Math.max(1, Math.min(row, result.identityCount() + 1));
@@ -179,7 +181,7 @@ final class RowEditor {
      * refuses any other value there). Binary values are copied up to COPIED_BYTES in all; one that would take
      * the copy beyond is left empty, and copyNotice says which and why.
      */
-    synchronized void duplicate(int row) throws SQLException, BackendException {
+    public synchronized void duplicate(int row) throws SQLException, BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
         Object[] key = requireKey(row);
@@ -212,7 +214,7 @@ final class RowEditor {
 
     /** The result's columns (0-based) whose values the database computes. */
     private Set<Integer> computedColumns() throws SQLException, BackendException {
-        String quotedTable = session.dialect.quoteIdentifier(result.tableName(), session.metaData.reservedWordSet());
+        String quotedTable = session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
         String quotedSchema = session.dialect.quoteIdentifier(schema, session.metaData.reservedWordSet());
         Set<String> names =
             guardedKeyWork(connection -> session.dialect.computedColumns(connection, quotedSchema, quotedTable), false);
@@ -225,7 +227,7 @@ final class RowEditor {
     }
 
     /** Why the last copied row lacks a value of its source (see duplicate); null when it lacks none. */
-    synchronized String copyNotice() {
+    public synchronized String copyNotice() {
         return copyNotice;
     }
 
@@ -272,7 +274,7 @@ final class RowEditor {
      * Ends the edit, dropping its values; a new row goes. A row whose write was refused is read again, so
      * it shows what the database holds now (takeWrittenRow). Whether a row was being edited.
      */
-    synchronized boolean cancel() {
+    public synchronized boolean cancel() {
         if (editingRow < 0)
             return false;
         int row = editingRow;
@@ -304,7 +306,7 @@ final class RowEditor {
     }
 
     /** Writes the row being edited; the edit stays open, its refusal noted, when it cannot be written. */
-    synchronized void end(int row) throws SQLException, BackendException {
+    public synchronized void end(int row) throws SQLException, BackendException {
         if (editingRow < 0 || row != editingRow)
             throw new BackendException("The record " + row + " is not being edited.");
         if (!adding && changes.isEmpty()) {
@@ -332,14 +334,14 @@ final class RowEditor {
     }
 
     /** The row last written, packed as the rows are, once; empty when none waits. */
-    synchronized String takeWrittenRow() {
+    public synchronized String takeWrittenRow() {
         String taken = writtenRow;
         writtenRow = null;
         return taken == null ? "" : taken;
     }
 
     /** Deletes the row in the database; a row that is no longer there fails. */
-    synchronized void remove(int row) throws SQLException, BackendException {
+    public synchronized void remove(int row) throws SQLException, BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
         Object[] key = requireKey(row);
@@ -355,7 +357,7 @@ final class RowEditor {
     }
 
     /** Loads the file into the binary column of the row, or clears it (path null). */
-    synchronized void writeBinary(String column, int row, String path) throws SQLException, BackendException {
+    public synchronized void writeBinary(String column, int row, String path) throws SQLException, BackendException {
         int index = binaryColumn(column);
         Object[] key = requireKey(row);
         byte[] content = path == null ? null : readFile(path);
@@ -375,7 +377,7 @@ final class RowEditor {
     }
 
     /** Writes the binary value of the row's column into the file; an empty value writes an empty file. */
-    synchronized void readBinary(String column, int row, String path) throws SQLException, BackendException {
+    public synchronized void readBinary(String column, int row, String path) throws SQLException, BackendException {
         int index = binaryColumn(column);
         Object[] key = requireKey(row);
         guardedKeyWork(connection -> {
@@ -400,8 +402,17 @@ final class RowEditor {
         }, false);
     }
 
+    /** The column (0-based) of the name the native side knows it by; -1 for none. */
+    private int columnIndex(String column) {
+        for (int i = 0; i < columns.length; i++) {
+            if (columns[i].name.equals(column))
+                return i;
+        }
+        return -1;
+    }
+
     private int binaryColumn(String column) throws BackendException {
-        int index = result.columnIndex(column);
+        int index = columnIndex(column);
         if (index < 0 || columns[index].kind != ValueKind.BINARY)
             throw new BackendException("'" + column + "' is not a binary column.");
         return index;
@@ -692,7 +703,7 @@ final class RowEditor {
         try {
             cells.bind(statement, parameter, column, value);
         } catch (EditedValue.Refused e) {
-            throw new EditRefused(result.columnIndex(column.name), e.getMessage());
+            throw new EditRefused(columnIndex(column.name), e.getMessage());
         }
     }
 

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.editing;
 
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
