@@ -8,6 +8,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.DdlScript;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.dialect.AssistantRules;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -248,7 +249,10 @@ public class VornAssistant {
         Session session = root.session();
         int[] standing = {0};
         List<String> texts = statements == null ? List.of() : new ArrayList<>(statements);
-        root.perform(session, () -> DdlScript.run(root, session, texts, standing));
+        root.perform(session, () -> DdlScript.run(session, texts, standing, () -> {
+            root.startAction(session);
+            root.replaceResultset(session, null);
+        }));
         return standing[0];
     }
 }

@@ -3,6 +3,7 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.MetaDataCheck;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ExecutionPlans;
@@ -554,7 +555,12 @@ public class VornRoot {
         if (current == null || current.ended())
             return false;
         // Not an action of the root: its outcome must not become the one the user's threads read.
-        return MetaDataCheck.run(this, current, activity, schemas, dirtyOnly);
+        return MetaDataCheck.run(current, schemas, dirtyOnly, () -> {
+            VornActivityController activities = VornActivityController.getInstance();
+            int uid = activities.register(null, activityUid == 0 ? null : activityUid, current.metaData.toString());
+            activities.update(uid, "CHECK_META_DATA", activity, null);
+            return () -> activities.unregister(uid);
+        });
     }
 
     /** Whether the connected database explains statements. */
@@ -649,10 +655,6 @@ public class VornRoot {
 
     Session session() {
         return session;
-    }
-
-    int activityUid() {
-        return activityUid;
     }
 
     RootSettings settings() {

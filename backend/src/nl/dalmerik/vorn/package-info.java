@@ -11,13 +11,13 @@
  * <p>The backend's internals live in packages by concern below this one, from the bottom up:
  * {@code errors}, {@code moment}, {@code identity}, {@code sql}, {@code catalog}, {@code values},
  * {@code connection}, {@code plans}, {@code dialect}, {@code session}, {@code rows}, {@code editing},
- * {@code browse} and {@code transfer}. They depend on each other in one direction and never on this package.
+ * {@code browse} and {@code transfer}. They depend on each other in one direction and never on this
+ * package.
  *
  * <p>Beside the bridge's classes, this package still holds helpers bound to them, each to move to the
- * package of its concern: the root's actions ({@code DdlScript}, {@code TableKey}, {@code MetaDataCheck},
- * {@code CsvCopyExport}), the result set's reading ({@code ResultCursor}, {@code ResultRows},
- * {@code LoadedElement}) and the browser's queries and filters, which keep a
- * {@code VornSort} ({@code ElementQuery}, {@code ManagementQuery}, {@code QuickFilterLists} and
- * {@code StoredFilters}).
+ * package of its concern: the element's key before its rows load ({@code TableKey}), the root's
+ * {@code CsvCopyExport}, the result set's reading ({@code ResultCursor}, {@code ResultRows},
+ * {@code LoadedElement}) and the browser's queries and filters, which keep a {@code VornSort}
+ * ({@code ElementQuery}, {@code ManagementQuery}, {@code QuickFilterLists} and {@code StoredFilters}).
  */
 package nl.dalmerik.vorn;

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.sql.Connection;
 import java.sql.SQLException;
@@ -15,26 +15,29 @@ import nl.dalmerik.vorn.session.VornConnectionMetaData;
 
 /**
  * The background checker's validation of a connection's cached metadata. It reads on a connection of its
- * own, registered with the activity controller as a child of the root's connection, so the user's
+ * own, listed with the activity viewer by the caller as a child of the root's connection, so the user's
  * connection and its open transaction are never touched; any failure ends the check quietly.
  */
-final class MetaDataCheck {
+public final class MetaDataCheck {
+    /** Lists the check's own connection with the activity viewer while it reads. */
+    public interface Listing {
+        /** Lists it, showing that it checks; answers how it leaves the list again. */
+        Runnable list();
+    }
+
     private MetaDataCheck() {}
 
-    static boolean run(VornRoot root, Session session, String activity, Vector<Object> schemas, boolean dirtyOnly) {
+    public static boolean run(Session session, Vector<Object> schemas, boolean dirtyOnly, Listing listing) {
         if (session.dialect.localDatabaseFile())
             return onOwnConnection(session, schemas, dirtyOnly);
-        VornActivityController activities = VornActivityController.getInstance();
-        int uid = activities.register(null, root.activityUid() == 0 ? null : root.activityUid(),
-                                      session.metaData.toString());
-        activities.update(uid, "CHECK_META_DATA", activity, null);
+        Runnable unlist = listing.list();
         try (Connection connection = session.dialect.connect(session.target)) {
             readOnly(connection);
             return renewAll(session, connection, schemas, dirtyOnly);
         } catch (SQLException | BackendException | RuntimeException e) {
             return false;
         } finally {
-            activities.unregister(uid);
+            unlist.run();
         }
     }
 

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.sql.Connection;
 import java.sql.SQLException;
@@ -12,19 +12,19 @@ import nl.dalmerik.vorn.sql.StatementText;
  * Runs the statements of one create (the object, then its comment) in order, stopping at the first that
  * fails. Where DDL is transactional they succeed or fail together: in a transaction of their own in
  * auto-commit mode, behind a savepoint inside the user's open transaction, so a failed comment leaves no
- * object behind. Elsewhere each statement commits by itself and what ran before a failure stays.
+ * object behind. Elsewhere each statement commits by itself and what ran before a failure stays. The
+ * caller's actionStarts runs first under the session's lock: the root begins its action there.
  */
-final class DdlScript {
+public final class DdlScript {
     private DdlScript() {}
 
     /** Runs them; standing[0] is then the number of statements whose effect remains, also on failure. */
-    static void run(VornRoot root, Session session, List<String> statements, int[] standing)
+    public static void run(Session session, List<String> statements, int[] standing, Runnable actionStarts)
         throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
         session.run(connection -> {
-            root.startAction(session);
-            root.replaceResultset(session, null);
+            actionStarts.run();
             if (session.dialect.dataDefinitionCommits())
                 runEach(session, connection, statements, standing);
             else if (session.autoCommit)
