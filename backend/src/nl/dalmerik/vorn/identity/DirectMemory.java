@@ -32,8 +32,12 @@ import java.util.concurrent.Executors;
  * which comes a portion of rows later, finds its pages already there.
  */
 final class DirectMemory {
-    /** The most bytes kept for reuse: the identities of a million and a half rows of five columns. */
-    private static final long MOST_KEPT = 64L << 20;
+    /**
+     * The most bytes kept for reuse: the identities of a million and a half rows of five columns, and never
+     * more than a quarter of what the VM may have, so that the drivers' and the VM's own I/O buffers, which
+     * take direct memory from the same limit, always find room beside those kept.
+     */
+    private static final long MOST_KEPT = Math.min(64L << 20, Runtime.getRuntime().maxMemory() / 4);
     private static final int PAGE = 1 << 12;
     private static final int LARGEST_SHIFT = 30;
     /** Requests from this size on have their next buffer made ahead: a block of a large portion, a chunk. */
