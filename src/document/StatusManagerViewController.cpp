@@ -267,7 +267,10 @@ void StatusManagerViewController::updateStatus()
 
 QString StatusManagerViewController::busyText() const
 {
-    const QString text = statusManager_->connectionStatusText();
+    // The bar's own mark closes the text: one the work's text ends with already is not doubled.
+    QString text = statusManager_->connectionStatusText();
+    if (text.endsWith(QChar(0x2026)))
+        text.chop(1);
     const double elapsed = statusManager_->currentTime() - statusManager_->activeStatusStart();
     if (elapsed < 2.0)
         return text + QStringLiteral("…");

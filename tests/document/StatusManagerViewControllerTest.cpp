@@ -63,22 +63,27 @@ TEST(StatusBarText, ElapsedTimes)
         EXPECT_EQ(StatusManagerViewController::statusText("Run", c.seconds), c.text) << c.seconds;
 }
 
+// The running work's own text may end in the ellipsis already (a command waiting for it says so): the bar
+// adds its mark only where the text has none.
 TEST_F(StatusBarTest, BusyTextShowsTheElapsedTimeFromTwoSecondsOn)
 {
-    manager.setActiveConnectionStatus("Executing SQL Statement");
     const struct {
+        const char *status;
         double after;
         const char *text;
-    } cases[] = {{0.0, "Executing SQL Statement…"},
-                 {1.99, "Executing SQL Statement…"},
-                 {59.0, "Executing SQL Statement 59s…"},
-                 {61.0, "Executing SQL Statement 1m1s…"},
-                 {3725.0, "Executing SQL Statement 1h2m…"}};
-    const double start = manager.activeStatusStart();
+    } cases[] = {
+        {"Executing SQL Statement", 0.0, "Executing SQL Statement…"},
+        {"Executing SQL Statement", 1.99, "Executing SQL Statement…"},
+        {"Executing SQL Statement", 59.0, "Executing SQL Statement 59s…"},
+        {"Executing SQL Statement", 61.0, "Executing SQL Statement 1m1s…"},
+        {"Executing SQL Statement", 3725.0, "Executing SQL Statement 1h2m…"},
+        {"Waiting for the running work to finish…", 0.0, "Waiting for the running work to finish…"},
+        {"Waiting for the running work to finish…", 5.0, "Waiting for the running work to finish 5s…"}};
     for (const auto &c : cases) {
-        clock.now = start + c.after;
+        manager.setActiveConnectionStatus(c.status);
+        clock.now = manager.activeStatusStart() + c.after;
         bar.statusTextUpdated();
-        EXPECT_EQ(bar.statusView()->text(), c.text) << c.after;
+        EXPECT_EQ(bar.statusView()->text().toStdString(), c.text) << c.after;
     }
 }
 
