@@ -2,6 +2,7 @@
 
 #include "client/VornRootClient.h"
 #include "connection/ConnectedController.h"
+#include "resultset/ResultsetReadStatus.h"
 
 #include "status/StatusManager.h"
 
@@ -53,22 +54,16 @@ void ReadAheadWatch::sayUnreadRest(const VornResultset &result)
     if (rest == saidRest_ || !status)
         return;
     saidRest_ = rest;
-    const QString rows = QLocale().toString(result.rowsRead());
     if (rest == Rest::Held) {
         status->setConnectionStatus(
             QCoreApplication::translate("resultset",
                                         "Result cursor open: %1 rows read; the rest is not read. Its "
                                         "transaction stays open until the cursor closes (left idle a while, "
                                         "or when a statement is executed); scroll to the end to read on.")
-                .arg(rows));
+                .arg(QLocale().toString(result.rowsRead())));
     } else if (rest == Rest::Gone) {
         // The cursor is closed: nothing more changes for this result.
         timer_.stop();
-        status->setConnectionStatus(
-            QCoreApplication::translate("resultset",
-                                        "Result cursor closed: %1 rows read; the rest was let go "
-                                        "to end its transaction. Execute the statement again "
-                                        "to read it.")
-                .arg(rows));
+        ResultsetReadStatus::restLetGo(*status, result.rowsRead());
     }
 }

@@ -46,6 +46,7 @@ BackendOutcome refreshBrowser(const VornRootClient &root)
     browser->refresh();
     return root.lastOutcome();
 }
+
 } // namespace
 
 ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
@@ -68,6 +69,7 @@ void ResultsetController::setVornResultset(VornResultsetPtr resultset)
     std::lock_guard lock(mutex_);
     vornResultset_ = std::move(resultset);
     ++resultsetGeneration_;
+    restLetGo_ = false;
 }
 
 bool ResultsetController::isPreloading() const
@@ -197,7 +199,7 @@ bool ResultsetController::wantsMoreRows(qint64 location, qint64 length, qint64 r
 
 void ResultsetController::willDisplayRange(qint64 location, qint64 length)
 {
-    if (isPreloading() || filterAndSort_.isFiltering())
+    if (isPreloading() || filterAndSort_.isFiltering() || restLetGo_)
         return;
     const VornResultsetPtr resultset = vornResultset();
     if (!resultset || vornRoot()->reserved() || resultset->fullyLoaded())
@@ -218,34 +220,31 @@ void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resul
             status->setActiveConnectionStatus(text("resultset", "Preloading more records"));
             const QString tableName = resultset->tableName();
             resultset->preload();
-            const BackendOutcome outcome = root->lastOutcome();
-            // The rows that came stay; the count must not pass for the whole result.
-            if (!outcome)
-                status->setResultsetLoadFailed(true);
-            ResultsetReadStatus::preloadEnded(*status, outcome, tableName);
-            return outcome.successful;
+            return ResultsetReadStatus::readEnded(*status, *resultset, root->lastOutcome(), tableName);
         },
-        [this, work](bool succeeded) {
+        [this, work, resultset](ResultsetReadStatus::ReadEnd end) {
             statusManager()->runningWork().end(work);
+            noteRestLetGo(end == ResultsetReadStatus::ReadEnd::RestLetGo, resultset);
             readAheadWatch_.watch();
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate(); delegate && succeeded)
+            if (ResultsetControllerDelegate *delegate = resultsetDelegate();
+                delegate && end != ResultsetReadStatus::ReadEnd::Failed)
                 delegate->resultsetHasBeenUpdated();
             if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
-                readOn && succeeded)
+                readOn && end != ResultsetReadStatus::ReadEnd::Failed)
                 readToEnd(std::move(readOn));
         },
         [status = statusManager(), work](const QString &message) {
             status->runningWork().end(work);
             status->setResultsetLoadFailed(true);
             ResultsetReadStatus::preloadEnded(*status, BackendOutcome::failure(message), QString());
-            return false;
+            return ResultsetReadStatus::ReadEnd::Failed;
         });
 }
 
 void ResultsetController::readToEnd(std::function<void()> done)
 {
     const VornResultsetPtr resultset = vornResultset();
-    if (resultset && resultset->fullyLoaded()) {
+    if (resultset && (restLetGo_ || resultset->fullyLoaded())) {
         if (done)
             done();
         return;
@@ -277,24 +276,29 @@ void ResultsetController::readToEnd(std::function<void()> done)
                 if (!outcome || rows == before)
                     break;
             }
-            if (!outcome)
-                status->setResultsetLoadFailed(true);
-            ResultsetReadStatus::preloadEnded(*status, outcome, tableName);
-            return outcome.successful;
+            return ResultsetReadStatus::readEnded(*status, *resultset, outcome, tableName);
         },
-        [this, work, done = std::move(done)](bool succeeded) {
+        [this, work, resultset, done = std::move(done)](ResultsetReadStatus::ReadEnd end) {
             statusManager()->runningWork().end(work);
+            noteRestLetGo(end == ResultsetReadStatus::ReadEnd::RestLetGo, resultset);
             if (ResultsetControllerDelegate *delegate = resultsetDelegate())
                 delegate->resultsetHasBeenUpdated();
-            if (succeeded && done)
+            if (end != ResultsetReadStatus::ReadEnd::Failed && done)
                 done();
         },
         [status = statusManager(), work](const QString &message) {
             status->runningWork().end(work);
             status->setResultsetLoadFailed(true);
             ResultsetReadStatus::preloadEnded(*status, BackendOutcome::failure(message), QString());
-            return false;
+            return ResultsetReadStatus::ReadEnd::Failed;
         });
+}
+
+void ResultsetController::noteRestLetGo(bool letGo, const VornResultsetPtr &resultset)
+{
+    // A read of a result replaced meanwhile says nothing of the new one.
+    if (letGo && vornResultset() == resultset)
+        restLetGo_ = true;
 }
 
 // A read waits on the database (for its portion, or for the read ahead's); where it still waits a while

@@ -77,7 +77,8 @@ public:
     static bool wantsMoreRows(qint64 location, qint64 length, qint64 rowCount);
     // Reads on to the end of the result (the row limit ends it too) on a worker thread, the status
     // counting the rows as they come; done runs on the main thread after the rows came. Nothing while rows
-    // are read or filtered or the root is busy; done at once when all rows are in.
+    // are read or filtered or the root is busy; done at once when all rows are in, or when all there are
+    // to take are (the rest was let go with the cursor that held it).
     void readToEnd(std::function<void()> done = {});
     // Stops a read to the end after the portion being read; where the portion still waits on the database
     // a while after, a further Stop offers to drop the connection. The rows read stay.
@@ -168,6 +169,8 @@ private:
     const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
     void preload(RootLease lease, const VornResultsetPtr &resultset);
+    // A read found every row of that result taken and its rest let go.
+    void noteRestLetGo(bool letGo, const VornResultsetPtr &resultset);
     // The read begun as the work Stop ends; its number ends it.
     quint64 beginStoppableRead();
     // Reads the browser's object again under the lease; the final status on success is the one given,
@@ -185,6 +188,8 @@ private:
     VornResultsetPtr vornResultset_;
     // Counts the replacements of vornResultset_ (written under mutex_; never 0 after the first).
     std::atomic<quint64> resultsetGeneration_{0};
+    // Every row read of this result is taken and its rest was let go: no read asks for more.
+    std::atomic<bool> restLetGo_{false};
     bool management_ = false;
     // Timers of this model end with it.
     std::unique_ptr<QObject> timerContext_ = std::make_unique<QObject>();

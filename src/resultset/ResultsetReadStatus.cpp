@@ -1,8 +1,10 @@
 #include "resultset/ResultsetReadStatus.h"
 
+#include "client/VornResultset.h"
 #include "status/StatusManager.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace
 {
@@ -32,6 +34,34 @@ void ResultsetReadStatus::preloadEnded(StatusManager &status, const BackendOutco
         joined(text("resultset", "A database error occurred while reading from the resultset."),
                outcome.errorMessage));
     status.setConnectionStatus(text("resultset", "Error loading resultset"), outcome.errorMessage);
+}
+
+ResultsetReadStatus::ReadEnd ResultsetReadStatus::readEnded(StatusManager &status,
+                                                            const VornResultset &resultset,
+                                                            const BackendOutcome &outcome,
+                                                            const QString &tableName)
+{
+    if (!outcome && resultset.unreadRest() == VornResultset::UnreadRest::Gone) {
+        restLetGo(status, resultset.rowCount());
+        return ReadEnd::RestLetGo;
+    }
+    // The rows that came stay; the count must not pass for the whole result.
+    if (!outcome)
+        status.setResultsetLoadFailed(true);
+    preloadEnded(status, outcome, tableName);
+    return outcome ? ReadEnd::Read : ReadEnd::Failed;
+}
+
+void ResultsetReadStatus::restLetGo(StatusManager &status, qint64 rowsRead)
+{
+    status.setConnectionStatus(restLetGoText(rowsRead));
+}
+
+QString ResultsetReadStatus::restLetGoText(qint64 rowsRead)
+{
+    return text("resultset", "Result cursor closed: %1 rows read; the rest was let go to end its "
+                             "transaction. Execute the statement again to read it.")
+        .arg(QLocale().toString(rowsRead));
 }
 
 void ResultsetReadStatus::refreshEnded(StatusManager &status, const BackendOutcome &outcome,

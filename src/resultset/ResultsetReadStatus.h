@@ -2,6 +2,8 @@
 
 #include "client/BackendOutcome.h"
 
+class VornResultset;
+
 #include <QString>
 
 class StatusManager;
@@ -11,6 +13,17 @@ namespace ResultsetReadStatus
 {
 // A preload, or a read to the end, of the result of the table named (null: of a statement).
 void preloadEnded(StatusManager &status, const BackendOutcome &outcome, const QString &tableName);
+// How a read of the grid's rows ended.
+enum class ReadEnd { Failed, Read, RestLetGo };
+// A read of the grid's rows of the result (of the table named; null: of a statement) ended: says how. One
+// refused once every row its closed cursor read is taken is no failure, as its rest was let go on purpose
+// (restLetGo). Worker thread.
+ReadEnd readEnded(StatusManager &status, const VornResultset &resultset, const BackendOutcome &outcome,
+                  const QString &tableName);
+// The rest of the result was let go when its cursor closed to end its transaction: the final status.
+void restLetGo(StatusManager &status, qint64 rowsRead);
+// The words for a cursor closed without the rest of its rows, after the rows read.
+QString restLetGoText(qint64 rowsRead);
 // A refresh; on success the final status is the one given, or the usual one.
 void refreshEnded(StatusManager &status, const BackendOutcome &outcome, const QString &doneStatus);
 // A rollback that left a view's rows as read before it: the final status.

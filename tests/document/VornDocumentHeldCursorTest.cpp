@@ -2,7 +2,7 @@
 // raised as far as the preferences allow): the cursor that holds the rest, and with it a transaction, is
 // shown in the status bar, and it ends while another session waits for what it holds, on PostgreSQL (which
 // says who waits) as soon as that session waits, on MariaDB after its bounded time. The rows read stay in
-// the grid; asking for the rest says to execute the statement again.
+// the grid; asking for the rest says, in the status line, to execute the statement again.
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
@@ -14,9 +14,13 @@
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "resultset/ResultsetController.h"
+#include "resultset/ResultsetTableModel.h"
+#include "resultset/ResultsetViewController.h"
 #include "status/StatusManager.h"
 
 #include <QLocale>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,21 +90,51 @@ TEST_P(VornDocumentHeldCursorTest, AHeldCursorIsShownAndEndsWhileAnotherSessionW
     const QString closed = status().connectionStatusText();
     EXPECT_TRUE(closed.contains("Execute the statement again")) << closed.toStdString();
 
-    // The rows read ahead come as the grid is scrolled to the end; then more rows are refused in words.
-    const qint64 shown = rows->numberOfRowsInResultset();
-    for (int portion = 0; portion < 1000 && !status().resultsetLoadFailed(); ++portion) {
-        rows->willDisplayRange(10, std::numeric_limits<qint64>::max());
-        waitForIdle();
-    }
-    ASSERT_TRUE(status().resultsetLoadFailed());
-    EXPECT_GE(rows->numberOfRowsInResultset(), shown);
-    EXPECT_LT(rows->numberOfRowsInResultset(), 3000000);
-    EXPECT_TRUE(closed.contains(QLocale().toString(rows->numberOfRowsInResultset())))
-        << "every row read is in the grid: " << closed.toStdString();
-    ASSERT_WAIT_FOR(status().activeMessage() || status().hasPendingAlert());
-    const std::shared_ptr<StatusManagerMessage> told =
-        status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
-    EXPECT_TRUE(told->message.contains("Execute the statement again")) << told->message.toStdString();
+    // Ctrl+End takes the rows read ahead into the grid and goes to the last of them. That the rest was let
+    // go is no failure and no database error: the status line says it, the count is the grid's.
+    QTableView *table = grid->tableView();
+    const int shown = grid->tableModel()->rowCount();
+    const auto endedAtTheLastRowRead = [&] {
+        const int gridRows = grid->tableModel()->rowCount();
+        return !rows->isPreloading() && gridRows > shown && table->currentIndex().row() == gridRows - 1 &&
+               status().connectionStatusText() == closed;
+    };
+    const auto readState = [&] {
+        return QStringLiteral("the grid holds %1 rows (%2 before), row %3 is current, %4reading; status: %5")
+            .arg(grid->tableModel()->rowCount())
+            .arg(shown)
+            .arg(table->currentIndex().row())
+            .arg(rows->isPreloading() ? "" : "not ")
+            .arg(status().connectionStatusText())
+            .toStdString();
+    };
+    table->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    VORN_WAIT_UNTIL(endedAtTheLastRowRead(), 60000);
+    ASSERT_TRUE(endedAtTheLastRowRead()) << readState();
+    const auto saidOnceAsNoFailure = [&](const char *road) {
+        const int gridRows = grid->tableModel()->rowCount();
+        EXPECT_EQ(rows->numberOfRowsInResultset(), gridRows) << road;
+        EXPECT_EQ(status().loadedRows(), gridRows) << road;
+        EXPECT_FALSE(status().resultsetLoadFailed()) << road;
+        EXPECT_FALSE(status().activeMessage() || status().hasPendingAlert()) << road;
+        EXPECT_TRUE(closed.contains(QLocale().toString(gridRows)))
+            << road << ": every row read is in the grid: " << closed.toStdString();
+    };
+    saidOnceAsNoFailure("Ctrl+End");
+    EXPECT_LT(grid->tableModel()->rowCount(), 3000000);
+
+    // Asked again, by key or by scrolling, nothing more is read or said.
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(endedAtTheLastRowRead()) << readState();
+    saidOnceAsNoFailure("Ctrl+End again");
+    rows->willDisplayRange(10, std::numeric_limits<qint64>::max());
+    EXPECT_FALSE(rows->isPreloading());
+    waitForIdle();
+    saidOnceAsNoFailure("scrolled");
     EXPECT_TRUE(document->session().connected);
 }
 
