@@ -47,8 +47,12 @@ final class RunningStatement {
         show(activityState, activityText);
         running = statement;
         limitSilence(false);
-        if (cancelRequested)
+        if (cancelRequested) {
+            // Refused before it ran: its caller's end never comes, so it ends here, or it would count as
+            // running for good.
+            end();
             throw new SQLException("Statement cancelled.", "57014");
+        }
     }
 
     void end() {
