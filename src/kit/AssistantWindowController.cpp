@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,8 @@ AssistantWindowController::AssistantWindowController(QWidget *parent) : QDialog(
     contentBox_->setStyleSheet(QString("QFrame#contentBox { border: 1px solid %1; }")
                                    .arg(ColorBox::colors().active().paneBorder.name()));
     contentBox_->setObjectName("contentBox");
-    auto *boxLayout = new QVBoxLayout(contentBox_);
+    // One cell, whose least size holds every page: see setResizable.
+    auto *boxLayout = new QGridLayout(contentBox_);
     boxLayout->setContentsMargins(1, 1, 1, 1);
 
     autoSkip_ = new QCheckBox(tr("Skip optional steps"));
@@ -78,9 +80,13 @@ AssistantWindowController::~AssistantWindowController()
         currentView_->setParent(nullptr);
 }
 
-void AssistantWindowController::setResizable(const QSize &pageRoom)
+void AssistantWindowController::setResizable(const QSize &pageRoom, const QSize &pageMinimum)
 {
     pageRoom_ = pageRoom.expandedTo(QSize(0, 0));
+    // The cell's least size, not the box's: a page that needs more still grows the window.
+    auto *boxLayout = static_cast<QGridLayout *>(contentBox_->layout());
+    boxLayout->setColumnMinimumWidth(0, qMax(0, pageMinimum.width()));
+    boxLayout->setRowMinimumHeight(0, qMax(0, pageMinimum.height()));
     layout()->setSizeConstraint(QLayout::SetMinimumSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
@@ -112,7 +118,7 @@ void AssistantWindowController::runAsModalWindow()
 
 void AssistantWindowController::showPageView(QWidget *view)
 {
-    auto *boxLayout = static_cast<QVBoxLayout *>(contentBox_->layout());
+    auto *boxLayout = static_cast<QGridLayout *>(contentBox_->layout());
     if (currentView_ && currentView_ != view) {
         boxLayout->removeWidget(currentView_);
         currentView_->hide();
@@ -124,7 +130,7 @@ void AssistantWindowController::showPageView(QWidget *view)
         view->setFixedSize(size.expandedTo(view->minimumSize()));
     }
     if (currentView_ != view)
-        boxLayout->addWidget(view);
+        boxLayout->addWidget(view, 0, 0);
     view->show();
     currentView_ = view;
     // A page that takes the window's room has it before it is asked to show its contents.

@@ -36,7 +36,9 @@ public:
     // Lets the user resize the window. The pages then no longer set its size: the window opens with
     // room for a page of the given size (within the screen), keeps its size from step to step, grows
     // only when a page needs more than it has, and the page shown takes all the room it gives.
-    void setResizable(const QSize &pageRoom);
+    // Given the largest of the pages' minimums, the window never goes below room for it, so that
+    // stepping between pages never resizes a window the user made as small as it goes.
+    void setResizable(const QSize &pageRoom, const QSize &pageMinimum = QSize(0, 0));
     bool isResizable() const { return pageRoom_.isValid(); }
 
     // Window-modal on the given window; returns at once.

@@ -24,11 +24,12 @@ struct Shown {
 void embed(ImportPreviewViewController *preview, QWidget *page, Shown shown, const QString &message,
            ImportPreviewViewControllerDelegate *delegate)
 {
+    // Into the new page first: what this page shows never changes the size of the one still on screen.
+    static_cast<QBoxLayout *>(page->layout())->addWidget(preview->view(), 1);
     preview->setDisplayTargetColumns(shown.targetColumns);
     preview->setDisplayTargetFormatSupported(shown.targetFormats);
     preview->setHideUnusedSourceColumns(shown.onlyImportedColumns);
     preview->setSourceMessage(message);
-    static_cast<QBoxLayout *>(page->layout())->addWidget(preview->view(), 1);
     preview->view()->show();
     preview->setDelegate(delegate);
 }

@@ -130,6 +130,25 @@ QSize ImportViewController::largestPageSize() const
     return largest;
 }
 
+QSize ImportViewController::largestPageMinimum() const
+{
+    // The pages that show the preview below their controls need its least room as well.
+    const QWidget *preview = preview_->view();
+    QSize largest = TransferAssistant::largestPageMinimum().expandedTo(preview->minimumSizeHint());
+    for (ImportSubViewController *page : std::initializer_list<ImportSubViewController *>{
+             plainText_.get(), xlsx_.get(), mapping_.get(), options_.get(), overview_.get()}) {
+        const QWidget *view = page->view();
+        QSize least = view->minimumSizeHint();
+        if (!view->isAncestorOf(preview)) {
+            const QSize below = preview->minimumSizeHint();
+            least = QSize(qMax(least.width(), below.width()),
+                          least.height() + view->layout()->spacing() + below.height());
+        }
+        largest = largest.expandedTo(least);
+    }
+    return largest;
+}
+
 TransferSubViewController *ImportViewController::firstPage() const
 {
     return initial_.get();

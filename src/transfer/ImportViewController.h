@@ -67,6 +67,7 @@ public:
 protected:
     QList<TransferSubViewController *> allPages() const override;
     QSize largestPageSize() const override;
+    QSize largestPageMinimum() const override;
     TransferSubViewController *firstPage() const override;
     TransferSubViewController *statusPage() const override;
     void beginTransfer() override;

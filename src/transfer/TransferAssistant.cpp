@@ -18,7 +18,7 @@ void TransferAssistant::runWizard(QWidget *window, const QString &title)
     wizard_ = new AssistantWindowController;
     wizard_->setDelegate(this);
     wizard_->setWindowTitle(title);
-    wizard_->setResizable(largestPageSize());
+    wizard_->setResizable(largestPageSize(), largestPageMinimum());
     // Return goes to the next step: a page's own buttons (choosing a file, say) take it only as a click
     // or a space, never as the window's default action, however they got the focus.
     for (TransferSubViewController *page : allPages()) {
@@ -36,6 +36,16 @@ QSize TransferAssistant::largestPageSize() const
     for (TransferSubViewController *page : allPages()) {
         if (page && page->view())
             largest = largest.expandedTo(page->view()->sizeHint());
+    }
+    return largest;
+}
+
+QSize TransferAssistant::largestPageMinimum() const
+{
+    QSize largest(0, 0);
+    for (TransferSubViewController *page : allPages()) {
+        if (page && page->view())
+            largest = largest.expandedTo(page->view()->minimumSizeHint());
     }
     return largest;
 }

@@ -17,7 +17,8 @@ class QWidget;
 // transfer, once per run of the wizard. The status page, the last step, is left only through its
 // forward button, which closes the assistant.
 // The window keeps one size from step to step, large enough for its largest page from the start, and
-// the user may make it larger; it grows only when a page needs more room than it has.
+// the user may make it larger; it grows only when a page needs more room than it has. Its smallest
+// size holds every page, so that no step grows a window the user made as small as it goes.
 class TransferAssistant : public QObject, public AssistantWindowControllerDelegate
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ protected:
     // The room the largest page asks for, which the window starts with: by default the largest of the
     // pages' own size hints.
     virtual QSize largestPageSize() const;
+    // The least room every page needs, which the window never goes below: by default the largest of
+    // the pages' own minimum size hints.
+    virtual QSize largestPageMinimum() const;
     // The wizard goes before the pages whose views it shows: subclasses call this first when they go.
     void closeWizard();
     TransferSubViewController *currentPage() const;

@@ -1100,6 +1100,34 @@ TEST_F(ImportAssistantTest, TheMappingNotesNeverChangeTheWindowsSize)
     }
 }
 
+// The window's smallest size holds every page, the preview included: made as small as it goes on one
+// page, it keeps its size as the user steps through the others and back, whichever page he starts on.
+TEST_F(ImportAssistantTest, StepsBetweenPagesNeverChangeTheWindowsSmallestSize)
+{
+    startWith("id,name,amount\n1,Ann,1.50\n2,Bob,2.25\n");
+    const auto stepAndBack = [&](const char *from) {
+        SCOPED_TRACE(from);
+        wizard().resize(wizard().minimumSize());
+        QCoreApplication::processEvents();
+        const QSize window = wizard().size();
+        const QSize minimum = wizard().minimumSize();
+        AssistantWindowSubViewController *start = current();
+        wizard().nextButton()->click();
+        ASSERT_NE(current(), start);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wizard().size(), window);
+        EXPECT_EQ(wizard().minimumSize(), minimum);
+        wizard().previousButton()->click();
+        ASSERT_EQ(current(), start);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wizard().size(), window);
+        EXPECT_EQ(wizard().minimumSize(), minimum);
+    };
+    stepAndBack("the file-format page");
+    wizard().nextButton()->click();
+    stepAndBack("the mapping page");
+}
+
 // Switching between fixed width and delimited columns swaps the page's option boxes; the window keeps
 // its size, and the buttons their place, both ways and more than once, also at its smallest.
 TEST_F(ImportAssistantTest, SwitchingTheColumnKindNeverChangesTheWindowsSize)
