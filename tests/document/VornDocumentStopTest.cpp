@@ -1,7 +1,8 @@
 // Stop in a connection document on PostgreSQL and MariaDB: it ends what the user sees running. A command
 // given while a statement runs waits for it, and Stop ends both; work the user waits for on a network
 // that went silent (a loopback proxy stalls it) offers Stop, and a further Stop a while later offers to
-// drop the connection, which frees the tab within seconds.
+// drop the connection, which frees the tab within seconds. The rest of a result the program reads ahead
+// on its own is no work of the user's: closing the tab does not ask about it.
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
@@ -39,21 +40,14 @@ namespace
 
 const QString stopTable = QStringLiteral("stop_doc_rows");
 
-class VornDocumentStopTest : public ::testing::TestWithParam<QString>, protected DocumentWindowFixture
+class VornDocumentStopTest : public DocumentDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        startedDocumentBackend();
-        const std::optional<DatabaseTarget> target = serverTarget(GetParam());
-        VORN_REQUIRE_SERVER(target, GetParam().toStdString());
-        target_ = *target;
         ASSERT_NO_FATAL_FAILURE(
             createTable(target_, stopTable, {"CREATE TABLE " + stopTable + " (id INTEGER)"}));
-        ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
     }
-
-    void TearDown() override { closeDocumentWindow(); }
 
     bool postgres() const { return GetParam() == "PostgreSQL"; }
 
@@ -122,6 +116,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The closing checks ask whether to stop the statement that runs; the user answers Stop.
+    static void answerStop(QMessageBox *question)
+    {
+        ASSERT_TRUE(question);
+        EXPECT_TRUE(question->text().contains("executing an SQL command")) << question->text().toStdString();
+        QAbstractButton *stop = nullptr;
+        for (QAbstractButton *button : question->buttons())
+            if (button->text() == "Stop")
+                stop = button;
+        ASSERT_TRUE(stop);
+        stop->click();
+    }
+
     // Within seconds of the drop the tab is free and shows itself disconnected.
     void expectFreedAndDisconnected()
     {
@@ -131,7 +138,6 @@ protected:
         EXPECT_FALSE(status().activeStatus()) << status().connectionStatusText().toStdString();
     }
 
-    DatabaseTarget target_;
     BrowserPaneCommands commands{[this] { return document->roles().browserController(); },
                                  [] { return nullptr; }, [] { return nullptr; }};
 };
@@ -224,14 +230,7 @@ TEST_P(VornDocumentStopTest, AStalledGridReadEndsOnStopThenDropOrWhenTheTabClose
              // The closing checks' own sheet: alerts of the case before may still be on show.
              QMessageBox *question = nullptr;
              ASSERT_WAIT_FOR((question = document->closing().closingDocumentController()->currentSheet()));
-             EXPECT_TRUE(question->text().contains("executing an SQL command"))
-                 << question->text().toStdString();
-             QAbstractButton *stop = nullptr;
-             for (QAbstractButton *button : question->buttons())
-                 if (button->text() == "Stop")
-                     stop = button;
-             ASSERT_TRUE(stop);
-             stop->click();
+             ASSERT_NO_FATAL_FAILURE(answerStop(question));
              ASSERT_WAIT_FOR_MS(agreed.has_value(), 10000);
              EXPECT_TRUE(*agreed) << "the tab closes";
          }},
@@ -303,6 +302,71 @@ TEST_P(VornDocumentStopTest, ALossFoundByTheReadAheadIsSaidAtOnce)
             status().activeMessage() ? status().activeMessage() : status().messageQueue().first();
         EXPECT_TRUE(told->message.contains("lost the connection")) << told->message.toStdString();
         status().clear();
+    }
+}
+
+// While the program reads the rest of a result ahead on its own, closing the tab or quitting does not ask:
+// its session ends at once. Closing while a statement the user runs asks whether to stop it.
+TEST_P(VornDocumentStopTest, OnlyTheUsersOwnCommandIsAskedAboutWhenTheTabClosesOrTheProgramQuits)
+{
+    if (!postgres())
+        GTEST_SKIP() << "PostgreSQL shows a session's state to another without a privilege";
+    TestRootClient watcher;
+    ASSERT_TRUE(watcher.connect(target_, 10, 1)) << watcher.lastErrorMessage().toStdString();
+    // The state of the document's session as the server shows it to another; empty once it is gone.
+    const auto sessionState = [&](const QString &pid) {
+        const QStringList rows = rowsOf(watcher, "SELECT state FROM pg_stat_activity WHERE pid = " + pid);
+        return rows.isEmpty() ? QString() : rows.first();
+    };
+    const struct {
+        const char *work;
+        bool ownRead; // else the user's statement runs
+        bool quit;    // else the tab closes
+    } cases[] = {
+        {"the program's read ahead, the tab closes", true, false},
+        {"the program's read ahead, the program quits", true, true},
+        {"the user's statement, the tab closes", false, false},
+        {"the user's statement, the program quits", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.work);
+        if (!document) {
+            ASSERT_NO_FATAL_FAILURE(openDocumentWindow());
+        }
+        ASSERT_NO_FATAL_FAILURE(connectTo(target_, 1));
+        runToEnd("SELECT pg_backend_pid()");
+        const QString pid = cell(0, 1);
+        ASSERT_FALSE(pid.isEmpty());
+        if (c.ownRead) {
+            // Rows that come slowly: a portion read ahead takes far longer than the test waits for the end.
+            runToEnd("SELECT g AS n, pg_sleep(0.02)::text AS pause FROM generate_series(1, 100000) g");
+            ASSERT_GT(document->roles().resultsetController()->numberOfRowsInResultset(), 0);
+            ASSERT_FALSE(document->roles().resultsetController()->isPreloading());
+        } else {
+            type("SELECT pg_sleep(60)");
+            editor->executeSql(nullptr);
+        }
+        ASSERT_WAIT_FOR_MS(sessionState(pid) == "active", 10000);
+
+        document->setDocumentEdited(false);
+        std::optional<bool> agreed;
+        if (c.quit)
+            document->closing().canQuit([&](bool shouldQuit, bool) { agreed = shouldQuit; });
+        else
+            document->closing().canClose([&](bool answer) { agreed = answer; });
+        QMessageBox *question = nullptr;
+        ASSERT_WAIT_FOR(agreed.has_value() ||
+                        (question = document->closing().closingDocumentController()->currentSheet()));
+        if (c.ownRead) {
+            EXPECT_FALSE(question) << question->text().toStdString();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(answerStop(question));
+        }
+        ASSERT_WAIT_FOR_MS(agreed.has_value(), 10000);
+        EXPECT_TRUE(*agreed) << "the tab closes";
+        closeDocumentWindow();
+        // Nothing goes on reading for a tab that closed: its session ends.
+        ASSERT_WAIT_FOR_MS(sessionState(pid).isEmpty(), 10000);
     }
 }
 
