@@ -1,10 +1,8 @@
 #include "document/DocumentClosing.h"
 
 #include "client/VornProcedureClient.h"
-#include "client/VornResultset.h"
 #include "connection/ClosingConnectionController.h"
 #include "connection/ClosingDocumentController.h"
-#include "connection/RootWait.h"
 #include "ddl/ProcedureEditorController.h"
 #include "document/BrowserRouting.h"
 #include "document/DocumentSaving.h"
@@ -110,24 +108,11 @@ bool DocumentClosing::hasDirtyConnection()
     return root->hasConnection() && root->dirty() && !root->transactionAborted();
 }
 
-// The backend's own read of a result's rest is no command of the user's: the tab's end stops it, with
-// its cursor, without asking.
+// The backend's own read of a result's rest is no command of the user's (the status bar offers no Stop
+// for it): the tab's end stops it, with its cursor, without asking.
 bool DocumentClosing::hasRunningQuery()
 {
-    return session_.vornRoot->hasConnection() && statusBar_.statusManagerCanCancelAction(nullptr) &&
-           !onlyTheRestIsReadAhead();
-}
-
-// Whatever of the document works on the connection (a statement, the grid reading rows a user waits
-// for, a commit, a command waiting its turn) holds the root; the backend reads ahead with the root free.
-bool DocumentClosing::onlyTheRestIsReadAhead() const
-{
-    const VornRootClient &root = *session_.vornRoot;
-    if (root.reserved() || session_.connecting() || session_.rootWait().waiting() ||
-        session_.statusManager->runningWork().running())
-        return false;
-    const std::shared_ptr<VornResultset> result = root.resultset();
-    return result && !result->fullyLoaded();
+    return session_.vornRoot->hasConnection() && statusBar_.statusManagerCanCancelAction(nullptr);
 }
 
 // The tab goes: work the user waits for besides a statement (the grid reading rows) on a connection that

@@ -63,8 +63,6 @@ public:
 
 private:
     void runChecks(ClosingConnectionController *checker, Answer answer);
-    // Nothing runs on the connection but the backend reading a result's rest ahead on its own.
-    bool onlyTheRestIsReadAhead() const;
 
     TabbedDocument &tab_;
     DocumentSession &session_;

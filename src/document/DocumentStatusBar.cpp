@@ -2,7 +2,9 @@
 
 #include "browser/BrowserController.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornResultset.h"
 #include "client/VornRootClient.h"
+#include "connection/RootWait.h"
 #include "ddl/ProcedureEditorController.h"
 #include "document/BrowserRouting.h"
 #include "document/ConnectionLife.h"
@@ -118,8 +120,24 @@ bool DocumentStatusBar::statusManagerCanCancelAction(StatusManager *)
         sources_.procedures.procedureEditorController()->canCancelExecution() ||
         sources_.statements.resultsetController()->isPreloading())
         return true;
+    return stoppableStatementOfTheUsers();
+}
+
+// Whatever of the document works on the connection (a statement, the grid reading rows a user waits
+// for, a commit, a command waiting its turn) holds the root. With the root free, a statement that runs
+// while a result's rest is still to come is the backend's own: its read ahead, or its look at a cursor
+// it holds open (which the status line shows, with how it ends). Neither is work the user waits for.
+bool DocumentStatusBar::stoppableStatementOfTheUsers() const
+{
+    const VornRootClient &root = *session_.vornRoot;
     const std::shared_ptr<VornBrowserClient> browser = root.browser();
-    return browser && browser->canStopStoppableStatement();
+    if (!browser || !browser->canStopStoppableStatement())
+        return false;
+    if (root.reserved() || session_.connecting() || session_.rootWait().waiting() ||
+        session_.statusManager->runningWork().running())
+        return true;
+    const std::shared_ptr<VornResultset> result = root.resultset();
+    return !result || result->fullyLoaded();
 }
 
 // Stop ends what runs: a connect; else what the user sees running. Commands that wait for the connection
@@ -138,8 +156,8 @@ void DocumentStatusBar::statusManagerCancelAction(StatusManager *)
 
 // The editor's or the procedure's run, which stops their whole run and not only its current statement;
 // else the other work the user waits for (a commit, rows being read), which offers to drop the connection
-// where the database does not answer the Stop; else any other statement on the connection (a browser
-// load, a refresh, a filter or sort).
+// where the database does not answer the Stop; else any other statement the document runs on the
+// connection (a browser load, a refresh, a filter or sort), never the backend's own.
 void DocumentStatusBar::stopRunningWork()
 {
     SQLEditorController &editor = *sources_.statements.sqlEditorController();
@@ -152,9 +170,8 @@ void DocumentStatusBar::stopRunningWork()
         rows.stopReading();
     } else if (session_.statusManager->runningWork().running()) {
         session_.statusManager->runningWork().stop(*session_.statusManager);
-    } else if (const std::shared_ptr<VornBrowserClient> browser = session_.vornRoot->browser();
-               browser && browser->canStopStoppableStatement()) {
-        browser->stopStoppableStatement();
+    } else if (stoppableStatementOfTheUsers()) {
+        session_.vornRoot->browser()->stopStoppableStatement();
     }
 }
 

@@ -18,9 +18,9 @@ class StatusManagerViewController;
 class TabbedDocument;
 
 // What the status bar and the log pane of one document show and do: the connection's state, the
-// selected schema and element, Stop for what runs, Disconnect and Reconnect, the alerts, and the
-// tab's attention. It is the session's status manager's delegate and its log's while it lives.
-// Main thread.
+// selected schema and element, Stop for the work the user waits for, Disconnect and Reconnect, the
+// alerts, and the tab's attention. It is the session's status manager's delegate and its log's while it
+// lives. Main thread.
 class DocumentStatusBar : public StatusManagerDelegate, public LoggerControllerDelegate
 {
 public:
@@ -72,6 +72,8 @@ public:
 private:
     StatusManagerViewController *statusPane() const;
     void stopRunningWork();
+    // A statement runs on the connection for the document, not for the backend's own reading.
+    bool stoppableStatementOfTheUsers() const;
 
     TabbedDocument &tab_;
     DocumentSession &session_;

@@ -2,7 +2,7 @@
 // given while a statement runs waits for it, and Stop ends both; work the user waits for on a network
 // that went silent (a loopback proxy stalls it) offers Stop, and a further Stop a while later offers to
 // drop the connection, which frees the tab within seconds. The rest of a result the program reads ahead
-// on its own is no work of the user's: closing the tab does not ask about it.
+// on its own is no work of the user's: Stop is not offered for it, and closing the tab does not ask.
 #include "BackendTestSupport.h"
 #include "DocumentTestSupport.h"
 #include "DocumentWindowFixture.h"
@@ -305,9 +305,10 @@ TEST_P(VornDocumentStopTest, ALossFoundByTheReadAheadIsSaidAtOnce)
     }
 }
 
-// While the program reads the rest of a result ahead on its own, closing the tab or quitting does not ask:
-// its session ends at once. Closing while a statement the user runs asks whether to stop it.
-TEST_P(VornDocumentStopTest, OnlyTheUsersOwnCommandIsAskedAboutWhenTheTabClosesOrTheProgramQuits)
+// While the program reads the rest of a result ahead on its own, the status bar offers no Stop and closing
+// the tab or quitting does not ask: its session ends at once. A statement the user runs offers Stop, and
+// closing asks whether to stop it.
+TEST_P(VornDocumentStopTest, OnlyTheUsersOwnCommandOffersStopAndIsAskedAboutOnClosing)
 {
     if (!postgres())
         GTEST_SKIP() << "PostgreSQL shows a session's state to another without a privilege";
@@ -347,6 +348,7 @@ TEST_P(VornDocumentStopTest, OnlyTheUsersOwnCommandIsAskedAboutWhenTheTabClosesO
             editor->executeSql(nullptr);
         }
         ASSERT_WAIT_FOR_MS(sessionState(pid) == "active", 10000);
+        EXPECT_EQ(status().canCancelAction(), !c.ownRead) << "Stop is offered only for the user's own work";
 
         document->setDocumentEdited(false);
         std::optional<bool> agreed;
