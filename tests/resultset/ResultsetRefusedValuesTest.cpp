@@ -41,80 +41,6 @@ public:
         return readWithDatabaseClient(target_,
                                       QString("SELECT %1, note FROM %2 WHERE id = 1").arg(qty, table));
     }
-
-    // qty then note of the first row typed in, through the cell's own line: F2 and the text, handed over
-    // as the grid takes the keyboard back, the second one by Return; leaving the row writes it.
-    void typeInLines()
-    {
-        const auto editor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
-        for (const auto &[column, text] : {std::pair{"qty", "abc"}, std::pair{"note", "z"}}) {
-            ASSERT_NO_FATAL_FAILURE(goToCell(0, column));
-            QTest::keyClick(grid_.tableView(), Qt::Key_F2);
-            VORN_WAIT_UNTIL(editor() != nullptr, 5000);
-            ASSERT_NE(editor(), nullptr) << "no editor in the cell";
-            retype(editor(), text);
-            if (QString(column) == "qty")
-                grid_.tableView()->setFocus();
-            else
-                QTest::keyClick(editor(), Qt::Key_Return);
-        }
-        leave();
-    }
-
-    // qty then note of the first row typed in, each in the popup editor, which Return closes; leaving the
-    // row writes it.
-    void typeInPopups()
-    {
-        for (const auto &[column, text] : {std::pair{"qty", "abc"}, std::pair{"note", "z"}}) {
-            ASSERT_NO_FATAL_FAILURE(goToCell(0, column));
-            QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier);
-            VORN_WAIT_UNTIL(grid_.cellEditor() && grid_.cellEditor()->isVisible() &&
-                                !grid_.cellEditor()->textView()->isFilling(),
-                            20000);
-            CellEditorControllerViewController *popup = grid_.cellEditor();
-            ASSERT_TRUE(popup && popup->isVisible()) << "the popup did not open";
-            retype(popup->textView(), text);
-            QTest::keyClick(popup->textView(), Qt::Key_Return);
-            ASSERT_FALSE(popup->isVisible()) << "Return did not close the popup";
-        }
-        leave();
-    }
-
-    // qty and note of the first row typed in the record editor, in the order of its fields; Return ends it,
-    // and leaving the row writes it.
-    void typeInRecordEditor()
-    {
-        ASSERT_NO_FATAL_FAILURE(goToCell(0, "qty"));
-        QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier);
-        ASSERT_NE(grid_.recordEditController(), nullptr);
-        InputPanelController *panel = grid_.recordEditController()->inputPanelController();
-        ASSERT_WAIT_FOR(panel->window() && panel->window()->isVisible() &&
-                        QApplication::activeWindow() == panel->window());
-        const QMap<QString, QString> texts{{"qty", "abc"}, {"note", "z"}};
-        QWidget *last = nullptr;
-        for (const InputPanelControllerFieldPtr &field : panel->getFields()) {
-            if (!texts.contains(field->name()))
-                continue;
-            QWidget *input = field->inputField();
-            ASSERT_NE(input, nullptr) << field->name().toStdString();
-            if (auto *text = qobject_cast<ValueTextEdit *>(input)) {
-                ASSERT_WAIT_FOR(!text->isFilling());
-            }
-            input->setFocus();
-            retype(input, texts.value(field->name()));
-            last = input;
-        }
-        ASSERT_NE(last, nullptr);
-        QTest::keyClick(last, Qt::Key_Return);
-        ASSERT_FALSE(panel->window()->isVisible()) << "Return did not end the record editor";
-        leave();
-    }
-
-    void leave()
-    {
-        grid_.tableView()->setFocus();
-        grid_.tableView()->selectRow(1);
-    }
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetRefusedValuesTest);
@@ -122,10 +48,23 @@ VORN_FOR_EVERY_DATABASE(ResultsetRefusedValuesTest);
 
 TEST_P(ResultsetRefusedValuesTest, TheDatabaseJudgesATypedNumberAndTheGridMarksTheCellItRefused)
 {
-    const std::pair<const char *, std::function<void(ResultsetRefusedValuesTest &)>> roads[] = {
-        {"cell line", &ResultsetRefusedValuesTest::typeInLines},
-        {"popup", &ResultsetRefusedValuesTest::typeInPopups},
-        {"record editor", &ResultsetRefusedValuesTest::typeInRecordEditor},
+    // qty then note of the first row typed in, the row then left: on the cell's own line the first is
+    // handed over as the grid takes the keyboard back, so that the row is written only once left.
+    const std::pair<const char *, std::function<void()>> roads[] = {
+        {"cell line",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(editInLine(0, "qty", "abc", false));
+             ASSERT_NO_FATAL_FAILURE(editInLine(0, "note", "z"));
+         }},
+        {"popup",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(editInPopup(0, "qty", "abc"));
+             ASSERT_NO_FATAL_FAILURE(editInPopup(0, "note", "z"));
+         }},
+        {"record editor",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(editInRecordEditor(0, {{"qty", "abc"}, {"note", "z"}}));
+         }},
     };
     for (const Outcome &outcome : outcomes()) {
         for (const auto &[road, typeIn] : roads) {
@@ -133,7 +72,8 @@ TEST_P(ResultsetRefusedValuesTest, TheDatabaseJudgesATypedNumberAndTheGridMarksT
             ASSERT_NO_FATAL_FAILURE(showTable(
                 table, {"CREATE TABLE " + table + " " + outcome.definition,
                         "INSERT INTO " + table + " (id, qty, note) VALUES (1, 5, 'x'), (2, 6, 'y')"}));
-            ASSERT_NO_FATAL_FAILURE(typeIn(*this));
+            ASSERT_NO_FATAL_FAILURE(typeIn());
+            leave(0);
             ASSERT_TRUE(fixture_->waitForIdle());
             if (outcome.refusal.isEmpty()) {
                 EXPECT_FALSE(grid_.hasRefusedEdit()) << grid_.refusedEditMessage().toStdString();

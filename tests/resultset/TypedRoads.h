@@ -87,9 +87,9 @@ public:
         QTest::keyClicks(editor, text);
     }
 
-    // F2 opens the cell's own line; Return ends it (and writes the row where a row below takes the
-    // selection), and leaving the row writes it.
-    void typeInLine(int row, const QString &column, const QString &text)
+    // F2 opens the cell's own line and the text replaces what it holds. Return ends it (and writes the row
+    // where a row below takes the selection); else the grid taking the keyboard back hands it over.
+    void editInLine(int row, const QString &column, const QString &text, bool byReturn = true)
     {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
         QTest::keyClick(grid_.tableView(), Qt::Key_F2);
@@ -97,12 +97,14 @@ public:
         VORN_WAIT_UNTIL(editor() != nullptr, 5000);
         ASSERT_NE(editor(), nullptr) << "no editor in the cell";
         retype(editor(), text);
-        QTest::keyClick(editor(), Qt::Key_Return);
-        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+        if (byReturn)
+            QTest::keyClick(editor(), Qt::Key_Return);
+        else
+            grid_.tableView()->setFocus();
     }
 
-    // Ctrl+E opens the popup editor; Return closes it, and leaving the row writes it.
-    void typeInPopup(int row, const QString &column, const QString &text)
+    // Ctrl+E opens the popup editor and the text replaces what it holds; Return closes it.
+    void editInPopup(int row, const QString &column, const QString &text)
     {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
         QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier);
@@ -114,11 +116,11 @@ public:
         retype(popup->textView(), text);
         QTest::keyClick(popup->textView(), Qt::Key_Return);
         ASSERT_FALSE(popup->isVisible()) << "Return did not close the popup";
-        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
     }
 
-    // Ctrl+I opens the record editor; each field named is retyped and Return ends it.
-    void typeInRecordEditor(int row, const QMap<QString, QString> &texts)
+    // Ctrl+I opens the record editor; each field named is retyped, in the order of its fields, and Return
+    // ends it.
+    void editInRecordEditor(int row, const QMap<QString, QString> &texts)
     {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, texts.firstKey()));
         QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier);
@@ -142,6 +144,24 @@ public:
         ASSERT_NE(last, nullptr);
         QTest::keyClick(last, Qt::Key_Return);
         ASSERT_FALSE(panel->window()->isVisible()) << "Return did not end the record editor";
+    }
+
+    // Each road typed in and the row left, which writes it.
+    void typeInLine(int row, const QString &column, const QString &text)
+    {
+        ASSERT_NO_FATAL_FAILURE(editInLine(row, column, text));
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+    }
+
+    void typeInPopup(int row, const QString &column, const QString &text)
+    {
+        ASSERT_NO_FATAL_FAILURE(editInPopup(row, column, text));
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+    }
+
+    void typeInRecordEditor(int row, const QMap<QString, QString> &texts)
+    {
+        ASSERT_NO_FATAL_FAILURE(editInRecordEditor(row, texts));
         ASSERT_NO_FATAL_FAILURE(leaveRow(row));
     }
 
@@ -155,11 +175,17 @@ public:
         ASSERT_NO_FATAL_FAILURE(leaveRow(copy));
     }
 
-    // Moves the selection off the row, which ends its edit, and checks that it was written.
-    void leaveRow(int row)
+    // Moves the selection off the row, which ends its edit.
+    void leave(int row)
     {
         grid_.tableView()->setFocus();
         grid_.tableView()->selectRow(row == 0 ? 1 : 0);
+    }
+
+    // Leaves the row and checks that it was written.
+    void leaveRow(int row)
+    {
+        leave(row);
         ASSERT_NO_FATAL_FAILURE(rowEnded());
     }
 
