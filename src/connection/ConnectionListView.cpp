@@ -1,6 +1,7 @@
 #include "connection/ConnectionListView.h"
 
 #include "connection/ConnectionListModel.h"
+#include "connection/ConnectionListTable.h"
 #include "connection/GroupRowView.h"
 #include "connection/PaneButton.h"
 #include "kit/LabelImages.h"
@@ -65,7 +66,7 @@ ConnectionListView::ConnectionListView(ConnectionListModel &model, Actions actio
 
 void ConnectionListView::createTable()
 {
-    connectionList_ = new QTableView(view_);
+    connectionList_ = new ConnectionListTable(view_);
     connectionList_->setModel(&model_);
     connectionList_->setItemDelegate(new GroupRowView(connectionList_));
     connectionList_->setSelectionBehavior(QAbstractItemView::SelectRows);

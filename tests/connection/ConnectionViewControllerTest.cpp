@@ -167,6 +167,57 @@ TEST_F(ConnectionViewControllerTest, GroupedListShowsSpannedHeaderRowsAndLabelDo
     EXPECT_EQ(again.groupBySelection()->currentData().toInt(), int(ConnectionListModel::ServerGrouping));
 }
 
+// Home, End, Page Up and Page Down move the selection in the list of connections, as the arrows do, and
+// every key passes over a group's header row.
+TEST_F(ConnectionViewControllerTest, ListKeysMoveFromConnectionToConnection)
+{
+    saveConnections({saved("Production", "Oracle", "dbhost", 1), saved("Staging", "PostgreSQL", "pghost", 4),
+                     saved("Reporting", "PostgreSQL", "pghost", 0), saved("Archive", "Oracle", "dbhost", 7),
+                     saved("Scratch", "Oracle", "", 5)});
+    auto controller = show();
+    QTableView *table = controller->connectionList();
+    const auto selectedRow = [table] {
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    };
+    const struct {
+        int grouping;
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {
+        {ConnectionListModel::NoGrouping, 2, Qt::Key_Home, 0},
+        {ConnectionListModel::NoGrouping, 2, Qt::Key_End, 4},
+        {ConnectionListModel::NoGrouping, 2, Qt::Key_PageUp, 0},
+        {ConnectionListModel::NoGrouping, 2, Qt::Key_PageDown, 4},
+        // Headers at rows 0, 2 and 5 of eight.
+        {ConnectionListModel::ServerGrouping, 4, Qt::Key_Home, 1},
+        {ConnectionListModel::ServerGrouping, 3, Qt::Key_End, 7},
+        {ConnectionListModel::ServerGrouping, 4, Qt::Key_PageUp, 1},
+        {ConnectionListModel::ServerGrouping, 1, Qt::Key_PageDown, 7},
+        {ConnectionListModel::ServerGrouping, 1, Qt::Key_Down, 3},
+        {ConnectionListModel::ServerGrouping, 6, Qt::Key_Up, 4},
+        {ConnectionListModel::ServerGrouping, 1, Qt::Key_Up, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.grouping) + ": " + std::to_string(c.from) + " " +
+                     QKeySequence(c.key).toString().toStdString());
+        QComboBox *grouping = controller->groupBySelection();
+        grouping->setCurrentIndex(grouping->findData(c.grouping));
+        emit grouping->activated(grouping->currentIndex());
+        table->setFocus();
+        table->selectRow(c.from);
+        table->setCurrentIndex(table->model()->index(c.from, ConnectionListModel::NameColumn));
+        ASSERT_EQ(selectedRow(), c.from);
+        QTest::keyClick(table, c.key);
+        EXPECT_EQ(selectedRow(), c.to);
+        const ConnectionParametersPtr selected = controller->selectedConnection();
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(selected->connectionName(),
+                  table->model()->index(c.to, ConnectionListModel::NameColumn).data().toString());
+    }
+}
+
 TEST_F(ConnectionViewControllerTest, SearchWithoutResultDisablesRowButtonsAndDownArrowMovesToTheList)
 {
     saveConnections(
