@@ -106,6 +106,15 @@ void SQLEditorController::reportNothingToExecute(TextRange range)
     statusManager()->setConnectionStatus(message, QString(), StatusManager::SqlEditor);
 }
 
+// Explain takes exactly one statement, whether the range holds none or several.
+void SQLEditorController::reportNothingToAnalyse(TextRange)
+{
+    if (!statusManager())
+        return;
+    statusManager()->setConnectionStatus(QCoreApplication::translate("sqleditorcontroller", selectOneStatement),
+                                         QString(), StatusManager::SqlEditor);
+}
+
 bool SQLEditorController::canExecuteSQLInRange(TextRange range, bool fastValidation)
 {
     if (!canExecuteSQL())
@@ -129,6 +138,20 @@ void SQLEditorController::reportUnclearStatement()
         StatusManager::SqlEditor);
 }
 
+qint64 SQLEditorController::statementCaret(qint64 location) const
+{
+    const SQLTextBuffer &text = sqlEditorTextStorage_->text();
+    const bool emptyLine = location > 0 && location <= text.length() && text.at(location - 1) == u'\n' &&
+                           (location == text.length() || text.at(location) == u'\n');
+    if (!emptyLine)
+        return location;
+    for (qint64 i = location - 2; i >= 0 && text.at(i) != u'\n'; --i) {
+        if (!text.at(i).isSpace())
+            return location - 1;
+    }
+    return location; // the line above is blank too: the caret is in a gap
+}
+
 SQLParserComponentList SQLEditorController::componentsForRange(TextRange range, TextRange *extendedRange,
                                                                bool *unclear) const
 {
@@ -136,8 +159,8 @@ SQLParserComponentList SQLEditorController::componentsForRange(TextRange range, 
         *unclear = false;
     if (range.length > 0)
         return sqlEditorTextStorage_->parsedComponentsInRange(range, extendedRange);
-    return sqlEditorTextStorage_->parsedComponentsBetweenQueryBreaksAtLocation(range.location, extendedRange,
-                                                                               true, unclear);
+    return sqlEditorTextStorage_->parsedComponentsBetweenQueryBreaksAtLocation(statementCaret(range.location),
+                                                                               extendedRange, true, unclear);
 }
 
 bool SQLEditorController::executeSQLInRange(TextRange range, TextRange *extendedRange)

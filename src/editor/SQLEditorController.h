@@ -54,6 +54,7 @@ public:
     SQLEditorTextStorage *sqlEditorTextStorage() const override { return sqlEditorTextStorage_.get(); }
     bool canExecuteSQL() override;
     void reportNothingToExecute(TextRange range) override;
+    void reportNothingToAnalyse(TextRange range) override;
     bool canExecuteSQLInRange(TextRange range) { return canExecuteSQLInRange(range, false); }
     bool canExecuteSQLInRange(TextRange range, bool fastValidation) override;
     bool executeSQLInRange(TextRange range, TextRange *extendedRange) override;
@@ -105,6 +106,10 @@ protected:
     virtual void beep();
 
 private:
+    // What Explain says where the range holds no statement or several.
+    static constexpr const char *selectOneStatement =
+        "You need to select exactly one SQL statement. You can do this by narrowing your selection, or by "
+        "placing the cursor in the statement without a selection.";
     // The selection's components, or the block's around a caret; unclear (when given) tells whether a
     // blank line in that block may or may not end a statement.
     SQLParserComponentList componentsForRange(TextRange range, TextRange *extendedRange,
@@ -112,6 +117,9 @@ private:
     // The selection's components, or the statement's around a caret.
     SQLParserComponentList componentsForStatementAt(TextRange range, TextRange *extendedRange,
                                                     bool *unclear = nullptr) const;
+    // A caret on an empty line right below a statement means that statement, as a caret at the end of
+    // its line does: the location of that line's end; any other location as it is.
+    qint64 statementCaret(qint64 location) const;
     // Says that nothing ran because a blank line in the statements at the caret may or may not end one.
     void reportUnclearStatement();
     // The components of the range asked for.

@@ -22,6 +22,8 @@ public:
     virtual bool canExecuteSQL() { return true; }
     // Says that the range (a caret, or a selection) holds no statement to run.
     virtual void reportNothingToExecute(TextRange range) { Q_UNUSED(range); }
+    // Says that the range holds no statement to explain.
+    virtual void reportNothingToAnalyse(TextRange range) { Q_UNUSED(range); }
     // fastValidation answers without parsing long texts (menu validation).
     virtual bool canExecuteSQLInRange(TextRange range, bool fastValidation) = 0;
     // Runs the selection, or the block between blank lines around a caret; extendedRange receives

@@ -53,7 +53,7 @@ SQLEditorController::componentsForStatementAt(TextRange range, TextRange *extend
         return sqlEditorTextStorage_->parsedComponentsInRange(range, extendedRange);
     // A caret at the end of a line, as right after a statement's separator, takes the statement on its left.
     const SQLEditorTextStorage &storage = *sqlEditorTextStorage_;
-    qint64 location = range.location;
+    qint64 location = statementCaret(range.location);
     if (location == storage.length() || (location < storage.length() && storage.text().at(location) == u'\n'))
         --location;
     if (location < 0)
@@ -96,16 +96,14 @@ bool SQLEditorController::analyseSQLInRange(TextRange range, TextRange *extended
     // The document shows its busy pane since sqlEditorControllerWillExecuteStatement: every explain that
     // brings no plan tells it so, and it puts back what it showed.
     if (statements.isEmpty()) {
-        reportNothingToExecute(range);
+        reportNothingToAnalyse(range);
         beep();
         delegate->sqlEditorControllerDidNotExecute(false);
         return true;
     }
     if (statements.size() > 1) {
-        statusManager()->runErrorWithTitle(
-            text("Cannot analyse multiple SQL statements"),
-            text("You need to select exactly one SQL statement. You can do this by narrowing your selection, "
-                 "or by placing the cursor in the statement without a selection."));
+        statusManager()->runErrorWithTitle(text("Cannot analyse multiple SQL statements"),
+                                           text(selectOneStatement));
         delegate->sqlEditorControllerDidNotExecute(false);
         return true;
     }

@@ -146,7 +146,7 @@ void SQLEditorViewController::analyseSql(QObject *)
         return;
     }
     if (!sqlEditorController_->canAnalyseSQLInRange(range, false)) {
-        sqlEditorController_->reportNothingToExecute(range);
+        sqlEditorController_->reportNothingToAnalyse(range);
         beep();
         return;
     }

@@ -437,6 +437,38 @@ TEST_F(SQLEditorControllerTest, ACaretRunsTheBlockBetweenBlankLinesAroundIt)
     }
 }
 
+// Enter after a statement, then Execute: the caret on the empty line right below a statement runs that
+// statement, as the caret right after its separator does. A caret further down, or in a blank line
+// inside a statement, takes what it took before.
+TEST_F(SQLEditorControllerTest, ACaretOnTheEmptyLineBelowAStatementRunsIt)
+{
+    const struct {
+        QString sql;
+        qint64 caret;
+        QStringList sent;
+    } cases[] = {
+        {"SELECT 1 FROM a;\n", 17, {"SELECT 1 FROM a"}},
+        {"SELECT 1 FROM a;\n\nSELECT 2 FROM a;", 17, {"SELECT 1 FROM a"}},
+        {"SELECT 1 FROM a;   \n\nSELECT 2 FROM a;", 20, {"SELECT 1 FROM a"}},
+        {"SELECT 1 FROM a\n\nSELECT 2 FROM a", 16, {"SELECT 1 FROM a"}},
+        {"SELECT 1 FROM a;\n\nSELECT 2 FROM a;\n", 35, {"SELECT 2 FROM a"}},
+        {"DELETE FROM a\n\nWHERE id = 2;", 14, {"DELETE FROM a\n\nWHERE id = 2"}},
+        {"SELECT 1 FROM a;\n\n\nSELECT 2 FROM a;", 18, {}},
+        {"\nSELECT 1 FROM a;", 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString() + " at " + std::to_string(c.caret));
+        root = std::make_shared<FakeVornRootClient>();
+        makeController();
+        controller->setContents(c.sql);
+        EXPECT_EQ(controller->canExecuteSQLInRange({c.caret, 0}), !c.sent.isEmpty());
+        if (c.sent.isEmpty())
+            continue;
+        runRange({c.caret, 0});
+        EXPECT_EQ(root->connection->sentTexts(), c.sent);
+    }
+}
+
 TEST_F(SQLEditorControllerTest, DataDefinitionMarksTheSchemaAsChanged)
 {
     const std::pair<QString, bool> cases[] = {

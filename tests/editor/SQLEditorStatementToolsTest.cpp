@@ -13,6 +13,8 @@
 #include "editor/SQLCompletionSource.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorTextStorage.h"
+#include "editor/SQLEditorViewController.h"
+#include "editor/SQLTextView.h"
 #include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
@@ -263,25 +265,39 @@ TEST_F(SQLEditorStatementToolsTest, TheStatementAtTheCaretIsWholeOnEveryRoad)
     EXPECT_EQ(statusTexts.finals.last(), "Nothing was executed");
 }
 
-// A caret right after a statement's separator at the end of a line explains that statement, as a run
-// takes it; where there is no statement at the caret, Explain says so as a run does.
+// A caret right after a statement's separator at the end of a line, or on the empty line just below it,
+// explains that statement, as a run takes it; where there is no statement at the caret, Explain says so in
+// its own words, from the menu as from the controller.
 TEST_F(SQLEditorStatementToolsTest, AnalyseTakesTheStatementARunTakes)
 {
     root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "SELECT STATEMENT"}}}};
     const QString sql = "select 1;\nselect 2;";
     analyse(sql, {9, 0});
     analyse(sql, {sql.size(), 0});
-    EXPECT_EQ(root->analyserClient->analysed, (QStringList{"select 1", "select 2"}));
-    EXPECT_EQ(document.plans.size(), 2);
+    analyse("select 3;\n", {10, 0});
+    analyse("select 4;\n\nselect 5;", {10, 0});
+    EXPECT_EQ(root->analyserClient->analysed, (QStringList{"select 1", "select 2", "select 3", "select 4"}));
+    EXPECT_EQ(document.plans.size(), 4);
 
-    const int beeps = controller.beeps;
+    const QString selectOne = "You need to select exactly one SQL statement. You can do this by narrowing your "
+                              "selection, or by placing the cursor in the statement without a selection.";
+    int beeps = controller.beeps;
     controller.setContents("select 1;\n\n\n");
     controller.analyseSQLInRange({11, 0}, &extended);
     EditorTestSupport::processEvents();
     EXPECT_EQ(controller.beeps, beeps + 1);
-    EXPECT_EQ(root->analyserClient->analysed.size(), 2);
-    EXPECT_TRUE(statusTexts.finals.last().startsWith("There is no SQL statement at the cursor"))
-        << statusTexts.finals.last().toStdString();
+    EXPECT_EQ(root->analyserClient->analysed.size(), 4);
+    EXPECT_EQ(statusTexts.finals.last(), selectOne);
+
+    SQLEditorViewController pane;
+    pane.setSqlEditorController(&controller);
+    statusTexts.finals.clear();
+    pane.setSelectedRange({11, 0});
+    pane.analyseSql(nullptr);
+    EditorTestSupport::processEvents();
+    EXPECT_EQ(statusTexts.finals.value(statusTexts.finals.size() - 1), selectOne);
+    EXPECT_EQ(root->analyserClient->analysed.size(), 4);
+    pane.setSqlEditorController(nullptr);
 }
 
 TEST_F(SQLEditorStatementToolsTest, AMissingPlanTableIsRequestedAndAskedAgainNextTime)
