@@ -1,5 +1,7 @@
 #include "tabs/TabInterfaceStates.h"
 
+#include "kit/CommandRouter.h"
+
 #include <QAbstractItemView>
 #include <QDataStream>
 #include <QIODevice>
@@ -39,8 +41,10 @@ void TabInterfaceStates::sendBack(quint64 document, QWidget *window, bool store)
     if (!window)
         return;
     QWidget *focus = window->focusWidget();
+    // The menu bar holds the keyboard only for a while (Escape out of a menu): the tab gets back the
+    // widget its commands start from.
     if (store)
-        rememberFocus(document, focus);
+        rememberFocus(document, CommandRouter::shared().firstResponder(window));
     if (focus)
         focus->clearFocus();
 }

@@ -1,7 +1,10 @@
 #include "tabs/TabInterfaceStates.h"
 
+#include "kit/CommandRouter.h"
+
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -64,6 +67,25 @@ TEST_F(TabInterfaceStatesTest, CellEditLeftBehindComesBackAsItsTable)
     EXPECT_EQ(log, QStringList{"decode"});
     EXPECT_EQ(field->text(), "first");
     EXPECT_EQ(QApplication::focusWidget(), table);
+}
+
+// Escape out of an open menu leaves the keyboard with the menu bar for a while; a tab left then comes
+// back with the widget the user was in, whose commands the menus offer, not with the menu bar.
+TEST_F(TabInterfaceStatesTest, MenuBarHoldingTheKeyboardGivesTheTabTheWidgetBeforeIt)
+{
+    CommandRouter::shared(); // watches the menu bar take the keyboard
+    auto *bar = new QMenuBar(&window);
+    bar->addMenu("Query");
+    bar->show();
+    field->setFocus();
+    bar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+
+    states.sendBack(1, &window, true);
+    EXPECT_EQ(states.focus().value(1), field);
+    table->setFocus();
+    states.bringForward(1, &window);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 // Without a state of its own (never stored, not stored on the way out, or data of another kind) a
