@@ -82,5 +82,18 @@ void KeychainWaitDialog::returnTheKeyboard(bool dialogHadIt)
     if (!window)
         return;
     if (dialogHadIt || !QGuiApplication::focusWindow())
-        window->requestActivate();
+        frontOf(window)->requestActivate();
+}
+
+// A modal window over the window (the Connect panel of a tab restored meanwhile) takes the keyboard
+// instead: the window behind it takes no input.
+QWindow *KeychainWaitDialog::frontOf(QWindow *window)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    QWindow *front = modal && modal->isVisible() ? modal->windowHandle() : nullptr;
+    for (QWindow *under = front ? front->transientParent() : nullptr; under; under = under->transientParent()) {
+        if (under == window)
+            return front;
+    }
+    return window;
 }

@@ -24,6 +24,7 @@ public:
 
 private:
     void returnTheKeyboard(bool dialogHadIt);
+    static QWindow *frontOf(QWindow *window);
 
     QPointer<QProgressDialog> dialog_;
     // The window of ours that last held the keyboard, other than the wait itself.
