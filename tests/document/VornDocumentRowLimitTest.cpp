@@ -33,13 +33,15 @@ class VornDocumentRowLimitTest : public DocumentDatabaseTest
 protected:
     void prepare() override
     {
-        ASSERT_NO_FATAL_FAILURE(createTable(
-            target_, limitTable,
-            {postgres()
-                 ? "CREATE TABLE " + limitTable +
-                       " AS SELECT g, md5(g::text) AS h FROM generate_series(1, 50000) g"
-                 : "CREATE TABLE " + limitTable +
-                       " (g INTEGER, h CHAR(32)) SELECT seq AS g, MD5(seq) AS h FROM seq_1_to_50000"}));
+        // MariaDB's rows are wide, so that the rows up to the limit do not all wait in the sockets' buffers
+        // with the statement already ended on the server.
+        ASSERT_NO_FATAL_FAILURE(
+            createTable(target_, limitTable,
+                        {postgres() ? "CREATE TABLE " + limitTable +
+                                          " AS SELECT g, md5(g::text) AS h FROM generate_series(1, 50000) g"
+                                    : "CREATE TABLE " + limitTable +
+                                          " (g INTEGER, h TEXT) SELECT seq AS g, REPEAT(MD5(seq), 32) AS h "
+                                          "FROM seq_1_to_50000"}));
         ASSERT_TRUE(watcher_.connect(target_, 10, 1)) << watcher_.lastErrorMessage().toStdString();
         if (!postgres()) {
             ASSERT_TRUE(watcher_.run("SET SESSION lock_wait_timeout = 1"));
