@@ -8,7 +8,8 @@ QModelIndex ConnectionListTable::moveCursor(CursorAction action, Qt::KeyboardMod
     const QModelIndex target = QTableView::moveCursor(action, modifiers);
     if (!target.isValid())
         return target;
-    const bool upwards = action == MoveUp || action == MovePageUp || action == MoveEnd || action == MovePrevious;
+    const bool upwards =
+        action == MoveUp || action == MovePageUp || action == MoveEnd || action == MovePrevious;
     const int step = upwards ? -1 : 1;
     int row = selectableRowFrom(target.row(), step);
     if (row < 0)

@@ -91,7 +91,8 @@ QWindow *KeychainWaitDialog::frontOf(QWindow *window)
 {
     const QWidget *modal = QApplication::activeModalWidget();
     QWindow *front = modal && modal->isVisible() ? modal->windowHandle() : nullptr;
-    for (QWindow *under = front ? front->transientParent() : nullptr; under; under = under->transientParent()) {
+    for (QWindow *under = front ? front->transientParent() : nullptr; under;
+         under = under->transientParent()) {
         if (under == window)
             return front;
     }

@@ -111,8 +111,9 @@ void SQLEditorController::reportNothingToAnalyse(TextRange)
 {
     if (!statusManager())
         return;
-    statusManager()->setConnectionStatus(QCoreApplication::translate("sqleditorcontroller", selectOneStatement),
-                                         QString(), StatusManager::SqlEditor);
+    statusManager()->setConnectionStatus(
+        QCoreApplication::translate("sqleditorcontroller", selectOneStatement), QString(),
+        StatusManager::SqlEditor);
 }
 
 bool SQLEditorController::canExecuteSQLInRange(TextRange range, bool fastValidation)

@@ -279,8 +279,9 @@ TEST_F(SQLEditorStatementToolsTest, AnalyseTakesTheStatementARunTakes)
     EXPECT_EQ(root->analyserClient->analysed, (QStringList{"select 1", "select 2", "select 3", "select 4"}));
     EXPECT_EQ(document.plans.size(), 4);
 
-    const QString selectOne = "You need to select exactly one SQL statement. You can do this by narrowing your "
-                              "selection, or by placing the cursor in the statement without a selection.";
+    const QString selectOne =
+        "You need to select exactly one SQL statement. You can do this by narrowing your "
+        "selection, or by placing the cursor in the statement without a selection.";
     int beeps = controller.beeps;
     controller.setContents("select 1;\n\n\n");
     controller.analyseSQLInRange({11, 0}, &extended);
