@@ -6,6 +6,8 @@ namespace
 {
 // "2024-03-31 02:30:00.123456789": no longer text names a date and time.
 constexpr qsizetype longestText = 29;
+// What follows a date before the common era, in the database's text and in the text shown.
+constexpr QStringView beforeCommonEra = u" BC";
 // The letters whose numbers a date and time has (a month by its number only).
 constexpr QStringView fieldLetters = u"yMLdHkKhmsS";
 
@@ -135,19 +137,26 @@ bool MomentPatterns::appendShown(QStringView text, bool timeOfDay, std::u16strin
     }
     const bool midnight = fields.hour == 0 && fields.minute == 0 && fields.second == 0 && fields.nano == 0;
     write(midnight ? *midnight_ : *dateTime_, fields, out);
+    if (fields.beforeCommonEra)
+        out.append(beforeCommonEra.utf16(), size_t(beforeCommonEra.size()));
     return true;
 }
 
 bool MomentPatterns::readDateTime(QStringView text, Fields &fields)
 {
+    fields.beforeCommonEra = text.size() > 10 && text.endsWith(beforeCommonEra);
+    if (fields.beforeCommonEra)
+        text.chop(beforeCommonEra.size());
     const qsizetype length = text.size();
     if (length < 10 || length > longestText || text[4] != u'-' || text[7] != u'-')
         return false;
     fields.year = digits(text, 0, 4);
     fields.month = digits(text, 5, 2);
     fields.day = digits(text, 8, 2);
-    if (fields.year < 0 || fields.month < 1 || fields.month > 12 || fields.day < 1 ||
-        fields.day > daysInMonth(fields.year, fields.month))
+    // The leap years of the proleptic calendar: 1 BC is its year 0.
+    const int prolepticYear = fields.beforeCommonEra ? 1 - fields.year : fields.year;
+    if (fields.year < 0 || (fields.beforeCommonEra && fields.year == 0) || fields.month < 1 ||
+        fields.month > 12 || fields.day < 1 || fields.day > daysInMonth(prolepticYear, fields.month))
         return false;
     if (length == 10)
         return true;

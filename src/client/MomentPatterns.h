@@ -9,8 +9,9 @@
 // The user's date pattern as the backend hands it over for the dates and times it leaves to this side
 // (VornResultset.momentPatterns): such a cell crosses as the text the database wrote ("2024-03-31
 // 02:30:00.25", "02:30"), and is shown here as the backend would show it, read by hand and written field by
-// field, which compiled code does far faster than the backend's while its process is young. Text that names
-// no ordinary date or time, or a year outside 1 to 9999, shows as it stands. Immutable.
+// field, which compiled code does far faster than the backend's while its process is young. A date before
+// the common era ("0044-03-15 BC") is written with the year of its era and " BC" after it. Text that names
+// no ordinary date or time, or a year outside 1 to 9999 of its era, shows as it stands. Immutable.
 class MomentPatterns
 {
 public:
@@ -43,6 +44,7 @@ private:
         int minute = 0;
         int second = 0;
         int nano = 0;
+        bool beforeCommonEra = false;
     };
 
     static bool readPattern(QStringView code, qsizetype &position, Pattern &pattern);

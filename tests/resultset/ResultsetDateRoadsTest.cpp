@@ -176,3 +176,29 @@ TEST_P(ResultsetDateRoadsTest, AShownMomentAsAFilterValueFindsItsRow)
     }
     fixture_->root.execute("DROP TABLE " + table);
 }
+
+// A date before the common era shows in the pattern the other dates show in, with its era, and its column
+// is as wide as it is.
+TEST_P(ResultsetDateRoadsTest, ADateBeforeTheCommonEraShowsInThePatternWithItsEra)
+{
+    if (!postgres())
+        GTEST_SKIP() << "only PostgreSQL keeps dates before the common era";
+    ASSERT_NO_FATAL_FAILURE(showMoments(false));
+    const int common = rowTagged("v3");
+    const int before = rowTagged("v5");
+    ASSERT_GE(common, 0);
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(shown(common, "d"), "10-10-1582");
+    EXPECT_EQ(shown(before, "d"), "15-03-0044 BC");
+    EXPECT_EQ(shown(common, "ts"), "10-10-1582 12:00:00.0");
+    EXPECT_EQ(shown(before, "ts"), "15-03-0044 12:00:00.0 BC");
+    EXPECT_TRUE(shown(before, "tz").endsWith(" BC")) << shown(before, "tz").toStdString();
+    QTableView *view = grid_.tableView();
+    ResultsetTableModel *model = grid_.tableModel();
+    for (const QString &column : columns()) {
+        SCOPED_TRACE(column.toStdString());
+        const QModelIndex cell = model->index(before, model->columnForIdentifier(column));
+        EXPECT_GE(view->columnWidth(cell.column()), view->sizeHintForIndex(cell).width());
+    }
+    fixture_->root.execute("DROP TABLE " + table);
+}

@@ -2,7 +2,6 @@ package nl.dalmerik.vorn.browse;
 
 import java.math.BigDecimal;
 import java.time.LocalDateTime;
-import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -13,6 +12,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
+import nl.dalmerik.vorn.moment.MomentText;
 import nl.dalmerik.vorn.rows.EditedValue;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.UnpairedSurrogate;
@@ -28,7 +28,6 @@ public final class FilterConditions {
     public static final String CUSTOM_FILTER = "__CUSTOM_FILTER__";
     /** LIKE's escape character: not special to any database's string literals or patterns. */
     private static final char LIKE_ESCAPE = '!';
-    private static final DateTimeFormatter LITERAL_MOMENT = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
 
     /** One condition: SQL with a "?" per parameter, and the same condition with literals. */
     public static final class Condition {
@@ -225,10 +224,7 @@ public final class FilterConditions {
     }
 
     private String momentLiteral(LocalDateTime moment) {
-        String text = LITERAL_MOMENT.format(moment);
-        if (moment.getNano() != 0)
-            text += String.format(".%09d", moment.getNano()).replaceAll("0+$", "");
-        return dialect.timestampLiteral(text);
+        return dialect.timestampLiteral(MomentText.dateTime(moment));
     }
 
     public static BigDecimal number(String value) {

@@ -9,23 +9,31 @@ import java.time.format.ResolverStyle;
 import java.time.temporal.ChronoField;
 import java.time.temporal.TemporalAccessor;
 import java.util.Locale;
+import java.util.Map;
 
 /**
  * Reads dates and times the user typed in the pattern the values are shown in (SimpleDateFormat's letters):
  * the whole pattern, or its date part alone for midnight, as rounding at midnight writes it. A run of "S" is
- * the fraction of the second, as it is written (".5" is half a second). Immutable.
+ * the fraction of the second, as it is written (".5" is half a second). A date before the common era is read
+ * as it is shown: the pattern's text and " BC" after it, its year that of its era. Immutable.
  */
 public final class DateInput {
     private final DateTimeFormatter full;
     private final DateTimeFormatter date;
     private final DateTimeFormatter time;
+    // The same followed by " BC"; null where the pattern writes the era itself.
+    private final DateTimeFormatter fullBefore;
+    private final DateTimeFormatter dateBefore;
 
     /** Throws IllegalArgumentException for a pattern java.time cannot read. */
     DateInput(String pattern) {
-        this.full = formatter(pattern);
+        boolean writesEra = DatePattern.compile(pattern).writesEra();
+        this.full = formatter(pattern, false);
+        this.fullBefore = writesEra ? null : formatter(pattern, true);
         int blank = pattern.indexOf(' ');
-        this.date = blank < 0 ? null : formatter(pattern.substring(0, blank).trim());
-        this.time = blank < 0 ? null : formatter(pattern.substring(blank + 1).trim());
+        this.date = blank < 0 ? null : formatter(pattern.substring(0, blank).trim(), false);
+        this.dateBefore = blank < 0 || writesEra ? null : formatter(pattern.substring(0, blank).trim(), true);
+        this.time = blank < 0 ? null : formatter(pattern.substring(blank + 1).trim(), false);
     }
 
     /**
@@ -58,10 +66,15 @@ public final class DateInput {
     /** The moment the text names; null when it matches neither form. */
     public LocalDateTime parse(String text) {
         String trimmed = text.trim();
-        LocalDateTime whole = attempt(full, trimmed);
-        if (whole != null || date == null)
-            return whole;
-        return attempt(date, trimmed);
+        LocalDateTime moment = parse(full, date, trimmed);
+        return moment != null || fullBefore == null ? moment : parse(fullBefore, dateBefore, trimmed);
+    }
+
+    private static LocalDateTime parse(DateTimeFormatter whole, DateTimeFormatter day, String text) {
+        LocalDateTime moment = attempt(whole, text);
+        if (moment != null || day == null)
+            return moment;
+        return attempt(day, text);
     }
 
     private static LocalDateTime attempt(DateTimeFormatter formatter, String text) {
@@ -75,8 +88,12 @@ public final class DateInput {
         }
     }
 
-    /** SimpleDateFormat's letters as java.time reads them; quoted text stays literal. */
-    private static DateTimeFormatter formatter(String pattern) {
+    /**
+     * SimpleDateFormat's letters as java.time reads them; quoted text stays literal. Before the common era
+     * the year is that of the era, which " BC" after the pattern names; the day is then one of the proleptic
+     * calendar, 29 February only in a year that has one.
+     */
+    private static DateTimeFormatter formatter(String pattern, boolean beforeCommonEra) {
         DateTimeFormatterBuilder builder = new DateTimeFormatterBuilder().parseCaseInsensitive();
         StringBuilder plain = new StringBuilder();
         for (int i = 0; i < pattern.length(); i++) {
@@ -88,13 +105,15 @@ public final class DateInput {
                 flush(builder, plain);
                 builder.appendFraction(ChronoField.NANO_OF_SECOND, 1, 9, false);
                 i = end - 1;
-            } else if (letter == 'y') {
+            } else if (letter == 'y' && !beforeCommonEra) {
                 plain.append('u'); // the proleptic year, so no era is needed to resolve it
             } else {
                 plain.append(letter);
             }
         }
         flush(builder, plain);
+        if (beforeCommonEra)
+            builder.appendLiteral(' ').appendText(ChronoField.ERA, Map.of(0L, TimestampFormat.BEFORE_COMMON_ERA.trim()));
         return builder.toFormatter(Locale.getDefault()).withResolverStyle(ResolverStyle.STRICT);
     }
 

@@ -27,12 +27,14 @@ final class DatePattern {
 
     private final Part[] parts;
     private final boolean needsZone;
+    private final boolean writesEra;
     // The pattern written from MomentFields; null when it writes more than their numbers.
     private final FieldPattern fields;
 
-    private DatePattern(List<Part> parts, boolean needsZone, List<String> pieces) {
+    private DatePattern(List<Part> parts, boolean needsZone, boolean writesEra, List<String> pieces) {
         this.parts = parts.toArray(new Part[0]);
         this.needsZone = needsZone;
+        this.writesEra = writesEra;
         this.fields = FieldPattern.of(pieces);
     }
 
@@ -42,6 +44,7 @@ final class DatePattern {
         // Each piece as write(MomentFields) takes it: a run of one letter, or a quote and the literal text.
         List<String> pieces = new ArrayList<>();
         boolean needsZone = false;
+        boolean writesEra = false;
         int i = 0;
         while (i < pattern.length()) {
             char c = pattern.charAt(i);
@@ -57,6 +60,7 @@ final class DatePattern {
                 parts.add(field(c, count));
                 pieces.add(pattern.substring(i, i + count));
                 needsZone |= c == 'z' || c == 'Z' || c == 'X';
+                writesEra |= c == 'G';
                 i += count;
             } else {
                 parts.add(literal(String.valueOf(c)));
@@ -64,7 +68,12 @@ final class DatePattern {
                 i++;
             }
         }
-        return new DatePattern(parts, needsZone, pieces);
+        return new DatePattern(parts, needsZone, writesEra, pieces);
+    }
+
+    /** Whether the pattern writes the era ("G"). */
+    boolean writesEra() {
+        return writesEra;
     }
 
     /** Whether the pattern writes a time zone or offset, which only a zoned value has. */

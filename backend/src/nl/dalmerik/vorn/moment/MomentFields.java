@@ -12,11 +12,14 @@ import java.time.LocalTime;
  * java.time object is made on the way, and the text is read from an array of its characters, which
  * interpreted code (a young process's) reads far faster than through String.charAt. Only what java.time
  * accepts is read: a month of 1 to 12, a day its month has, a time of day from 00:00 to 23:59:59.999999999.
+ * A date before the common era ends in " BC" (PostgreSQL's "0044-03-15 BC", "0044-03-15 12:00:00 BC"): its
+ * year is the year of that era, and the day one of the proleptic Gregorian calendar, as the database counts.
  */
 public final class MomentFields {
     private static final int[] DAYS_IN_MONTH = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    /** "2024-03-31 02:30:00.123456789": no longer text names a date and time. */
+    /** "2024-03-31 02:30:00.123456789": no longer text names a date and time (before its era). */
     private static final int LONGEST = 29;
+    private static final String BEFORE_COMMON_ERA = " BC";
 
     private final char[] chars = new char[LONGEST];
 
@@ -27,10 +30,15 @@ public final class MomentFields {
     int minute;
     int second;
     int nano;
+    /** The year is one before the common era. */
+    boolean bc;
 
     /** Reads a date or a date and time; false for any other text. */
     public boolean readDateTime(String text) {
         int length = text.length();
+        bc = length > 10 && text.endsWith(BEFORE_COMMON_ERA);
+        if (bc)
+            length -= BEFORE_COMMON_ERA.length();
         if (length < 10 || length > LONGEST)
             return false;
         text.getChars(0, length, chars, 0);
@@ -39,7 +47,8 @@ public final class MomentFields {
         year = digits(0, 4);
         month = digits(5, 2);
         day = digits(8, 2);
-        if (year < 0 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        if (year < 0 || (bc && year == 0) || month < 1 || month > 12 || day < 1
+            || day > daysInMonth(prolepticYear(), month))
             return false;
         hour = 0;
         minute = 0;
@@ -55,6 +64,7 @@ public final class MomentFields {
         year = 1970;
         month = 1;
         day = 1;
+        bc = false;
         int length = text.length();
         if (length > LONGEST)
             return false;
@@ -91,8 +101,13 @@ public final class MomentFields {
         return hour == 0 && minute == 0 && second == 0 && nano == 0;
     }
 
+    /** The year as java.time counts it: 1 BC is year 0. */
+    int prolepticYear() {
+        return bc ? 1 - year : year;
+    }
+
     LocalDateTime dateTime() {
-        return LocalDateTime.of(year, month, day, hour, minute, second, nano);
+        return LocalDateTime.of(prolepticYear(), month, day, hour, minute, second, nano);
     }
 
     LocalTime time() {
@@ -101,6 +116,7 @@ public final class MomentFields {
 
     /** The hash LocalDateTime has for this date and time. */
     public int dateTimeHash() {
+        int year = prolepticYear();
         return ((year & 0xFFFFF800) ^ ((year << 11) + (month << 6) + day)) ^ timeHash();
     }
 

@@ -9,19 +9,31 @@ import java.util.Locale;
  * Dates and times as the ISO text databases read themselves ("1582-10-10", "1582-10-10 12:00:00.5",
  * "11:00:00.123456"): the proleptic Gregorian calendar the databases count in, every fraction digit the value
  * has and no more. A java.sql.Date or Timestamp would count days before 1582-10-15 in the Julian calendar
- * and move them by up to ten days.
+ * and move them by up to ten days. A day before the common era is written as PostgreSQL writes it, the year
+ * of its era and " BC" at the end ("0044-03-15 BC", "0044-03-15 12:00:00 BC").
  */
 public final class MomentText {
     private MomentText() {}
 
     /** The day as 2024-03-31 (a year before 1000 with its leading zeros). */
     public static String date(LocalDate day) {
-        return String.format(Locale.ROOT, "%04d-%02d-%02d", day.getYear(), day.getMonthValue(), day.getDayOfMonth());
+        return withEra(dayInEra(day), day);
     }
 
     /** The date and time as 2024-03-31 02:30:00, with the fraction digits the value has. */
     public static String dateTime(LocalDateTime moment) {
-        return date(moment.toLocalDate()) + " " + time(moment.toLocalTime());
+        LocalDate day = moment.toLocalDate();
+        return withEra(dayInEra(day) + " " + time(moment.toLocalTime()), day);
+    }
+
+    private static String dayInEra(LocalDate day) {
+        int year = day.getYear();
+        return String.format(Locale.ROOT, "%04d-%02d-%02d", year > 0 ? year : 1 - year, day.getMonthValue(),
+                             day.getDayOfMonth());
+    }
+
+    private static String withEra(String text, LocalDate day) {
+        return day.getYear() > 0 ? text : text + TimestampFormat.BEFORE_COMMON_ERA;
     }
 
     /** The time as 11:00:00, with as many fraction digits as it has (11:00:00.5, 11:00:00.123456). */

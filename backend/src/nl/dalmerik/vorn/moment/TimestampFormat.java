@@ -16,7 +16,9 @@ import java.util.TimeZone;
  * Writes dates and times with the user's pattern, in SimpleDateFormat's letters, through java.time (see
  * DatePattern). A run of "S" is the fraction of the second (".5" is half a second, as the native side reads
  * it, not 5 milliseconds), written with as many digits as the value needs; and with rounding at midnight a
- * value at exactly 00:00:00 is written with the date part of the pattern only. Values without a time zone
+ * value at exactly 00:00:00 is written with the date part of the pattern only. A value before the common era
+ * is written with the year of its era and, where the pattern writes no era, " BC" after it, as the
+ * databases write it ("15-03-0044 BC"). Values without a time zone
  * are written as they stand (zone letters show UTC, where no hour is skipped); instants in the VM's time
  * zone. Safe for any thread.
  */
@@ -24,6 +26,8 @@ public final class TimestampFormat {
     public static final String DEFAULT_PATTERN = "dd-MM-yyyy HH:mm:ss.S";
     private static final ZoneId NO_ZONE = ZoneId.of("UTC");
     private static final int LONGEST_NATIVE_PATTERN = 0xFFFE / 3;
+    /** What follows a value before the common era where the pattern writes no era. */
+    public static final String BEFORE_COMMON_ERA = " BC";
 
     private final DatePattern full;
     private final DatePattern date;
@@ -70,15 +74,17 @@ public final class TimestampFormat {
         return made;
     }
 
-    /** The text of an instant in the VM's time zone; null when it lies outside the years 1 to 9999. */
+    /** The text of an instant in the VM's time zone; null when it lies outside the years 1 to 9999 of its era. */
     public String format(Instant value) {
         ZonedDateTime moment = ZonedDateTime.ofInstant(value, ZoneId.systemDefault());
-        return inRange(moment.getYear()) ? written(roundedPattern(moment.toLocalTime()), moment) : null;
+        DatePattern pattern = roundedPattern(moment.toLocalTime());
+        return inEitherEra(moment.getYear()) ? withEra(written(pattern, moment), pattern, moment.getYear()) : null;
     }
 
-    /** The text of a date and time as it stands; null when it lies outside the years 1 to 9999. */
+    /** The text of a date and time as it stands; null when it lies outside the years 1 to 9999 of its era. */
     public String formatLocal(LocalDateTime value) {
-        return inRange(value.getYear()) ? local(roundedPattern(value.toLocalTime()), value) : null;
+        DatePattern pattern = roundedPattern(value.toLocalTime());
+        return inEitherEra(value.getYear()) ? withEra(local(pattern, value), pattern, value.getYear()) : null;
     }
 
     /** The text of a time of day, with the time part of the pattern; null when the pattern cannot write it. */
@@ -94,7 +100,10 @@ public final class TimestampFormat {
         if (!inRange(value.year))
             return null;
         DatePattern pattern = roundMidnight && value.atMidnight() ? date : full;
-        return pattern.writesFields() ? pattern.write(value) : formatLocal(value.dateTime());
+        if (!pattern.writesFields())
+            return formatLocal(value.dateTime());
+        String text = pattern.write(value);
+        return value.bc ? text + BEFORE_COMMON_ERA : text;
     }
 
     /**
@@ -153,6 +162,15 @@ public final class TimestampFormat {
 
     private static boolean inRange(int year) {
         return year >= 1 && year <= 9999;
+    }
+
+    /** A proleptic year (1 BC is 0) whose year of its era lies in 1 to 9999. */
+    private static boolean inEitherEra(int year) {
+        return year >= -9998 && year <= 9999;
+    }
+
+    private static String withEra(String text, DatePattern pattern, int prolepticYear) {
+        return text == null || prolepticYear > 0 || pattern.writesEra() ? text : text + BEFORE_COMMON_ERA;
     }
 
     private DatePattern roundedPattern(LocalTime value) {

@@ -70,6 +70,9 @@ public final class DisplayTextTest {
         "2024-01-01X12:00:00", "infinity", "-infinity", "4713-01-01 BC", "0000-00-00 00:00:00", "20240101",
         "2024-1-01", "２０２４-01-01", "2024-01-01 12:00:00.12", "2024-01-01 12:00:00.120",
         "2024-06-15 13:05:09.000000700", "",
+        // Before the common era, as PostgreSQL writes it: 1 BC and 5 BC are leap years, 4 BC is not.
+        "0044-03-15 BC", "0044-03-15 12:00:00 BC", "0001-12-31 23:59:59.5 BC", "0001-02-29 BC", "0005-02-29 BC",
+        "0004-02-29 BC", "0000-01-01 BC", "9999-12-31 BC", "0044-03-15 bc", "0044-03-15BC", " BC",
     };
 
     private static final String[] TIME_TEXTS = {
@@ -101,6 +104,7 @@ public final class DisplayTextTest {
             }
         }
         hashesAsJavaTime(dateTimes, times);
+        beforeTheCommonEra();
         doublesAsWritten();
         doublesAsBefore(random);
         for (String failure : failures)
@@ -136,6 +140,9 @@ public final class DisplayTextTest {
 
     private static String dateTimeOracle(TimestampFormat format, String text) {
         LocalDateTime value = parseDateTime(text);
+        // A year 0 of the common era is no year a date is shown in.
+        if (value != null && value.getYear() < 1 && !text.endsWith(" BC"))
+            value = null;
         String shown = value == null ? null : format.formatLocal(value);
         return shown != null ? shown : text;
     }
@@ -146,7 +153,25 @@ public final class DisplayTextTest {
         return shown != null ? shown : text;
     }
 
+    /**
+     * The moment the text names, a date before the common era in java.time's proleptic years (1 BC is 0).
+     */
     private static LocalDateTime parseDateTime(String text) {
+        if (text.length() > 10 && text.endsWith(" BC")) {
+            String inEra = text.substring(0, text.length() - 3);
+            // Month, day and time read in a leap year, the day then placed in the year before the era.
+            LocalDateTime fields = inEra.length() < 10 || !inEra.substring(0, 4).matches("[0-9]{4}")
+                                       ? null : parseDateTime("2000" + inEra.substring(4));
+            int year = fields == null ? 0 : Integer.parseInt(inEra.substring(0, 4));
+            try {
+                return year < 1 ? null
+                                : LocalDateTime.of(java.time.LocalDate.of(1 - year, fields.getMonthValue(),
+                                                                          fields.getDayOfMonth()),
+                                                   fields.toLocalTime());
+            } catch (java.time.DateTimeException e) {
+                return null;
+            }
+        }
         try {
             if (text.length() == 10)
                 return java.time.LocalDate.parse(text, DATE_TEXT).atStartOfDay();
@@ -172,6 +197,47 @@ public final class DisplayTextTest {
         if (!expected.equals(shown))
             failures.add(kind + " \"" + text + "\" in \"" + format.pattern() + "\": shown \"" + shown
                          + "\", expected \"" + expected + "\"");
+    }
+
+    /**
+     * A date before the common era shows in the user's pattern with its era, and what is shown reads back as
+     * the same day, written as the database writes it; a day its year has not is no date.
+     */
+    private static void beforeTheCommonEra() {
+        String[][] shown = {
+            // pattern (rounded at midnight), kind, database's text, shown
+            {"dd-MM-yyyy HH:mm:ss.S", "DATE", "0044-03-15 BC", "15-03-0044 BC"},
+            {"dd-MM-yyyy HH:mm:ss.S", "TIMESTAMP", "0044-03-15 12:00:00.5 BC", "15-03-0044 12:00:00.5 BC"},
+            {"dd-MM-yyyy HH:mm:ss.S", "TIMESTAMP", "0001-02-29 23:59:59 BC", "29-02-0001 23:59:59.0 BC"},
+            {"yyyy-MM-dd", "DATE", "4713-11-24 BC", "4713-11-24 BC"},
+            {"G-yyyy-MM-dd", "DATE", "0044-03-15 BC", "BC-0044-03-15"},
+            {"d-MMM-yyyy", "DATE", "0044-03-15 BC", "15-Mar-0044 BC"},
+            {"dd-MM-yyyy HH:mm:ss.S", "DATE", "0004-02-29 BC", "0004-02-29 BC"},
+        };
+        java.util.Locale locale = java.util.Locale.getDefault();
+        java.util.Locale.setDefault(java.util.Locale.ENGLISH);
+        for (String[] c : shown)
+            expectShown(new TimestampFormat(c[0], true), ValueKind.valueOf(c[1]), c[2], c[3]);
+        java.util.Locale.setDefault(locale);
+        TimestampFormat format = new TimestampFormat("dd-MM-yyyy HH:mm:ss.S", true);
+        String[][] typed = {
+            // typed, as the database is given it (null: no date)
+            {"15-03-0044 BC", "0044-03-15 BC"},
+            {"15-03-0044 12:00:00.5 bc", "0044-03-15 12:00:00.5 BC"},
+            {"29-02-0001 BC", "0001-02-29 BC"},
+            {"29-02-0004 BC", null},
+            {"15-03-0000 BC", null},
+            {"15-03-0044", "0044-03-15"},
+        };
+        for (String[] c : typed) {
+            LocalDateTime read = format.input().parse(c[0]);
+            String written = read == null ? null
+                             : read.toLocalTime().equals(LocalTime.MIDNIGHT)
+                                 ? nl.dalmerik.vorn.moment.MomentText.date(read.toLocalDate())
+                                 : nl.dalmerik.vorn.moment.MomentText.dateTime(read);
+            if (!java.util.Objects.equals(written, c[1]))
+                failures.add("typed \"" + c[0] + "\": written \"" + written + "\", expected \"" + c[1] + "\"");
+        }
     }
 
     /** An edited row is found again by hashes of what it held: those of the moments java.time reads. */
