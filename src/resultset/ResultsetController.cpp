@@ -3,13 +3,10 @@
 #include "client/VornBrowserClient.h"
 #include "kit/FormatUtils.h"
 #include "resultset/ResultsetControllerDelegate.h"
-#include "resultset/ResultsetReadStatus.h"
 #include "status/StatusManager.h"
-#include "status/WorkStop.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -17,34 +14,11 @@
 
 namespace
 {
-// Rows kept in reserve: a preload starts when the visible rows come this close to the end.
-const qint64 preloadMargin = 10;
-// A removal shrinks a thinner result than this: more rows are fetched so the grid fills up again.
-const qint32 refillBelowRows = 50;
-const int refillDelayMilliseconds = 500;
 const QString managementSubtype = QStringLiteral("MANAGEMENT");
 
 QString text(const char *table, const char *key)
 {
     return QCoreApplication::translate(table, key);
-}
-
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
-// Reads the browser's object or statement again. Worker thread.
-BackendOutcome refreshBrowser(const VornRootClient &root)
-{
-    const std::shared_ptr<VornBrowserClient> browser = root.browser();
-    if (!browser)
-        return BackendOutcome::failure(root.lastErrorMessage());
-    browser->refresh();
-    return root.lastOutcome();
 }
 
 } // namespace
@@ -69,12 +43,7 @@ void ResultsetController::setVornResultset(VornResultsetPtr resultset)
     std::lock_guard lock(mutex_);
     vornResultset_ = std::move(resultset);
     ++resultsetGeneration_;
-    restLetGo_ = false;
-}
-
-bool ResultsetController::isPreloading() const
-{
-    return preloadLane_->isRunning();
+    paging_.resultReplaced();
 }
 
 void ResultsetController::resetResultsetFromRoot()
@@ -192,156 +161,6 @@ QString ResultsetController::filterDescription(const VornBrowserClient &browser)
     return browser.quickFilterValues() ? filterAndSort_.conditions().text() : QString();
 }
 
-bool ResultsetController::wantsMoreRows(qint64 location, qint64 length, qint64 rowCount)
-{
-    return saturatingAdd(location, length) > saturatingAdd(rowCount, -preloadMargin);
-}
-
-void ResultsetController::willDisplayRange(qint64 location, qint64 length)
-{
-    if (isPreloading() || filterAndSort_.isFiltering() || restLetGo_)
-        return;
-    const VornResultsetPtr resultset = vornResultset();
-    if (!resultset || vornRoot()->reserved() || resultset->fullyLoaded())
-        return;
-    if (!wantsMoreRows(location, length, resultset->rowCount()))
-        return;
-    if (RootLease lease = leaseRoot(text("activity", "Loading more results")))
-        preload(std::move(lease), resultset);
-}
-
-void ResultsetController::preload(RootLease lease, const VornResultsetPtr &resultset)
-{
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A preload needs the document's status manager");
-    const quint64 work = beginStoppableRead();
-    runReserved(
-        std::move(lease), BackgroundTask(QStringLiteral("ResultController.preload")).onLane(preloadLane_),
-        [resultset, root = vornRoot(), status = statusManager()] {
-            status->setActiveConnectionStatus(text("resultset", "Preloading more records"));
-            const QString tableName = resultset->tableName();
-            resultset->preload();
-            return ResultsetReadStatus::readEnded(*status, *resultset, root->lastOutcome(), tableName);
-        },
-        [this, work, resultset](ResultsetReadStatus::ReadEnd end) {
-            statusManager()->runningWork().end(work);
-            noteRestLetGo(end == ResultsetReadStatus::ReadEnd::RestLetGo, resultset);
-            readAheadWatch_.watch();
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate();
-                delegate && end != ResultsetReadStatus::ReadEnd::Failed)
-                delegate->resultsetHasBeenUpdated();
-            if (std::function<void()> readOn = std::exchange(readToEndAfterPreload_, nullptr);
-                readOn && end != ResultsetReadStatus::ReadEnd::Failed)
-                readToEnd(std::move(readOn));
-        },
-        [status = statusManager(), work](const QString &message) {
-            status->runningWork().end(work);
-            status->setResultsetLoadFailed(true);
-            ResultsetReadStatus::preloadEnded(*status, BackendOutcome::failure(message), QString());
-            return ResultsetReadStatus::ReadEnd::Failed;
-        });
-}
-
-void ResultsetController::readToEnd(std::function<void()> done)
-{
-    const VornResultsetPtr resultset = vornResultset();
-    if (resultset && (restLetGo_ || resultset->fullyLoaded())) {
-        if (done)
-            done();
-        return;
-    }
-    // A portion being read is followed by the rest.
-    if (resultset && isPreloading()) {
-        readToEndAfterPreload_ = done ? std::move(done) : [] {};
-        return;
-    }
-    if (!resultset || filterAndSort_.isFiltering() || vornRoot()->reserved())
-        return;
-    RootLease lease = leaseRoot(text("activity", "Loading more results"));
-    if (!lease)
-        return;
-    Q_ASSERT_X(statusManager(), "ResultsetController", "Reading rows needs the document's status manager");
-    const quint64 work = beginStoppableRead();
-    runReserved(
-        std::move(lease), BackgroundTask(QStringLiteral("ResultController.readToEnd")).onLane(preloadLane_),
-        [resultset, root = vornRoot(), status = statusManager()](const WorkerControl &control) {
-            const QString tableName = resultset->tableName();
-            BackendOutcome outcome;
-            qint32 rows = resultset->rowCount();
-            while (!control.isCanceled() && !resultset->fullyLoaded()) {
-                status->setActiveConnectionStatus(
-                    text("resultset", "Reading rows to the end: %1 so far").arg(QLocale().toString(rows)));
-                resultset->preload();
-                outcome = root->lastOutcome();
-                const qint32 before = std::exchange(rows, resultset->rowCount());
-                if (!outcome || rows == before)
-                    break;
-            }
-            return ResultsetReadStatus::readEnded(*status, *resultset, outcome, tableName);
-        },
-        [this, work, resultset, done = std::move(done)](ResultsetReadStatus::ReadEnd end) {
-            statusManager()->runningWork().end(work);
-            noteRestLetGo(end == ResultsetReadStatus::ReadEnd::RestLetGo, resultset);
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate())
-                delegate->resultsetHasBeenUpdated();
-            if (end != ResultsetReadStatus::ReadEnd::Failed && done)
-                done();
-        },
-        [status = statusManager(), work](const QString &message) {
-            status->runningWork().end(work);
-            status->setResultsetLoadFailed(true);
-            ResultsetReadStatus::preloadEnded(*status, BackendOutcome::failure(message), QString());
-            return ResultsetReadStatus::ReadEnd::Failed;
-        });
-}
-
-void ResultsetController::noteRestLetGo(bool letGo, const VornResultsetPtr &resultset)
-{
-    // A read of a result replaced meanwhile says nothing of the new one.
-    if (letGo && vornResultset() == resultset)
-        restLetGo_ = true;
-}
-
-// A read waits on the database (for its portion, or for the read ahead's); where it still waits a while
-// after Stop, a further Stop offers to drop the connection, and with it the changes not committed.
-quint64 ResultsetController::beginStoppableRead()
-{
-    return statusManager()->runningWork().begin(WorkStop::onConnection(
-        vornRoot(), vornRoot()->dirty() ? text("connection", "The changes that were not committed are lost.")
-                                        : QString()));
-}
-
-void ResultsetController::stopReading()
-{
-    readToEndAfterPreload_ = nullptr;
-    preloadLane_->cancel();
-    if (isPreloading())
-        statusManager()->runningWork().stop(*statusManager());
-}
-
-bool ResultsetController::canRefresh() const
-{
-    const VornRootClientPtr &root = vornRoot();
-    return root->hasConnection() && !root->reserved() && root->resultset() && root->browser();
-}
-
-void ResultsetController::refresh()
-{
-    if (!requestFocusChange())
-        return;
-    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
-        doRefresh(std::move(lease), QString());
-}
-
-void ResultsetController::tableRowsChanged(const QString &schema, const QString &table)
-{
-    const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
-    if (table.isEmpty() || !browser || !browser->showsObjectRows() || browser->name() != table ||
-        browser->schema() != schema || !canRefresh())
-        return;
-    if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
-        doRefresh(std::move(lease), QString());
-}
-
 // A pending edit was made against what the transaction held; it goes with the transaction. The rows of
 // an object the browser opened are read again (the browser's own read); a statement's result is let go
 // of instead: what it showed was read in the transaction that is gone, and running the statement again
@@ -354,8 +173,7 @@ void ResultsetController::transactionRolledBack()
     const QString rolledBack = text("connection", "Successfully rolled back changes from the database");
     const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();
     if (browser && browser->showsObjectRows()) {
-        if (RootLease lease = leaseRoot(text("activity", "Refreshing resultset")))
-            doRefresh(std::move(lease), rolledBack);
+        refresh_.readAgain(rolledBack);
         return;
     }
     vornRoot()->clearResultset();
@@ -366,36 +184,14 @@ void ResultsetController::transactionRolledBack()
         statusManager()->setConnectionStatus(rolledBack);
 }
 
-void ResultsetController::doRefresh(RootLease lease, const QString &doneStatus)
+void ResultsetController::refreshed(const VornResultsetPtr &resultset)
 {
-    Q_ASSERT_X(statusManager(), "ResultsetController", "A refresh needs the document's status manager");
-    struct Refreshed {
-        bool succeeded = false;
-        VornResultsetPtr resultset;
-    };
-    runReserved(
-        std::move(lease), {QStringLiteral("ResultsetController.doRefresh")},
-        [doneStatus, root = vornRoot(), status = statusManager()] {
-            status->setActiveConnectionStatus(text("browser", "Refreshing resultset"));
-            const BackendOutcome outcome = refreshBrowser(*root);
-            const Refreshed refreshed{outcome.successful, outcome ? root->resultset() : nullptr};
-            ResultsetReadStatus::refreshEnded(*status, outcome, doneStatus);
-            return refreshed;
-        },
-        [this](const Refreshed &refreshed) {
-            if (!refreshed.succeeded)
-                return;
-            setVornResultset(refreshed.resultset);
-            if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-                delegate->resultsetHasBeenUpdated();
-                delegate->resultsetQuickFilterOrSortHasBeenUpdated();
-                delegate->resultsetRowsReadAgain();
-            }
-        },
-        [status = statusManager()](const QString &message) {
-            ResultsetReadStatus::refreshEnded(*status, BackendOutcome::failure(message), QString());
-            return Refreshed{};
-        });
+    setVornResultset(resultset);
+    if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
+        delegate->resultsetHasBeenUpdated();
+        delegate->resultsetQuickFilterOrSortHasBeenUpdated();
+        delegate->resultsetRowsReadAgain();
+    }
 }
 
 QVariant ResultsetController::objectValueForColumn(const QString &columnName, qint64 row,
@@ -499,15 +295,6 @@ bool ResultsetController::canEditResultSet() const
 void ResultsetController::forgetReadRow() const
 {
     lastRow_.reset();
-}
-
-void ResultsetController::refillAfterRemoval()
-{
-    QTimer::singleShot(refillDelayMilliseconds, timerContext_.get(), [this] {
-        const VornResultsetPtr resultset = vornResultset();
-        if (resultset && resultset->rowCount() <= refillBelowRows)
-            willDisplayRange(10, std::numeric_limits<qint64>::max());
-    });
 }
 
 int ResultsetController::quickSortColumnSortDirection(const QString &columnName) const

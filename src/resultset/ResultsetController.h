@@ -12,6 +12,8 @@
 #include "resultset/LargeObjects.h"
 #include "resultset/QuickFilterRequest.h"
 #include "resultset/ReadAheadWatch.h"
+#include "resultset/ResultsetPaging.h"
+#include "resultset/ResultsetRefresh.h"
 #include "resultset/RowEdits.h"
 #include "resultset/StoredFilters.h"
 
@@ -20,7 +22,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -35,14 +36,17 @@ class ResultsetControllerDelegate;
 class VornBrowserClient;
 
 // The model of the one result set a document shows in its grid, over the backend result set of the
-// document's root. Rows are counted from 1. The rows fetched so far are kept natively by the result set's
-// client, so reading a cell calls no Java. More rows are fetched on a worker thread when the visible rows
-// come within 10 rows of the end of what is loaded; the rows already in are read meanwhile, as the
-// rows' store lets any thread read while another adds. Its parts keep the row edits, the quick filter
-// and sort, the stored filters, the large objects and the values the editors insert. Public operations
-// belong to the main thread. The delegate answers the connection's questions; the result-set delegate
-// hears of the rows.
-class ResultsetController : public ConnectedController, private FilterAndSortHost, private RowEditsHost
+// document's root: the result it shows, what its columns are and what its cells show. Rows are counted
+// from 1. The rows fetched so far are kept natively by the result set's client, so reading a cell calls no
+// Java; the rows already in are read while more are added, as the rows' store lets any thread read while
+// another adds. Its parts read the rows on (paging) and the object again (refresh), and keep the row
+// edits, the quick filter and sort, the stored filters, the large objects and the values the editors
+// insert. Public operations belong to the main thread. The delegate answers the connection's questions;
+// the result-set delegate hears of the rows.
+class ResultsetController : public ConnectedController,
+                            private FilterAndSortHost,
+                            private RowEditsHost,
+                            private ResultsetPagingHost
 {
 public:
     explicit ResultsetController(VornRootClientPtr vornRoot);
@@ -70,25 +74,19 @@ public:
     // The query for a statement's result; the table, its filter and its sort for an object's.
     ExtendedResultsetDescription extendedResultsetDescription() const;
 
-    // Visible rows {location, length}, 1-based: starts a preload when they come within 10 rows of the
-    // end of what is loaded. The sum saturates, so {10, the largest integer} asks whenever more rows exist.
-    void willDisplayRange(qint64 location, qint64 length);
-    // Whether visible rows {location, length} of a result set not fully loaded ask for more rows.
-    static bool wantsMoreRows(qint64 location, qint64 length, qint64 rowCount);
-    // Reads on to the end of the result (the row limit ends it too) on a worker thread, the status
-    // counting the rows as they come; done runs on the main thread after the rows came. Nothing while rows
-    // are read or filtered or the root is busy; done at once when all rows are in, or when all there are
-    // to take are (the rest was let go with the cursor that held it).
-    void readToEnd(std::function<void()> done = {});
-    // Stops a read to the end after the portion being read; where the portion still waits on the database
-    // a while after, a further Stop offers to drop the connection. The rows read stay.
-    void stopReading();
+    // Reading the rows on from what is loaded (see ResultsetPaging).
+    void willDisplayRange(qint64 location, qint64 length) { paging_.willDisplayRange(location, length); }
+    void readToEnd(std::function<void()> done = {}) { paging_.readToEnd(std::move(done)); }
+    void stopReading() { paging_.stopReading(); }
+    bool isPreloading() const { return paging_.isPreloading(); }
 
-    bool canRefresh() const;
-    void refresh();
-    // Other work of the document (an import) wrote rows into the table: the rows of that table, when
-    // they are the ones shown, are read again on a worker thread.
-    void tableRowsChanged(const QString &schema, const QString &table);
+    // Reading the object again (see ResultsetRefresh).
+    bool canRefresh() const { return refresh_.canRefresh(); }
+    void refresh() { refresh_.refresh(); }
+    void tableRowsChanged(const QString &schema, const QString &table)
+    {
+        refresh_.tableRowsChanged(schema, table);
+    }
     // The open transaction was rolled back: a pending edit goes with it, and the rows are read again on
     // a worker thread (a browser object's), the final status saying the work was rolled back.
     void transactionRolledBack();
@@ -147,7 +145,6 @@ public:
     VornResultsetPtr vornResultset() const;
     void setVornResultset(VornResultsetPtr resultset);
     bool management() const { return management_; }
-    bool isPreloading() const;
 
 private:
     VornResultsetPtr filteredResultset() const override { return vornResultset(); }
@@ -159,7 +156,7 @@ private:
     void takeResultAnew();
     VornResultsetPtr editedResultset() const override { return vornResultset(); }
     void editedRowsChanged() override { forgetReadRow(); }
-    void refillAfterRemoval() override;
+    void refillAfterRemoval() override { paging_.refillAfterRemoval(); }
     ResultsetControllerDelegate *editsDelegate() const override { return resultsetDelegate(); }
     QVariant managementValue(const QString &columnName, const QVariant &cell) const;
     // The result set cells are read from, kept with the row read last (a cell costs no more than the
@@ -168,31 +165,21 @@ private:
     // The row of that result set asked for last: the grid asks for a row's cells one after another.
     const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
-    void preload(RootLease lease, const VornResultsetPtr &resultset);
-    // A read found every row of that result taken and its rest let go.
-    void noteRestLetGo(bool letGo, const VornResultsetPtr &resultset);
-    // The read begun as the work Stop ends; its number ends it.
-    quint64 beginStoppableRead();
-    // Reads the browser's object again under the lease; the final status on success is the one given,
-    // or the usual one.
-    void doRefresh(RootLease lease, const QString &doneStatus);
+    VornResultsetPtr pagedResultset() const override { return vornResultset(); }
+    bool pagingHeldBack() const override { return filterAndSort_.isFiltering(); }
+    void watchReadAhead() override { readAheadWatch_.watch(); }
+    ResultsetControllerDelegate *pagingDelegate() const override { return resultsetDelegate(); }
+    // The object was read again: its result replaces the one shown.
+    void refreshed(const VornResultsetPtr &resultset);
     // The cached row is read again: the rows changed.
     void forgetReadRow() const;
 
-    // Runs from the start of a preload until its result was handled.
-    std::shared_ptr<BackgroundLane> preloadLane_ = std::make_shared<BackgroundLane>();
-    // Asked for while a portion was read: the rest follows it.
-    std::function<void()> readToEndAfterPreload_;
     mutable std::mutex mutex_;
     ResultsetControllerDelegate *resultsetDelegate_ = nullptr;
     VornResultsetPtr vornResultset_;
     // Counts the replacements of vornResultset_ (written under mutex_; never 0 after the first).
     std::atomic<quint64> resultsetGeneration_{0};
-    // Every row read of this result is taken and its rest was let go: no read asks for more.
-    std::atomic<bool> restLetGo_{false};
     bool management_ = false;
-    // Timers of this model end with it.
-    std::unique_ptr<QObject> timerContext_ = std::make_unique<QObject>();
     mutable VornResultsetPtr lastRowResultset_;
     // The generation of lastRowResultset_; 0: none taken yet.
     mutable quint64 readGeneration_ = 0;
@@ -204,4 +191,6 @@ private:
     LargeObjects largeObjects_;
     EditorValues editorValues_;
     RowEdits rowEdits_;
+    ResultsetPaging paging_{*this, *this};
+    ResultsetRefresh refresh_{*this, [this](const VornResultsetPtr &resultset) { refreshed(resultset); }};
 };

@@ -54,7 +54,7 @@ TEST(ResultsetPagingRuleTest, VisibleRowsNearTheEndAskForMore)
         {-5, 2, 100, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ResultsetController::wantsMoreRows(c.location, c.length, c.rowCount), c.wanted)
+        EXPECT_EQ(ResultsetPaging::wantsMoreRows(c.location, c.length, c.rowCount), c.wanted)
             << c.location << ", " << c.length << " of " << c.rowCount;
     }
 }
