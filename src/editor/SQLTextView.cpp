@@ -1,42 +1,30 @@
 #include "editor/SQLTextView.h"
 
 #include "editor/DocumentCharacters.h"
-#include "editor/SQLBraceMatch.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SQLEditorLayoutManager.h"
 #include "editor/SQLEditorRulerView.h"
 #include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLFilterDrop.h"
+#include "editor/SQLTextViewBraceIndicator.h"
 #include "editor/SQLTextViewCompletion.h"
 #include "editor/SQLTextViewDelegate.h"
+#include "editor/SQLTextViewGoToLine.h"
+#include "editor/SQLTextViewIndentation.h"
 #include "kit/TextFindBar.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 
 namespace
 {
-// How long the partner of a closing brace stays highlighted.
-constexpr int braceIndicatorMilliseconds = 1000;
-
-QString leadingBlanks(QStringView line)
-{
-    qsizetype n = 0;
-    while (n < line.size() && (line[n] == u' ' || line[n] == u'\t'))
-        ++n;
-    return line.left(n).toString();
-}
-
 // The selection as HTML in the colours shown, on white, for pasting into rich-text programs.
 QString htmlForSelection(const QTextCursor &selection)
 {
@@ -73,15 +61,15 @@ QString htmlForSelection(const QTextCursor &selection)
 
 SQLTextView::SQLTextView(QWidget *parent)
     : QPlainTextEdit(parent), layoutManager_(std::make_unique<SQLEditorLayoutManager>()),
+      indentation_(std::make_unique<SQLTextViewIndentation>(*this)),
+      goToLine_(std::make_unique<SQLTextViewGoToLine>(*this)),
+      braces_(std::make_unique<SQLTextViewBraceIndicator>(*this)),
       completion_(std::make_unique<SQLTextViewCompletion>(*this))
 {
     ownStorage_ = new SQLEditorTextStorage(this);
     setLineWrapMode(NoWrap);
     setFont(SQLEditorFont::editorFont());
     setTextStorage(nullptr);
-    braceIndicatorTimer_ = new QTimer(this);
-    braceIndicatorTimer_->setSingleShot(true);
-    connect(braceIndicatorTimer_, &QTimer::timeout, this, &SQLTextView::hideBraceIndicator);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::selectionChanged, this, &SQLTextView::selectionDidChange);
     connect(this, &QPlainTextEdit::textChanged, this, &SQLTextView::notifyRulers);
@@ -111,7 +99,7 @@ void SQLTextView::setTextStorage(SQLEditorTextStorage *storage)
         disconnect(storage_, nullptr, this, nullptr);
     }
     storage_ = target;
-    hideBraceIndicator();
+    braces_->hide();
     setDocument(target);
     connect(target, &SQLEditorTextStorage::needsDisplay, this, &SQLTextView::displayIfShown);
     connect(target, &QTextDocument::contentsChanged, this,
@@ -238,30 +226,10 @@ void SQLTextView::keyPressEvent(QKeyEvent *event)
         completion_->cancel();
         return;
     }
-    if (indentsSelectedLines(*event))
+    if (indentation_->indentsSelectedLines(*event))
         return;
     QPlainTextEdit::keyPressEvent(event);
     completion_->keyTyped(*event);
-}
-
-// Tab on a selection of several lines indents them, Shift+Tab takes an indentation off the selected
-// lines (or the caret's): typing a tab would replace the whole selection with it.
-bool SQLTextView::indentsSelectedLines(const QKeyEvent &event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    const bool backtab =
-        event.key() == Qt::Key_Backtab || (event.key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
-    const bool tab = event.key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
-    if (isReadOnly() || (!tab && !backtab))
-        return false;
-    if (backtab) {
-        decreaseIdentation(nullptr);
-        return true;
-    }
-    if (!textCursor().selectedText().contains(QChar::ParagraphSeparator))
-        return false;
-    increaseIdentation(nullptr);
-    return true;
 }
 
 void SQLTextView::performFindPanelAction(QObject *)
@@ -316,7 +284,7 @@ void SQLTextView::insertNewline()
     cursor.beginEditBlock();
     cursor.insertText(QStringLiteral("\n"));
     setTextCursor(cursor);
-    newLineInserted();
+    indentation_->newLineInserted();
     cursor.endEditBlock();
     ensureCursorVisible();
 }
@@ -332,128 +300,34 @@ void SQLTextView::insertParagraphSeparator()
     insertLineBreak();
 }
 
-// After Return the new line takes the indentation of the line before; a line left holding only blanks
-// is emptied instead.
-void SQLTextView::newLineInserted()
-{
-    const QTextCursor caret = textCursor();
-    if (caret.position() <= 0 || !caret.block().previous().isValid())
-        return;
-    // The line the line feed ended: the block before the caret's.
-    const QTextBlock previous = caret.block().previous();
-    const QString line = previous.text();
-    const QString blanks = leadingBlanks(line);
-    if (!line.isEmpty() && blanks.size() == line.size()) {
-        replaceRange(previous.position(), int(line.size()), QString());
-        return;
-    }
-    if (!blanks.isEmpty())
-        textCursor().insertText(blanks);
-}
-
-void SQLTextView::replaceRange(int location, int length, const QString &text)
-{
-    QTextCursor cursor(document());
-    cursor.setPosition(location);
-    cursor.setPosition(location + length, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
-}
-
 void SQLTextView::identationRange(int *location, int *length) const
 {
-    const QString &text = storage_->string();
-    const int start = selectedLocation();
-    const int end = start + selectedLength();
-    const int rangeStart = start > 0 ? int(text.lastIndexOf(u'\n', start - 1)) + 1 : 0;
-    int rangeEnd;
-    if (end > start && text.at(end - 1) == u'\n') {
-        rangeEnd = end - 1;
-    } else {
-        rangeEnd = int(text.indexOf(u'\n', end));
-        if (rangeEnd < 0)
-            rangeEnd = int(text.size());
-    }
-    *location = rangeStart;
-    *length = std::max(rangeEnd - rangeStart, 0);
-}
-
-void SQLTextView::reindentLines(const std::function<void(QString &)> &change)
-{
-    int location = 0;
-    int length = 0;
-    identationRange(&location, &length);
-    if (length == 0)
-        return;
-    QStringList lines = storage_->string().mid(location, length).split(u'\n');
-    for (QString &line : lines)
-        change(line);
-    const QString reindented = lines.join(u'\n');
-    replaceRange(location, length, reindented);
-    setSelectedRange(location, int(reindented.size()));
+    indentation_->linesOfSelection(location, length);
 }
 
 void SQLTextView::increaseIdentation(QObject *)
 {
-    reindentLines([](QString &line) {
-        if (!line.isEmpty())
-            line.prepend(u'\t');
-    });
+    indentation_->increase();
 }
 
 void SQLTextView::decreaseIdentation(QObject *)
 {
-    reindentLines([](QString &line) {
-        if (line.startsWith(u'\t'))
-            line.remove(0, 1);
-        int spaces = 0;
-        while (spaces < 4 && spaces < line.size() && line.at(spaces) == u' ')
-            ++spaces;
-        line.remove(0, spaces);
-    });
-}
-
-void SQLTextView::makeLineNumberPopover()
-{
-    lineNumberPopover_ = new QFrame(this, Qt::Popup);
-    lineNumberPopover_->setFrameShape(QFrame::StyledPanel);
-    lineNumberPopoverField_ = new QLineEdit(lineNumberPopover_);
-    QFont font = lineNumberPopoverField_->font();
-    font.setPointSize(16);
-    lineNumberPopoverField_->setFont(font);
-    lineNumberPopoverField_->setPlaceholderText(tr("Line Number"));
-    const int width = QFontMetrics(font).horizontalAdvance(tr("Line Number")) + 16;
-    lineNumberPopoverField_->setGeometry(4, 4, width, lineNumberPopoverField_->sizeHint().height());
-    lineNumberPopover_->resize(lineNumberPopoverField_->width() + 8, lineNumberPopoverField_->height() + 8);
-    connect(lineNumberPopoverField_, &QLineEdit::returnPressed, this, &SQLTextView::gotoLineExecute);
+    indentation_->decrease();
 }
 
 void SQLTextView::gotoLine(QObject *)
 {
-    if (!lineNumberPopover_)
-        makeLineNumberPopover();
-    lineNumberPopover_->hide();
-    lineNumberPopoverField_->clear();
-    // Below the middle of the upper left quarter of the view.
-    const QPoint anchor = mapToGlobal(QPoint(width() / 4, height() / 2));
-    lineNumberPopover_->move(anchor.x() - lineNumberPopover_->width() / 2, anchor.y());
-    lineNumberPopover_->show();
-    lineNumberPopoverField_->setFocus();
+    goToLine_->ask();
 }
 
 void SQLTextView::gotoLineExecute()
 {
-    bool ok = false;
-    const qint64 line =
-        lineNumberPopoverField_ ? lineNumberPopoverField_->text().trimmed().toLongLong(&ok) : 0;
-    if (!ok || line < 1 || line > storage_->lineCount()) {
-        beep();
-        return;
-    }
-    const qint64 start = storage_->characterIndexForLineNumber(line);
-    const qint64 end =
-        line < storage_->lineCount() ? storage_->characterIndexForLineNumber(line + 1) : storage_->length();
-    setSelectedRange(int(start), int(end - start));
-    lineNumberPopover_->hide();
+    goToLine_->execute();
+}
+
+QLineEdit *SQLTextView::lineNumberPopoverField() const
+{
+    return goToLine_->field();
 }
 
 void SQLTextView::selectionDidChange()
@@ -463,54 +337,23 @@ void SQLTextView::selectionDidChange()
     if (selection == lastSelection_)
         return; // the caret and the selection signals both report one change
     lastSelection_ = selection;
-    hideBraceIndicator();
+    braces_->hide();
     if (delegate_)
         delegate_->textViewSelectionChanged(this, selectedLocation(), selectedLength());
-    matchBraces();
+    braces_->matchAtCaret();
 }
 
 void SQLTextView::readPreferences()
 {
     const UserDefaults &defaults = UserDefaults::standard();
-    matchesBraces_ = defaults.boolForKey(PreferenceKey::syntaxFindBraces);
+    braces_->setMatchesBraces(defaults.boolForKey(PreferenceKey::syntaxFindBraces));
     completion_->setSuggestsWhileTyping(defaults.boolForKey(PreferenceKey::syntaxAutoComplete));
     layoutManager_->setParameterColour(QColor(defaults.stringForKey(PreferenceKey::syntaxParameterColor)));
 }
 
-void SQLTextView::matchBraces()
+QTextCursor SQLTextView::braceIndicator() const
 {
-    if (!matchesBraces_)
-        return;
-    const QTextCursor cursor = textCursor();
-    if (QApplication::mouseButtons() != Qt::NoButton || cursor.hasSelection() || cursor.position() == 0)
-        return;
-    TextRange partner{0, 0};
-    if (!SQLBraceMatch::find(*storage_, {cursor.position() - 1, 1}, &partner))
-        return;
-    if (partner.length > 0)
-        showBraceIndicator(int(partner.location));
-    else
-        beep();
-}
-
-void SQLTextView::showBraceIndicator(int location)
-{
-    braceIndicator_ = QTextCursor(document());
-    braceIndicator_.setPosition(location);
-    braceIndicator_.setPosition(location + 1, QTextCursor::KeepAnchor);
-    QTextEdit::ExtraSelection selection;
-    selection.cursor = braceIndicator_;
-    selection.format.setBackground(QColor(255, 230, 0));
-    setExtraSelections({selection});
-    braceIndicatorTimer_->start(braceIndicatorMilliseconds);
-}
-
-void SQLTextView::hideBraceIndicator()
-{
-    if (braceIndicator_.isNull())
-        return;
-    braceIndicator_ = QTextCursor();
-    setExtraSelections({});
+    return braces_->indicator();
 }
 
 void SQLTextView::beep()

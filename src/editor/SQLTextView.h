@@ -9,23 +9,24 @@
 #include <QPointer>
 #include <QTextBlock>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QFrame;
 class QLineEdit;
-class QTimer;
 class SQLEditorLayoutManager;
 class SQLEditorRulerView;
 class SQLEditorTextStorage;
+class SQLTextViewBraceIndicator;
 class SQLTextViewCompletion;
 class SQLTextViewDelegate;
+class SQLTextViewGoToLine;
+class SQLTextViewIndentation;
 
-// The text view of every SQL pane: plain text with unified line breaks, lines that never wrap, automatic
-// and block indentation, brace matching, go-to-line, and the separator and parameter marks painted behind
-// the text. The view colours the text it is about to show through its storage, so colouring of a long
-// script follows scrolling.
+// The text view of every SQL pane: plain text with unified line breaks, lines that never wrap, the
+// separator and parameter marks painted behind the text, and the line-number ruler beside it. The view
+// colours the text it is about to show through its storage, so colouring of a long script follows
+// scrolling. Its parts: the indentation of lines (SQLTextViewIndentation), go to line
+// (SQLTextViewGoToLine), brace matching (SQLTextViewBraceIndicator) and completion (SQLTextViewCompletion).
 class SQLTextView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -77,7 +78,7 @@ public:
     // Go to line: the popup asks for a number; execute selects that whole line.
     Q_INVOKABLE void gotoLine(QObject *sender = nullptr);
     void gotoLineExecute();
-    QLineEdit *lineNumberPopoverField() const { return lineNumberPopoverField_; }
+    QLineEdit *lineNumberPopoverField() const;
 
     // Colours the text shown in the viewport (the view does this itself before painting).
     void ensureSyntaxColouringInVisibleRect();
@@ -96,7 +97,7 @@ public:
     SQLTextViewCompletion &completion() const { return *completion_; }
 
     // The range of the brace highlighted by the last brace match; length 0 when none is shown.
-    QTextCursor braceIndicator() const { return braceIndicator_; }
+    QTextCursor braceIndicator() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -112,22 +113,16 @@ protected:
     virtual void beep();
 
 private:
-    friend class SQLTextViewCompletion; // beeps through the view
+    // They beep through the view.
+    friend class SQLTextViewBraceIndicator;
+    friend class SQLTextViewCompletion;
+    friend class SQLTextViewGoToLine;
     void selectionDidChange();
-    void matchBraces();
-    void showBraceIndicator(int location);
-    void hideBraceIndicator();
     void displayIfShown(TextRange range);
-    void newLineInserted();
-    void replaceRange(int location, int length, const QString &text);
-    bool indentsSelectedLines(const QKeyEvent &event);
-    // Replaces the lines the selection touches by their changed forms and selects them.
-    void reindentLines(const std::function<void(QString &)> &change);
     void notifyRulers();
     void colourBlocks(const std::vector<VisibleBlock> &blocks);
     void keepShownLineLayouts();
     void layoutRuler();
-    void makeLineNumberPopover();
     // The preferences followed at each key and paint.
     void readPreferences();
 
@@ -139,13 +134,11 @@ private:
     QPointer<TextFindBar> findBar_;
     SQLEditorRulerView *ruler_ = nullptr; // child widget
     int rulerThickness_ = 0;
-    QFrame *lineNumberPopover_ = nullptr;
-    QLineEdit *lineNumberPopoverField_ = nullptr;
-    QTextCursor braceIndicator_;
     std::pair<int, int> lastSelection_{-1, -1}; // anchor, position
     bool scrollingSideways_ = false;
-    QTimer *braceIndicatorTimer_ = nullptr;
-    bool matchesBraces_ = true;
+    std::unique_ptr<SQLTextViewIndentation> indentation_;
+    std::unique_ptr<SQLTextViewGoToLine> goToLine_;
+    std::unique_ptr<SQLTextViewBraceIndicator> braces_;
     std::unique_ptr<SQLTextViewCompletion> completion_;
     SQLPreferenceFollower preferences_{[this] { readPreferences(); }};
 };
