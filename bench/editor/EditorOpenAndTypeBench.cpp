@@ -9,7 +9,8 @@
 // opening after opening and key after key, so that other work on the machine weighs on all of them
 // alike. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 //
-// With --dialects it prints only the table per dialect: a quote typed in the middle against the
+// With --dialects [name] it prints only the table per dialect (or for the one named: default,
+// PostgreSQL, MariaDB or SQLite): a quote typed in the middle against the
 // highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows, painted
 // as the editor asks and with the whole viewport painted again after each key; below it, for each, what
 // the SQL editor's keys at or above their 90th percentile in each place do (their time split into the
@@ -340,7 +341,7 @@ void printSlowKeys(const char *dialect, const Keystrokes (&orders)[std::size(key
 // keys into one editor (a key right after the last). The quote's goal is measured against the multi-line
 // highlighter: it colours what the quote turns into a string, as ours must; the regex one colours only the
 // quote's own line, so its ratio is shown beside but sets no goal.
-void printDialects(TypingEditors &typing, const QString &script)
+void printDialects(TypingEditors &typing, const QString &script, const char *only = nullptr)
 {
     std::vector<Editor> &editors = typing.editors();
     const struct {
@@ -357,6 +358,8 @@ void printDialects(TypingEditors &typing, const QString &script)
         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n",
         keystrokeGoal, 2 * keystrokeGoal);
     for (const auto &dialect : dialects) {
+        if (only && std::strcmp(only, dialect.name) != 0)
+            continue;
         const QString text = std::strcmp(dialect.name, "MariaDB") == 0 ? mariaDbScript(script) : script;
         typing.setColouredDialect(QString::fromLatin1(dialect.connectionType));
         for (Editor &editor : editors) {
@@ -436,7 +439,7 @@ int main(int argc, char **argv)
     // With --dialects only the table per dialect.
     const bool dialectsOnly = argc > 1 && std::strcmp(argv[1], "--dialects") == 0;
     if (dialectsOnly) {
-        printDialects(typing, script);
+        printDialects(typing, script, argc > 2 ? argv[2] : nullptr);
         std::printf("\n%s\n", qPrintable(machineLoad()));
         return 0;
     }
