@@ -46,6 +46,8 @@ void SQLParser::setParseProperties(std::optional<SQLParserParseProperties> prope
 {
     parseProperties_ = std::move(properties);
     scanning_.forgetScanner();
+    if (pending_)
+        pending_->endsBefore.reset(); // the rule's state of the dialect before
 }
 
 SQLParserComponentList SQLParser::parsedComponentsForString2(const QString &string) const
@@ -67,12 +69,13 @@ const SQLParserComponentList &SQLParser::allParsedComponents()
     return allComponents_;
 }
 
-void SQLParser::markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &buffer, qint64 from,
-                                  qint64 through, qint64 position) const
+std::optional<SQLStatementEnds> SQLParser::markStatementEnds(qint64 from, qint64 through, qint64 position,
+                                                             const std::optional<SQLStatementEnds> &before)
 {
-    if (SQLStatementEnds::needed(parseProperties()))
-        SQLStatementEnds::mark(store, buffer, *parseProperties(), from, through, position,
-                               pending_ ? pending_->resume : buffer.length());
+    if (!SQLStatementEnds::needed(parseProperties()))
+        return std::nullopt;
+    return SQLStatementEnds::mark(store_, text_, *parseProperties(), from, through, position,
+                                  pending_ ? pending_->resume : text_.length(), before);
 }
 
 void SQLParser::resetComponents()
@@ -326,6 +329,9 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
     // tail on were made in the tail's state, which the old side takes on there.
     const bool hadPending = pending_.has_value();
     bool pendingAhead = hadPending;
+    // Going on with a rest (the only scan that starts at one), the statement-end rule's state there.
+    const std::optional<SQLStatementEnds> endsAtStart =
+        hadPending && start == pending_->resume ? pending_->endsBefore : std::nullopt;
     const auto passPending = [&] {
         if (pendingAhead && oldPosition >= pending_->tail) {
             oldDelimiter = pending_->tailState.delimiter;
@@ -470,11 +476,28 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         return tookBack = true;
     };
     // Past reach, the rest is left pending where the scan stands, the old component it stopped inside
-    // (or the region's old text, all dropped) cut to a stand-in.
+    // (or the region's old text, all dropped) cut to a stand-in. With an earlier rest ahead, the old
+    // components up to its tail go into the stand-in too: they were made by a scan that stopped short
+    // as well (a quote typed and closed again before the rest was scanned), so the one rest left goes
+    // on in the state of the old components after them. Where old components are counted, each is
+    // read on the way.
     bool suspended = false;
     const auto suspends = [&] {
-        if (p < reach || pendingAhead)
+        if (p < reach)
             return false;
+        if (pendingAhead) {
+            markPastEdit();
+            while (countsOld && pendingAhead) {
+                uncount(store_.nextOld());
+                oldPosition += store_.nextOld().length;
+                store_.dropOld();
+                passPending();
+            }
+            if (pendingAhead) {
+                oldPosition = store_.dropOldStartingBefore(oldPosition, pending_->tail);
+                passPending();
+            }
+        }
         const qint64 standIn = oldPosition + delta - p;
         if (standIn > 0)
             store_.insert(standIn, SQLParserComponent::None);
@@ -482,7 +505,7 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         SQLScanCheckpoints::State tailState(properties);
         tailState.delimiter = oldDelimiter;
         tailState.effects = oldEffects;
-        pending_ = Pending{p, region.first + freshCount, p + standIn, std::move(tailState)};
+        pending_ = Pending{p, region.first + freshCount, p + standIn, std::move(tailState), std::nullopt};
         return suspended = true;
     };
     passPending();
@@ -526,8 +549,14 @@ void SQLParser::rescan(Region region, qint64 start, TextRange range, qint64 inse
         pending_->index += store_.size() - oldSize;
     }
 
-    if (endsMayChange || hadPending || droppedReads != madeReads)
-        markStatementEnds(store_, text_, region.first, region.first + freshCount - 1, start);
+    // A rest reached (and a scan going on with one always reaches it) was marked in another state.
+    const bool reachedPending = hadPending && !pendingAhead;
+    if (endsMayChange || reachedPending || droppedReads != madeReads) {
+        std::optional<SQLStatementEnds> ends =
+            markStatementEnds(region.first, region.first + freshCount - 1, start, endsAtStart);
+        if (pending_ && ends)
+            pending_->endsBefore = std::move(ends);
+    }
     seekCache_.resetAfterStringIndex(start);
     // Whether a blank line before the edit ends a statement may turn on the first word after it.
     seekCache_.forgetStatementStartsFrom(SQLStatementBounds::wordsEndBefore(store_, region.first, start));

@@ -9,6 +9,7 @@
 #include "sql/SQLScanCheckpoints.h"
 #include "sql/SQLScannerSetup.h"
 #include "sql/SQLStatementBounds.h"
+#include "sql/SQLStatementEnds.h"
 #include "sql/SQLTextBuffer.h"
 #include "sql/TextRange.h"
 
@@ -133,12 +134,16 @@ private:
     // Where a reparse stopped short of the end: from resume (where component index starts) on, the
     // list still holds what an earlier scan made, and the scan goes on there in the state the
     // components before it lead to. The components from tail on were made in tailState; the one between
-    // (an old component cut where the scan stopped) is a stand-in that no answer reads.
+    // (an old component cut where the scan stopped, or all old ones up to an earlier rest's tail) is a
+    // stand-in that no answer reads. Which separators end statements is known up to resume; where
+    // known, the rule's state there lets the scan that goes on mark from there without walking back
+    // to the statement's start (which a quote that turned the text inside out may put megabytes back).
     struct Pending {
         qint64 resume;
         qint64 index;
         qint64 tail;
         SQLScanCheckpoints::State tailState;
+        std::optional<SQLStatementEnds> endsBefore;
     };
     void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
                  SQLParserComponentList *reparsedComponents);
@@ -146,8 +151,8 @@ private:
     void rescan(Region region, qint64 start, TextRange range, qint64 insertedLength, const SQLEditedText &old,
                 qint64 reach, TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
     void resetComponents();
-    void markStatementEnds(SQLParserComponentStore &store, const SQLTextBuffer &text, qint64 from,
-                           qint64 through, qint64 position) const;
+    std::optional<SQLStatementEnds> markStatementEnds(qint64 from, qint64 through, qint64 position,
+                                                      const std::optional<SQLStatementEnds> &before);
     void parseAll() { parseThrough(text_.length()); }
     // The walker of statement bounds over this list, which scans the text on as far as it reads.
     SQLStatementBounds statementBounds();

@@ -35,8 +35,8 @@ SQLScanCheckpoints::State SQLScanCheckpoints::stateBefore(const SQLParserCompone
                                                           const SQLParserParseProperties *properties,
                                                           qint64 index, qint64 position, bool counted)
 {
-    // With nothing counted, the walk back to the two statements before is short: the state asked for
-    // last is taken only where it lies as near.
+    // With nothing counted, the walk back to the two statements before (or to the checkpoint before)
+    // is short: the state asked for last is taken only where it lies as near.
     constexpr qint64 uncountedReach = 256;
     if (!counted && !SQLScriptEffects::needed(properties))
         return SQLScanCheckpoints::State(properties); // nothing a statement sets is followed
@@ -46,9 +46,13 @@ SQLScanCheckpoints::State SQLScanCheckpoints::stateBefore(const SQLParserCompone
         (counted ? !point || recent_->position >= point->position : index - recent_->index <= uncountedReach);
     if (!counted && !fromRecent) {
         // No separator set and no sql_mode named anywhere: a COPY in the two statements before is all
-        // that can matter.
+        // that can matter, or the checkpoint before where that lies nearer.
         SQLScanCheckpoints::State state(properties);
-        state.effects = SQLScriptEffects::before(properties, store, text, index, position, false);
+        const Checkpoint *floor = atOrBefore(position);
+        state.effects = floor && floor->index <= index
+                            ? SQLScriptEffects::before(properties, store, text, index, position,
+                                                       &floor->state.effects, floor->index, floor->position)
+                            : SQLScriptEffects::before(properties, store, text, index, position);
         recent_ = Checkpoint{index, position, state};
         return state;
     }

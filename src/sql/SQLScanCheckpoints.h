@@ -35,7 +35,8 @@ public:
     // A DELIMITER line sets the separator for what follows it. True for such a line.
     static bool followDelimiter(const SQLScanner &scan, quint64 type, QStringView text, QString *delimiter);
     // The state before component index (at position), followed from the nearest checkpoint (leaving new
-    // ones on the way); with nothing counted in the whole list, from the two statements before. Either
+    // ones on the way); with nothing counted in the whole list, from the two statements before or the
+    // checkpoint before, whichever lies nearer. Either
     // way from the state asked for last instead where that lies nearer: keys typed one after another
     // start their scans at the same component.
     State stateBefore(const SQLParserComponentStore &store, const SQLTextBuffer &text, const SQLScanner &scan,

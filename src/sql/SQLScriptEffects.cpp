@@ -71,28 +71,29 @@ bool SQLScriptEffects::mentionsSqlMode(quint64 type, QStringView text)
 
 SQLScriptEffects SQLScriptEffects::before(const SQLParserParseProperties *properties,
                                           const SQLParserComponentStore &store, const SQLTextBuffer &text,
-                                          qint64 index, qint64 position, bool fromTop)
+                                          qint64 index, qint64 position, const SQLScriptEffects *known,
+                                          qint64 knownIndex, qint64 knownPosition)
 {
     SQLScriptEffects effects(properties);
     if (!effects.active_)
         return effects;
+    const qint64 floor = known ? knownIndex : 0;
     qint64 k = index;
-    if (fromTop) {
-        k = 0;
-        position = 0;
-    } else {
-        for (int ends = 0; k > 0 && ends < 2;) {
-            const SQLParserComponentStore::Entry entry = store.at(--k);
-            position -= entry.length;
-            // Only a separator character or a separator component ends one: one character tells.
-            const QChar first = entry.length > 0 ? text.at(position) : QChar();
-            ends +=
-                effects.endsStatement(entry.type, entry.length == 1 ? QStringView(&first, 1) : QStringView());
-        }
-        if (k > 0) { // at the end before the two statements: start after it
-            position += store.at(k).length;
-            ++k;
-        }
+    int ends = 0;
+    while (k > floor && ends < 2) {
+        const SQLParserComponentStore::Entry entry = store.at(--k);
+        position -= entry.length;
+        // Only a separator character or a separator component ends one: one character tells.
+        const QChar first = entry.length > 0 ? text.at(position) : QChar();
+        ends += effects.endsStatement(entry.type, entry.length == 1 ? QStringView(&first, 1) : QStringView());
+    }
+    if (ends == 2) { // at the end before the two statements: start after it
+        position += store.at(k).length;
+        ++k;
+    } else if (known) {
+        effects = *known;
+        k = knownIndex;
+        position = knownPosition;
     }
     const char16_t *characters = text.contiguousFrom(position);
     for (; k < index; position += store.at(k).length, ++k)

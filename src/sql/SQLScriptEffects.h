@@ -26,12 +26,15 @@ public:
                (type == SQLParserComponent::Comment && length > 12);
     }
     // What the statements before component index (at position) of a list set for the scan from there
-    // on. A COPY sets it for the component after its separator only, so the two statements before
-    // suffice; a SET sql_mode for all that follows, so where the text names the sql_mode (fromTop) the
-    // walk starts at the top.
+    // on, in a text that names no sql_mode (a SET sql_mode sets it for all that follows). A COPY sets
+    // it for the component after its separator only, so the two statements before suffice, or the
+    // effects known before an earlier component (known, before component knownIndex at knownPosition)
+    // where the walk back meets that first: text that a quote turned inside out may hold no statement
+    // end for megabytes.
     static SQLScriptEffects before(const SQLParserParseProperties *properties,
                                    const SQLParserComponentStore &store, const SQLTextBuffer &text,
-                                   qint64 index, qint64 position, bool fromTop);
+                                   qint64 index, qint64 position, const SQLScriptEffects *known = nullptr,
+                                   qint64 knownIndex = 0, qint64 knownPosition = 0);
 
     // Whether a backslash escapes quotes from here on: -1 as the dialect says, else 0 or 1.
     signed char backslashEscapes() const { return followsSqlMode_ ? static_cast<signed char>(escapes_) : -1; }

@@ -53,19 +53,22 @@ void SQLStatementEnds::takeSeparator(bool ends)
     }
 }
 
-void SQLStatementEnds::mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
-                            const SQLParserParseProperties &properties, qint64 from, qint64 through,
-                            qint64 position, qint64 stop)
+std::optional<SQLStatementEnds>
+SQLStatementEnds::mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
+                       const SQLParserParseProperties &properties, qint64 from, qint64 through,
+                       qint64 position, qint64 stop, const std::optional<SQLStatementEnds> &before)
 {
     using C = SQLParserComponent;
     using Entry = SQLParserComponentStore::Entry;
     qint64 k = std::min<qint64>(from, store.size());
-    while (k > 0 && store.at(k - 1).type != C::QuerySeparator) {
-        --k;
-        position -= store.at(k).length;
+    if (!before) {
+        while (k > 0 && store.at(k - 1).type != C::QuerySeparator) {
+            --k;
+            position -= store.at(k).length;
+        }
     }
     const char16_t *text = buffer.contiguousFrom(position);
-    SQLStatementEnds statement(properties);
+    SQLStatementEnds statement = before ? *before : SQLStatementEnds(properties);
     for (; k < store.size() && position < stop; position += store.at(k).length, ++k) {
         const Entry entry = store.at(k);
         const quint64 wanted = statement.take(entry.type, QStringView(text + position, entry.length));
@@ -73,6 +76,9 @@ void SQLStatementEnds::mark(SQLParserComponentStore &store, const SQLTextBuffer 
             store.setType(k, wanted);
         else if (wanted == C::QuerySeparator && entry.length == 1 && text[position] == statement.separator_ &&
                  k > through)
-            return;
+            return std::nullopt;
     }
+    if (position == stop && k < store.size())
+        return statement;
+    return std::nullopt;
 }

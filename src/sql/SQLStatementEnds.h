@@ -6,6 +6,8 @@
 #include "sql/SQLTextBuffer.h"
 #include "sql/SQLTriggerBodyTracker.h"
 
+#include <optional>
+
 // Which separator characters end a statement where the dialect lets some of them stand inside one: in
 // routine bodies and parentheses (as psql splits) or in trigger bodies (as SQLite does). Each such
 // character gets its type in the component list: a separator, or an ordinary character.
@@ -36,12 +38,15 @@ public:
     }
 
     // Types the separator characters of the statements from the one holding component `from` (which
-    // starts at position) on. Goes on past index through until a separator that was one already, for
-    // from there on nothing depends on the change, or until the component starting at stop (a text
-    // position), from where the list waits to be scanned again anyway.
-    static void mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
-                     const SQLParserParseProperties &properties, qint64 from, qint64 through, qint64 position,
-                     qint64 stop);
+    // starts at position) on, or from `from` itself where the rule's state before it is given. Goes on
+    // past index through until a separator that was one already, for from there on nothing depends on
+    // the change, or until the component starting at stop (a text position), from where the list waits
+    // to be scanned again anyway: then answers the state before that component, with which a later
+    // call goes on from there.
+    static std::optional<SQLStatementEnds> mark(SQLParserComponentStore &store, const SQLTextBuffer &buffer,
+                                                const SQLParserParseProperties &properties, qint64 from,
+                                                qint64 through, qint64 position, qint64 stop,
+                                                const std::optional<SQLStatementEnds> &before = std::nullopt);
 
     // For a dialect that needs it, follows the components of a text from a statement's start, in text
     // order, as a scan makes them.
