@@ -2,33 +2,27 @@
 
 #include "sql/SQLCharacterSet.h"
 #include "sql/SQLComponentLocator.h"
+#include "sql/SQLIncrementalScan.h"
 #include "sql/SQLParserComponent.h"
 #include "sql/SQLParserComponentStore.h"
 #include "sql/SQLParserParseProperties.h"
 #include "sql/SQLParserSeekCache.h"
-#include "sql/SQLScanCheckpoints.h"
-#include "sql/SQLScannerSetup.h"
 #include "sql/SQLStatementBounds.h"
-#include "sql/SQLStatementEnds.h"
 #include "sql/SQLTextBuffer.h"
 #include "sql/TextRange.h"
 
 #include <optional>
 #include <vector>
 
-class SQLEditedText;
 class SQLScanner;
 
-// Tokenizes SQL text into components and keeps the component list of one whole document current
-// while it is edited. Lookups answer which statement, block or line lies at a position (the lines
-// through SQLLineNumbers). All positions are UTF-16 code-unit indices. Lists that "give nothing" are
-// empty. Main thread only. The document's components are kept compactly with the document's text;
-// the component objects that lookups return are made for each answer.
-//
-// An edit that changes how the rest of a long text scans (a quote that pairs with a later one and turns
-// what follows inside out) is scanned at once only a stretch past the edit; the rest waits until a
-// lookup reaches it or the owner hands out idle time (parseOn). Every lookup scans on as far as it reads
-// first, so what it answers is what a scan of the whole text would give.
+// Tokenizes SQL text into components and answers the editor's questions about one whole document
+// while it is edited: which components, statement, block or line lie at a position (the lines through
+// SQLLineNumbers). All positions are UTF-16 code-unit indices. Lists that "give nothing" are empty.
+// Main thread only. The document's components are kept compactly with the document's text, current
+// through edits, by SQLIncrementalScan; the component objects that lookups return are made for each
+// answer. Every lookup scans on as far as it reads first, so what it answers is what a scan of the whole
+// text would give.
 class SQLParser
 {
 public:
@@ -36,19 +30,28 @@ public:
     ~SQLParser();
 
     // The dialect; none means no quotes, comments, separators or parameters are recognised.
-    const SQLParserParseProperties *parseProperties() const;
-    void setParseProperties(std::optional<SQLParserParseProperties> properties);
+    const SQLParserParseProperties *parseProperties() const { return scan_.parseProperties(); }
+    void setParseProperties(std::optional<SQLParserParseProperties> properties)
+    {
+        scan_.setParseProperties(std::move(properties));
+    }
 
-    const SQLCharacterSet &whiteSpaceCharacterSet() const { return scanning_.whitespace(); }
-    void setWhiteSpaceCharacterSet(const SQLCharacterSet &set) { scanning_.setWhitespace(set); }
-    const SQLCharacterSet &identifierStartCharacterSet() const { return scanning_.identifierStart(); }
-    void setIdentifierStartCharacterSet(const SQLCharacterSet &set) { scanning_.setIdentifierStart(set); }
-    const SQLCharacterSet &identifierRestCharacterSet() const { return scanning_.identifierRest(); }
-    void setIdentifierRestCharacterSet(const SQLCharacterSet &set) { scanning_.setIdentifierRest(set); }
-    const SQLCharacterSet &numericStartCharacterSet() const { return scanning_.numericStart(); }
-    void setNumericStartCharacterSet(const SQLCharacterSet &set) { scanning_.setNumericStart(set); }
-    const SQLCharacterSet &numericRestCharacterSet() const { return scanning_.numericRest(); }
-    void setNumericRestCharacterSet(const SQLCharacterSet &set) { scanning_.setNumericRest(set); }
+    const SQLCharacterSet &whiteSpaceCharacterSet() const { return scan_.scanning().whitespace(); }
+    void setWhiteSpaceCharacterSet(const SQLCharacterSet &set) { scan_.scanning().setWhitespace(set); }
+    const SQLCharacterSet &identifierStartCharacterSet() const { return scan_.scanning().identifierStart(); }
+    void setIdentifierStartCharacterSet(const SQLCharacterSet &set)
+    {
+        scan_.scanning().setIdentifierStart(set);
+    }
+    const SQLCharacterSet &identifierRestCharacterSet() const { return scan_.scanning().identifierRest(); }
+    void setIdentifierRestCharacterSet(const SQLCharacterSet &set)
+    {
+        scan_.scanning().setIdentifierRest(set);
+    }
+    const SQLCharacterSet &numericStartCharacterSet() const { return scan_.scanning().numericStart(); }
+    void setNumericStartCharacterSet(const SQLCharacterSet &set) { scan_.scanning().setNumericStart(set); }
+    const SQLCharacterSet &numericRestCharacterSet() const { return scan_.scanning().numericRest(); }
+    void setNumericRestCharacterSet(const SQLCharacterSet &set) { scan_.scanning().setNumericRest(set); }
 
     // The components of a whole text, without touching this parser's own list.
     SQLParserComponentList parsedComponentsForString2(const QString &string) const;
@@ -81,26 +84,26 @@ public:
     bool replaceSourceRange(TextRange range, const QString &newString, TextRange *reparsedRange = nullptr,
                             SQLParserComponentList *reparsedComponents = nullptr);
     // The whole text the components were made from, as one string and as the buffer it is edited in.
-    const QString &source() const { return text_.string(); }
-    const SQLTextBuffer &text() const { return text_; }
+    const QString &source() const { return scan_.text().string(); }
+    const SQLTextBuffer &text() const { return scan_.text(); }
 
     // Whether the last edit (until a scan of the rest) lay inside a string or name that ends where it
     // ended before, with the same components after it: only the edit's own stretch of it changed
     // (typing on after a quote left open before the rest of a script).
-    bool editStayedInsideQuote() const { return editStayedInsideQuote_; }
+    bool editStayedInsideQuote() const { return scan_.editStayedInsideQuote(); }
     // Whether part of the text after the last edit still waits to be scanned, and from where.
-    bool parsePending() const { return pending_.has_value(); }
-    qint64 parsedThrough() const { return pending_ ? pending_->resume : text_.length(); }
+    bool parsePending() const { return scan_.parsePending(); }
+    qint64 parsedThrough() const { return scan_.parsedThrough(); }
     // Scans on until the components touching the position are right.
-    void parseThrough(qint64 position);
+    void parseThrough(qint64 position) { scan_.parseThrough(position); }
     // Scans on by about the given number of characters; false once nothing is left.
-    bool parseOn(qint64 characters);
+    bool parseOn(qint64 characters) { return scan_.parseOn(characters); }
     // How far past an edit the text is scanned at once; the rest waits (a screenful and a margin).
-    void setImmediateReach(qint64 characters) { immediateReach_ = characters; }
+    void setImmediateReach(qint64 characters) { scan_.setImmediateReach(characters); }
 
     // The whole list, made on first use after a change; read it, do not change it.
     const SQLParserComponentList &allParsedComponents();
-    SQLParserSeekCache &seekCache() { return seekCache_; }
+    SQLParserSeekCache &seekCache() { return scan_.seekCache(); }
 
     // The block between the blank lines that end statements around the location, without a trailing
     // newline: always whole statements (see SQLBlockBreaks). unclear (when given) tells whether a blank
@@ -122,57 +125,22 @@ public:
     qint64 characterIndexForLineNumber(qint64 lineNumber);
 
 private:
-    using Entry = SQLParserComponentStore::Entry;
     using Region = SQLComponentLocator::Region;
 
-    const SQLScanner &scanner() const { return scanning_.scanner(parseProperties()); }
+    const SQLScanner &scanner() const { return scan_.scanner(); }
     bool locate(TextRange range, bool allowPreExtending, Region *region)
     {
-        return SQLComponentLocator(store_, text_, seekCache_).locate(range, allowPreExtending, region);
+        return SQLComponentLocator(scan_.store(), scan_.text(), scan_.seekCache())
+            .locate(range, allowPreExtending, region);
     }
-    void parseWhole(TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
-    // Where a reparse stopped short of the end: from resume (where component index starts) on, the
-    // list still holds what an earlier scan made, and the scan goes on there in the state the
-    // components before it lead to. The components from tail on were made in tailState; the one between
-    // (an old component cut where the scan stopped, or all old ones up to an earlier rest's tail) is a
-    // stand-in that no answer reads. Which separators end statements is known up to resume; where
-    // known, the rule's state there lets the scan that goes on mark from there without walking back
-    // to the statement's start (which a quote that turned the text inside out may put megabytes back).
-    struct Pending {
-        qint64 resume;
-        qint64 index;
-        qint64 tail;
-        SQLScanCheckpoints::State tailState;
-        std::optional<SQLStatementEnds> endsBefore;
-    };
-    void reparse(TextRange range, qint64 insertedLength, const QString &removed, TextRange *reparsedRange,
-                 SQLParserComponentList *reparsedComponents);
-    void resumePending(qint64 reach);
-    void rescan(Region region, qint64 start, TextRange range, qint64 insertedLength, const SQLEditedText &old,
-                qint64 reach, TextRange *reparsedRange, SQLParserComponentList *reparsedComponents);
-    void resetComponents();
-    std::optional<SQLStatementEnds> markStatementEnds(qint64 from, qint64 through, qint64 position,
-                                                      const std::optional<SQLStatementEnds> &before);
-    void parseAll() { parseThrough(text_.length()); }
+    void parseAll() { parseThrough(text().length()); }
     // The walker of statement bounds over this list, which scans the text on as far as it reads.
     SQLStatementBounds statementBounds();
 
-    std::optional<SQLParserParseProperties> parseProperties_;
-    SQLScannerSetup scanning_;
-    SQLTextBuffer text_;
-    SQLParserComponentStore store_;
-    SQLParserSeekCache seekCache_;
-    qint64 directiveCount_ = 0; // DELIMITER lines in the list
-    qint64 sqlModeCount_ = 0;   // components that may name the sql_mode
-    qint64 setAsideAt_ = 0;     // where the store's set-aside components start in the text
-    SQLScanCheckpoints checkpoints_;
-    std::optional<Pending> pending_;
-    qint64 immediateReach_ = 32768;
-    bool editStayedInsideQuote_ = false;
-    qint64 lastEditIndex_ = 0; // where the last edit's components start
+    SQLIncrementalScan scan_;
     // The statement last asked for around a location, whose unchanged components the next question
     // takes over (completion asks after every letter typed); a long one is not kept.
     SQLParserComponentList lastStatement_;
-    mutable SQLParserComponentList allComponents_;
-    mutable bool allComponentsMade_ = false;
+    SQLParserComponentList allComponents_;
+    std::optional<quint64> allComponentsMade_; // at that count of the list's changes
 };
