@@ -3,9 +3,7 @@
 #include "editor/ColourChangeLayout.h"
 #include "editor/DocumentCharacters.h"
 #include "editor/EditorLog.h"
-#include "editor/LineColourFormats.h"
 #include "editor/SQLEditorFont.h"
-#include "editor/SyntaxColours.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -15,32 +13,16 @@
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
-#include <map>
-#include <vector>
 
 namespace
 {
-// Longer redraws are refused; the stretch shown later is coloured when it is shown.
-constexpr qint64 maximumRedrawLength = 100000;
-// One component is coloured over at most this many characters per pass.
-constexpr qint64 maximumComponentDrawLength = 10000;
 // Whole-text replacement colours only this much at once.
 constexpr qint64 initialColouredLength = 4000;
 // Up to this length a text replaced by itself is still reparsed.
 constexpr qint64 identicalReplacementLimit = 100;
-// An edit colours this much of its reparsed lines at once (its own line, as a rule); the view colours
-// what it shows of the rest before it paints, so a quote that turns the rest of the text into a literal
-// colours no line nobody sees during the key. The rest of what was coloured before follows in steps
-// (a millisecond or two each, short enough not to hold up typing).
-constexpr qint64 immediateColouringLength = 1000;
-constexpr qint64 recolouringStepLength = 8000;
-// Coloured stretches remembered apart; a view adds one per place it has shown.
-constexpr size_t maximumColouredRanges = 64;
 // The text an edit leaves unscanned waits until typing pauses this long, then is scanned in slices
 // short enough not to hold up a key typed meanwhile: a slice ends on the clock, looked at after every
 // step of a few thousand characters (a fraction of a millisecond).
@@ -53,12 +35,9 @@ constexpr qint64 parseStepLength = 8192;
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     : QTextDocument(parent), parser_(std::make_unique<SQLParser>())
 {
-    layout_ = new ColourChangeLayout(this);
-    setDocumentLayout(layout_);
-    recolourTimer_ = new QTimer(this);
-    recolourTimer_->setSingleShot(true);
-    recolourTimer_->setInterval(0);
-    connect(recolourTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::recolourNextStep);
+    auto *layout = new ColourChangeLayout(this);
+    setDocumentLayout(layout);
+    colouring_ = new SQLEditorTextColouring(*this, *parser_, *layout);
     parseTimer_ = new QTimer(this);
     parseTimer_->setSingleShot(true);
     connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
@@ -125,13 +104,13 @@ QString SQLEditorTextStorage::generalizeLineBreaks(const QString &string)
 
 void SQLEditorTextStorage::setReservedWords(const QStringList &words)
 {
-    if (colours_.setReservedWords(words))
+    if (colouring_->colours().setReservedWords(words))
         doFullSyntaxReparse();
 }
 
 void SQLEditorTextStorage::setContextWords(const QStringList &words)
 {
-    if (colours_.setContextWords(words))
+    if (colouring_->colours().setContextWords(words))
         doFullSyntaxReparse();
 }
 
@@ -154,8 +133,8 @@ void SQLEditorTextStorage::sqlEditorDefaultsUpdated()
 {
     const UserDefaults &defaults = UserDefaults::standard();
     setDefaultFont(SQLEditorFont::editorFont());
-    performSyntaxColoring_ = defaults.boolForKey(PreferenceKey::performSyntaxColoring);
-    colours_.readPreferences();
+    colouring_->setPerformSyntaxColoring(defaults.boolForKey(PreferenceKey::performSyntaxColoring));
+    colouring_->colours().readPreferences();
     doFullSyntaxReparse();
 }
 
@@ -173,15 +152,10 @@ void SQLEditorTextStorage::performFullSyntaxReparse()
     if (!fullSyntaxReparsePending())
         return; // an edit came in between and was reparsed
     // Every colour may change: what was coloured is coloured again, the shown part first.
-    const TextRangeSet coloured = colouredRanges_;
+    const TextRangeSet coloured = colouring_->colouredRanges();
     const QString text = string();
     storageHasUpdatedRange({0, text.length()}, 0, text);
-    for (const TextRange &range : coloured.ranges())
-        pendingRanges_.add(range);
-    for (const TextRange &range : colouredRanges_.ranges())
-        pendingRanges_.remove(range);
-    if (!pendingRanges_.isEmpty())
-        recolourTimer_->start();
+    colouring_->recolourInSteps(coloured);
     emit needsDisplay({0, length()});
 }
 
@@ -221,7 +195,7 @@ void SQLEditorTextStorage::recolourEditedLines()
         return;
     const TextRange reparsed = *editedLines_;
     editedLines_.reset();
-    recolourReparsedLines(reparsed);
+    colouring_->recolourReparsedLines(reparsed);
 }
 
 // The characters an edit put into the document, line breaks as line feeds. A whole text being loaded
@@ -245,14 +219,12 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
     syntaxUpdatedRange_ = range;
     TextRange reparsed;
     if (parser_->replaceSourceRange(range, newString, &reparsed)) {
-        colouredRanges_.applyEdit(range, newString.length());
-        pendingRanges_.applyEdit(range, newString.length());
+        colouring_->applyEdit(range, newString.length());
     } else {
         // The parser's text no longer matches the document: it takes the document's whole text.
         const QString whole = editedText(0, characterCount() - 1);
         parser_->updateSourceRange({0, 0}, whole.length(), whole, whole, &reparsed);
-        colouredRanges_.clear();
-        pendingRanges_.clear();
+        colouring_->forgetColoured();
     }
     if (parser_->editStayedInsideQuote()) {
         // The quote around the edit keeps its colour to its end: only the edited lines take theirs anew.
@@ -265,7 +237,7 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 change
     if (editing_)
         editedLines_ = reparsed;
     else
-        recolourReparsedLines(reparsed);
+        colouring_->recolourReparsedLines(reparsed);
 }
 
 void SQLEditorTextStorage::parseNextSlice()
@@ -276,200 +248,6 @@ void SQLEditorTextStorage::parseNextSlice()
     }
     if (parser_->parsePending())
         parseTimer_->start(0);
-}
-
-// Layout formats do not move with the text inside a block, so the whole lines of the reparsed stretch
-// are coloured again: at once up to a limit, the rest when shown or, where it was coloured before, in
-// steps.
-void SQLEditorTextStorage::recolourReparsedLines(TextRange reparsed)
-{
-    const TextRange lines = wholeLines(reparsed);
-    const TextRangeSet stale = colouredRanges_.intersected(lines);
-    for (const TextRange &range : stale.ranges())
-        pendingRanges_.add(range);
-    colouredRanges_.remove(lines);
-    lastColoured_ = lines.location;
-    const TextRange immediate{lines.location, std::min(lines.length, immediateColouringLength)};
-    colourRange(immediate);
-    if (!stale.isEmpty() && lines.end() > immediate.end()) {
-        // Lines coloured before would show their old colours until a step reaches them: views that
-        // show any of them repaint now, which colours what they show first.
-        emit needsDisplay({immediate.end(), lines.end() - immediate.end()});
-    }
-    if (!pendingRanges_.isEmpty())
-        recolourTimer_->start();
-}
-
-void SQLEditorTextStorage::recolourNextStep()
-{
-    if (pendingRanges_.isEmpty())
-        return;
-    const TextRange first = pendingRanges_.ranges().front();
-    const TextRange step{first.location, std::min(first.length, recolouringStepLength)};
-    pendingRanges_.remove(step);
-    colourRange(step);
-    if (!pendingRanges_.isEmpty())
-        recolourTimer_->start();
-}
-
-TextRange SQLEditorTextStorage::wholeLines(TextRange range) const
-{
-    const QTextBlock first = findBlock(int(range.location));
-    const QTextBlock last = findBlock(int(range.end()));
-    const qint64 start = first.isValid() ? first.position() : range.location;
-    const qint64 end = last.isValid() ? last.position() + last.length() - 1 : length();
-    return {start, std::max<qint64>(end, range.end()) - start};
-}
-
-void SQLEditorTextStorage::markColoured(TextRange range)
-{
-    colouredRanges_.add(range);
-    colouredRanges_.keepLongest(maximumColouredRanges);
-    pendingRanges_.remove(range);
-    lastColoured_ = range.location;
-}
-
-TextRange SQLEditorTextStorage::syntaxColouredRange() const
-{
-    for (const TextRange &range : colouredRanges_.ranges()) {
-        if (range.location <= lastColoured_ && lastColoured_ <= range.end())
-            return range;
-    }
-    return {0, 0};
-}
-
-void SQLEditorTextStorage::redrawSyntaxInRange(TextRange range)
-{
-    if (range.length <= 0 || colouredRanges_.contains(range))
-        return;
-    colourRange(range);
-}
-
-void SQLEditorTextStorage::redrawSyntaxInRange(TextRange range, const SQLParserComponentList &components,
-                                               qint64 startInFirst)
-{
-    if (range.length > maximumRedrawLength) {
-        qCWarning(lcEditor) << "Canceling too long redraw";
-        return;
-    }
-    std::vector<SQLParser::ComponentSpan> spans;
-    spans.reserve(size_t(components.size()));
-    qint64 position = range.location - startInFirst;
-    for (const SQLParserComponentPtr &component : components) {
-        spans.push_back({position, component->length(), component->parserComponentType()});
-        position += component->length();
-    }
-    markColoured({range.location, applyColours(range, spans) - range.location});
-}
-
-// Colours what is not yet coloured of a range of the text as it stands, reading the components where
-// they lie in the text. A pass colours a long component only so far, so passes follow one another
-// until the range is covered.
-void SQLEditorTextStorage::colourRange(TextRange range)
-{
-    if (range.length > maximumRedrawLength) {
-        qCWarning(lcEditor) << "Canceling too long redraw";
-        return;
-    }
-    for (TextRange gap = colouredRanges_.firstGap(range); gap.length > 0;
-         gap = colouredRanges_.firstGap(range)) {
-        const qint64 end = applyColours(gap, parser_->componentSpansInRange(gap));
-        if (end <= gap.location)
-            return; // nothing to colour there
-        markColoured({gap.location, end - gap.location});
-    }
-}
-
-// Colours the range and answers how far it is wholly coloured: a component is coloured over at most
-// maximumComponentDrawLength characters per pass, so a longer one ends the coloured stretch there.
-qint64 SQLEditorTextStorage::applyColours(TextRange range,
-                                          const std::vector<SQLParser::ComponentSpan> &components)
-{
-    if (!performSyntaxColoring_) {
-        applySpans({{range.location, range.length, colours_.normal, false}}, false);
-        return range.end();
-    }
-    using C = SQLParserComponent;
-    std::vector<LineColourFormats::Span> spans;
-    // Blanks show no colour: they take the one before them or, at a line's start or after a parameter
-    // (whose box they must stay out of), the one after them. Every colour run a line holds costs a
-    // run to lay out and a run to draw at each keystroke in it.
-    TextRange blanks{0, 0}; // waiting for the span after them
-    const auto flushBlanks = [&] {
-        if (blanks.length > 0)
-            spans.push_back({blanks.location, blanks.length, colours_.normal, false});
-        blanks = {0, 0};
-    };
-    qint64 colouredEnd = range.end();
-    for (const SQLParser::ComponentSpan &component : components) {
-        const qint64 start = std::max(component.location, range.location);
-        const qint64 reach = std::min(component.location + component.length, range.end()) - start;
-        const qint64 drawLength = std::min(reach, maximumComponentDrawLength);
-        if (drawLength < reach)
-            colouredEnd = std::min(colouredEnd, start + drawLength);
-        const quint64 type = component.type;
-        if (drawLength < 0)
-            continue;
-        if (type == C::QueryBreak) {
-            flushBlanks();
-            setQueryBreakMark(start, drawLength, true);
-        } else if (type == C::InputParameter) {
-            flushBlanks();
-            spans.push_back({component.location, component.length, colourFor(component), true});
-        } else if (type == C::Whitespace && !spans.empty() && !spans.back().inputParameter &&
-                   spans.back().location + spans.back().length == start) {
-            spans.back().length += drawLength;
-        } else if (type == C::Whitespace && drawLength > 0 && drawLength == reach) {
-            if (blanks.length > 0 && blanks.end() == start) {
-                blanks.length += drawLength;
-            } else {
-                flushBlanks();
-                blanks = {start, drawLength};
-            }
-        } else if (component.length > 0 && type != C::Newline) {
-            if (blanks.length > 0 && blanks.end() == start) {
-                spans.push_back({blanks.location, blanks.length + drawLength, colourFor(component), false});
-                blanks = {0, 0};
-            } else {
-                flushBlanks();
-                spans.push_back({start, drawLength, colourFor(component), false});
-            }
-            if (type == C::Literal || type == C::QuotedIdentifier || type == C::Comment)
-                setQueryBreakMark(start, drawLength, false);
-        } else {
-            flushBlanks();
-        }
-    }
-    flushBlanks();
-    applySpans(spans, true);
-    return colouredEnd;
-}
-
-QColor SQLEditorTextStorage::colourFor(const SQLParser::ComponentSpan &component) const
-{
-    return colours_.colourFor(component, text(), parser_->parseProperties()->quotedIdentifierMustMatchCase());
-}
-
-void SQLEditorTextStorage::setQueryBreakMark(qint64 location, qint64 length, bool mark)
-{
-    const SQLTextBuffer &text = this->text();
-    if (text.countNewlines({location, length}) == 0)
-        return; // the mark goes by line feeds, which most stretches lack: no line to look up
-    QTextBlock block = findBlock(int(location));
-    for (qint64 i = location; i < location + length && block.isValid(); ++i) {
-        if (text.at(i) != u'\n')
-            continue;
-        const int state = std::max(block.userState(), 0);
-        block.setUserState(mark ? state | QueryBreakAttribute : state & ~QueryBreakAttribute);
-        block = block.next();
-    }
-}
-
-void SQLEditorTextStorage::applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace)
-{
-    const TextRange dirty = layout_->applyColours(spans, replace, InputParameterAttribute);
-    if (dirty.length > 0)
-        emit needsDisplay(dirty);
 }
 
 qint64 SQLEditorTextStorage::lineNumberForCharacterAtIndex(qint64 index) const

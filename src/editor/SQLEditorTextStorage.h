@@ -1,9 +1,8 @@
 #pragma once
 
-#include "editor/LineColourFormats.h"
 #include "editor/SQLCompletionSource.h"
+#include "editor/SQLEditorTextColouring.h"
 #include "editor/SyntaxColours.h"
-#include "editor/TextRangeSet.h"
 #include "editor/WrittenLineBreaks.h"
 #include "sql/SQLParser.h"
 #include "sql/SQLParserComponent.h"
@@ -17,19 +16,14 @@
 #include <memory>
 #include <optional>
 
-class ColourChangeLayout;
 class QTimer;
 
 // The text model behind every SQL text view. Each character edit goes to the incremental parser, which
 // re-tokenises the touched stretch (an edit that changes the rest of a long text, only a screenful past
 // it: the rest is scanned once typing pauses, or as far as a question or a view reaches first); that
-// stretch is coloured at once, the rest of the text when a view is about to show it. A reparse too long to
-// colour at once (a quote that turns the rest of a long script into a literal) colours its start at once and
-// the rest of what was coloured before in small steps while the editor is idle; a view colours what it shows
-// before it paints. Colours and the two marks (statement parameters, blank-line gaps between statements) live
-// in the blocks' layout formats and states, never in the text's own formats, so they are neither undone nor
-// saved; its colours part picks each component's colour. It answers the editor's questions about the text in
-// terms of parser components.
+// stretch is coloured at once, the rest of the text when a view is about to show it (its colouring part,
+// SQLEditorTextColouring, keeps what is coloured from key to key). It answers the editor's questions about
+// the text in terms of parser components, and keeps the marks of the statement being run and of an error.
 class SQLEditorTextStorage : public QTextDocument
 {
     Q_OBJECT
@@ -60,20 +54,20 @@ public:
 
     void setReservedWords(const QStringList &words);
     void setContextWords(const QStringList &words);
-    const QStringList &contextWords() const { return colours_.contextWords(); }
+    const QStringList &contextWords() const { return colouring_->colours().contextWords(); }
     // The tokenizer dialect of the connection's database type ("MySQL", "PostgreSQL", "SQLite"); any other
     // type, or none, takes the default dialect. Whether a backslash escapes quotes, when given, counts
     // where the database lets the session choose (MySQL's sql_mode, PostgreSQL's
     // standard_conforming_strings).
     void setDialectForConnectionType(const QString &connectionType,
                                      std::optional<bool> backslashEscapes = std::nullopt);
-    void setPerformSyntaxColoring(bool perform) { performSyntaxColoring_ = perform; }
-    bool performSyntaxColoring() const { return performSyntaxColoring_; }
-    void setSyntaxNormalColor(const QColor &color) { colours_.normal = color; }
-    void setSyntaxReservedColor(const QColor &color) { colours_.reserved = color; }
-    void setSyntaxContextColor(const QColor &color) { colours_.context = color; }
-    void setSyntaxLiteralColor(const QColor &color) { colours_.literal = color; }
-    void setSyntaxCommentColor(const QColor &color) { colours_.comment = color; }
+    void setPerformSyntaxColoring(bool perform) { colouring_->setPerformSyntaxColoring(perform); }
+    bool performSyntaxColoring() const { return colouring_->performSyntaxColoring(); }
+    void setSyntaxNormalColor(const QColor &color) { colouring_->colours().normal = color; }
+    void setSyntaxReservedColor(const QColor &color) { colouring_->colours().reserved = color; }
+    void setSyntaxContextColor(const QColor &color) { colouring_->colours().context = color; }
+    void setSyntaxLiteralColor(const QColor &color) { colouring_->colours().literal = color; }
+    void setSyntaxCommentColor(const QColor &color) { colouring_->colours().comment = color; }
     // Re-reads font, colouring switch and colours from the preferences, then reparses everything.
     void sqlEditorDefaultsUpdated();
     // Queues one reparse of the whole text; requests before it runs collapse, an edit overtakes it.
@@ -81,15 +75,18 @@ public:
     bool fullSyntaxReparsePending() const { return syntaxUpdatedRange_.location == TextRange::NotFound; }
 
     // Colours a range unless it is coloured as the text now stands.
-    void redrawSyntaxInRange(TextRange range);
+    void redrawSyntaxInRange(TextRange range) { colouring_->redrawSyntaxInRange(range); }
     // Colours a range from components in text order; startInFirst is the range start's offset into the
     // first component.
-    void redrawSyntaxInRange(TextRange range, const SQLParserComponentList &components, qint64 startInFirst);
+    void redrawSyntaxInRange(TextRange range, const SQLParserComponentList &components, qint64 startInFirst)
+    {
+        colouring_->redrawSyntaxInRange(range, components, startInFirst);
+    }
     // The coloured stretch that holds the last one coloured ({0, 0} when none is).
-    TextRange syntaxColouredRange() const;
+    TextRange syntaxColouredRange() const { return colouring_->syntaxColouredRange(); }
     // Whether stretches coloured before an edit are still to be coloured again, or the text after an edit
     // still to be scanned, in the background.
-    bool recolouringPending() const { return !pendingRanges_.isEmpty() || parser_->parsePending(); }
+    bool recolouringPending() const { return colouring_->recolouringPending() || parser_->parsePending(); }
 
     qint64 lineCount() const { return blockCount(); }
     qint64 lineNumberForCharacterAtIndex(qint64 index) const;
@@ -126,11 +123,11 @@ public:
     void clearErrorRange();
     std::optional<TextRange> lastMarkedErrorRange() const { return lastMarkedErrorRange_; }
 
-    const QColor &syntaxNormalColor() const { return colours_.normal; }
-    const QColor &syntaxReservedColor() const { return colours_.reserved; }
-    const QColor &syntaxContextColor() const { return colours_.context; }
-    const QColor &syntaxLiteralColor() const { return colours_.literal; }
-    const QColor &syntaxCommentColor() const { return colours_.comment; }
+    const QColor &syntaxNormalColor() const { return colouring_->colours().normal; }
+    const QColor &syntaxReservedColor() const { return colouring_->colours().reserved; }
+    const QColor &syntaxContextColor() const { return colouring_->colours().context; }
+    const QColor &syntaxLiteralColor() const { return colouring_->colours().literal; }
+    const QColor &syntaxCommentColor() const { return colouring_->colours().comment; }
 
     static bool blockIsInQueryBreak(const QTextBlock &block);
 
@@ -156,32 +153,17 @@ private:
     void storageHasUpdatedRange(TextRange range, qint64 changeInLength, const QString &newString);
     void recolourEditedLines();
     void performFullSyntaxReparse();
-    void recolourReparsedLines(TextRange reparsed);
-    void recolourNextStep();
     void parseNextSlice();
-    TextRange wholeLines(TextRange range) const;
-    void colourRange(TextRange range);
-    qint64 applyColours(TextRange range, const std::vector<SQLParser::ComponentSpan> &components);
-    void markColoured(TextRange range);
-    QColor colourFor(const SQLParser::ComponentSpan &component) const;
-    void setQueryBreakMark(qint64 location, qint64 length, bool mark);
-    void applySpans(const std::vector<LineColourFormats::Span> &spans, bool replace);
 
     std::unique_ptr<SQLParser> parser_;
-    ColourChangeLayout *layout_ = nullptr; // the document's layout
+    SQLEditorTextColouring *colouring_ = nullptr;
     // The whole new text while replaceContents hands it to the document, so that it is not read back.
     const QString *replacingContents_ = nullptr;
     WrittenLineBreaks writtenBreaks_;
-    bool performSyntaxColoring_ = true;
-    SyntaxColours colours_;
     QColor activeHintColor_;
     TextRange syntaxUpdatedRange_;
     bool editing_ = false;                 // an edit is being reported
     std::optional<TextRange> editedLines_; // reparsed by that edit, coloured once it is taken in
-    TextRangeSet colouredRanges_;          // coloured as the text now stands
-    TextRangeSet pendingRanges_;           // coloured before an edit changed their colours, not yet again
-    qint64 lastColoured_ = -1;
-    QTimer *recolourTimer_ = nullptr;
     QTimer *parseTimer_ = nullptr;
     TextRange lastMarkedActiveRange_;
     std::optional<TextRange> lastMarkedErrorRange_;
