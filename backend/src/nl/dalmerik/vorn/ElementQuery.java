@@ -34,7 +34,7 @@ final class ElementQuery {
         this.dialect = dialect;
         this.reservedWords = reservedWords;
         this.filtersMaker = filters;
-        this.table = dialect.qualifiedName(schema, name, reservedWords);
+        this.table = dialect.sqlForms().qualifiedName(schema, name, reservedWords);
     }
 
     /**
@@ -53,7 +53,7 @@ final class ElementQuery {
     void orderBy(VornSort sort) throws BackendException {
         if (sort.name() == null || sort.name().isEmpty())
             throw new BackendException("A filter or sort needs a column name.");
-        order.add(dialect.quoteIdentifier(sort.name(), reservedWords) + " " + sort.direction());
+        order.add(dialect.sqlForms().quoteIdentifier(sort.name(), reservedWords) + " " + sort.direction());
     }
 
     private FilterConditions filters() {

@@ -44,7 +44,7 @@ final class ManagementQuery {
         String name = column(column);
         String op = operator == null ? "" : operator.trim().toUpperCase(Locale.ROOT);
         if (op.equals("LIKE")) {
-            conditions.add("LOWER(" + dialect.asText(name) + ") LIKE ?");
+            conditions.add("LOWER(" + dialect.sqlForms().asText(name) + ") LIKE ?");
             parameters.add(searchPattern(value.toString()));
         } else if (op.equals("=") || op.isEmpty()) {
             conditions.add(name + " = ?");
@@ -83,7 +83,7 @@ final class ManagementQuery {
     private String column(String column) throws BackendException {
         if (column == null || column.isEmpty())
             throw new BackendException("A filter or sort needs a column name.");
-        return dialect.quoteIdentifier(column, reservedWords);
+        return dialect.sqlForms().quoteIdentifier(column, reservedWords);
     }
 
     /** A numeric search entry types its number as text; it is compared as a number. */

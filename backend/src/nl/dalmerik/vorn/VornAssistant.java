@@ -161,7 +161,7 @@ public class VornAssistant {
         Session session = root.session();
         if (session == null || name == null)
             return name;
-        return session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
+        return session.dialect.sqlForms().quoteIdentifier(name, session.metaData.reservedWordSet());
     }
 
     /**
@@ -172,7 +172,7 @@ public class VornAssistant {
         Session session = root.session();
         if (session == null || name == null)
             return name;
-        return session.dialect.nameInSession(schema, name, root.sqlConnection().currentSchema(),
+        return session.dialect.sqlForms().nameInSession(schema, name, root.sqlConnection().currentSchema(),
                                              session.metaData.reservedWordSet());
     }
 

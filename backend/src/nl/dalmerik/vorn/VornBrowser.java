@@ -204,7 +204,7 @@ public class VornBrowser {
     public String qualifiedTableNameOfElement(String type, String schema, String name) {
         if (name == null)
             return null;
-        return session.dialect.nameInSession(schema, name, root.sqlConnection().currentSchema(),
+        return session.dialect.sqlForms().nameInSession(schema, name, root.sqlConnection().currentSchema(),
                                              session.metaData.reservedWordSet());
     }
 
@@ -212,7 +212,7 @@ public class VornBrowser {
     public String fullyQualifiedTableNameOfElement(String type, String schema, String name) {
         if (name == null)
             return null;
-        return session.dialect.qualifiedName(schemaOrSelected(schema), name, session.metaData.reservedWordSet());
+        return session.dialect.sqlForms().qualifiedName(schemaOrSelected(schema), name, session.metaData.reservedWordSet());
     }
 
     // Loading an element's rows as the root's current result set.
@@ -350,7 +350,7 @@ public class VornBrowser {
             for (ResultColumn column : element.result.columns())
                 columns.put(column.name, column);
         } else {
-            columns = new TableColumns(session, session.dialect.qualifiedName(schema, name,
+            columns = new TableColumns(session, session.dialect.sqlForms().qualifiedName(schema, name,
                                                                               session.metaData.reservedWordSet()));
         }
         return new FilterConditions(session.dialect, session.metaData.reservedWordSet(), columns,
@@ -473,8 +473,8 @@ public class VornBrowser {
         root.perform(session, () -> {
             if (element == null || sequence == null)
                 throw new BackendException("There is no table to take a sequence value for.");
-            String sql = session.dialect.nextValueSql(
-                session.dialect.qualifiedName(element.schema, sequence, session.metaData.reservedWordSet()));
+            String sql = session.dialect.sqlForms().nextValueSql(
+                session.dialect.sqlForms().qualifiedName(element.schema, sequence, session.metaData.reservedWordSet()));
             if (sql == null)
                 throw new BackendException("This database has no sequences.");
             value[0] = session.run(connection -> {

@@ -432,14 +432,14 @@ public class VornExportCursor {
      * as UTF-8; empty for none.
      */
     public String utf8ScriptStatementForSqlExport() {
-        String statement = session == null ? null : session.dialect.utf8ScriptStatement();
+        String statement = session == null ? null : session.dialect.sqlForms().utf8ScriptStatement();
         return statement == null ? "" : statement;
     }
 
     private String identifier(String name) {
         if (name == null || session == null)
             return name;
-        return session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
+        return session.dialect.sqlForms().quoteIdentifier(name, session.metaData.reservedWordSet());
     }
 
     /** Runs one call; a failure is the root's outcome on this thread and, when it is the first, kept. */

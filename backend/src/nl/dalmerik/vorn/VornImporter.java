@@ -8,8 +8,8 @@ import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Vector;
-import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ImportTargetColumn;
+import nl.dalmerik.vorn.dialect.SqlForms;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.transfer.ImportRun;
@@ -238,7 +238,7 @@ public class VornImporter {
 
     public String qualifiedColumnName(String name) {
         Session current = root.session();
-        return current == null ? name : current.dialect.quoteIdentifier(name, current.metaData.reservedWordSet());
+        return current == null ? name : current.dialect.sqlForms().quoteIdentifier(name, current.metaData.reservedWordSet());
     }
 
     /**
@@ -252,7 +252,7 @@ public class VornImporter {
         if (number != null)
             return number;
         Session current = root.session();
-        return current != null ? current.dialect.quoteLiteral(value) : Dialect.standardLiteral(value);
+        return current != null ? current.dialect.sqlForms().quoteLiteral(value) : SqlForms.standardLiteral(value);
     }
 
     public boolean supportsSequences() {
@@ -277,7 +277,7 @@ public class VornImporter {
         Session current = root.session();
         if (current == null)
             return null;
-        return current.dialect.nextValueExpression(qualified(current, schemaOrDefault(current, schema), sequence));
+        return current.dialect.sqlForms().nextValueExpression(qualified(current, schemaOrDefault(current, schema), sequence));
     }
 
     private ImportTargetColumn targetColumn(Session session, String schema, Hashtable<String, Object> column)
@@ -290,10 +290,10 @@ public class VornImporter {
         if (sequence instanceof String && !((String) sequence).isEmpty()) {
             if (!ImportSequences.supported(session.dialect))
                 throw new BackendException("This database has no sequences.");
-            nextValue = session.dialect.nextValueExpression(
+            nextValue = session.dialect.sqlForms().nextValueExpression(
                 qualified(session, schemaOrDefault(session, schema), (String) sequence));
         }
-        String quoted = session.dialect.quoteIdentifier((String) name, session.metaData.reservedWordSet());
+        String quoted = session.dialect.sqlForms().quoteIdentifier((String) name, session.metaData.reservedWordSet());
         return new ImportTargetColumn((String) name, quoted, nextValue);
     }
 
@@ -316,7 +316,7 @@ public class VornImporter {
 
     private static String qualified(Session session, String schema, String name) {
         if (schema == null || schema.isEmpty())
-            return session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
-        return session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
+            return session.dialect.sqlForms().quoteIdentifier(name, session.metaData.reservedWordSet());
+        return session.dialect.sqlForms().qualifiedName(schema, name, session.metaData.reservedWordSet());
     }
 }

@@ -37,14 +37,14 @@ public final class ElementActions {
             throw new BackendException("Vorn cannot drop an object of type '" + type + "'.");
         String[] perTable = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
         if (perTable != null)
-            return "DROP " + type + " " + session.dialect.quoteIdentifier(perTable[1], reserved(session)) + " ON "
+            return "DROP " + type + " " + session.dialect.sqlForms().quoteIdentifier(perTable[1], reserved(session)) + " ON "
                 + qualified(session, schema, perTable[0]);
         return "DROP " + type + " " + qualified(session, schema, name);
     }
 
     private static String qualified(Session session, String schema, String name) {
         String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
-        return session.dialect.qualifiedName(owner, name, reserved(session));
+        return session.dialect.sqlForms().qualifiedName(owner, name, reserved(session));
     }
 
     private static java.util.Set<String> reserved(Session session) {

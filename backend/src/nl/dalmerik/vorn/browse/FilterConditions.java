@@ -160,10 +160,10 @@ public final class FilterConditions {
 
     private Condition like(String name, boolean negate, String pattern) {
         String clause = name + (negate ? " NOT LIKE " : " LIKE ");
-        String escape = " ESCAPE " + dialect.quoteLiteral(String.valueOf(LIKE_ESCAPE));
+        String escape = " ESCAPE " + dialect.sqlForms().quoteLiteral(String.valueOf(LIKE_ESCAPE));
         List<Object> parameters = new ArrayList<>();
         parameters.add(pattern);
-        return new Condition(clause + "?" + escape, parameters, clause + dialect.quoteLiteral(pattern) + escape);
+        return new Condition(clause + "?" + escape, parameters, clause + dialect.sqlForms().quoteLiteral(pattern) + escape);
     }
 
     private Condition compare(String column, String name, String op, String value) throws BackendException {
@@ -212,19 +212,19 @@ public final class FilterConditions {
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
             BigDecimal number = number(value);
-            return number == null ? dialect.quoteLiteral(value) : number.toPlainString();
+            return number == null ? dialect.sqlForms().quoteLiteral(value) : number.toPlainString();
         case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
             LocalDateTime moment = moment(value);
-            return moment == null ? dialect.quoteLiteral(value) : momentLiteral(moment);
+            return moment == null ? dialect.sqlForms().quoteLiteral(value) : momentLiteral(moment);
         default:
-            return dialect.quoteLiteral(value);
+            return dialect.sqlForms().quoteLiteral(value);
         }
     }
 
     private String momentLiteral(LocalDateTime moment) {
-        return dialect.timestampLiteral(MomentText.dateTime(moment));
+        return dialect.sqlForms().timestampLiteral(MomentText.dateTime(moment));
     }
 
     public static BigDecimal number(String value) {
@@ -242,7 +242,7 @@ public final class FilterConditions {
     private String name(String column) throws BackendException {
         if (column == null || column.isEmpty())
             throw new BackendException("A filter or sort needs a column name.");
-        return dialect.quoteIdentifier(column, reservedWords);
+        return dialect.sqlForms().quoteIdentifier(column, reservedWords);
     }
 
     static String escapeLike(String value) {

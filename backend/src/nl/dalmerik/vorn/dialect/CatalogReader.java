@@ -28,7 +28,7 @@ public final class CatalogReader {
 
     public SchemaElements schemaElements(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
-        List<String[]> rows = catalogRows(connection, dialect.elementsSql(dialect.quoteIdentifier(schema, reservedWords)), schema, 4);
+        List<String[]> rows = catalogRows(connection, dialect.elementsSql(dialect.sqlForms().quoteIdentifier(schema, reservedWords)), schema, 4);
         for (String[] row : rows) {
             if (row[3] != null && row[1] != null)
                 row[1] = ElementNames.join(row[3], row[1]);
@@ -40,7 +40,7 @@ public final class CatalogReader {
     public Map<String, List<String>> schemaObjects(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
         Map<String, List<String>> tables = new LinkedHashMap<>();
-        for (String[] row : catalogRows(connection, dialect.columnsSql(dialect.quoteIdentifier(schema, reservedWords)), schema, 2))
+        for (String[] row : catalogRows(connection, dialect.columnsSql(dialect.sqlForms().quoteIdentifier(schema, reservedWords)), schema, 2))
             tables.computeIfAbsent(row[0], table -> new ArrayList<>()).add(row[1]);
         return tables;
     }
@@ -48,7 +48,7 @@ public final class CatalogReader {
     public List<ForeignKeyColumn> foreignKeys(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
         List<ForeignKeyColumn> keys = new ArrayList<>();
-        for (String[] row : catalogRows(connection, dialect.foreignKeysSql(dialect.quoteIdentifier(schema, reservedWords)),
+        for (String[] row : catalogRows(connection, dialect.foreignKeysSql(dialect.sqlForms().quoteIdentifier(schema, reservedWords)),
                                         schema, 5))
             keys.add(new ForeignKeyColumn(dialect.namesPerTable("CONSTRAINT") ? ElementNames.join(row[1], row[0]) : row[0],
                                           row[1], row[2], row[3], row[4]));

@@ -12,7 +12,6 @@ import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import java.util.Locale;
 import java.util.Map;
 import java.util.Properties;
 import java.util.Set;
@@ -36,6 +35,11 @@ import nl.dalmerik.vorn.values.ValueReader;
  */
 public abstract class Dialect implements ColumnTypes {
     private final CatalogReader catalog = new CatalogReader(this);
+    private final SqlForms sqlForms;
+
+    Dialect(SqlForms sqlForms) {
+        this.sqlForms = sqlForms;
+    }
 
     /** The dialect of a database type name the native side passes, or null for a name it does not know. */
     public static Dialect forType(String type) {
@@ -43,6 +47,11 @@ public abstract class Dialect implements ColumnTypes {
     }
 
     public abstract String typeName();
+
+    /** How the database's SQL writes names and values. */
+    public final SqlForms sqlForms() {
+        return sqlForms;
+    }
 
     protected abstract String driverClassName();
 
@@ -93,14 +102,6 @@ public abstract class Dialect implements ColumnTypes {
     /** The driver streams rows only inside a transaction (pgjdbc ignores the fetch size otherwise). */
     public boolean cursorNeedsTransaction() {
         return false;
-    }
-
-    /**
-     * The statement that tells the database's own command-line client that a script is UTF-8, whatever
-     * character set the client would assume; null where the client reads scripts as UTF-8 anyway.
-     */
-    public String utf8ScriptStatement() {
-        return null;
     }
 
     /** After a failed statement the open transaction must be ended before anything else runs. */
@@ -299,34 +300,6 @@ public abstract class Dialect implements ColumnTypes {
         return infoQueries().ddl(target);
     }
 
-    // Names in SQL. Every statement the backend writes from names quotes them here; values are bound as
-    // parameters, or quoted as literals only where a text shows a condition to the user.
-
-    /**
-     * A name as SQL writes it: as it is where the database reads it back unchanged (letters, digits and
-     * underscores, in the case the database folds to, and no reserved word), otherwise quoted.
-     */
-    public final String quoteIdentifier(String name, Set<String> reservedWords) {
-        if (isPlainIdentifier(name) && !reservedWords.contains(name.toLowerCase(Locale.ROOT)))
-            return name;
-        return quoted(name);
-    }
-
-    /** The schema and the name, each as SQL writes it. */
-    public final String qualifiedName(String schema, String name, Set<String> reservedWords) {
-        return quoteIdentifier(schema, reservedWords) + "." + quoteIdentifier(name, reservedWords);
-    }
-
-    /**
-     * The name as a statement of the session writes it: bare where the session resolves unqualified names in
-     * its schema (or no schema is given), otherwise qualified.
-     */
-    public final String nameInSession(String schema, String name, String currentSchema, Set<String> reservedWords) {
-        if (schema == null || schema.isEmpty() || schema.equals(currentSchema))
-            return quoteIdentifier(name, reservedWords);
-        return qualifiedName(schema, name, reservedWords);
-    }
-
     // The schema unqualified names resolve to.
 
     /** Whether a session can change it; otherwise it stays the schema the session connected to. */
@@ -340,46 +313,6 @@ public abstract class Dialect implements ColumnTypes {
      */
     public boolean useSchema(Connection connection, String schema) throws SQLException {
         throw new SQLException("A " + typeName() + " session cannot change its schema.");
-    }
-
-    private boolean isPlainIdentifier(String name) {
-        if (name.isEmpty() || !keepsCaseUnquoted(name))
-            return false;
-        for (int i = 0; i < name.length(); i++) {
-            char c = name.charAt(i);
-            boolean letter = c >= 'a' && c <= 'z' || c >= 'A' && c <= 'Z' || c == '_';
-            if (!letter && (i == 0 || c < '0' || c > '9'))
-                return false;
-        }
-        return true;
-    }
-
-    /** Unquoted, the database reads the name in its own case (databases that fold names say otherwise). */
-    protected boolean keepsCaseUnquoted(String name) {
-        return true;
-    }
-
-    /** The name between the database's identifier quotes, quotes inside doubled. */
-    protected String quoted(String name) {
-        return "\"" + name.replace("\"", "\"\"") + "\"";
-    }
-
-    /** An expression of any type (numbers and dates too) as text, to be searched as text. */
-    public String asText(String expression) {
-        return expression;
-    }
-
-    /** A text value as an SQL literal, for conditions shown to the user. */
-    public String quoteLiteral(String value) {
-        return standardLiteral(value);
-    }
-
-    /**
-     * A date and time as a literal a filter condition compares with; the text is ISO 8601 with a blank
-     * between date and time, and a fraction only when there is one.
-     */
-    public String timestampLiteral(String text) {
-        return "TIMESTAMP " + quoteLiteral(text);
     }
 
     /**
@@ -411,46 +344,6 @@ public abstract class Dialect implements ColumnTypes {
     /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
     public boolean textRefusesNul() {
         return false;
-    }
-
-    /** A text value as standard SQL writes it: between single quotes, quotes inside doubled. */
-    public static String standardLiteral(String value) {
-        return "'" + value.replace("'", "''") + "'";
-    }
-
-    // Literals of a script that must read back as the same values (SqlExportLiterals).
-
-    /** A text as a literal that keeps every character it has. */
-    public String textLiteral(String text) {
-        return quoteLiteral(text);
-    }
-
-    /**
-     * A text holding carriage returns as one literal that writes them as escapes, so that no raw one is in
-     * the script; null where the database has no such escape.
-     */
-    public String literalWithEscapedReturns(String text) {
-        return null;
-    }
-
-    /** The function call that gives a carriage return, for joining to the pieces of a text around it. */
-    public String carriageReturnFunction() {
-        return "char(13)";
-    }
-
-    /** The operator that joins two texts, with a blank on either side. */
-    public String concatenationOperator() {
-        return " || ";
-    }
-
-    /** A boolean as a literal that a boolean (or bit) column reads back. */
-    public String booleanLiteral(boolean flag) {
-        return flag ? "TRUE" : "FALSE";
-    }
-
-    /** Binary contents from their bytes as hexadecimal digits (upper case, two per byte). */
-    public String binaryLiteral(String hex) {
-        return "X'" + hex + "'";
     }
 
     // The catalogue of one schema. Each query binds the schema's name to every "?" it has.
@@ -667,15 +560,6 @@ public abstract class Dialect implements ColumnTypes {
         }
     }
 
-    protected static String upper(String text) {
-        return text == null ? "" : text.toUpperCase(Locale.ROOT);
-    }
-
-    /** The query that takes the next value of a sequence (its name as written in SQL); null without sequences. */
-    public String nextValueSql(String qualifiedSequence) {
-        return null;
-    }
-
     // Finding a row again by the values it was read with.
 
     /**
@@ -710,11 +594,6 @@ public abstract class Dialect implements ColumnTypes {
      */
     public String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
         return null;
-    }
-
-    /** What follows INSERT INTO and the table to add a row of nothing but its columns' defaults. */
-    public String defaultRowValues() {
-        return "DEFAULT VALUES";
     }
 
     /** The driver gives back the inserted row's key columns by their names (INSERT ... RETURNING). */
@@ -759,14 +638,6 @@ public abstract class Dialect implements ColumnTypes {
 
     /** The query of a schema's sequence names (the schema bound) an import offers; null where it offers none. */
     public String sequenceListSql() {
-        return null;
-    }
-
-    /**
-     * The expression an import's INSERT takes the next value of a sequence with (its name as written in SQL);
-     * null where imports take none.
-     */
-    public String nextValueExpression(String qualifiedSequence) {
         return null;
     }
 

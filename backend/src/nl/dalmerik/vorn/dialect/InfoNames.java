@@ -8,7 +8,7 @@ public final class InfoNames {
     private InfoNames() {}
 
     public static String quote(Dialect dialect, String name) {
-        return dialect.quoted(name == null ? "" : name);
+        return dialect.sqlForms().quoted(name == null ? "" : name);
     }
 
     /** schema.name, each part quoted; the name alone without a schema. */

@@ -111,7 +111,7 @@ public abstract class InfoQueries {
     String columnSize(String typeName, Object size, Object decimals) {
         if (size == null)
             return null;
-        String type = Dialect.upper(typeName);
+        String type = SqlForms.upper(typeName);
         if (type.contains("CHAR") || type.contains("BINARY"))
             return size.toString();
         if (type.contains("NUMERIC") || type.contains("DECIMAL") || type.equals("NUMBER")) {

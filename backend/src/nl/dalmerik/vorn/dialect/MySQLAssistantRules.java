@@ -63,6 +63,6 @@ final class MySQLAssistantRules extends AssistantRules {
 
     @Override
     public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "ALTER TABLE " + qualifiedTable + " COMMENT = " + dialect.quoteLiteral(comment);
+        return "ALTER TABLE " + qualifiedTable + " COMMENT = " + dialect.sqlForms().quoteLiteral(comment);
     }
 }

@@ -28,6 +28,10 @@ import nl.dalmerik.vorn.values.ValueReader;
 
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
+    MySQLDialect() {
+        super(new MySQLSqlForms());
+    }
+
     @Override
     public String typeName() {
         return "MySQL";
@@ -121,7 +125,7 @@ final class MySQLDialect extends Dialect {
     @Override
     public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
         return super.holdsTruthValues(kind, typeName, precision)
-            || (upper(typeName).equals("TINYINT") && precision == 1);
+            || (SqlForms.upper(typeName).equals("TINYINT") && precision == 1);
     }
 
     @Override
@@ -268,11 +272,6 @@ final class MySQLDialect extends Dialect {
             : null;
     }
 
-    @Override
-    public String defaultRowValues() {
-        return "() VALUES ()";
-    }
-
     /** InnoDB's default isolation, REPEATABLE READ. */
     @Override
     public boolean transactionsReadSnapshot() {
@@ -324,25 +323,6 @@ final class MySQLDialect extends Dialect {
         return true;
     }
 
-    /**
-     * The mariadb and mysql clients assume the locale's character set (latin1 under C), or a three-byte
-     * utf8 that refuses every character outside the Basic Multilingual Plane.
-     */
-    @Override
-    public String utf8ScriptStatement() {
-        return "SET NAMES utf8mb4;";
-    }
-
-    @Override
-    public String literalWithEscapedReturns(String text) {
-        return textLiteral(text).replace("\r", "\\r");
-    }
-
-    @Override
-    public String asText(String expression) {
-        return "CAST(" + expression + " AS CHAR)";
-    }
-
     /** Character types, SETs and enumerations listing '' hold text; JSON, UUID and the like do not. */
     @Override
     public boolean keepsEmptyText(ValueKind kind, String typeName) {
@@ -363,7 +343,7 @@ final class MySQLDialect extends Dialect {
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("SHOW COLUMNS FROM " + quotedSchema + "." + quotedTable)) {
             while (rows.next()) {
-                String extra = upper(rows.getString("Extra"));
+                String extra = SqlForms.upper(rows.getString("Extra"));
                 if (extra.contains("VIRTUAL GENERATED") || extra.contains("STORED GENERATED"))
                     names.add(rows.getString("Field"));
             }
@@ -405,7 +385,7 @@ final class MySQLDialect extends Dialect {
 
     @Override
     protected boolean isCharacterLargeObject(String typeName) {
-        return upper(typeName).endsWith("TEXT");
+        return SqlForms.upper(typeName).endsWith("TEXT");
     }
 
     @Override
@@ -422,22 +402,11 @@ final class MySQLDialect extends Dialect {
         }
     }
 
-    @Override
-    protected String quoted(String name) {
-        return "`" + name.replace("`", "``") + "`";
-    }
-
     /** Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. */
     @Override
     public boolean literalBackslashEscapes(Connection connection) throws SQLException {
         String mode = queryText(connection, "SELECT @@SESSION.sql_mode");
         return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");
-    }
-
-    /** Backslashes escape in literals unless the server runs with NO_BACKSLASH_ESCAPES. */
-    @Override
-    public String quoteLiteral(String value) {
-        return "'" + value.replace("\\", "\\\\").replace("'", "''") + "'";
     }
 
     /** Index and constraint names are unique only within their table. */
@@ -472,10 +441,5 @@ final class MySQLDialect extends Dialect {
         return "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, "
             + "REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
             + "WHERE TABLE_SCHEMA = ? AND REFERENCED_TABLE_NAME IS NOT NULL ORDER BY ORDINAL_POSITION";
-    }
-
-    @Override
-    public String nextValueSql(String qualifiedSequence) {
-        return "SELECT NEXTVAL(" + qualifiedSequence + ")";
     }
 }

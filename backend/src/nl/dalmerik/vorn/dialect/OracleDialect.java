@@ -4,7 +4,6 @@ import java.sql.Connection;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Hashtable;
-import java.util.Locale;
 import java.util.Properties;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
@@ -15,6 +14,10 @@ import nl.dalmerik.vorn.errors.Errors;
 
 /** Oracle through an Oracle JDBC driver, when one is on the class path. */
 final class OracleDialect extends Dialect {
+    OracleDialect() {
+        super(new OracleSqlForms());
+    }
+
     @Override
     public String typeName() {
         return "Oracle";
@@ -134,27 +137,6 @@ final class OracleDialect extends Dialect {
     }
 
     @Override
-    public String carriageReturnFunction() {
-        return "CHR(13)";
-    }
-
-    @Override
-    public String booleanLiteral(boolean flag) {
-        return flag ? "1" : "0";
-    }
-
-    /** Oracle reads an empty text as NULL: an empty binary value is an empty large object. */
-    @Override
-    public String binaryLiteral(String hex) {
-        return hex.isEmpty() ? "EMPTY_BLOB()" : "hextoraw('" + hex + "')";
-    }
-
-    @Override
-    public String asText(String expression) {
-        return "TO_CHAR(" + expression + ")";
-    }
-
-    @Override
     public String defaultSchema(Connection connection) throws SQLException {
         return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }
@@ -168,14 +150,14 @@ final class OracleDialect extends Dialect {
     @Override
     public boolean useSchema(Connection connection, String schema) throws SQLException {
         try (Statement statement = connection.createStatement()) {
-            statement.execute("ALTER SESSION SET CURRENT_SCHEMA = " + quoted(schema));
+            statement.execute("ALTER SESSION SET CURRENT_SCHEMA = " + sqlForms().quoted(schema));
         }
         return true;
     }
 
     @Override
     protected boolean isCharacterLargeObject(String typeName) {
-        String name = upper(typeName);
+        String name = SqlForms.upper(typeName);
         return name.equals("CLOB") || name.equals("NCLOB") || name.equals("LONG");
     }
 
@@ -188,12 +170,6 @@ final class OracleDialect extends Dialect {
     @Override
     public boolean hasRecycleBin() {
         return true;
-    }
-
-    /** Unquoted names are folded to upper case. */
-    @Override
-    protected boolean keepsCaseUnquoted(String name) {
-        return name.equals(name.toUpperCase(Locale.ROOT));
     }
 
     /** Objects in the recycle bin (named BIN$...) are not the schema's any more. */
@@ -229,10 +205,5 @@ final class OracleDialect extends Dialect {
     @Override
     public String sequenceListSql() {
         return "SELECT sequence_name FROM all_sequences WHERE sequence_owner = ? ORDER BY 1";
-    }
-
-    @Override
-    public String nextValueExpression(String qualifiedSequence) {
-        return qualifiedSequence + ".nextval";
     }
 }

@@ -63,7 +63,7 @@ final class PostgreSQLAssistantRules extends AssistantRules {
 
     @Override
     public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "COMMENT ON TABLE " + qualifiedTable + " IS " + dialect.quoteLiteral(comment);
+        return "COMMENT ON TABLE " + qualifiedTable + " IS " + dialect.sqlForms().quoteLiteral(comment);
     }
 
     @Override

@@ -28,6 +28,10 @@ import nl.dalmerik.vorn.values.ValueReader;
 
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
+    PostgreSQLDialect() {
+        super(new PostgreSQLSqlForms());
+    }
+
     @Override
     public String typeName() {
         return "PostgreSQL";
@@ -154,12 +158,6 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     public boolean cursorNeedsTransaction() {
         return true;
-    }
-
-    /** psql takes its client encoding from the locale it runs in. */
-    @Override
-    public String utf8ScriptStatement() {
-        return "SET client_encoding = 'UTF8';";
     }
 
     @Override
@@ -334,22 +332,6 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
-    /** An escape string, in which a backslash escapes. */
-    @Override
-    public String literalWithEscapedReturns(String text) {
-        return "E" + textLiteral(text.replace("\\", "\\\\")).replace("\r", "\\r");
-    }
-
-    @Override
-    public String binaryLiteral(String hex) {
-        return "decode('" + hex + "', 'hex')";
-    }
-
-    @Override
-    public String asText(String expression) {
-        return "CAST(" + expression + " AS TEXT)";
-    }
-
     @Override
     public boolean textRefusesNul() {
         return true;
@@ -423,12 +405,6 @@ final class PostgreSQLDialect extends Dialect {
         }
     }
 
-    /** Unquoted names are folded to lower case. */
-    @Override
-    protected boolean keepsCaseUnquoted(String name) {
-        return name.equals(name.toLowerCase(Locale.ROOT));
-    }
-
     /** Constraint and trigger names are unique only within their table. */
     @Override
     public boolean namesPerTable(String type) {
@@ -474,17 +450,7 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    public String nextValueSql(String qualifiedSequence) {
-        return "SELECT nextval(" + quoteLiteral(qualifiedSequence) + "::regclass)";
-    }
-
-    @Override
     public String sequenceListSql() {
         return "SELECT sequence_name FROM information_schema.sequences WHERE sequence_schema = ? ORDER BY 1";
-    }
-
-    @Override
-    public String nextValueExpression(String qualifiedSequence) {
-        return "nextval(" + quoteLiteral(qualifiedSequence) + ")";
     }
 }

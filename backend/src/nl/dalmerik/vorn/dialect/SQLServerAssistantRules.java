@@ -65,9 +65,9 @@ final class SQLServerAssistantRules extends AssistantRules {
         List<String> parts = bracketedParts(qualifiedTable);
         String schema = parts.size() > 1 ? parts.get(parts.size() - 2) : defaultSchema;
         String table = parts.get(parts.size() - 1);
-        return "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = N" + dialect.quoteLiteral(comment)
-            + ", @level0type = N'SCHEMA', @level0name = N" + dialect.quoteLiteral(schema)
-            + ", @level1type = N'TABLE', @level1name = N" + dialect.quoteLiteral(table);
+        return "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = N" + dialect.sqlForms().quoteLiteral(comment)
+            + ", @level0type = N'SCHEMA', @level0name = N" + dialect.sqlForms().quoteLiteral(schema)
+            + ", @level1type = N'TABLE', @level1name = N" + dialect.sqlForms().quoteLiteral(table);
     }
 
     /** The names of a dotted name as written, brackets taken off and doubled closing brackets undone. */

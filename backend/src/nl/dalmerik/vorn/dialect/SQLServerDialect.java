@@ -9,6 +9,10 @@ import nl.dalmerik.vorn.errors.BackendException;
 
 /** Microsoft SQL Server through jTDS. */
 final class SQLServerDialect extends Dialect {
+    SQLServerDialect() {
+        super(new SQLServerSqlForms());
+    }
+
     @Override
     public String typeName() {
         return "SQL Server";
@@ -60,46 +64,9 @@ final class SQLServerDialect extends Dialect {
         return SQLServerObjectDescription.read(this, target);
     }
 
-    /** Characters outside the database's code page are kept only in national literals. */
-    @Override
-    public String textLiteral(String text) {
-        return "N" + quoteLiteral(text);
-    }
-
-    @Override
-    public String carriageReturnFunction() {
-        return "NCHAR(13)";
-    }
-
-    @Override
-    public String concatenationOperator() {
-        return " + ";
-    }
-
-    @Override
-    public String booleanLiteral(boolean flag) {
-        return flag ? "1" : "0";
-    }
-
-    @Override
-    public String binaryLiteral(String hex) {
-        return "0x" + hex;
-    }
-
-    @Override
-    public String asText(String expression) {
-        return "CAST(" + expression + " AS NVARCHAR(4000))";
-    }
-
     @Override
     public TypedValues typedValues() {
         return new SQLServerTypedValues();
-    }
-
-    /** A text the server reads as a date and time whatever its language setting. */
-    @Override
-    public String timestampLiteral(String text) {
-        return quoteLiteral(text.replace(' ', 'T'));
     }
 
     @Override
@@ -109,7 +76,7 @@ final class SQLServerDialect extends Dialect {
 
     @Override
     protected boolean isCharacterLargeObject(String typeName) {
-        String name = upper(typeName);
+        String name = SqlForms.upper(typeName);
         return name.equals("TEXT") || name.equals("NTEXT");
     }
 
@@ -117,11 +84,6 @@ final class SQLServerDialect extends Dialect {
     public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
         // Vorn logs in with the server's own user names.
         info.put("connectedUsingWindowsAuthentication", false);
-    }
-
-    @Override
-    protected String quoted(String name) {
-        return "[" + name.replace("]", "]]") + "]";
     }
 
     /** Index names are unique only within their table; constraints are objects of the schema. */
@@ -172,10 +134,5 @@ final class SQLServerDialect extends Dialect {
     public String sequenceListSql() {
         return "SELECT s.name FROM sys.sequences s JOIN sys.schemas c ON s.schema_id = c.schema_id "
             + "WHERE c.name = ? ORDER BY 1";
-    }
-
-    @Override
-    public String nextValueExpression(String qualifiedSequence) {
-        return "NEXT VALUE FOR " + qualifiedSequence;
     }
 }

@@ -28,7 +28,12 @@ import nl.dalmerik.vorn.values.ValueReader;
 final class SQLiteDialect extends Dialect implements WholeRows {
     /** SQLITE_OPEN_READWRITE without SQLITE_OPEN_CREATE: connecting never creates a file. */
     private static final String OPEN_READ_WRITE = "2";
+
     private final SQLiteTextEncoding textEncoding = new SQLiteTextEncoding();
+
+    SQLiteDialect() {
+        super(new SQLiteSqlForms());
+    }
 
     @Override
     public String typeName() {
@@ -143,14 +148,14 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     /** A column declared BOOLEAN holds 1 and 0 for true and false, as SQLite writes TRUE and FALSE. */
     @Override
     public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
-        String word = typeWord(upper(typeName));
+        String word = typeWord(SqlForms.upper(typeName));
         return word.equals("BOOLEAN") || word.equals("BOOL");
     }
 
     /** A column declared TIME holds the times of day written into it, as text the grid shows as it is. */
     @Override
     public boolean holdsTimesOfDay(ValueKind kind, String typeName) {
-        return typeWord(upper(typeName)).equals("TIME");
+        return typeWord(SqlForms.upper(typeName)).equals("TIME");
     }
 
     /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
@@ -203,12 +208,6 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     @Override
     public TypedValues typedValues() {
         return new SQLiteTypedValues();
-    }
-
-    /** Dates are text to SQLite: compared as the text they are. */
-    @Override
-    public String timestampLiteral(String text) {
-        return quoteLiteral(text);
     }
 
     @Override
@@ -314,7 +313,7 @@ final class SQLiteDialect extends Dialect implements WholeRows {
      */
     @Override
     public ValueKind kindOf(int jdbcType, String typeName, int precision) {
-        String declared = upper(typeName);
+        String declared = SqlForms.upper(typeName);
         if (declared.isEmpty())
             return ValueKind.OTHER;
         if (declared.contains("INT"))
@@ -377,7 +376,7 @@ final class SQLiteDialect extends Dialect implements WholeRows {
      */
     @Override
     public boolean keepsEmptyText(ValueKind kind, String typeName) {
-        String declared = upper(typeName);
+        String declared = SqlForms.upper(typeName);
         return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
             || declared.contains("TEXT") || declared.contains("BLOB");
     }
@@ -392,7 +391,7 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     @Override
     protected String elementsSql(String quotedSchema) {
         return "SELECT CASE WHEN type = 'table' AND name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' "
-            + "ELSE upper(type) END, name, NULL FROM " + quotedSchema + ".sqlite_master";
+            + "ELSE SqlForms.upper(type) END, name, NULL FROM " + quotedSchema + ".sqlite_master";
     }
 
     @Override

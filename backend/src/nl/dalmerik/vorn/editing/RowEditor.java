@@ -81,7 +81,7 @@ public final class RowEditor {
         this.session = session;
         this.schema = schema;
         this.name = name;
-        this.table = session.dialect.qualifiedName(schema, name, session.metaData.reservedWordSet());
+        this.table = session.dialect.sqlForms().qualifiedName(schema, name, session.metaData.reservedWordSet());
         this.columns = columns;
         this.keyColumns = keyColumns;
         this.format = format;
@@ -214,8 +214,8 @@ public final class RowEditor {
 
     /** The result's columns (0-based) whose values the database computes. */
     private Set<Integer> computedColumns() throws SQLException, BackendException {
-        String quotedTable = session.dialect.quoteIdentifier(name, session.metaData.reservedWordSet());
-        String quotedSchema = session.dialect.quoteIdentifier(schema, session.metaData.reservedWordSet());
+        String quotedTable = session.dialect.sqlForms().quoteIdentifier(name, session.metaData.reservedWordSet());
+        String quotedSchema = session.dialect.sqlForms().quoteIdentifier(schema, session.metaData.reservedWordSet());
         Set<String> names =
             guardedKeyWork(connection -> session.dialect.computedColumns(connection, quotedSchema, quotedTable), false);
         Set<Integer> computed = new HashSet<>();
@@ -516,7 +516,7 @@ public final class RowEditor {
     private Object[] insert(Connection connection) throws SQLException, EditRefused {
         StringBuilder sql = new StringBuilder("INSERT INTO ").append(table);
         if (changes.isEmpty() && copies.isEmpty()) {
-            sql.append(' ').append(session.dialect.defaultRowValues());
+            sql.append(' ').append(session.dialect.sqlForms().defaultRowValues());
         } else {
             StringBuilder names = new StringBuilder();
             StringBuilder marks = new StringBuilder();
@@ -715,7 +715,7 @@ public final class RowEditor {
     }
 
     private String quoted(int index) {
-        return session.dialect.quoteIdentifier(columns[index].label, session.metaData.reservedWordSet());
+        return session.dialect.sqlForms().quoteIdentifier(columns[index].label, session.metaData.reservedWordSet());
     }
 
     /** The edit cannot be written as it stands; the column at fault, -1 where it is not known. */

@@ -31,7 +31,7 @@ public final class SqlExportLiterals {
         switch (column.kind) {
         case BINARY: {
             byte[] bytes = rows.getBytes(index);
-            return bytes == null ? null : dialect.binaryLiteral(hex(bytes));
+            return bytes == null ? null : dialect.sqlForms().binaryLiteral(hex(bytes));
         }
         case SINGLE_FLOAT: {
             float number = rows.getFloat(index);
@@ -54,7 +54,7 @@ public final class SqlExportLiterals {
         case BOOLEAN:
             if (!dialect.booleansAreNumbers()) {
                 boolean flag = rows.getBoolean(index);
-                return rows.wasNull() ? null : dialect.booleanLiteral(flag);
+                return rows.wasNull() ? null : dialect.sqlForms().booleanLiteral(flag);
             }
             break;
         default:
@@ -71,7 +71,7 @@ public final class SqlExportLiterals {
         if (value == null)
             return null;
         if (value instanceof byte[])
-            return dialect.binaryLiteral(hex((byte[]) value));
+            return dialect.sqlForms().binaryLiteral(hex((byte[]) value));
         if (value instanceof Double || value instanceof Float)
             return number(dialect, ValueReader.exactDouble(((Number) value).doubleValue()));
         if (value instanceof Number)
@@ -88,25 +88,25 @@ public final class SqlExportLiterals {
         if (number && NUMBER.matcher(text).matches())
             return text;
         if (text.indexOf('\r') < 0)
-            return dialect.textLiteral(text);
-        String escaped = dialect.literalWithEscapedReturns(text);
+            return dialect.sqlForms().textLiteral(text);
+        String escaped = dialect.sqlForms().literalWithEscapedReturns(text);
         if (escaped != null)
             return escaped;
         // Without an escape each carriage return is the database's character function, joined to the pieces.
-        String character = dialect.carriageReturnFunction();
-        String join = dialect.concatenationOperator();
+        String character = dialect.sqlForms().carriageReturnFunction();
+        String join = dialect.sqlForms().concatenationOperator();
         StringBuilder joined = new StringBuilder();
         int from = 0;
         for (int cr = text.indexOf('\r'); cr >= 0; cr = text.indexOf('\r', from)) {
             if (cr > from)
-                joined.append(dialect.textLiteral(text.substring(from, cr))).append(join);
+                joined.append(dialect.sqlForms().textLiteral(text.substring(from, cr))).append(join);
             joined.append(character);
             from = cr + 1;
             if (from < text.length())
                 joined.append(join);
         }
         if (from < text.length())
-            joined.append(dialect.textLiteral(text.substring(from)));
+            joined.append(dialect.sqlForms().textLiteral(text.substring(from)));
         return joined.toString();
     }
 

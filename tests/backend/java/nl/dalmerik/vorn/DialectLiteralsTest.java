@@ -47,10 +47,10 @@ public final class DialectLiteralsTest {
                    expected[i][0]);
             expect(type + "carriage returns at both ends", SqlExportLiterals.value(dialect, "\rx\r", false),
                    expected[i][1]);
-            expect(type + "true", dialect.booleanLiteral(true), expected[i][2]);
-            expect(type + "false", dialect.booleanLiteral(false), expected[i][3]);
-            expect(type + "no bytes", dialect.binaryLiteral(""), expected[i][4]);
-            expect(type + "bytes", dialect.binaryLiteral("0AFF"), expected[i][5]);
+            expect(type + "true", dialect.sqlForms().booleanLiteral(true), expected[i][2]);
+            expect(type + "false", dialect.sqlForms().booleanLiteral(false), expected[i][3]);
+            expect(type + "no bytes", dialect.sqlForms().binaryLiteral(""), expected[i][4]);
+            expect(type + "bytes", dialect.sqlForms().binaryLiteral("0AFF"), expected[i][5]);
             expect(type + "a number stays bare", SqlExportLiterals.value(dialect, "1e5", true), "1e5");
             expect(type + "NaN is no SQL number", SqlExportLiterals.value(dialect, "NaN", true),
                    TYPES[i].equals("SQL Server") ? "N'NaN'" : "'NaN'");
@@ -62,7 +62,7 @@ public final class DialectLiteralsTest {
         String[] expected = {"s.\"o'q\".nextval", null, "nextval('s.\"o''q\"')", "NEXT VALUE FOR s.\"o'q\"", null};
         for (int i = 0; i < TYPES.length; i++) {
             Dialect dialect = Dialect.forType(TYPES[i]);
-            expect(TYPES[i] + ": next value", dialect.nextValueExpression("s.\"o'q\""), expected[i]);
+            expect(TYPES[i] + ": next value", dialect.sqlForms().nextValueExpression("s.\"o'q\""), expected[i]);
             expect(TYPES[i] + ": sequences offered", ImportSequences.supported(dialect), expected[i] != null);
         }
     }
@@ -80,7 +80,7 @@ public final class DialectLiteralsTest {
             ManagementQuery query = new ManagementQuery(dialect, Set.of(), "SELECT 1");
             query.filter("pid", "LIKE", "x");
             expect(TYPES[i] + ": search as text", query.shownFilter(), expected[i][0]);
-            expect(TYPES[i] + ": timestamp literal", dialect.timestampLiteral("2024-03-31 13:45:30.5"),
+            expect(TYPES[i] + ": timestamp literal", dialect.sqlForms().timestampLiteral("2024-03-31 13:45:30.5"),
                    expected[i][1]);
         }
     }
