@@ -18,7 +18,7 @@ import nl.dalmerik.vorn.browse.QuickFilterColumns;
 import nl.dalmerik.vorn.browse.TableColumns;
 import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
 import nl.dalmerik.vorn.catalog.SchemaElements;
-import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.TextQuery;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
@@ -479,7 +479,7 @@ public class VornBrowser {
                 throw new BackendException("This database has no sequences.");
             value[0] = session.run(connection -> {
                 root.startAction(session);
-                return Dialect.queryText(connection, sql);
+                return TextQuery.answer(connection, sql);
             });
         });
         return value[0];

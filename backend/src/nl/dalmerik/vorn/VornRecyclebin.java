@@ -100,7 +100,7 @@ public class VornRecyclebin {
     boolean backgroundIsFilled(Session session) {
         if (session == null || !session.dialect.hasRecycleBin())
             return false;
-        try (Connection connection = session.dialect.connect(session.target);
+        try (Connection connection = session.dialect.connector().connect(session.target);
              Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery(RecyclebinStatements.COUNT)) {
             return rows.next() && rows.getLong(1) > 0;

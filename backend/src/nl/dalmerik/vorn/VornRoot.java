@@ -117,7 +117,7 @@ public class VornRoot {
             ConnectionTarget target = new ConnectionTarget(server, port, database, user, password, clientName,
                                                            timeoutSeconds);
             // A value the address cannot take is refused before the driver is even loaded.
-            dialect.url(target);
+            dialect.connector().url(target);
             RootSettings current = settings;
             ConnectAttempt attempt =
                 new ConnectAttempt(() -> Session.open(dialect, target, flags, current.format));
@@ -215,7 +215,7 @@ public class VornRoot {
 
     /** How the activity viewer names a connection: "PostgreSQL scott@sales on db:5432". */
     private static String describe(Dialect dialect, ConnectionTarget target) {
-        String where = dialect.describeTarget(target);
+        String where = dialect.connector().describeTarget(target);
         return target.user.isEmpty() ? dialect.typeName() + " " + where
                                      : dialect.typeName() + " " + target.user + "@" + where;
     }
@@ -305,7 +305,7 @@ public class VornRoot {
 
     public boolean localDatabaseFileConnection() {
         Session current = session;
-        return current != null && current.dialect.localDatabaseFile();
+        return current != null && current.dialect.connector().localDatabaseFile();
     }
 
     /** "Oracle", "MySQL", "PostgreSQL", "SQL Server" or "SQLite"; null without a connection. */
@@ -645,7 +645,7 @@ public class VornRoot {
 
     public static boolean databaseTypeHasLocalDatabaseFileConnection(String databaseType) {
         Dialect dialect = Dialect.forType(databaseType);
-        return dialect != null && dialect.localDatabaseFile();
+        return dialect != null && dialect.connector().localDatabaseFile();
     }
 
     public static boolean databaseTypeHasDedicatedTransactionSupport(String databaseType) {

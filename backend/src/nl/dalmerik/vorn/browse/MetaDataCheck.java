@@ -28,10 +28,10 @@ public final class MetaDataCheck {
     private MetaDataCheck() {}
 
     public static boolean run(Session session, Vector<Object> schemas, boolean dirtyOnly, Listing listing) {
-        if (session.dialect.localDatabaseFile())
+        if (session.dialect.connector().localDatabaseFile())
             return onOwnConnection(session, schemas, dirtyOnly);
         Runnable unlist = listing.list();
-        try (Connection connection = session.dialect.connect(session.target)) {
+        try (Connection connection = session.dialect.connector().connect(session.target)) {
             readOnly(connection);
             return renewAll(session, connection, schemas, dirtyOnly);
         } catch (SQLException | BackendException | RuntimeException e) {

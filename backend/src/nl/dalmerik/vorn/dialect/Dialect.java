@@ -1,7 +1,6 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
-import java.sql.Driver;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
@@ -10,14 +9,11 @@ import java.sql.SQLNonTransientConnectionException;
 import java.sql.SQLRecoverableException;
 import java.sql.Statement;
 import java.util.ArrayList;
-import java.util.Hashtable;
 import java.util.List;
 import java.util.Map;
-import java.util.Properties;
 import java.util.Set;
 import java.util.function.BooleanSupplier;
 import nl.dalmerik.vorn.catalog.ElementNames;
-import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -35,9 +31,11 @@ import nl.dalmerik.vorn.values.ValueReader;
  */
 public abstract class Dialect implements ColumnTypes {
     private final CatalogReader catalog = new CatalogReader(this);
+    private final Connector connector;
     private final SqlForms sqlForms;
 
-    Dialect(SqlForms sqlForms) {
+    Dialect(Connector connector, SqlForms sqlForms) {
+        this.connector = connector;
         this.sqlForms = sqlForms;
     }
 
@@ -46,43 +44,19 @@ public abstract class Dialect implements ColumnTypes {
         return Dialects.forType(type);
     }
 
-    public abstract String typeName();
+    /** The database type's name, as the native side passes it. */
+    public final String typeName() {
+        return connector.typeName();
+    }
+
+    /** How the database is reached. */
+    public final Connector connector() {
+        return connector;
+    }
 
     /** How the database's SQL writes names and values. */
     public final SqlForms sqlForms() {
         return sqlForms;
-    }
-
-    protected abstract String driverClassName();
-
-    public abstract String url(ConnectionTarget target) throws BackendException;
-
-    /** Driver properties: credentials, client name, time-outs and keep-alive. */
-    protected abstract Properties properties(ConnectionTarget target);
-
-    /**
-     * The driver limits silence on the socket (socket time-out) and lets the limit change on an open
-     * connection (Connection.setNetworkTimeout), so it can be lifted while a statement runs.
-     */
-    public boolean limitsSilence() {
-        return false;
-    }
-
-    /** The user name and password, as server drivers take them. */
-    protected static Properties credentials(ConnectionTarget target) {
-        Properties properties = new Properties();
-        properties.setProperty("user", target.user);
-        properties.setProperty("password", target.password);
-        return properties;
-    }
-
-    /** Human-readable description of what the connection goes to ("connectedTo"). */
-    public String describeTarget(ConnectionTarget target) {
-        return target.database + " on " + target.server + (target.port.isEmpty() ? "" : ":" + target.port);
-    }
-
-    public boolean localDatabaseFile() {
-        return false;
     }
 
     /** The database keeps dropped objects in a recycle bin they can be restored from. */
@@ -249,25 +223,6 @@ public abstract class Dialect implements ColumnTypes {
         return "CANCELLED";
     }
 
-    public Connection connect(ConnectionTarget target) throws SQLException, BackendException {
-        Driver driver = DriverLoader.load(typeName(), driverClassName());
-        Connection connection = driver.connect(url(target), properties(target));
-        if (connection == null)
-            throw new BackendException("The " + typeName() + " driver did not accept the connection address.");
-        return connection;
-    }
-
-    /**
-     * Loads the driver and does the once-per-process work of its first connect that needs no server, so that
-     * a connect soon after finds it done. Throws what connect would about a missing driver.
-     */
-    public void prepareDriver() throws SQLException, BackendException {
-        DriverLoader.load(typeName(), driverClassName());
-    }
-
-    /** Runs after connecting and before anything else, e.g. to choose the database. */
-    public void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {}
-
     public abstract String defaultSchema(Connection connection) throws SQLException;
 
     public List<String> schemas(Connection connection) throws SQLException {
@@ -401,14 +356,6 @@ public abstract class Dialect implements ColumnTypes {
     /** The database writes plans to a plan table of its own, which an administrator may have to create. */
     protected boolean keepsPlanTable() {
         return false;
-    }
-
-    /** Facts for the connection details that only this type knows, such as the kind of login. */
-    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {}
-
-    /** A round trip that proves the connection still works. */
-    public boolean ping(Connection connection) throws SQLException {
-        return connection.isValid(10);
     }
 
     @Override
@@ -551,13 +498,6 @@ public abstract class Dialect implements ColumnTypes {
     /** Booleans are small integers that may hold any number: their text is the value. */
     public boolean booleansAreNumbers() {
         return false;
-    }
-
-    /** Runs one statement that answers a single text value, or null. */
-    public static String queryText(Connection connection, String sql) throws SQLException {
-        try (Statement statement = connection.createStatement(); ResultSet rows = statement.executeQuery(sql)) {
-            return rows.next() ? rows.getString(1) : null;
-        }
     }
 
     // Finding a row again by the values it was read with.

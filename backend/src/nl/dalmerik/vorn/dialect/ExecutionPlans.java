@@ -289,7 +289,7 @@ public final class ExecutionPlans {
     public static void createPlanTable(Dialect dialect, ConnectionTarget administrator) throws SQLException, BackendException {
         if (!dialect.keepsPlanTable())
             throw new BackendException("This database keeps no plan table.");
-        try (Connection connection = dialect.connect(administrator);
+        try (Connection connection = dialect.connector().connect(administrator);
              Statement statement = connection.createStatement()) {
             statement.execute(
                 "CREATE GLOBAL TEMPORARY TABLE SYS.PLAN_TABLE$ (STATEMENT_ID VARCHAR2(30), PLAN_ID NUMBER, "

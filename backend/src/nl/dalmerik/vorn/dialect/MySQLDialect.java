@@ -9,18 +9,13 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
-import java.util.Hashtable;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
-import java.util.Properties;
 import java.util.Set;
-import nl.dalmerik.vorn.connection.ConnectionSockets;
-import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
-import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -29,17 +24,7 @@ import nl.dalmerik.vorn.values.ValueReader;
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
     MySQLDialect() {
-        super(new MySQLSqlForms());
-    }
-
-    @Override
-    public String typeName() {
-        return "MySQL";
-    }
-
-    @Override
-    protected String driverClassName() {
-        return "org.mariadb.jdbc.Driver";
+        super(new MySQLConnector(), new MySQLSqlForms());
     }
 
     /**
@@ -89,35 +74,6 @@ final class MySQLDialect extends Dialect {
         return text == null ? null : new String(text, StandardCharsets.US_ASCII);
     }
 
-    @Override
-    public String url(ConnectionTarget target) throws BackendException {
-        // The database is chosen after connecting, so no name needs escaping inside the URL.
-        return "jdbc:mariadb://" + target.urlHost(true) + ":" + target.portOr(3306) + "/";
-    }
-
-    @Override
-    protected Properties properties(ConnectionTarget target) {
-        Properties properties = credentials(target);
-        properties.setProperty("connectionAttributes",
-                               "program_name:" + target.clientName.replaceAll("[,:]", " "));
-        // TINYINT(1) and YEAR hold numbers; show them as numbers, not as booleans and dates.
-        properties.setProperty("tinyInt1isBit", "false");
-        properties.setProperty("yearIsDateType", "false");
-        properties.setProperty("socketFactory", ConnectionSockets.FACTORY);
-        properties.setProperty("tcpKeepAlive", "true");
-        // The import loads rows from a stream it hands the driver (LOAD DATA LOCAL), which needs the server told
-        // that the client sends data. A statement that names a local file is refused (LocalFilesRefused).
-        properties.setProperty("allowLocalInfile", "true");
-        // The session takes the server's sql_mode below, as the mariadb client's does; the driver's own addition
-        // to it would only be undone.
-        properties.setProperty("jdbcCompliantTruncation", "false");
-        if (target.driverTimeoutSeconds() > 0) {
-            properties.setProperty("connectTimeout", Integer.toString(target.driverTimeoutSeconds() * 1000));
-            properties.setProperty("socketTimeout", Integer.toString(target.silenceLimitSeconds() * 1000));
-        }
-        return properties;
-    }
-
     /**
      * A column declared BOOLEAN is a TINYINT(1), whose numbers the grid shows as they are (any small number
      * fits in it); its 1 and 0 are true and false.
@@ -126,22 +82,6 @@ final class MySQLDialect extends Dialect {
     public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
         return super.holdsTruthValues(kind, typeName, precision)
             || (SqlForms.upper(typeName).equals("TINYINT") && precision == 1);
-    }
-
-    @Override
-    public boolean limitsSilence() {
-        return true;
-    }
-
-    @Override
-    public void prepareConnection(Connection connection, ConnectionTarget target) throws SQLException {
-        // The driver's handshake asks for IGNORE_SPACE, which makes names such as COUNT reserved words. A
-        // script runs, and stores its routines, in the server's default mode, as the mariadb client runs it.
-        try (Statement statement = connection.createStatement()) {
-            statement.execute("SET SESSION sql_mode = @@GLOBAL.sql_mode");
-        }
-        if (!target.database.isEmpty())
-            connection.setCatalog(target.database);
     }
 
     @Override
@@ -388,24 +328,14 @@ final class MySQLDialect extends Dialect {
         return SqlForms.upper(typeName).endsWith("TEXT");
     }
 
-    @Override
-    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
-        try {
-            String cipher = queryText(connection, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
-                                                  + "WHERE VARIABLE_NAME = 'SSL_CIPHER'");
-            if (cipher != null)
-                info.put("connectedUsingSsl", !cipher.isEmpty());
-            // The editor splits scripts by the session's escaping, as the database's own client does.
-            info.put("noBackslashEscapes", !literalBackslashEscapes(connection));
-        } catch (SQLException e) {
-            // Only a detail of the connection details sheet; leave it out.
-        }
-    }
-
     /** Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. */
     @Override
     public boolean literalBackslashEscapes(Connection connection) throws SQLException {
-        String mode = queryText(connection, "SELECT @@SESSION.sql_mode");
+        return backslashEscapes(connection);
+    }
+
+    static boolean backslashEscapes(Connection connection) throws SQLException {
+        String mode = TextQuery.answer(connection, "SELECT @@SESSION.sql_mode");
         return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");
     }
 

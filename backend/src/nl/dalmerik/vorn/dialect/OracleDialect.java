@@ -3,64 +3,14 @@ package nl.dalmerik.vorn.dialect;
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.sql.Statement;
-import java.util.Hashtable;
-import java.util.Properties;
-import nl.dalmerik.vorn.connection.ConnectionSockets;
-import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
-import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 
 /** Oracle through an Oracle JDBC driver, when one is on the class path. */
 final class OracleDialect extends Dialect {
     OracleDialect() {
-        super(new OracleSqlForms());
-    }
-
-    @Override
-    public String typeName() {
-        return "Oracle";
-    }
-
-    @Override
-    protected String driverClassName() {
-        return "oracle.jdbc.OracleDriver";
-    }
-
-    @Override
-    public String url(ConnectionTarget target) throws BackendException {
-        return "jdbc:oracle:thin:@//" + target.urlHost(true) + ":" + target.portOr(1521) + "/"
-            + serviceName(target.database);
-    }
-
-    /** The address takes the service name as it is, so only a name's own characters may be in it. */
-    private static String serviceName(String database) throws BackendException {
-        for (char c : database.toCharArray()) {
-            boolean allowed = c >= 'a' && c <= 'z' || c >= 'A' && c <= 'Z' || c >= '0' && c <= '9'
-                              || "._-$#".indexOf(c) >= 0;
-            if (!allowed)
-                throw new BackendException("The service name '" + database + "' is not a valid Oracle service "
-                                           + "name.");
-        }
-        return database;
-    }
-
-    @Override
-    protected Properties properties(ConnectionTarget target) {
-        Properties properties = credentials(target);
-        properties.setProperty("v$session.program", target.clientName);
-        properties.setProperty("oracle.net.keepAlive", "true");
-        // The keep-alive timing of the other server connections, for drivers that know these properties.
-        properties.setProperty("oracle.net.TCP_KEEPIDLE",
-                               Integer.toString(ConnectionSockets.KEEP_ALIVE_IDLE_SECONDS));
-        properties.setProperty("oracle.net.TCP_KEEPINTERVAL",
-                               Integer.toString(ConnectionSockets.KEEP_ALIVE_INTERVAL_SECONDS));
-        properties.setProperty("oracle.net.TCP_KEEPCOUNT", Integer.toString(ConnectionSockets.KEEP_ALIVE_PROBES));
-        int timeout = target.driverTimeoutSeconds();
-        if (timeout > 0)
-            properties.setProperty("oracle.net.CONNECT_TIMEOUT", Integer.toString(timeout * 1000));
-        return properties;
+        super(new OracleConnector(), new OracleSqlForms());
     }
 
     @Override
@@ -99,7 +49,7 @@ final class OracleDialect extends Dialect {
     @Override
     public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         try {
-            String id = queryText(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
+            String id = TextQuery.answer(connection, "SELECT DBMS_TRANSACTION.LOCAL_TRANSACTION_ID FROM DUAL");
             return id != null ? TransactionWork.CHANGES : TransactionWork.NONE;
         } catch (SQLException e) {
             return TransactionWork.UNKNOWN;
@@ -138,7 +88,7 @@ final class OracleDialect extends Dialect {
 
     @Override
     public String defaultSchema(Connection connection) throws SQLException {
-        return queryText(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
+        return TextQuery.answer(connection, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL");
     }
 
     @Override
@@ -159,12 +109,6 @@ final class OracleDialect extends Dialect {
     protected boolean isCharacterLargeObject(String typeName) {
         String name = SqlForms.upper(typeName);
         return name.equals("CLOB") || name.equals("NCLOB") || name.equals("LONG");
-    }
-
-    @Override
-    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
-        // Connections go to a service name; TNS aliases are not offered.
-        info.put("connectedUsingTns", false);
     }
 
     @Override

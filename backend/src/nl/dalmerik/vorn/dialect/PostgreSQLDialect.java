@@ -1,26 +1,19 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.lang.reflect.InvocationTargetException;
-import java.net.URLEncoder;
-import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Statement;
-import java.util.Hashtable;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
-import java.util.Properties;
 import java.util.Set;
 import java.util.function.BooleanSupplier;
-import nl.dalmerik.vorn.connection.ConnectionSockets;
-import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
-import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.values.DeclaredType;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -29,24 +22,7 @@ import nl.dalmerik.vorn.values.ValueReader;
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
     PostgreSQLDialect() {
-        super(new PostgreSQLSqlForms());
-    }
-
-    @Override
-    public String typeName() {
-        return "PostgreSQL";
-    }
-
-    @Override
-    protected String driverClassName() {
-        return "org.postgresql.Driver";
-    }
-
-    @Override
-    public String url(ConnectionTarget target) throws BackendException {
-        // The driver URL-decodes the database name.
-        String database = URLEncoder.encode(target.database, StandardCharsets.UTF_8).replace("+", "%20");
-        return "jdbc:postgresql://" + target.urlHost(true) + ":" + target.portOr(5432) + "/" + database;
+        super(new PostgreSQLConnector(), new PostgreSQLSqlForms());
     }
 
     /** pgjdbc sends a statement's cancel only once; the connection's cancel goes out every time. */
@@ -91,28 +67,6 @@ final class PostgreSQLDialect extends Dialect {
         return ClientCopy.copyIn(connection, sql, data, stopped);
     }
 
-    @Override
-    protected Properties properties(ConnectionTarget target) {
-        Properties properties = credentials(target);
-        properties.setProperty("ApplicationName", target.clientName);
-        // Parameters arrive as text; let the server type them as it would a literal.
-        properties.setProperty("stringtype", "unspecified");
-        // Values cross as the server's own text, however often a statement runs: once the driver prepares a
-        // statement on the server it would read some in binary and write them otherwise (a time to the
-        // millisecond, an array's numbers quoted, a point's 2 as 2.0), and a row read again would no
-        // longer match the row as shown. The geometric types ask for binary even then, unless refused.
-        properties.setProperty("binaryTransfer", "false");
-        properties.setProperty("binaryTransferDisable", "point,box");
-        properties.setProperty("socketFactory", ConnectionSockets.FACTORY);
-        properties.setProperty("tcpKeepAlive", "true");
-        if (target.driverTimeoutSeconds() > 0) {
-            properties.setProperty("connectTimeout", Integer.toString(target.driverTimeoutSeconds()));
-            properties.setProperty("loginTimeout", Integer.toString(target.driverTimeoutSeconds()));
-            properties.setProperty("socketTimeout", Integer.toString(target.silenceLimitSeconds()));
-        }
-        return properties;
-    }
-
     /** The type's own name (see PostgreSQLTypeNames); the driver's where that cannot be read. */
     @Override
     public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
@@ -147,11 +101,6 @@ final class PostgreSQLDialect extends Dialect {
 
     @Override
     public boolean readsMomentText() {
-        return true;
-    }
-
-    @Override
-    public boolean limitsSilence() {
         return true;
     }
 
@@ -191,7 +140,7 @@ final class PostgreSQLDialect extends Dialect {
             // Asking an older server would fail the statement, and with it the user's transaction.
             if (connection.getMetaData().getDatabaseMajorVersion() < 10)
                 return TransactionWork.UNKNOWN;
-            String holds = queryText(connection,
+            String holds = TextQuery.answer(connection,
                                      "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM "
                                      + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
                                      + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "
@@ -222,7 +171,7 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     public long uncommittedRowChanges(Connection connection) {
         try {
-            String count = queryText(connection, "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
+            String count = TextQuery.answer(connection, "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
                                                  + "FROM pg_stat_xact_user_tables");
             return count == null ? -1 : Long.parseLong(count);
         } catch (SQLException | NumberFormatException e) {
@@ -233,7 +182,7 @@ final class PostgreSQLDialect extends Dialect {
 
     @Override
     public boolean othersWaitForLocks(Connection connection) throws SQLException {
-        return "t".equals(queryText(connection, "SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid <> "
+        return "t".equals(TextQuery.answer(connection, "SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid <> "
                                                 + "pg_backend_pid() AND pg_backend_pid() = ANY (pg_blocking_pids(pid)))"));
     }
 
@@ -339,7 +288,7 @@ final class PostgreSQLDialect extends Dialect {
 
     @Override
     public String defaultSchema(Connection connection) throws SQLException {
-        return queryText(connection, "SELECT current_schema()");
+        return TextQuery.answer(connection, "SELECT current_schema()");
     }
 
     @Override
@@ -376,33 +325,11 @@ final class PostgreSQLDialect extends Dialect {
         return PostgreSQLTransactionState.of(connection);
     }
 
-    /**
-     * The driver's calls asked around every statement and every result are found and made once now, which
-     * generates the code that makes them: the connection's work rather than the user's first queries'.
-     */
-    @Override
-    public void prepareConnection(Connection connection, ConnectionTarget target) {
-        PostgreSQLTransactionState.of(connection);
-        PostgreSQLTypeNames.prepare(connection.getClass().getClassLoader());
-        PostgreSQLTextColumns.prepare(connection.getClass().getClassLoader());
-    }
-
     @Override
     public List<String> schemas(Connection connection) throws SQLException {
         List<String> names = super.schemas(connection);
         names.removeIf(name -> name.startsWith("pg_toast") || name.startsWith("pg_temp_"));
         return names;
-    }
-
-    @Override
-    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
-        try {
-            String ssl = queryText(connection, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
-            if (ssl != null)
-                info.put("connectedUsingSsl", ssl.startsWith("t"));
-        } catch (SQLException e) {
-            // Only a detail of the connection details sheet; leave it out.
-        }
     }
 
     /** Constraint and trigger names are unique only within their table. */

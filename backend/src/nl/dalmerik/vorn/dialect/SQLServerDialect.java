@@ -2,46 +2,11 @@ package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
 import java.sql.SQLException;
-import java.util.Hashtable;
-import java.util.Properties;
-import nl.dalmerik.vorn.connection.ConnectionTarget;
-import nl.dalmerik.vorn.errors.BackendException;
 
 /** Microsoft SQL Server through jTDS. */
 final class SQLServerDialect extends Dialect {
     SQLServerDialect() {
-        super(new SQLServerSqlForms());
-    }
-
-    @Override
-    public String typeName() {
-        return "SQL Server";
-    }
-
-    @Override
-    protected String driverClassName() {
-        return "net.sourceforge.jtds.jdbc.Driver";
-    }
-
-    @Override
-    public String url(ConnectionTarget target) throws BackendException {
-        // The database goes in the properties: jTDS would read a ';' in its name as a property. Its address
-        // parser knows no brackets, so no IPv6 address either.
-        return "jdbc:jtds:sqlserver://" + target.urlHost(false) + ":" + target.portOr(1433);
-    }
-
-    @Override
-    protected Properties properties(ConnectionTarget target) {
-        Properties properties = credentials(target);
-        properties.setProperty("APPNAME", target.clientName);
-        if (!target.database.isEmpty())
-            properties.setProperty("DATABASENAME", target.database);
-        // jTDS takes no socket factory and limits silence for statements too: the system's keep-alive is
-        // what it can have.
-        properties.setProperty("SOCKETKEEPALIVE", "true");
-        if (target.driverTimeoutSeconds() > 0)
-            properties.setProperty("LOGINTIMEOUT", Integer.toString(target.driverTimeoutSeconds()));
-        return properties;
+        super(new SQLServerConnector(), new SQLServerSqlForms());
     }
 
     @Override
@@ -71,19 +36,13 @@ final class SQLServerDialect extends Dialect {
 
     @Override
     public String defaultSchema(Connection connection) throws SQLException {
-        return queryText(connection, "SELECT SCHEMA_NAME()");
+        return TextQuery.answer(connection, "SELECT SCHEMA_NAME()");
     }
 
     @Override
     protected boolean isCharacterLargeObject(String typeName) {
         String name = SqlForms.upper(typeName);
         return name.equals("TEXT") || name.equals("NTEXT");
-    }
-
-    @Override
-    public void addConnectionFacts(Connection connection, Hashtable<String, Object> info) {
-        // Vorn logs in with the server's own user names.
-        info.put("connectedUsingWindowsAuthentication", false);
     }
 
     /** Index names are unique only within their table; constraints are objects of the schema. */

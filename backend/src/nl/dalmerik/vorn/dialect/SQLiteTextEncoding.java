@@ -33,7 +33,7 @@ final class SQLiteTextEncoding {
         Connection connection = statement.getConnection();
         Known answer = known;
         if (answer == null || answer.connection != connection) {
-            answer = new Known(connection, "UTF-8".equalsIgnoreCase(Dialect.queryText(connection, "PRAGMA encoding")));
+            answer = new Known(connection, "UTF-8".equalsIgnoreCase(TextQuery.answer(connection, "PRAGMA encoding")));
             known = answer;
         }
         return answer.utf8;

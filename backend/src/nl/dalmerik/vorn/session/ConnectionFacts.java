@@ -31,13 +31,13 @@ final class ConnectionFacts {
         DatabaseMetaData driver = connection.getMetaData();
         Hashtable<String, Object> facts = new Hashtable<>();
         facts.put("connectedAs", target.user);
-        facts.put("connectedTo", dialect.describeTarget(target));
+        facts.put("connectedTo", dialect.connector().describeTarget(target));
         facts.put("connectedSince", format.formatFull(new Timestamp(System.currentTimeMillis())));
         putIfPresent(facts, "dbDriverName", driver.getDriverName());
         putIfPresent(facts, "dbDriverVersion", driver.getDriverVersion());
         putIfPresent(facts, "dbProductName", driver.getDatabaseProductName());
         putIfPresent(facts, "dbProductVersion", driver.getDatabaseProductVersion());
-        dialect.addConnectionFacts(connection, facts);
+        dialect.connector().addConnectionFacts(connection, facts);
         return facts;
     }
 

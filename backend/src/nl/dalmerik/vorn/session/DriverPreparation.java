@@ -25,7 +25,7 @@ public final class DriverPreparation {
             if (begun.putIfAbsent(dialect.typeName(), preparing) != null)
                 return;
             try {
-                dialect.prepareDriver();
+                dialect.connector().prepareDriver();
             } catch (SQLException | BackendException | RuntimeException | LinkageError e) {
                 // The connect fails alike and says why.
             }

@@ -87,11 +87,11 @@ public final class Session implements StatementWatch {
         this.target = target;
         this.autoCommit = (flags & FLAG_AUTO_COMMIT) != 0;
         this.indexHints = (flags & FLAG_INDEX_HINTS) != 0;
-        int silenceMillis = dialect.limitsSilence() ? target.silenceLimitSeconds() * 1000 : 0;
+        int silenceMillis = dialect.connector().limitsSilence() ? target.silenceLimitSeconds() * 1000 : 0;
         this.statement = new RunningStatement(dialect, connection, sockets, silenceMillis);
         this.transactions = new SessionTransactions(this, connection);
         connection.setAutoCommit(autoCommit);
-        dialect.prepareConnection(connection, target);
+        dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.defaultSchema(connection);
         this.schema = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
         this.schemas = dialect.schemas(connection);
@@ -112,9 +112,9 @@ public final class Session implements StatementWatch {
      * by itself: reads on it never touch the user's transaction. The caller closes it.
      */
     public Connection openSideConnection() throws SQLException, BackendException {
-        Connection opened = dialect.connect(target);
+        Connection opened = dialect.connector().connect(target);
         try {
-            dialect.prepareConnection(opened, target);
+            dialect.connector().prepareConnection(opened, target);
             opened.setAutoCommit(true);
             return opened;
         } catch (SQLException | RuntimeException e) {
@@ -134,7 +134,7 @@ public final class Session implements StatementWatch {
         Connection connection;
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
-            connection = dialect.connect(target);
+            connection = dialect.connector().connect(target);
         }
         try {
             return new Session(dialect, connection, sockets, target, flags, format);
@@ -703,7 +703,7 @@ public final class Session implements StatementWatch {
         if (ended || openResult != null || !lock.tryLock())
             return;
         try {
-            if (!ended && !dialect.ping(connection))
+            if (!ended && !dialect.connector().ping(connection))
                 broken = true;
         } catch (SQLException | RuntimeException e) {
             broken = true;

@@ -53,7 +53,7 @@ public class VornConnectionMetaData {
     VornConnectionMetaData(String type, ConnectionTarget target, DatabaseMetaData driver) throws SQLException {
         identity = identityOf(type, target);
         Dialect dialect = Dialect.forType(type);
-        String where = dialect.describeTarget(target);
+        String where = dialect.connector().describeTarget(target);
         recycleBin = dialect.hasRecycleBin();
         description = target.user.isEmpty() ? type + " " + where : type + " " + target.user + "@" + where;
         schemaTerm = termOr(driver.getSchemaTerm(), "schema");

@@ -57,7 +57,7 @@ public final class SQLiteDeclaredTypesTest {
         SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite::memory:");
              Statement statement = connection.createStatement()) {
-            dialect.prepareConnection(connection, null);
+            dialect.connector().prepareConnection(connection, null);
             for (String declared : DECLARED) {
                 statement.execute("DROP TABLE IF EXISTS t");
                 statement.execute("CREATE TABLE t (c " + declared + ", e)");

@@ -68,7 +68,7 @@ public final class SQLiteDriverReadingsTest {
         Path file = Files.createTempFile("vorn-driver-readings", ".sqlite");
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite:" + file);
              Statement statement = connection.createStatement()) {
-            Dialects.forType("SQLite").prepareConnection(connection, null);
+            Dialects.forType("SQLite").connector().prepareConnection(connection, null);
             statement.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, n INTEGER, r REAL, t TEXT, u)");
             statement.execute("INSERT INTO t (id, v) VALUES (1, 'one')");
             labels(connection, statement);
@@ -212,7 +212,7 @@ public final class SQLiteDriverReadingsTest {
             for (String value : ENCODED_VALUES)
                 statement.execute("INSERT INTO \"tæble ✓\" VALUES (" + value + ", " + value + ", " + value + ")");
             SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
-            dialect.prepareConnection(connection, null);
+            dialect.connector().prepareConnection(connection, null);
             String[] queries = {"SELECT * FROM \"tæble ✓\"", "SELECT name, name, sql FROM sqlite_master"};
             for (String sql : queries) {
                 try (ResultSet rows = statement.executeQuery(sql)) {
