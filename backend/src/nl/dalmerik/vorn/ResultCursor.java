@@ -237,7 +237,7 @@ final class ResultCursor {
     private void keepAheadFailure(Throwable failure) {
         aheadFailure = failure;
         aheadWaiting = true;
-        if (failure instanceof SQLException && session.dialect.connectionLost((SQLException) failure))
+        if (failure instanceof SQLException && session.dialect.sessionRules().connectionLost((SQLException) failure))
             session.noteFailure((SQLException) failure);
         close(false);
     }
@@ -308,9 +308,9 @@ final class ResultCursor {
      */
     private boolean othersWait() {
         try {
-            return session.run(connection -> session.dialect.othersWaitForLocks(connection));
+            return session.run(connection -> session.dialect.sessionRules().othersWaitForLocks(connection));
         } catch (SQLException e) {
-            if (session.dialect.connectionLost(e))
+            if (session.dialect.sessionRules().connectionLost(e))
                 session.noteFailure(e);
             return true;
         } catch (BackendException | RuntimeException e) {
@@ -400,7 +400,7 @@ final class ResultCursor {
             else if (!exhausted && closingEarlyStopsTheStatement())
                 exhausted = lastRowRead();
         } catch (SQLException e) {
-            if (!session.dialect.ranOutOfMemory(e))
+            if (!session.dialect.sessionRules().ranOutOfMemory(e))
                 throw e;
             // Spent memory is handled as such whoever noticed it: what the result holds is let go.
             throw (OutOfMemoryError) new OutOfMemoryError(e.getMessage()).initCause(e);
@@ -441,7 +441,7 @@ final class ResultCursor {
 
     /** Without a row limit the rows still on the way may be unbounded: closing early stops the statement. */
     private boolean closingEarlyStopsTheStatement() {
-        return rowLimit == 0 && session.dialect.cancelBeforeClosingCursor();
+        return rowLimit == 0 && session.dialect.sessionRules().cancelBeforeClosingCursor();
     }
 
     private void readRow(EncodedRows batch, RowIdentities identities) throws SQLException {

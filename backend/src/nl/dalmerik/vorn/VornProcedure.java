@@ -165,7 +165,7 @@ public class VornProcedure {
         root.perform(session, () -> {
             if (!session.dirty())
                 return;
-            count[0] = session.run(connection -> session.dialect.uncommittedRowChanges(connection));
+            count[0] = session.run(connection -> session.dialect.sessionRules().uncommittedRowChanges(connection));
         });
         return count[0];
     }

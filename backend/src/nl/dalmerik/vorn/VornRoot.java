@@ -426,7 +426,7 @@ public class VornRoot {
 
     public boolean dataDefinitionCausesTransactionCommit() {
         Session current = session;
-        return current != null && current.dialect.dataDefinitionCommits();
+        return current != null && current.dialect.sessionRules().dataDefinitionCommits();
     }
 
     /** The last commit changed the shown result set (it read the rest of its rows). */
@@ -650,7 +650,7 @@ public class VornRoot {
 
     public static boolean databaseTypeHasDedicatedTransactionSupport(String databaseType) {
         Dialect dialect = Dialect.forType(databaseType);
-        return dialect != null && dialect.dedicatedTransactionSupport();
+        return dialect != null && dialect.sessionRules().dedicatedTransactionSupport();
     }
 
     Session session() {
@@ -762,7 +762,7 @@ public class VornRoot {
 
     private static String failureText(Session current, SQLException error) {
         if (current.cancelRequested())
-            return current.dialect.cancelledMessage(error);
+            return current.dialect.sessionRules().cancelledMessage(error);
         boolean hadChanges = current.dirty();
         current.noteFailure(error);
         if (!current.broken())

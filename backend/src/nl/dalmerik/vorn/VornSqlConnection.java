@@ -142,7 +142,7 @@ public class VornSqlConnection {
                 long copied = session.runStatement(connection -> copyStoppably(session, connection, sql, data));
                 resultCount = (int) Math.min(Integer.MAX_VALUE, copied);
             } catch (SQLException e) {
-                if (session.dialect.failedStatementAbortsTransaction())
+                if (session.dialect.sessionRules().failedStatementAbortsTransaction())
                     session.markDirty();
                 throw e;
             }
@@ -161,7 +161,7 @@ public class VornSqlConnection {
         try (Statement stopHandle = connection.createStatement()) {
             session.startStatement(stopHandle);
             try {
-                return session.dialect.copyFromClient(connection, sql, data, session::cancelRequested);
+                return session.dialect.sessionRules().copyFromClient(connection, sql, data, session::cancelRequested);
             } finally {
                 session.endStatement();
             }
@@ -179,7 +179,7 @@ public class VornSqlConnection {
             throw new BackendException("The statement holds a NUL character (code 0) at position " + (nul + 1)
                                        + ". Nothing was sent: the database would have received other text than "
                                        + "the statement's, or dropped the connection.");
-        String rest = session.dialect.textLeftUnrun(sql);
+        String rest = session.dialect.sessionRules().textLeftUnrun(sql);
         if (rest != null)
             throw new BackendException("The text holds more than one statement, and the database would run only "
                                        + "the first and leave out the rest without a word. Nothing was run. "
@@ -256,7 +256,7 @@ public class VornSqlConnection {
             Session.closeQuietly(statement);
             if (cursorTransaction)
                 session.endCursorTransaction(false);
-            if (session.dialect.failedStatementAbortsTransaction())
+            if (session.dialect.sessionRules().failedStatementAbortsTransaction())
                 session.markDirty();
             throw e;
         }
@@ -277,7 +277,7 @@ public class VornSqlConnection {
         statement.setFetchSize(ResultCursor.FIRST_PORTION);
         // One row beyond the limit tells the result set whether the limit cut the result short.
         int rowLimit = root.settings().rowLimit;
-        if (rowLimit > 0 && rowLimit < Integer.MAX_VALUE && session.dialect.maxRowsLimitsOnlyResults())
+        if (rowLimit > 0 && rowLimit < Integer.MAX_VALUE && session.dialect.sessionRules().maxRowsLimitsOnlyResults())
             statement.setMaxRows(rowLimit + 1);
         return statement;
     }
@@ -301,18 +301,18 @@ public class VornSqlConnection {
             return;
         // Rows still streaming are not read whole to ask: the server is asked after the action that reads the
         // last of them (learnAfterAction), or when the idle result closes.
-        if (session.openResult != null && session.dialect.questionReadsOpenResult())
+        if (session.openResult != null && session.dialect.sessionRules().questionReadsOpenResult())
             return;
         if (session.learnTransactionWork())
             return;
         if (StatementText.endsTransaction(type, sql))
             session.markClean();
-        else if (StatementText.isDataDefinition(type) && session.dialect.dataDefinitionCommits())
+        else if (StatementText.isDataDefinition(type) && session.dialect.sessionRules().dataDefinitionCommits())
             session.markClean();
         else if (!StatementText.isReadOnly(type, sql)
-                 || StatementText.isQuery(type) && session.dialect.queriesMayWrite())
+                 || StatementText.isQuery(type) && session.dialect.sessionRules().queriesMayWrite())
             session.markDirty();
-        else if (!StatementText.isQuery(type) && !session.dirty() && session.dialect.statementsTellTransactionWork())
+        else if (!StatementText.isQuery(type) && !session.dirty() && session.dialect.sessionRules().statementsTellTransactionWork())
             session.markClean(); // an ATTACH or a PRAGMA leaves nothing of the user's in the transaction
     }
 
@@ -327,7 +327,7 @@ public class VornSqlConnection {
         root.perform(session, () -> {
             if (session == null)
                 throw new BackendException("Not connected to a database.");
-            escapes[0] = session.run(connection -> session.dialect.literalBackslashEscapes(connection));
+            escapes[0] = session.run(connection -> session.dialect.sessionRules().literalBackslashEscapes(connection));
         });
         return escapes[0];
     }

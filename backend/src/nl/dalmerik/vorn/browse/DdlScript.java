@@ -25,7 +25,7 @@ public final class DdlScript {
             throw new BackendException("Not connected to a database.");
         session.run(connection -> {
             actionStarts.run();
-            if (session.dialect.dataDefinitionCommits())
+            if (session.dialect.sessionRules().dataDefinitionCommits())
                 runEach(session, connection, statements, standing);
             else if (session.autoCommit)
                 runInOwnTransaction(session, statements, standing);

@@ -74,7 +74,7 @@ public final class ElementActions {
                 }
             });
             if (!session.autoCommit) {
-                if (session.dialect.dataDefinitionCommits())
+                if (session.dialect.sessionRules().dataDefinitionCommits())
                     session.markClean();
                 else
                     session.markDirty();

@@ -37,12 +37,12 @@ public final class ExecutionPlans {
 
     /** Whether plans can be asked of this type of database at all. */
     public static boolean supported(Dialect dialect) {
-        return dialect.planExplainer() != null;
+        return dialect.sessionRules().planExplainer() != null;
     }
 
     /** A database that writes plans to a table of its own may be missing it. */
     public static boolean planTableAvailable(Dialect dialect, Connection connection) {
-        if (!dialect.keepsPlanTable())
+        if (!dialect.sessionRules().keepsPlanTable())
             return true;
         try (Statement statement = connection.createStatement()) {
             statement.executeQuery("SELECT COUNT(*) FROM PLAN_TABLE WHERE 1 = 0").close();
@@ -57,7 +57,7 @@ public final class ExecutionPlans {
         String trimmed = sql == null ? "" : sql.trim();
         if (!StatementText.hasContent(trimmed))
             throw new BackendException("There is no SQL statement to analyse.");
-        Explainer explainer = dialect.planExplainer();
+        Explainer explainer = dialect.sessionRules().planExplainer();
         if (explainer == null)
             throw new BackendException("Execution plans are not available for this connection.");
         return explainer.explain(connection, trimmed, parameters,
@@ -287,7 +287,7 @@ public final class ExecutionPlans {
      * user writes their own plans to, through a public synonym.
      */
     public static void createPlanTable(Dialect dialect, ConnectionTarget administrator) throws SQLException, BackendException {
-        if (!dialect.keepsPlanTable())
+        if (!dialect.sessionRules().keepsPlanTable())
             throw new BackendException("This database keeps no plan table.");
         try (Connection connection = dialect.connector().connect(administrator);
              Statement statement = connection.createStatement()) {

@@ -73,7 +73,7 @@ final class MySQLConnector extends Connector {
             if (cipher != null)
                 info.put("connectedUsingSsl", !cipher.isEmpty());
             // The editor splits scripts by the session's escaping, as the database's own client does.
-            info.put("noBackslashEscapes", !MySQLDialect.backslashEscapes(connection));
+            info.put("noBackslashEscapes", !MySQLSessionRules.backslashEscapes(connection));
         } catch (SQLException e) {
             // Only a detail of the connection details sheet; leave it out.
         }

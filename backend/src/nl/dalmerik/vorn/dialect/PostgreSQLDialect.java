@@ -1,20 +1,14 @@
 package nl.dalmerik.vorn.dialect;
 
-import java.lang.reflect.InvocationTargetException;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
-import java.sql.Statement;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
-import java.util.function.BooleanSupplier;
-import nl.dalmerik.vorn.connection.TransactionWork;
-import nl.dalmerik.vorn.connection.WriteCount;
-import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.values.DeclaredType;
 import nl.dalmerik.vorn.values.ValueKind;
 import nl.dalmerik.vorn.values.ValueReader;
@@ -22,49 +16,7 @@ import nl.dalmerik.vorn.values.ValueReader;
 /** PostgreSQL through pgjdbc. */
 final class PostgreSQLDialect extends Dialect {
     PostgreSQLDialect() {
-        super(new PostgreSQLConnector(), new PostgreSQLSqlForms());
-    }
-
-    /** pgjdbc sends a statement's cancel only once; the connection's cancel goes out every time. */
-    @Override
-    public void cancelAgain(Connection connection, Statement statement) throws SQLException {
-        try {
-            Class<?> pgConnection =
-                Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
-            pgConnection.getMethod("cancelQuery").invoke(connection.unwrap(pgConnection));
-        } catch (InvocationTargetException e) {
-            if (e.getCause() instanceof SQLException cause)
-                throw cause;
-            throw new SQLException(Errors.message(e.getCause()), e.getCause());
-        } catch (ReflectiveOperationException e) {
-            throw new SQLException("The PostgreSQL driver cannot cancel: " + Errors.message(e), e);
-        }
-    }
-
-    /**
-     * While the session runs with standard_conforming_strings off: the server reports each change of it,
-     * and the driver keeps what it reported, so nothing is asked.
-     */
-    @Override
-    public boolean literalBackslashEscapes(Connection connection) throws SQLException {
-        try {
-            Class<?> pgConnection =
-                Class.forName("org.postgresql.PGConnection", true, connection.getClass().getClassLoader());
-            Object setting = pgConnection.getMethod("getParameterStatus", String.class)
-                                 .invoke(connection.unwrap(pgConnection), "standard_conforming_strings");
-            return "off".equalsIgnoreCase(String.valueOf(setting));
-        } catch (InvocationTargetException e) {
-            throw new SQLException(Errors.message(e.getCause()), e.getCause());
-        } catch (ReflectiveOperationException e) {
-            throw new SQLException("The PostgreSQL driver does not report the session's settings: "
-                                   + Errors.message(e), e);
-        }
-    }
-
-    @Override
-    public long copyFromClient(Connection connection, String sql, String data, BooleanSupplier stopped)
-        throws SQLException {
-        return ClientCopy.copyIn(connection, sql, data, stopped);
+        super(new PostgreSQLConnector(), new PostgreSQLSessionRules(), new PostgreSQLSqlForms());
     }
 
     /** The type's own name (see PostgreSQLTypeNames); the driver's where that cannot be read. */
@@ -104,88 +56,6 @@ final class PostgreSQLDialect extends Dialect {
         return true;
     }
 
-    @Override
-    public boolean cursorNeedsTransaction() {
-        return true;
-    }
-
-    @Override
-    public boolean failedStatementAbortsTransaction() {
-        return true;
-    }
-
-    /** The server ends the session: an administrator, a crash of another backend, a shutdown. */
-    @Override
-    protected boolean connectionLostCode(SQLException error) {
-        String state = error.getSQLState();
-        return "57P01".equals(state) || "57P02".equals(state) || "57P03".equals(state);
-    }
-
-    /**
-     * The driver follows the transaction's state: none open, one a failure ended (which waits for its
-     * rollback), or one open. Of an open one the server says whether it wrote: a transaction gets an id when
-     * it first writes (PostgreSQL 10 and later can be asked without taking one); one that took a table lock
-     * no plain statement takes (LOCK TABLE) holds it for the user until it ends.
-     */
-    @Override
-    public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
-        String state = transactionState(connection);
-        if ("IDLE".equals(state))
-            return TransactionWork.NONE;
-        if ("FAILED".equals(state))
-            return TransactionWork.ABORTED;
-        if (!mayAsk)
-            return TransactionWork.OPEN; // only statements that take no snapshot ran: none of them writes
-        try {
-            // Asking an older server would fail the statement, and with it the user's transaction.
-            if (connection.getMetaData().getDatabaseMajorVersion() < 10)
-                return TransactionWork.UNKNOWN;
-            String holds = TextQuery.answer(connection,
-                                     "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM "
-                                     + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
-                                     + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "
-                                     + "'AccessExclusiveLock'))");
-            return "t".equals(holds) || "true".equals(holds) ? TransactionWork.CHANGES : TransactionWork.OPEN;
-        } catch (SQLException e) {
-            return ABORTED_STATE.equals(e.getSQLState()) ? TransactionWork.ABORTED : TransactionWork.UNKNOWN;
-        }
-    }
-
-    /** Statements that run without a snapshot: after them a SET TRANSACTION may still come first. */
-    private static final Set<String> WITHOUT_SNAPSHOT = Set.of("BEGIN", "START", "SET", "SHOW", "RESET", "SAVEPOINT",
-                                                               "RELEASE", "LOCK", "LISTEN", "UNLISTEN", "NOTIFY");
-
-    @Override
-    public boolean statementTakesSnapshot(String type, String sql) {
-        return !WITHOUT_SNAPSHOT.contains(type);
-    }
-
-    private static final String ABORTED_STATE = "25P02";
-
-    @Override
-    public boolean transactionOpen(Connection connection) {
-        return !"IDLE".equals(transactionState(connection));
-    }
-
-    /** The statistics of the transaction so far: pending, uncommitted row changes of the user's tables. */
-    @Override
-    public long uncommittedRowChanges(Connection connection) {
-        try {
-            String count = TextQuery.answer(connection, "SELECT coalesce(sum(n_tup_ins + n_tup_upd + n_tup_del), 0) "
-                                                 + "FROM pg_stat_xact_user_tables");
-            return count == null ? -1 : Long.parseLong(count);
-        } catch (SQLException | NumberFormatException e) {
-            // An aborted transaction refuses the question; it still holds work to end.
-            return -1;
-        }
-    }
-
-    @Override
-    public boolean othersWaitForLocks(Connection connection) throws SQLException {
-        return "t".equals(TextQuery.answer(connection, "SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid <> "
-                                                + "pg_backend_pid() AND pg_backend_pid() = ANY (pg_blocking_pids(pid)))"));
-    }
-
     /** Read from the catalogue, where the driver's metadata query costs twice as much. */
     @Override
     public List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
@@ -207,11 +77,6 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     public StoredCode storedCode() {
         return new PostgreSQLStoredCode();
-    }
-
-    @Override
-    protected ExecutionPlans.Explainer planExplainer() {
-        return ExecutionPlans::postgreSQL;
     }
 
     @Override
@@ -284,45 +149,6 @@ final class PostgreSQLDialect extends Dialect {
     @Override
     public boolean textRefusesNul() {
         return true;
-    }
-
-    @Override
-    public String defaultSchema(Connection connection) throws SQLException {
-        return TextQuery.answer(connection, "SELECT current_schema()");
-    }
-
-    @Override
-    public boolean switchesSchema() {
-        return true;
-    }
-
-    /**
-     * The schema goes first on the search path, ahead of the session's own path. Setting it is part of the
-     * open transaction: outside one it is committed at once, inside one a rollback undoes it (the browser
-     * then follows the session back), and a failed one refuses it until it has ended.
-     */
-    @Override
-    public boolean useSchema(Connection connection, String schema) throws SQLException {
-        String state = transactionState(connection);
-        if ("FAILED".equals(state))
-            return false;
-        try (PreparedStatement statement = connection.prepareStatement(
-                 "SELECT set_config('search_path', CASE WHEN reset_val = '' THEN quote_ident(?) "
-                 + "ELSE quote_ident(?) || ', ' || reset_val END, false) "
-                 + "FROM pg_catalog.pg_settings WHERE name = 'search_path'")) {
-            statement.setString(1, schema);
-            statement.setString(2, schema);
-            statement.executeQuery().close();
-        }
-        // The transaction the setting opened holds nothing else.
-        if (!connection.getAutoCommit() && "IDLE".equals(state))
-            connection.commit();
-        return true;
-    }
-
-    /** IDLE, OPEN or FAILED, as pgjdbc keeps track of the transaction; null when it does not say. */
-    private static String transactionState(Connection connection) {
-        return PostgreSQLTransactionState.of(connection);
     }
 
     @Override

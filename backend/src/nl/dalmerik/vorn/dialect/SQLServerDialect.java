@@ -1,17 +1,11 @@
 package nl.dalmerik.vorn.dialect;
 
-import java.sql.Connection;
 import java.sql.SQLException;
 
 /** Microsoft SQL Server through jTDS. */
 final class SQLServerDialect extends Dialect {
     SQLServerDialect() {
-        super(new SQLServerConnector(), new SQLServerSqlForms());
-    }
-
-    @Override
-    public boolean maxRowsLimitsOnlyResults() {
-        return false;
+        super(new SQLServerConnector(), new SQLServerSessionRules(), new SQLServerSqlForms());
     }
 
     @Override
@@ -32,11 +26,6 @@ final class SQLServerDialect extends Dialect {
     @Override
     public TypedValues typedValues() {
         return new SQLServerTypedValues();
-    }
-
-    @Override
-    public String defaultSchema(Connection connection) throws SQLException {
-        return TextQuery.answer(connection, "SELECT SCHEMA_NAME()");
     }
 
     @Override

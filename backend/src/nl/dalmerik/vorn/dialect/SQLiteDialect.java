@@ -21,24 +21,7 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     private final SQLiteTextEncoding textEncoding = new SQLiteTextEncoding();
 
     SQLiteDialect() {
-        super(new SQLiteConnector(), new SQLiteSqlForms());
-    }
-
-    /** The driver prepares the first statement of a text and ignores its tail without a word. */
-    @Override
-    public String textLeftUnrun(String sql) {
-        return SQLiteStatementEnd.textAfterFirstStatement(sql);
-    }
-
-    /** No stored routines and no data-changing WITH: a query never writes. */
-    @Override
-    public boolean queriesMayWrite() {
-        return false;
-    }
-
-    @Override
-    public boolean statementsTellTransactionWork() {
-        return true;
+        super(new SQLiteConnector(), new SQLiteSessionRules(), new SQLiteSqlForms());
     }
 
     @Override
@@ -49,11 +32,6 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     @Override
     public AssistantRules assistantRules() {
         return new SQLiteAssistantRules(this);
-    }
-
-    @Override
-    protected ExecutionPlans.Explainer planExplainer() {
-        return ExecutionPlans::sqlite;
     }
 
     @Override
@@ -77,11 +55,6 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
     @Override
     public boolean numbersAreWholeOrDouble() {
-        return true;
-    }
-
-    @Override
-    public boolean commitsWaitForDisk() {
         return true;
     }
 
@@ -124,11 +97,6 @@ final class SQLiteDialect extends Dialect implements WholeRows {
     @Override
     public TypedValues typedValues() {
         return new SQLiteTypedValues();
-    }
-
-    @Override
-    public String defaultSchema(Connection connection) {
-        return "main";
     }
 
     @Override
@@ -177,12 +145,6 @@ final class SQLiteDialect extends Dialect implements WholeRows {
             }
         }
         return names;
-    }
-
-    /** The driver's native code says only this when the VM has no room for a value it reads. */
-    @Override
-    public boolean ranOutOfMemory(SQLException error) {
-        return "Out of memory".equals(error.getMessage());
     }
 
     /** The driver's own readings of a result's labels, declared types and cells, found once per process. */

@@ -609,7 +609,7 @@ public final class RowEditor {
 
     private String rowByKey(String selected) {
         String query = "SELECT " + selected + " FROM " + table + whereKey();
-        boolean readsSnapshot = !session.autoCommit && session.dialect.transactionsReadSnapshot();
+        boolean readsSnapshot = !session.autoCommit && session.dialect.sessionRules().transactionsReadSnapshot();
         return readsSnapshot ? query + " FOR UPDATE" : query;
     }
 

@@ -41,7 +41,7 @@ public final class ChosenSchema {
         target = session.metaData;
         String wanted = chosen == null || chosen.isEmpty() ? session.defaultSchema : chosen;
         schema = wanted;
-        if (session.dialect.switchesSchema() && !wanted.equals(session.currentSchema())) {
+        if (session.dialect.sessionRules().switchesSchema() && !wanted.equals(session.currentSchema())) {
             pending = wanted;
             session.runWhenIdle(() -> apply(session, wanted));
         }
@@ -52,7 +52,7 @@ public final class ChosenSchema {
         if (session.ended() || wanted.equals(session.currentSchema()) || !wanted.equals(chosenFor(session)))
             return;
         try {
-            if (session.run(connection -> session.dialect.useSchema(connection, wanted)))
+            if (session.run(connection -> session.dialect.sessionRules().useSchema(connection, wanted)))
                 session.schemaInEffect(wanted);
         } catch (SQLException | BackendException e) {
             // The session stays in its schema; the names the assistants write are qualified for it.

@@ -145,7 +145,7 @@ final class RunningStatement {
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
             if (again)
-                dialect.cancelAgain(connection, statement);
+                dialect.sessionRules().cancelAgain(connection, statement);
             else
                 statement.cancel();
         } catch (SQLException | RuntimeException e) {

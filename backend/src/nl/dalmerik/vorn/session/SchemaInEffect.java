@@ -37,7 +37,7 @@ final class SchemaInEffect {
     /** Asks the server which schema is current, after a statement that may have changed it. */
     void learn(boolean transactionEnded) {
         try {
-            String schema = dialect.defaultSchema(connection);
+            String schema = dialect.sessionRules().defaultSchema(connection);
             if (schema == null)
                 return;
             String switched = switchedInTransaction;
@@ -46,7 +46,7 @@ final class SchemaInEffect {
             if (transactionEnded && switched != null && !schema.equals(switched)) {
                 // A rollback undid the switch the user asked for while work was open (a SET is part of the
                 // transaction); the user's choice, not the rollback, decides the schema.
-                if (dialect.useSchema(connection, switched)) {
+                if (dialect.sessionRules().useSchema(connection, switched)) {
                     current = switched;
                     return;
                 }

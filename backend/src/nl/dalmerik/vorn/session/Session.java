@@ -92,7 +92,7 @@ public final class Session implements StatementWatch {
         this.transactions = new SessionTransactions(this, connection);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
-        this.defaultSchema = dialect.defaultSchema(connection);
+        this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
         this.schema = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
         this.schemas = dialect.schemas(connection);
         this.info = ConnectionFacts.describe(dialect, connection, target, format);
@@ -288,7 +288,7 @@ public final class Session implements StatementWatch {
         lock();
         try {
             boolean inTransaction = !connection.getAutoCommit() || transactions.open();
-            return underSavepoint(inTransaction && dialect.failedStatementAbortsTransaction(), work);
+            return underSavepoint(inTransaction && dialect.sessionRules().failedStatementAbortsTransaction(), work);
         } finally {
             unlock();
         }
@@ -355,7 +355,7 @@ public final class Session implements StatementWatch {
             try {
                 done = work.run(connection);
             } catch (SQLException failure) {
-                if (broken || dialect.connectionLost(failure))
+                if (broken || dialect.sessionRules().connectionLost(failure))
                     throw failure;
                 try {
                     savepoint.undo();
@@ -414,7 +414,7 @@ public final class Session implements StatementWatch {
      * the lock. Not while a cursor is open: MariaDB's one channel would first read the rest of its rows.
      */
     public void learnCurrentSchema(boolean transactionEnded) {
-        if (dialect.switchesSchema() && !ended && !broken && openResult == null && !transactions.snapshotPending())
+        if (dialect.sessionRules().switchesSchema() && !ended && !broken && openResult == null && !transactions.snapshotPending())
             schema.learn(transactionEnded);
     }
 
@@ -608,7 +608,7 @@ public final class Session implements StatementWatch {
         transactions.noteFailure(error);
         if (statement.cancelRequested() || ended)
             return;
-        if (dialect.connectionLost(error)) {
+        if (dialect.sessionRules().connectionLost(error)) {
             broken = true;
             return;
         }
@@ -628,7 +628,7 @@ public final class Session implements StatementWatch {
     public boolean usableAfterUnexpectedFailure() {
         if (ended)
             return false;
-        if (!dialect.connectionAnswersAfterUnexpectedFailure()) {
+        if (!dialect.sessionRules().connectionAnswersAfterUnexpectedFailure()) {
             broken = true;
             return false;
         }

@@ -90,14 +90,14 @@ final class SessionTransactions {
             return;
         }
         try {
-            if (!dialect.transactionOpen(connection))
+            if (!dialect.sessionRules().transactionOpen(connection))
                 return;
-            TransactionWork work = dialect.transactionWork(writeCount, connection, true);
-            if (work == TransactionWork.UNKNOWN && dialect.statementsTellTransactionWork())
+            TransactionWork work = dialect.sessionRules().transactionWork(writeCount, connection, true);
+            if (work == TransactionWork.UNKNOWN && dialect.sessionRules().statementsTellTransactionWork())
                 work = TransactionWork.NONE;
             if (work == TransactionWork.NONE || work == TransactionWork.OPEN) {
                 connection.commit();
-                dialect.transactionEnded(writeCount, connection);
+                dialect.sessionRules().transactionEnded(writeCount, connection);
             } else if (work != TransactionWork.UNKNOWN) {
                 noteWork(work); // something wrote that the backend did not see: it is the user's to end
             }
@@ -134,12 +134,12 @@ final class SessionTransactions {
      * once the user's own BEGIN opened one, while it is still open. The caller holds the lock.
      */
     boolean open() {
-        return !autoCommit || userHoldsTransaction && dialect.transactionOpen(connection);
+        return !autoCommit || userHoldsTransaction && dialect.sessionRules().transactionOpen(connection);
     }
 
     /** Whether a statement that failed now would end the open transaction, still usable until then. */
     boolean failureWouldEnd() {
-        return !aborted && dialect.failedStatementAbortsTransaction() && open();
+        return !aborted && dialect.sessionRules().failedStatementAbortsTransaction() && open();
     }
 
     /**
@@ -158,11 +158,11 @@ final class SessionTransactions {
         if (TransactionControl.opens(type))
             userBegins();
         else if (StatementText.endsTransaction(type, sql)
-                 || StatementText.isDataDefinition(type) && dialect.dataDefinitionCommits())
+                 || StatementText.isDataDefinition(type) && dialect.sessionRules().dataDefinitionCommits())
             userEnds();
         // Most statements take a snapshot: the driver need not be asked whether a transaction is open.
-        snapshotPending = !dialect.statementTakesSnapshot(type, sql)
-                          && (snapshotPending || !dialect.transactionOpen(connection));
+        snapshotPending = !dialect.sessionRules().statementTakesSnapshot(type, sql)
+                          && (snapshotPending || !dialect.sessionRules().transactionOpen(connection));
     }
 
     /**
@@ -182,7 +182,7 @@ final class SessionTransactions {
     // would in manual-commit mode, from its BEGIN on.
     private void userBegins() {
         if (autoCommit && !userHoldsTransaction)
-            dialect.transactionEnded(writeCount, connection); // what it writes counts from here
+            dialect.sessionRules().transactionEnded(writeCount, connection); // what it writes counts from here
         userHoldsTransaction = true;
         if (autoCommit && userTransactionSince == 0)
             userTransactionSince = System.currentTimeMillis();
@@ -248,7 +248,7 @@ final class SessionTransactions {
      */
     boolean learnWork() {
         unlearnedStatement = null;
-        TransactionWork work = dialect.transactionWork(writeCount, connection, !snapshotPending);
+        TransactionWork work = dialect.sessionRules().transactionWork(writeCount, connection, !snapshotPending);
         if (work == TransactionWork.UNKNOWN)
             return false;
         noteWork(work);
@@ -265,7 +265,7 @@ final class SessionTransactions {
      */
     void learnAfterAction(boolean failed) {
         Statement ran = unlearnedStatement;
-        boolean failureMayEnd = failed && dialect.failedStatementAbortsTransaction();
+        boolean failureMayEnd = failed && dialect.sessionRules().failedStatementAbortsTransaction();
         if (!followed() || session.ended() || session.broken() || ran == null && !failureMayEnd)
             return;
         try {
@@ -310,7 +310,7 @@ final class SessionTransactions {
     void ended() {
         markClean();
         if (!autoCommit)
-            dialect.transactionEnded(writeCount, connection);
+            dialect.sessionRules().transactionEnded(writeCount, connection);
     }
 
     void markDirty() {
@@ -338,7 +338,7 @@ final class SessionTransactions {
      * the caller holds the lock.
      */
     boolean beginCursorTransaction() throws SQLException {
-        if (!dialect.cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.transactionOpen(connection))
+        if (!dialect.sessionRules().cursorNeedsTransaction() || !connection.getAutoCommit() || dialect.sessionRules().transactionOpen(connection))
             return false;
         connection.setAutoCommit(false);
         try {
@@ -352,7 +352,7 @@ final class SessionTransactions {
 
     /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
     boolean cursorTransactionMayHaveWritten() {
-        TransactionWork work = dialect.transactionWork(writeCount, connection, true);
+        TransactionWork work = dialect.sessionRules().transactionWork(writeCount, connection, true);
         return work != TransactionWork.NONE && work != TransactionWork.OPEN;
     }
 
@@ -469,7 +469,7 @@ final class SessionTransactions {
      * is refused then.
      */
     private boolean abortedByDatabase() throws SQLException {
-        if (!dialect.failedStatementAbortsTransaction())
+        if (!dialect.sessionRules().failedStatementAbortsTransaction())
             return false;
         try {
             new StatementSavepoint(connection).release();

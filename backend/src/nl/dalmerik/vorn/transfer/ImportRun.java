@@ -138,7 +138,7 @@ public final class ImportRun {
         this.bulk = bulk;
         this.single = single;
         this.ownsTransaction = ownsTransaction;
-        this.commitsEachBatch = ownsTransaction && !session.dialect.commitsWaitForDisk();
+        this.commitsEachBatch = ownsTransaction && !session.dialect.sessionRules().commitsWaitForDisk();
         this.batchesCommitAlone = batchesCommitAlone;
         this.inOwnTransaction = ownsTransaction && !batchesCommitAlone;
         this.batchRows = commitsEachBatch ? COMMITTED_BATCH_ROWS : BATCH_ROWS;
@@ -172,7 +172,7 @@ public final class ImportRun {
                 bulk = fast;
         }
         // Batches that commit by themselves leave a connection that commits by itself as it is.
-        boolean commitAlone = !session.dialect.commitsWaitForDisk() && bulk.undoneWholeOnFailure()
+        boolean commitAlone = !session.dialect.sessionRules().commitsWaitForDisk() && bulk.undoneWholeOnFailure()
                               && connection.getAutoCommit() && !session.transactionOpen();
         boolean owns = commitAlone || session.beginOwnTransaction();
         return new ImportRun(session, columns, bulk, single, owns, commitAlone);
@@ -670,7 +670,7 @@ public final class ImportRun {
 
     /** The failure is no fault of the rows: the connection is gone, and with it what it had not committed. */
     private boolean lost(SQLException e) {
-        return session.broken() || session.dialect.connectionLost(e);
+        return session.broken() || session.dialect.sessionRules().connectionLost(e);
     }
 
     private void fail(SQLException e) {

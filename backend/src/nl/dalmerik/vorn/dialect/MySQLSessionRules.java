@@ -1,0 +1,140 @@
+package nl.dalmerik.vorn.dialect;
+
+import java.sql.Connection;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Statement;
+import java.util.Locale;
+import nl.dalmerik.vorn.connection.TransactionWork;
+import nl.dalmerik.vorn.connection.WriteCount;
+
+/** What a session on MySQL or MariaDB through MariaDB Connector/J needs to know. */
+final class MySQLSessionRules extends SessionRules {
+    MySQLSessionRules() {
+        super("MySQL");
+    }
+
+    @Override
+    public boolean cancelBeforeClosingCursor() {
+        return true;
+    }
+
+    @Override
+    public boolean dedicatedTransactionSupport() {
+        // Whether a table takes part in transactions depends on its storage engine.
+        return false;
+    }
+
+    @Override
+    public boolean dataDefinitionCommits() {
+        return true;
+    }
+
+    /**
+     * The protocol has one channel: a driver stopped in the middle of a result leaves the rest of it on the
+     * way, where the validity question and every later statement would read it (and wait for the socket's
+     * time-out). The connection is given up instead.
+     */
+    @Override
+    public boolean connectionAnswersAfterUnexpectedFailure() {
+        return false;
+    }
+
+    /**
+     * Server gone away, lost during a query, killed, shutting down, ended for inactivity (ER_CONNECTION_KILLED
+     * 1927, ER_SERVER_SHUTDOWN 1053, CR_SERVER_GONE_ERROR 2006, CR_SERVER_LOST 2013, 4031).
+     */
+    @Override
+    boolean connectionLostCode(SQLException error) {
+        switch (error.getErrorCode()) {
+        case 1053:
+        case 1927:
+        case 2006:
+        case 2013:
+        case 4031:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    @Override
+    public boolean questionReadsOpenResult() {
+        return true;
+    }
+
+    /**
+     * The server's in-transaction flag, and the session's counts of rows written, changed and deleted since
+     * the transaction began: a transaction that is open but wrote nothing (after a SELECT, a SELECT ... FOR
+     * UPDATE) holds no change. MariaDB's SET TRANSACTION follows no snapshot rule: the question may always be
+     * asked.
+     */
+    @Override
+    public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
+        try (Statement statement = connection.createStatement();
+             ResultSet row = statement.executeQuery(
+                 "SELECT @@in_transaction, (SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM "
+                 + "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN ('HANDLER_WRITE', "
+                 + "'HANDLER_UPDATE', 'HANDLER_DELETE'))")) {
+            if (!row.next())
+                return TransactionWork.UNKNOWN;
+            boolean inTransaction = row.getInt(1) != 0;
+            long written = row.getLong(2);
+            if (!inTransaction) {
+                writes.startAt(written);
+                return TransactionWork.NONE;
+            }
+            long before = writes.atStart();
+            if (before < 0)
+                return TransactionWork.UNKNOWN;
+            return written != before ? TransactionWork.CHANGES : TransactionWork.OPEN;
+        } catch (SQLException e) {
+            return TransactionWork.UNKNOWN;
+        }
+    }
+
+    /** Outside a transaction the question notes where the counts of the next one start. */
+    @Override
+    public void transactionEnded(WriteCount writes, Connection connection) {
+        transactionWork(writes, connection, true);
+    }
+
+    /** InnoDB's default isolation, REPEATABLE READ. */
+    @Override
+    public boolean transactionsReadSnapshot() {
+        return true;
+    }
+
+    @Override
+    public String defaultSchema(Connection connection) throws SQLException {
+        return connection.getCatalog();
+    }
+
+    @Override
+    public boolean switchesSchema() {
+        return true;
+    }
+
+    /** USE, which no transaction takes part in. */
+    @Override
+    public boolean useSchema(Connection connection, String schema) throws SQLException {
+        connection.setCatalog(schema);
+        return true;
+    }
+
+    /** Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. */
+    @Override
+    public boolean literalBackslashEscapes(Connection connection) throws SQLException {
+        return backslashEscapes(connection);
+    }
+
+    static boolean backslashEscapes(Connection connection) throws SQLException {
+        String mode = TextQuery.answer(connection, "SELECT @@SESSION.sql_mode");
+        return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");
+    }
+
+    @Override
+    ExecutionPlans.Explainer planExplainer() {
+        return ExecutionPlans::mariaDB;
+    }
+}
