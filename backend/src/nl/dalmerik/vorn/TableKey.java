@@ -48,7 +48,7 @@ final class TableKey {
         Map<String, String> declared;
         try {
             declared =
-                session.run(connection -> session.dialect.declaredColumnTypes(connection, schema, name));
+                session.run(connection -> session.dialect.catalogue().declaredColumnTypes(connection, schema, name));
         } catch (SQLException | BackendException e) {
             declared = Map.of(); // the driver's types then
         }
@@ -59,7 +59,7 @@ final class TableKey {
         throws SQLException, BackendException {
         return session.run(connection -> {
             root.replaceResultset(session, null);
-            return session.dialect.primaryKeyColumns(connection, schema, name);
+            return session.dialect.catalogue().primaryKeyColumns(connection, schema, name);
         });
     }
 }

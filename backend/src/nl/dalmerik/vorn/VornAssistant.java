@@ -32,7 +32,7 @@ public class VornAssistant {
 
     private AssistantRules rules() {
         Session session = root.session();
-        return session == null ? null : session.dialect.assistantRules();
+        return session == null ? null : session.dialect.catalogue().assistantRules();
     }
 
     public Vector<String> types() {
@@ -153,7 +153,7 @@ public class VornAssistant {
         Session session = root.session();
         if (session == null || qualifiedTable == null || comment == null)
             return null;
-        return session.dialect.assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema);
+        return session.dialect.catalogue().assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema);
     }
 
     /** A name as SQL writes it: quoted when it is a reserved word, starts with a digit or needs its case. */
@@ -201,7 +201,7 @@ public class VornAssistant {
                 else
                     tables.addAll(tableNames(session, connection, owner));
                 for (String name : tables) {
-                    for (String column : session.dialect.primaryKeyColumns(connection, owner, name)) {
+                    for (String column : session.dialect.catalogue().primaryKeyColumns(connection, owner, name)) {
                         Hashtable<String, Object> key = new Hashtable<>();
                         key.put("schema", owner);
                         key.put("table", name);
@@ -219,7 +219,7 @@ public class VornAssistant {
         throws SQLException {
         List<String> names = new ArrayList<>();
         SchemaElements elements =
-            session.dialect.catalog().schemaElements(connection, schema, session.metaData.reservedWordSet());
+            session.dialect.catalogue().reader().schemaElements(connection, schema, session.metaData.reservedWordSet());
         names.addAll(elements.names("TABLE"));
         return names;
     }
@@ -233,7 +233,7 @@ public class VornAssistant {
                 throw new BackendException("Not connected to a database.");
             String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
             List<String> found = session.run(
-                connection -> session.dialect.catalog().schemaObjects(connection, owner, session.metaData.reservedWordSet())
+                connection -> session.dialect.catalogue().reader().schemaObjects(connection, owner, session.metaData.reservedWordSet())
                                   .get(table));
             if (found != null)
                 columns.addAll(found);

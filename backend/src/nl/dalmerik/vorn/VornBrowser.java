@@ -125,7 +125,7 @@ public class VornBrowser {
             return true;
         return whenFree(connection -> {
             SchemaElements read =
-                session.dialect.catalog().schemaElements(connection, name, session.metaData.reservedWordSet());
+                session.dialect.catalogue().reader().schemaElements(connection, name, session.metaData.reservedWordSet());
             session.metaData.storeElements(name, read);
             return read;
         }) != null;
@@ -399,7 +399,7 @@ public class VornBrowser {
             return cached;
         return session.run(connection -> {
             SchemaElements read =
-                session.dialect.catalog().schemaElements(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalogue().reader().schemaElements(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeElements(schema, read);
             return read;
         });
@@ -412,7 +412,7 @@ public class VornBrowser {
             return cached;
         return whenFree(connection -> {
             Map<String, List<String>> read =
-                session.dialect.catalog().schemaObjects(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalogue().reader().schemaObjects(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeSchema(schema, read);
             return read;
         });
@@ -424,7 +424,7 @@ public class VornBrowser {
             return cached;
         return whenFree(connection -> {
             List<ForeignKeyColumn> read =
-                session.dialect.catalog().foreignKeys(connection, schema, session.metaData.reservedWordSet());
+                session.dialect.catalogue().reader().foreignKeys(connection, schema, session.metaData.reservedWordSet());
             session.metaData.storeForeignKeys(schema, read);
             return read;
         });

@@ -52,7 +52,7 @@ public class VornImporter {
                          "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
                     ResultSetMetaData meta = rows.getMetaData();
                     boolean typesOfValues = session.dialect.typesBelongToValues();
-                    String numberedKey = session.dialect.implicitlyNumberedKey(
+                    String numberedKey = session.dialect.catalogue().implicitlyNumberedKey(
                         connection, schemaOrDefault(session, schema), table);
                     for (int i = 1; i <= meta.getColumnCount(); i++) {
                         Hashtable<String, Object> column = new Hashtable<>();

@@ -47,7 +47,7 @@ public class VornInfo {
         this.queries = queries;
         this.schema = schema;
         this.type = type;
-        String[] parts = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
+        String[] parts = session.dialect.catalogue().namesPerTable(type) ? ElementNames.split(name) : null;
         this.ownName = parts == null ? name : parts[1];
         this.table = parts == null ? null : parts[0];
         generic.put("name", name);
@@ -64,7 +64,7 @@ public class VornInfo {
         Session session = root.session();
         if (session == null || type == null || name == null)
             return null;
-        InfoQueries queries = session.dialect.infoQueries();
+        InfoQueries queries = session.dialect.catalogue().infoQueries();
         String place = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
         return new VornInfo(root, session, queries, place, type, name);
     }
@@ -104,7 +104,7 @@ public class VornInfo {
         String[] target;
         try {
             target = session.runIfFree(
-                connection -> session.dialect.infoQueries().synonymTarget(connection, place, name), null);
+                connection -> session.dialect.catalogue().infoQueries().synonymTarget(connection, place, name), null);
         } catch (SQLException | BackendException | RuntimeException e) {
             target = null;
         }

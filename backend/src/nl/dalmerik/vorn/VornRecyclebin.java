@@ -98,7 +98,7 @@ public class VornRecyclebin {
      * user's connection and its transaction are never touched; false when it cannot tell.
      */
     boolean backgroundIsFilled(Session session) {
-        if (session == null || !session.dialect.hasRecycleBin())
+        if (session == null || !session.dialect.catalogue().hasRecycleBin())
             return false;
         try (Connection connection = session.dialect.connector().connect(session.target);
              Statement statement = connection.createStatement();
@@ -112,7 +112,7 @@ public class VornRecyclebin {
     private static void requireBin(Session session) throws BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
-        if (!session.dialect.hasRecycleBin())
+        if (!session.dialect.catalogue().hasRecycleBin())
             throw new BackendException(session.dialect.typeName() + " has no recycle bin.");
     }
 }

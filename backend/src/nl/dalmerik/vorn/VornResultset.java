@@ -341,7 +341,7 @@ public class VornResultset implements OpenResult {
         if (keyColumns.length != 1 || session.dialect.returnsInsertedKeys())
             return false;
         ResultColumn key = columns[keyColumns[0]];
-        return session.dialect.soleKeyNumbersItself(key.typeName)
+        return session.dialect.catalogue().soleKeyNumbersItself(key.typeName)
             || reader.autoNumbered(keyColumns[0]);
     }
 

@@ -508,7 +508,7 @@ public class VornRoot {
                 current.showActivity("CONNECTION_META_DATA_TABLES", name);
                 try {
                     current.metaData.storeSchema(
-                        name, current.dialect.catalog().schemaObjects(connection, name, current.metaData.reservedWordSet()));
+                        name, current.dialect.catalogue().reader().schemaObjects(connection, name, current.metaData.reservedWordSet()));
                 } finally {
                     current.showActivity(Activity.IDLE, null);
                 }

@@ -19,7 +19,7 @@ public final class ElementActions {
                                 Runnable actionStarts) throws SQLException, BackendException {
         if (!"TABLE".equals(type))
             throw new BackendException("Only tables can be truncated.");
-        AssistantRules rules = requireSession(session).dialect.assistantRules();
+        AssistantRules rules = requireSession(session).dialect.catalogue().assistantRules();
         run(session, rules.truncateSql(qualified(session, schema, name), cascade), actionStarts);
     }
 
@@ -35,7 +35,7 @@ public final class ElementActions {
     private static String dropSql(Session session, String schema, String type, String name) throws BackendException {
         if (type == null || name == null || !type.matches("[A-Z][A-Z ]*"))
             throw new BackendException("Vorn cannot drop an object of type '" + type + "'.");
-        String[] perTable = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
+        String[] perTable = session.dialect.catalogue().namesPerTable(type) ? ElementNames.split(name) : null;
         if (perTable != null)
             return "DROP " + type + " " + session.dialect.sqlForms().quoteIdentifier(perTable[1], reserved(session)) + " ON "
                 + qualified(session, schema, perTable[0]);

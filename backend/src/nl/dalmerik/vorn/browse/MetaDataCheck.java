@@ -109,12 +109,12 @@ public final class MetaDataCheck {
     private static boolean renew(Session session, Connection connection, String schema, boolean dirtyOnly)
         throws SQLException {
         VornConnectionMetaData metaData = session.metaData;
-        Map<String, List<String>> read = session.dialect.catalog().schemaObjects(connection, schema, metaData.reservedWordSet());
+        Map<String, List<String>> read = session.dialect.catalogue().reader().schemaObjects(connection, schema, metaData.reservedWordSet());
         Map<String, List<String>> cached = metaData.schemaObjects(schema);
         SchemaElements cachedElements = metaData.elements(schema);
         SchemaElements readElements = cachedElements == null
             ? null
-            : session.dialect.catalog().schemaElements(connection, schema, metaData.reservedWordSet());
+            : session.dialect.catalogue().reader().schemaElements(connection, schema, metaData.reservedWordSet());
         boolean changed = dirtyOnly || !read.equals(cached)
                           || (readElements != null && !readElements.equals(cachedElements));
         if (!changed)

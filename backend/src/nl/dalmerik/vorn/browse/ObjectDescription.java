@@ -23,10 +23,10 @@ public final class ObjectDescription {
      */
     public static String read(Session session, String schema, String type, String name)
         throws SQLException, BackendException {
-        String[] parts = session.dialect.namesPerTable(type) ? ElementNames.split(name) : null;
+        String[] parts = session.dialect.catalogue().namesPerTable(type) ? ElementNames.split(name) : null;
         String ownName = parts == null ? name : parts[1];
         String table = parts == null ? null : parts[0];
-        String text = session.readInTransaction(connection -> session.dialect.objectDefinition(
+        String text = session.readInTransaction(connection -> session.dialect.catalogue().objectDefinition(
             new InfoQueries.Target(connection, schema, type, ownName, table)));
         if (text == null || text.isBlank())
             throw new BackendException("The definition of the " + type.toLowerCase(Locale.ROOT) + " '" + ownName

@@ -25,10 +25,10 @@ public abstract class AssistantRules {
         }
     }
 
-    protected final Dialect dialect;
+    final SqlForms forms;
 
-    protected AssistantRules(Dialect dialect) {
-        this.dialect = dialect;
+    AssistantRules(SqlForms forms) {
+        this.forms = forms;
     }
 
     public abstract List<String> types();

@@ -15,20 +15,20 @@ import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 
 /**
- * What a schema holds, read from the database's catalogue by the queries its dialect writes: its elements,
+ * What a schema holds, read from the database's catalogue by the queries its catalogue writes: its elements,
  * its tables' and views' columns and its foreign keys; and a name as a search pattern of the driver's
  * metadata calls.
  */
 public final class CatalogReader {
-    private final Dialect dialect;
+    private final Catalogue catalogue;
 
-    CatalogReader(Dialect dialect) {
-        this.dialect = dialect;
+    CatalogReader(Catalogue catalogue) {
+        this.catalogue = catalogue;
     }
 
     public SchemaElements schemaElements(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
-        List<String[]> rows = catalogRows(connection, dialect.elementsSql(dialect.sqlForms().quoteIdentifier(schema, reservedWords)), schema, 4);
+        List<String[]> rows = catalogRows(connection, catalogue.elementsSql(catalogue.forms.quoteIdentifier(schema, reservedWords)), schema, 4);
         for (String[] row : rows) {
             if (row[3] != null && row[1] != null)
                 row[1] = ElementNames.join(row[3], row[1]);
@@ -40,7 +40,7 @@ public final class CatalogReader {
     public Map<String, List<String>> schemaObjects(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
         Map<String, List<String>> tables = new LinkedHashMap<>();
-        for (String[] row : catalogRows(connection, dialect.columnsSql(dialect.sqlForms().quoteIdentifier(schema, reservedWords)), schema, 2))
+        for (String[] row : catalogRows(connection, catalogue.columnsSql(catalogue.forms.quoteIdentifier(schema, reservedWords)), schema, 2))
             tables.computeIfAbsent(row[0], table -> new ArrayList<>()).add(row[1]);
         return tables;
     }
@@ -48,9 +48,9 @@ public final class CatalogReader {
     public List<ForeignKeyColumn> foreignKeys(Connection connection, String schema, Set<String> reservedWords)
         throws SQLException {
         List<ForeignKeyColumn> keys = new ArrayList<>();
-        for (String[] row : catalogRows(connection, dialect.foreignKeysSql(dialect.sqlForms().quoteIdentifier(schema, reservedWords)),
+        for (String[] row : catalogRows(connection, catalogue.foreignKeysSql(catalogue.forms.quoteIdentifier(schema, reservedWords)),
                                         schema, 5))
-            keys.add(new ForeignKeyColumn(dialect.namesPerTable("CONSTRAINT") ? ElementNames.join(row[1], row[0]) : row[0],
+            keys.add(new ForeignKeyColumn(catalogue.namesPerTable("CONSTRAINT") ? ElementNames.join(row[1], row[0]) : row[0],
                                           row[1], row[2], row[3], row[4]));
         return keys;
     }

@@ -5,11 +5,7 @@ import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
-import java.util.ArrayList;
 import java.util.List;
-import java.util.Map;
-import java.util.Set;
-import nl.dalmerik.vorn.catalog.ElementNames;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.values.ColumnTypes;
 import nl.dalmerik.vorn.values.DeclaredType;
@@ -23,14 +19,15 @@ import nl.dalmerik.vorn.values.ValueReader;
  * branching on the type name.
  */
 public abstract class Dialect implements ColumnTypes {
-    private final CatalogReader catalog = new CatalogReader(this);
     private final Connector connector;
     private final SessionRules sessionRules;
+    private final Catalogue catalogue;
     private final SqlForms sqlForms;
 
-    Dialect(Connector connector, SessionRules sessionRules, SqlForms sqlForms) {
+    Dialect(Connector connector, SessionRules sessionRules, Catalogue catalogue, SqlForms sqlForms) {
         this.connector = connector;
         this.sessionRules = sessionRules;
+        this.catalogue = catalogue;
         this.sqlForms = sqlForms;
     }
 
@@ -54,94 +51,27 @@ public abstract class Dialect implements ColumnTypes {
         return sessionRules;
     }
 
+    /** What the browser, the info column and the assistants read of the database's catalogue. */
+    public final Catalogue catalogue() {
+        return catalogue;
+    }
+
     /** How the database's SQL writes names and values. */
     public final SqlForms sqlForms() {
         return sqlForms;
     }
 
-    /** The database keeps dropped objects in a recycle bin they can be restored from. */
-    public boolean hasRecycleBin() {
-        return false;
-    }
-
-    public List<String> schemas(Connection connection) throws SQLException {
-        List<String> names = new ArrayList<>();
-        try (ResultSet rows = connection.getMetaData().getSchemas()) {
-            while (rows.next())
-                names.add(rows.getString("TABLE_SCHEM"));
-        }
-        return names;
-    }
-
-    // The helpers that know this type's catalogue, DDL and stored code, made anew for each use.
-
-    /** What the info column reads about an object. */
-    public abstract InfoQueries infoQueries();
-
-    /** The DDL rules the assistants write their statements by. */
-    public abstract AssistantRules assistantRules();
-
-    /** How functions, procedures and packages are read, replaced and run; null where this backend cannot. */
+    /**
+     * How functions, procedures and packages are read, replaced and run, made anew for each use; null where this
+     * backend cannot.
+     */
     public StoredCode storedCode() {
         return null;
-    }
-
-    /**
-     * The definition of an object without rows or editable code, as the content pane shows it: by default
-     * what the info column gives as its DDL. Null when it cannot be read.
-     */
-    public String objectDefinition(InfoQueries.Target target) throws SQLException {
-        return infoQueries().ddl(target);
     }
 
     /** Text values cannot hold a NUL character (U+0000): the server refuses them. */
     public boolean textRefusesNul() {
         return false;
-    }
-
-    // The catalogue of one schema. Each query binds the schema's name to every "?" it has.
-
-    /**
-     * Rows of (type, name, type of what a synonym refers to or null) for every element of the schema, and a
-     * fourth column, the table, for elements whose names are unique only within their table; those are
-     * listed under ElementNames.join of both.
-     */
-    protected abstract String elementsSql(String quotedSchema);
-
-    /** Whether elements of the type are named per table, listed under ElementNames.join. */
-    public boolean namesPerTable(String type) {
-        return false;
-    }
-
-    /** Rows of (table or view, column) for the schema, columns in their table's order. */
-    protected abstract String columnsSql(String quotedSchema);
-
-    /**
-     * Rows of (constraint, table, column, referenced table, referenced column), one per column of each
-     * foreign key of the schema's tables; the constraint's own name, listed under ElementNames.join when the
-     * database names constraints per table.
-     */
-    protected abstract String foreignKeysSql(String quotedSchema);
-
-    /** Reads what a schema holds from the catalogue, by this dialect's queries. */
-    public final CatalogReader catalog() {
-        return catalog;
-    }
-
-    /** The catalog and schema arguments, exact (not patterns), of the driver's metadata calls. */
-    protected String[] exactPlace(String schema) {
-        return new String[] {null, schema};
-    }
-
-    /** The table's primary key columns in key order; empty when it has none. */
-    public List<String> primaryKeyColumns(Connection connection, String schema, String table) throws SQLException {
-        String[] place = exactPlace(schema);
-        Map<Integer, String> bySequence = new java.util.TreeMap<>();
-        try (ResultSet rows = connection.getMetaData().getPrimaryKeys(place[0], place[1], table)) {
-            while (rows.next())
-                bySequence.put(rows.getInt("KEY_SEQ"), rows.getString("COLUMN_NAME"));
-        }
-        return new ArrayList<>(bySequence.values());
     }
 
     @Override
@@ -252,25 +182,6 @@ public abstract class Dialect implements ColumnTypes {
         return kind == ValueKind.TEXT || kind == ValueKind.CHARACTER_LOB;
     }
 
-    /**
-     * The types the table declares its columns with, by column name, where the driver names the values'
-     * type instead (see ResultColumn.declaredType); empty where the driver's names are the declared types.
-     */
-    public Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
-        throws SQLException {
-        return Map.of();
-    }
-
-    /**
-     * The columns of the table (its schema and name as quoteIdentifier writes them) whose values the database
-     * computes and takes no other for: generated columns, identities that take none but their own. A copied
-     * row leaves them out. None by default.
-     */
-    public Set<String> computedColumns(Connection connection, String quotedSchema, String quotedTable)
-        throws SQLException {
-        return Set.of();
-    }
-
     /** How the database takes the values a user types into a cell or a filter. */
     public TypedValues typedValues() {
         return new TypedValues(readsMomentText());
@@ -307,21 +218,6 @@ public abstract class Dialect implements ColumnTypes {
         return true;
     }
 
-    // Writing rows of a table.
-
-    /** A table's only key column, declared with the type name, numbers itself when left empty. */
-    public boolean soleKeyNumbersItself(String typeName) {
-        return false;
-    }
-
-    /**
-     * The table's key column that the database numbers when a row leaves it out though the driver does not
-     * call it auto-incremented; null when it has none.
-     */
-    public String implicitlyNumberedKey(Connection connection, String schema, String table) throws SQLException {
-        return null;
-    }
-
     /** The driver gives back the inserted row's key columns by their names (INSERT ... RETURNING). */
     public boolean returnsInsertedKeys() {
         return false;
@@ -343,11 +239,6 @@ public abstract class Dialect implements ColumnTypes {
      */
     public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
                                             List<ImportTargetColumn> columns) throws SQLException {
-        return null;
-    }
-
-    /** The query of a schema's sequence names (the schema bound) an import offers; null where it offers none. */
-    public String sequenceListSql() {
         return null;
     }
 

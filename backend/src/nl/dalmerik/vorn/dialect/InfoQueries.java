@@ -20,10 +20,12 @@ import java.util.Vector;
  * Object names reach SQL as bound parameters, or through InfoNames where the syntax needs a name.
  */
 public abstract class InfoQueries {
-    protected final Dialect dialect;
+    final Catalogue catalogue;
+    final SqlForms forms;
 
-    protected InfoQueries(Dialect dialect) {
-        this.dialect = dialect;
+    InfoQueries(Catalogue catalogue) {
+        this.catalogue = catalogue;
+        this.forms = catalogue.forms;
     }
 
     /**
@@ -87,7 +89,7 @@ public abstract class InfoQueries {
 
     public Vector<Hashtable<String, Object>> tableColumns(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = dialect.exactPlace(target.schema);
+        String[] place = catalogue.exactPlace(target.schema);
         Vector<Hashtable<String, Object>> columns = new Vector<>();
         try (ResultSet rows = metaData.getColumns(place[0], CatalogReader.escapePattern(metaData, place[1]),
                                                   CatalogReader.escapePattern(metaData, target.name), "%")) {
@@ -209,7 +211,7 @@ public abstract class InfoQueries {
      */
     public Hashtable<String, Object> indexes(Target target) throws SQLException {
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = dialect.exactPlace(target.schema);
+        String[] place = catalogue.exactPlace(target.schema);
         Vector<String> names = new Vector<>();
         Hashtable<String, Vector<String>> columns = new Hashtable<>();
         Hashtable<String, String> unicity = new Hashtable<>();
@@ -250,7 +252,7 @@ public abstract class InfoQueries {
     public Vector<Hashtable<String, Object>> constraints(Target target) throws SQLException {
         Vector<Hashtable<String, Object>> own = new Vector<>();
         DatabaseMetaData metaData = target.connection.getMetaData();
-        String[] place = dialect.exactPlace(target.schema);
+        String[] place = catalogue.exactPlace(target.schema);
         Vector<String> keyColumns = new Vector<>();
         String keyName = null;
         try (ResultSet rows = metaData.getPrimaryKeys(place[0], place[1], target.name)) {
@@ -331,7 +333,7 @@ public abstract class InfoQueries {
     }
 
     protected Vector<String> primaryKeyColumns(Target target) throws SQLException {
-        return new Vector<>(dialect.primaryKeyColumns(target.connection, target.schema, target.name));
+        return new Vector<>(catalogue.primaryKeyColumns(target.connection, target.schema, target.name));
     }
 
     // --- Triggers and DDL.

@@ -6,8 +6,8 @@ import java.util.Set;
 
 /** MySQL's and MariaDB's DDL: index names per table, table options after the column list. */
 final class MySQLAssistantRules extends AssistantRules {
-    MySQLAssistantRules(Dialect dialect) {
-        super(dialect);
+    MySQLAssistantRules(SqlForms forms) {
+        super(forms);
     }
 
     @Override
@@ -63,6 +63,6 @@ final class MySQLAssistantRules extends AssistantRules {
 
     @Override
     public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "ALTER TABLE " + qualifiedTable + " COMMENT = " + dialect.sqlForms().quoteLiteral(comment);
+        return "ALTER TABLE " + qualifiedTable + " COMMENT = " + forms.quoteLiteral(comment);
     }
 }

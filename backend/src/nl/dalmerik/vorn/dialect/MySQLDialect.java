@@ -7,12 +7,7 @@ import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.sql.Statement;
-import java.util.ArrayList;
-import java.util.LinkedHashSet;
 import java.util.List;
-import java.util.Map;
-import java.util.Set;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -21,7 +16,11 @@ import nl.dalmerik.vorn.values.ValueReader;
 /** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
 final class MySQLDialect extends Dialect {
     MySQLDialect() {
-        super(new MySQLConnector(), new MySQLSessionRules(), new MySQLSqlForms());
+        this(new MySQLSqlForms());
+    }
+
+    private MySQLDialect(SqlForms forms) {
+        super(new MySQLConnector(), new MySQLSessionRules(), new MySQLCatalogue(forms), forms);
     }
 
     /**
@@ -92,23 +91,8 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    public InfoQueries infoQueries() {
-        return new MySQLInfoQueries(this);
-    }
-
-    @Override
-    public AssistantRules assistantRules() {
-        return new MySQLAssistantRules(this);
-    }
-
-    @Override
     public StoredCode storedCode() {
         return new MySQLStoredCode();
-    }
-
-    @Override
-    public String objectDefinition(InfoQueries.Target target) throws SQLException {
-        return MySQLObjectDescription.read(this, target);
     }
 
     @Override
@@ -171,78 +155,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    public Map<String, String> declaredColumnTypes(Connection connection, String schema, String table)
-        throws SQLException {
-        return MySQLDeclaredTypes.of(connection, schema, table);
-    }
-
-    /** Virtual and stored (persistent) generated columns, which the server's column list marks so. */
-    @Override
-    public Set<String> computedColumns(Connection connection, String quotedSchema, String quotedTable)
-        throws SQLException {
-        Set<String> names = new LinkedHashSet<>();
-        try (Statement statement = connection.createStatement();
-             ResultSet rows = statement.executeQuery("SHOW COLUMNS FROM " + quotedSchema + "." + quotedTable)) {
-            while (rows.next()) {
-                String extra = SqlForms.upper(rows.getString("Extra"));
-                if (extra.contains("VIRTUAL GENERATED") || extra.contains("STORED GENERATED"))
-                    names.add(rows.getString("Field"));
-            }
-        }
-        return names;
-    }
-
-    @Override
-    public List<String> schemas(Connection connection) throws SQLException {
-        List<String> names = new ArrayList<>();
-        try (ResultSet rows = connection.getMetaData().getCatalogs()) {
-            while (rows.next())
-                names.add(rows.getString("TABLE_CAT"));
-        }
-        return names;
-    }
-
-    @Override
-    protected String[] exactPlace(String schema) {
-        return new String[] {schema, null};
-    }
-
-    @Override
     protected boolean isCharacterLargeObject(String typeName) {
         return SqlForms.upper(typeName).endsWith("TEXT");
-    }
-
-    /** Index and constraint names are unique only within their table. */
-    @Override
-    public boolean namesPerTable(String type) {
-        return type.equals("INDEX") || type.equals("CONSTRAINT");
-    }
-
-    @Override
-    protected String elementsSql(String quotedSchema) {
-        return "SELECT CASE TABLE_TYPE WHEN 'VIEW' THEN 'VIEW' WHEN 'SYSTEM VIEW' THEN 'SYSTEM VIEW' "
-            + "WHEN 'SEQUENCE' THEN 'SEQUENCE' ELSE 'TABLE' END, TABLE_NAME, NULL, NULL "
-            + "FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
-            + "UNION ALL SELECT DISTINCT 'INDEX', INDEX_NAME, NULL, TABLE_NAME "
-            + "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ? "
-            + "UNION ALL SELECT 'CONSTRAINT', CONSTRAINT_NAME, NULL, TABLE_NAME "
-            + "FROM information_schema.TABLE_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ? "
-            + "UNION ALL SELECT 'TRIGGER', TRIGGER_NAME, NULL, NULL FROM information_schema.TRIGGERS "
-            + "WHERE TRIGGER_SCHEMA = ? "
-            + "UNION ALL SELECT ROUTINE_TYPE, ROUTINE_NAME, NULL, NULL FROM information_schema.ROUTINES "
-            + "WHERE ROUTINE_SCHEMA = ? AND ROUTINE_TYPE IN ('FUNCTION', 'PROCEDURE', 'PACKAGE')";
-    }
-
-    @Override
-    protected String columnsSql(String quotedSchema) {
-        return "SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
-            + "ORDER BY TABLE_NAME, ORDINAL_POSITION";
-    }
-
-    @Override
-    protected String foreignKeysSql(String quotedSchema) {
-        return "SELECT CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, "
-            + "REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
-            + "WHERE TABLE_SCHEMA = ? AND REFERENCED_TABLE_NAME IS NOT NULL ORDER BY ORDINAL_POSITION";
     }
 }

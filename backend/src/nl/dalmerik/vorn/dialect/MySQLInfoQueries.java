@@ -9,8 +9,8 @@ import java.util.Vector;
 
 /** MySQL and MariaDB: information_schema, and SHOW CREATE for the DDL. A schema is a database here. */
 final class MySQLInfoQueries extends InfoQueries {
-    MySQLInfoQueries(Dialect dialect) {
-        super(dialect);
+    MySQLInfoQueries(Catalogue catalogue) {
+        super(catalogue);
     }
 
     @Override
@@ -227,7 +227,7 @@ final class MySQLInfoQueries extends InfoQueries {
 
     @Override
     public String ddl(Target target) throws SQLException {
-        String qualified = InfoNames.qualified(dialect, target.schema, target.name);
+        String qualified = InfoNames.qualified(forms, target.schema, target.name);
         switch (target.type) {
         case "TABLE":
         case "SYSTEM TABLE":
@@ -272,9 +272,9 @@ final class MySQLInfoQueries extends InfoQueries {
             return null;
         List<String> columns = new Vector<>();
         for (int i = 0; i + 1 < entries.size(); i += 2)
-            columns.add(InfoNames.quote(dialect, entries.get(i)) + ("D".equals(entries.get(i + 1)) ? " DESC" : ""));
+            columns.add(InfoNames.quote(forms, entries.get(i)) + ("D".equals(entries.get(i + 1)) ? " DESC" : ""));
         boolean unique = "UNIQUE".equals(((Hashtable<?, ?>) indexes.get("unicity")).get(target.name));
-        return "CREATE " + (unique ? "UNIQUE " : "") + "INDEX " + InfoNames.quote(dialect, target.name) + " ON "
-            + InfoNames.qualified(dialect, target.schema, table) + " (" + String.join(", ", columns) + ")";
+        return "CREATE " + (unique ? "UNIQUE " : "") + "INDEX " + InfoNames.quote(forms, target.name) + " ON "
+            + InfoNames.qualified(forms, target.schema, table) + " (" + String.join(", ", columns) + ")";
     }
 }

@@ -16,8 +16,9 @@ final class MySQLObjectDescription {
     /** A constraint by schema, table and name, all bound. */
     private static final String CONSTRAINT = "CONSTRAINT_SCHEMA = ? AND TABLE_NAME = ? AND CONSTRAINT_NAME = ?";
 
-    static String read(Dialect dialect, InfoQueries.Target target) throws SQLException {
-        InfoQueries queries = dialect.infoQueries();
+    static String read(Catalogue catalogue, InfoQueries.Target target) throws SQLException {
+        SqlForms forms = catalogue.forms;
+        InfoQueries queries = catalogue.infoQueries();
         if (!target.type.equals("CONSTRAINT"))
             return queries.ddl(target);
         String table = queries.tableOf(target);
@@ -50,7 +51,7 @@ final class MySQLObjectDescription {
                 + "REFERENCED_TABLE_NAME AS referenced_table, REFERENCED_COLUMN_NAME AS referenced_column FROM "
                 + "information_schema.KEY_COLUMN_USAGE WHERE " + CONSTRAINT + " ORDER BY ORDINAL_POSITION",
             where);
-        return constraint(dialect, target.schema, table, target.name, kind, details, columns);
+        return constraint(forms, target.schema, table, target.name, kind, details, columns);
     }
 
     /**
@@ -58,18 +59,18 @@ final class MySQLObjectDescription {
      * check's definition; columns come from KEY_COLUMN_USAGE in order. The primary key is always named
      * PRIMARY and is added without a name.
      */
-    static String constraint(Dialect dialect, String schema, String table, String name, String kind,
+    static String constraint(SqlForms forms, String schema, String table, String name, String kind,
                              Hashtable<String, Object> details, List<Hashtable<String, Object>> columns) {
-        StringBuilder text = new StringBuilder("ALTER TABLE ").append(InfoNames.qualified(dialect, schema, table));
+        StringBuilder text = new StringBuilder("ALTER TABLE ").append(InfoNames.qualified(forms, schema, table));
         text.append(" ADD ");
         if (!kind.equals("PRIMARY KEY"))
-            text.append("CONSTRAINT ").append(InfoNames.quote(dialect, name)).append(' ');
+            text.append("CONSTRAINT ").append(InfoNames.quote(forms, name)).append(' ');
         List<String> own = new ArrayList<>();
         List<String> referenced = new ArrayList<>();
         for (Hashtable<String, Object> column : columns) {
-            own.add(InfoNames.quote(dialect, InfoQueries.text(column, "column_name")));
+            own.add(InfoNames.quote(forms, InfoQueries.text(column, "column_name")));
             if (column.get("referenced_column") != null)
-                referenced.add(InfoNames.quote(dialect, InfoQueries.text(column, "referenced_column")));
+                referenced.add(InfoNames.quote(forms, InfoQueries.text(column, "referenced_column")));
         }
         switch (kind) {
         case "PRIMARY KEY":
@@ -82,7 +83,7 @@ final class MySQLObjectDescription {
                 return null;
             Hashtable<String, Object> first = columns.get(0);
             text.append("FOREIGN KEY (").append(String.join(", ", own)).append(") REFERENCES ");
-            text.append(InfoNames.qualified(dialect, InfoQueries.text(first, "referenced_schema"),
+            text.append(InfoNames.qualified(forms, InfoQueries.text(first, "referenced_schema"),
                                             InfoQueries.text(first, "referenced_table")));
             text.append(" (").append(String.join(", ", referenced)).append(')');
             appendRule(text, " ON DELETE ", InfoQueries.text(details, "on_delete"));

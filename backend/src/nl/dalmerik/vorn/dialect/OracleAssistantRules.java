@@ -6,8 +6,8 @@ import java.util.Set;
 
 /** Oracle's DDL: bitmap indexes, schema-qualified index names, identity columns (12c on). */
 final class OracleAssistantRules extends AssistantRules {
-    OracleAssistantRules(Dialect dialect) {
-        super(dialect);
+    OracleAssistantRules(SqlForms forms) {
+        super(forms);
     }
 
     @Override
@@ -76,6 +76,6 @@ final class OracleAssistantRules extends AssistantRules {
 
     @Override
     public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "COMMENT ON TABLE " + qualifiedTable + " IS " + dialect.sqlForms().quoteLiteral(comment);
+        return "COMMENT ON TABLE " + qualifiedTable + " IS " + forms.quoteLiteral(comment);
     }
 }

@@ -8,8 +8,8 @@ import java.util.Vector;
 
 /** Oracle: the ALL_ views of the data dictionary, and DBMS_METADATA for the DDL. */
 final class OracleInfoQueries extends InfoQueries {
-    OracleInfoQueries(Dialect dialect) {
-        super(dialect);
+    OracleInfoQueries(Catalogue catalogue) {
+        super(catalogue);
     }
 
     @Override

@@ -16,7 +16,8 @@ import java.util.List;
 final class OracleObjectDescription {
     private OracleObjectDescription() {}
 
-    static String read(Dialect dialect, InfoQueries.Target target) throws SQLException {
+    static String read(Catalogue catalogue, InfoQueries.Target target) throws SQLException {
+        SqlForms forms = catalogue.forms;
         Connection connection = target.connection;
         String owner = target.schema;
         String name = target.name;
@@ -28,7 +29,7 @@ final class OracleObjectDescription {
                     + "index_name = ?",
                 owner, name);
             return index.isEmpty() ? null
-                                   : index(dialect, owner, name, index,
+                                   : index(forms, owner, name, index,
                                            InfoQueries.rows(connection,
                                                             "SELECT column_name, descend FROM all_ind_columns WHERE "
                                                                 + "index_owner = ? AND index_name = ? ORDER BY "
@@ -56,7 +57,7 @@ final class OracleObjectDescription {
                                                   referencedOwner, referencedKey);
                 referencedColumns = constraintColumns(connection, referencedOwner, referencedKey);
             }
-            return constraint(dialect, owner, name, constraint, columns, referenced, referencedColumns);
+            return constraint(forms, owner, name, constraint, columns, referenced, referencedColumns);
         }
         case "SEQUENCE": {
             Hashtable<String, Object> sequence = InfoQueries.firstRow(
@@ -64,7 +65,7 @@ final class OracleObjectDescription {
                 "SELECT min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
                     + "all_sequences WHERE sequence_owner = ? AND sequence_name = ?",
                 owner, name);
-            return sequence.isEmpty() ? null : sequence(dialect, owner, name, sequence);
+            return sequence.isEmpty() ? null : sequence(forms, owner, name, sequence);
         }
         case "TRIGGER": {
             Hashtable<String, Object> trigger = InfoQueries.firstRow(
@@ -79,10 +80,10 @@ final class OracleObjectDescription {
                 connection,
                 "SELECT table_owner, table_name, db_link FROM all_synonyms WHERE owner = ? AND synonym_name = ?",
                 owner, name);
-            return synonym.isEmpty() ? null : synonym(dialect, owner, name, synonym);
+            return synonym.isEmpty() ? null : synonym(forms, owner, name, synonym);
         }
         default:
-            return dialect.infoQueries().ddl(target);
+            return catalogue.infoQueries().ddl(target);
         }
     }
 
@@ -95,7 +96,7 @@ final class OracleObjectDescription {
     }
 
     /** From ALL_INDEXES (table_owner, table_name, uniqueness, index_type) and ALL_IND_COLUMNS in order. */
-    static String index(Dialect dialect, String owner, String name, Hashtable<String, Object> index,
+    static String index(SqlForms forms, String owner, String name, Hashtable<String, Object> index,
                         List<Hashtable<String, Object>> columns) {
         StringBuilder text = new StringBuilder("CREATE ");
         if ("UNIQUE".equals(InfoQueries.text(index, "uniqueness")))
@@ -103,12 +104,12 @@ final class OracleObjectDescription {
         String kind = InfoQueries.text(index, "index_type");
         if (kind != null && kind.startsWith("BITMAP"))
             text.append("BITMAP ");
-        text.append("INDEX ").append(InfoNames.qualified(dialect, owner, name)).append(" ON ");
-        text.append(InfoNames.qualified(dialect, InfoQueries.text(index, "table_owner"),
+        text.append("INDEX ").append(InfoNames.qualified(forms, owner, name)).append(" ON ");
+        text.append(InfoNames.qualified(forms, InfoQueries.text(index, "table_owner"),
                                         InfoQueries.text(index, "table_name")));
         List<String> parts = new ArrayList<>();
         for (Hashtable<String, Object> column : columns) {
-            String part = InfoNames.quote(dialect, InfoQueries.text(column, "column_name"));
+            String part = InfoNames.quote(forms, InfoQueries.text(column, "column_name"));
             parts.add("DESC".equals(InfoQueries.text(column, "descend")) ? part + " DESC" : part);
         }
         return text.append(" (").append(String.join(", ", parts)).append(")").toString();
@@ -119,24 +120,24 @@ final class OracleObjectDescription {
      * search_condition), its columns in order, and for a foreign key the referenced key's owner, table and
      * columns. View constraints (V, O) have no text of their own: null.
      */
-    static String constraint(Dialect dialect, String owner, String name, Hashtable<String, Object> constraint,
+    static String constraint(SqlForms forms, String owner, String name, Hashtable<String, Object> constraint,
                              List<String> columns, Hashtable<String, Object> referenced,
                              List<String> referencedColumns) {
         String kind = InfoQueries.text(constraint, "constraint_type");
         StringBuilder text = new StringBuilder("ALTER TABLE ");
-        text.append(InfoNames.qualified(dialect, owner, InfoQueries.text(constraint, "table_name")));
-        text.append(" ADD CONSTRAINT ").append(InfoNames.quote(dialect, name)).append(' ');
+        text.append(InfoNames.qualified(forms, owner, InfoQueries.text(constraint, "table_name")));
+        text.append(" ADD CONSTRAINT ").append(InfoNames.quote(forms, name)).append(' ');
         if ("P".equals(kind)) {
-            text.append("PRIMARY KEY (").append(quotedList(dialect, columns)).append(')');
+            text.append("PRIMARY KEY (").append(quotedList(forms, columns)).append(')');
         } else if ("U".equals(kind)) {
-            text.append("UNIQUE (").append(quotedList(dialect, columns)).append(')');
+            text.append("UNIQUE (").append(quotedList(forms, columns)).append(')');
         } else if ("C".equals(kind)) {
             text.append("CHECK (").append(InfoQueries.text(constraint, "search_condition")).append(')');
         } else if ("R".equals(kind)) {
-            text.append("FOREIGN KEY (").append(quotedList(dialect, columns)).append(") REFERENCES ");
-            text.append(InfoNames.qualified(dialect, InfoQueries.text(referenced, "owner"),
+            text.append("FOREIGN KEY (").append(quotedList(forms, columns)).append(") REFERENCES ");
+            text.append(InfoNames.qualified(forms, InfoQueries.text(referenced, "owner"),
                                             InfoQueries.text(referenced, "table_name")));
-            text.append(" (").append(quotedList(dialect, referencedColumns)).append(')');
+            text.append(" (").append(quotedList(forms, referencedColumns)).append(')');
             String rule = InfoQueries.text(constraint, "delete_rule");
             if ("CASCADE".equals(rule) || "SET NULL".equals(rule))
                 text.append(" ON DELETE ").append(rule);
@@ -154,8 +155,8 @@ final class OracleObjectDescription {
     }
 
     /** From ALL_SEQUENCES; a new sequence made from the text starts where this one would go on. */
-    static String sequence(Dialect dialect, String owner, String name, Hashtable<String, Object> sequence) {
-        StringBuilder text = new StringBuilder("CREATE SEQUENCE ").append(InfoNames.qualified(dialect, owner, name));
+    static String sequence(SqlForms forms, String owner, String name, Hashtable<String, Object> sequence) {
+        StringBuilder text = new StringBuilder("CREATE SEQUENCE ").append(InfoNames.qualified(forms, owner, name));
         text.append("\n    START WITH ").append(number(sequence.get("last_number")));
         text.append("\n    INCREMENT BY ").append(number(sequence.get("increment_by")));
         text.append("\n    MINVALUE ").append(number(sequence.get("min_value")));
@@ -187,11 +188,11 @@ final class OracleObjectDescription {
     }
 
     /** From ALL_SYNONYMS; PUBLIC synonyms belong to no schema. */
-    static String synonym(Dialect dialect, String owner, String name, Hashtable<String, Object> synonym) {
+    static String synonym(SqlForms forms, String owner, String name, Hashtable<String, Object> synonym) {
         boolean isPublic = "PUBLIC".equals(owner);
         StringBuilder text = new StringBuilder(isPublic ? "CREATE PUBLIC SYNONYM " : "CREATE SYNONYM ");
-        text.append(isPublic ? InfoNames.quote(dialect, name) : InfoNames.qualified(dialect, owner, name));
-        text.append(" FOR ").append(InfoNames.qualified(dialect, InfoQueries.text(synonym, "table_owner"),
+        text.append(isPublic ? InfoNames.quote(forms, name) : InfoNames.qualified(forms, owner, name));
+        text.append(" FOR ").append(InfoNames.qualified(forms, InfoQueries.text(synonym, "table_owner"),
                                                         InfoQueries.text(synonym, "table_name")));
         String link = InfoQueries.text(synonym, "db_link");
         if (link != null)
@@ -199,10 +200,10 @@ final class OracleObjectDescription {
         return text.toString();
     }
 
-    private static String quotedList(Dialect dialect, List<String> names) {
+    private static String quotedList(SqlForms forms, List<String> names) {
         List<String> quoted = new ArrayList<>();
         for (String name : names)
-            quoted.add(InfoNames.quote(dialect, name));
+            quoted.add(InfoNames.quote(forms, name));
         return String.join(", ", quoted);
     }
 

@@ -9,8 +9,8 @@ import java.util.Set;
  * columns number themselves; TRUNCATE may cascade.
  */
 final class PostgreSQLAssistantRules extends AssistantRules {
-    PostgreSQLAssistantRules(Dialect dialect) {
-        super(dialect);
+    PostgreSQLAssistantRules(SqlForms forms) {
+        super(forms);
     }
 
     @Override
@@ -63,7 +63,7 @@ final class PostgreSQLAssistantRules extends AssistantRules {
 
     @Override
     public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "COMMENT ON TABLE " + qualifiedTable + " IS " + dialect.sqlForms().quoteLiteral(comment);
+        return "COMMENT ON TABLE " + qualifiedTable + " IS " + forms.quoteLiteral(comment);
     }
 
     @Override

@@ -12,8 +12,8 @@ final class PostgreSQLInfoQueries extends InfoQueries {
     private static final String RELATION = "(SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = "
                                            + "c.relnamespace WHERE n.nspname = ? AND c.relname = ?)";
 
-    PostgreSQLInfoQueries(Dialect dialect) {
-        super(dialect);
+    PostgreSQLInfoQueries(Catalogue catalogue) {
+        super(catalogue);
     }
 
     @Override
@@ -209,7 +209,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
 
     @Override
     public String ddl(Target target) throws SQLException {
-        String qualified = InfoNames.qualified(dialect, target.schema, target.name);
+        String qualified = InfoNames.qualified(forms, target.schema, target.name);
         switch (target.type) {
         case "TABLE":
             return tableDdl(target, qualified);
@@ -244,8 +244,8 @@ final class PostgreSQLInfoQueries extends InfoQueries {
                 target.schema, tableOf(target), target.name);
             if (row.get("definition") == null)
                 return null;
-            return "ALTER TABLE " + InfoNames.qualified(dialect, target.schema, text(row, "tablename"))
-                + " ADD CONSTRAINT " + InfoNames.quote(dialect, target.name) + " " + text(row, "definition");
+            return "ALTER TABLE " + InfoNames.qualified(forms, target.schema, text(row, "tablename"))
+                + " ADD CONSTRAINT " + InfoNames.quote(forms, target.name) + " " + text(row, "definition");
         }
         case "SEQUENCE": {
             Hashtable<String, Object> row =
@@ -277,7 +277,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
                       + "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attrelid = " + RELATION
                       + " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
                   target.schema, target.name)) {
-            String line = "    " + InfoNames.quote(dialect, text(column, "name")) + " " + text(column, "type");
+            String line = "    " + InfoNames.quote(forms, text(column, "name")) + " " + text(column, "type");
             if (column.get("def") != null)
                 line += " DEFAULT " + text(column, "def");
             if (Boolean.TRUE.equals(column.get("not_null")))
@@ -291,7 +291,7 @@ final class PostgreSQLInfoQueries extends InfoQueries {
                   "SELECT conname AS name, pg_get_constraintdef(oid) AS definition FROM pg_constraint WHERE "
                       + "conrelid = " + RELATION + " ORDER BY contype DESC, conname",
                   target.schema, target.name))
-            lines.add("    CONSTRAINT " + InfoNames.quote(dialect, text(row, "name")) + " " + text(row, "definition"));
+            lines.add("    CONSTRAINT " + InfoNames.quote(forms, text(row, "name")) + " " + text(row, "definition"));
         String partitioning = text(firstRow(target.connection,
                                             "SELECT pg_get_partkeydef(" + RELATION + ") AS partitioning",
                                             target.schema, target.name),

@@ -7,8 +7,8 @@ import java.util.Set;
 
 /** SQL Server's DDL: index names per table, identity columns, comments as extended properties. */
 final class SQLServerAssistantRules extends AssistantRules {
-    SQLServerAssistantRules(Dialect dialect) {
-        super(dialect);
+    SQLServerAssistantRules(SqlForms forms) {
+        super(forms);
     }
 
     @Override
@@ -65,9 +65,9 @@ final class SQLServerAssistantRules extends AssistantRules {
         List<String> parts = bracketedParts(qualifiedTable);
         String schema = parts.size() > 1 ? parts.get(parts.size() - 2) : defaultSchema;
         String table = parts.get(parts.size() - 1);
-        return "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = N" + dialect.sqlForms().quoteLiteral(comment)
-            + ", @level0type = N'SCHEMA', @level0name = N" + dialect.sqlForms().quoteLiteral(schema)
-            + ", @level1type = N'TABLE', @level1name = N" + dialect.sqlForms().quoteLiteral(table);
+        return "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = N" + forms.quoteLiteral(comment)
+            + ", @level0type = N'SCHEMA', @level0name = N" + forms.quoteLiteral(schema)
+            + ", @level1type = N'TABLE', @level1name = N" + forms.quoteLiteral(table);
     }
 
     /** The names of a dotted name as written, brackets taken off and doubled closing brackets undone. */

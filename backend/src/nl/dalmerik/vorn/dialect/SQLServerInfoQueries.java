@@ -12,8 +12,8 @@ final class SQLServerInfoQueries extends InfoQueries {
     private static final String OBJECT = "(SELECT o.object_id FROM sys.objects o JOIN sys.schemas s ON "
                                          + "s.schema_id = o.schema_id WHERE s.name = ? AND o.name = ?)";
 
-    SQLServerInfoQueries(Dialect dialect) {
-        super(dialect);
+    SQLServerInfoQueries(Catalogue catalogue) {
+        super(catalogue);
     }
 
     @Override
@@ -138,7 +138,7 @@ final class SQLServerInfoQueries extends InfoQueries {
     private String tableDdl(Target target) throws SQLException {
         List<String> lines = new Vector<>();
         for (Hashtable<String, Object> column : tableColumns(target)) {
-            String line = "    " + InfoNames.quote(dialect, text(column, "name")) + " " + text(column, "type");
+            String line = "    " + InfoNames.quote(forms, text(column, "name")) + " " + text(column, "type");
             if (column.get("size") != null)
                 line += "(" + text(column, "size") + ")";
             if (column.get("default") != null)
@@ -149,7 +149,7 @@ final class SQLServerInfoQueries extends InfoQueries {
         }
         if (lines.isEmpty())
             return null;
-        return "CREATE TABLE " + InfoNames.qualified(dialect, target.schema, target.name) + " (\n"
+        return "CREATE TABLE " + InfoNames.qualified(forms, target.schema, target.name) + " (\n"
             + String.join(",\n", lines) + "\n)";
     }
 

@@ -23,7 +23,8 @@ final class SQLServerObjectDescription {
                                                  + "JOIN sys.schemas s ON s.schema_id = o.schema_id WHERE s.name = ? "
                                                  + "AND o.name = ? AND i.name = ?";
 
-    static String read(Dialect dialect, InfoQueries.Target target) throws SQLException {
+    static String read(Catalogue catalogue, InfoQueries.Target target) throws SQLException {
+        SqlForms forms = catalogue.forms;
         Connection connection = target.connection;
         String schema = target.schema;
         String name = target.name;
@@ -41,10 +42,10 @@ final class SQLServerObjectDescription {
                     + INDEX_OF_TABLE + " AND ic.object_id = i.object_id AND ic.index_id = i.index_id "
                     + "ORDER BY ic.is_included_column, ic.key_ordinal, ic.index_column_id",
                 schema, target.table, name);
-            return index.isEmpty() ? null : index(dialect, schema, target.table, name, index, columns);
+            return index.isEmpty() ? null : index(forms, schema, target.table, name, index, columns);
         }
         case "CONSTRAINT":
-            return constraint(dialect, connection, schema, name);
+            return constraint(forms, connection, schema, name);
         case "SEQUENCE": {
             Hashtable<String, Object> sequence = InfoQueries.firstRow(
                 connection,
@@ -54,19 +55,19 @@ final class SQLServerObjectDescription {
                     + "maximum_value, sq.is_cycling, sq.is_cached, sq.cache_size FROM sys.sequences sq WHERE "
                     + "sq.object_id = " + OBJECT,
                 schema, name);
-            return sequence.isEmpty() ? null : sequence(dialect, schema, name, sequence);
+            return sequence.isEmpty() ? null : sequence(forms, schema, name, sequence);
         }
         case "SYNONYM": {
             Hashtable<String, Object> synonym = InfoQueries.firstRow(
                 connection, "SELECT base_object_name FROM sys.synonyms WHERE object_id = " + OBJECT, schema, name);
-            return synonym.isEmpty() ? null : synonym(dialect, schema, name, synonym);
+            return synonym.isEmpty() ? null : synonym(forms, schema, name, synonym);
         }
         default:
-            return dialect.infoQueries().ddl(target);
+            return catalogue.infoQueries().ddl(target);
         }
     }
 
-    private static String constraint(Dialect dialect, Connection connection, String schema, String name)
+    private static String constraint(SqlForms forms, Connection connection, String schema, String name)
         throws SQLException {
         Hashtable<String, Object> object = InfoQueries.firstRow(
             connection,
@@ -127,11 +128,11 @@ final class SQLServerObjectDescription {
         default:
             return null;
         }
-        return constraint(dialect, schema, name, object, details, columns);
+        return constraint(forms, schema, name, object, details, columns);
     }
 
     /** From sys.indexes (is_unique, type_desc, filter_definition) and its sys.index_columns, keys first. */
-    static String index(Dialect dialect, String schema, String table, String name, Hashtable<String, Object> index,
+    static String index(SqlForms forms, String schema, String table, String name, Hashtable<String, Object> index,
                         List<Hashtable<String, Object>> columns) {
         StringBuilder text = new StringBuilder("CREATE ");
         if (flag(index, "is_unique"))
@@ -139,12 +140,12 @@ final class SQLServerObjectDescription {
         String kind = InfoQueries.text(index, "type_desc");
         if (kind != null && !kind.equals("HEAP"))
             text.append(kind).append(' ');
-        text.append("INDEX ").append(InfoNames.quote(dialect, name)).append(" ON ");
-        text.append(InfoNames.qualified(dialect, schema, table));
+        text.append("INDEX ").append(InfoNames.quote(forms, name)).append(" ON ");
+        text.append(InfoNames.qualified(forms, schema, table));
         List<String> keys = new ArrayList<>();
         List<String> included = new ArrayList<>();
         for (Hashtable<String, Object> column : columns) {
-            String quoted = InfoNames.quote(dialect, InfoQueries.text(column, "column_name"));
+            String quoted = InfoNames.quote(forms, InfoQueries.text(column, "column_name"));
             if (flag(column, "is_included_column"))
                 included.add(quoted);
             else
@@ -165,14 +166,14 @@ final class SQLServerObjectDescription {
      * or default's definition (and the default's column_name). Columns: column_name (and
      * is_descending_key, or referenced_column) in order.
      */
-    static String constraint(Dialect dialect, String schema, String name, Hashtable<String, Object> object,
+    static String constraint(SqlForms forms, String schema, String name, Hashtable<String, Object> object,
                              Hashtable<String, Object> details, List<Hashtable<String, Object>> columns) {
         String kind = InfoQueries.text(object, "kind");
         if (kind == null)
             return null;
         StringBuilder text = new StringBuilder("ALTER TABLE ");
-        text.append(InfoNames.qualified(dialect, schema, InfoQueries.text(object, "table_name")));
-        text.append(" ADD CONSTRAINT ").append(InfoNames.quote(dialect, name)).append(' ');
+        text.append(InfoNames.qualified(forms, schema, InfoQueries.text(object, "table_name")));
+        text.append(" ADD CONSTRAINT ").append(InfoNames.quote(forms, name)).append(' ');
         switch (kind.strip()) {
         case "PK":
         case "UQ": {
@@ -182,7 +183,7 @@ final class SQLServerObjectDescription {
                 text.append(' ').append(index);
             List<String> keys = new ArrayList<>();
             for (Hashtable<String, Object> column : columns) {
-                String quoted = InfoNames.quote(dialect, InfoQueries.text(column, "column_name"));
+                String quoted = InfoNames.quote(forms, InfoQueries.text(column, "column_name"));
                 keys.add(flag(column, "is_descending_key") ? quoted + " DESC" : quoted);
             }
             return text.append(" (").append(String.join(", ", keys)).append(')').toString();
@@ -191,11 +192,11 @@ final class SQLServerObjectDescription {
             List<String> own = new ArrayList<>();
             List<String> referenced = new ArrayList<>();
             for (Hashtable<String, Object> column : columns) {
-                own.add(InfoNames.quote(dialect, InfoQueries.text(column, "column_name")));
-                referenced.add(InfoNames.quote(dialect, InfoQueries.text(column, "referenced_column")));
+                own.add(InfoNames.quote(forms, InfoQueries.text(column, "column_name")));
+                referenced.add(InfoNames.quote(forms, InfoQueries.text(column, "referenced_column")));
             }
             text.append("FOREIGN KEY (").append(String.join(", ", own)).append(") REFERENCES ");
-            text.append(InfoNames.qualified(dialect, InfoQueries.text(details, "referenced_schema"),
+            text.append(InfoNames.qualified(forms, InfoQueries.text(details, "referenced_schema"),
                                             InfoQueries.text(details, "referenced_table")));
             text.append(" (").append(String.join(", ", referenced)).append(')');
             appendAction(text, " ON DELETE ", InfoQueries.text(details, "on_delete"));
@@ -206,7 +207,7 @@ final class SQLServerObjectDescription {
             return text.append("CHECK ").append(InfoQueries.text(details, "definition")).toString();
         case "D":
             return text.append("DEFAULT ").append(InfoQueries.text(details, "definition")).append(" FOR ")
-                .append(InfoNames.quote(dialect, InfoQueries.text(details, "column_name")))
+                .append(InfoNames.quote(forms, InfoQueries.text(details, "column_name")))
                 .toString();
         default:
             return null;
@@ -219,8 +220,8 @@ final class SQLServerObjectDescription {
     }
 
     /** From sys.sequences, the values cast to whole decimals. */
-    static String sequence(Dialect dialect, String schema, String name, Hashtable<String, Object> sequence) {
-        StringBuilder text = new StringBuilder("CREATE SEQUENCE ").append(InfoNames.qualified(dialect, schema, name));
+    static String sequence(SqlForms forms, String schema, String name, Hashtable<String, Object> sequence) {
+        StringBuilder text = new StringBuilder("CREATE SEQUENCE ").append(InfoNames.qualified(forms, schema, name));
         String type = InfoQueries.text(sequence, "type_name");
         if (type != null)
             text.append("\n    AS ").append(type);
@@ -239,8 +240,8 @@ final class SQLServerObjectDescription {
     }
 
     /** From sys.synonyms: the base object's name is kept as it was written. */
-    static String synonym(Dialect dialect, String schema, String name, Hashtable<String, Object> synonym) {
-        return "CREATE SYNONYM " + InfoNames.qualified(dialect, schema, name) + " FOR "
+    static String synonym(SqlForms forms, String schema, String name, Hashtable<String, Object> synonym) {
+        return "CREATE SYNONYM " + InfoNames.qualified(forms, schema, name) + " FOR "
             + InfoQueries.text(synonym, "base_object_name");
     }
 

@@ -9,8 +9,8 @@ import java.util.Set;
  * inline INTEGER PRIMARY KEY, the schema on the index rather than on its table, and DELETE for TRUNCATE.
  */
 final class SQLiteAssistantRules extends AssistantRules {
-    SQLiteAssistantRules(Dialect dialect) {
-        super(dialect);
+    SQLiteAssistantRules(SqlForms forms) {
+        super(forms);
     }
 
     @Override

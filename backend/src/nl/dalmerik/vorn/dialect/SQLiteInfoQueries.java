@@ -7,8 +7,8 @@ import java.util.Vector;
 
 /** SQLite: the schema's sqlite_master and the table-valued pragmas, which take bound names. */
 final class SQLiteInfoQueries extends InfoQueries {
-    SQLiteInfoQueries(Dialect dialect) {
-        super(dialect);
+    SQLiteInfoQueries(Catalogue catalogue) {
+        super(catalogue);
     }
 
     /** Attached files and temporary objects belong to the connection that attached or made them. */
@@ -23,7 +23,7 @@ final class SQLiteInfoQueries extends InfoQueries {
     }
 
     private String master(Target target) {
-        return InfoNames.quote(dialect, target.schema) + ".sqlite_master";
+        return InfoNames.quote(forms, target.schema) + ".sqlite_master";
     }
 
     @Override

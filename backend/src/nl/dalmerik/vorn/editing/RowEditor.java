@@ -217,7 +217,7 @@ public final class RowEditor {
         String quotedTable = session.dialect.sqlForms().quoteIdentifier(name, session.metaData.reservedWordSet());
         String quotedSchema = session.dialect.sqlForms().quoteIdentifier(schema, session.metaData.reservedWordSet());
         Set<String> names =
-            guardedKeyWork(connection -> session.dialect.computedColumns(connection, quotedSchema, quotedTable), false);
+            guardedKeyWork(connection -> session.dialect.catalogue().computedColumns(connection, quotedSchema, quotedTable), false);
         Set<Integer> computed = new HashSet<>();
         for (int index = 0; index < columns.length; index++) {
             if (names.contains(columns[index].label))

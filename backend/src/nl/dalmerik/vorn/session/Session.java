@@ -94,7 +94,7 @@ public final class Session implements StatementWatch {
         dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
         this.schema = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
-        this.schemas = dialect.schemas(connection);
+        this.schemas = dialect.catalogue().schemas(connection);
         this.info = ConnectionFacts.describe(dialect, connection, target, format);
         DatabaseMetaData driverMetaData = connection.getMetaData();
         this.metaData = VornConnectionMetaData.forTarget(dialect.typeName(), target, driverMetaData);
@@ -758,7 +758,7 @@ public final class Session implements StatementWatch {
     }
 
     public void reloadSchemas() throws SQLException {
-        schemas = new ArrayList<>(dialect.schemas(connection));
+        schemas = new ArrayList<>(dialect.catalogue().schemas(connection));
     }
 
     public static ThreadFactory daemonThreads(String name) {

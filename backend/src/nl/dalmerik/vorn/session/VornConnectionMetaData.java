@@ -54,7 +54,7 @@ public class VornConnectionMetaData {
         identity = identityOf(type, target);
         Dialect dialect = Dialect.forType(type);
         String where = dialect.connector().describeTarget(target);
-        recycleBin = dialect.hasRecycleBin();
+        recycleBin = dialect.catalogue().hasRecycleBin();
         description = target.user.isEmpty() ? type + " " + where : type + " " + target.user + "@" + where;
         schemaTerm = termOr(driver.getSchemaTerm(), "schema");
         catalogTerm = termOr(driver.getCatalogTerm(), "catalog");

@@ -42,7 +42,7 @@ final class ImportRowTexts {
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
-        Map<String, String> declared = session.dialect.declaredColumnTypes(connection, schema, table);
+        Map<String, String> declared = session.dialect.catalogue().declaredColumnTypes(connection, schema, table);
         try (Statement statement = connection.createStatement();
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();

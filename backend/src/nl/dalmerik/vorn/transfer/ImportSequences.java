@@ -14,13 +14,13 @@ public final class ImportSequences {
     private ImportSequences() {}
 
     public static boolean supported(Dialect dialect) {
-        return dialect.sequenceListSql() != null;
+        return dialect.catalogue().sequenceListSql() != null;
     }
 
     /** The sequence names of the schema, read on the session's connection. */
     public static List<String> list(Dialect dialect, Connection connection, String schema)
         throws SQLException, BackendException {
-        String sql = dialect.sequenceListSql();
+        String sql = dialect.catalogue().sequenceListSql();
         if (sql == null)
             throw new BackendException("This database has no sequences.");
         List<String> names = new ArrayList<>();

@@ -83,8 +83,8 @@ public final class RecyclebinStatementsTest {
 
     private static void support() {
         for (String type : new String[] {"MySQL", "PostgreSQL", "SQL Server", "SQLite"})
-            expect(type + " has no recycle bin", Dialect.forType(type).hasRecycleBin(), false);
-        expect("Oracle has a recycle bin", Dialect.forType("Oracle").hasRecycleBin(), true);
+            expect(type + " has no recycle bin", Dialect.forType(type).catalogue().hasRecycleBin(), false);
+        expect("Oracle has a recycle bin", Dialect.forType("Oracle").catalogue().hasRecycleBin(), true);
     }
 
     private static RecyclebinStatements.Row row(String object, String original, String type, String dropTime,

@@ -10,8 +10,8 @@ import java.util.List;
  * their drivers answer them (no such server runs here), compared with the texts expected.
  */
 public final class ObjectDescriptionGoldenTest {
-    private static final Dialect ORACLE = Dialects.forType("Oracle");
-    private static final Dialect SQL_SERVER = Dialects.forType("SQL Server");
+    private static final SqlForms ORACLE = Dialects.forType("Oracle").sqlForms();
+    private static final SqlForms SQL_SERVER = Dialects.forType("SQL Server").sqlForms();
     private static final List<String> failures = new ArrayList<>();
 
     public static void main(String[] args) {

@@ -68,17 +68,17 @@ public final class PostgreSQLKeyLookupTest {
             try {
                 for (String table : tables) {
                     List<String> driver = driverKey(connection, SCHEMA, table);
-                    List<String> own = dialect.primaryKeyColumns(connection, SCHEMA, table);
+                    List<String> own = dialect.catalogue().primaryKeyColumns(connection, SCHEMA, table);
                     if (!own.equals(driver))
                         failures.add(table + ": " + own + ", the driver reads " + driver);
                 }
                 // The table in public is found under its own schema.
-                List<String> publicTwin = dialect.primaryKeyColumns(connection, "public", "vorn_key_twin");
+                List<String> publicTwin = dialect.catalogue().primaryKeyColumns(connection, "public", "vorn_key_twin");
                 if (!publicTwin.equals(List.of("a")))
                     failures.add("public.vorn_key_twin: " + publicTwin);
                 // Columns a key only includes identify nothing, where the driver lists them after the key.
                 statement.execute("CREATE TABLE including (id int, label text, PRIMARY KEY (id) INCLUDE (label))");
-                List<String> including = dialect.primaryKeyColumns(connection, SCHEMA, "including");
+                List<String> including = dialect.catalogue().primaryKeyColumns(connection, SCHEMA, "including");
                 if (!including.equals(List.of("id")))
                     failures.add("including: " + including);
             } finally {
