@@ -20,7 +20,7 @@ import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
  * An export's CSV records written by the database itself, where its copy writes every row byte for byte as
- * the CSV exporter writes it from the exact values (Dialect.csvCopyStatement decides for which columns and
+ * the CSV exporter writes it from the exact values (Transfers.csvCopyStatement decides for which columns and
  * options). A thread of its own runs the copy under the session's lock from the first row to the last: while
  * a copy runs the driver takes no other statement on the connection, so no other work may come between. The
  * records reach the caller in pieces that end at every thousandth record (where the exporter reports
@@ -163,14 +163,14 @@ final class CsvCopyExport {
     private void copy(Connection connection) throws SQLException {
         root.startAction(session);
         CsvCopyRequest request = request(connection);
-        String statement = request == null ? null : session.dialect.csvCopyStatement(request);
+        String statement = request == null ? null : session.dialect.transfers().csvCopyStatement(request);
         if (statement == null)
             return;
         // A statement of its own marks the copy as running: the activity shows it, and a cancel reaches it.
         try (Statement running = connection.createStatement()) {
             session.startStatement(running);
             try {
-                CopyOutRows copied = session.dialect.copyOut(connection, statement);
+                CopyOutRows copied = session.dialect.transfers().copyOut(connection, statement);
                 started.complete(true);
                 pump(copied);
             } finally {
@@ -186,7 +186,7 @@ final class CsvCopyExport {
             ResultSetMetaData metaData = described.getMetaData();
             if (metaData == null || metaData.getColumnCount() == 0)
                 return null;
-            columns = ResultColumn.describe(metaData, session.dialect);
+            columns = ResultColumn.describe(metaData, session.dialect.transfers());
         }
         this.columns = columns;
         int[] fields = new int[fieldColumns.size()];

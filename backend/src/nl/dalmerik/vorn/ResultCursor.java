@@ -72,7 +72,7 @@ final class ResultCursor {
     private final char[] momentTags;
     private final int rowLimit;
     // Per column, decided at its first row: whether its cells are read as the driver's text in bytes (see
-    // Dialect.readsTextBytes); null until then. Touched only under the session lock.
+    // Transfers.readsTextBytes); null until then. Touched only under the session lock.
     private boolean[] textBytes;
     // Decided at the first row: the dialect's reader of whole rows, or null to read them cell by cell.
     // Touched only under the session lock.
@@ -458,7 +458,7 @@ final class ResultCursor {
                 if (bytes[i] && appendTextBytes(batch, i))
                     continue;
                 if (momentTags[i] == 0)
-                    batch.appendCell(session.dialect.readValue(cursor, i + 1, columns[i], format));
+                    batch.appendCell(session.dialect.transfers().readValue(cursor, i + 1, columns[i], format));
                 else
                     appendMoment(batch, i);
             }
@@ -470,8 +470,8 @@ final class ResultCursor {
     /** Whether the dialect reads the rows whole (see WholeRows): asked at the first row. */
     private boolean readsWholeRows() throws SQLException {
         if (!rowReaderAsked) {
-            if (session.dialect instanceof WholeRows)
-                rowReader = ((WholeRows) session.dialect).rowReader(cursor, columns, momentTags);
+            if (session.dialect.transfers() instanceof WholeRows)
+                rowReader = ((WholeRows) session.dialect.transfers()).rowReader(cursor, columns, momentTags);
             rowReaderAsked = true;
         }
         return rowReader != null;
@@ -487,7 +487,7 @@ final class ResultCursor {
             for (int i = 0; i < columns.length; i++) {
                 ValueKind kind = columns[i].kind;
                 bytes[i] = (momentTags[i] != 0 || !ValueReader.shownLater(kind))
-                           && session.dialect.readsTextBytes(cursor, i + 1, kind);
+                           && session.dialect.transfers().readsTextBytes(cursor, i + 1, kind);
             }
             textBytes = bytes;
         }
@@ -508,11 +508,11 @@ final class ResultCursor {
     /** The database's text of the column's date or time as it stands: the native side shows it. */
     private void appendMoment(EncodedRows batch, int column) throws SQLException {
         ResultColumn described = columns[column];
-        Object text = session.dialect.readRawValue(cursor, column + 1, described, format);
+        Object text = session.dialect.transfers().readRawValue(cursor, column + 1, described, format);
         if (text instanceof String)
             batch.appendMoment(momentTags[column], (String) text);
         else
-            batch.appendCell(text == null ? null : session.dialect.readValue(cursor, column + 1, described, format));
+            batch.appendCell(text == null ? null : session.dialect.transfers().readValue(cursor, column + 1, described, format));
     }
 
     /** Reads every remaining row up to the row limit, so the result survives the end of its transaction. */

@@ -649,7 +649,7 @@ public class VornBrowser {
     /** Empty, or a moment in the pattern values are shown in (or its date part alone) or the database's words. */
     public boolean isTimestampCompleteOrEmpty(String value) {
         return value == null || value.isBlank() || root.settings().format.input().parse(value) != null
-            || session.dialect.typedValues().typedMomentText(value) != null;
+            || session.dialect.transfers().typedValues().typedMomentText(value) != null;
     }
 
     private LoadedElement shownOrFail() {

@@ -128,7 +128,7 @@ public class VornExportCursor {
             } finally {
                 session.endStatement();
             }
-            columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
+            columns = ResultColumn.describe(cursor.getMetaData(), session.dialect.transfers());
         } catch (SQLException | RuntimeException | Error e) {
             closeQuietly();
             throw e;
@@ -219,7 +219,7 @@ public class VornExportCursor {
 
     /**
      * The cells of a batch read from the cursor, row by row: SQL literals or exact values, or raw values
-     * (Dialect.readRawValue) that the caller shows (dates in the user's pattern) as it packs them. The
+     * (Transfers.readRawValue) that the caller shows (dates in the user's pattern) as it packs them. The
      * reader's thread then only waits for the driver and reads values, and showing and packing overlap the
      * next read.
      */
@@ -306,7 +306,7 @@ public class VornExportCursor {
         case EXACT:
             return ExactValues.read(cursor, index + 1, columns[index], session.dialect, format);
         default:
-            return markerOnly(session.dialect.readRawValue(cursor, index + 1, columns[index], format));
+            return markerOnly(session.dialect.transfers().readRawValue(cursor, index + 1, columns[index], format));
         }
     }
 
@@ -383,10 +383,10 @@ public class VornExportCursor {
     }
 
     private String typeCode(ResultColumn column) {
-        if (session != null ? session.dialect.holdsTruthValues(column.kind, column.typeName, column.precision)
+        if (session != null ? session.dialect.transfers().holdsTruthValues(column.kind, column.typeName, column.precision)
                             : column.kind == ValueKind.BOOLEAN)
             return "L";
-        if (session != null && session.dialect.holdsTimesOfDay(column.kind, column.typeName))
+        if (session != null && session.dialect.transfers().holdsTimesOfDay(column.kind, column.typeName))
             return "H";
         ValueKind kind = column.kind;
         switch (kind) {
@@ -396,7 +396,7 @@ public class VornExportCursor {
         case PLAIN_NUMBER:
         case EXACT_NUMBER:
             // Numbers that are whole or doubles, as the database keeps them, whatever the column declares.
-            return session != null && session.dialect.numbersAreWholeOrDouble() ? "F" : "N";
+            return session != null && session.dialect.transfers().numbersAreWholeOrDouble() ? "F" : "N";
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
             return "T";

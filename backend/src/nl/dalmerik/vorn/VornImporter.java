@@ -51,14 +51,14 @@ public class VornImporter {
                      ResultSet rows = statement.executeQuery(
                          "SELECT * FROM " + qualified(session, schema, table) + " WHERE 1=0")) {
                     ResultSetMetaData meta = rows.getMetaData();
-                    boolean typesOfValues = session.dialect.typesBelongToValues();
+                    boolean typesOfValues = session.dialect.transfers().typesBelongToValues();
                     String numberedKey = session.dialect.catalogue().implicitlyNumberedKey(
                         connection, schemaOrDefault(session, schema), table);
                     for (int i = 1; i <= meta.getColumnCount(); i++) {
                         Hashtable<String, Object> column = new Hashtable<>();
                         String name = meta.getColumnName(i);
                         column.put("name", name);
-                        String declared = session.dialect.declaredType(meta, i).typeName;
+                        String declared = session.dialect.transfers().declaredType(meta, i).typeName;
                         int type = ImportValues.columnType(meta, i, declared, typesOfValues);
                         column.put("type", String.valueOf(ImportValues.typeCode(type)));
                         column.put("autoNumber", meta.isAutoIncrement(i) || name.equalsIgnoreCase(numberedKey));

@@ -51,7 +51,7 @@ public class VornResultset implements OpenResult {
         this.statementType = statementType;
         this.format = root.settings().format;
         ResultSet cursor = statement.getResultSet();
-        this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect);
+        this.columns = ResultColumn.describe(cursor.getMetaData(), session.dialect.transfers());
         this.resultRows = new ResultRows(columns.length);
         this.reader = new ResultCursor(this, session, statement, cursor, holdsTransaction, resultRows, columns,
                                        format, root.settings().rowLimit);
@@ -338,7 +338,7 @@ public class VornResultset implements OpenResult {
      * asked where an insert returns the keys it made anyway: a driver may need a query of its own to tell.
      */
     private boolean generatedKey(int[] keyColumns) {
-        if (keyColumns.length != 1 || session.dialect.returnsInsertedKeys())
+        if (keyColumns.length != 1 || session.dialect.transfers().returnsInsertedKeys())
             return false;
         ResultColumn key = columns[keyColumns[0]];
         return session.dialect.catalogue().soleKeyNumbersItself(key.typeName)

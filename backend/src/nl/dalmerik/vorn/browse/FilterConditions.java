@@ -185,15 +185,15 @@ public final class FilterConditions {
             BigDecimal number = number(value);
             if (number == null)
                 throw new BackendException("'" + value + "' is not a number.");
-            return dialect.typedValues().numberParameter(number, kind);
+            return dialect.transfers().typedValues().numberParameter(number, kind);
         case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
             LocalDateTime moment = moment(value);
             if (moment != null)
-                return dialect.typedValues().momentParameter(moment, kind);
+                return dialect.transfers().typedValues().momentParameter(moment, kind);
             // A date the database writes in its own words (before the common era, infinity).
-            String own = dialect.typedValues().typedMomentText(value);
+            String own = dialect.transfers().typedValues().typedMomentText(value);
             if (own == null)
                 throw new BackendException("'" + value + "' is not a date and time in the pattern of the preferences.");
             return own;
@@ -262,7 +262,7 @@ public final class FilterConditions {
     private void requireSendable(String text) throws BackendException {
         requireWholeCharacters(text);
         int nul = text.indexOf('\0');
-        if (nul >= 0 && dialect.textRefusesNul())
+        if (nul >= 0 && dialect.transfers().textRefusesNul())
             throw new BackendException("The filter value holds a NUL character (U+0000) at position " + (nul + 1)
                                        + ", which " + dialect.typeName() + " text cannot hold. The filter was not "
                                        + "applied.");

@@ -38,7 +38,7 @@ public final class TableColumns extends AbstractMap<String, ResultColumn> {
             session.run(connection -> {
                 try (Statement statement = connection.createStatement();
                      ResultSet rows = statement.executeQuery("SELECT * FROM " + table + " WHERE 1 = 0")) {
-                    for (ResultColumn column : ResultColumn.describe(rows.getMetaData(), session.dialect))
+                    for (ResultColumn column : ResultColumn.describe(rows.getMetaData(), session.dialect.transfers()))
                         columns.put(column.name, column);
                 }
                 return null;

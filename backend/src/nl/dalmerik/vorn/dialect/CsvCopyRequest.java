@@ -4,7 +4,7 @@ import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
 
 /**
- * What a CSV export asks of a database that writes the records itself (Dialect.csvCopyStatement): the query,
+ * What a CSV export asks of a database that writes the records itself (Transfers.csvCopyStatement): the query,
  * its columns, which of them each record holds and how the records are written.
  */
 public final class CsvCopyRequest {

@@ -11,17 +11,42 @@ public final class Dialects {
             return null;
         switch (type) {
         case "Oracle":
-            return new OracleDialect();
+            return oracle(new OracleSqlForms());
         case "MySQL":
-            return new MySQLDialect();
+            return mySQL(new MySQLSqlForms());
         case "PostgreSQL":
-            return new PostgreSQLDialect();
+            return postgreSQL(new PostgreSQLSqlForms());
         case "SQL Server":
-            return new SQLServerDialect();
+            return sqlServer(new SQLServerSqlForms());
         case "SQLite":
-            return new SQLiteDialect();
+            return sqlite(new SQLiteSqlForms());
         default:
             return null;
         }
+    }
+
+    private static Dialect oracle(SqlForms forms) {
+        return new Dialect(new OracleConnector(), new OracleSessionRules(forms), new OracleCatalogue(forms), forms,
+                           new OracleTransfers(), OracleStoredCode::new);
+    }
+
+    private static Dialect mySQL(SqlForms forms) {
+        return new Dialect(new MySQLConnector(), new MySQLSessionRules(), new MySQLCatalogue(forms), forms,
+                           new MySQLTransfers(), MySQLStoredCode::new);
+    }
+
+    private static Dialect postgreSQL(SqlForms forms) {
+        return new Dialect(new PostgreSQLConnector(), new PostgreSQLSessionRules(), new PostgreSQLCatalogue(forms),
+                           forms, new PostgreSQLTransfers(), PostgreSQLStoredCode::new);
+    }
+
+    private static Dialect sqlServer(SqlForms forms) {
+        return new Dialect(new SQLServerConnector(), new SQLServerSessionRules(), new SQLServerCatalogue(forms), forms,
+                           new SQLServerTransfers(), () -> null);
+    }
+
+    private static Dialect sqlite(SqlForms forms) {
+        return new Dialect(new SQLiteConnector(), new SQLiteSessionRules(), new SQLiteCatalogue(forms), forms,
+                           new SQLiteTransfers(), () -> null);
     }
 }

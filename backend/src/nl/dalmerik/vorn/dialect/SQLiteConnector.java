@@ -60,7 +60,7 @@ final class SQLiteConnector extends Connector {
                                                                                     new Properties());
         if (memory != null) {
             memory.close();
-            SQLiteDialect.prepareReadings(memory.getClass().getClassLoader());
+            SQLiteTransfers.prepareReadings(memory.getClass().getClassLoader());
         }
     }
 
@@ -90,7 +90,7 @@ final class SQLiteConnector extends Connector {
 
     @Override
     public void prepareConnection(Connection connection, ConnectionTarget target) {
-        SQLiteDialect.prepareReadings(connection.getClass().getClassLoader());
+        SQLiteTransfers.prepareReadings(connection.getClass().getClassLoader());
     }
 
     @Override

@@ -14,7 +14,7 @@ import nl.dalmerik.vorn.values.ValueKind;
  * How a database takes the values a user types into a cell or a filter: numbers exactly as typed, dates in the proleptic calendar the
  * databases count in, as ISO text where the database reads that itself (MomentText) and as java.time values
  * elsewhere, never a java.sql.Date, which counts days before 1582-10-15 in the Julian calendar; and which
- * texts beyond the user's patterns its types take. Each dialect hands out its own (Dialect.typedValues).
+ * texts beyond the user's patterns its types take. Each dialect hands out its own (Transfers.typedValues).
  */
 public class TypedValues {
     private final boolean momentsAsText;

@@ -94,7 +94,7 @@ final class RefusedColumn {
         ResultColumn column = columns[index];
         try {
             return session.run(ignored -> session.change(connection -> {
-                String query = session.dialect.typedValues().readAsColumnType(connection, table, column.label);
+                String query = session.dialect.transfers().typedValues().readAsColumnType(connection, table, column.label);
                 if (query == null)
                     return false;
                 try (PreparedStatement statement = connection.prepareStatement(query)) {

@@ -535,7 +535,7 @@ public final class RowEditor {
             String typed = changes.get(keyColumns[k]);
             key[k] = typed == null ? null : new EditedValue.Typed(typed, null);
         }
-        boolean returning = session.dialect.returnsInsertedKeys();
+        boolean returning = session.dialect.transfers().returnsInsertedKeys();
         boolean generated = !returning && generatedKey && key[0] == null;
         try (PreparedStatement statement =
                  prepareInsert(connection, sql.toString(), keyLabels(), returning, generated)) {

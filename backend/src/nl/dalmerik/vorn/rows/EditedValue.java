@@ -65,7 +65,7 @@ public final class EditedValue {
                               + "written: " + UnpairedSurrogate.CONSEQUENCE);
         // An emptied cell of a type that holds no text holds no value: SQL NULL (a database that refuses
         // NULL there says so).
-        if (text.isEmpty() && !column.keepsEmptyText(dialect)) {
+        if (text.isEmpty() && !column.keepsEmptyText(dialect.transfers())) {
             statement.setNull(index, Types.NULL);
             return;
         }
@@ -74,7 +74,7 @@ public final class EditedValue {
         case EXACT_NUMBER:
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
-            dialect.typedValues().bindTypedNumber(statement, index, column, text);
+            dialect.transfers().typedValues().bindTypedNumber(statement, index, column, text);
             return;
         case DATE:
         case TIMESTAMP:
@@ -82,7 +82,7 @@ public final class EditedValue {
             bindMoment(statement, index, column, text, format, dialect, held);
             return;
         case TIME:
-            dialect.typedValues().bindTypedTime(statement, index, time(text, column, format, dialect));
+            dialect.transfers().typedValues().bindTypedTime(statement, index, time(text, column, format, dialect));
             return;
         case BOOLEAN:
             statement.setBoolean(index, truth(text, column));
@@ -95,7 +95,7 @@ public final class EditedValue {
     }
 
     /**
-     * A date in the shown pattern, or else a text the database's own type takes (Dialect.typedMomentText: an
+     * A date in the shown pattern, or else a text the database's own type takes (TypedValues.typedMomentText: an
      * ISO date, a date before the common era, infinity), or any text where values carry their own types
      * (SQLite, whose date columns keep any text), bound as it was typed.
      */
@@ -104,10 +104,10 @@ public final class EditedValue {
         DateInput dates = format.input();
         LocalDateTime parsed = dates == null ? null : dates.parse(text);
         if (parsed != null) {
-            dialect.typedValues().bindTypedMoment(statement, index, column, parsed, held);
+            dialect.transfers().typedValues().bindTypedMoment(statement, index, column, parsed, held);
             return;
         }
-        String own = dialect.typesBelongToValues() ? text : dialect.typedValues().typedMomentText(text);
+        String own = dialect.transfers().typesBelongToValues() ? text : dialect.transfers().typedValues().typedMomentText(text);
         if (own == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a date in the pattern \u201c"
                               + format.pattern() + "\u201d.");
@@ -123,7 +123,7 @@ public final class EditedValue {
         throws Refused {
         DateInput dates = format.input();
         LocalTime parsed = dates == null ? DateInput.isoTime(text) : dates.parseTime(text);
-        String time = parsed != null ? MomentText.time(parsed) : dialect.typedValues().typedTimeText(text.trim());
+        String time = parsed != null ? MomentText.time(parsed) : dialect.transfers().typedValues().typedTimeText(text.trim());
         if (time == null)
             throw new Refused(column.label + ": \u201c" + text + "\u201d is not a time such as 11:00:00.");
         return time;

@@ -48,7 +48,7 @@ public final class ExactCells {
         this.dialect = dialect;
         this.columns = columns;
         this.format = format;
-        this.byText = dialect.findsRowsByText();
+        this.byText = dialect.transfers().findsRowsByText();
         this.momentTags = momentTags;
     }
 
@@ -58,7 +58,7 @@ public final class ExactCells {
         case BINARY:
             return false;
         case SINGLE_FLOAT:
-            return dialect.findsSingleFloats();
+            return dialect.transfers().findsSingleFloats();
         default:
             return true;
         }
@@ -113,7 +113,7 @@ public final class ExactCells {
                 // other words at another read, so the hash is the moment's named; but where rows are found by
                 // the database's own text, that text is written alike at every read, and its hash compares
                 // as the moment's without reading the moment's fields.
-                exact = dialect.readRawValue(rows, i + 1, column, format);
+                exact = dialect.transfers().readRawValue(rows, i + 1, column, format);
                 boolean shownNatively = exact != null && momentTags[i] != 0;
                 boolean named = exact != null && !(shownNatively && byText)
                                 && ValueReader.read(column.kind, (String) exact, moment);
@@ -127,14 +127,14 @@ public final class ExactCells {
             } else if (column.kind == ValueKind.ZONED_TIMESTAMP) {
                 // The driver parses the database's text anew for each value asked of a cell: its text is
                 // asked for only where it is kept or the cell names no instant.
-                Object shown = dialect.readValue(rows, i + 1, column, format);
+                Object shown = dialect.transfers().readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
                 java.sql.Timestamp instant = shown == null ? null : rows.getTimestamp(i + 1);
                 boolean textNeeded = shown != null && (instant == null || slots[i] >= 0);
                 exact = textNeeded ? rows.getString(i + 1) : null;
                 hashes[i] = hash(instant == null ? exact : instant.toInstant());
             } else {
-                Object shown = dialect.readValue(rows, i + 1, column, format);
+                Object shown = dialect.transfers().readValue(rows, i + 1, column, format);
                 batch.appendCell(shown);
                 exact = textOf(shown);
                 hashes[i] = hash(exact);
@@ -156,7 +156,7 @@ public final class ExactCells {
             EditedValue.Typed typed = (EditedValue.Typed) value;
             EditedValue.bind(statement, index, column, typed.text, format, dialect, typed.held);
         } else if (byText) {
-            dialect.bindFoundText(statement, index, column, value.toString());
+            dialect.transfers().bindFoundText(statement, index, column, value.toString());
         } else {
             statement.setObject(index, value);
         }

@@ -21,14 +21,14 @@ public final class ExactValues {
 
     public static Object read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
         throws SQLException {
-        if (dialect.typesBelongToValues())
+        if (dialect.transfers().typesBelongToValues())
             return valueByItsType(rows.getObject(index));
         switch (column.kind) {
         case DATE:
         case TIMESTAMP:
-            return dialect.readRawValue(rows, index, column, format);
+            return dialect.transfers().readRawValue(rows, index, column, format);
         case TIME:
-            return dialect.timeText(rows, index);
+            return dialect.transfers().timeText(rows, index);
         case ZONED_TIMESTAMP:
             return zoned(rows.getString(index));
         case SINGLE_FLOAT: {
@@ -44,13 +44,13 @@ public final class ExactValues {
             return bytes == null ? null : hex(bytes);
         }
         case BOOLEAN: {
-            if (dialect.booleansAreNumbers())
+            if (dialect.transfers().booleansAreNumbers())
                 return rows.getString(index);
             boolean flag = rows.getBoolean(index);
             return rows.wasNull() ? null : Boolean.toString(flag);
         }
         default:
-            return dialect.readValue(rows, index, column, format);
+            return dialect.transfers().readValue(rows, index, column, format);
         }
     }
 

@@ -38,7 +38,7 @@ final class ImportRowTexts {
      */
     static void learnTypes(Session session, Connection connection, String schema, String table,
                            String qualifiedTable, List<ImportTargetColumn> columns) throws SQLException {
-        boolean typesOfValues = session.dialect.typesBelongToValues();
+        boolean typesOfValues = session.dialect.transfers().typesBelongToValues();
         StringBuilder names = new StringBuilder();
         for (ImportTargetColumn column : columns)
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
@@ -47,11 +47,11 @@ final class ImportRowTexts {
              ResultSet rows = statement.executeQuery("SELECT " + names + " FROM " + qualifiedTable + " WHERE 1=0")) {
             ResultSetMetaData meta = rows.getMetaData();
             ResultColumn[] described =
-                ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect), declared);
+                ResultColumn.declaredAs(ResultColumn.describe(meta, session.dialect.transfers()), declared);
             for (int i = 0; i < columns.size(); i++) {
                 ImportTargetColumn column = columns.get(i);
                 column.sqlType = ImportValues.columnType(meta, i + 1, described[i].typeName, typesOfValues);
-                column.emptyIsNull = !described[i].keepsEmptyText(session.dialect);
+                column.emptyIsNull = !described[i].keepsEmptyText(session.dialect.transfers());
             }
         }
     }

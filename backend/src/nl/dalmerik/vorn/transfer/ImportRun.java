@@ -147,7 +147,7 @@ public final class ImportRun {
             if (!column.fromSequence())
                 valued.add(column);
         }
-        texts = new ImportRowTexts(valued, session.dialect.typesBelongToValues());
+        texts = new ImportRowTexts(valued, session.dialect.transfers().typesBelongToValues());
     }
 
     /**
@@ -167,7 +167,7 @@ public final class ImportRun {
         ImportWriter bulk = single;
         // A sequence's next value is an expression: only the INSERT can take it.
         if (valued.size() == columns.size()) {
-            ImportWriter fast = session.dialect.bulkImportWriter(connection, qualifiedTable, columns);
+            ImportWriter fast = session.dialect.transfers().bulkImportWriter(connection, qualifiedTable, columns);
             if (fast != null)
                 bulk = fast;
         }

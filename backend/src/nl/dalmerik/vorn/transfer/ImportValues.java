@@ -226,7 +226,7 @@ public final class ImportValues {
      * make no choices per value, and each kind of value is compiled on its own.
      */
     static Binder binder(int sqlType, Dialect dialect) {
-        boolean typesOfValues = dialect.typesBelongToValues();
+        boolean typesOfValues = dialect.transfers().typesBelongToValues();
         int nullType = typesOfValues ? Types.NULL : sqlType;
         switch (typeCode(sqlType)) {
         case 'N':
@@ -234,10 +234,10 @@ public final class ImportValues {
         case 'D':
             // A database that keeps dates as text takes the text its TextRule made.
             return typesOfValues ? new TextBinder(nullType)
-                                 : new MomentBinder(nullType, sqlType, dialect.readsMomentText());
+                                 : new MomentBinder(nullType, sqlType, dialect.transfers().readsMomentText());
         default:
             boolean plainText = !ImportTargetColumn.isBinary(sqlType)
-                                && !(isTruth(sqlType) && dialect.booleansAreNumbers())
+                                && !(isTruth(sqlType) && dialect.transfers().booleansAreNumbers())
                                 && !(sqlType == Types.OTHER && !typesOfValues);
             return plainText ? new TextBinder(nullType) : new OtherBinder(nullType, sqlType, dialect, typesOfValues);
         }
@@ -359,7 +359,7 @@ public final class ImportValues {
             }
             // A database whose truth values are numbers takes them as numbers also in a BIT column,
             // which reads a text as its characters' bits.
-            if (isTruth(sqlType) && dialect.booleansAreNumbers() && plainNumberPoint(text) == text.length()) {
+            if (isTruth(sqlType) && dialect.transfers().booleansAreNumbers() && plainNumberPoint(text) == text.length()) {
                 statement.setLong(index, Long.parseLong(text));
                 return;
             }
@@ -508,7 +508,7 @@ public final class ImportValues {
 
     /**
      * The part of a date, time or timestamp text (as its TextRule passes it) that the column holds. A database
-     * that reads the ISO text itself (Dialect.readsMomentText) gets the text; others get the java.time
+     * that reads the ISO text itself (Transfers.readsMomentText) gets the text; others get the java.time
      * value it names, or the text where java.time holds none (durations, "24:00:00", zero dates, "infinity").
      */
     private static void bindMoment(PreparedStatement statement, int index, String text, int sqlType,

@@ -10,7 +10,7 @@ import nl.dalmerik.vorn.session.Session;
 
 /**
  * Writes rows through prepared INSERTs, a batch at a time or one row at a time. Where the database writes a
- * list of rows faster than as many single rows (Dialect.rowsPerImportInsert), a batch goes in lists of that
+ * list of rows faster than as many single rows (Transfers.rowsPerImportInsert), a batch goes in lists of that
  * many rows, and the rest row by row. Where values are bound as plain numbers and texts, a batch's values
  * are converted and bound when it is readied, so that its write only runs the statements.
  */
@@ -47,7 +47,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         String row = "(" + values + ")";
         this.connection = connection;
         this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES " + row;
-        this.rowsPerList = session.dialect.rowsPerImportInsert(columns.size());
+        this.rowsPerList = session.dialect.transfers().rowsPerImportInsert(columns.size());
         StringBuilder list = new StringBuilder(sql);
         for (int i = 1; i < rowsPerList; i++)
             list.append(", ").append(row);
@@ -61,7 +61,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         for (ImportTargetColumn column : columns)
             parameters += column.fromSequence() ? 0 : 1;
         this.parametersPerRow = parameters;
-        this.bindsWhenReadied = session.dialect.typesBelongToValues();
+        this.bindsWhenReadied = session.dialect.transfers().typesBelongToValues();
         this.binders = new ImportValues.Binder[columns.size()];
         for (int i = 0; i < binders.length; i++) {
             ImportTargetColumn column = columns.get(i);

@@ -26,7 +26,7 @@ public final class SqlExportLiterals {
     /** The literal of one cell of the current row; null for NULL. */
     public static String read(ResultSet rows, int index, ResultColumn column, Dialect dialect, TimestampFormat format)
         throws SQLException {
-        if (dialect.typesBelongToValues())
+        if (dialect.transfers().typesBelongToValues())
             return valueByItsType(dialect, rows.getObject(index));
         switch (column.kind) {
         case BINARY: {
@@ -44,15 +44,15 @@ public final class SqlExportLiterals {
         case DATE:
         case TIMESTAMP: {
             // The database's own text: a driver's conversion would move a time the VM's clock skips.
-            Object text = dialect.readRawValue(rows, index, column, format);
+            Object text = dialect.transfers().readRawValue(rows, index, column, format);
             return text == null ? null : value(dialect, text.toString(), false);
         }
         case TIME: {
-            String text = dialect.timeText(rows, index);
+            String text = dialect.transfers().timeText(rows, index);
             return text == null ? null : value(dialect, text, false);
         }
         case BOOLEAN:
-            if (!dialect.booleansAreNumbers()) {
+            if (!dialect.transfers().booleansAreNumbers()) {
                 boolean flag = rows.getBoolean(index);
                 return rows.wasNull() ? null : dialect.sqlForms().booleanLiteral(flag);
             }

@@ -33,7 +33,7 @@ public enum ValueKind {
     /**
      * The kind of a column's values by its JDBC type: TEXT for every character type that is no large object
      * by that type alone, EXACT_NUMBER for every decimal. The dialect tells which of those hold character
-     * large objects, and which decimals its driver writes plainly (see Dialect.kindOf).
+     * large objects, and which decimals its driver writes plainly (see Transfers.kindOf).
      */
     public static ValueKind ofJdbcType(int jdbcType, int precision) {
         switch (jdbcType) {

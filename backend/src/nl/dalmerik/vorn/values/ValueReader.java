@@ -88,12 +88,12 @@ public final class ValueReader {
         return kind == ValueKind.TEXT || kind == ValueKind.PLAIN_NUMBER || kind == ValueKind.OTHER;
     }
 
-    /** Kinds whose raw value (Dialect.readRawValue) is the database's text, shown by display. */
+    /** Kinds whose raw value (Transfers.readRawValue) is the database's text, shown by display. */
     public static boolean shownLater(ValueKind kind) {
         return kind == ValueKind.DATE || kind == ValueKind.TIME || kind == ValueKind.TIMESTAMP;
     }
 
-    /** A raw value (Dialect.readRawValue) as readValue reads it. */
+    /** A raw value (Transfers.readRawValue) as readValue reads it. */
     public static Object display(Object raw, ValueKind kind, TimestampFormat format) {
         if (raw == null || !shownLater(kind))
             return raw;

@@ -97,7 +97,7 @@ public final class DialectLiteralsTest {
             {"", ValueKind.OTHER}};
         Dialect dialect = Dialect.forType("SQLite");
         for (Object[] c : cases)
-            expect("SQLite declared \"" + c[0] + "\"", dialect.kindOf(java.sql.Types.VARCHAR, (String) c[0], 0), c[1]);
+            expect("SQLite declared \"" + c[0] + "\"", dialect.transfers().kindOf(java.sql.Types.VARCHAR, (String) c[0], 0), c[1]);
     }
 
     private static void expect(String what, Object actual, Object expected) {

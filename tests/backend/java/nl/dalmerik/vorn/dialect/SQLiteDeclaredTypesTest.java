@@ -54,7 +54,7 @@ public final class SQLiteDeclaredTypesTest {
     }
 
     private static void againstTheDriver() throws SQLException {
-        SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
+        Dialect dialect = Dialects.forType("SQLite");
         try (Connection connection = DriverManager.getConnection("jdbc:sqlite::memory:");
              Statement statement = connection.createStatement()) {
             dialect.connector().prepareConnection(connection, null);
@@ -71,7 +71,7 @@ public final class SQLiteDeclaredTypesTest {
                     if (SQLiteDeclaredTypes.read(metaData, 1) == null)
                         failures.add(declared + ": not read by hand");
                     for (int index = 1; index <= metaData.getColumnCount(); index++)
-                        expect(declared + ", column " + index, dialect.declaredType(metaData, index),
+                        expect(declared + ", column " + index, dialect.transfers().declaredType(metaData, index),
                                index == 2 ? new DeclaredType("", 0, 0) : driversType(metaData, index));
                 }
             }
@@ -85,7 +85,7 @@ public final class SQLiteDeclaredTypesTest {
                 for (int index = 1; index <= metaData.getColumnCount(); index++) {
                     if (SQLiteDeclaredTypes.read(metaData, index) == null)
                         failures.add("attached, column " + index + ": not read by hand");
-                    expect("attached, column " + index, dialect.declaredType(metaData, index),
+                    expect("attached, column " + index, dialect.transfers().declaredType(metaData, index),
                            driversType(metaData, index));
                 }
             }

@@ -165,12 +165,12 @@ public final class SQLiteDriverReadingsTest {
             statement.execute("INSERT INTO w VALUES (" + String.join(", ", java.util.Collections.nCopies(7, value))
                               + ")");
         char[] tags = {0, 0, 0, 0, 0, 'M', 0};
-        SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
+        Dialect dialect = Dialects.forType("SQLite");
         try (ResultSet rows = statement.executeQuery("SELECT * FROM w")) {
-            ResultColumn[] columns = ResultColumn.describe(rows.getMetaData(), dialect);
-            if (dialect.rowReader(rows, columns, new char[columns.length]) != null)
+            ResultColumn[] columns = ResultColumn.describe(rows.getMetaData(), dialect.transfers());
+            if (((WholeRows) dialect.transfers()).rowReader(rows, columns, new char[columns.length]) != null)
                 failures.add("rows whole: read so while a date is shown here");
-            RowReader reader = dialect.rowReader(rows, columns, tags);
+            RowReader reader = ((WholeRows) dialect.transfers()).rowReader(rows, columns, tags);
             if (reader == null) {
                 failures.add("rows whole: read cell by cell");
                 return;
@@ -211,15 +211,15 @@ public final class SQLiteDriverReadingsTest {
             statement.execute("CREATE TABLE \"tæble ✓\" (v TEXT, u, d TIMESTAMP)");
             for (String value : ENCODED_VALUES)
                 statement.execute("INSERT INTO \"tæble ✓\" VALUES (" + value + ", " + value + ", " + value + ")");
-            SQLiteDialect dialect = (SQLiteDialect) Dialects.forType("SQLite");
+            Dialect dialect = Dialects.forType("SQLite");
             dialect.connector().prepareConnection(connection, null);
             String[] queries = {"SELECT * FROM \"tæble ✓\"", "SELECT name, name, sql FROM sqlite_master"};
             for (String sql : queries) {
                 try (ResultSet rows = statement.executeQuery(sql)) {
-                    ResultColumn[] columns = ResultColumn.describe(rows.getMetaData(), dialect);
+                    ResultColumn[] columns = ResultColumn.describe(rows.getMetaData(), dialect.transfers());
                     char[] tags = new char[columns.length];
                     tags[2] = 'M';
-                    RowReader reader = dialect.rowReader(rows, columns, tags);
+                    RowReader reader = ((WholeRows) dialect.transfers()).rowReader(rows, columns, tags);
                     if ((reader != null) != encoding.equals("UTF-8"))
                         failures.add(encoding + ": rows read whole " + (reader != null));
                     while (rows.next()) {
@@ -230,8 +230,8 @@ public final class SQLiteDriverReadingsTest {
                         WrittenCells byCell = new WrittenCells();
                         for (int i = 0; i < columns.length; i++) {
                             // A read that converts a value may change the class the driver tells after it.
-                            Object read = i == 2 ? dialect.readRawValue(rows, i + 1, columns[i], null)
-                                                 : dialect.readValue(rows, i + 1, columns[i], null);
+                            Object read = i == 2 ? dialect.transfers().readRawValue(rows, i + 1, columns[i], null)
+                                                 : dialect.transfers().readValue(rows, i + 1, columns[i], null);
                             Object object = rows.getObject(i + 1);
                             String text = rows.getString(i + 1);
                             if (i == 2) {

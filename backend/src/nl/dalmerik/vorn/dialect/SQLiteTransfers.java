@@ -9,55 +9,9 @@ import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
 import nl.dalmerik.vorn.values.ValueReader;
 
-/** Local SQLite database files through the xerial driver. */
-final class SQLiteDialect extends Dialect implements WholeRows {
+/** How values cross between a SQLite database file and the program, through the xerial driver. */
+final class SQLiteTransfers extends Transfers implements WholeRows {
     private final SQLiteTextEncoding textEncoding = new SQLiteTextEncoding();
-
-    SQLiteDialect() {
-        this(new SQLiteSqlForms());
-    }
-
-    private SQLiteDialect(SqlForms forms) {
-        super(new SQLiteConnector(), new SQLiteSessionRules(), new SQLiteCatalogue(forms), forms);
-    }
-
-    @Override
-    public boolean typesBelongToValues() {
-        return true;
-    }
-
-    /** A column declared BOOLEAN holds 1 and 0 for true and false, as SQLite writes TRUE and FALSE. */
-    @Override
-    public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
-        String word = typeWord(SqlForms.upper(typeName));
-        return word.equals("BOOLEAN") || word.equals("BOOL");
-    }
-
-    /** A column declared TIME holds the times of day written into it, as text the grid shows as it is. */
-    @Override
-    public boolean holdsTimesOfDay(ValueKind kind, String typeName) {
-        return typeWord(SqlForms.upper(typeName)).equals("TIME");
-    }
-
-    /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
-    @Override
-    public boolean numbersAreWholeOrDouble() {
-        return true;
-    }
-
-    /**
-     * Each statement the driver runs costs several calls into the library besides its values: a list of rows
-     * shares them. The parameters stay under 999, the least limit a SQLite library may have been built with.
-     */
-    @Override
-    public int rowsPerImportInsert(int columns) {
-        return Math.max(1, Math.min(64, 999 / Math.max(1, columns)));
-    }
-
-    @Override
-    public TypedValues typedValues() {
-        return new SQLiteTypedValues();
-    }
 
     /** The driver's own readings of a result's labels, declared types and cells, found once per process. */
     static void prepareReadings(ClassLoader driverLoader) {
@@ -128,6 +82,42 @@ final class SQLiteDialect extends Dialect implements WholeRows {
         return declared;
     }
 
+    /**
+     * The declared type says whether a column holds text: a character type, or one of BLOB affinity (none,
+     * or BLOB), which keeps every value as it is given. TIME and the like hold their values as text, but an
+     * emptied one is no time.
+     */
+    @Override
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
+        String declared = SqlForms.upper(typeName);
+        return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
+            || declared.contains("TEXT") || declared.contains("BLOB");
+    }
+
+    @Override
+    public boolean typesBelongToValues() {
+        return true;
+    }
+
+    /** A column declared BOOLEAN holds 1 and 0 for true and false, as SQLite writes TRUE and FALSE. */
+    @Override
+    public boolean holdsTruthValues(ValueKind kind, String typeName, int precision) {
+        String word = typeWord(SqlForms.upper(typeName));
+        return word.equals("BOOLEAN") || word.equals("BOOL");
+    }
+
+    /** A column declared TIME holds the times of day written into it, as text the grid shows as it is. */
+    @Override
+    public boolean holdsTimesOfDay(ValueKind kind, String typeName) {
+        return typeWord(SqlForms.upper(typeName)).equals("TIME");
+    }
+
+    /** SQLite keeps a number as a 64-bit integer or a double, in a column of any declared type. */
+    @Override
+    public boolean numbersAreWholeOrDouble() {
+        return true;
+    }
+
     @Override
     public Object readValue(ResultSet rows, int index, ResultColumn column, TimestampFormat format)
         throws SQLException {
@@ -149,15 +139,17 @@ final class SQLiteDialect extends Dialect implements WholeRows {
         return readValue(rows, index, column, format);
     }
 
+    @Override
+    public TypedValues typedValues() {
+        return new SQLiteTypedValues();
+    }
+
     /**
-     * The declared type says whether a column holds text: a character type, or one of BLOB affinity (none,
-     * or BLOB), which keeps every value as it is given. TIME and the like hold their values as text, but an
-     * emptied one is no time.
+     * Each statement the driver runs costs several calls into the library besides its values: a list of rows
+     * shares them. The parameters stay under 999, the least limit a SQLite library may have been built with.
      */
     @Override
-    public boolean keepsEmptyText(ValueKind kind, String typeName) {
-        String declared = SqlForms.upper(typeName);
-        return declared.isEmpty() || declared.contains("CHAR") || declared.contains("CLOB")
-            || declared.contains("TEXT") || declared.contains("BLOB");
+    public int rowsPerImportInsert(int columns) {
+        return Math.max(1, Math.min(64, 999 / Math.max(1, columns)));
     }
 }

@@ -13,16 +13,8 @@ import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
 import nl.dalmerik.vorn.values.ValueReader;
 
-/** MySQL and MariaDB through MariaDB Connector/J. MySQL calls its schemas databases (JDBC catalogs). */
-final class MySQLDialect extends Dialect {
-    MySQLDialect() {
-        this(new MySQLSqlForms());
-    }
-
-    private MySQLDialect(SqlForms forms) {
-        super(new MySQLConnector(), new MySQLSessionRules(), new MySQLCatalogue(forms), forms);
-    }
-
+/** How values cross between MySQL or MariaDB and the program, through MariaDB Connector/J. */
+final class MySQLTransfers extends Transfers {
     /**
      * Connector/J writes a date's text through a java.sql.Timestamp in the VM's time zone, which moves a
      * value in a daylight saving gap; the bytes the server sent are the value as it is stored.
@@ -81,7 +73,7 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean decimalTextIsPlain() {
+    boolean decimalTextIsPlain() {
         return true;
     }
 
@@ -91,16 +83,31 @@ final class MySQLDialect extends Dialect {
     }
 
     @Override
-    public StoredCode storedCode() {
-        return new MySQLStoredCode();
+    boolean isCharacterLargeObject(String typeName) {
+        return SqlForms.upper(typeName).endsWith("TEXT");
+    }
+
+    /** Character types, SETs and enumerations listing '' hold text; JSON, UUID and the like do not. */
+    @Override
+    public boolean keepsEmptyText(ValueKind kind, String typeName) {
+        return MySQLDeclaredTypes.holdsEmptyText(typeName);
+    }
+
+    /** The driver adds a fraction of its own to a time's text: the database's bytes are its text. */
+    @Override
+    public String timeText(ResultSet rows, int index) throws SQLException {
+        return serverText(rows, index);
     }
 
     @Override
-    public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
-                                            List<ImportTargetColumn> columns) {
-        return LoadDataImportWriter.available(connection)
-            ? new LoadDataImportWriter(connection, qualifiedTable, columns)
-            : null;
+    public boolean booleansAreNumbers() {
+        return true;
+    }
+
+    /** Dates as ISO text, and TIME's durations. */
+    @Override
+    public TypedValues typedValues() {
+        return new MySQLTypedValues();
     }
 
     @Override
@@ -131,31 +138,11 @@ final class MySQLDialect extends Dialect {
         return false;
     }
 
-    /** The driver adds a fraction of its own to a time's text: the database's bytes are its text. */
     @Override
-    public String timeText(ResultSet rows, int index) throws SQLException {
-        return serverText(rows, index);
-    }
-
-    /** Dates as ISO text, and TIME's durations. */
-    @Override
-    public TypedValues typedValues() {
-        return new MySQLTypedValues();
-    }
-
-    @Override
-    public boolean booleansAreNumbers() {
-        return true;
-    }
-
-    /** Character types, SETs and enumerations listing '' hold text; JSON, UUID and the like do not. */
-    @Override
-    public boolean keepsEmptyText(ValueKind kind, String typeName) {
-        return MySQLDeclaredTypes.holdsEmptyText(typeName);
-    }
-
-    @Override
-    protected boolean isCharacterLargeObject(String typeName) {
-        return SqlForms.upper(typeName).endsWith("TEXT");
+    public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+                                            List<ImportTargetColumn> columns) {
+        return LoadDataImportWriter.available(connection)
+            ? new LoadDataImportWriter(connection, qualifiedTable, columns)
+            : null;
     }
 }

@@ -10,16 +10,8 @@ import nl.dalmerik.vorn.values.DeclaredType;
 import nl.dalmerik.vorn.values.ValueKind;
 import nl.dalmerik.vorn.values.ValueReader;
 
-/** PostgreSQL through pgjdbc. */
-final class PostgreSQLDialect extends Dialect {
-    PostgreSQLDialect() {
-        this(new PostgreSQLSqlForms());
-    }
-
-    private PostgreSQLDialect(SqlForms forms) {
-        super(new PostgreSQLConnector(), new PostgreSQLSessionRules(), new PostgreSQLCatalogue(forms), forms);
-    }
-
+/** How values cross between PostgreSQL and the program. */
+final class PostgreSQLTransfers extends Transfers {
     /** The type's own name (see PostgreSQLTypeNames); the driver's where that cannot be read. */
     @Override
     public DeclaredType declaredType(ResultSetMetaData metaData, int index) throws SQLException {
@@ -48,46 +40,13 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    protected boolean decimalTextIsPlain() {
+    boolean decimalTextIsPlain() {
         return true;
     }
 
     @Override
     public boolean readsMomentText() {
         return true;
-    }
-
-    @Override
-    public StoredCode storedCode() {
-        return new PostgreSQLStoredCode();
-    }
-
-    @Override
-    public String csvCopyStatement(CsvCopyRequest request) {
-        return CopyExportStatement.of(request);
-    }
-
-    @Override
-    public CopyOutRows copyOut(Connection connection, String statement) throws SQLException {
-        return CopyOutReader.start(connection, statement);
-    }
-
-    @Override
-    public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
-                                            List<ImportTargetColumn> columns) throws SQLException {
-        return CopyImportWriter.available(connection) ? new CopyImportWriter(connection, qualifiedTable, columns)
-                                                      : null;
-    }
-
-    @Override
-    public boolean returnsInsertedKeys() {
-        return true;
-    }
-
-    /** Dates as ISO text, and the texts the server reads beyond the user's patterns. */
-    @Override
-    public TypedValues typedValues() {
-        return new PostgreSQLTypedValues();
     }
 
     /** Character types and citext hold text; an enum, a uuid, json or an interval does not. */
@@ -106,6 +65,17 @@ final class PostgreSQLDialect extends Dialect {
         }
     }
 
+    @Override
+    public boolean textRefusesNul() {
+        return true;
+    }
+
+    /** Dates as ISO text, and the texts the server reads beyond the user's patterns. */
+    @Override
+    public TypedValues typedValues() {
+        return new PostgreSQLTypedValues();
+    }
+
     /** Parameters are strings of unspecified type, which the server reads as it would a literal. */
     @Override
     public boolean findsRowsByText() {
@@ -113,7 +83,24 @@ final class PostgreSQLDialect extends Dialect {
     }
 
     @Override
-    public boolean textRefusesNul() {
+    public boolean returnsInsertedKeys() {
         return true;
+    }
+
+    @Override
+    public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
+                                            List<ImportTargetColumn> columns) throws SQLException {
+        return CopyImportWriter.available(connection) ? new CopyImportWriter(connection, qualifiedTable, columns)
+                                                      : null;
+    }
+
+    @Override
+    public String csvCopyStatement(CsvCopyRequest request) {
+        return CopyExportStatement.of(request);
+    }
+
+    @Override
+    public CopyOutRows copyOut(Connection connection, String statement) throws SQLException {
+        return CopyOutReader.start(connection, statement);
     }
 }
