@@ -8,8 +8,8 @@ import java.util.Arrays;
 
 /**
  * A run of row identities (see RowIdentity) packed outside the Java heap (see DirectMemory), in memory made
- * for as many as it holds: each slot keeps its cells' hashes in a run of ints and its kept values encoded in
- * a run of characters, right after the slot before's. The hash of a column hashed from a kept value (a key
+ * for as many as it holds: each slot keeps its cells' hashes, a column at a time (see HashColumn), and its
+ * kept values encoded in a run of characters, right after the slot before's. The hash of a column hashed from a kept value (a key
  * column, mostly) is not kept but made again from that value, which decodes to an equal one: a block is made
  * for the columns its slots hash so, and takes only rows whose hashes are those of their values. Where a
  * slot's characters start is kept for every sixteenth slot only, and found for the others by stepping over
@@ -18,7 +18,8 @@ import java.util.Arrays;
  * thread fills a block before any of its slots is shown to another (ResultRows hands rows over under its
  * lock), so a block needs no lock of its own for that; whether its writer may still add to it, and whether
  * its memory is freed, its store decides under the store's lock. Values of kinds the encoding does not know
- * (a SQLite key of a rare type) stay objects.
+ * (a SQLite key of a rare type) stay objects. A block whose rows are keyed by one number within an int's
+ * range, as most tables' are, keeps those keys as ints instead of characters.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
@@ -38,6 +39,8 @@ final class IdentityBlock {
      * starts with that value's tag instead, marked with this bit, which no tag and no count of columns has.
      */
     private static final char SOLE = 0x8000;
+    /** No tag: the block's values are encoded in characters. */
+    private static final char NO_TAG = 0;
     /** Every slot whose number is a multiple of 1 << START_SHIFT has its start kept. */
     private static final int START_SHIFT = 4;
 
@@ -47,13 +50,21 @@ final class IdentityBlock {
     private final int capacity;
     // Per column, the slot of the kept value its hash is made from; null when every hash is kept.
     private final int[] hashedValueSlots;
-    // The hashes a slot keeps.
-    private final int keptHashes;
-    // The slots' kept hashes, keptHashes ints a slot, then where the values of every 1 << START_SHIFT slot start:
-    // the character chunk above the lowest 16 bits, the offset in it. A chunk holds at most
-    // CHARACTERS_PER_CHUNK characters, or one longer value alone at its start.
-    private ByteBuffer slotMemory;
-    private IntBuffer slots;
+    // The hashes a block keeps, a column each (see HashColumn), for the columns not hashed from a kept value.
+    private final HashColumn[] hashColumns;
+    // A block whose first row's key is one number within an int's range (most tables' key) keeps the keys
+    // of its slots as ints, of this tag (SHORT_LONG or INTEGER), and takes only rows keyed alike: no tag, no
+    // start and no stepping over slots. NO_TAG: the values are encoded in characters.
+    private final char numberTag;
+    // Whether the block refused a row for its kept values' kind: the store then makes no more such blocks.
+    private boolean refusedKind;
+    private ByteBuffer numberMemory;
+    private IntBuffer numbers;
+    // Where the values of every 1 << START_SHIFT slot start: the character chunk above the lowest 16 bits,
+    // the offset in it. A chunk holds at most CHARACTERS_PER_CHUNK characters, or one longer value alone at
+    // its start.
+    private ByteBuffer startMemory;
+    private IntBuffer starts;
     private final ArrayList<ByteBuffer> chunkMemory = new ArrayList<>();
     private final ArrayList<CharBuffer> characterChunks = new ArrayList<>();
     // The characters written to each chunk before the next was begun: a slot that ends there is the last
@@ -73,18 +84,59 @@ final class IdentityBlock {
     boolean open = true;
     private boolean freed;
 
-    IdentityBlock(int base, int capacity, int columns, int[] hashedValueSlots) {
+    /**
+     * A block of slots numbered from the base, made for the first row's kept values (null: to encode any in
+     * characters); the columns whose hashes the block before kept whole start so here too (none: every column
+     * starts narrow).
+     */
+    IdentityBlock(int base, int capacity, int columns, int[] hashedValueSlots, Object[] firstValues,
+                  IdentityBlock before) {
         this.base = base;
         this.columns = columns;
         this.capacity = capacity;
         this.hashedValueSlots = hashedValueSlots;
-        int kept = columns;
-        for (int column = 0; hashedValueSlots != null && column < columns; column++)
-            kept -= hashedValueSlots[column] >= 0 ? 1 : 0;
-        this.keptHashes = kept;
-        long starts = ((long) capacity + (1 << START_SHIFT) - 1) >>> START_SHIFT;
-        this.slotMemory = DirectMemory.take(Math.toIntExact(((long) capacity * kept + starts) * 4));
-        this.slots = slotMemory.asIntBuffer();
+        this.hashColumns = new HashColumn[columns];
+        for (int column = 0; column < columns; column++) {
+            if (hashedValueSlots == null || hashedValueSlots[column] < 0)
+                hashColumns[column] = new HashColumn(capacity, before != null && before.keptWhole(column));
+        }
+        this.numberTag = firstValues == null ? NO_TAG : numberTag(firstValues);
+        if (numberTag != NO_TAG) {
+            this.numberMemory = DirectMemory.take(Math.toIntExact((long) capacity * 4));
+            this.numbers = numberMemory.asIntBuffer();
+        } else {
+            long startCount = ((long) capacity + (1 << START_SHIFT) - 1) >>> START_SHIFT;
+            this.startMemory = DirectMemory.take(Math.toIntExact(startCount * 4));
+            this.starts = startMemory.asIntBuffer();
+        }
+    }
+
+    /**
+     * Whether a row was refused for the kind of its kept values: the result's keys are not all numbers within
+     * an int's range, and a block made for them might hold few rows before the next is refused.
+     */
+    boolean refusedKind() {
+        return refusedKind;
+    }
+
+    /** The tag of kept values that are one number within an int's range, kept as an int; NO_TAG otherwise. */
+    private static char numberTag(Object[] values) {
+        if (values.length != 1)
+            return NO_TAG;
+        Object value = values[0];
+        if (value instanceof Integer)
+            return INTEGER;
+        if (value instanceof Long && (Long) value == ((Long) value).intValue())
+            return SHORT_LONG;
+        return NO_TAG;
+    }
+
+    /**
+     * Whether the column's hashes came to be kept whole here. Asked of the block made before by the writer of
+     * the next, perhaps while another writer still adds to this one: it only chooses how the next starts.
+     */
+    private boolean keptWhole(int column) {
+        return hashColumns[column] != null && hashColumns[column].widened();
     }
 
     int capacity() {
@@ -95,8 +147,15 @@ final class IdentityBlock {
         return count == capacity || characterChunks.size() == MOST_CHUNKS;
     }
 
-    /** Whether the row's hashes of the columns this block hashes from kept values are those values'. */
+    /**
+     * Whether the row's hashes of the columns this block hashes from kept values are those values', and its
+     * kept values are of the block's kind.
+     */
     boolean takes(Object[] values, int[] cellHashes) {
+        if (numberTag != NO_TAG && numberTag != numberTag(values)) {
+            refusedKind = true;
+            return false;
+        }
         for (int column = 0; hashedValueSlots != null && column < columns; column++) {
             int slot = hashedValueSlots[column];
             if (slot >= 0 && (slot >= values.length || RowIdentity.hashOf(values[slot]) != cellHashes[column]))
@@ -111,14 +170,13 @@ final class IdentityBlock {
      */
     int add(Object[] values, int[] cellHashes) {
         int slot = count++;
-        if (hashedValueSlots == null) {
-            slots.put(slot * columns, cellHashes, 0, columns);
-        } else {
-            int at = slot * keptHashes;
-            for (int column = 0; column < columns; column++) {
-                if (hashedValueSlots[column] < 0)
-                    slots.put(at++, cellHashes[column]);
-            }
+        for (int column = 0; column < columns; column++) {
+            if (hashColumns[column] != null)
+                hashColumns[column].put(slot, cellHashes[column]);
+        }
+        if (numberTag != NO_TAG) {
+            numbers.put(slot, ((Number) values[0]).intValue());
+            return base + slot;
         }
         // Written straight into the chunk: room for the longest encoding first, then what it takes.
         int longest = values.length == 1 ? 0 : 1;
@@ -127,7 +185,7 @@ final class IdentityBlock {
         roomFor(longest, slot);
         if ((slot & ((1 << START_SHIFT) - 1)) == 0) {
             int start = (characterChunks.size() - 1) << 16 | charactersUsed;
-            slots.put(capacity * keptHashes + (slot >>> START_SHIFT), start);
+            starts.put(slot >>> START_SHIFT, start);
         }
         int at = charactersUsed;
         if (values.length == 1) {
@@ -148,12 +206,14 @@ final class IdentityBlock {
         if (freed)
             return null;
         int local = slot - base;
-        Object[] values = values(local);
+        Object[] values = numberTag == INTEGER      ? new Object[] {numbers.get(local)}
+                          : numberTag == SHORT_LONG ? new Object[] {(long) numbers.get(local)}
+                                                    : values(local);
         int[] hashes = new int[columns];
-        int at = local * keptHashes;
         for (int column = 0; column < columns; column++) {
-            int valueSlot = hashedValueSlots == null ? -1 : hashedValueSlots[column];
-            hashes[column] = valueSlot >= 0 ? RowIdentity.hashOf(values[valueSlot]) : slots.get(at++);
+            HashColumn kept = hashColumns[column];
+            hashes[column] =
+                kept != null ? kept.get(local) : RowIdentity.hashOf(values[hashedValueSlots[column]]);
         }
         return new RowIdentity(values, hashes);
     }
@@ -163,11 +223,20 @@ final class IdentityBlock {
         if (freed)
             return;
         freed = true;
-        slots = null;
+        for (HashColumn kept : hashColumns) {
+            if (kept != null)
+                kept.free();
+        }
+        starts = null;
         chunk = null;
         characterChunks.clear();
-        DirectMemory.give(slotMemory);
-        slotMemory = null;
+        if (startMemory != null)
+            DirectMemory.give(startMemory);
+        if (numberMemory != null)
+            DirectMemory.give(numberMemory);
+        startMemory = null;
+        numberMemory = null;
+        numbers = null;
         for (ByteBuffer memory : chunkMemory)
             DirectMemory.give(memory);
         chunkMemory.clear();
@@ -239,7 +308,7 @@ final class IdentityBlock {
      * its run, stepping over the slots between.
      */
     private Object[] values(int local) {
-        int start = slots.get(capacity * keptHashes + (local >>> START_SHIFT));
+        int start = starts.get(local >>> START_SHIFT);
         int chunkIndex = start >>> 16;
         int at = start & 0xFFFF;
         for (int before = local & ~((1 << START_SHIFT) - 1); before < local; before++) {

@@ -21,6 +21,8 @@ public final class IdentityStore {
     // The blocks and the store's lock, apart from the store: they give the memory back once it is gone.
     private final Blocks blocks = new Blocks();
     private int nextBase;
+    // Whether a block made for keys that are numbers within an int's range refused a row: no more are made.
+    private boolean keysOfOtherKinds;
 
     public IdentityStore(int columns) {
         this.columns = columns;
@@ -29,13 +31,22 @@ public final class IdentityStore {
 
     /**
      * A new block of slots numbered after all others, open to the caller until it closes it; the columns
-     * whose hash it makes from a kept value, per column the value's slot (null: none, see IdentityBlock).
+     * whose hash it makes from a kept value, per column the value's slot (null: none, see IdentityBlock), and
+     * the kept values of the row it is made for, whose kind its others share (see IdentityBlock.takes) until
+     * a block refused a row for its kind. It
+     * holds the slots wanted, or twice as many as the block made last up to the most given: the portions a
+     * result reads one after another fill blocks that grow with the result. The columns whose hashes the
+     * block made last came to keep whole start so in the new one.
      */
-    IdentityBlock newBlock(int capacity, int[] hashedValueSlots) {
+    IdentityBlock newBlock(int wanted, int most, int[] hashedValueSlots, Object[] values) {
         synchronized (blocks) {
+            IdentityBlock last = blocks.last();
+            keysOfOtherKinds |= last != null && last.refusedKind();
+            int capacity = last == null ? wanted : Math.max(wanted, Math.min(most, 2 * last.capacity()));
             if (capacity > Integer.MAX_VALUE - nextBase)
                 throw new OutOfMemoryError("Too many row identities to number");
-            IdentityBlock block = new IdentityBlock(nextBase, capacity, columns, hashedValueSlots);
+            IdentityBlock block = new IdentityBlock(nextBase, capacity, columns, hashedValueSlots,
+                                                    keysOfOtherKinds ? null : values, last);
             nextBase += capacity;
             blocks.add(block);
             return block;
@@ -51,13 +62,19 @@ public final class IdentityStore {
         }
     }
 
-    /** Whether the block's writer may add to it again: not once it is full or the store is released. */
-    boolean reopen(IdentityBlock block) {
+    /**
+     * The block made last, open to the caller to add the row to, when no other writer has it open, it has
+     * room and takes the row (see IdentityBlock.takes); null otherwise, and once the store is released. The
+     * portions of a result, read one after another, so fill one block after another, and their rows are
+     * numbered in one run (see SlotNumbers).
+     */
+    IdentityBlock reopenLast(Object[] values, int[] cellHashes) {
         synchronized (blocks) {
-            if (blocks.released || block.full())
-                return false;
-            block.open = true;
-            return true;
+            IdentityBlock last = blocks.last();
+            if (blocks.released || last == null || last.open || last.full() || !last.takes(values, cellHashes))
+                return null;
+            last.open = true;
+            return last;
         }
     }
 
@@ -87,6 +104,11 @@ public final class IdentityStore {
             if (count == kept.length)
                 kept = Arrays.copyOf(kept, count * 2);
             kept[count++] = block;
+        }
+
+        /** The block made last; null before the first (or once released). */
+        IdentityBlock last() {
+            return count == 0 ? null : kept[count - 1];
         }
 
         /** The last block whose base is at most the slot's number. */

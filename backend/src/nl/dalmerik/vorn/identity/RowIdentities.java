@@ -7,23 +7,25 @@ import java.util.Arrays;
  * themselves live in the blocks of the result's IdentityStore; each row here names its identity's number
  * there, or none (a row not saved or not found again). So rows pass from the portion read to those waiting
  * and on to those taken as numbers, whole runs at a time, and a portion's identities are never copied. A
- * million rows of five columns keyed by a number take some twenty-three megabytes outside the heap, where an
+ * million rows of five columns keyed by a number take some seventeen megabytes outside the heap, where an
  * object per row took over three times that and kept the collector busy. Not thread-safe: ResultRows guards it;
  * a writer closes its block when a read ends (finishWriting), so that the store may give its memory back.
  */
 public final class RowIdentities {
     private static final int NO_SLOT = -1;
-    /** New blocks double up to this many slots; a first block holds the rows expected, up to this too. */
-    private static final int LARGEST_BLOCK = 1 << 17;
+    /**
+     * New blocks double up to this many slots; a first block holds the rows expected, up to this too. A
+     * block's memory is made whole when it is begun, so the last block of a result is mostly empty: small
+     * enough that this costs a large result little.
+     */
+    private static final int LARGEST_BLOCK = 1 << 15;
     private static final int SMALLEST_BLOCK = 16;
 
     private final IdentityStore store;
     private final SlotNumbers slotOfRow;
     private int rowCount;
-    // The block new identities are added to while open to this writer, the one written last, and the size
-    // of the next.
+    // The block new identities are added to while open to this writer, and the size of the next.
     private IdentityBlock writing;
-    private IdentityBlock lastWritten;
     private int nextBlockSize;
     // What a row is read into before it is packed (see ExactCells): no arrays made per row.
     private final int[] rowHashes;
@@ -133,12 +135,10 @@ public final class RowIdentities {
     private int newSlot(Object[] values, int[] cellHashes) {
         if (writing != null && (writing.full() || !writing.takes(values, cellHashes)))
             finishWriting();
-        if (writing == null && lastWritten != null && lastWritten.takes(values, cellHashes)
-            && store.reopen(lastWritten))
-            writing = lastWritten;
+        if (writing == null)
+            writing = store.reopenLast(values, cellHashes);
         if (writing == null) {
-            writing = store.newBlock(nextBlockSize, hashedValueSlots(values, cellHashes));
-            lastWritten = writing;
+            writing = store.newBlock(nextBlockSize, LARGEST_BLOCK, hashedValueSlots(values, cellHashes), values);
             nextBlockSize = Math.min(LARGEST_BLOCK, nextBlockSize * 2);
         }
         return writing.add(values, cellHashes);

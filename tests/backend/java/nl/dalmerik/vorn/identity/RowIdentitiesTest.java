@@ -31,6 +31,13 @@ public final class RowIdentitiesTest {
              })
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
+        for (Object[] c : new Object[][] {
+                 // What, the row whose key is first not a number within an int's range (-1: none).
+                 {"number keys", -1},
+                 {"number keys, then one beyond an int's range", 70001},
+                 {"number keys, then a text key", 250},
+             })
+            numberKeysAndHashesOfFewValues((String) c[0], (int) c[1]);
         hashesMadeFromKeptValues();
         chunksEndingAnywhereAmongTheRows();
         numbersAroundAnIntsRange();
@@ -226,6 +233,60 @@ public final class RowIdentitiesTest {
             }
         }
         store.release();
+    }
+
+    /**
+     * A table keyed by a number, as most are, read portion by portion: its keys are kept as numbers, and the
+     * hashes of a column of few values (a flag, a code) a byte a row until a block has seen more than 256
+     * of them. Every row still reads back its own key, of its own type, and its own hashes: in the blocks
+     * before a column's 257th value, after it, in the blocks after that, and once a key comes that is no
+     * such number, in the blocks after it too; also the rows edited in between.
+     */
+    private static void numberKeysAndHashesOfFewValues(String what, int otherKeyFrom) {
+        int columns = 5;
+        IdentityStore store = new IdentityStore(columns);
+        RowIdentities taken = new RowIdentities(store, columns, 0);
+        int count = 150000;
+        Object[][] keys = new Object[count][];
+        int[][] hashes = new int[count][];
+        int read = 0;
+        for (int portion = 100; read < count; portion = Math.min(20000, portion * 3)) {
+            RowIdentities identities = new RowIdentities(store, columns, portion);
+            identities.hashesOfKeptValues(new int[] {0, -1, -1, -1, -1});
+            for (int i = 0; i < portion && read < count; i++, read++) {
+                int n = read;
+                Object key = otherKeyFrom < 0 || n < otherKeyFrom ? (Object) (long) n
+                             : otherKeyFrom > 1000           ? (Object) ((1L << 40) + n)
+                                                             : (Object) ("k" + n);
+                // Two values; 300 values, the 257th at row 256; every row its own; NULL now and then.
+                keys[n] = new Object[] {key};
+                hashes[n] = new int[] {RowIdentity.hashOf(key), n % 2 == 0 ? 1231 : 1237, (n % 300) * 7919,
+                                       n * 31, n % 9 == 0 ? RowIdentity.hashOf(null) : n};
+                Object[] values = identities.rowValues(1);
+                values[0] = key;
+                System.arraycopy(hashes[n], 0, identities.rowHashes(), 0, columns);
+                identities.add(values, identities.rowHashes());
+            }
+            identities.finishWriting();
+            taken.addAll(identities);
+        }
+        for (int n = 5; n < count; n += 4999) {
+            keys[n] = new Object[] {(long) -n};
+            hashes[n] = new int[] {RowIdentity.hashOf((long) -n), 1237, 7, 8, 9};
+            taken.set(n, new RowIdentity(keys[n], hashes[n]));
+        }
+        for (int n = 0; n < count; n++) {
+            RowIdentity identity = taken.get(n);
+            if (identity == null || !Arrays.equals(identity.values(), keys[n])
+                || !Arrays.equals(identity.cellHashes(), hashes[n])) {
+                failures.add(what + ": row " + n + " has " + describe(identity) + " "
+                             + (identity == null ? "" : Arrays.toString(identity.cellHashes())) + ", expected "
+                             + Arrays.toString(keys[n]) + " " + Arrays.toString(hashes[n]));
+                break;
+            }
+        }
+        store.release();
+        expectAllGivenBack(what);
     }
 
     /** Text keys that fill a chunk of packed characters to its last one, and one beyond. */
