@@ -365,20 +365,23 @@ int firstLargeRead(const Database &database, Path path)
 }
 
 // The floor of a first large read: plain JDBC with its rows handed across JNI in batches of strings, the
-// first read of a young VM of its own. Printed for the parent.
+// first read of a young VM of its own: its rows per second and the process's processor time in the read.
+// Printed for the parent.
 int firstFloorRead(const Database &database)
 {
     JdbcPeer peer(database);
-    std::printf("%f\n", peer.batchedJniRate());
+    const ReadCpu before = ReadCpu::now();
+    const double rate = peer.batchedJniRate();
+    std::printf("%f %f\n", rate, ReadCpu::now().since(before).process);
     return 0;
 }
 
 // The first large read of a young process by each path and by the floor, a process each, round after
 // round: rows per second of each, resident and Java heap bytes per row of each path.
 struct FirstReads {
-    Runs floor, statement, browser, statementResident, statementJava, browserResident, browserJava,
-        statementSecondHalf, browserSecondHalf, statementOpening, browserOpening, statementReader,
-        browserReader, browserIdentityMemory, statementProcess, browserProcess;
+    Runs floor, floorProcess, statement, browser, statementResident, statementJava, browserResident,
+        browserJava, statementSecondHalf, browserSecondHalf, statementOpening, browserOpening,
+        statementReader, browserReader, browserIdentityMemory, statementProcess, browserProcess;
 };
 
 void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
@@ -393,7 +396,9 @@ void measureFirstReads(const Database &database, int rounds, FirstReads &runs)
         }
     };
     for (int round = 0; round < rounds; ++round) {
-        runs.floor.warm.push_back(childLines({database.name, "firstfloor"}).constLast().toDouble());
+        const QStringList floor = childLines({database.name, "firstfloor"}).constLast().split(' ');
+        runs.floor.warm.push_back(floor.value(0).toDouble());
+        runs.floorProcess.warm.push_back(floor.value(1).toDouble());
         read("browser", {&runs.browserResident, &runs.browserJava, &runs.browser, &runs.browserOpening,
                          &runs.browserReader, &runs.browserIdentityMemory, &runs.browserProcess,
                          &runs.browserSecondHalf});
@@ -432,6 +437,12 @@ void printFirstReads(const FirstReads &runs)
     printRow("browser: identity memory thread's CPU, all rows", runs.browserIdentityMemory, "ms");
     printRow("statement: the process's CPU, all rows", runs.statementProcess, "ms");
     printRow("browser: the process's CPU, all rows", runs.browserProcess, "ms", &runs.statementProcess);
+    // The floor reads on one thread; a path hands its rows from the backend's reader threads to the model's
+    // thread. On a loaded machine each hand-over waits for a processor, so the rates' ratios fall with the
+    // load while the processor time, which load moves little, shows what each read costs.
+    printRow("floor: the process's CPU, all rows", runs.floorProcess, "ms");
+    printRow("statement: the process's CPU vs the floor's", runs.statementProcess, "ms", &runs.floorProcess);
+    printRow("browser: the process's CPU vs the floor's", runs.browserProcess, "ms", &runs.floorProcess);
 }
 
 // The first 100 rows of the process's first query and of the five after it ("first" or "next" and the
