@@ -9,17 +9,17 @@ import java.util.Arrays;
 /**
  * A run of row identities (see RowIdentity) packed outside the Java heap (see DirectMemory), in memory made
  * for as many as it holds: each slot keeps its cells' hashes, a column at a time (see HashColumn), and its
- * kept values encoded in a run of characters, right after the slot before's. The hash of a column hashed from a kept value (a key
- * column, mostly) is not kept but made again from that value, which decodes to an equal one: a block is made
- * for the columns its slots hash so, and takes only rows whose hashes are those of their values. Where a
- * slot's characters start is kept for every sixteenth slot only, and found for the others by stepping over
- * the slots before it: in a young process every byte a row keeps here is memory the system must first fault
- * in, which costs more than reading the row, while a slot is looked up only when its row is edited. One
- * thread fills a block before any of its slots is shown to another (ResultRows hands rows over under its
- * lock), so a block needs no lock of its own for that; whether its writer may still add to it, and whether
- * its memory is freed, its store decides under the store's lock. Values of kinds the encoding does not know
- * (a SQLite key of a rare type) stay objects. A block whose rows are keyed by one number within an int's
- * range, as most tables' are, keeps those keys as ints instead of characters.
+ * kept values encoded in a run of characters, right after the slot before's. The hash of a column hashed
+ * from a kept value (a key column, mostly) is not kept but made again from that value, which decodes to an
+ * equal one: a block is made for the columns its slots hash so, and takes only rows whose hashes are those
+ * of their values. Where a slot's characters start is kept for every sixteenth slot only, and found for the
+ * others by stepping over the slots before it: in a young process every byte a row keeps here is memory the
+ * system must first fault in, which costs more than reading the row, while a slot is looked up only when
+ * its row is edited. One thread fills a block before any of its slots is shown to another (ResultRows hands
+ * rows over under its lock), so a block needs no lock of its own for that; whether its writer may still add
+ * to it, and whether its memory is freed, its store decides under the store's lock. Values of kinds the
+ * encoding does not know (a SQLite key of a rare type) stay objects. A block whose rows are keyed by one
+ * number within an int's range, as most tables' are, keeps those keys as ints instead of characters.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
