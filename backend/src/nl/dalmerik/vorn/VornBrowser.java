@@ -3,7 +3,6 @@ package nl.dalmerik.vorn;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Hashtable;
-import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
@@ -11,12 +10,18 @@ import java.util.Objects;
 import java.util.Set;
 import java.util.Vector;
 import java.util.concurrent.ConcurrentHashMap;
+import nl.dalmerik.vorn.browse.ColumnSort;
 import nl.dalmerik.vorn.browse.ElementActions;
+import nl.dalmerik.vorn.browse.ElementFilters;
+import nl.dalmerik.vorn.browse.ElementQuery;
 import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.browse.LoadedElement;
+import nl.dalmerik.vorn.browse.ManagementQuery;
 import nl.dalmerik.vorn.browse.ObjectDescription;
 import nl.dalmerik.vorn.browse.QuickFilterColumns;
+import nl.dalmerik.vorn.browse.SchemaCatalog;
 import nl.dalmerik.vorn.browse.TableColumns;
-import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
+import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.dialect.TextQuery;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -24,9 +29,11 @@ import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
- * The browser side of a connection: its schemas, the selected one, the elements of each schema, and what
- * the root shows: an element's rows (with their filter and sort) or a statement's result, which can be
- * fetched again or stopped while it runs.
+ * The native side's face of the browser of a connection: the schema selected and the element whose rows
+ * the root shows (loaded with their filter and sort, read again, stopped while they run), and the sequences
+ * offered for its columns. The catalogue's answers come from SchemaCatalog, the filters' bookkeeping and the
+ * stored filters from ElementFilters, the statements that read an element's rows from ElementQuery and
+ * ManagementQuery.
  */
 public class VornBrowser {
     /** The schema the controller passes for management views; the name is then the view's query. */
@@ -39,16 +46,19 @@ public class VornBrowser {
     private final VornRoot root;
     private final Session session;
     private volatile String selectedSchema;
-    private volatile LoadedElement loaded;
-    private final Map<String, Boolean> filteredOrSorted = new ConcurrentHashMap<>();
+    private volatile LoadedElement<VornResultset> loaded;
     private final Map<String, String> lastSequences = new ConcurrentHashMap<>();
-    // The stored filter the shown rows were loaded with; any other load forgets it.
-    private volatile String storedFilterName;
+    private final SchemaCatalog catalog;
+    private final ElementFilters filters;
 
     VornBrowser(VornRoot root, Session session) {
         this.root = root;
         this.session = session;
         this.selectedSchema = session.defaultSchema;
+        this.catalog = new SchemaCatalog(session);
+        this.filters = new ElementFilters(() -> root.settings().supportFolder,
+                                          () -> root.connectionType() + "\n" + root.server() + "\n"
+                                                + root.database() + "\n" + root.username());
     }
 
     public VornRoot root() {
@@ -74,19 +84,19 @@ public class VornBrowser {
     }
 
     public boolean hasCachedTypesOfSchema(String schema) {
-        return session.metaData.elements(schemaOrSelected(schema)) != null;
+        return catalog.cachedElements(schemaOrSelected(schema)) != null;
     }
 
     /** Reads the schema's elements when they are not cached; the types that have elements, in display order. */
     public Vector<String> typesInSchema(String schema) {
         Vector<String> types = new Vector<>();
-        root.perform(session, () -> types.addAll(elements(schemaOrSelected(schema)).types()));
+        root.perform(session, () -> types.addAll(catalog.elements(schemaOrSelected(schema)).types()));
         return types;
     }
 
     /** The cached types only; empty while the schema's elements have not been read. */
     public Vector<String> typesInSchema(String schema, Integer unused) {
-        SchemaElements cached = session.metaData.elements(schemaOrSelected(schema));
+        SchemaElements cached = catalog.cachedElements(schemaOrSelected(schema));
         return cached == null ? new Vector<>() : new Vector<>(cached.types());
     }
 
@@ -95,21 +105,12 @@ public class VornBrowser {
      * pattern is every name; otherwise the names that contain it, in any case.
      */
     public Vector<String> elementsOfTypeInSchemaLike(String type, String schema, String pattern) {
-        SchemaElements cached = session.metaData.elements(schemaOrSelected(schema));
-        Vector<String> names = new Vector<>();
-        if (cached == null || type == null)
-            return names;
-        String part = pattern == null ? "" : pattern.toLowerCase(Locale.ROOT);
-        for (String name : cached.names(type.toUpperCase(Locale.ROOT))) {
-            if (part.isEmpty() || name.toLowerCase(Locale.ROOT).contains(part))
-                names.add(name);
-        }
-        return names;
+        return catalog.namesLike(schemaOrSelected(schema), type, pattern);
     }
 
     /** The type of what a synonym refers to; null when none is known. */
     public String referringTypeOfElementOfTypeInSchemaWithName(String schema, String type, String name) {
-        SchemaElements cached = session.metaData.elements(schemaOrSelected(schema));
+        SchemaElements cached = catalog.cachedElements(schemaOrSelected(schema));
         return cached == null ? null : cached.referringType(name);
     }
 
@@ -118,52 +119,21 @@ public class VornBrowser {
      * connection, so completion never waits behind a statement. Whether they are cached now.
      */
     public boolean readElementsOfSchemaWhenFree(String schema) {
-        String name = schemaOrSelected(schema);
-        if (name == null)
-            return false;
-        if (session.metaData.elements(name) != null)
-            return true;
-        return whenFree(connection -> {
-            SchemaElements read =
-                session.dialect.catalogue().reader().schemaElements(connection, name, session.metaData.reservedWordSet());
-            session.metaData.storeElements(name, read);
-            return read;
-        }) != null;
+        return catalog.readElementsWhenFree(schemaOrSelected(schema));
     }
 
     public Vector<String> allColumnsInTable(String schema, String table) {
-        Map<String, List<String>> tables = columns(schemaOrSelected(schema));
-        List<String> columns = tables == null ? null : tables.get(table);
-        return columns == null ? new Vector<>() : new Vector<>(columns);
+        return catalog.columnsOfTable(schemaOrSelected(schema), table);
     }
 
     /** The column names of every table and view of the schema, each once. */
     public Vector<String> allColumnsInSchema(String schema) {
-        Map<String, List<String>> tables = columns(schemaOrSelected(schema));
-        Set<String> names = new LinkedHashSet<>();
-        if (tables != null)
-            tables.values().forEach(names::addAll);
-        return new Vector<>(names);
+        return catalog.columnsOfSchema(schemaOrSelected(schema));
     }
 
     /** The tables and views with a column of the name (in any case): "name" and "type". */
     public Vector<Hashtable<String, Object>> tablesWithColumnsNamed(String schema, String column) {
-        String name = schemaOrSelected(schema);
-        Map<String, List<String>> tables = columns(name);
-        SchemaElements elements = session.metaData.elements(name);
-        Vector<Hashtable<String, Object>> found = new Vector<>();
-        if (tables == null || column == null)
-            return found;
-        for (Map.Entry<String, List<String>> table : tables.entrySet()) {
-            if (table.getValue().stream().noneMatch(column::equalsIgnoreCase))
-                continue;
-            String type = elements == null ? null : elements.tableType(table.getKey());
-            Hashtable<String, Object> entry = new Hashtable<>();
-            entry.put("name", table.getKey());
-            entry.put("type", type == null ? "TABLE" : type);
-            found.add(entry);
-        }
-        return found;
+        return catalog.tablesWithColumnsNamed(schemaOrSelected(schema), column);
     }
 
     /**
@@ -172,28 +142,11 @@ public class VornBrowser {
      */
     public Vector<Hashtable<String, Object>> exportedKeysForColumnInSchemaAndTable(String column, String schema,
                                                                                    String table) {
-        return keys(schema, table, column);
+        return catalog.foreignKeys(schemaOrSelected(schema), table, column);
     }
 
     public Vector<Hashtable<String, Object>> exportedKeysInSchemaAndTable(String schema, String table) {
-        return keys(schema, table, null);
-    }
-
-    private Vector<Hashtable<String, Object>> keys(String schema, String table, String column) {
-        Vector<Hashtable<String, Object>> entries = new Vector<>();
-        List<ForeignKeyColumn> keys = foreignKeys(schemaOrSelected(schema));
-        if (keys == null)
-            return entries;
-        boolean anyTable = table == null || table.isEmpty();
-        for (ForeignKeyColumn key : keys) {
-            if ((anyTable || key.table.equals(table)) && (column == null || key.column.equalsIgnoreCase(column)))
-                entries.add(ForeignKeyColumn.entry(key.constraint, key.column, key.referencedTable,
-                                                   key.referencedColumn));
-            if ((anyTable || key.referencedTable.equals(table))
-                && (column == null || key.referencedColumn.equalsIgnoreCase(column)))
-                entries.add(ForeignKeyColumn.entry(key.constraint, key.referencedColumn, key.table, key.column));
-        }
-        return entries;
+        return catalog.foreignKeys(schemaOrSelected(schema), table, null);
     }
 
     /**
@@ -238,29 +191,27 @@ public class VornBrowser {
         List<String> filterColumns = columns == null ? List.of() : new ArrayList<>(columns);
         List<String> filterOperators = operators == null ? List.of() : new ArrayList<>(operators);
         List<Object> filterValues = values == null ? List.of() : new ArrayList<>(values);
-        List<VornSort> sorts = new ArrayList<>();
-        if (sort != null)
-            sort.stream().filter(Objects::nonNull).forEach(sorts::add);
+        List<ColumnSort> sorts = columnSorts(sort);
         load(schema, type, name, query -> {
             if (filterColumns.size() != filterOperators.size() || filterColumns.size() != filterValues.size())
                 throw new BackendException("Each quick filter needs a column, an operator and a value.");
             for (int i = 0; i < filterColumns.size(); i++)
                 query.quickFilter(filterColumns.get(i), filterOperators.get(i), filterValues.get(i));
-            for (VornSort one : sorts)
+            for (ColumnSort one : sorts)
                 query.orderBy(one);
         }, sorts, filterColumns, filterOperators, filterValues);
     }
 
     /** The element was last loaded with a filter or a sort. */
     public boolean previousStateHadFilterOrSort(String schema, String type, String name) {
-        return filteredOrSorted.getOrDefault(elementKey(schemaOrSelected(schema), type, name), false);
+        return filters.lastLoadedFilteredOrSorted(schemaOrSelected(schema), type, name);
     }
 
     private interface Conditions {
         void addTo(ElementQuery query) throws BackendException;
     }
 
-    private void load(String schema, String type, String name, Conditions conditions, List<VornSort> sort,
+    private void load(String schema, String type, String name, Conditions conditions, List<ColumnSort> sort,
                       List<String> quickFilterColumns, List<String> quickFilterOperators,
                       List<Object> quickFilterValues) {
         if (MANAGEMENT_SCHEMA.equals(schema)) {
@@ -271,22 +222,22 @@ public class VornBrowser {
             String schemaName = schemaOrSelected(schema);
             if (type != null && STORED_CODE_TYPES.contains(type.toUpperCase(Locale.ROOT))) {
                 root.showProcedure(session, VornProcedure.load(root, session, schemaName, type, name));
-                loaded = new LoadedElement(schemaName, type, name, null, sort, quickFilterColumns,
+                loaded = new LoadedElement<>(schemaName, type, name, null, sort, quickFilterColumns,
                                            quickFilterOperators, quickFilterValues, null);
                 return;
             }
             if (!hasRows(schemaName, type, name)) {
                 root.showContentDescription(session, ObjectDescription.read(session, schemaName,
                                                                             type.toUpperCase(Locale.ROOT), name));
-                loaded = new LoadedElement(schemaName, type, name, null, sort, quickFilterColumns,
+                loaded = new LoadedElement<>(schemaName, type, name, null, sort, quickFilterColumns,
                                            quickFilterOperators, quickFilterValues, null);
                 return;
             }
             ElementQuery query = new ElementQuery(session.dialect, session.metaData.reservedWordSet(),
                                                   () -> filterConditions(schemaName, name), schemaName, name);
             conditions.addTo(query);
-            LoadedElement before = shown();
-            TableKey key = TableKey.lookUp(root, session, schemaName, type, name);
+            LoadedElement<VornResultset> before = shown();
+            TableKey key = lookUpKey(schemaName, type, name);
             try {
                 root.sqlConnection().run(session, query.sql(), query.parameters(), key, false);
             } catch (SQLException e) {
@@ -295,10 +246,10 @@ public class VornBrowser {
                     throw new BackendException(INVALID_INPUT);
                 throw e;
             }
-            filteredOrSorted.put(elementKey(schemaName, type, name), query.filteredOrSorted());
-            loaded = new LoadedElement(schemaName, type, name, query.shownFilter(), sort, quickFilterColumns,
+            filters.noteLoaded(schemaName, type, name, query.filteredOrSorted());
+            loaded = new LoadedElement<>(schemaName, type, name, query.shownFilter(), sort, quickFilterColumns,
                                        quickFilterOperators, quickFilterValues, root.resultset());
-            storedFilterName = null;
+            filters.setCurrent(null);
         });
     }
 
@@ -307,12 +258,12 @@ public class VornBrowser {
      * applies to them (a custom condition is refused many times while it is being typed). When they
      * cannot be read again either, the first refusal is the one to report.
      */
-    private void showAgain(LoadedElement before, String schema, String type, String name) {
+    private void showAgain(LoadedElement<VornResultset> before, String schema, String type, String name) {
         if (before == null || !before.schema.equals(schema) || !before.name.equals(name)
             || !before.result.refreshable())
             return;
         try {
-            TableKey key = TableKey.lookUp(root, session, schema, type, name);
+            TableKey key = lookUpKey(schema, type, name);
             root.sqlConnection().run(session, before.result.selectStatement(), before.result.parameters(), key,
                                      false);
             loaded = before.showing(root.resultset());
@@ -321,29 +272,29 @@ public class VornBrowser {
         }
     }
 
-    private void loadManagementView(String type, String query, List<VornSort> sort, List<String> columns,
+    private void loadManagementView(String type, String query, List<ColumnSort> sort, List<String> columns,
                                     List<String> operators, List<Object> values) {
         root.perform(session, () -> {
             ManagementQuery view = new ManagementQuery(session.dialect, session.metaData.reservedWordSet(), query);
-            int filters = columns == null ? 0 : columns.size();
+            int filterCount = columns == null ? 0 : columns.size();
             int operatorCount = operators == null ? 0 : operators.size();
-            if (filters != operatorCount || filters != (values == null ? 0 : values.size()))
+            if (filterCount != operatorCount || filterCount != (values == null ? 0 : values.size()))
                 throw new BackendException("Each quick filter needs a column, an operator and a value.");
-            for (int i = 0; i < filters; i++)
+            for (int i = 0; i < filterCount; i++)
                 view.filter(columns.get(i), operators.get(i), values.get(i));
             if (sort != null)
-                for (VornSort one : sort)
+                for (ColumnSort one : sort)
                     view.orderBy(one);
             root.sqlConnection().run(session, view.sql(), view.parameters(), null, false);
-            filteredOrSorted.put(elementKey(MANAGEMENT_SCHEMA, type, query), view.filteredOrSorted());
-            loaded = new LoadedElement(MANAGEMENT_SCHEMA, type, query, view.shownFilter(), sort, columns, operators,
+            filters.noteLoaded(MANAGEMENT_SCHEMA, type, query, view.filteredOrSorted());
+            loaded = new LoadedElement<>(MANAGEMENT_SCHEMA, type, query, view.shownFilter(), sort, columns, operators,
                                        values, root.resultset());
         });
     }
 
     /** Values are bound as the table's columns take them: the shown result's columns, else read. */
     private FilterConditions filterConditions(String schema, String name) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         Map<String, ResultColumn> columns;
         if (element != null && element.schema.equals(schema) && element.name.equals(name)) {
             columns = new java.util.HashMap<>();
@@ -384,70 +335,24 @@ public class VornBrowser {
         return false;
     }
 
-    private static String elementKey(String schema, String type, String name) {
-        return schema + "\n" + type + "\n" + name;
+    /** The element's key, looked up with the connection held once the result the root shows has gone. */
+    private TableKey lookUpKey(String schema, String type, String name) {
+        return TableKey.lookUp(session, () -> root.replaceResultset(session, null), schema, type, name);
     }
 
     private String schemaOrSelected(String schema) {
         return schema == null || schema.isEmpty() ? selectedSchema : schema;
     }
 
-    /** The schema's elements, read under the connection's lock when they are not cached. */
-    private SchemaElements elements(String schema) throws SQLException, BackendException {
-        SchemaElements cached = session.metaData.elements(schema);
-        if (cached != null)
-            return cached;
-        return session.run(connection -> {
-            SchemaElements read =
-                session.dialect.catalogue().reader().schemaElements(connection, schema, session.metaData.reservedWordSet());
-            session.metaData.storeElements(schema, read);
-            return read;
-        });
-    }
-
-    /** The columns of a fully loaded schema, loading it when the connection is free; null otherwise. */
-    private Map<String, List<String>> columns(String schema) {
-        Map<String, List<String>> cached = session.metaData.schemaObjects(schema);
-        if (cached != null || schema == null)
-            return cached;
-        return whenFree(connection -> {
-            Map<String, List<String>> read =
-                session.dialect.catalogue().reader().schemaObjects(connection, schema, session.metaData.reservedWordSet());
-            session.metaData.storeSchema(schema, read);
-            return read;
-        });
-    }
-
-    private List<ForeignKeyColumn> foreignKeys(String schema) {
-        List<ForeignKeyColumn> cached = session.metaData.foreignKeys(schema);
-        if (cached != null || schema == null)
-            return cached;
-        return whenFree(connection -> {
-            List<ForeignKeyColumn> read =
-                session.dialect.catalogue().reader().foreignKeys(connection, schema, session.metaData.reservedWordSet());
-            session.metaData.storeForeignKeys(schema, read);
-            return read;
-        });
-    }
-
-    /** Reads from the catalogue unless an action holds the connection; null then, or when reading fails. */
-    private <T> T whenFree(Session.Work<T, RuntimeException> read) {
-        try {
-            return session.runIfFree(read, null);
-        } catch (SQLException | BackendException | RuntimeException e) {
-            return null;
-        }
-    }
-
     // Sequences offered for a column of the shown table; the one chosen last is remembered per column.
 
     /** The sequences of the shown element's schema; empty where the database has none. */
     public Vector<String> sequencesForColumn(String column) {
-        LoadedElement element = shown();
-        SchemaElements cached = element == null ? null : session.metaData.elements(element.schema);
+        LoadedElement<VornResultset> element = shown();
+        SchemaElements cached = element == null ? null : catalog.cachedElements(element.schema);
         if (cached == null && element != null) {
             try {
-                cached = elements(element.schema);
+                cached = catalog.elements(element.schema);
             } catch (SQLException | BackendException | RuntimeException e) {
                 cached = null;
             }
@@ -456,19 +361,19 @@ public class VornBrowser {
     }
 
     public String lastSequenceForColumn(String column) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? null : lastSequences.get(sequenceKey(element, column));
     }
 
     public void storeLastSequenceForColumn(String column, String sequence) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         if (element != null && column != null && sequence != null)
             lastSequences.put(sequenceKey(element, column), sequence);
     }
 
     /** Takes the sequence's next value (so the sequence moves on); null with the failure on the root. */
     public String nextValueForSequence(String sequence) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         String[] value = new String[1];
         root.perform(session, () -> {
             if (element == null || sequence == null)
@@ -485,8 +390,8 @@ public class VornBrowser {
         return value[0];
     }
 
-    private static String sequenceKey(LoadedElement element, String column) {
-        return elementKey(element.schema, element.type, element.name) + "\n" + column;
+    private static String sequenceKey(LoadedElement<VornResultset> element, String column) {
+        return LoadedElement.key(element.schema, element.type, element.name) + "\n" + column;
     }
 
     public boolean canStopStoppableStatement() {
@@ -515,7 +420,7 @@ public class VornBrowser {
     /** Runs the shown result's statement again; the new result replaces it. */
     public void refresh() {
         VornResultset shown = root.resultset();
-        LoadedElement element = loaded;
+        LoadedElement<VornResultset> element = loaded;
         root.perform(session, () -> {
             if (shown == null)
                 throw new BackendException("There is no result to refresh.");
@@ -524,7 +429,7 @@ public class VornBrowser {
                                            + "change data.");
             boolean sameElement = element != null && element.result == shown;
             TableKey key =
-                sameElement ? TableKey.lookUp(root, session, element.schema, element.type, element.name) : null;
+                sameElement ? lookUpKey(element.schema, element.type, element.name) : null;
             // A statement's result read again at the user's word runs as their statement.
             root.sqlConnection().run(session, shown.selectStatement(), shown.parameters(), key, !sameElement);
             if (sameElement)
@@ -535,53 +440,58 @@ public class VornBrowser {
     // The loaded element, while the root shows its rows; a statement's result has no element, no filter and
     // no sort.
 
-    private LoadedElement shown() {
-        LoadedElement element = loaded;
+    private LoadedElement<VornResultset> shown() {
+        LoadedElement<VornResultset> element = loaded;
         return element != null && element.result != null && element.result == root.resultset() ? element : null;
     }
 
     /** The loaded element's name; null for a statement's result. */
     public String name() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? null : element.name;
     }
 
     public String schema() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? selectedSchema : element.schema;
     }
 
     /** The loaded element's type; null for a statement's result. */
     public String type() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? null : element.type;
     }
 
     /** The conditions of the loaded element's rows as text, or null. */
     public String filter() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? null : element.filter;
     }
 
     /** The sort of the loaded element (VornSort in priority order), or null. */
     public Vector<VornSort> sort() {
-        LoadedElement element = shown();
-        return element == null ? null : LoadedElement.vector(element.sort);
+        LoadedElement<VornResultset> element = shown();
+        if (element == null || element.sort == null)
+            return null;
+        Vector<VornSort> sort = new Vector<>();
+        for (ColumnSort one : element.sort)
+            sort.add(VornSort.of(one));
+        return sort;
     }
 
     public Vector<Hashtable<String, Object>> quickFilterColumnInfo() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? new Vector<>() : QuickFilterColumns.info(element.result.columns(), root.settings());
     }
 
     public Vector<String> quickFilterColumns() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null || element.quickFilterColumns == null ? new Vector<>()
                                                                        : new Vector<>(element.quickFilterColumns);
     }
 
     public Vector<String> quickFilterOperators() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null || element.quickFilterOperators == null
             ? new Vector<>()
             : new Vector<>(element.quickFilterOperators);
@@ -589,7 +499,7 @@ public class VornBrowser {
 
     /** The values of the quick filter in force; null when none was applied to the shown element. */
     public Vector<Object> quickFilterValues() {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         return element == null ? new Vector<>() : LoadedElement.vector(element.quickFilterValues);
     }
 
@@ -598,42 +508,40 @@ public class VornBrowser {
 
     /** Whether the conditions ask something other than the shown rows were read with. */
     public boolean needsUpdateForQuickFilter(Vector<String> columns, Vector<String> operators, Vector<Object> values) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         if (element == null)
             return false;
-        return !QuickFilterLists.asked(columns, operators, values)
-                    .equals(QuickFilterLists.asked(element.quickFilterColumns, element.quickFilterOperators,
-                                                   element.quickFilterValues));
+        return ElementFilters.asksOtherThan(element, columns, operators, values);
     }
 
     public void updateQuickFilter(Vector<String> columns, Vector<String> operators, Vector<Object> values) {
-        LoadedElement element = shownOrFail();
+        LoadedElement<VornResultset> element = shownOrFail();
         if (element != null)
-            reload(element, columns, operators, values, element.sort, storedFilterName);
+            reload(element, columns, operators, values, element.sort, filters.current());
     }
 
     public void updateSort(Vector<VornSort> sort) {
-        LoadedElement element = shownOrFail();
+        LoadedElement<VornResultset> element = shownOrFail();
         if (element == null)
             return;
         if (element.quickFilterColumns == null && element.filter != null)
             reload(element, List.of(ElementQuery.CUSTOM_FILTER), List.of(ElementQuery.CUSTOM_FILTER),
-                   List.of(element.filter), sort, storedFilterName);
+                   List.of(element.filter), columnSorts(sort), filters.current());
         else
             reload(element, element.quickFilterColumns, element.quickFilterOperators, element.quickFilterValues,
-                   sort, storedFilterName);
+                   columnSorts(sort), filters.current());
     }
 
     /** Null filter: every row; otherwise the filter is an SQL condition, shown as one custom quick filter. */
     public void updateFilterAndSort(String filter, Vector<VornSort> sort) {
-        LoadedElement element = shownOrFail();
+        LoadedElement<VornResultset> element = shownOrFail();
         if (element == null)
             return;
         if (filter == null || filter.isBlank())
-            reload(element, List.of(), List.of(), List.of(), sort, null);
+            reload(element, List.of(), List.of(), List.of(), columnSorts(sort), null);
         else
             reload(element, List.of(ElementQuery.CUSTOM_FILTER), List.of(ElementQuery.CUSTOM_FILTER),
-                   List.of(filter), sort, null);
+                   List.of(filter), columnSorts(sort), null);
     }
 
     /** The conditions of the last quick filter as text; null when it asked nothing. */
@@ -652,8 +560,8 @@ public class VornBrowser {
             || session.dialect.transfers().typedValues().typedMomentText(value) != null;
     }
 
-    private LoadedElement shownOrFail() {
-        LoadedElement element = shown();
+    private LoadedElement<VornResultset> shownOrFail() {
+        LoadedElement<VornResultset> element = shown();
         if (element == null)
             root.perform(session, () -> {
                 throw new BackendException("Only the rows of a table or view can be filtered and sorted.");
@@ -661,84 +569,75 @@ public class VornBrowser {
         return element;
     }
 
-    private void reload(LoadedElement element, List<String> columns, List<String> operators, List<?> values,
-                        List<VornSort> sort, String storedFilter) {
+    private void reload(LoadedElement<VornResultset> element, List<String> columns, List<String> operators,
+                        List<?> values, List<ColumnSort> sort, String storedFilter) {
         Vector<String> filterColumns = columns == null ? new Vector<>() : new Vector<>(columns);
         Vector<String> filterOperators = operators == null ? new Vector<>() : new Vector<>(operators);
         Vector<Object> filterValues = values == null ? new Vector<>() : new Vector<>(values);
-        Vector<VornSort> sorts = sort == null ? new Vector<>() : new Vector<>(sort);
+        Vector<VornSort> sorts = new Vector<>();
+        if (sort != null)
+            sort.forEach(one -> sorts.add(VornSort.of(one)));
         selectElementWithQuickFiltersAndSort(element.schema, element.type, element.name, filterColumns,
                                              filterOperators, filterValues, sorts);
         if (root.lastActionSuccessful())
-            storedFilterName = storedFilter;
+            filters.setCurrent(storedFilter);
     }
 
-    // Stored filters of the shown element (see StoredFilters), addressed by name.
-
-    private StoredFilters storedFilters(LoadedElement element) {
-        String connection = root.connectionType() + "\n" + root.server() + "\n" + root.database() + "\n"
-                            + root.username();
-        return new StoredFilters(root.settings().supportFolder, connection, element.schema, element.name);
+    private static List<ColumnSort> columnSorts(List<VornSort> sort) {
+        List<ColumnSort> sorts = new ArrayList<>();
+        if (sort != null)
+            sort.stream().filter(Objects::nonNull).map(VornSort::sort).forEach(sorts::add);
+        return sorts;
     }
+
+    // Stored filters of the shown element (see ElementFilters), addressed by name.
 
     public String currentStoredFilter() {
-        return shown() == null ? null : storedFilterName;
+        return shown() == null ? null : filters.current();
     }
 
     public Vector<String> getCompatibleStoredFiltersNames() {
-        LoadedElement element = shown();
-        return element == null ? new Vector<>() : new Vector<>(storedFilters(element).names());
+        LoadedElement<VornResultset> element = shown();
+        return element == null ? new Vector<>() : new Vector<>(filters.storedNames(element));
     }
 
     /** The shown rows were read with other conditions or another sort than the current stored filter's. */
     public boolean currentFilterContainsChanges() {
-        LoadedElement element = shown();
-        String name = storedFilterName;
-        StoredFilters.Stored stored = element == null || name == null ? null : storedFilters(element).find(name);
-        if (stored == null)
-            return false;
-        return !QuickFilterLists.asked(element.quickFilterColumns, element.quickFilterOperators,
-                                       element.quickFilterValues)
-                    .equals(QuickFilterLists.asked(stored.columns, stored.operators, stored.values))
-            || !QuickFilterLists.sortText(element.sort).equals(QuickFilterLists.sortText(stored.sort));
+        LoadedElement<VornResultset> element = shown();
+        return element != null && filters.differsFromCurrent(element);
     }
 
     /** Keeps the shown rows' conditions and sort under the name, which becomes the current stored filter. */
     public void storeFilter(String name) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         root.perform(session, () -> {
             if (element == null)
                 throw new BackendException("Only the filter of a table or view can be stored.");
-            storedFilters(element).store(QuickFilterLists.stored(name, element));
-            storedFilterName = name;
+            filters.store(element, name);
         });
     }
 
     public void updateCompatibleFilterName(String name, String newName) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         root.perform(session, () -> {
             if (element == null)
                 throw new BackendException("There is no table whose stored filters could be renamed.");
-            storedFilters(element).rename(name, newName);
-            if (name != null && name.equals(storedFilterName))
-                storedFilterName = newName;
+            filters.rename(element, name, newName);
         });
     }
 
     public void removeCompatibleFilter(String name) {
-        LoadedElement element = shown();
+        LoadedElement<VornResultset> element = shown();
         root.perform(session, () -> {
             if (element == null)
                 throw new BackendException("There is no table whose stored filters could be removed.");
-            storedFilters(element).remove(name);
-            if (name != null && name.equals(storedFilterName))
-                storedFilterName = null;
+            filters.remove(element, name);
         });
     }
 
     /** Saves the shown rows' conditions and sort into the current stored filter. */
     public void overwriteCurrentFilter() {
-        String name = storedFilterName;
+        String name = filters.current();
         if (name == null) {
             root.perform(session, () -> {
                 throw new BackendException("No stored filter is loaded.");
@@ -750,17 +649,18 @@ public class VornBrowser {
 
     /** Loads the shown element's rows with the stored filter's conditions and sort. */
     public void loadStoredFilter(String name) {
-        LoadedElement element = shownOrFail();
+        LoadedElement<VornResultset> element = shownOrFail();
         if (element == null)
             return;
-        StoredFilters.Stored stored = storedFilters(element).find(name);
+        LoadedElement<VornResultset> stored = filters.withStored(element, name);
         if (stored == null) {
             root.perform(session, () -> {
                 throw new BackendException("There is no stored filter named '" + name + "'.");
             });
             return;
         }
-        reload(element, stored.columns, stored.operators, stored.values, stored.sort, name);
+        reload(element, stored.quickFilterColumns, stored.quickFilterOperators, stored.quickFilterValues,
+               stored.sort, name);
     }
 
     /** A new description of the object for the info column; null without a connection. No database work. */

@@ -8,6 +8,7 @@ import java.util.List;
 import java.util.Vector;
 
 import nl.dalmerik.vorn.browse.FilterConditions;
+import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.editing.EditedRows;
 import nl.dalmerik.vorn.editing.RowEditor;
 import nl.dalmerik.vorn.errors.BackendException;

@@ -9,6 +9,7 @@ import java.sql.Types;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.ChosenSchema;
 import nl.dalmerik.vorn.session.Session;

@@ -15,9 +15,8 @@
  * package.
  *
  * <p>Beside the bridge's classes, this package still holds helpers bound to them, each to move to the
- * package of its concern: the element's key before its rows load ({@code TableKey}), the root's
- * {@code CsvCopyExport}, the result set's reading ({@code ResultCursor}, {@code ResultRows},
- * {@code LoadedElement}) and the browser's queries and filters, which keep a {@code VornSort}
- * ({@code ElementQuery}, {@code ManagementQuery}, {@code QuickFilterLists} and {@code StoredFilters}).
+ * package of its concern: the root's {@code CsvCopyExport} and the result set's reading
+ * ({@code ResultCursor}, {@code ResultRows}). A {@code VornSort} is the face of a {@code browse.ColumnSort},
+ * which the browser's queries and stored filters keep.
  */
 package nl.dalmerik.vorn;

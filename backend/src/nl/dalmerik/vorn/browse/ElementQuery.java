@@ -1,10 +1,9 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
 import java.util.function.Supplier;
-import nl.dalmerik.vorn.browse.FilterConditions;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 
@@ -13,9 +12,9 @@ import nl.dalmerik.vorn.errors.BackendException;
  * the dialect and values bound as parameters (see FilterConditions); the conditions are also kept as text,
  * with the values as literals, to show the user what filters the rows.
  */
-final class ElementQuery {
+public final class ElementQuery {
     /** The quick-filter column whose value is an SQL condition of the user's own. */
-    static final String CUSTOM_FILTER = FilterConditions.CUSTOM_FILTER;
+    public static final String CUSTOM_FILTER = FilterConditions.CUSTOM_FILTER;
 
     private final Dialect dialect;
     private final Set<String> reservedWords;
@@ -29,7 +28,7 @@ final class ElementQuery {
     private final List<Object> parameters = new ArrayList<>();
     private final List<String> order = new ArrayList<>();
 
-    ElementQuery(Dialect dialect, Set<String> reservedWords, Supplier<FilterConditions> filters, String schema,
+    public ElementQuery(Dialect dialect, Set<String> reservedWords, Supplier<FilterConditions> filters, String schema,
                  String name) {
         this.dialect = dialect;
         this.reservedWords = reservedWords;
@@ -41,16 +40,16 @@ final class ElementQuery {
      * The column equals the value, is one of a vector of values, or, for null (or an empty vector), is null;
      * negated when asked.
      */
-    void whereColumn(String column, Object values, boolean negate) throws BackendException {
+    public void whereColumn(String column, Object values, boolean negate) throws BackendException {
         add(filters().equalsOrIn(column, values, negate));
     }
 
     /** One quick-filter condition: a column, an operator and a value; an empty value asks nothing. */
-    void quickFilter(String column, String operator, Object value) throws BackendException {
+    public void quickFilter(String column, String operator, Object value) throws BackendException {
         add(filters().quick(column, operator, value));
     }
 
-    void orderBy(VornSort sort) throws BackendException {
+    public void orderBy(ColumnSort sort) throws BackendException {
         if (sort.name() == null || sort.name().isEmpty())
             throw new BackendException("A filter or sort needs a column name.");
         order.add(dialect.sqlForms().quoteIdentifier(sort.name(), reservedWords) + " " + sort.direction());
@@ -70,7 +69,7 @@ final class ElementQuery {
         shownConditions.add(condition.text);
     }
 
-    String sql() {
+    public String sql() {
         StringBuilder sql = new StringBuilder("SELECT * FROM ").append(table);
         if (!conditions.isEmpty())
             sql.append(" WHERE ").append(String.join(" AND ", conditions));
@@ -79,20 +78,20 @@ final class ElementQuery {
         return sql.toString();
     }
 
-    List<Object> parameters() {
+    public List<Object> parameters() {
         return parameters;
     }
 
-    boolean bindsValues() {
+    public boolean bindsValues() {
         return !parameters.isEmpty();
     }
 
     /** The conditions as the user reads them; null when none. */
-    String shownFilter() {
+    public String shownFilter() {
         return conditions.isEmpty() ? null : String.join(" AND ", shownConditions);
     }
 
-    boolean filteredOrSorted() {
+    public boolean filteredOrSorted() {
         return !conditions.isEmpty() || !order.isEmpty();
     }
 }

@@ -1,24 +1,27 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.util.List;
 import java.util.Vector;
 
-/** An element whose rows the browser loaded, with the filter and sort they were read with. */
-final class LoadedElement {
-    final String schema;
-    final String type;
-    final String name;
-    final String filter;
-    final List<VornSort> sort;
-    final List<String> quickFilterColumns;
-    final List<String> quickFilterOperators;
-    final List<Object> quickFilterValues;
-    /** The result these rows are; the element is shown only while the root shows it. */
-    final VornResultset result;
+/**
+ * An element whose rows the browser loaded, with the filter and sort they were read with, and the result
+ * (of the root's kind R) these rows are: the element is shown only while the root shows that result.
+ */
+public final class LoadedElement<R> {
+    public final String schema;
+    public final String type;
+    public final String name;
+    public final String filter;
+    public final List<ColumnSort> sort;
+    public final List<String> quickFilterColumns;
+    public final List<String> quickFilterOperators;
+    public final List<Object> quickFilterValues;
+    /** Null for an element shown without rows (stored code, a definition). */
+    public final R result;
 
-    LoadedElement(String schema, String type, String name, String filter, List<VornSort> sort,
-                  List<String> quickFilterColumns, List<String> quickFilterOperators,
-                  List<Object> quickFilterValues, VornResultset result) {
+    public LoadedElement(String schema, String type, String name, String filter, List<ColumnSort> sort,
+                         List<String> quickFilterColumns, List<String> quickFilterOperators,
+                         List<Object> quickFilterValues, R result) {
         this.schema = schema;
         this.type = type;
         this.name = name;
@@ -31,12 +34,24 @@ final class LoadedElement {
     }
 
     /** The same element read again into another result. */
-    LoadedElement showing(VornResultset again) {
-        return new LoadedElement(schema, type, name, filter, sort, quickFilterColumns, quickFilterOperators,
-                                 quickFilterValues, again);
+    public LoadedElement<R> showing(R again) {
+        return new LoadedElement<>(schema, type, name, filter, sort, quickFilterColumns, quickFilterOperators,
+                                   quickFilterValues, again);
     }
 
-    static <T> Vector<T> vector(List<T> list) {
+    /** The same element with other conditions and sort, read into no result yet. */
+    LoadedElement<R> withConditions(List<String> columns, List<String> operators, List<?> values,
+                                    List<ColumnSort> otherSort) {
+        return new LoadedElement<>(schema, type, name, filter, otherSort, columns, operators,
+                                   values == null ? null : List.copyOf(values), null);
+    }
+
+    /** What names the element among others of its connection. */
+    public static String key(String schema, String type, String name) {
+        return schema + "\n" + type + "\n" + name;
+    }
+
+    public static <T> Vector<T> vector(List<T> list) {
         return list == null ? null : new Vector<>(list);
     }
 }

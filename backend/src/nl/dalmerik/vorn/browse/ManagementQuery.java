@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.util.ArrayList;
 import java.util.List;
@@ -12,7 +12,7 @@ import nl.dalmerik.vorn.errors.BackendException;
  * conditions and sorted by its columns. The query and its conditions come from the application's own
  * management resources; what the user types (search texts) is only ever bound as a value.
  */
-final class ManagementQuery {
+public final class ManagementQuery {
     private final Dialect dialect;
     private final Set<String> reservedWords;
     private final String query;
@@ -20,7 +20,7 @@ final class ManagementQuery {
     private final List<Object> parameters = new ArrayList<>();
     private final List<String> order = new ArrayList<>();
 
-    ManagementQuery(Dialect dialect, Set<String> reservedWords, String query) throws BackendException {
+    public ManagementQuery(Dialect dialect, Set<String> reservedWords, String query) throws BackendException {
         if (query == null || query.isBlank())
             throw new BackendException("The management view has no query.");
         this.dialect = dialect;
@@ -33,7 +33,7 @@ final class ManagementQuery {
      * written; an empty one (the choice "all") adds nothing. A search entry compares its column with "=" or
      * searches it case-insensitively with LIKE; an empty search adds nothing.
      */
-    void filter(String column, String operator, Object value) throws BackendException {
+    public void filter(String column, String operator, Object value) throws BackendException {
         if (ElementQuery.CUSTOM_FILTER.equals(column)) {
             if (value != null && !value.toString().isBlank())
                 conditions.add("(" + value + ")");
@@ -54,11 +54,11 @@ final class ManagementQuery {
         }
     }
 
-    void orderBy(VornSort sort) throws BackendException {
+    public void orderBy(ColumnSort sort) throws BackendException {
         order.add(column(sort.name()) + " " + sort.direction());
     }
 
-    String sql() {
+    public String sql() {
         StringBuilder sql = new StringBuilder("SELECT * FROM (").append(query).append(") vorn_management");
         if (!conditions.isEmpty())
             sql.append(" WHERE ").append(String.join(" AND ", conditions));
@@ -67,16 +67,16 @@ final class ManagementQuery {
         return sql.toString();
     }
 
-    List<Object> parameters() {
+    public List<Object> parameters() {
         return parameters;
     }
 
     /** The conditions as the user reads them; null when none. */
-    String shownFilter() {
+    public String shownFilter() {
         return conditions.isEmpty() ? null : String.join(" AND ", conditions);
     }
 
-    boolean filteredOrSorted() {
+    public boolean filteredOrSorted() {
         return !conditions.isEmpty() || !order.isEmpty();
     }
 

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.util.ArrayList;
 import java.util.List;
@@ -25,16 +25,16 @@ final class QuickFilterLists {
         return asked;
     }
 
-    static List<String> sortText(List<VornSort> sort) {
+    static List<String> sortText(List<ColumnSort> sort) {
         List<String> text = new ArrayList<>();
         if (sort != null) {
-            for (VornSort one : sort)
+            for (ColumnSort one : sort)
                 text.add(one.name() + " " + one.direction());
         }
         return text;
     }
 
-    static StoredFilters.Stored stored(String name, LoadedElement element) {
+    static StoredFilters.Stored stored(String name, LoadedElement<?> element) {
         List<String> columns = new ArrayList<>();
         List<String> operators = new ArrayList<>();
         List<String> values = new ArrayList<>();
@@ -45,14 +45,7 @@ final class QuickFilterLists {
             operators.add(element.quickFilterOperators.get(i) == null ? "" : element.quickFilterOperators.get(i));
             values.add(value == null ? "" : value.toString());
         }
-        List<VornSort> sort = new ArrayList<>();
-        if (element.sort != null) {
-            for (VornSort one : element.sort) {
-                VornSort copy = new VornSort();
-                copy.initSort(one.name(), one.direction());
-                sort.add(copy);
-            }
-        }
+        List<ColumnSort> sort = element.sort == null ? List.of() : List.copyOf(element.sort);
         return new StoredFilters.Stored(name, columns, operators, values, sort);
     }
 }

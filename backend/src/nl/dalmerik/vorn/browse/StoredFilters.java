@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.browse;
 
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
@@ -17,7 +17,6 @@ import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.List;
-import nl.dalmerik.vorn.browse.FilterConditions;
 import nl.dalmerik.vorn.errors.BackendException;
 
 /**
@@ -38,9 +37,9 @@ final class StoredFilters {
         final List<String> columns;
         final List<String> operators;
         final List<String> values;
-        final List<VornSort> sort;
+        final List<ColumnSort> sort;
 
-        Stored(String name, List<String> columns, List<String> operators, List<String> values, List<VornSort> sort) {
+        Stored(String name, List<String> columns, List<String> operators, List<String> values, List<ColumnSort> sort) {
             this.name = name;
             this.columns = columns;
             this.operators = operators;
@@ -171,12 +170,9 @@ final class StoredFilters {
                     values.add(readText(in));
                 }
                 int sorts = in.readInt();
-                List<VornSort> sort = new ArrayList<>();
-                for (int s = 0; s < sorts; s++) {
-                    VornSort one = new VornSort();
-                    one.initSort(in.readUTF(), in.readUTF());
-                    sort.add(one);
-                }
+                List<ColumnSort> sort = new ArrayList<>();
+                for (int s = 0; s < sorts; s++)
+                    sort.add(new ColumnSort(in.readUTF(), in.readUTF()));
                 filters.add(new Stored(name, columns, operators, values, sort));
             }
             return new Contents(filters, false);
@@ -222,7 +218,7 @@ final class StoredFilters {
                     writeText(out, one.values.get(c));
                 }
                 out.writeInt(one.sort.size());
-                for (VornSort sort : one.sort) {
+                for (ColumnSort sort : one.sort) {
                     out.writeUTF(sort.name());
                     out.writeUTF(sort.direction());
                 }

@@ -4,6 +4,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
 import java.util.Set;
+import nl.dalmerik.vorn.browse.ManagementQuery;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.transfer.ImportSequences;
