@@ -584,6 +584,70 @@ TEST_P(BackendEditingTest, NumberedKeysAroundAnIntsRangeFindTheirOwnRowsInEveryP
     EXPECT_EQ(stored("SELECT id, name FROM vbe_numbered WHERE name LIKE 'edited%' ORDER BY id"), expected);
 }
 
+// Columns of few values (a flag, a code of 300 values) and of many, read portion by portion: a change by
+// another session to the cell edited is seen in rows before a column's 257th value, after it, and in every
+// later portion, and a change to another cell of the row is not taken for one.
+TEST_P(BackendEditingTest, AChangeToACellOfFewValuesIsSeenInEveryPortion)
+{
+    const QString type = GetParam();
+    const QString fill =
+        type == "PostgreSQL"
+            ? "INSERT INTO vbe_few SELECT n, n % 2, n % 300, 'name ' || n FROM generate_series(1, 1000) n"
+        : type == "MySQL"
+            ? "INSERT INTO vbe_few SELECT seq, seq % 2, seq % 300, CONCAT('name ', seq) FROM seq_1_to_1000"
+            : "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 1000) INSERT INTO "
+              "vbe_few SELECT n, n % 2, n % 300, 'name ' || n FROM g";
+    runAll({"DROP TABLE IF EXISTS vbe_few",
+            "CREATE TABLE vbe_few (id INTEGER PRIMARY KEY, flag INTEGER, code INTEGER, name VARCHAR(40))",
+            fill});
+    ASSERT_TRUE(load("vbe_few"));
+    while (!rows_->fullyLoaded()) {
+        rows_->preload();
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    }
+    ASSERT_EQ(rows_->rowCount(), 1000);
+    const auto rowOf = [&](int id) {
+        for (int row = 1; row <= rows_->rowCount(); ++row) {
+            if (rows_->rowValues(row).value("id").toInt() == id)
+                return row;
+        }
+        return 0;
+    };
+    struct Case {
+        int id;
+        QString theirs; // the other session's change to the row
+        QString column;
+        QString mine;
+        bool refused;
+    };
+    const Case cases[] = {
+        {2, "flag = 1", "flag", "2", true},
+        {256, "flag = 1", "flag", "2", true},
+        {300, "code = 7", "code", "8", true},
+        {301, "code = 7", "code", "8", true},
+        {777, "flag = 0", "flag", "2", true},
+        {999, "code = 299", "code", "8", true},
+        {1000, "name = 'theirs'", "flag", "2", false},
+        {500, "flag = 1", "name", "mine", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("id %1: %2, then %3").arg(c.id).arg(c.theirs, c.column).toStdString());
+        const int row = rowOf(c.id);
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(setup_->run(QString("UPDATE vbe_few SET %1 WHERE id = %2").arg(c.theirs).arg(c.id)));
+        const ::testing::AssertionResult written = write(row, c.column, c.mine);
+        EXPECT_EQ(bool(written), !c.refused) << written.message();
+        if (c.refused) {
+            EXPECT_EQ(edited_->lastErrorMessage(), "The row was changed by someone else since it was read. "
+                                                   "Refresh to see the current values.");
+            EXPECT_TRUE(rows_->cancel());
+        } else {
+            EXPECT_EQ(stored(QString("SELECT %1 FROM vbe_few WHERE id = %2").arg(c.column).arg(c.id)),
+                      QStringList{c.mine});
+        }
+    }
+}
+
 TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersItself)
 {
     const QString type = GetParam();
