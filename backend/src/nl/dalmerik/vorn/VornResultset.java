@@ -38,14 +38,18 @@ public class VornResultset implements OpenResult {
     private final TimestampFormat format;
     private final ResultRows resultRows;
     private final ResultCursor reader;
+    // The table the rows come from, looked up before its statement ran; null for a statement's rows.
+    private final TableKey key;
     // The rows of a table with a primary key are edited by it; null for every other result.
     private volatile RowEditor editor;
     private volatile String tableName;
     private volatile String readOnlyReason = "NOSTATE";
 
     VornResultset(VornRoot root, Session session, Statement statement, String selectStatement,
-                  String statementType, List<Object> parameters, boolean holdsTransaction) throws SQLException {
+                  String statementType, List<Object> parameters, TableKey key, boolean holdsTransaction)
+        throws SQLException {
         this.root = root;
+        this.key = key;
         this.session = session;
         this.selectStatement = selectStatement;
         this.parameters = parameters;
@@ -99,12 +103,14 @@ public class VornResultset implements OpenResult {
      * ahead; portions grow with the rows already read.
      */
     public void preload() {
+        boolean forgetStop = !root.reserved();
         root.perform(session, () -> {
             if (fullyLoaded())
                 return;
             session.run(connection -> {
                 try {
-                    root.startAction(session);
+                    if (forgetStop)
+                        session.resetCancel();
                     reader.fetchNext();
                 } catch (SQLException | RuntimeException | Error e) {
                     if (e instanceof OutOfMemoryError)
@@ -118,9 +124,15 @@ public class VornResultset implements OpenResult {
         });
     }
 
-    /** Reads up to portion rows (fewer at the row limit); the cursor closes when nothing more can come. */
-    void fetch(int portion) throws SQLException {
-        reader.fetch(portion);
+    /**
+     * Reads the first portion, the rows of an element with their identities where they can be edited; the
+     * cursor closes when nothing more can come.
+     */
+    @Override
+    public void readFirst() throws SQLException {
+        if (key != null)
+            editAs(key);
+        reader.fetch(FIRST_PORTION);
     }
 
     /**
@@ -313,7 +325,7 @@ public class VornResultset implements OpenResult {
      * editable, and its rows are read with their identities from the first on. Called before any row is
      * read, under the session lock.
      */
-    void editAs(TableKey key) {
+    private void editAs(TableKey key) {
         tableName = key.name;
         int[] keyColumns = key.refusal == null ? keyColumns(key.columnNames) : null;
         String refusal = key.refusal != null ? key.refusal : keyColumns == null ? "NOPRIMARY" : null;

@@ -347,7 +347,7 @@ public class VornRoot {
      */
     public boolean transactionAborted() {
         Session current = session;
-        return current != null && current.aborted();
+        return current != null && current.transactionState().aborted();
     }
 
     /**
@@ -363,19 +363,19 @@ public class VornRoot {
     /** Seconds since the user's open transaction began; -1 while none is open. */
     public int transactionSeconds() {
         Session current = session;
-        return current == null ? -1 : current.userTransactionSeconds();
+        return current == null ? -1 : current.transactionState().userTransactionSeconds();
     }
 
     /** Seconds the open-transaction reminder has counted: since the transaction began, or since the last reset. */
     public int dirtySeconds() {
         Session current = session;
-        return current == null ? 0 : current.dirtySeconds();
+        return current == null ? 0 : current.transactionState().dirtySeconds();
     }
 
     public void resetDirtySeconds() {
         Session current = session;
         if (current != null)
-            current.resetDirtySeconds();
+            current.transactionState().resetDirtySeconds();
     }
 
     public void commit() {
@@ -390,38 +390,9 @@ public class VornRoot {
 
     private void endTransaction(Session current, boolean commit) throws SQLException, BackendException {
         requireConnection(current);
-        current.run(connection -> {
-            startAction(current);
-            boolean open = current.transactionOpen();
-            boolean finished = open && current.finishOpenResult();
-            if (commit)
-                needsRefreshAfterCommit = finished;
-            if (open)
-                current.endTransaction(commit);
-            current.transactionEnded();
-            followSession(current, true, true);
-            return null;
-        });
-    }
-
-    /**
-     * After the user's statement or transaction end, under the session's lock: the schema the server now
-     * resolves names in, and (when the list may have changed) the list of schemas, which a CREATE SCHEMA,
-     * an ATTACH or a rollback changes on this connection first, and another program's CREATE SCHEMA once the
-     * user goes there.
-     */
-    void followSession(Session current, boolean schemasMayChange, boolean transactionEnded) {
-        String before = current.currentSchema();
-        current.learnCurrentSchema(transactionEnded);
-        String now = current.currentSchema();
-        boolean unknownSchema = now != null && !now.equals(before) && !current.schemas.contains(now);
-        if (!schemasMayChange && !unknownSchema)
-            return;
-        try {
-            current.reloadSchemas();
-        } catch (SQLException e) {
-            // The list stays as it was until the connection information is reloaded.
-        }
+        boolean finished = current.transactionCommand().end(commit, !reserved());
+        if (commit)
+            needsRefreshAfterCommit = finished;
     }
 
     public boolean dataDefinitionCausesTransactionCommit() {
@@ -662,28 +633,37 @@ public class VornRoot {
     }
 
     /**
+     * Makes a statement's result (or none) the current one, outside the session's lock: what it replaces
+     * of this session, and a result of a session that has ended meanwhile, close once the connection is free.
+     */
+    void showResultset(Session owner, VornResultset next) {
+        VornResultset replaced = swapResultset(owner, next);
+        if (replaced != null)
+            replaced.discard();
+    }
+
+    /**
      * Makes a result the current one (the caller holds the session's lock). A result of a session that
      * has ended meanwhile is closed instead; the result it replaces is closed when it belongs to this session.
      */
     void replaceResultset(Session owner, VornResultset next) {
+        VornResultset replaced = swapResultset(owner, next);
+        if (replaced != null)
+            replaced.close(true);
+    }
+
+    /** Makes the result the current one while the owner is the root's session; answers the result to close. */
+    private VornResultset swapResultset(Session owner, VornResultset next) {
         VornResultset previous;
-        boolean current;
         synchronized (stateLock) {
-            current = session == owner;
+            if (session != owner)
+                return next;
             previous = resultset;
-            if (current) {
-                resultset = next;
-                procedure = null;
-                contentDescription = null;
-            }
+            resultset = next;
+            procedure = null;
+            contentDescription = null;
         }
-        if (!current) {
-            if (next != null)
-                next.close(true);
-            return;
-        }
-        if (previous != null && previous != next && previous.session() == owner)
-            previous.close(true);
+        return previous != null && previous != next && previous.session() == owner ? previous : null;
     }
 
     private static void requireConnection(Session current) throws BackendException {

@@ -50,7 +50,7 @@ public final class DdlScript {
 
     private static void runInOwnTransaction(Session session, List<String> statements, int[] standing)
         throws SQLException, BackendException {
-        session.changeWhole(connection -> {
+        session.changes().changeWhole(connection -> {
             for (String sql : statements)
                 execute(session, connection, sql);
             return null;
@@ -60,12 +60,11 @@ public final class DdlScript {
 
     private static void runInUserTransaction(Session session, List<String> statements, int[] standing)
         throws SQLException, BackendException {
-        session.change(connection -> {
+        session.changes().change(connection -> {
             for (String sql : statements)
                 execute(session, connection, sql);
             return null;
-        });
-        session.markDirty();
+        }, true);
         standing[0] = statements.size();
     }
 

@@ -93,7 +93,7 @@ final class RefusedColumn {
             return false;
         ResultColumn column = columns[index];
         try {
-            return session.run(ignored -> session.change(connection -> {
+            return session.changes().change(connection -> {
                 String query = session.dialect.transfers().typedValues().readAsColumnType(connection, table, column.label);
                 if (query == null)
                     return false;
@@ -103,7 +103,7 @@ final class RefusedColumn {
                         return answer.next() && !answer.getBoolean(1);
                     }
                 }
-            }));
+            }, false);
         } catch (SQLException e) {
             return isDataException(e);
         } catch (BackendException | EditedValue.Refused | RuntimeException e) {

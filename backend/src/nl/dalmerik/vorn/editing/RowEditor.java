@@ -634,20 +634,12 @@ public final class RowEditor {
     }
 
     /**
-     * Runs database work as a change of the session's. A cursor still open in a transaction of its own is
-     * read to its end first, as a commit would, so that the work does not join (and end with) the cursor's
-     * transaction. In manual-commit mode a failure takes back the work alone: the user's open transaction
-     * keeps its earlier changes and stays usable. Work that writes leaves an uncommitted change there.
+     * Runs database work as a change of the session's (ProgramChanges.change): in manual-commit mode a failure takes
+     * back the work alone, and work that writes leaves an uncommitted change.
      */
     private <T> T guarded(Session.Work<T, Refusal> work, boolean writes)
         throws SQLException, BackendException, Refusal {
-        return session.run(ignored -> {
-            session.finishOpenResult();
-            T done = session.change(work);
-            if (writes)
-                session.markDirty();
-            return done;
-        });
+        return session.changes().change(work, writes);
     }
 
     /** The copied columns the user did not type into, in column order. */

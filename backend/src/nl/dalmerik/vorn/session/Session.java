@@ -24,15 +24,27 @@ import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
 /**
- * One open database connection of a root. JDBC work on it runs under its lock, one action at a time: work
- * reaches the connection only through run and its kind (runStatement, readInTransaction, change), which take
- * the lock, guard the user's open transaction with a savepoint where a failure would end it, and end a
- * transaction that only read once the lock is given back. The state the native side polls (dirty, broken,
- * the running statement) lives in volatile fields, so it is answered at once while another thread holds the
- * lock. Closing waits for the lock holder: work that must not run while an action is busy is queued, and
- * runs on a background thread once the lock is free, or first thing in the next action. Its parts keep the
- * transactions' bookkeeping (SessionTransactions), the running statement and its cancel (RunningStatement),
- * and the schema in effect (SchemaInEffect).
+ * One open database connection of a root. JDBC work on it runs under its lock, one action at a time, and
+ * reaches the connection only through one of the kinds of work the session runs, each named by what it is
+ * for; none of them nests another:
+ * <ul>
+ * <li>a statement the user or the browser runs: statements() (StatementRun), which hands back its count or
+ * its result;
+ * <li>the user's Commit and Rollback: transactionCommand() (TransactionCommand);
+ * <li>a statement of the user's that its caller sends itself (a routine's call, a drop):
+ * runStatement, or runControl for one that acts on the transaction;
+ * <li>a read of the program's own: run, runIfFree (only while no action holds the connection),
+ * readInTransaction (inside the open transaction, taken back where a failure would end it);
+ * <li>a change of the program's own: changes() (ProgramChanges: a grid edit, a create's statements, an
+ * import's batch).
+ * </ul>
+ * Each takes the lock, guards the user's open transaction with a savepoint where a failure would end it,
+ * and ends a transaction that only read once the lock is given back. The state the native side polls
+ * (dirty, broken, the running statement, transactionState()) lives in volatile fields, so it is answered at
+ * once while another thread holds the lock. Closing waits for the lock holder: work that must not run while
+ * an action is busy is queued, and runs on a background thread once the lock is free, or first thing in the
+ * next action. Its parts keep the transactions' bookkeeping (SessionTransactions), the running statement and
+ * its cancel (RunningStatement), and the schema in effect (SchemaInEffect).
  */
 public final class Session implements StatementWatch {
     /** Flag bits of startNewConnection. */
@@ -78,6 +90,10 @@ public final class Session implements StatementWatch {
     private final SchemaInEffect schema;
     /** The result whose cursor is still open on this connection, if any. */
     public volatile OpenResult openResult;
+    private final StatementRun statementRun = new StatementRun(this);
+    private final TransactionCommand transactionCommand = new TransactionCommand(this);
+    private final TransactionState transactionState;
+    private final ProgramChanges changes;
 
     private Session(Dialect dialect, Connection connection, ConnectionSockets.Sockets sockets,
                     ConnectionTarget target, int flags, TimestampFormat format) throws SQLException {
@@ -90,6 +106,8 @@ public final class Session implements StatementWatch {
         int silenceMillis = dialect.connector().limitsSilence() ? target.silenceLimitSeconds() * 1000 : 0;
         this.statement = new RunningStatement(dialect, connection, sockets, silenceMillis);
         this.transactions = new SessionTransactions(this, connection);
+        this.transactionState = new TransactionState(transactions);
+        this.changes = new ProgramChanges(this, transactions);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
@@ -193,6 +211,13 @@ public final class Session implements StatementWatch {
         return true;
     }
 
+    /** Closes the result whose cursor still reads on the connection, read to its end or not; under the lock. */
+    void closeOpenResult() {
+        OpenResult open = openResult;
+        if (open != null)
+            open.close(true);
+    }
+
     /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
     public void cursorOpened(Object cursor) {
         transactions.cursorOpened(cursor);
@@ -202,17 +227,32 @@ public final class Session implements StatementWatch {
         transactions.cursorClosed(cursor);
     }
 
+    /** The user's and the browser's statements, run one at a time (see StatementRun). */
+    public StatementRun statements() {
+        return statementRun;
+    }
+
+    /** What the window shows of the open transaction, answered at once while an action holds the lock. */
+    public TransactionState transactionState() {
+        return transactionState;
+    }
+
+    /** Changes of the program's own: a grid edit, a create's statements, an import's batch. */
+    public ProgramChanges changes() {
+        return changes;
+    }
+
+    /** The user's Commit and Rollback. */
+    public TransactionCommand transactionCommand() {
+        return transactionCommand;
+    }
+
     /**
      * Work on the session's connection, run under its lock. Besides database errors it may throw one
      * checked exception of its own (E), which passes through unchanged.
      */
     public interface Work<T, E extends Exception> {
         public T run(Connection connection) throws SQLException, BackendException, E;
-    }
-
-    /** What an attempt that failed does instead, once its work is undone. */
-    public interface Recovery<T> {
-        T recover(SQLException failure) throws SQLException, BackendException;
     }
 
     /**
@@ -294,86 +334,8 @@ public final class Session implements StatementWatch {
         }
     }
 
-    /**
-     * Runs a change of the program's own (a grid edit, a script of DDL) under the lock; what it wrote makes
-     * the transaction the user's (markDirty), what only read does not. In manual-commit mode
-     * it runs behind a savepoint on every database: a failure undoes the change alone, and the user's open
-     * transaction keeps its earlier changes and stays usable.
-     */
-    public <T, E extends Exception> T change(Work<T, E> work) throws SQLException, BackendException, E {
-        lock();
-        try {
-            return underSavepoint(!autoCommit, work);
-        } finally {
-            unlock();
-        }
-    }
-
-    /**
-     * Runs a change of the program's own that must succeed or fail whole (the statements of one create) under
-     * the lock. In auto-commit mode it gets a transaction of its own, committed when the work is done and
-     * rolled back when it fails; inside an open transaction (manual-commit mode, or the user's own BEGIN) it
-     * runs behind a savepoint instead, and what it did stays the user's to end.
-     */
-    public <T, E extends Exception> T changeWhole(Work<T, E> work) throws SQLException, BackendException, E {
-        lock();
-        try {
-            transactions.userWorkStarts();
-            if (transactions.open())
-                return underSavepoint(true, work);
-            connection.setAutoCommit(false);
-            try {
-                T done = work.run(connection);
-                endTransaction(true);
-                return done;
-            } catch (Exception | Error e) {
-                try {
-                    connection.rollback();
-                } catch (SQLException ignored) {
-                    // The work's own failure is the one to report.
-                }
-                throw e;
-            } finally {
-                connection.setAutoCommit(true);
-            }
-        } finally {
-            unlock();
-        }
-    }
-
-    /**
-     * Tries part of an action that goes on when it fails (a batch that is then written row by row), under
-     * the lock and behind a savepoint: a failure rolls back to it and the recovery runs. A failure of the
-     * connection, or of the rollback itself, is thrown instead: nothing can go on then.
-     */
-    public <T> T attempt(Work<T, RuntimeException> work, Recovery<T> recovery) throws SQLException, BackendException {
-        lock();
-        try {
-            transactions.userWorkStarts();
-            StatementSavepoint savepoint = new StatementSavepoint(connection);
-            T done;
-            try {
-                done = work.run(connection);
-            } catch (SQLException failure) {
-                if (broken || dialect.sessionRules().connectionLost(failure))
-                    throw failure;
-                try {
-                    savepoint.undo();
-                } catch (SQLException undoFailed) {
-                    failure.addSuppressed(undoFailed);
-                    throw failure;
-                }
-                return recovery.recover(failure);
-            }
-            savepoint.release();
-            return done;
-        } finally {
-            unlock();
-        }
-    }
-
     /** Runs the work, behind a savepoint that a failure rolls back to where one is needed; under the lock. */
-    private <T, E extends Exception> T underSavepoint(boolean needed, Work<T, E> work)
+    <T, E extends Exception> T underSavepoint(boolean needed, Work<T, E> work)
         throws SQLException, BackendException, E {
         return needed ? StatementSavepoint.around(connection, work) : work.run(connection);
     }
@@ -395,7 +357,7 @@ public final class Session implements StatementWatch {
      * Whether the session follows the open transaction's work (what the user changed, what a failure
      * ended): always in manual-commit mode; in auto-commit mode while the user's own BEGIN holds one open.
      */
-    public boolean followsTransaction() {
+    boolean followsTransaction() {
         return transactions.followed();
     }
 
@@ -410,12 +372,23 @@ public final class Session implements StatementWatch {
     }
 
     /**
-     * Asks the server which schema is current, after a statement that may have changed it; the caller holds
-     * the lock. Not while a cursor is open: MariaDB's one channel would first read the rest of its rows.
+     * After the user's statement or transaction end, under the lock: the schema the server now resolves names
+     * in (not while a cursor is open: MariaDB's one channel would first read the rest of its rows), and, when
+     * the list may have changed, the list of schemas, which a CREATE SCHEMA, an ATTACH or a rollback changes
+     * on this connection first, and another program's CREATE SCHEMA once the user goes there.
      */
-    public void learnCurrentSchema(boolean transactionEnded) {
+    void followSchemas(boolean schemasMayChange, boolean transactionEnded) {
+        String before = schema.current();
         if (dialect.sessionRules().switchesSchema() && !ended && !broken && openResult == null && !transactions.snapshotPending())
             schema.learn(transactionEnded);
+        String now = schema.current();
+        if (!schemasMayChange && (now == null || now.equals(before) || schemas.contains(now)))
+            return;
+        try {
+            reloadSchemas();
+        } catch (SQLException e) {
+            // The list stays as it was until the connection information is reloaded.
+        }
     }
 
     /** Takes the connection only when no action holds it; false (and nothing taken) otherwise. */
@@ -571,7 +544,7 @@ public final class Session implements StatementWatch {
     }
 
     /** Names the statement about to run for the activity viewer. */
-    public void describeActivity(String text) {
+    void describeActivity(String text) {
         statement.describe(text);
     }
 
@@ -646,23 +619,9 @@ public final class Session implements StatementWatch {
         return transactions.dirty();
     }
 
-    /** Seconds the reminder of the open transaction has counted: since it opened, or since the last reset. */
-    public int dirtySeconds() {
-        return transactions.dirtySeconds();
-    }
-
-    public void resetDirtySeconds() {
-        transactions.resetDirtySeconds();
-    }
-
     /** Whether a transaction a statement of the user's ran in is still open. */
     public boolean userTransactionOpen() {
         return transactions.userTransactionOpen();
-    }
-
-    /** Seconds since the user's open transaction began; -1 while none is open. */
-    public int userTransactionSeconds() {
-        return transactions.userTransactionSeconds();
     }
 
     /**
@@ -673,13 +632,8 @@ public final class Session implements StatementWatch {
         return transactions.learnWork();
     }
 
-    /** A failure ended the followed transaction: only its rollback is left. */
-    public boolean aborted() {
-        return transactions.aborted();
-    }
-
     /** After a commit or rollback, on the lock holder's thread. */
-    public void transactionEnded() {
+    void transactionEnded() {
         transactions.ended();
     }
 

@@ -130,6 +130,28 @@ final class SessionTransactions {
     }
 
     /**
+     * Runs work in a transaction of its own where the connection commits by itself: committed when the work
+     * is done, rolled back when it fails; the connection commits by itself again afterwards. Under the lock.
+     */
+    <T, E extends Exception> T runWhole(Session.Work<T, E> work) throws SQLException, BackendException, E {
+        connection.setAutoCommit(false);
+        try {
+            T done = work.run(connection);
+            session.endTransaction(true);
+            return done;
+        } catch (Exception | Error e) {
+            try {
+                connection.rollback();
+            } catch (SQLException ignored) {
+                // The work's own failure is the one to report.
+            }
+            throw e;
+        } finally {
+            connection.setAutoCommit(true);
+        }
+    }
+
+    /**
      * Whether the statements run inside a transaction: always in manual-commit mode; in auto-commit mode
      * once the user's own BEGIN opened one, while it is still open. The caller holds the lock.
      */

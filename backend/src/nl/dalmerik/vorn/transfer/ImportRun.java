@@ -629,7 +629,7 @@ public final class ImportRun {
             return writeOneByOne(values, given, firstRow, 0, values.size());
         }
         if (!commitsEachBatch) {
-            return session.attempt(connection -> {
+            return session.changes().attempt(connection -> {
                 readied.write();
                 undoIfStopped();
                 return values.size();
@@ -723,7 +723,7 @@ public final class ImportRun {
         if (to - from <= ROWS_WRITTEN_ONE_BY_ONE)
             return writeOneByOne(values, given, firstRow, from, to);
         List<String[]> part = values.subList(from, to);
-        boolean loaded = session.attempt(connection -> {
+        boolean loaded = session.changes().attempt(connection -> {
             bulk.write(part);
             undoIfStopped();
             return true;
@@ -749,7 +749,7 @@ public final class ImportRun {
         int acknowledged = 0;
         for (int i = from; i < to && !stopped && !stopAsked; i++) {
             int index = i;
-            boolean wrote = session.attempt(connection -> {
+            boolean wrote = session.changes().attempt(connection -> {
                 single.writeOne(values.get(index));
                 undoIfStopped();
                 return true;

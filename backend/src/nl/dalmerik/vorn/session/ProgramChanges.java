@@ -1,0 +1,84 @@
+package nl.dalmerik.vorn.session;
+
+import java.sql.SQLException;
+import nl.dalmerik.vorn.errors.BackendException;
+
+/**
+ * The session's kind of work for a change of the program's own: a grid edit and a create's DDL in the user's
+ * transaction (change), a create's statements all or nothing (changeWhole), an import's batch that goes on
+ * row by row when it fails (attempt). Each runs under the session's lock, one action at a time.
+ */
+public final class ProgramChanges {
+    private final Session session;
+    private final SessionTransactions transactions;
+
+    ProgramChanges(Session session, SessionTransactions transactions) {
+        this.session = session;
+        this.transactions = transactions;
+    }
+
+    /** What an attempt that failed does instead, once its work is undone. */
+    public interface Recovery<T> {
+        T recover(SQLException failure) throws SQLException, BackendException;
+    }
+
+    /**
+     * Runs a change (a grid edit, a script of DDL in the user's transaction). A cursor still open in a
+     * transaction of its own is read to its end first, as a commit would, so that the change does not join
+     * (and end with) the cursor's transaction. In manual-commit mode it runs behind a savepoint on every
+     * database: a failure undoes the change alone, and the user's open transaction keeps its earlier changes
+     * and stays usable. Work that writes makes the transaction the user's (markDirty); what only reads does not.
+     */
+    public <T, E extends Exception> T change(Session.Work<T, E> work, boolean writes)
+        throws SQLException, BackendException, E {
+        return session.run(connection -> {
+            session.finishOpenResult();
+            T done = session.underSavepoint(!session.autoCommit, work);
+            if (writes)
+                transactions.markDirty();
+            return done;
+        });
+    }
+
+    /**
+     * Runs a change that must succeed or fail whole (the statements of one create). In auto-commit mode it
+     * gets a transaction of its own, committed when the work is done and rolled back when it fails; inside
+     * an open transaction (manual-commit mode, or the user's own BEGIN) it runs behind a savepoint instead,
+     * and what it did stays the user's to end.
+     */
+    public <T, E extends Exception> T changeWhole(Session.Work<T, E> work) throws SQLException, BackendException, E {
+        return session.run(connection -> {
+            transactions.userWorkStarts();
+            return transactions.open() ? session.underSavepoint(true, work) : transactions.runWhole(work);
+        });
+    }
+
+    /**
+     * Tries part of an action that goes on when it fails (a batch that is then written row by row), behind a
+     * savepoint: a failure rolls back to it and the recovery runs. A failure of the connection, or of the
+     * rollback itself, is thrown instead: nothing can go on then.
+     */
+    public <T> T attempt(Session.Work<T, RuntimeException> work, Recovery<T> recovery)
+        throws SQLException, BackendException {
+        return session.run(connection -> {
+            transactions.userWorkStarts();
+            StatementSavepoint savepoint = new StatementSavepoint(connection);
+            T done;
+            try {
+                done = work.run(connection);
+            } catch (SQLException failure) {
+                if (session.broken() || session.dialect.sessionRules().connectionLost(failure))
+                    throw failure;
+                try {
+                    savepoint.undo();
+                } catch (SQLException undoFailed) {
+                    failure.addSuppressed(undoFailed);
+                    throw failure;
+                }
+                return recovery.recover(failure);
+            }
+            savepoint.release();
+            return done;
+        });
+    }
+}

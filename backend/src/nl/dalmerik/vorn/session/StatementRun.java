@@ -1,0 +1,130 @@
+package nl.dalmerik.vorn.session;
+
+import java.sql.SQLException;
+import java.util.List;
+import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.sql.StatementText;
+
+/**
+ * The session's kind of work for a statement the user or the browser runs: text the database would not run
+ * as written is refused before anything runs (accept); an accepted statement runs under the session's lock,
+ * as the user's work (behind a savepoint where a failure would end the open transaction, bare where it acts
+ * on the transaction itself) or as a read of the program's own (the browser's rows), and hands back what it
+ * did. The result still open on the connection closes first; the schema in effect and the list of schemas
+ * follow what the statement did.
+ */
+public final class StatementRun {
+    private final Session session;
+    private final StatementRunner runner;
+
+    StatementRun(Session session) {
+        this.session = session;
+        this.runner = new StatementRunner(session);
+    }
+
+    /** A statement accepted to run: its text, its verb, the values of its "?" markers and whose it is. */
+    public static final class Request {
+        final String sql;
+        final String type;
+        final List<Object> parameters;
+        final boolean users;
+
+        private Request(String sql, List<Object> parameters, boolean users) {
+            this.sql = sql;
+            this.type = StatementText.type(sql);
+            this.parameters = parameters;
+            this.users = users;
+        }
+
+        /** The statement's verb in upper case, e.g. "INSERT". */
+        public String type() {
+            return type;
+        }
+    }
+
+    /**
+     * What a statement did: the rows its first part counted (-1 when it reports none) and the result its rows
+     * are read by, or null when it produced none.
+     */
+    public record Outcome<R extends OpenResult>(int count, R rows) {}
+
+    /**
+     * Accepts the statement whose "?" markers take the values in order, one per occurrence; a statement of
+     * the user's makes the transaction it runs in the user's, the browser's reads do not. Text the database
+     * would not run as written is refused: a NUL character ends the text early for some drivers and breaks
+     * PostgreSQL's connection, and a driver that runs only the first of several statements would report
+     * success for the whole text.
+     */
+    public Request accept(String sql, List<Object> parameters, boolean users) throws BackendException {
+        if (!StatementText.hasContent(sql))
+            throw new BackendException("There is no SQL statement to execute.");
+        int nul = sql.indexOf('\0');
+        if (nul >= 0)
+            throw new BackendException("The statement holds a NUL character (code 0) at position " + (nul + 1)
+                                       + ". Nothing was sent: the database would have received other text than "
+                                       + "the statement's, or dropped the connection.");
+        String rest = session.dialect.sessionRules().textLeftUnrun(sql);
+        if (rest != null)
+            throw new BackendException("The text holds more than one statement, and the database would run only "
+                                       + "the first and leave out the rest without a word. Nothing was run. "
+                                       + "Run the statements one by one. The text after the first statement: "
+                                       + excerpt(rest));
+        return new Request(sql, parameters, users);
+    }
+
+    private static String excerpt(String text) {
+        int limit = 200;
+        return text.length() <= limit ? text : text.substring(0, limit) + "…";
+    }
+
+    /**
+     * Runs the statement, reading no more than rowLimit rows (0: no limit); its rows become the result the
+     * opener makes, whose first portion is read at once. forgetStop: a Stop that came for an earlier action
+     * is forgotten (false while a reservation made for this action holds it).
+     */
+    public <R extends OpenResult> Outcome<R> run(Request request, int rowLimit, boolean forgetStop,
+                                                 ResultOpener<R> opener) throws SQLException, BackendException {
+        return session.run(ignored -> {
+            begin(forgetStop);
+            if (request.users)
+                session.noteUserStatement(request.type, request.sql);
+            Session.Work<Outcome<R>, RuntimeException> statement =
+                connection -> runner.execute(connection, request, rowLimit, opener);
+            Outcome<R> outcome = !request.users ? session.readInTransaction(statement)
+                                 : TransactionControl.controls(request.type, request.sql) ? session.runControl(statement)
+                                                                                          : session.runStatement(statement);
+            session.followSchemas(ChosenSchema.mayChangeSchemas(request.type, request.sql),
+                                  StatementText.endsTransaction(request.type, request.sql));
+            return outcome;
+        });
+    }
+
+    /**
+     * Runs a COPY ... FROM STDIN with the data lines a script holds after it, as the database's own client
+     * sends them; answers the rows copied.
+     */
+    public long copyFromClient(Request request, String data, boolean forgetStop)
+        throws SQLException, BackendException {
+        return session.run(ignored -> {
+            begin(forgetStop);
+            session.describeActivity(request.sql);
+            long copied;
+            try {
+                copied = session.runStatement(connection -> runner.copy(connection, request.sql, data));
+            } catch (SQLException e) {
+                if (session.dialect.sessionRules().failedStatementAbortsTransaction())
+                    session.markDirty();
+                throw e;
+            }
+            runner.noteTransaction("COPY", request.sql);
+            return copied;
+        });
+    }
+
+    /** Under the lock, before the statement: the result still reading on the connection would be in its way. */
+    private void begin(boolean forgetStop) {
+        if (forgetStop)
+            session.resetCancel();
+        session.closeOpenResult();
+    }
+}
