@@ -21,6 +21,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactValues;
 import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.transfer.CsvCopyExport;
 import nl.dalmerik.vorn.transfer.SqlExportLiterals;
 import nl.dalmerik.vorn.values.BinaryWrapper;
 import nl.dalmerik.vorn.values.CharacterWrapper;
@@ -145,7 +146,8 @@ public class VornExportCursor {
         if (session == null || unreadableReason != null || !parameters.isEmpty() || copy != null
             || fieldColumns == null || delimiter == null || delimiter.length() != 1)
             return false;
-        copy = CsvCopyExport.start(root, session, query, fieldColumns, delimiter.charAt(0), quoted, limit);
+        copy = CsvCopyExport.start(action -> root.failureOf(session, action::run), !root.reserved(), session, query,
+                                   fieldColumns, delimiter.charAt(0), quoted, limit);
         if (copy == null)
             return false;
         if (columns == null)

@@ -698,6 +698,13 @@ public class VornRoot {
         }
     }
 
+    /** Performs the action; answers null when it succeeded, else its message (empty when it has none). */
+    String failureOf(Session current, Action action) {
+        perform(current, action);
+        Outcome outcome = outcome();
+        return outcome.successful ? null : outcome.message == null ? "" : outcome.message;
+    }
+
     static final String OUT_OF_MEMORY = "The result does not fit in the memory Vorn has for database work. "
                                         + "Fetch fewer rows (the row limit of the preferences) or narrower ones.";
     private static final Outcome OUT_OF_MEMORY_OUTCOME = new Outcome(false, OUT_OF_MEMORY);

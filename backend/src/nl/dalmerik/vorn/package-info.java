@@ -15,8 +15,8 @@
  * package.
  *
  * <p>Beside the bridge's classes, this package still holds helpers bound to them, each to move to the
- * package of its concern: the root's {@code CsvCopyExport} and the result set's reading
- * ({@code ResultCursor}, {@code ResultRows}). A {@code VornSort} is the face of a {@code browse.ColumnSort},
- * which the browser's queries and stored filters keep.
+ * package of its concern: the result set's reading ({@code ResultCursor}, {@code ResultRows}). A
+ * {@code VornSort} is the face of a {@code browse.ColumnSort}, which the browser's queries and stored
+ * filters keep.
  */
 package nl.dalmerik.vorn;

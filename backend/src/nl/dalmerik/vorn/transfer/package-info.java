@@ -1,7 +1,7 @@
 /**
  * Import and export: an import's run into one table ({@code ImportRun}, driven by the bridge's importer),
  * its batches and the texts its writers are given, the values it binds, its rows packed as text, its
- * INSERT writer and the sequences a column may take its values from, and the SQL literals an export
- * writes. Depends on {@code session}, {@code dialect}, {@code rows} and the packages below them.
+ * INSERT writer and the sequences a column may take its values from, the SQL literals an export
+ * writes, and the CSV records an export has the database write itself ({@code CsvCopyExport}). Depends on {@code session}, {@code dialect}, {@code rows} and the packages below them.
  */
 package nl.dalmerik.vorn.transfer;

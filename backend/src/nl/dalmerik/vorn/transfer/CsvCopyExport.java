@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.transfer;
 
 import java.nio.charset.StandardCharsets;
 import java.sql.Connection;
@@ -15,6 +15,7 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
 import nl.dalmerik.vorn.dialect.CopyOutRows;
 import nl.dalmerik.vorn.dialect.CsvCopyRequest;
+import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 
@@ -24,18 +25,30 @@ import nl.dalmerik.vorn.values.ResultColumn;
  * options). A thread of its own runs the copy under the session's lock from the first row to the last: while
  * a copy runs the driver takes no other statement on the connection, so no other work may come between. The
  * records reach the caller in pieces that end at every thousandth record (where the exporter reports
- * progress) or after about a megabyte; a few pieces are read ahead while the caller writes.
+ * progress) or after about a megabyte; a few pieces are read ahead while the caller writes. The copy runs
+ * as an action of the caller's (Actions), which turns its failure into the message the export reports.
  */
-final class CsvCopyExport {
+public final class CsvCopyExport {
     static final int PIECE_ROWS = 1000;
     static final int PIECE_BYTES = 1 << 20;
     private static final int AHEAD = 4;
 
     private record Piece(String text, int rows) {}
 
+    /** Runs an action of the caller's; answers null when it succeeded, else its message (empty: none). */
+    public interface Actions {
+        String perform(Action action);
+    }
+
+    /** The copy's work, as its caller's action runs it. */
+    public interface Action {
+        void run() throws SQLException, BackendException;
+    }
+
     private static final Piece END = new Piece("", 0);
 
-    private final VornRoot root;
+    private final Actions actions;
+    private final boolean forgetStop;
     private final Session session;
     private final String query;
     private final List<String> fieldColumns;
@@ -54,9 +67,10 @@ final class CsvCopyExport {
     private boolean done;
     private long rows;
 
-    private CsvCopyExport(VornRoot root, Session session, String query, List<String> fieldColumns, char delimiter,
-                          boolean quoted, long limit) {
-        this.root = root;
+    private CsvCopyExport(Actions actions, boolean forgetStop, Session session, String query,
+                          List<String> fieldColumns, char delimiter, boolean quoted, long limit) {
+        this.actions = actions;
+        this.forgetStop = forgetStop;
         this.session = session;
         this.query = query;
         this.fieldColumns = fieldColumns;
@@ -70,11 +84,13 @@ final class CsvCopyExport {
     /**
      * Starts the copy of the query's rows, each record holding the named columns in order (an empty field for
      * a name the query lacks); null when the database does not copy them: nothing was read then, and an open
-     * transaction is as it was.
+     * transaction is as it was. forgetStop: a Stop that came for an earlier action is forgotten as the copy
+     * starts.
      */
-    static CsvCopyExport start(VornRoot root, Session session, String query, List<String> fieldColumns,
-                               char delimiter, boolean quoted, long limit) {
-        CsvCopyExport copy = new CsvCopyExport(root, session, query, fieldColumns, delimiter, quoted, limit);
+    public static CsvCopyExport start(Actions actions, boolean forgetStop, Session session, String query,
+                                      List<String> fieldColumns, char delimiter, boolean quoted, long limit) {
+        CsvCopyExport copy =
+            new CsvCopyExport(actions, forgetStop, session, query, fieldColumns, delimiter, quoted, limit);
         copy.reader.start();
         boolean running;
         try {
@@ -93,7 +109,7 @@ final class CsvCopyExport {
     }
 
     /** The next piece of records; empty at the end, and after a failure (see failure). */
-    String next() {
+    public String next() {
         if (done)
             return "";
         Piece piece;
@@ -114,22 +130,22 @@ final class CsvCopyExport {
     }
 
     /** The query's columns, as a cursor over its rows describes them. */
-    ResultColumn[] columns() {
+    public ResultColumn[] columns() {
         return columns;
     }
 
     /** The records in the pieces handed out so far. */
-    long rows() {
+    public long rows() {
         return rows;
     }
 
     /** Why the copy stopped before its last row; null while all went well. */
-    String failure() {
+    public String failure() {
         return failure;
     }
 
     /** Ends the copy, also before its last row; harmless when repeated. */
-    void close() {
+    public void close() {
         stopped = true;
         pieces.clear();
         boolean interrupted = false;
@@ -146,14 +162,12 @@ final class CsvCopyExport {
 
     private void read() {
         try {
-            root.perform(session, () -> session.readInTransaction(connection -> {
+            String message = actions.perform(() -> session.readInTransaction(connection -> {
                 copy(connection);
                 return null;
             }));
-            if (!started.complete(false) && !root.lastActionSuccessful() && !stopped) {
-                String message = root.lastErrorMessage();
-                failure = message == null ? "The export failed." : message;
-            }
+            if (!started.complete(false) && message != null && !stopped)
+                failure = message.isEmpty() ? "The export failed." : message;
         } finally {
             started.complete(false);
             hand(END);
@@ -161,7 +175,8 @@ final class CsvCopyExport {
     }
 
     private void copy(Connection connection) throws SQLException {
-        root.startAction(session);
+        if (forgetStop)
+            session.resetCancel();
         CsvCopyRequest request = request(connection);
         String statement = request == null ? null : session.dialect.transfers().csvCopyStatement(request);
         if (statement == null)
