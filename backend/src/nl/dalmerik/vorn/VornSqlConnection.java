@@ -7,7 +7,6 @@ import java.util.Vector;
 import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.ChosenSchema;
-import nl.dalmerik.vorn.session.RootSettings;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.session.StatementRun;
 import nl.dalmerik.vorn.sql.StatementText;
@@ -105,9 +104,8 @@ public class VornSqlConnection {
         StatementRun statements = requireConnection(session).statements();
         StatementRun.Request request = statements.accept(sql, parameters, users);
         begin(session, request.type());
-        RootSettings settings = root.settings();
         StatementRun.Outcome<VornResultset> outcome =
-            statements.run(request, settings.rowLimit, !root.reserved(),
+            statements.run(request, root.settings().rowLimit, !root.reserved(),
                            (statement, holdsTransaction) -> new VornResultset(root, session, statement, sql,
                                                                               request.type(), parameters, key,
                                                                               holdsTransaction));
