@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.dialect;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.ArrayDeque;
 import java.util.List;
@@ -47,13 +48,13 @@ final class CopyFlow implements ImportWriter.Flow {
     }
 
     @Override
-    public void write() throws SQLException {
+    public void write(Connection connection) throws SQLException {
         Object copy = null;
         try {
             byte[] buffer = new byte[64 * 1024];
             for (RowTextStream part = next(); part != null; part = next()) {
                 if (copy == null)
-                    copy = writer.open();
+                    copy = writer.open(connection);
                 for (int read = part.read(buffer, 0, buffer.length); read > 0;
                      read = part.read(buffer, 0, buffer.length))
                     writer.load(copy, buffer, read);

@@ -16,7 +16,9 @@ import nl.dalmerik.vorn.values.TextWindow;
  */
 final class CopyImportWriter implements ImportWriter {
     private final String copySql;
-    private final Object copyManager;
+    /** The driver's connection class, and its CopyManager of a connection (getCopyAPI). */
+    private final Class<?> pgConnection;
+    private final Method copyApi;
     private final Method copyIn;
     /** The driver's COPY of rows written as they come (copyIn of the statement alone), and its steps. */
     private final Method openCopy;
@@ -34,12 +36,12 @@ final class CopyImportWriter implements ImportWriter {
             names.append(names.length() > 0 ? ", " : "").append(column.quoted);
         this.copySql = "COPY " + qualifiedTable + " (" + names + ") FROM STDIN WITH (FORMAT csv)";
         try {
-            Class<?> pgConnection = Class.forName("org.postgresql.PGConnection", true,
-                                                  connection.getClass().getClassLoader());
-            Object pg = connection.unwrap(pgConnection);
-            this.copyManager = pgConnection.getMethod("getCopyAPI").invoke(pg);
-            this.copyIn = copyManager.getClass().getMethod("copyIn", String.class, InputStream.class);
-            this.openCopy = copyManager.getClass().getMethod("copyIn", String.class);
+            this.pgConnection = Class.forName("org.postgresql.PGConnection", true,
+                                              connection.getClass().getClassLoader());
+            this.copyApi = pgConnection.getMethod("getCopyAPI");
+            Class<?> copyManager = copyApi.getReturnType();
+            this.copyIn = copyManager.getMethod("copyIn", String.class, InputStream.class);
+            this.openCopy = copyManager.getMethod("copyIn", String.class);
             Class<?> copy = openCopy.getReturnType();
             this.writeToCopy = copy.getMethod("writeToCopy", byte[].class, int.class, int.class);
             this.endCopy = copy.getMethod("endCopy");
@@ -103,8 +105,8 @@ final class CopyImportWriter implements ImportWriter {
     }
 
     @Override
-    public void write(List<String[]> rows) throws SQLException {
-        ready(rows).write();
+    public void write(Connection connection, List<String[]> rows) throws SQLException {
+        ready(rows).write(connection);
     }
 
     @Override
@@ -116,7 +118,7 @@ final class CopyImportWriter implements ImportWriter {
     public Readied readyInPassing(List<? extends CharSequence[]> rows) {
         RowTextStream text = text(rows);
         // The driver speaks UTF-8 with the server.
-        return () -> call(copyIn, copyManager, copySql, text);
+        return connection -> call(copyIn, copyManager(connection), copySql, text);
     }
 
     /** A COPY that fails, or is cancelled, leaves none of its rows. */
@@ -136,8 +138,13 @@ final class CopyImportWriter implements ImportWriter {
     }
 
     /** Opens a COPY that takes its text as it is written (load), until it is ended or cancelled. */
-    Object open() throws SQLException {
-        return call(openCopy, copyManager, copySql);
+    Object open(Connection connection) throws SQLException {
+        return call(openCopy, copyManager(connection), copySql);
+    }
+
+    /** The driver's COPY of the connection the write was lent. */
+    private Object copyManager(Connection connection) throws SQLException {
+        return call(copyApi, connection.unwrap(pgConnection));
     }
 
     void load(Object copy, byte[] text, int length) throws SQLException {

@@ -1,18 +1,22 @@
 package nl.dalmerik.vorn.dialect;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.List;
 
-/** Writes a batch of rows (value texts in column order) into the table, all of them or none. */
+/**
+ * Writes a batch of rows (value texts in column order) into the table, all of them or none. A write is given
+ * the session's connection for its span (inside the session's work); a writer keeps none.
+ */
 public interface ImportWriter {
-    void write(List<String[]> rows) throws SQLException;
+    void write(Connection connection, List<String[]> rows) throws SQLException;
 
     /**
      * The rows readied for writing, where readying them is work of its own (the text a bulk load reads):
      * the run readies a batch while the one before is still being written.
      */
     default Readied ready(List<String[]> rows) {
-        return () -> write(rows);
+        return connection -> write(connection, rows);
     }
 
     /**
@@ -44,7 +48,7 @@ public interface ImportWriter {
 
     /** A batch readied for writing, all of it or none. */
     interface Readied {
-        void write() throws SQLException;
+        void write(Connection connection) throws SQLException;
     }
 
     /**

@@ -20,12 +20,11 @@ import nl.dalmerik.vorn.values.RowTextStream;
  * ones refused with the server's own message.
  */
 final class LoadDataImportWriter implements ImportWriter {
-    private final Connection connection;
     private final String loadSql;
     /** The pieces the batches' text is written into, from batch to batch. */
     private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
 
-    LoadDataImportWriter(Connection connection, String qualifiedTable, List<ImportTargetColumn> columns) {
+    LoadDataImportWriter(String qualifiedTable, List<ImportTargetColumn> columns) {
         StringBuilder names = new StringBuilder();
         StringBuilder binaries = new StringBuilder();
         for (int i = 0; i < columns.size(); i++) {
@@ -42,7 +41,6 @@ final class LoadDataImportWriter implements ImportWriter {
                 .append(variable).append(", 2) = '\\\\x', UNHEX(SUBSTRING(").append(variable).append(", 3)), CAST(")
                 .append(variable).append(" AS BINARY))");
         }
-        this.connection = connection;
         this.loadSql = "LOAD DATA LOCAL INFILE 'vorn-import.tsv' INTO TABLE " + qualifiedTable
             + " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
             + names + ")" + binaries;
@@ -59,8 +57,8 @@ final class LoadDataImportWriter implements ImportWriter {
     }
 
     @Override
-    public void write(List<String[]> rows) throws SQLException {
-        ready(rows).write();
+    public void write(Connection connection, List<String[]> rows) throws SQLException {
+        ready(rows).write(connection);
     }
 
     @Override
@@ -72,10 +70,10 @@ final class LoadDataImportWriter implements ImportWriter {
     public Readied readyInPassing(List<? extends CharSequence[]> rows) {
         RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow, pieces);
         int count = rows.size();
-        return () -> load(text, count);
+        return connection -> load(connection, text, count);
     }
 
-    private void load(RowTextStream text, int rows) throws SQLException {
+    private void load(Connection connection, RowTextStream text, int rows) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             feed(statement, new PacketSizedReads(text));
             int written;

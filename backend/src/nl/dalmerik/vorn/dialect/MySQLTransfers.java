@@ -142,7 +142,7 @@ final class MySQLTransfers extends Transfers {
     public ImportWriter bulkImportWriter(Connection connection, String qualifiedTable,
                                             List<ImportTargetColumn> columns) {
         return LoadDataImportWriter.available(connection)
-            ? new LoadDataImportWriter(connection, qualifiedTable, columns)
+            ? new LoadDataImportWriter(qualifiedTable, columns)
             : null;
     }
 }

@@ -510,12 +510,12 @@ public final class ImportRun {
 
     private void writeBatch(List<String[]> values, ImportWriter.Readied readied, List<String[]> given,
                             int firstRow) throws SQLException, BackendException {
-        session.run(ignored -> {
+        session.run(connection -> {
             // A batch that waited behind one that failed, or stopped the run, is not written.
             if (abandoned || failed || stopped || stopAsked)
                 return null;
             try {
-                int acknowledged = write(values, readied, given, firstRow);
+                int acknowledged = write(connection, values, readied, given, firstRow);
                 if (commitsEachBatch) {
                     if (undoneAfterStop())
                         return null;
@@ -622,26 +622,26 @@ public final class ImportRun {
      * written. Inside the transaction the run shares with others (the user's, or SQLite's one for the run),
      * a savepoint takes back the refused batch; a batch that commits by itself is rolled back whole.
      */
-    private int write(List<String[]> values, ImportWriter.Readied readied, List<String[]> given, int firstRow)
-        throws SQLException, BackendException {
+    private int write(Connection connection, List<String[]> values, ImportWriter.Readied readied,
+                      List<String[]> given, int firstRow) throws SQLException, BackendException {
         if (readied == null) {
             keepRowsApart();
-            return writeOneByOne(values, given, firstRow, 0, values.size());
+            return writeOneByOne(connection, values, given, firstRow, 0, values.size());
         }
         if (!commitsEachBatch) {
-            return session.changes().attempt(connection -> {
-                readied.write();
+            return session.changes().attempt(lent -> {
+                readied.write(lent);
                 undoIfStopped();
                 return values.size();
             }, failure -> {
                 if (stopAsked)
                     return 0;
-                renewAfter(failure);
-                return writeRefused(values, given, firstRow);
+                renewAfter(connection, failure);
+                return writeRefused(connection, values, given, firstRow);
             });
         }
         try {
-            readied.write();
+            readied.write(connection);
             return values.size();
         } catch (SQLException e) {
             if (lost(e) || abandoned || stopAsked)
@@ -654,8 +654,8 @@ public final class ImportRun {
                 e.addSuppressed(undoFailed);
                 throw e;
             }
-            renewAfter(e);
-            return writeRefused(values, given, firstRow);
+            renewAfter(connection, e);
+            return writeRefused(connection, values, given, firstRow);
         }
     }
 
@@ -682,9 +682,9 @@ public final class ImportRun {
      * After a failed write was undone, the writer starts afresh. When even that fails the connection is
      * unusable: the write's own failure is what the user is told.
      */
-    private void renewAfter(SQLException failure) throws SQLException {
+    private void renewAfter(Connection connection, SQLException failure) throws SQLException {
         try {
-            single.renew();
+            single.renew(connection);
         } catch (SQLException renewFailed) {
             failure.addSuppressed(renewFailed);
             throw failure;
@@ -698,15 +698,15 @@ public final class ImportRun {
      * one by one: a row at fault in a batch of n rows costs some 2 log2 n loads of fewer and fewer rows, not
      * n single writes of three round trips each (20,000 rows took seconds so, the loads a fraction of one).
      */
-    private int writeRefused(List<String[]> values, List<String[]> given, int firstRow)
+    private int writeRefused(Connection connection, List<String[]> values, List<String[]> given, int firstRow)
         throws SQLException, BackendException {
         keepRowsApart();
         if (bulk == single || !bulk.undoneWholeOnFailure())
-            return writeOneByOne(values, given, firstRow, 0, values.size());
+            return writeOneByOne(connection, values, given, firstRow, 0, values.size());
         // The batch as a whole was refused already.
         int middle = values.size() / 2;
-        return writeInParts(values, given, firstRow, 0, middle)
-               + writeInParts(values, given, firstRow, middle, values.size());
+        return writeInParts(connection, values, given, firstRow, 0, middle)
+               + writeInParts(connection, values, given, firstRow, middle, values.size());
     }
 
     /** The savepoints that keep the rows of a refused batch apart live only inside a transaction. */
@@ -716,20 +716,20 @@ public final class ImportRun {
     }
 
     /** Writes the rows from one to before the other as one bulk load, or, refused, in halves. */
-    private int writeInParts(List<String[]> values, List<String[]> given, int firstRow, int from, int to)
-        throws SQLException, BackendException {
+    private int writeInParts(Connection connection, List<String[]> values, List<String[]> given, int firstRow,
+                             int from, int to) throws SQLException, BackendException {
         if (stopped || stopAsked || from == to)
             return 0;
         if (to - from <= ROWS_WRITTEN_ONE_BY_ONE)
-            return writeOneByOne(values, given, firstRow, from, to);
+            return writeOneByOne(connection, values, given, firstRow, from, to);
         List<String[]> part = values.subList(from, to);
-        boolean loaded = session.changes().attempt(connection -> {
-            bulk.write(part);
+        boolean loaded = session.changes().attempt(lent -> {
+            bulk.write(lent, part);
             undoIfStopped();
             return true;
         }, failure -> {
             if (!stopAsked)
-                renewAfter(failure);
+                renewAfter(connection, failure);
             return false;
         });
         if (stopAsked)
@@ -737,26 +737,27 @@ public final class ImportRun {
         if (loaded)
             return to - from;
         int middle = (from + to) >>> 1;
-        return writeInParts(values, given, firstRow, from, middle) + writeInParts(values, given, firstRow, middle, to);
+        return writeInParts(connection, values, given, firstRow, from, middle)
+               + writeInParts(connection, values, given, firstRow, middle, to);
     }
 
     /**
      * Writes the rows from one to before the other one at a time, each behind a savepoint, refusing those the
      * database refuses; answers how many it wrote. The caller is inside a transaction.
      */
-    private int writeOneByOne(List<String[]> values, List<String[]> given, int firstRow, int from, int to)
-        throws SQLException, BackendException {
+    private int writeOneByOne(Connection connection, List<String[]> values, List<String[]> given, int firstRow,
+                              int from, int to) throws SQLException, BackendException {
         int acknowledged = 0;
         for (int i = from; i < to && !stopped && !stopAsked; i++) {
             int index = i;
-            boolean wrote = session.changes().attempt(connection -> {
+            boolean wrote = session.changes().attempt(lent -> {
                 single.writeOne(values.get(index));
                 undoIfStopped();
                 return true;
             }, failure -> {
                 if (stopAsked)
                     return false;
-                renewAfter(failure);
+                renewAfter(connection, failure);
                 refuse(firstRow + index, texts.asGiven(given.get(index)), Errors.message(failure));
                 stopped = stopOnError;
                 return false;

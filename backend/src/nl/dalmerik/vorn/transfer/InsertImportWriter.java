@@ -12,10 +12,11 @@ import nl.dalmerik.vorn.session.Session;
  * Writes rows through prepared INSERTs, a batch at a time or one row at a time. Where the database writes a
  * list of rows faster than as many single rows (Transfers.rowsPerImportInsert), a batch goes in lists of that
  * many rows, and the rest row by row. Where values are bound as plain numbers and texts, a batch's values
- * are converted and bound when it is readied, so that its write only runs the statements.
+ * are converted and bound when it is readied, so that its write only runs the statements. It keeps no
+ * connection: its statements are prepared as the run starts, and again after a failure on the connection
+ * the write was lent.
  */
 public final class InsertImportWriter implements ImportWriter, AutoCloseable {
-    private final Connection connection;
     private final String sql;
     /** Writes single rows (writeOne). */
     private PreparedStatement statement;
@@ -45,7 +46,6 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
             values.append(column.fromSequence() ? column.nextValue : "?");
         }
         String row = "(" + values + ")";
-        this.connection = connection;
         this.sql = "INSERT INTO " + qualifiedTable + " (" + names + ") VALUES " + row;
         this.rowsPerList = session.dialect.transfers().rowsPerImportInsert(columns.size());
         StringBuilder list = new StringBuilder(sql);
@@ -56,7 +56,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         // Prepared here, under the session's lock: a batch is bound while another action may use the
         // connection.
         for (int i = 0; i < batches.length; i++)
-            batches[i] = new BatchStatements();
+            batches[i] = new BatchStatements(connection);
         int parameters = 0;
         for (ImportTargetColumn column : columns)
             parameters += column.fromSequence() ? 0 : 1;
@@ -70,8 +70,8 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     }
 
     @Override
-    public void write(List<String[]> rows) throws SQLException {
-        bound(rows).run();
+    public void write(Connection connection, List<String[]> rows) throws SQLException {
+        bound(rows).run(connection);
     }
 
     /**
@@ -84,7 +84,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     @Override
     public Readied ready(List<String[]> rows) {
         if (!bindsWhenReadied)
-            return () -> write(rows);
+            return connection -> write(connection, rows);
         return boundWhenReadied(rows);
     }
 
@@ -92,7 +92,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         try {
             return bound(rows)::run;
         } catch (SQLException refused) {
-            return () -> {
+            return connection -> {
                 throw refused;
             };
         }
@@ -119,7 +119,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
      * A statement of its own again: after a failure some drivers (SQLite's among them) keep what failed
      * and run it again with the next row.
      */
-    public void renew() throws SQLException {
+    public void renew(Connection connection) throws SQLException {
         statement.close();
         statement = connection.prepareStatement(sql);
     }
@@ -157,11 +157,11 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
         private boolean rowsBound;
         private boolean listsBound;
 
-        BatchStatements() throws SQLException {
-            prepare();
+        BatchStatements(Connection connection) throws SQLException {
+            prepare(connection);
         }
 
-        private void prepare() throws SQLException {
+        private void prepare(Connection connection) throws SQLException {
             rows = connection.prepareStatement(sql);
             lists = rowsPerList > 1 ? connection.prepareStatement(listSql) : null;
         }
@@ -183,8 +183,8 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
             }
         }
 
-        /** Runs the batch bound; after a failure the statements are prepared anew (renew). */
-        void run() throws SQLException {
+        /** Runs the batch bound; after a failure the statements are prepared anew on the connection. */
+        void run(Connection connection) throws SQLException {
             try {
                 if (listsBound)
                     lists.executeBatch();
@@ -194,7 +194,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
             } catch (SQLException failure) {
                 try {
                     close();
-                    prepare();
+                    prepare(connection);
                 } catch (SQLException renewFailed) {
                     failure.addSuppressed(renewFailed);
                 }
