@@ -588,6 +588,53 @@ TEST_F(SQLTextViewTest, SeparatorLinesOnlyWhereABlankLineEndsAStatement)
     EXPECT_EQ(view->layoutManager().queryBreakLines(*view).size(), 1u);
 }
 
+// A key may change whether a blank line away from its own line ends a statement: one above it, whose
+// first word after it the key changes (a comment between them or not), or one below it, after a
+// parenthesis the key opens. The separator that goes is painted away, though the key's own line is all
+// that Qt repaints.
+TEST_F(SQLTextViewTest, SeparatorLinesFollowAKeyAboveOrBelowIt)
+{
+    view->textStorage()->setDialectForConnectionType("PostgreSQL");
+    view->setShowQueryBreaks(true);
+    const struct {
+        const char *name;
+        QString script;
+        const char *typedBefore; // the keys are typed before this text
+        const char *typed;
+    } cases[] = {
+        {"the first word after the blank line above", "SELECT 1\n\nSELECT 2\n\nSELECT 3", "SELECT 2",
+         "UNION "},
+        {"the first word after a comment after the blank line above",
+         "SELECT 1\n\n-- the second\n/* of three */\nSELECT 2\n\nSELECT 3", "SELECT 2", "UNION "},
+        {"a parenthesis opened above the blank line below", "SELECT 1\n\nSELECT 2\n\nSELECT 3",
+         "2\n\nSELECT 3", "("},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.script);
+        view->repaint();
+        // Keys at the end first, as a user types on before going back up.
+        view->setSelectedRange(int(text().size()), 0);
+        QTest::keyClick(view.get(), Qt::Key_X);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        processEvents();
+        const std::vector<QLineF> before = view->layoutManager().queryBreakLines(*view);
+        ASSERT_EQ(before.size(), 2u);
+        view->setSelectedRange(int(text().indexOf(c.typedBefore)), 0);
+        processEvents();
+        PaintRecorder painted(view->viewport());
+        QTest::keyClicks(view.get(), c.typed);
+        processEvents();
+        const std::vector<QLineF> after = view->layoutManager().queryBreakLines(*view);
+        ASSERT_EQ(after.size(), 1u);
+        for (const QLineF &line : before) {
+            if (std::find(after.begin(), after.end(), line) == after.end()) {
+                EXPECT_TRUE(painted.painted.contains(QPoint(int(line.center().x()), int(line.y1()))));
+            }
+        }
+    }
+}
+
 TEST_F(SQLTextViewTest, SeparatorLinesReachTheRightEdgeWhenScrolledSideways)
 {
     setText("select '" + QString(400, 'x') + "';\n\n\nselect 2");
