@@ -108,6 +108,31 @@ TEST_F(EditorKeysUnderXTest, CtrlTabSwitchesTabsFromTheEditor)
     ASSERT_NO_FATAL_FAILURE(expectSaved("select 1 + 1")) << "the keys typed nothing into the editor";
 }
 
+// Escape out of a menu leaves the keyboard with the menu bar; a tab switch away and back then gives the
+// tab its editor again, where the menus' editor commands apply and the keys type.
+TEST_F(EditorKeysUnderXTest, ATabLeftFromAnEscapedMenuComesBackWithTheEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(typeText("select 1"));
+    ASSERT_WAIT_FOR(title().startsWith('*'));
+    const QString first = title();
+    ASSERT_TRUE(desktop.key("ctrl+t"));
+    ASSERT_WAIT_FOR(title() != first);
+    ASSERT_NE(desktop.waitForFocusLeaving(window, 5000), 0u);
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_TRUE(desktop.waitForFocus(window));
+    const QString second = title();
+    ASSERT_TRUE(desktop.key("ctrl+1"));
+    ASSERT_WAIT_FOR(title() == first);
+    ASSERT_TRUE(desktop.key("alt+q Escape")); // in order: the menu opens, then closes
+    ASSERT_TRUE(desktop.key("ctrl+2"));
+    ASSERT_WAIT_FOR(title() == second);
+    ASSERT_TRUE(desktop.key("ctrl+1"));
+    ASSERT_WAIT_FOR(title() == first);
+    ASSERT_TRUE(desktop.key("ctrl+End"));
+    ASSERT_TRUE(desktop.type(" + 1"));
+    ASSERT_NO_FATAL_FAILURE(expectSaved("select 1 + 1")) << "the keys went to the editor";
+}
+
 TEST_F(EditorKeysUnderXTest, CtrlAltEComesBackToTheEditorFromTheBrowserSearch)
 {
     ASSERT_NO_FATAL_FAILURE(typeText("select "));
