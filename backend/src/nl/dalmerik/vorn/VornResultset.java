@@ -14,6 +14,8 @@ import nl.dalmerik.vorn.editing.RowEditor;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
+import nl.dalmerik.vorn.result.ResultCursor;
+import nl.dalmerik.vorn.result.ResultRows;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
 import nl.dalmerik.vorn.session.OpenResult;

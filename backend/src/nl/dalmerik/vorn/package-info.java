@@ -10,13 +10,11 @@
  *
  * <p>The backend's internals live in packages by concern below this one, from the bottom up:
  * {@code errors}, {@code moment}, {@code identity}, {@code sql}, {@code catalog}, {@code values},
- * {@code connection}, {@code plans}, {@code dialect}, {@code session}, {@code rows}, {@code editing},
- * {@code browse} and {@code transfer}. They depend on each other in one direction and never on this
- * package.
+ * {@code connection}, {@code plans}, {@code dialect}, {@code session}, {@code rows}, {@code result},
+ * {@code editing}, {@code browse} and {@code transfer}. They depend on each other in one direction and
+ * never on this package.
  *
- * <p>Beside the bridge's classes, this package still holds helpers bound to them, each to move to the
- * package of its concern: the result set's reading ({@code ResultCursor}, {@code ResultRows}). A
- * {@code VornSort} is the face of a {@code browse.ColumnSort}, which the browser's queries and stored
+ * <p>A {@code VornSort} is the face of a {@code browse.ColumnSort}, which the browser's queries and stored
  * filters keep.
  */
 package nl.dalmerik.vorn;

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.result;
 
 import java.util.Hashtable;
 
@@ -15,7 +15,7 @@ import nl.dalmerik.vorn.values.ResultColumn;
  * identity of every row read. The rows have their own short lock, so taking rows never waits for a fetch.
  * Rows are 1-based.
  */
-final class ResultRows {
+public final class ResultRows {
     /** Characters of rows handed over in one piece: small enough to pass through ordinary memory. */
     static final int SLICE_CHARACTERS = 60000;
     /**
@@ -63,18 +63,18 @@ final class ResultRows {
     private RowIdentities pendingIdentities;
     private RowIdentities identities;
 
-    ResultRows(int columnCount) {
+    public ResultRows(int columnCount) {
         this.columnCount = columnCount;
         this.pending = new EncodedRows(0, columnCount);
     }
 
     /** The rows taken and those waiting to be taken. */
-    int rowCount() {
+    public int rowCount() {
         return rowCount;
     }
 
     /** From now on rows are read with their identities, the cells given kept exactly (before any is read). */
-    void readWithIdentities(ExactCells cells, int[] kept) {
+    public void readWithIdentities(ExactCells cells, int[] kept) {
         synchronized (lock) {
             exactCells = cells;
             keptColumns = kept;
@@ -82,7 +82,7 @@ final class ResultRows {
     }
 
     /** How rows are read with their identities; null while they are read plainly. */
-    ExactCells exactCells() {
+    public ExactCells exactCells() {
         return exactCells;
     }
 
@@ -214,7 +214,7 @@ final class ResultRows {
      * writes them after MORE_WAITING or NONE_WAITING; empty when none wait. From then on they are the native
      * side's, and only their identities stay here.
      */
-    String take() {
+    public String take() {
         synchronized (lock) {
             if (pendingTaken == pending.rowCount())
                 return "";
@@ -240,7 +240,7 @@ final class ResultRows {
     }
 
     /** The rows waiting go unseen: only those taken count. */
-    void dropWaiting() {
+    public void dropWaiting() {
         synchronized (lock) {
             pending = new EncodedRows(0, columnCount);
             pendingTaken = 0;
@@ -254,7 +254,7 @@ final class ResultRows {
      * The row keyed by unique column name; SQL NULL is an absent key. Null when not fetched, and for rows
      * already taken: those live on the native side only.
      */
-    Hashtable<String, Object> row(int row, ResultColumn[] columns, TimestampFormat format) {
+    public Hashtable<String, Object> row(int row, ResultColumn[] columns, TimestampFormat format) {
         synchronized (lock) {
             if (row <= takenRows || row > rowCount)
                 return null;
@@ -263,19 +263,19 @@ final class ResultRows {
     }
 
     /** The identity of a row taken; null for a row not saved, not found again, not there. */
-    RowIdentity identity(int row) {
+    public RowIdentity identity(int row) {
         synchronized (lock) {
             return row >= 1 && row <= identitiesTaken() ? identities.get(row - 1) : null;
         }
     }
 
-    int identityCount() {
+    public int identityCount() {
         synchronized (lock) {
             return identitiesTaken();
         }
     }
 
-    void setIdentity(int row, RowIdentity identity) {
+    public void setIdentity(int row, RowIdentity identity) {
         synchronized (lock) {
             if (row >= 1 && row <= identitiesTaken())
                 identities.set(row - 1, identity);
@@ -283,7 +283,7 @@ final class ResultRows {
     }
 
     /** A new row before the row: the rows after it, here and natively, move down by one. */
-    void insertRow(int row) {
+    public void insertRow(int row) {
         synchronized (lock) {
             identities().insertEmpty(row - 1);
             takenRows++;
@@ -292,7 +292,7 @@ final class ResultRows {
     }
 
     /** The row went: the rows after it move up by one. */
-    void removeRow(int row) {
+    public void removeRow(int row) {
         synchronized (lock) {
             if (row < 1 || row > identitiesTaken())
                 return;
@@ -303,7 +303,7 @@ final class ResultRows {
     }
 
     /** Rows are read plainly from now on, and the memory of every identity kept goes. */
-    void forgetIdentities() {
+    public void forgetIdentities() {
         synchronized (lock) {
             exactCells = null;
             keptColumns = null;
@@ -312,7 +312,7 @@ final class ResultRows {
     }
 
     /** What is kept goes: identities, and rows not taken. */
-    void release() {
+    public void release() {
         synchronized (lock) {
             exactCells = null;
             keptColumns = null;

@@ -1,4 +1,4 @@
-package nl.dalmerik.vorn;
+package nl.dalmerik.vorn.result;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -15,6 +15,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
 import nl.dalmerik.vorn.session.IdleTimer;
+import nl.dalmerik.vorn.session.OpenResult;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -27,8 +28,8 @@ import nl.dalmerik.vorn.values.ValueReader;
  * takes and shows the last one: rows read ahead (or the failure of that read) wait unseen until the next
  * preload hands them over, so the rows the native side counts change only when it preloads.
  */
-final class ResultCursor {
-    static final int FIRST_PORTION = 100;
+public final class ResultCursor {
+    static final int FIRST_PORTION = OpenResult.FIRST_PORTION;
     /** Portions grow to this many cells (and at least 1,000 rows), which bounds the memory one takes. */
     static final int LARGEST_PORTION_CELLS = 100000;
     /**
@@ -62,7 +63,7 @@ final class ResultCursor {
                                       + "idle or another session waited for it, so that its transaction "
                                       + "ended. Execute the statement again to read them.";
 
-    private final VornResultset result;
+    private final OpenResult result;
     private final Session session;
     private final ResultRows rows;
     private final ResultColumn[] columns;
@@ -112,7 +113,7 @@ final class ResultCursor {
     private volatile boolean aheadWaiting;
     private volatile boolean aheadScheduled;
 
-    ResultCursor(VornResultset result, Session session, Statement statement, ResultSet cursor,
+    public ResultCursor(OpenResult result, Session session, Statement statement, ResultSet cursor,
                  boolean holdsTransaction, ResultRows rows, ResultColumn[] columns, TimestampFormat format,
                  int rowLimit) {
         this.result = result;
@@ -129,17 +130,17 @@ final class ResultCursor {
         this.driverBatch = Math.max(FIRST_PORTION, DRIVER_BATCH_CELLS / Math.max(1, columns.length));
     }
 
-    char[] momentTags() {
+    public char[] momentTags() {
         return momentTags;
     }
 
     /** No more rows will come: the cursor is closed and nothing waits read ahead. */
-    boolean fullyLoaded() {
+    public boolean fullyLoaded() {
         return cursorClosed && !aheadWaiting && !restLetGo;
     }
 
     /** The row limit ended the result while the database had more rows (known once it is fully loaded). */
-    boolean stoppedAtRowLimit() {
+    public boolean stoppedAtRowLimit() {
         return stoppedAtRowLimit && fullyLoaded();
     }
 
@@ -147,24 +148,24 @@ final class ResultCursor {
      * REST_HELD while the cursor is held open, left idle with rows that would not fit, REST_GONE once it
      * closed without them; REST_NONE otherwise.
      */
-    int unreadRest() {
+    public int unreadRest() {
         if (restLetGo)
             return REST_GONE;
         return holding && !cursorClosed ? REST_HELD : REST_NONE;
     }
 
     /** Rows read from the database so far, including those that wait read ahead. */
-    int rowsRead() {
+    public int rowsRead() {
         return rowsRead;
     }
 
     /** Whether the key column is one the database numbers itself, as the cursor describes it. */
-    boolean autoNumbered(int column) {
+    public boolean autoNumbered(int column) {
         return ResultColumn.autoNumbered(cursor, column + 1);
     }
 
     /** Hands over the portion read ahead, or fetches the next one (under the session lock). */
-    void fetchNext() throws SQLException {
+    public void fetchNext() throws SQLException {
         if (takeAhead())
             return;
         if (restLetGo)
@@ -182,7 +183,7 @@ final class ResultCursor {
     }
 
     /** Reads the next portion on a thread of its own, unless one is on its way or the cursor is closed. */
-    void readAhead() {
+    public void readAhead() {
         if (cursorClosed || aheadScheduled)
             return;
         aheadScheduled = true;
@@ -350,7 +351,7 @@ final class ResultCursor {
     }
 
     /** Forgets what was read ahead, rows or a failure (under the session lock). */
-    void dropAhead() {
+    public void dropAhead() {
         aheadRows = null;
         aheadIdentities = null;
         aheadFailure = null;
@@ -358,7 +359,7 @@ final class ResultCursor {
     }
 
     /** Reads up to portion rows (fewer at the row limit); the cursor closes when nothing more can come. */
-    void fetch(int portion) throws SQLException {
+    public void fetch(int portion) throws SQLException {
         EncodedRows batch = read(portion);
         if (batch == null)
             return;
@@ -516,7 +517,7 @@ final class ResultCursor {
     }
 
     /** Reads every remaining row up to the row limit, so the result survives the end of its transaction. */
-    void finish() throws SQLException {
+    public void finish() throws SQLException {
         takeAhead();
         while (cursor != null)
             fetch(largestPortion);
@@ -526,7 +527,7 @@ final class ResultCursor {
      * Closes the cursor (under the session lock). A transaction held only for the cursor ends with it:
      * committed after a complete read, so statements with side effects keep them, rolled back after a failure.
      */
-    void close(boolean complete) {
+    public void close(boolean complete) {
         try {
             closeCursor(complete);
         } catch (SQLException e) {
