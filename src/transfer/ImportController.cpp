@@ -1,5 +1,6 @@
 #include "transfer/ImportController.h"
 
+#include "client/BackgroundRunner.h"
 #include "client/VornImporterClient.h"
 #include "platform/MainThread.h"
 #include "status/StatusManager.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <thread>
 
 namespace
 {
@@ -151,29 +151,34 @@ void ImportController::readPreviewInBackground(
     std::function<void(AbstractImporter &, const QList<ImportRow> &)> inspect)
 {
     const quint64 generation = ++*previewGeneration_;
-    // The preview reads only the file: no reservation, no registration.
-    std::thread([this, importer, generation, detect = std::move(detect), inspect = std::move(inspect),
-                 alive = std::weak_ptr<const char>(alive_)] {
-        if (detect)
-            detect(*importer);
-        auto rows = std::make_shared<QList<ImportRow>>();
-        if (importer->openForImport(true)) {
-            const int limit = importer->previewLoadRowCount() < 0 ? 100000 : importer->previewLoadRowCount();
-            while (rows->size() < limit) {
-                std::optional<ImportRow> row = importer->readNextRow();
-                if (!row)
-                    break;
-                rows->append(*row);
+    // The preview reads only the file: no reservation, and a worker that joins no registry. The rows
+    // reach the controller only while it lives.
+    BackgroundOwner owner;
+    owner.alive = BackgroundOwner::aliveWhile(alive_);
+    BackgroundRunner::run(
+        owner, {}, {QStringLiteral("Import preview")},
+        [importer, detect = std::move(detect), inspect = std::move(inspect)] {
+            if (detect)
+                detect(*importer);
+            auto rows = std::make_shared<QList<ImportRow>>();
+            if (importer->openForImport(true)) {
+                const int limit =
+                    importer->previewLoadRowCount() < 0 ? 100000 : importer->previewLoadRowCount();
+                while (rows->size() < limit) {
+                    std::optional<ImportRow> row = importer->readNextRow();
+                    if (!row)
+                        break;
+                    rows->append(*row);
+                }
             }
-        }
-        importer->close();
-        if (inspect)
-            inspect(*importer, *rows);
-        MainThread::post([this, importer, rows, generation, alive] {
-            if (!alive.expired())
-                previewDone(importer, rows, generation);
+            importer->close();
+            if (inspect)
+                inspect(*importer, *rows);
+            return rows;
+        },
+        [this, importer, generation](const std::shared_ptr<QList<ImportRow>> &rows) {
+            previewDone(importer, rows, generation);
         });
-    }).detach();
 }
 
 QString ImportController::overviewFormatLine() const

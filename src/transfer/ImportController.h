@@ -127,8 +127,9 @@ private:
     void sendStatusUpdate();
     void sendTargetRowsChanged();
     void startCommit();
-    // Reads the preview rows on a thread of its own, where detect runs before the read and inspect after
-    // it (either may be empty); the rows become the preview unless a newer read has replaced them.
+    // Reads the preview rows as a runner task without a lease (it reads only the file), where detect runs
+    // before the read and inspect after it (either may be empty); the rows become the preview unless a
+    // newer read has replaced them.
     void readPreviewInBackground(std::shared_ptr<AbstractImporter> importer,
                                  std::function<void(AbstractImporter &)> detect,
                                  std::function<void(AbstractImporter &, const QList<ImportRow> &)> inspect);
