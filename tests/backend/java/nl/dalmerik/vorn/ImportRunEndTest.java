@@ -30,6 +30,8 @@ import nl.dalmerik.vorn.transfer.ImportRun;
 public final class ImportRunEndTest {
     /** Rows that make the run hand a batch to its writer (ImportRun.COMMITTED_BATCH_ROWS). */
     private static final int BATCH = ImportRun.COMMITTED_BATCH_ROWS;
+    /** The run's part that writes a batch, inside the session's work, on the writer's thread. */
+    private static final String BATCH_WRITER = ImportRun.class.getPackageName() + ".ImportBatchWriter";
     /** Longest wait for anything that must happen: beyond it the import hangs. */
     private static final long PATIENCE_MILLIS = 30_000;
     private static final String TABLE = "vorn_import_end";
@@ -315,7 +317,7 @@ public final class ImportRunEndTest {
                 || inSessionLock(thread.getValue()))
                 continue;
             for (StackTraceElement frame : thread.getValue()) {
-                if (frame.getClassName().equals(ImportRun.class.getName()) && frame.getMethodName().equals("writeBatch"))
+                if (frame.getClassName().equals(BATCH_WRITER) && frame.getMethodName().equals("writeBatch"))
                     return true;
             }
         }
