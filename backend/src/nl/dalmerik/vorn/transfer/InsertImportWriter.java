@@ -31,7 +31,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     /** The parameters of one row: its columns but those that take a sequence's next value. */
     private final int parametersPerRow;
     /** How each column's values are bound, null for a column that takes a sequence's next value. */
-    private final ImportValues.Binder[] binders;
+    private final ImportBinders.Binder[] binders;
 
     public InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
@@ -62,10 +62,10 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
             parameters += column.fromSequence() ? 0 : 1;
         this.parametersPerRow = parameters;
         this.bindsWhenReadied = session.dialect.transfers().typesBelongToValues();
-        this.binders = new ImportValues.Binder[columns.size()];
+        this.binders = new ImportBinders.Binder[columns.size()];
         for (int i = 0; i < binders.length; i++) {
             ImportTargetColumn column = columns.get(i);
-            binders[i] = column.fromSequence() ? null : ImportValues.binder(column.sqlType, session.dialect);
+            binders[i] = column.fromSequence() ? null : ImportBinders.binder(column.sqlType, session.dialect);
         }
     }
 
@@ -133,7 +133,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private void bind(PreparedStatement target, int before, CharSequence[] row) throws SQLException {
         int parameter = before + 1;
         int value = 0;
-        for (ImportValues.Binder binder : binders) {
+        for (ImportBinders.Binder binder : binders) {
             if (binder != null)
                 binder.bind(target, parameter++, row[value++]);
         }

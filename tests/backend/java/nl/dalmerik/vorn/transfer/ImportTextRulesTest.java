@@ -110,8 +110,8 @@ public final class ImportTextRulesTest {
             texts.add(text.toString());
         }
         for (String text : texts) {
-            int point = ImportValues.plainNumberPoint(text);
-            double bound = ImportValues.plainDouble(text, point);
+            int point = ImportBinders.plainNumberPoint(text);
+            double bound = ImportBinders.plainDouble(text, point);
             if (Double.doubleToRawLongBits(bound) != Double.doubleToRawLongBits(Double.parseDouble(text)))
                 failures.add("\"" + text + "\" bound as " + bound + ", not " + Double.parseDouble(text));
         }
@@ -134,7 +134,7 @@ public final class ImportTextRulesTest {
                  + "ELSE quote(?1) END")) {
             for (int type : types) {
                 ImportValues.TextRule rule = ImportValues.textRule(type, true, true);
-                ImportValues.Binder binder = ImportValues.binder(type, sqlite);
+                ImportBinders.Binder binder = ImportBinders.binder(type, sqlite);
                 for (String value : values) {
                     String packed = "\u0001\u0005" + value + "\u0000\u0001x";
                     window.show(packed, 2, 2 + value.length());
@@ -151,7 +151,7 @@ public final class ImportTextRulesTest {
     }
 
     /** The kind and value SQLite sees of the text bound, or why the binder refused it. */
-    private static String bound(PreparedStatement statement, ImportValues.Binder binder, CharSequence text)
+    private static String bound(PreparedStatement statement, ImportBinders.Binder binder, CharSequence text)
         throws SQLException {
         try {
             if (text instanceof String)
