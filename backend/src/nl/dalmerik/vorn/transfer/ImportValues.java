@@ -86,7 +86,7 @@ public final class ImportValues {
      * read from the moment once. Chosen once for a run: a million rows then make no choices per value, and
      * each kind of value is compiled on its own.
      */
-    public static TextRule textRule(int sqlType, boolean emptyIsNull, boolean storesMomentText) {
+    static TextRule textRule(int sqlType, boolean emptyIsNull, boolean storesMomentText) {
         char type = typeCode(sqlType);
         // An empty field is no number, no date and no value of any other type that holds no text: NULL,
         // however it was written.
@@ -98,14 +98,14 @@ public final class ImportValues {
     }
 
     /** The text a loader reads for one column's given value (null for NULL). */
-    public abstract static class TextRule {
-        public abstract String text(String value);
+    abstract static class TextRule {
+        abstract String text(String value);
 
         /**
          * The same for a value seen in place (a TextWindow the caller moves on): the value itself where the
          * loader reads it as given, so that most values are never copied into a String of their own.
          */
-        public CharSequence text(CharSequence value) {
+        CharSequence text(CharSequence value) {
             return value == null ? null : text(value.toString());
         }
 
@@ -122,12 +122,12 @@ public final class ImportValues {
         }
 
         @Override
-        public String text(String value) {
+        String text(String value) {
             return value == null || blankIsNull && blank(value) ? null : value;
         }
 
         @Override
-        public CharSequence text(CharSequence value) {
+        CharSequence text(CharSequence value) {
             return value == null || blankIsNull && TextWindow.blank(value) ? null : value;
         }
     }
@@ -144,7 +144,7 @@ public final class ImportValues {
         }
 
         @Override
-        public String text(String value) {
+        String text(String value) {
             if (value == null || blankIsNull && blank(value))
                 return null;
             String truth = value.trim();
@@ -156,7 +156,7 @@ public final class ImportValues {
         }
 
         @Override
-        public CharSequence text(CharSequence value) {
+        CharSequence text(CharSequence value) {
             if (value == null || blankIsNull && TextWindow.blank(value))
                 return null;
             // Only a value that starts with a letter can be a truth word: a number is read as given.
@@ -179,7 +179,7 @@ public final class ImportValues {
         }
 
         @Override
-        public String text(String value) {
+        String text(String value) {
             if (value == null || blank(value))
                 return null;
             // Most dates and timestamps are stored as written: told without making an IsoMoment.
@@ -192,7 +192,7 @@ public final class ImportValues {
         }
 
         @Override
-        public CharSequence text(CharSequence value) {
+        CharSequence text(CharSequence value) {
             if (value == null || TextWindow.blank(value))
                 return null;
             // A date, or a date and a time of day, goes to the loader as written: read in place.

@@ -16,7 +16,7 @@ import nl.dalmerik.vorn.session.Session;
  * connection: its statements are prepared as the run starts, and again after a failure on the connection
  * the write was lent.
  */
-public final class InsertImportWriter implements ImportWriter, AutoCloseable {
+final class InsertImportWriter implements ImportWriter, AutoCloseable {
     private final String sql;
     /** Writes single rows (writeOne). */
     private PreparedStatement statement;
@@ -33,7 +33,7 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
     /** How each column's values are bound, null for a column that takes a sequence's next value. */
     private final ImportBinders.Binder[] binders;
 
-    public InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
+    InsertImportWriter(Session session, Connection connection, String qualifiedTable, List<ImportTargetColumn> columns)
         throws SQLException {
         StringBuilder names = new StringBuilder();
         StringBuilder values = new StringBuilder();
@@ -119,12 +119,12 @@ public final class InsertImportWriter implements ImportWriter, AutoCloseable {
      * A statement of its own again: after a failure some drivers (SQLite's among them) keep what failed
      * and run it again with the next row.
      */
-    public void renew(Connection connection) throws SQLException {
+    void renew(Connection connection) throws SQLException {
         statement.close();
         statement = connection.prepareStatement(sql);
     }
 
-    public void writeOne(String[] row) throws SQLException {
+    void writeOne(String[] row) throws SQLException {
         bind(statement, 0, row);
         statement.executeUpdate();
     }

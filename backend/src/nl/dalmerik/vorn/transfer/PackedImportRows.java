@@ -57,7 +57,7 @@ public final class PackedImportRows {
     }
 
     /** One row packed from its values (null for NULL). */
-    public static PackedImportRows ofRow(String[] values) {
+    static PackedImportRows ofRow(String[] values) {
         StringBuilder text = new StringBuilder();
         EncodedRows.appendNumber(text, 1);
         for (String value : values) {
@@ -72,12 +72,12 @@ public final class PackedImportRows {
         return new PackedImportRows(text.toString(), values.length, starts);
     }
 
-    public int size() {
+    int size() {
         return starts.length - 1;
     }
 
     /** The values of a row, null for NULL. */
-    public String[] row(int row) {
+    String[] row(int row) {
         String[] values = new String[columns];
         int[] position = {starts[row]};
         for (int column = 0; column < columns; column++) {
@@ -94,7 +94,7 @@ public final class PackedImportRows {
      * Shows the values of a row in place, one window per column, without copying them: each cell is its
      * column's window, or null for NULL. The windows show the next row read into them instead.
      */
-    public void view(int row, TextWindow[] windows, CharSequence[] cells) {
+    void view(int row, TextWindow[] windows, CharSequence[] cells) {
         int[] position = {starts[row]};
         for (int column = 0; column < columns; column++) {
             if (packed.charAt(position[0]++) == NULL) {
@@ -109,12 +109,12 @@ public final class PackedImportRows {
     }
 
     /** About the characters of a row's values: its packed text, a few characters more. */
-    public int characters(int row) {
+    int characters(int row) {
         return starts[row + 1] - starts[row];
     }
 
     /** Whether a value of the rows from and up to those given holds half a character (UnpairedSurrogate). */
-    public boolean holdsHalfCharacter(int from, int to) {
+    boolean holdsHalfCharacter(int from, int to) {
         // The tags and lengths between values are no surrogates: a surrogate alone in the packed text is
         // one alone in its value.
         return UnpairedSurrogate.indexIn(packed, starts[from], starts[to]) >= 0;

@@ -1,7 +1,9 @@
 /**
  * Import and export: an import's run into one table ({@code ImportRun}, driven by the bridge's importer),
- * its batches and the texts its writers are given, the values it binds, its rows packed as text, its
- * INSERT writer and the sequences a column may take its values from, the SQL literals an export
- * writes, and the CSV records an export has the database write itself ({@code CsvCopyExport}). Depends on {@code session}, {@code dialect}, {@code rows} and the packages below them.
+ * with the batches it fills, the writer of a batch, the transaction they are written in, the texts its
+ * writers are given and the values it binds, its rows packed as text, its INSERT writer and the sequences
+ * a column may take its values from; the SQL literals an export writes, and the CSV records an export has
+ * the database write itself ({@code CsvCopyExport}). Depends on {@code session}, {@code dialect},
+ * {@code rows} and the packages below them.
  */
 package nl.dalmerik.vorn.transfer;
