@@ -33,10 +33,9 @@ public final class IdentityStore {
      * A new block of slots numbered after all others, open to the caller until it closes it; the columns
      * whose hash it makes from a kept value, per column the value's slot (null: none, see IdentityBlock), and
      * the kept values of the row it is made for, whose kind its others share (see IdentityBlock.takes) until
-     * a block refused a row for its kind. It
-     * holds the slots wanted, or twice as many as the block made last up to the most given: the portions a
-     * result reads one after another fill blocks that grow with the result. The columns whose hashes the
-     * block made last came to keep whole start so in the new one.
+     * a block refused a row for its kind. It holds the slots wanted, or twice as many as the block made last
+     * up to the most given: the portions a result reads one after another fill blocks that grow with the
+     * result. The columns whose hashes the block made last came to keep whole start so in the new one.
      */
     IdentityBlock newBlock(int wanted, int most, int[] hashedValueSlots, Object[] values) {
         synchronized (blocks) {
