@@ -19,7 +19,8 @@ import java.util.Arrays;
  * rows over under its lock), so a block needs no lock of its own for that; whether its writer may still add
  * to it, and whether its memory is freed, its store decides under the store's lock. Values of kinds the
  * encoding does not know (a SQLite key of a rare type) stay objects. A block whose rows are keyed by one
- * number within an int's range, as most tables' are, keeps those keys as ints instead of characters.
+ * number within an int's range (or its text), as most tables' are, keeps those keys as ints instead of
+ * characters.
  */
 final class IdentityBlock {
     private static final int CHARACTERS_PER_CHUNK = 1 << 16;
@@ -41,6 +42,8 @@ final class IdentityBlock {
     private static final char SOLE = 0x8000;
     /** No tag: the block's values are encoded in characters. */
     private static final char NO_TAG = 0;
+    /** What intOfDigits answers for a text that is no int's own decimal text. */
+    private static final long NOT_AN_INT = Long.MIN_VALUE;
     /** Every slot whose number is a multiple of 1 << START_SHIFT has its start kept. */
     private static final int START_SHIFT = 4;
 
@@ -52,9 +55,10 @@ final class IdentityBlock {
     private final int[] hashedValueSlots;
     // The hashes a block keeps, a column each (see HashColumn), for the columns not hashed from a kept value.
     private final HashColumn[] hashColumns;
-    // A block whose first row's key is one number within an int's range (most tables' key) keeps the keys
-    // of its slots as ints, of this tag (SHORT_LONG or INTEGER), and takes only rows keyed alike: no tag, no
-    // start and no stepping over slots. NO_TAG: the values are encoded in characters.
+    // A block whose first row's key is one number within an int's range (most tables' key), or the number's
+    // own decimal text (a key read as the database's text), keeps the keys of its slots as ints, of this tag
+    // (SHORT_LONG, INTEGER or SHORT_DIGITS), and takes only rows keyed alike: no tag, no start and no
+    // stepping over slots. NO_TAG: the values are encoded in characters.
     private final char numberTag;
     // Whether the block refused a row for its kept values' kind: the store then makes no more such blocks.
     private boolean refusedKind;
@@ -119,7 +123,10 @@ final class IdentityBlock {
         return refusedKind;
     }
 
-    /** The tag of kept values that are one number within an int's range, kept as an int; NO_TAG otherwise. */
+    /**
+     * The tag of kept values that are one number within an int's range, or its own decimal text, kept as an
+     * int; NO_TAG otherwise.
+     */
     private static char numberTag(Object[] values) {
         if (values.length != 1)
             return NO_TAG;
@@ -128,7 +135,30 @@ final class IdentityBlock {
             return INTEGER;
         if (value instanceof Long && (Long) value == ((Long) value).intValue())
             return SHORT_LONG;
+        if (value instanceof String && intOfDigits((String) value) != NOT_AN_INT)
+            return SHORT_DIGITS;
         return NO_TAG;
+    }
+
+    /**
+     * The int the text is the own decimal text of (not "007", "+1", "-0", "1.0"), which Integer.toString
+     * writes again alike; NOT_AN_INT for any other text.
+     */
+    static long intOfDigits(String text) {
+        int length = text.length();
+        boolean negative = length > 1 && text.charAt(0) == '-';
+        int first = negative ? 1 : 0;
+        if (length == first || length - first > 10 || (text.charAt(first) == '0' && (negative || length > 1)))
+            return NOT_AN_INT;
+        long number = 0;
+        for (int i = first; i < length; i++) {
+            char c = text.charAt(i);
+            if (c < '0' || c > '9')
+                return NOT_AN_INT;
+            number = number * 10 + (c - '0');
+        }
+        number = negative ? -number : number;
+        return number == (int) number ? number : NOT_AN_INT;
     }
 
     /**
@@ -175,7 +205,9 @@ final class IdentityBlock {
                 hashColumns[column].put(slot, cellHashes[column]);
         }
         if (numberTag != NO_TAG) {
-            numbers.put(slot, ((Number) values[0]).intValue());
+            Object value = values[0];
+            numbers.put(slot,
+                        value instanceof String ? (int) intOfDigits((String) value) : ((Number) value).intValue());
             return base + slot;
         }
         // Written straight into the chunk: room for the longest encoding first, then what it takes.
@@ -206,9 +238,10 @@ final class IdentityBlock {
         if (freed)
             return null;
         int local = slot - base;
-        Object[] values = numberTag == INTEGER      ? new Object[] {numbers.get(local)}
-                          : numberTag == SHORT_LONG ? new Object[] {(long) numbers.get(local)}
-                                                    : values(local);
+        Object[] values = numberTag == INTEGER        ? new Object[] {numbers.get(local)}
+                          : numberTag == SHORT_LONG   ? new Object[] {(long) numbers.get(local)}
+                          : numberTag == SHORT_DIGITS ? new Object[] {Integer.toString(numbers.get(local))}
+                                                      : values(local);
         int[] hashes = new int[columns];
         for (int column = 0; column < columns; column++) {
             HashColumn kept = hashColumns[column];

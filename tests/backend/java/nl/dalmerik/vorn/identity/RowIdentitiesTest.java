@@ -32,12 +32,17 @@ public final class RowIdentitiesTest {
             passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
         keysAroundTheChunkSize();
         for (Object[] c : new Object[][] {
-                 // What, the row whose key is first not a number within an int's range (-1: none).
-                 {"number keys", -1},
-                 {"number keys, then one beyond an int's range", 70001},
-                 {"number keys, then a text key", 250},
+                 // What, the row whose key is first not a number within an int's range (-1: none), whether
+                 // the keys are the numbers' texts (as a key read as the database's text is kept).
+                 {"number keys", -1, false},
+                 {"number keys, then one beyond an int's range", 70001, false},
+                 {"number keys, then a text key", 250, false},
+                 {"texts of numbers", -1, true},
+                 {"texts of numbers, then one beyond an int's range", 70001, true},
+                 {"texts of numbers, then texts that only look like one", 250, true},
              })
-            numberKeysAndHashesOfFewValues((String) c[0], (int) c[1]);
+            numberKeysAndHashesOfFewValues((String) c[0], (int) c[1], (boolean) c[2]);
+        textsThatOnlyLookLikeNumbers();
         hashesMadeFromKeptValues();
         chunksEndingAnywhereAmongTheRows();
         numbersAroundAnIntsRange();
@@ -242,7 +247,7 @@ public final class RowIdentitiesTest {
      * before a column's 257th value, after it, in the blocks after that, and once a key comes that is no
      * such number, in the blocks after it too; also the rows edited in between.
      */
-    private static void numberKeysAndHashesOfFewValues(String what, int otherKeyFrom) {
+    private static void numberKeysAndHashesOfFewValues(String what, int otherKeyFrom, boolean texts) {
         int columns = 5;
         IdentityStore store = new IdentityStore(columns);
         RowIdentities taken = new RowIdentities(store, columns, 0);
@@ -255,9 +260,13 @@ public final class RowIdentitiesTest {
             identities.hashesOfKeptValues(new int[] {0, -1, -1, -1, -1});
             for (int i = 0; i < portion && read < count; i++, read++) {
                 int n = read;
-                Object key = otherKeyFrom < 0 || n < otherKeyFrom ? (Object) (long) n
-                             : otherKeyFrom > 1000           ? (Object) ((1L << 40) + n)
-                                                             : (Object) ("k" + n);
+                long number = otherKeyFrom < 0 || n < otherKeyFrom ? n - 500 : (1L << 40) + n;
+                Object key = !texts                              ? (Object) number
+                             : otherKeyFrom < 0 || n < otherKeyFrom ? Long.toString(number)
+                             : otherKeyFrom > 1000                  ? Long.toString(number)
+                                                                    : NOT_QUITE_NUMBERS[n % NOT_QUITE_NUMBERS.length];
+                if (!texts && otherKeyFrom >= 0 && otherKeyFrom < 1000 && n >= otherKeyFrom)
+                    key = "k" + n;
                 // Two values; 300 values, the 257th at row 256; every row its own; NULL now and then.
                 keys[n] = new Object[] {key};
                 hashes[n] = new int[] {RowIdentity.hashOf(key), n % 2 == 0 ? 1231 : 1237, (n % 300) * 7919,
@@ -271,8 +280,8 @@ public final class RowIdentitiesTest {
             taken.addAll(identities);
         }
         for (int n = 5; n < count; n += 4999) {
-            keys[n] = new Object[] {(long) -n};
-            hashes[n] = new int[] {RowIdentity.hashOf((long) -n), 1237, 7, 8, 9};
+            keys[n] = new Object[] {texts ? Long.toString(-n) : (Object) (long) -n};
+            hashes[n] = new int[] {RowIdentity.hashOf(keys[n][0]), 1237, 7, 8, 9};
             taken.set(n, new RowIdentity(keys[n], hashes[n]));
         }
         for (int n = 0; n < count; n++) {
@@ -287,6 +296,35 @@ public final class RowIdentitiesTest {
         }
         store.release();
         expectAllGivenBack(what);
+    }
+
+    /** Texts of numbers that are not a number's own text, which the keys must read back as they were. */
+    private static final String[] NOT_QUITE_NUMBERS = {"007", "-0", "+1", "1.0", "0x1F", "", "-", "2147483648",
+                                                       "-2147483649", "99999999999", " 1", "1e3"};
+
+    /**
+     * A key that is a text like a number's, but not its own decimal text, right after keys that are: it
+     * reads back as it was, and so do the keys around it.
+     */
+    private static void textsThatOnlyLookLikeNumbers() {
+        for (String text : NOT_QUITE_NUMBERS) {
+            IdentityStore store = new IdentityStore(1);
+            RowIdentities rows = new RowIdentities(store, 1, 3);
+            String[] keys = {"12", text, "-2147483648", "13"};
+            for (String key : keys) {
+                Object[] values = rows.rowValues(1);
+                values[0] = key;
+                rows.rowHashes()[0] = key.hashCode();
+                rows.add(values, rows.rowHashes());
+            }
+            rows.finishWriting();
+            for (int row = 0; row < keys.length; row++) {
+                if (!keys[row].equals(rows.get(row).value(0)))
+                    failures.add("the key '" + keys[row] + "' after '12' reads back '" + rows.get(row).value(0)
+                                 + "'");
+            }
+            store.release();
+        }
     }
 
     /** Text keys that fill a chunk of packed characters to its last one, and one beyond. */
@@ -351,10 +389,16 @@ public final class RowIdentitiesTest {
     }
 
     /**
-     * Numbers within an int's range are packed in fewer characters than others: each still reads back as
-     * the same number of the same type, its sign and digits exact, on either side of that range's ends.
+     * Numbers within an int's range (and their texts) are packed in fewer characters than others, and a key
+     * of one such value alone as an int: each still reads back as the same number of the same type, its sign
+     * and digits exact, on either side of that range's ends; keys of one value or of two.
      */
     private static void numbersAroundAnIntsRange() {
+        numbersAroundAnIntsRange(1);
+        numbersAroundAnIntsRange(2);
+    }
+
+    private static void numbersAroundAnIntsRange(int width) {
         long[] numbers = {0, 1, -1, Integer.MAX_VALUE, Integer.MIN_VALUE, Integer.MAX_VALUE + 1L,
                           Integer.MIN_VALUE - 1L, 1L << 32, -(1L << 32), Long.MAX_VALUE, Long.MIN_VALUE};
         List<Object> keys = new ArrayList<>();
@@ -362,20 +406,22 @@ public final class RowIdentitiesTest {
             keys.add(number);
             keys.add(Long.toString(number));
         }
-        keys.addAll(List.of("007", "-0", "+1", "2147483647.0"));
+        keys.addAll(List.of("007", "-0", "+1", "2147483647.0", "", "-", "0"));
         IdentityStore store = new IdentityStore(1);
         RowIdentities rows = new RowIdentities(store, 1, keys.size());
         for (Object key : keys) {
-            Object[] values = rows.rowValues(2);
+            Object[] values = rows.rowValues(width);
             values[0] = key;
-            values[1] = key instanceof Long ? (Object) Long.toString((Long) key) : key;
+            if (width == 2)
+                values[1] = key instanceof Long ? (Object) Long.toString((Long) key) : key;
             rows.rowHashes()[0] = key.hashCode();
             rows.add(values, rows.rowHashes());
         }
         rows.finishWriting();
         for (int row = 0; row < keys.size(); row++) {
             Object key = keys.get(row);
-            Object[] expected = {key, key instanceof Long ? (Object) Long.toString((Long) key) : key};
+            Object[] expected = width == 1 ? new Object[] {key}
+                                           : new Object[] {key, key instanceof Long ? (Object) Long.toString((Long) key) : key};
             Object[] read = rows.get(row).values();
             if (!Arrays.equals(read, expected) || read[0].getClass() != key.getClass())
                 failures.add("number key " + key + " (" + key.getClass().getSimpleName() + ") reads back "
