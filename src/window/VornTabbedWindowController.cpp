@@ -1,15 +1,12 @@
 #include "window/VornTabbedWindowController.h"
 
-#include "kit/ColoredView.h"
 #include "kit/CommandRouter.h"
 #include "tabs/TabbedDocumentController.h"
 #include "window/ContentSplitView.h"
 #include "window/DocumentWindowPlacement.h"
-#include "window/EmptyViewController.h"
 #include "window/FeaturedToolbar.h"
 #include "window/MainSplitView.h"
 #include "window/MainWindowDocument.h"
-#include "window/NotSupportedViewController.h"
 #include "window/PlaceholderPaneViewController.h"
 #include "window/SimpleActionViewController.h"
 #include "window/SimpleTextViewController.h"
@@ -39,12 +36,6 @@ VornTabbedWindowController::FilterDropHandler &filterDropHandler()
 {
     static VornTabbedWindowController::FilterDropHandler handler;
     return handler;
-}
-
-std::array<VornTabbedWindowController::SheetMaker, 4> &sheetMakers()
-{
-    static std::array<VornTabbedWindowController::SheetMaker, 4> makers;
-    return makers;
 }
 
 const char *paneName(VornTabbedWindowController::Pane pane)
@@ -90,14 +81,13 @@ void VornTabbedWindowController::setFilterDropHandler(FilterDropHandler handler)
     filterDropHandler() = std::move(handler);
 }
 
-void VornTabbedWindowController::setSheetMaker(Sheet sheet, SheetMaker maker)
-{
-    sheetMakers()[size_t(sheet)] = std::move(maker);
-}
-
 VornTabbedWindowController::VornTabbedWindowController(QObject *parent)
     : TabbedWindowController(parent), toolbarController_(std::make_unique<ToolbarController>()),
-      splitViewController_(std::make_unique<SplitViewController>())
+      splitViewController_(std::make_unique<SplitViewController>()),
+      content_(*splitViewController_, [this](PaneViewController *shown) {
+          setResponderChain(shown);
+          orderTabChain();
+      })
 {
 }
 
@@ -136,10 +126,6 @@ void VornTabbedWindowController::windowDidLoad()
             panes_[i] = std::make_unique<PlaceholderPaneViewController>(
                 QCoreApplication::translate("window", paneName(Pane(i))));
     }
-    empty_ = std::make_unique<EmptyViewController>();
-    notSupported_ = std::make_unique<NotSupportedViewController>();
-    simpleText_ = std::make_unique<SimpleTextViewController>();
-    simpleAction_ = std::make_unique<SimpleActionViewController>();
 
     auto *main = new MainSplitView;
     auto *content = new ContentSplitView;
@@ -148,7 +134,8 @@ void VornTabbedWindowController::windowDidLoad()
     main->setView(pane(Pane::InfoColumn)->view(), 2);
     content->setView(pane(Pane::SqlEditor)->view(), 0);
     content->setView(pane(Pane::Logger)->view(), 2);
-    empty_->followSqlEditor(pane(Pane::SqlEditor)->view());
+    content_.windowLoaded(pane(Pane::Resultset), pane(Pane::Analyser), pane(Pane::ProcedureEditor),
+                          pane(Pane::SqlEditor)->view());
     splitViewController_->setMainSplitView(main);
     splitViewController_->setContentSplitView(content);
     QWidget *status = pane(Pane::Status)->view();
@@ -240,90 +227,6 @@ QList<QRect> VornTabbedWindowController::otherDocumentWindows() const
             others << controller->window()->frameGeometry();
     }
     return others;
-}
-
-// --- Content pane ---------------------------------------------------------------------------
-
-void VornTabbedWindowController::setEmptyView()
-{
-    splitViewController_->setContentView(empty_->view());
-}
-
-void VornTabbedWindowController::setResultsetView()
-{
-    splitViewController_->setContentView(pane(Pane::Resultset)->view());
-    setResponderChain(pane(Pane::Resultset));
-    orderTabChain();
-}
-
-void VornTabbedWindowController::setNotSupportedView()
-{
-    splitViewController_->setContentView(notSupported_->view());
-}
-
-void VornTabbedWindowController::setSimpleTextView()
-{
-    splitViewController_->setContentView(simpleText_->view());
-}
-
-void VornTabbedWindowController::setSimpleActionView()
-{
-    splitViewController_->setContentView(simpleAction_->view());
-}
-
-void VornTabbedWindowController::setAnalyserView()
-{
-    splitViewController_->setContentView(pane(Pane::Analyser)->view());
-}
-
-void VornTabbedWindowController::setProcedureView()
-{
-    splitViewController_->setContentView(pane(Pane::ProcedureEditor)->view());
-    setResponderChain(pane(Pane::ProcedureEditor));
-    orderTabChain();
-}
-
-void VornTabbedWindowController::setBusyView()
-{
-    QPointer<QWidget> previous = busyView_;
-    auto *busy = new ColoredView;
-    busy->setColor(Qt::white);
-    busy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    busyView_ = busy;
-    splitViewController_->setContentView(busy);
-    // A busy view is made for one showing only.
-    if (previous)
-        previous->deleteLater();
-}
-
-void VornTabbedWindowController::showContent(ContentPane pane)
-{
-    switch (pane) {
-    case ContentPane::Nothing:
-        setEmptyView();
-        break;
-    case ContentPane::Resultset:
-        setResultsetView();
-        break;
-    case ContentPane::Analyser:
-        setAnalyserView();
-        break;
-    case ContentPane::SimpleText:
-        setSimpleTextView();
-        break;
-    case ContentPane::SimpleAction:
-        setSimpleActionView();
-        break;
-    case ContentPane::Procedure:
-        setProcedureView();
-        break;
-    case ContentPane::Busy:
-        setBusyView();
-        break;
-    case ContentPane::NotSupported:
-        setNotSupportedView();
-        break;
-    }
 }
 
 // --- Pane visibility ------------------------------------------------------------------------
@@ -503,57 +406,6 @@ void VornTabbedWindowController::tabBarReceivedExternalDrop(const QString &type,
         filterDropHandler()(data, this);
 }
 
-QObject *VornTabbedWindowController::makeSheet(Sheet sheet)
-{
-    std::unique_ptr<QObject> &slot = sheets_[size_t(sheet)];
-    if (!slot && sheetMakers()[size_t(sheet)])
-        slot = sheetMakers()[size_t(sheet)](this);
-    return slot.get();
-}
-
-QObject *VornTabbedWindowController::createImportViewController()
-{
-    Q_ASSERT_X(!currentImportViewController(), "createImportViewController",
-               "Must destroy importviewcontroller before creating a new one");
-    return makeSheet(Sheet::Import);
-}
-
-void VornTabbedWindowController::destroyImportViewController()
-{
-    Q_ASSERT_X(currentImportViewController(), "destroyImportViewController",
-               "Must create importviewcontroller before destroying it");
-    sheets_[size_t(Sheet::Import)].reset();
-}
-
-QObject *VornTabbedWindowController::createExportViewController()
-{
-    Q_ASSERT_X(!currentExportViewController(), "createExportViewController",
-               "Must destroy Exportviewcontroller before creating a new one");
-    return makeSheet(Sheet::Export);
-}
-
-void VornTabbedWindowController::destroyExportViewController()
-{
-    Q_ASSERT_X(currentExportViewController(), "destroyExportViewController",
-               "Must create Exportviewcontroller before destroying it");
-    sheets_[size_t(Sheet::Export)].reset();
-}
-
-QObject *VornTabbedWindowController::sharedExportViewController()
-{
-    return makeSheet(Sheet::Export);
-}
-
-QObject *VornTabbedWindowController::sharedRecycleBinViewController()
-{
-    return makeSheet(Sheet::RecycleBin);
-}
-
-QObject *VornTabbedWindowController::sharedConnectionDetailsViewController()
-{
-    return makeSheet(Sheet::ConnectionDetails);
-}
-
 // --- Interface state and toolbar ------------------------------------------------------------
 
 QList<PaneViewController *> VornTabbedWindowController::stateKeepingPanes() const
@@ -639,8 +491,8 @@ void VornTabbedWindowController::clearControllers()
     for (Pane p :
          {Pane::InfoColumn, Pane::Resultset, Pane::Browser, Pane::SqlEditor, Pane::Logger, Pane::Status})
         pane(p)->detachModel();
-    simpleText_->setSimpleTextController(nullptr);
-    simpleAction_->setSimpleActionController(nullptr);
+    content_.simpleText()->setSimpleTextController(nullptr);
+    content_.simpleAction()->setSimpleActionController(nullptr);
     pane(Pane::Analyser)->detachModel();
     pane(Pane::ProcedureEditor)->detachModel();
 }

@@ -4,8 +4,8 @@
 #include "tabs/TabbedWindowController.h"
 #include "window/ContentPane.h"
 #include "window/PaneKeyboardOrder.h"
-
-#include <QPointer>
+#include "window/WindowContentPane.h"
+#include "window/WindowSheets.h"
 
 #include <functional>
 #include <memory>
@@ -25,9 +25,9 @@ class ToolbarController;
 
 // The main window: schema browser, centre and info column side by side; in the centre the SQL
 // editor, the content pane and the execution log stacked. All tabs share the panes; the active
-// document fills them. Switches the content pane when the document asks, keeps the pane buttons
-// and the View menu in step with the split views, builds the toolbar from the document's
-// features and adds the tab title submenu to the tab menu. Main thread only.
+// document fills them. Keeps the pane buttons and the View menu in step with the split views, builds
+// the toolbar from the document's features and adds the tab title submenu to the tab menu; its parts
+// switch the content pane when the document asks and hold the sheets. Main thread only.
 class VornTabbedWindowController : public TabbedWindowController
 {
     Q_OBJECT
@@ -47,10 +47,10 @@ public:
 
     MainWindowDocument *activeMainDocument() const;
     PaneViewController *pane(Pane which) const;
-    EmptyViewController *emptyViewController() const { return empty_.get(); }
-    NotSupportedViewController *notSupportedViewController() const { return notSupported_.get(); }
-    SimpleTextViewController *simpleTextViewController() const { return simpleText_.get(); }
-    SimpleActionViewController *simpleActionViewController() const { return simpleAction_.get(); }
+    EmptyViewController *emptyViewController() const { return content_.empty(); }
+    NotSupportedViewController *notSupportedViewController() const { return content_.notSupported(); }
+    SimpleTextViewController *simpleTextViewController() const { return content_.simpleText(); }
+    SimpleActionViewController *simpleActionViewController() const { return content_.simpleAction(); }
     SplitViewController *splitViewController() const { return splitViewController_.get(); }
     ToolbarController *toolbarController() const { return toolbarController_.get(); }
     MainSplitView *mainSplitView() const;
@@ -58,15 +58,15 @@ public:
 
     // Content pane, by the document's active-content code (0 empty, 1 result grid, 2 analyser,
     // 3 read-only text, 4 text and button, 5 procedure editor, 9 busy, -1 not supported).
-    void setEmptyView();
-    void setResultsetView();
-    void setNotSupportedView();
-    void setSimpleTextView();
-    void setSimpleActionView();
-    void setAnalyserView();
-    void setProcedureView();
-    void setBusyView();
-    void showContent(ContentPane pane);
+    void showContent(ContentPane pane) { content_.show(pane); }
+    void setEmptyView() { showContent(ContentPane::Nothing); }
+    void setResultsetView() { showContent(ContentPane::Resultset); }
+    void setNotSupportedView() { showContent(ContentPane::NotSupported); }
+    void setSimpleTextView() { showContent(ContentPane::SimpleText); }
+    void setSimpleActionView() { showContent(ContentPane::SimpleAction); }
+    void setAnalyserView() { showContent(ContentPane::Analyser); }
+    void setProcedureView() { showContent(ContentPane::Procedure); }
+    void setBusyView() { showContent(ContentPane::Busy); }
 
     // Shows the SQL editor if it is hidden, then hands it the text.
     void insertText(const QString &text);
@@ -80,20 +80,23 @@ public:
 
     // Sheets and assistants the window holds for its documents; their controllers come from
     // other parts of the program, which register how to make them.
-    enum class Sheet { Import, Export, RecycleBin, ConnectionDetails };
-    using SheetMaker = std::function<std::unique_ptr<QObject>(VornTabbedWindowController *)>;
-    static void setSheetMaker(Sheet sheet, SheetMaker maker);
+    using Sheet = WindowSheets::Sheet;
+    using SheetMaker = WindowSheets::Maker;
+    static void setSheetMaker(Sheet sheet, SheetMaker maker)
+    {
+        WindowSheets::setMaker(sheet, std::move(maker));
+    }
     // Import and export controllers live from their create to their destroy call.
-    QObject *createImportViewController();
-    QObject *currentImportViewController() const { return sheets_[size_t(Sheet::Import)].get(); }
-    void destroyImportViewController();
-    QObject *createExportViewController();
-    QObject *currentExportViewController() const { return sheets_[size_t(Sheet::Export)].get(); }
-    void destroyExportViewController();
-    QObject *sharedExportViewController();
+    QObject *createImportViewController() { return sheets_.create(Sheet::Import); }
+    QObject *currentImportViewController() const { return sheets_.current(Sheet::Import); }
+    void destroyImportViewController() { sheets_.destroy(Sheet::Import); }
+    QObject *createExportViewController() { return sheets_.create(Sheet::Export); }
+    QObject *currentExportViewController() const { return sheets_.current(Sheet::Export); }
+    void destroyExportViewController() { sheets_.destroy(Sheet::Export); }
+    QObject *sharedExportViewController() { return sheets_.shared(Sheet::Export); }
     // Made on first use, then kept.
-    QObject *sharedRecycleBinViewController();
-    QObject *sharedConnectionDetailsViewController();
+    QObject *sharedRecycleBinViewController() { return sheets_.shared(Sheet::RecycleBin); }
+    QObject *sharedConnectionDetailsViewController() { return sheets_.shared(Sheet::ConnectionDetails); }
 
     // TabbedWindowController hooks.
     QToolBar *toolbar() override;
@@ -131,17 +134,12 @@ private:
     void orderTabChain();
     void giveKeyboardToEditorIfNobodyHasIt();
     void refreshToolbar();
-    QObject *makeSheet(Sheet sheet);
 
     std::unique_ptr<ToolbarController> toolbarController_;
     std::unique_ptr<SplitViewController> splitViewController_;
     std::unique_ptr<PaneViewController> panes_[8];
-    std::unique_ptr<EmptyViewController> empty_;
-    std::unique_ptr<NotSupportedViewController> notSupported_;
-    std::unique_ptr<SimpleTextViewController> simpleText_;
-    std::unique_ptr<SimpleActionViewController> simpleAction_;
-    std::unique_ptr<QObject> sheets_[4];
-    QPointer<QWidget> busyView_;
+    WindowContentPane content_;
+    WindowSheets sheets_{*this};
     NotificationCenter::ObserverId infoVisibleObserver_ = 0;
     NotificationCenter::ObserverId splitUpdatesObserver_ = 0;
 };
