@@ -395,11 +395,11 @@ public class VornBrowser {
     }
 
     public boolean canStopStoppableStatement() {
-        return session.statementRunning();
+        return session.runningStatement().running();
     }
 
     public void stopStoppableStatement() {
-        session.cancel();
+        session.runningStatement().cancel();
     }
 
     /**

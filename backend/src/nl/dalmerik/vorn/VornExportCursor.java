@@ -123,11 +123,11 @@ public class VornExportCursor {
             }
             statement.setFetchSize(BATCH_ROWS);
             try {
-                session.startStatement(statement);
+                session.runningStatement().startStatement(statement);
                 cursor = statement instanceof PreparedStatement ? ((PreparedStatement) statement).executeQuery()
                                                                 : statement.executeQuery(query);
             } finally {
-                session.endStatement();
+                session.runningStatement().endStatement();
             }
             columns = ResultColumn.describe(cursor.getMetaData(), session.dialect.transfers());
         } catch (SQLException | RuntimeException | Error e) {
@@ -268,7 +268,7 @@ public class VornExportCursor {
                 int rows = 0;
                 long characters = 0;
                 try {
-                    session.startStatement(statement);
+                    session.runningStatement().startStatement(statement);
                     for (int cell = 0; rows < BATCH_ROWS && characters < BATCH_CHARACTERS && cursor.next(); rows++) {
                         for (int i = 0; i < columns.length; i++) {
                             Object value = read(form, i);
@@ -277,7 +277,7 @@ public class VornExportCursor {
                         }
                     }
                 } finally {
-                    session.endStatement();
+                    session.runningStatement().endStatement();
                 }
                 return new Fetched(cells, rows, form);
             });

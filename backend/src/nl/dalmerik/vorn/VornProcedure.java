@@ -262,11 +262,11 @@ public class VornProcedure {
                 results = session.run(ignored -> {
                     running = true;
                     try {
-                        session.resetCancel();
+                        session.runningStatement().resetCancel();
                         String[] given = values.clone();
                         session.userStatementTookSnapshot();
                         // A run that fails keeps the transaction and the changes before it.
-                        return session.runStatement(connection -> code.execute(session, connection, schema, type, name,
+                        return session.runStatement(connection -> code.execute(session.runningStatement(), connection, schema, type, name,
                                                                         selectedMember, parameters, given));
                     } finally {
                         running = false;
@@ -301,6 +301,6 @@ public class VornProcedure {
         if (!running)
             return;
         cancelling = true;
-        session.cancel();
+        session.runningStatement().cancel();
     }
 }

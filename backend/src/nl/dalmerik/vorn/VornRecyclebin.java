@@ -31,12 +31,12 @@ public class VornRecyclebin {
         root.perform(session, () -> {
             requireBin(session);
             session.run(connection -> {
-                session.showActivity("CHECK_RECYCLEBIN", null);
+                session.runningStatement().showActivity("CHECK_RECYCLEBIN", null);
                 try (Statement statement = connection.createStatement();
                      ResultSet rows = statement.executeQuery(RecyclebinStatements.LIST)) {
                     items = RecyclebinStatements.items(RecyclebinStatements.readRows(rows));
                 } finally {
-                    session.showActivity(Activity.IDLE, null);
+                    session.runningStatement().showActivity(Activity.IDLE, null);
                 }
                 return null;
             });
@@ -81,12 +81,12 @@ public class VornRecyclebin {
             session.run(connection -> {
                 try {
                     root.startAction(session);
-                    session.showActivity("UPDATING_DATABASE", sql);
+                    session.runningStatement().showActivity("UPDATING_DATABASE", sql);
                     try (Statement statement = connection.createStatement()) {
                         statement.execute(sql);
                     }
                 } finally {
-                    session.showActivity(Activity.IDLE, null);
+                    session.runningStatement().showActivity(Activity.IDLE, null);
                 }
                 return null;
             });

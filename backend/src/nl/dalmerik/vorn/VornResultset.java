@@ -112,7 +112,7 @@ public class VornResultset implements OpenResult {
             session.run(connection -> {
                 try {
                     if (forgetStop)
-                        session.resetCancel();
+                        session.runningStatement().resetCancel();
                     reader.fetchNext();
                 } catch (SQLException | RuntimeException | Error e) {
                     if (e instanceof OutOfMemoryError)

@@ -165,7 +165,7 @@ public class VornRoot {
         synchronized (stateLock) {
             keep = connectAttempt == attempt && !deinitialized;
             if (keep) {
-                opened.showActivityIn(shownActivity());
+                opened.runningStatement().showActivityIn(shownActivity());
                 session = opened;
                 browser = new VornBrowser(this, opened);
                 needsRefreshAfterCommit = false;
@@ -279,7 +279,7 @@ public class VornRoot {
     private void forgetCancel() {
         Session current = session;
         if (current != null)
-            current.resetCancel();
+            current.runningStatement().resetCancel();
     }
 
     /**
@@ -288,7 +288,7 @@ public class VornRoot {
      */
     void startAction(Session current) {
         if (!reserved())
-            current.resetCancel();
+            current.runningStatement().resetCancel();
     }
 
     public boolean reserved() {
@@ -476,12 +476,12 @@ public class VornRoot {
             requireConnection(current);
             String name = schemaOrDefault(current, schema);
             current.run(connection -> {
-                current.showActivity("CONNECTION_META_DATA_TABLES", name);
+                current.runningStatement().showActivity("CONNECTION_META_DATA_TABLES", name);
                 try {
                     current.metaData.storeSchema(
                         name, current.dialect.catalogue().reader().schemaObjects(connection, name, current.metaData.reservedWordSet()));
                 } finally {
-                    current.showActivity(Activity.IDLE, null);
+                    current.runningStatement().showActivity(Activity.IDLE, null);
                 }
                 return null;
             });
@@ -748,7 +748,7 @@ public class VornRoot {
     }
 
     private static String failureText(Session current, SQLException error) {
-        if (current.cancelRequested())
+        if (current.runningStatement().cancelRequested())
             return current.dialect.sessionRules().cancelledMessage(error);
         boolean hadChanges = current.dirty();
         current.noteFailure(error);

@@ -66,7 +66,7 @@ public class VornSqlConnection {
     public void cancelQuery() {
         Session session = root.session();
         if (session != null)
-            session.cancel();
+            session.runningStatement().cancel();
     }
 
     /**

@@ -71,11 +71,11 @@ public final class DdlScript {
     private static void execute(Session session, Connection connection, String sql) throws SQLException {
         session.noteUserStatement(StatementText.type(sql), sql);
         try (Statement statement = connection.createStatement()) {
-            session.startStatement(statement);
+            session.runningStatement().startStatement(statement);
             try {
                 statement.execute(sql);
             } finally {
-                session.endStatement();
+                session.runningStatement().endStatement();
             }
         }
     }

@@ -65,11 +65,11 @@ public final class ElementActions {
             // A drop or truncate that fails keeps the transaction and the changes before it.
             session.runStatement(ignored -> {
                 try (Statement statement = connection.createStatement()) {
-                    session.startStatement(statement);
+                    session.runningStatement().startStatement(statement);
                     try {
                         return statement.execute(sql);
                     } finally {
-                        session.endStatement();
+                        session.runningStatement().endStatement();
                     }
                 }
             });

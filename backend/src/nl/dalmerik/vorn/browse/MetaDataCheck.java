@@ -60,11 +60,11 @@ public final class MetaDataCheck {
             return false;
         try {
             return session.runIfFree(connection -> {
-                session.showActivity("CHECK_META_DATA", null);
+                session.runningStatement().showActivity("CHECK_META_DATA", null);
                 try {
                     return renewAll(session, connection, schemas, dirtyOnly);
                 } finally {
-                    session.showActivity(Activity.IDLE, null);
+                    session.runningStatement().showActivity(Activity.IDLE, null);
                 }
             }, false);
         } catch (SQLException | BackendException | RuntimeException e) {

@@ -16,6 +16,7 @@ import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
 import nl.dalmerik.vorn.session.IdleTimer;
 import nl.dalmerik.vorn.session.OpenResult;
+import nl.dalmerik.vorn.session.RunningStatement;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -384,7 +385,7 @@ public final class ResultCursor {
         RowIdentities identities = rows.identitiesToRead(wanted);
         boolean exhausted = false;
         boolean atLimit = false;
-        session.startStatement(statement, Session.LOADING_RESULTSET);
+        session.runningStatement().startStatement(statement, RunningStatement.LOADING_RESULTSET);
         try {
             setFetchSize(wanted);
             while (batch.rowCount() < wanted) {
@@ -406,7 +407,7 @@ public final class ResultCursor {
             // Spent memory is handled as such whoever noticed it: what the result holds is let go.
             throw (OutOfMemoryError) new OutOfMemoryError(e.getMessage()).initCause(e);
         } finally {
-            session.endStatement();
+            session.runningStatement().endStatement();
             if (identities != null)
                 identities.finishWriting();
         }
@@ -554,7 +555,7 @@ public final class ResultCursor {
             session.openResult = null;
         try {
             if (stopFirst)
-                session.cancelBeforeClose(closingStatement);
+                session.runningStatement().cancelBeforeClose(closingStatement);
             Session.closeQuietly(closingCursor);
             Session.closeQuietly(closingStatement);
         } finally {

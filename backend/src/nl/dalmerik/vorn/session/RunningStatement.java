@@ -5,18 +5,22 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.concurrent.TimeUnit;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
-import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.StatementWatch;
 
 /**
- * The statement running on the session's connection, as Stop and the activity viewer see it: what shows
- * while it runs, the cancel that stops it (repeated until it does), and how long the server may be silent.
- * Its state is volatile: a cancel comes from any thread while the statement's own thread waits for the
- * server.
+ * The session's kind of work for the statement running on its connection, as Stop and the activity viewer
+ * see it: work that sends a statement of its own marks its start and end, what shows while it runs, the
+ * cancel that stops it (repeated until it does), and how long the server may be silent. Its state is
+ * volatile: a cancel comes from any thread while the statement's own thread waits for the server.
  */
-final class RunningStatement {
+public final class RunningStatement implements StatementWatch {
+    /** The activity of reading a result's rows, which changes nothing. */
+    public static final String LOADING_RESULTSET = "LOADING_RESULTSET";
     private static final long CANCEL_REPEAT_MILLISECONDS = 500;
 
-    private final Dialect dialect;
+    private final Session session;
+    /** Told of each statement that starts, which the server is asked about once it has ended. */
+    private final SessionTransactions transactions;
     private final Connection connection;
     /** The connection's sockets and its cancels', where the driver makes them through ConnectionSockets. */
     private final ConnectionSockets.Sockets sockets;
@@ -35,34 +39,48 @@ final class RunningStatement {
     /** What the next statement is, for the activity viewer. */
     private volatile String activityText;
 
-    RunningStatement(Dialect dialect, Connection connection, ConnectionSockets.Sockets sockets, int silenceMillis) {
-        this.dialect = dialect;
+    RunningStatement(Session session, SessionTransactions transactions, Connection connection,
+                     ConnectionSockets.Sockets sockets, int silenceMillis) {
+        this.session = session;
+        this.transactions = transactions;
         this.connection = connection;
         this.sockets = sockets;
         this.silenceMillis = silenceMillis;
     }
 
-    /** While the statement runs the server may be silent for as long as it takes; a cancel that came first fails it. */
-    void start(Statement statement, String activityState) throws SQLException {
-        show(activityState, activityText);
+    /** While the statement runs the server may be silent for as long as it takes. */
+    @Override
+    public void startStatement(Statement started) throws SQLException {
+        startStatement(started, "EXECUTING_QUERY");
+    }
+
+    /**
+     * As startStatement, shown in the activity viewer with the state given; a cancel that came first fails
+     * it.
+     */
+    public void startStatement(Statement statement, String activityState) throws SQLException {
+        if (!LOADING_RESULTSET.equals(activityState))
+            transactions.statementStarted(statement);
+        showActivity(activityState, activityText);
         running = statement;
         limitSilence(false);
         if (cancelRequested) {
             // Refused before it ran: its caller's end never comes, so it ends here, or it would count as
             // running for good.
-            end();
+            endStatement();
             throw new SQLException("Statement cancelled.", "57014");
         }
     }
 
-    void end() {
+    @Override
+    public void endStatement() {
         running = null;
         activityText = null;
-        show(Activity.IDLE, null);
+        showActivity(Activity.IDLE, null);
         limitSilence(true);
     }
 
-    boolean running() {
+    public boolean running() {
         return running != null;
     }
 
@@ -82,7 +100,8 @@ final class RunningStatement {
         }
     }
 
-    void showIn(Activity shownIn) {
+    /** Where the connection's activity shows from now on. */
+    public void showActivityIn(Activity shownIn) {
         activity = shownIn;
     }
 
@@ -91,16 +110,16 @@ final class RunningStatement {
         activityText = text;
     }
 
-    void show(String state, String text) {
+    public void showActivity(String state, String text) {
         activity.show(state, text);
     }
 
     /** Clears an earlier cancel request before a new action starts. */
-    void resetCancel() {
+    public void resetCancel() {
         cancelRequested = false;
     }
 
-    boolean cancelRequested() {
+    public boolean cancelRequested() {
         return cancelRequested;
     }
 
@@ -110,11 +129,11 @@ final class RunningStatement {
     }
 
     /** Asks the database to stop the running statement; callable from any thread. */
-    void cancel() {
+    public void cancel() {
         cancelRequested = true;
         Statement statement = running;
         if (statement != null)
-            show("CANCEL_EXECUTING_QUERY", activityText);
+            showActivity("CANCEL_EXECUTING_QUERY", activityText);
         if (statement != null)
             Session.BACKGROUND.execute(() -> cancelUntilStopped(statement, false));
     }
@@ -122,9 +141,11 @@ final class RunningStatement {
     /**
      * Stops a statement whose cursor is about to close early, so that the close need not read its rest. The
      * cancel goes to the server on a connection of its own (MariaDB's KILL QUERY), which a drop closes too:
-     * it never holds the session's lock beyond the drop.
+     * it never holds the session's lock beyond the drop. Nothing is sent on a connection broken or dropped.
      */
-    void cancelBeforeClose(Statement closing) {
+    public void cancelBeforeClose(Statement closing) {
+        if (session.broken() || session.ended())
+            return;
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
             closing.cancel();
@@ -145,7 +166,7 @@ final class RunningStatement {
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
             if (again)
-                dialect.sessionRules().cancelAgain(connection, statement);
+                session.dialect.sessionRules().cancelAgain(connection, statement);
             else
                 statement.cancel();
         } catch (SQLException | RuntimeException e) {

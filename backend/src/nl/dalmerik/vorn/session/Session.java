@@ -3,7 +3,6 @@ package nl.dalmerik.vorn.session;
 import java.sql.Connection;
 import java.sql.DatabaseMetaData;
 import java.sql.SQLException;
-import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
@@ -19,7 +18,6 @@ import java.util.concurrent.locks.ReentrantLock;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
-import nl.dalmerik.vorn.dialect.StatementWatch;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
@@ -36,17 +34,18 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * <li>a read of the program's own: run, runIfFree (only while no action holds the connection),
  * readInTransaction (inside the open transaction, taken back where a failure would end it);
  * <li>a change of the program's own: changes() (ProgramChanges: a grid edit, a create's statements, an
- * import's batch).
+ * import's batch);
+ * <li>the statement running now, its cancel and the activity shown: runningStatement() (RunningStatement).
  * </ul>
  * Each takes the lock, guards the user's open transaction with a savepoint where a failure would end it,
  * and ends a transaction that only read once the lock is given back. The state the native side polls
  * (dirty, broken, the running statement, transactionState()) lives in volatile fields, so it is answered at
  * once while another thread holds the lock. Closing waits for the lock holder: work that must not run while
  * an action is busy is queued, and runs on a background thread once the lock is free, or first thing in the
- * next action. Its parts keep the transactions' bookkeeping (SessionTransactions), the running statement and
- * its cancel (RunningStatement), and the schema in effect (SchemaInEffect).
+ * next action. Its parts keep the transactions' bookkeeping (SessionTransactions) and the schema in effect
+ * (SchemaInEffect).
  */
-public final class Session implements StatementWatch {
+public final class Session {
     /** Flag bits of startNewConnection. */
     static final int FLAG_AUTO_COMMIT = 1;
     static final int FLAG_KEEP_ALIVE = 2;
@@ -84,7 +83,7 @@ public final class Session implements StatementWatch {
     private final ScheduledFuture<?> keepAlive;
     private volatile boolean broken;
     private volatile boolean ended;
-    private final RunningStatement statement;
+    private final RunningStatement runningStatement;
     /** Whose transaction is open, what it holds and how it ends. */
     private final SessionTransactions transactions;
     private final SchemaInEffect schema;
@@ -104,8 +103,8 @@ public final class Session implements StatementWatch {
         this.autoCommit = (flags & FLAG_AUTO_COMMIT) != 0;
         this.indexHints = (flags & FLAG_INDEX_HINTS) != 0;
         int silenceMillis = dialect.connector().limitsSilence() ? target.silenceLimitSeconds() * 1000 : 0;
-        this.statement = new RunningStatement(dialect, connection, sockets, silenceMillis);
         this.transactions = new SessionTransactions(this, connection);
+        this.runningStatement = new RunningStatement(this, transactions, connection, sockets, silenceMillis);
         this.transactionState = new TransactionState(transactions);
         this.changes = new ProgramChanges(this, transactions);
         connection.setAutoCommit(autoCommit);
@@ -245,6 +244,11 @@ public final class Session implements StatementWatch {
     /** The user's Commit and Rollback. */
     public TransactionCommand transactionCommand() {
         return transactionCommand;
+    }
+
+    /** The statement running on the connection: its start and end, its cancel and the activity it shows. */
+    public RunningStatement runningStatement() {
+        return runningStatement;
     }
 
     /**
@@ -456,7 +460,7 @@ public final class Session implements StatementWatch {
      * word to the server. Drivers whose sockets Vorn does not make are asked to abort instead.
      */
     public void drop() {
-        statement.stopRequested();
+        runningStatement.stopRequested();
         broken = true;
         boolean ownSockets = !sockets.isEmpty();
         sockets.closeAll();
@@ -478,7 +482,7 @@ public final class Session implements StatementWatch {
         if (keepAlive != null)
             keepAlive.cancel(false);
         if (stopStatement)
-            cancel();
+            runningStatement.cancel();
         runWhenIdle(() -> {
             OpenResult result = openResult;
             if (result != null)
@@ -500,27 +504,6 @@ public final class Session implements StatementWatch {
         return broken;
     }
 
-    /** The activity of reading a result's rows, which changes nothing. */
-    public static final String LOADING_RESULTSET = "LOADING_RESULTSET";
-
-    /** While the statement runs the server may be silent for as long as it takes. */
-    @Override
-    public void startStatement(Statement started) throws SQLException {
-        startStatement(started, "EXECUTING_QUERY");
-    }
-
-    /** As startStatement, shown in the activity viewer with the state given. */
-    public void startStatement(Statement started, String activityState) throws SQLException {
-        if (!LOADING_RESULTSET.equals(activityState))
-            transactions.statementStarted(started);
-        statement.start(started, activityState);
-    }
-
-    @Override
-    public void endStatement() {
-        statement.end();
-    }
-
     /**
      * Commits or rolls back; the server may take its time over deferred checks and triggers. A commit of the
      * user's transaction that the database aborted after a failure rolls it back and fails.
@@ -530,56 +513,18 @@ public final class Session implements StatementWatch {
         // connection already found lost that would read as success.
         if (broken)
             throw new SQLException("Nothing was committed or rolled back.", "08003");
-        statement.limitSilence(false);
+        runningStatement.limitSilence(false);
         try {
             transactions.end(commit);
         } finally {
-            statement.limitSilence(true);
+            runningStatement.limitSilence(true);
         }
-    }
-
-    /** Where the connection's activity shows from now on. */
-    public void showActivityIn(Activity activity) {
-        statement.showIn(activity);
-    }
-
-    /** Names the statement about to run for the activity viewer. */
-    void describeActivity(String text) {
-        statement.describe(text);
-    }
-
-    public void showActivity(String state, String text) {
-        statement.show(state, text);
-    }
-
-    /** Clears an earlier cancel request before a new action starts. */
-    public void resetCancel() {
-        statement.resetCancel();
-    }
-
-    public boolean cancelRequested() {
-        return statement.cancelRequested();
-    }
-
-    /** Stops the statement of a cursor that closes early, on a connection neither broken nor dropped. */
-    public void cancelBeforeClose(Statement closing) {
-        if (!broken && !ended)
-            statement.cancelBeforeClose(closing);
-    }
-
-    /** Asks the database to stop the running statement; callable from any thread. */
-    public void cancel() {
-        statement.cancel();
-    }
-
-    public boolean statementRunning() {
-        return statement.running();
     }
 
     /** After a failed action: is the connection still usable? Asked only on the failing thread. */
     public void noteFailure(SQLException error) {
         transactions.noteFailure(error);
-        if (statement.cancelRequested() || ended)
+        if (runningStatement.cancelRequested() || ended)
             return;
         if (dialect.sessionRules().connectionLost(error)) {
             broken = true;

@@ -107,7 +107,7 @@ public final class StatementRun {
         throws SQLException, BackendException {
         return session.run(ignored -> {
             begin(forgetStop);
-            session.describeActivity(request.sql);
+            session.runningStatement().describe(request.sql);
             long copied;
             try {
                 copied = session.runStatement(connection -> runner.copy(connection, request.sql, data));
@@ -124,7 +124,7 @@ public final class StatementRun {
     /** Under the lock, before the statement: the result still reading on the connection would be in its way. */
     private void begin(boolean forgetStop) {
         if (forgetStop)
-            session.resetCancel();
+            session.runningStatement().resetCancel();
         session.closeOpenResult();
     }
 }

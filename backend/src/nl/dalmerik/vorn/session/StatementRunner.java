@@ -39,8 +39,8 @@ final class StatementRunner {
             if (StatementText.isQuery(type))
                 cursorTransaction = session.beginCursorTransaction();
             statement = prepare(connection, sql, request.parameters, rowLimit);
-            session.describeActivity(sql);
-            session.startStatement(statement);
+            session.runningStatement().describe(sql);
+            session.runningStatement().startStatement(statement);
             boolean hasRows = statement instanceof PreparedStatement ? ((PreparedStatement) statement).execute()
                                                                      : statement.execute(sql);
             int count = hasRows ? -1 : statement.getUpdateCount();
@@ -50,7 +50,7 @@ final class StatementRunner {
                 count = hasRows ? -1 : statement.getUpdateCount();
             }
             if (!hasRows) {
-                session.endStatement();
+                session.runningStatement().endStatement();
                 statement.close();
                 if (cursorTransaction) {
                     cursorTransaction = false;
@@ -68,7 +68,7 @@ final class StatementRunner {
                 // The statement runs until its first rows are read: Stop reaches it meanwhile, and the silence
                 // limit of the backend's own round trips is not lifted again for the read.
                 result.readFirst();
-                session.endStatement();
+                session.runningStatement().endStatement();
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all. One that writes only further on commits when its cursor ends, read or closed.
@@ -81,7 +81,7 @@ final class StatementRunner {
             }
             return new StatementRun.Outcome<>(firstCount, result);
         } catch (SQLException | RuntimeException | Error e) {
-            session.endStatement();
+            session.runningStatement().endStatement();
             Session.closeQuietly(statement);
             if (cursorTransaction)
                 session.endCursorTransaction(false);
@@ -127,11 +127,11 @@ final class StatementRunner {
      */
     long copy(Connection connection, String sql, String data) throws SQLException, BackendException {
         try (Statement stopHandle = connection.createStatement()) {
-            session.startStatement(stopHandle);
+            session.runningStatement().startStatement(stopHandle);
             try {
-                return session.dialect.sessionRules().copyFromClient(connection, sql, data, session::cancelRequested);
+                return session.dialect.sessionRules().copyFromClient(connection, sql, data, session.runningStatement()::cancelRequested);
             } finally {
-                session.endStatement();
+                session.runningStatement().endStatement();
             }
         }
     }

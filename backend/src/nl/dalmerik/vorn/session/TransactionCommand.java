@@ -22,7 +22,7 @@ public final class TransactionCommand {
     public boolean end(boolean commit, boolean forgetStop) throws SQLException, BackendException {
         return session.run(connection -> {
             if (forgetStop)
-                session.resetCancel();
+                session.runningStatement().resetCancel();
             boolean open = session.transactionOpen();
             boolean finished = open && session.finishOpenResult();
             if (open)

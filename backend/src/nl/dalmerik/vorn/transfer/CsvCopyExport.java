@@ -176,20 +176,20 @@ public final class CsvCopyExport {
 
     private void copy(Connection connection) throws SQLException {
         if (forgetStop)
-            session.resetCancel();
+            session.runningStatement().resetCancel();
         CsvCopyRequest request = request(connection);
         String statement = request == null ? null : session.dialect.transfers().csvCopyStatement(request);
         if (statement == null)
             return;
         // A statement of its own marks the copy as running: the activity shows it, and a cancel reaches it.
         try (Statement running = connection.createStatement()) {
-            session.startStatement(running);
+            session.runningStatement().startStatement(running);
             try {
                 CopyOutRows copied = session.dialect.transfers().copyOut(connection, statement);
                 started.complete(true);
                 pump(copied);
             } finally {
-                session.endStatement();
+                session.runningStatement().endStatement();
             }
         }
     }

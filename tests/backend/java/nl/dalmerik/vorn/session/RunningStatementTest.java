@@ -24,10 +24,10 @@ public final class RunningStatementTest {
     }
 
     private static void aStartRefusedAfterAStopLeavesNothingRunning() {
-        RunningStatement running = new RunningStatement(null, null, null, 0);
+        RunningStatement running = new RunningStatement(null, null, null, null, 0);
         running.stopRequested();
         try {
-            running.start(statement(), Session.LOADING_RESULTSET);
+            running.startStatement(statement(), RunningStatement.LOADING_RESULTSET);
             failures.add("a start after a stop was not refused");
         } catch (SQLException e) {
             expect("the refusal says it was cancelled", "57014".equals(e.getSQLState()));
@@ -35,7 +35,7 @@ public final class RunningStatementTest {
         expect("a refused start leaves nothing running", !running.running());
         running.resetCancel();
         try {
-            running.start(statement(), Session.LOADING_RESULTSET);
+            running.startStatement(statement(), RunningStatement.LOADING_RESULTSET);
         } catch (SQLException e) {
             failures.add("a start after the next action's reset was refused: " + e.getMessage());
         }
@@ -43,14 +43,14 @@ public final class RunningStatementTest {
     }
 
     private static void aStartedStatementRunsUntilItsEnd() {
-        RunningStatement running = new RunningStatement(null, null, null, 0);
+        RunningStatement running = new RunningStatement(null, null, null, null, 0);
         try {
-            running.start(statement(), Session.LOADING_RESULTSET);
+            running.startStatement(statement(), RunningStatement.LOADING_RESULTSET);
         } catch (SQLException e) {
             failures.add("a start was refused: " + e.getMessage());
         }
         expect("a started statement runs", running.running());
-        running.end();
+        running.endStatement();
         expect("an ended statement no longer runs", !running.running());
     }
 

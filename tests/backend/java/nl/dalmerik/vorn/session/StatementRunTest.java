@@ -111,7 +111,7 @@ public final class StatementRunTest {
         }
         expect(mode + "failed read's events", String.join(", ", events),
                "failing opened, failing read under the lock while running, failing closed incomplete");
-        expect(mode + "statement running after the failure", session.statementRunning(), false);
+        expect(mode + "statement running after the failure", session.runningStatement().running(), false);
         expect(mode + "open result after the failure", session.openResult == null, true);
         expect(mode + "rows after the failure", rowCount(file), 2);
     }
@@ -137,7 +137,7 @@ public final class StatementRunTest {
         @Override
         public void readFirst() throws SQLException {
             boolean held = session.heldByCurrentThread();
-            boolean running = session.statementRunning();
+            boolean running = session.runningStatement().running();
             events.add(name + " read" + (held ? " under the lock" : " without the lock")
                        + (running ? " while running" : " after the statement"));
             if (failsFirstRead)
