@@ -35,6 +35,8 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * readInTransaction (inside the open transaction, taken back where a failure would end it);
  * <li>a change of the program's own: changes() (ProgramChanges: a grid edit, a create's statements, an
  * import's batch);
+ * <li>a transaction of an action's own that it commits in steps (an import's): ownTransaction()
+ * (OwnTransaction);
  * <li>the statement running now, its cancel and the activity shown: runningStatement() (RunningStatement).
  * </ul>
  * Each takes the lock, guards the user's open transaction with a savepoint where a failure would end it,
@@ -93,6 +95,7 @@ public final class Session {
     private final TransactionCommand transactionCommand = new TransactionCommand(this);
     private final TransactionState transactionState;
     private final ProgramChanges changes;
+    private final OwnTransaction ownTransaction;
 
     private Session(Dialect dialect, Connection connection, ConnectionSockets.Sockets sockets,
                     ConnectionTarget target, int flags, TimestampFormat format) throws SQLException {
@@ -107,6 +110,7 @@ public final class Session {
         this.runningStatement = new RunningStatement(this, transactions, connection, sockets, silenceMillis);
         this.transactionState = new TransactionState(transactions);
         this.changes = new ProgramChanges(this, transactions);
+        this.ownTransaction = new OwnTransaction(transactions);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
@@ -244,6 +248,11 @@ public final class Session {
     /** The user's Commit and Rollback. */
     public TransactionCommand transactionCommand() {
         return transactionCommand;
+    }
+
+    /** A transaction of an action's own (an import's) that the action commits in steps. */
+    public OwnTransaction ownTransaction() {
+        return ownTransaction;
     }
 
     /** The statement running on the connection: its start and end, its cancel and the activity it shows. */
@@ -627,33 +636,6 @@ public final class Session {
     /** Ends a transaction that was opened only to stream a cursor, and returns to auto-commit. */
     public void endCursorTransaction(boolean commit) throws SQLException {
         transactions.endCursorTransaction(commit);
-    }
-
-    /**
-     * Begins a transaction of the caller's own (an import's) where the connection commits by itself and no
-     * transaction of the user's is open; answers whether it did. The caller holds the lock.
-     */
-    public boolean beginOwnTransaction() throws SQLException {
-        return transactions.beginOwnTransaction();
-    }
-
-    public void commitOwnTransaction() throws SQLException, BackendException {
-        transactions.commitOwnTransaction();
-    }
-
-    /** Undoes what the caller's own transaction has not committed; a failure is thrown. */
-    public void rollbackOwnTransaction() throws SQLException, BackendException {
-        transactions.rollbackOwnTransaction();
-    }
-
-    /** Gives up the caller's own transaction: what it has not committed is undone, whatever fails. */
-    public void abandonOwnTransaction() {
-        transactions.abandonOwnTransaction();
-    }
-
-    /** Returns to auto-commit once the caller's own transaction is over. */
-    public void endOwnTransaction() {
-        transactions.endOwnTransaction();
     }
 
     public void reloadSchemas() throws SQLException {

@@ -51,7 +51,7 @@ final class ImportTransaction {
         // Batches that commit by themselves leave a connection that commits by itself as it is.
         boolean commitAlone = !session.dialect.sessionRules().commitsWaitForDisk() && bulk.undoneWholeOnFailure()
                               && connection.getAutoCommit() && !session.transactionOpen();
-        boolean owns = commitAlone || session.beginOwnTransaction();
+        boolean owns = commitAlone || session.ownTransaction().begin();
         return new ImportTransaction(session, state, owns, commitAlone);
     }
 
@@ -100,10 +100,10 @@ final class ImportTransaction {
     boolean undoneAfterStop() throws SQLException, BackendException {
         if (!state.stopAsked || !inOwnTransaction)
             return false;
-        session.rollbackOwnTransaction();
+        session.ownTransaction().undoUncommitted();
         if (batchesCommitAlone) {
             inOwnTransaction = false;
-            session.endOwnTransaction();
+            session.ownTransaction().end();
         }
         return true;
     }
@@ -116,23 +116,23 @@ final class ImportTransaction {
     private void commitBatch() throws SQLException, BackendException {
         if (!inOwnTransaction)
             return;
-        session.commitOwnTransaction();
+        session.ownTransaction().commitWritten();
         if (batchesCommitAlone) {
             inOwnTransaction = false;
-            session.endOwnTransaction();
+            session.ownTransaction().end();
         }
     }
 
     /** Undoes a refused batch of a run where each batch commits; one that commits by itself the database undid. */
     void undoRefusedBatch() throws SQLException, BackendException {
         if (inOwnTransaction)
-            session.rollbackOwnTransaction();
+            session.ownTransaction().undoUncommitted();
     }
 
     /** The savepoints that keep the rows of a refused batch apart live only inside a transaction. */
     void keepRowsApart() throws SQLException {
         if (batchesCommitAlone && !inOwnTransaction)
-            inOwnTransaction = session.beginOwnTransaction();
+            inOwnTransaction = session.ownTransaction().begin();
     }
 
     /**
@@ -141,22 +141,22 @@ final class ImportTransaction {
      */
     void finishRun() throws SQLException, BackendException {
         if (ownedByRun && !commitsEachBatch) {
-            session.commitOwnTransaction();
+            session.ownTransaction().commitWritten();
             committed = written;
         } else if (state.stopAsked && inOwnTransaction) {
-            session.rollbackOwnTransaction();
+            session.ownTransaction().undoUncommitted();
         }
     }
 
     /** Undoes what the run has not committed, for a run given up. */
     void abandon() {
         if (inOwnTransaction)
-            session.abandonOwnTransaction();
+            session.ownTransaction().abandon();
     }
 
     /** Hands the connection back as the run found it. */
     void end() {
         if (ownedByRun)
-            session.endOwnTransaction();
+            session.ownTransaction().end();
     }
 }
