@@ -43,11 +43,10 @@ public class VornAnalyser {
         Object[] plan = {null};
         root.perform(session, () -> {
             requireConnection(session);
-            plan[0] = session.run(ignored -> {
+            // An explain that fails keeps the transaction and the changes before it, as a statement does.
+            plan[0] = session.readInTransaction(connection -> {
                 root.startAction(session);
-                // An explain that fails keeps the transaction and the changes before it, as a statement does.
-                return session.readInTransaction(
-                    connection -> ExecutionPlans.plan(session.dialect, connection, sql, values).tree());
+                return ExecutionPlans.plan(session.dialect, connection, sql, values).tree();
             });
         });
         @SuppressWarnings("unchecked")

@@ -249,10 +249,10 @@ public class VornAssistant {
         Session session = root.session();
         int[] standing = {0};
         List<String> texts = statements == null ? List.of() : new ArrayList<>(statements);
-        root.perform(session, () -> DdlScript.run(session, texts, standing, () -> {
-            root.startAction(session);
-            root.replaceResultset(session, null);
-        }));
+        root.perform(session, () -> {
+            root.showResultset(session, null);
+            DdlScript.run(session, texts, standing, !root.reserved());
+        });
         return standing[0];
     }
 }

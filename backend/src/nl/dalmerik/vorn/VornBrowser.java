@@ -685,16 +685,19 @@ public class VornBrowser {
 
     /** Empties the table; cascade also empties the tables whose foreign keys refer to it, where it can. */
     public void truncateElement(String schema, String type, String name, boolean cascade) {
-        root.perform(session, () -> ElementActions.truncate(session, schema, type, name, cascade, this::actionStarts));
+        root.perform(session, () -> ElementActions.truncate(session, schema, type, name, cascade, actionStarts()));
     }
 
     public void dropElement(String schema, String type, String name) {
-        root.perform(session, () -> ElementActions.drop(session, schema, type, name, this::actionStarts));
+        root.perform(session, () -> ElementActions.drop(session, schema, type, name, actionStarts()));
     }
 
-    /** The root's start of an action that runs a statement of the user's: the result it showed goes. */
-    private void actionStarts() {
-        root.startAction(session);
-        root.replaceResultset(session, null);
+    /**
+     * The root's start of an action that runs a statement of the user's: the result it showed goes, closed
+     * before the action takes the connection. Answers whether a Stop that came before is forgotten.
+     */
+    private boolean actionStarts() {
+        root.showResultset(session, null);
+        return !root.reserved();
     }
 }

@@ -259,15 +259,15 @@ public class VornProcedure {
             if (code == null)
                 throw new BackendException("This object cannot be run.");
             try {
-                results = session.run(ignored -> {
+                // A run that fails keeps the transaction and the changes before it.
+                results = session.runStatement(connection -> {
                     running = true;
                     try {
                         session.runningStatement().resetCancel();
                         String[] given = values.clone();
                         session.userStatementTookSnapshot();
-                        // A run that fails keeps the transaction and the changes before it.
-                        return session.runStatement(connection -> code.execute(session.runningStatement(), connection, schema, type, name,
-                                                                        selectedMember, parameters, given));
+                        return code.execute(session.runningStatement(), connection, schema, type, name, selectedMember,
+                                            parameters, given);
                     } finally {
                         running = false;
                         cancelling = false;

@@ -12,25 +12,33 @@ import nl.dalmerik.vorn.sql.StatementText;
  * Runs the statements of one create (the object, then its comment) in order, stopping at the first that
  * fails. Where DDL is transactional they succeed or fail together: in a transaction of their own in
  * auto-commit mode, behind a savepoint inside the user's open transaction, so a failed comment leaves no
- * object behind. Elsewhere each statement commits by itself and what ran before a failure stays. The
- * caller's actionStarts runs first under the session's lock: the root begins its action there.
+ * object behind. Elsewhere each statement commits by itself and what ran before a failure stays. Each way
+ * is one kind of the session's work; the caller has let go of the result it showed before.
  */
 public final class DdlScript {
     private DdlScript() {}
 
-    /** Runs them; standing[0] is then the number of statements whose effect remains, also on failure. */
-    public static void run(Session session, List<String> statements, int[] standing, Runnable actionStarts)
+    /**
+     * Runs them; standing[0] is then the number of statements whose effect remains, also on failure.
+     * forgetStop: a Stop that came for an earlier action is forgotten.
+     */
+    public static void run(Session session, List<String> statements, int[] standing, boolean forgetStop)
         throws SQLException, BackendException {
         if (session == null)
             throw new BackendException("Not connected to a database.");
+        if (session.dialect.sessionRules().dataDefinitionCommits())
+            runEach(session, statements, standing, forgetStop);
+        else if (session.autoCommit)
+            runInOwnTransaction(session, statements, standing, forgetStop);
+        else
+            runInUserTransaction(session, statements, standing, forgetStop);
+    }
+
+    private static void runEach(Session session, List<String> statements, int[] standing, boolean forgetStop)
+        throws SQLException, BackendException {
         session.run(connection -> {
-            actionStarts.run();
-            if (session.dialect.sessionRules().dataDefinitionCommits())
-                runEach(session, connection, statements, standing);
-            else if (session.autoCommit)
-                runInOwnTransaction(session, statements, standing);
-            else
-                runInUserTransaction(session, statements, standing);
+            starts(session, forgetStop);
+            runEach(session, connection, statements, standing);
             return null;
         });
     }
@@ -48,9 +56,10 @@ public final class DdlScript {
         }
     }
 
-    private static void runInOwnTransaction(Session session, List<String> statements, int[] standing)
-        throws SQLException, BackendException {
+    private static void runInOwnTransaction(Session session, List<String> statements, int[] standing,
+                                            boolean forgetStop) throws SQLException, BackendException {
         session.changes().changeWhole(connection -> {
+            starts(session, forgetStop);
             for (String sql : statements)
                 execute(session, connection, sql);
             return null;
@@ -58,14 +67,21 @@ public final class DdlScript {
         standing[0] = statements.size();
     }
 
-    private static void runInUserTransaction(Session session, List<String> statements, int[] standing)
-        throws SQLException, BackendException {
+    private static void runInUserTransaction(Session session, List<String> statements, int[] standing,
+                                             boolean forgetStop) throws SQLException, BackendException {
         session.changes().change(connection -> {
+            starts(session, forgetStop);
             for (String sql : statements)
                 execute(session, connection, sql);
             return null;
         }, true);
         standing[0] = statements.size();
+    }
+
+    /** Under the session's lock, before the first statement. */
+    private static void starts(Session session, boolean forgetStop) {
+        if (forgetStop)
+            session.runningStatement().resetCancel();
     }
 
     private static void execute(Session session, Connection connection, String sql) throws SQLException {

@@ -9,23 +9,24 @@ import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.sql.StatementText;
 
 /**
- * Empties or drops one schema object, with the statement its database takes, as a statement of the user's.
- * The caller's actionStarts runs first under the session's lock: the root begins its action there.
+ * Empties or drops one schema object, with the statement its database takes, as a statement of the user's
+ * (the session's runStatement). The caller has let go of the result it showed before; forgetStop: a Stop
+ * that came for an earlier action is forgotten.
  */
 public final class ElementActions {
     private ElementActions() {}
 
     public static void truncate(Session session, String schema, String type, String name, boolean cascade,
-                                Runnable actionStarts) throws SQLException, BackendException {
+                                boolean forgetStop) throws SQLException, BackendException {
         if (!"TABLE".equals(type))
             throw new BackendException("Only tables can be truncated.");
         AssistantRules rules = requireSession(session).dialect.catalogue().assistantRules();
-        run(session, rules.truncateSql(qualified(session, schema, name), cascade), actionStarts);
+        run(session, rules.truncateSql(qualified(session, schema, name), cascade), forgetStop);
     }
 
-    public static void drop(Session session, String schema, String type, String name, Runnable actionStarts)
+    public static void drop(Session session, String schema, String type, String name, boolean forgetStop)
         throws SQLException, BackendException {
-        run(requireSession(session), dropSql(session, schema, type, name), actionStarts);
+        run(requireSession(session), dropSql(session, schema, type, name), forgetStop);
     }
 
     /**
@@ -57,22 +58,20 @@ public final class ElementActions {
         return session;
     }
 
-    private static void run(Session session, String sql, Runnable actionStarts)
-        throws SQLException, BackendException {
-        session.run(connection -> {
-            actionStarts.run();
+    /** A drop or truncate that fails keeps the transaction and the changes before it. */
+    private static void run(Session session, String sql, boolean forgetStop) throws SQLException, BackendException {
+        session.runStatement(connection -> {
+            if (forgetStop)
+                session.runningStatement().resetCancel();
             session.noteUserStatement(StatementText.type(sql), sql);
-            // A drop or truncate that fails keeps the transaction and the changes before it.
-            session.runStatement(ignored -> {
-                try (Statement statement = connection.createStatement()) {
-                    session.runningStatement().startStatement(statement);
-                    try {
-                        return statement.execute(sql);
-                    } finally {
-                        session.runningStatement().endStatement();
-                    }
+            try (Statement statement = connection.createStatement()) {
+                session.runningStatement().startStatement(statement);
+                try {
+                    statement.execute(sql);
+                } finally {
+                    session.runningStatement().endStatement();
                 }
-            });
+            }
             if (!session.autoCommit) {
                 if (session.dialect.sessionRules().dataDefinitionCommits())
                     session.markClean();

@@ -24,7 +24,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
 /**
  * One open database connection of a root. JDBC work on it runs under its lock, one action at a time, and
  * reaches the connection only through one of the kinds of work the session runs, each named by what it is
- * for (those it hands out as classes are whole actions; run may frame the others):
+ * for; a caller calls one of them for one piece of work, never one inside another:
  * <ul>
  * <li>a statement the user or the browser runs: statements() (StatementRun), which hands back its count or
  * its result;
