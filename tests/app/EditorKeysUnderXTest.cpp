@@ -123,7 +123,12 @@ TEST_F(EditorKeysUnderXTest, ATabLeftFromAnEscapedMenuComesBackWithTheEditor)
     const QString second = title();
     ASSERT_TRUE(desktop.key("ctrl+1"));
     ASSERT_WAIT_FOR(title() == first);
-    ASSERT_TRUE(desktop.key("alt+q Escape")); // in order: the menu opens, then closes
+    // The menu opens, then Escape closes it: an Escape that came before the menu was open would leave
+    // the menu open, with the keys after it going to the menu.
+    ASSERT_TRUE(desktop.key("alt+q"));
+    ASSERT_TRUE(desktop.handledEvents(window));
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_TRUE(desktop.handledEvents(window));
     ASSERT_TRUE(desktop.key("ctrl+2"));
     ASSERT_WAIT_FOR(title() == second);
     ASSERT_TRUE(desktop.key("ctrl+1"));
