@@ -3,6 +3,7 @@
 #include "connection/SavedConnections.h"
 #include "kit/LabelImages.h"
 #include "platform/UserDefaults.h"
+#include "settings/DocumentHelper.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -217,6 +218,31 @@ void ConnectionListModel::reloadConnections()
         if (index >= 0 && index < allConnections_.size() && rowOf(allConnections_.at(index)) >= 0)
             setSelectedConnection(allConnections_.at(index));
     }
+}
+
+ConnectionParametersPtr
+ConnectionListModel::savedMatchOf(const ConnectionParameters &documentConnection) const
+{
+    const auto sameType = [&](const ConnectionParameters &saved) {
+        return DocumentHelper::nullsEmptyEqual(saved.databaseType(), documentConnection.databaseType());
+    };
+    for (const ConnectionParametersPtr &saved : allConnections_)
+        if (sameType(*saved) && !documentConnection.connectionName().isEmpty() &&
+            saved->connectionName() == documentConnection.connectionName())
+            return saved;
+    for (const ConnectionParametersPtr &saved : allConnections_)
+        if (sameType(*saved) &&
+            DocumentHelper::nullsEmptyEqual(saved->server(), documentConnection.server()) &&
+            DocumentHelper::nullsEmptyEqual(saved->port(), documentConnection.port()) &&
+            DocumentHelper::nullsEmptyEqual(saved->database(), documentConnection.database()) &&
+            DocumentHelper::nullsEmptyEqual(saved->userName(), documentConnection.userName()))
+            return saved;
+    return nullptr;
+}
+
+void ConnectionListModel::selectForDocument(const ConnectionParameters &documentConnection)
+{
+    setSelectedConnection(savedMatchOf(documentConnection));
 }
 
 void ConnectionListModel::storeConnections()

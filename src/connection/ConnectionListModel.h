@@ -61,6 +61,13 @@ public:
     // Rebuilds the saved list from the defaults and selects the grouping and the connection
     // remembered there.
     void reloadConnections();
+    // The saved connection a document's own connection stands for: the one of the same name and
+    // database type, else the one reaching the same type, server, port, database and user; null
+    // when none does.
+    ConnectionParametersPtr savedMatchOf(const ConnectionParameters &documentConnection) const;
+    // A document that has a connection of its own is offered that one, or none: never the last one
+    // used, which may be of another database type.
+    void selectForDocument(const ConnectionParameters &documentConnection);
     void storeConnections();
     // Applies a search text. A search the user typed does nothing when its trimmed text is the
     // last one applied; the controller's own (fromController) always rebuilds. True when rebuilt.

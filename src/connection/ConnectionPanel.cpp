@@ -34,9 +34,11 @@ ConnectionPanel::~ConnectionPanel()
     delete panel_;
 }
 
-void ConnectionPanel::openPanelOnWindow(QWidget *window)
+void ConnectionPanel::openPanelOnWindow(QWidget *window, const ConnectionParametersPtr &documentConnection)
 {
     connectionViewController_->reset();
+    if (documentConnection)
+        connectionViewController_->selectForDocument(*documentConnection);
     panel_->setParent(window, Qt::Sheet | Qt::Dialog);
     panel_->setWindowModality(Qt::WindowModal);
     panel_->open();

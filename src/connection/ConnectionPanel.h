@@ -31,8 +31,10 @@ public:
     QDialog *panel() const { return panel_; }
     ConnectionViewController *connectionViewController() const { return connectionViewController_.get(); }
 
-    // Shows the list (reloaded) as a sheet on the window.
-    void openPanelOnWindow(QWidget *window);
+    // Shows the list (reloaded) as a sheet on the window. For a document that has a connection of its
+    // own the list offers that one (its saved match) or none, so that Return never connects the
+    // document to another database than the one it was written for.
+    void openPanelOnWindow(QWidget *window, const ConnectionParametersPtr &documentConnection = nullptr);
     void cancel();
 
     void connectionViewControllerWantsToCancel(ConnectionViewController *controller) override;

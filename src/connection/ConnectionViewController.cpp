@@ -89,6 +89,12 @@ void ConnectionViewController::setSelectedConnection(const ConnectionParametersP
     validateInterface();
 }
 
+void ConnectionViewController::selectForDocument(const ConnectionParameters &documentConnection)
+{
+    model_.selectForDocument(documentConnection);
+    validateInterface();
+}
+
 void ConnectionViewController::selectSearch()
 {
     list_->selectSearch();

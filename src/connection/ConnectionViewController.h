@@ -59,6 +59,8 @@ public:
     bool hasConnections() const;
     ConnectionParametersPtr selectedConnection() const { return model_.selectedConnection(); }
     void setSelectedConnection(const ConnectionParametersPtr &connection);
+    // Selects the saved connection standing for the document's own, or none.
+    void selectForDocument(const ConnectionParameters &documentConnection);
     ConnectionListModel &model() { return model_; }
     ConnectionEditor &editor() { return editor_; }
 

@@ -197,7 +197,7 @@ void ConnectionLife::documentShouldConnect(bool shouldConnect)
         session_.endConnection();
     connectionPanel_ = std::make_unique<ConnectionPanel>();
     connectionPanel_->setDelegate(this);
-    connectionPanel_->openPanelOnWindow(window_.sheetParent());
+    connectionPanel_->openPanelOnWindow(window_.sheetParent(), session_.connectionParameters());
 }
 
 void ConnectionLife::documentShouldDisconnect(bool shouldDisconnect)

@@ -2,6 +2,7 @@
 
 #include "InMemoryKeychainScope.h"
 #include "SavedStagingConnection.h"
+#include "WaitFor.h"
 #include "connection/ConnectionHelper.h"
 #include "connection/ConnectionPanelDelegate.h"
 #include "connection/ConnectionViewController.h"
@@ -9,6 +10,7 @@
 #include "connection/SavedConnections.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +156,70 @@ TEST_F(ConnectionPanelTest, ShortcutsFollowTheMode)
         keys.append(shortcut.keyEquivalent);
     EXPECT_EQ(keys, QStringList({"\r", "t", "⎋"}));
     EXPECT_FALSE(list->visualShortcuts().first().enabled); // nothing to save yet
+}
+
+// A document written for one connection is offered that one when the panel opens: Return connects
+// it there, or, where no saved connection stands for it, to nothing; the connection used last (here
+// a PostgreSQL one) is offered only to a document without a connection of its own.
+TEST_F(ConnectionPanelTest, ReturnConnectsTheDocumentOnlyToItsOwnConnection)
+{
+    const auto saved = [](const QString &name, const QString &type, const QString &server,
+                          const QString &database) {
+        ConnectionParameters connection;
+        connection.setConnectionName(name);
+        connection.setDatabaseType(type);
+        connection.setServer(server);
+        connection.setPort(type == "MySQL" ? "3306" : "5432");
+        connection.setDatabase(database);
+        connection.setUserName("scott");
+        return connection;
+    };
+    const ConnectionParameters staging = saved("Staging", "PostgreSQL", "pghost", "SALES");
+    const ConnectionParameters shop = saved("Shop", "MySQL", "myhost", "shop");
+    UserDefaults::standard().setObject(QVariantList{staging.dictionary(), shop.dictionary()},
+                                       SavedConnections::allConnectionsKey);
+    UserDefaults::standard().setObject(qint64(0), SavedConnections::lastSelectedConnectionKey);
+    ConnectionHelper::storePasswordInKeychainType("PostgreSQL", "pghost", "5432", "SALES", "scott", "pw");
+    ConnectionHelper::storePasswordInKeychainType("MySQL", "myhost", "3306", "shop", "scott", "pw");
+
+    const auto renamed = [](ConnectionParameters connection, const QString &name) {
+        connection.setConnectionName(name);
+        return connection;
+    };
+    struct Case {
+        const char *what;
+        std::optional<ConnectionParameters> document;
+        QString connectsTo; // empty: Return connects nothing
+    };
+    const QList<Case> cases = {
+        {"no connection of its own", std::nullopt, "Staging"},
+        {"the MySQL connection by name", shop, "Shop"},
+        {"the MySQL connection under another name", renamed(shop, "Old shop"), "Shop"},
+        {"a MySQL connection not saved", saved("Gone", "MySQL", "elsewhere", "shop"), ""},
+        {"the name of the PostgreSQL one on MySQL", renamed(saved("x", "MySQL", "h", "d"), "Staging"), ""},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.what);
+        document.received.clear();
+        auto panel = std::make_unique<ConnectionPanel>(nullptr, std::make_unique<KnownTypeTraits>());
+        panel->setDelegate(&document);
+        panel->openPanelOnWindow(
+            &window, item.document ? std::make_shared<ConnectionParameters>(*item.document) : nullptr);
+        ConnectionViewController *list = panel->connectionViewController();
+        EXPECT_EQ(list->connectButton()->isEnabled(), !item.connectsTo.isEmpty());
+        panel->panel()->activateWindow();
+        ASSERT_WAIT_FOR(QApplication::activeWindow() == panel->panel());
+        QTest::keyClick(list->connectionList(), Qt::Key_Return);
+        if (item.connectsTo.isEmpty()) {
+            EXPECT_TRUE(document.received.isEmpty());
+            EXPECT_TRUE(panel->panel()->isVisible());
+        } else {
+            ASSERT_EQ(document.received.size(), 1);
+            EXPECT_EQ(document.received.first()->connectionName(), item.connectsTo);
+        }
+        // Each case starts from the PostgreSQL connection used last.
+        UserDefaults::standard().setObject(qint64(0), SavedConnections::lastSelectedConnectionKey);
+    }
 }
 
 } // namespace
