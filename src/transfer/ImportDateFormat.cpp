@@ -297,7 +297,12 @@ bool ImportDateFormat::takesAsWritten(QStringView text) const
 
 std::optional<ImportMoment> ImportDateFormat::parse(const QString &input) const
 {
-    const QString text = lenient_ ? input.trimmed() : input;
+    QString text = lenient_ ? input.trimmed() : input;
+    // A date before the common era is written as the databases and our export write it: the pattern with
+    // the year of its era, then " BC" ("15-03-0044 BC").
+    const bool beforeCommonEra = hasDate_ && text.endsWith(QLatin1String(" BC"));
+    if (beforeCommonEra)
+        text.chop(3);
     Reader in(text, lenient_);
     Parts parts;
     for (qsizetype i = 0; i < fields_.size(); ++i) {
@@ -323,7 +328,10 @@ std::optional<ImportMoment> ImportDateFormat::parse(const QString &input) const
         parts.hour = parts.hour12 % 12 + (parts.pm == 1 ? 12 : 0);
     else if (parts.pm == 1 && parts.hour < 12)
         parts.hour += 12;
-    const QDate date(parts.year, parts.month, parts.day);
+    if (beforeCommonEra && parts.year < 1)
+        return std::nullopt;
+    // QDate counts 1 BC as year -1.
+    const QDate date(beforeCommonEra ? -parts.year : parts.year, parts.month, parts.day);
     const int milliseconds = (parts.fraction + QStringLiteral("00")).left(3).toInt();
     const QTime time(parts.hour, parts.minute, parts.second, milliseconds);
     if (!date.isValid() || !time.isValid())

@@ -58,9 +58,10 @@ QString ImportMoment::isoText() const
 {
     QString text;
     text.reserve(32);
+    // A date before the common era has the year of its era and " BC" at the end, as PostgreSQL writes it
+    // (a signed ISO year would count 1 BC as 0).
+    const bool beforeCommonEra = date.isValid() && date.year() < 0;
     if (date.isValid()) {
-        if (date.year() < 0)
-            text.append(u'-');
         appendDigits(text, std::abs(date.year()), 4);
         text.append(u'-');
         appendDigits(text, date.month(), 2);
@@ -68,7 +69,7 @@ QString ImportMoment::isoText() const
         appendDigits(text, date.day(), 2);
     }
     if (!time.isValid())
-        return text;
+        return beforeCommonEra ? text + QLatin1String(" BC") : text;
     if (!text.isEmpty())
         text.append(u' ');
     appendDigits(text, time.hour(), 2);
@@ -85,6 +86,8 @@ QString ImportMoment::isoText() const
         text.append(u':');
         appendDigits(text, minutes % 60, 2);
     }
+    if (beforeCommonEra)
+        text.append(QLatin1String(" BC"));
     return text;
 }
 

@@ -140,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(ExactValues, ValueConversion,
                              Conversion{"D", "yyyy-MM-dd", "1000-01-01", ImportValue::DateTime, "1000-01-01"},
                              Conversion{"D", "dd/MM/yyyy", "29/02/1900", ImportValue::Invalid, ""}));
 
+// A date before the common era as the databases and the export's displayed values write it: the pattern
+// with the year of its era, then " BC". It reaches the database as such, never as a date of the common era
+// or a year counted otherwise; 1 BC was a leap year, and there was no year 0.
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheCommonEra, ValueConversion,
+    ::testing::Values(Conversion{"D", "dd-MM-yyyy", "15-03-0044 BC", ImportValue::DateTime, "0044-03-15 BC"},
+                      Conversion{"D", "dd-MM-yyyy HH:mm:ss", "15-03-0044 12:00:00 BC", ImportValue::DateTime,
+                                 "0044-03-15 12:00:00 BC"},
+                      Conversion{"D", "yyyy-MM-dd HH:mm:ss.S ZZZ", "4713-11-24 00:00:00.5+01:00 BC",
+                                 ImportValue::DateTime, "4713-11-24 00:00:00.5+01:00 BC"},
+                      Conversion{"D", "yyyy-MM-dd", "0001-02-29 BC", ImportValue::DateTime, "0001-02-29 BC"},
+                      Conversion{"D", "yyyy-MM-dd", "0002-02-29 BC", ImportValue::Invalid, ""},
+                      Conversion{"D", "dd-MM-yyyy", "15-03-0000 BC", ImportValue::Invalid, ""},
+                      Conversion{"D", "HH:mm:ss", "10:00:00 BC", ImportValue::Invalid, ""}));
+
 TEST(TypeDetection, LettersMakeTextAndDigitsFindTheirFormat)
 {
     ImportOptions options;
