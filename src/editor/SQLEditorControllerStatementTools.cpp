@@ -156,8 +156,13 @@ void SQLEditorController::analyseAfterParameterInput(const SQLParserComponentLis
         delegate->sqlEditorControllerDidNotExecute(cleared);
 }
 
+// A caret asks for the statement Format and "Copy as" then take, the one a run takes: also right after
+// its separator or on the empty line just below it.
 bool SQLEditorController::canFormatSQLInRange(TextRange range)
 {
+    if (range.length == 0)
+        return !SQLParserComponent::stringForComponents(componentsForStatementAt(range, nullptr), true, true)
+                    .isEmpty();
     const SQLParserComponentList components = sqlEditorTextStorage_->parsedComponentsInRange(range);
     if (components.size() >= 2)
         return true;

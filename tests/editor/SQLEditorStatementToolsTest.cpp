@@ -301,6 +301,44 @@ TEST_F(SQLEditorStatementToolsTest, AnalyseTakesTheStatementARunTakes)
     pane.setSqlEditorController(nullptr);
 }
 
+// Format and "Copy as" offer themselves for, and take, the statement Explain and a run take at a caret:
+// right after its separator, on the empty line just below it; in a gap between statements, none.
+TEST_F(SQLEditorStatementToolsTest, FormatAndCopyAsTakeTheStatementARunTakes)
+{
+    Bundle::setMainBundlePrefix(QString::fromUtf8(qgetenv("VORN_BUILD_DIR")));
+    root->analyserClient->plan = {{"info", QVariantMap{{"OPERATION", "SELECT STATEMENT"}}}};
+    const struct {
+        const char *where;
+        QString sql;
+        qint64 caret;
+        QString statement; // empty: none
+    } cases[] = {
+        {"after the separator", "select 1;\nselect 2;", 9, "select 1"},
+        {"the empty last line below", "select 3;\n", 10, "select 3"},
+        {"the empty line below, a statement after", "select 4;\n\nselect 5;", 10, "select 4"},
+        {"in the statement", "select 6;\n\nselect 7;", 13, "select 7"},
+        {"a gap of blank lines", "select 8;\n\n\n", 11, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        const bool some = !c.statement.isEmpty();
+        controller.setContents(c.sql);
+        EditorTestSupport::processEvents();
+        if (some) { // the gap's Explain is told so (above)
+            analyse(c.sql, {c.caret, 0});
+            EXPECT_EQ(root->analyserClient->analysed.value(0), c.statement) << "explained";
+            root->analyserClient->analysed.clear();
+        }
+        EXPECT_EQ(controller.canFormatSQLInRange({c.caret, 0}), some);
+        EXPECT_EQ(controller.canExportSQLInRange({c.caret, 0}), some);
+        EXPECT_EQ(controller.formattedSQLInRange({c.caret, 0}, nullptr).section(u';', 0, 0).trimmed(),
+                  c.statement);
+        EXPECT_EQ(controller.exportedSQLInRange({c.caret, 0}, nullptr, "java"),
+                  some ? "String query = \"" + c.statement + "\";\n" : QString());
+    }
+    Bundle::setMainBundlePrefix(QString());
+}
+
 TEST_F(SQLEditorStatementToolsTest, AMissingPlanTableIsRequestedAndAskedAgainNextTime)
 {
     root->analyserClient->hasPlanTable = false;
