@@ -113,8 +113,10 @@ void RowEdits::showEditRefusal(const QString &columnName, qint64 row) const
     const QString reason = resultset->readOnly()
                                ? StatusManager::readOnlyReasonFor(resultset->readOnlyReason())
                                : resultset->editRefusalReason(columnName, qint32(row));
+    // Told as a statement's outcome is: the status bar shows no general status, so the user would see
+    // nothing happen.
     if (!reason.isEmpty())
-        status->setConnectionStatus(reason);
+        status->setConnectionStatus(reason, QString(), StatusManager::SqlEditor);
 }
 
 bool RowEdits::shouldEditRow(qint64 row) const

@@ -106,12 +106,15 @@ TEST_P(ResultsetReadOnlyReasonTest, TryingToEditACellSaysWhyItCannotBe)
         for (const auto &attempt : attempts) {
             SCOPED_TRACE(attempt.name);
             fixture_->status->setConnectionStatus("Ready");
+            ASSERT_EQ(fixture_->status->statusManagerSource(), StatusManager::General);
             table()->setFocus();
             table()->selectRow(0);
             table()->setCurrentIndex(nameCell());
             attempt.attempt(*this);
             QApplication::processEvents();
             EXPECT_EQ(fixture_->status->connectionStatusText(), result.reason);
+            // The status bar shows only what it is told as a statement's outcome.
+            EXPECT_EQ(fixture_->status->statusManagerSource(), StatusManager::SqlEditor);
             EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
             EXPECT_FALSE(grid_.cellEditor() && grid_.cellEditor()->isVisible());
         }
