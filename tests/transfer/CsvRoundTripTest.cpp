@@ -9,6 +9,7 @@
 #include "bridge/ThreadController.h"
 #include "transfer/CSVExporter.h"
 
+#include <QProcess>
 #include <QtEndian>
 
 using namespace ExportTestSupport;
@@ -119,6 +120,57 @@ TEST_P(CsvRoundTripTest, ExportedRowsImportBackUnchanged)
     EXPECT_EQ(rowsOf(*root_, "SELECT id FROM vrt_copy WHERE stamp > '2024-01-01 00:00:00.000' AND "
                              "stamp < '2024-01-01 00:00:00.002'"),
               QStringList{"4"});
+}
+
+// Dates before the common era exported as the grid shows them ("15-03-0044 BC") import back as those
+// dates, as PostgreSQL's own client reads the copy, instead of being refused as text no date format reads.
+TEST_P(CsvRoundTripTest, DatesBeforeTheCommonEraComeBackFromTheDisplayedForm)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "dates before the common era are PostgreSQL's";
+    for (const char *table : {"vrt_era", "vrt_era_copy"}) {
+        run(*root_, QString("DROP TABLE IF EXISTS ") + table);
+        ASSERT_TRUE(run(*root_, QString("CREATE TABLE ") + table +
+                                    " (id INTEGER PRIMARY KEY, day DATE, stamp TIMESTAMP(3))"));
+    }
+    ASSERT_TRUE(run(*root_, "INSERT INTO vrt_era VALUES (1, '0044-03-05 BC', '0044-03-05 10:20:30.5 BC'), "
+                            "(2, '0001-02-29 BC', '4713-11-24 00:00:01 BC'), (3, '2024-03-05', "
+                            "'2024-03-05 10:20:30.5')"));
+    const QString sql = "SELECT * FROM vrt_era ORDER BY id";
+    auto probe = VornExportCursorClient::forQuery(*root_, sql);
+    ASSERT_TRUE(probe && probe->begin());
+    ExportRun exportRun;
+    exportRun.options.loadColumns(probe->columnNames(), probe->columnTypes());
+    exportRun.options.valuesAsDisplayed = true;
+    probe->close();
+    auto cursor = VornExportCursorClient::forQuery(*root_, sql);
+    exportRun.cursor = cursor.get();
+    exportRun.temporaryFile = output_.filePath("era.csv");
+    exportRun.cancelled = [] { return false; };
+    CSVExporter exporter;
+    exporter.runForExport(exportRun);
+    ASSERT_TRUE(exporter.errorMessage().isNull()) << exporter.errorMessage().toStdString();
+    ASSERT_TRUE(fileBytes(exportRun.temporaryFile).contains("05-03-0044 BC"))
+        << fileBytes(exportRun.temporaryFile).constData();
+
+    importInto(exportRun.temporaryFile, "vrt_era_copy");
+    EXPECT_EQ(controller_->rowsImported(), 3);
+    const auto psql = [this](const QString &query) {
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGPASSWORD", target_.password);
+        client.setProcessEnvironment(environment);
+        client.start("psql", {"-X", "-A", "-t", "-h", target_.server, "-p", target_.port, "-U", target_.user,
+                              "-d", target_.database, "-c", query});
+        EXPECT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().constData();
+        return QString::fromUtf8(client.readAllStandardOutput());
+    };
+    const QString original = psql("SELECT id, day, stamp FROM vrt_era ORDER BY id");
+    EXPECT_TRUE(original.contains("0044-03-05 BC")) << original.toStdString();
+    EXPECT_EQ(psql("SELECT id, day, stamp FROM vrt_era_copy ORDER BY id"), original);
+    for (const char *table : {"vrt_era", "vrt_era_copy"})
+        run(*root_, QString("DROP TABLE ") + table);
 }
 
 TEST_P(CsvRoundTripTest, PostgreSQLWritesThroughCopy)
