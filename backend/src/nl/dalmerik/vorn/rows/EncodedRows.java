@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.rows;
 
+import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import java.util.Hashtable;
 import nl.dalmerik.vorn.moment.TimestampFormat;
@@ -146,20 +147,23 @@ public final class EncodedRows implements CellWriter {
         return appendAscii(tag, text);
     }
 
+    /**
+     * The bytes are checked first and then copied whole: a String of Latin-1 bytes is made with one copy of
+     * the array and appended with another, where appending the characters one by one took the reader as
+     * long as the driver's receiving of the rows.
+     */
     private boolean appendAscii(char tag, byte[] text) {
-        int start = cells.length();
+        int bits = 0;
+        for (byte b : text)
+            bits |= b;
+        if (bits < 0)
+            return false;
         cells.append(tag);
         if (text.length < 0x80)
             cells.append((char) text.length);
         else
             appendNumber(cells, text.length);
-        for (byte b : text) {
-            if (b < 0) {
-                cells.setLength(start);
-                return false;
-            }
-            cells.append((char) b);
-        }
+        cells.append(new String(text, StandardCharsets.ISO_8859_1));
         return true;
     }
 
