@@ -314,7 +314,7 @@ public final class Session {
      * Runs a statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION)
      * under the lock: no savepoint may surround it.
      */
-    public <T, E extends Exception> T runControl(Work<T, E> work) throws SQLException, BackendException, E {
+    <T, E extends Exception> T runControl(Work<T, E> work) throws SQLException, BackendException, E {
         lock();
         try {
             transactions.userWorkStarts();
@@ -629,7 +629,7 @@ public final class Session {
     }
 
     /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
-    public boolean cursorTransactionMayHaveWritten() {
+    boolean cursorTransactionMayHaveWritten() {
         return transactions.cursorTransactionMayHaveWritten();
     }
 
