@@ -262,6 +262,28 @@ TEST_P(DdlBackendTest, ScriptStopsAtTheFirstFailedStatementWithItsMessage)
     EXPECT_TRUE(create({"CREATE TABLE vddl_b (x INTEGER)"}, &error)) << error.toStdString();
 }
 
+// A create while a query's rows still stream on the connection (in a transaction of the cursor's own where
+// the driver streams only inside one): the rows go first, and the script still succeeds or fails whole.
+TEST_P(DdlBackendTest, ScriptAfterAStreamingQueryStillRunsWhole)
+{
+    const QString moreRowsThanAPortion =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) SELECT x FROM n";
+    ASSERT_TRUE(testRoot->execute(moreRowsThanAPortion));
+    ASSERT_TRUE(testRoot->lastActionSuccessful()) << testRoot->lastErrorMessage().toStdString();
+    QString error;
+    EXPECT_FALSE(create({"CREATE TABLE vddl_a (x INTEGER)", "CREATE TABLE vddl_a (x INTEGER)"}, &error));
+    EXPECT_FALSE(testRoot->resultset()) << "the root still shows the query's rows";
+    if (GetParam() == "MySQL")
+        EXPECT_EQ(firstValue("SELECT count(*) FROM vddl_a"), "0");
+    else
+        EXPECT_TRUE(firstValue("SELECT count(*) FROM vddl_a").isNull()) << "half the script stands";
+
+    ASSERT_TRUE(testRoot->execute(moreRowsThanAPortion));
+    EXPECT_TRUE(create({"CREATE TABLE vddl_b (x INTEGER)", "CREATE INDEX vddl_b_x ON vddl_b (x)"}, &error))
+        << error.toStdString();
+    EXPECT_EQ(firstValue("SELECT count(*) FROM vddl_b"), "0");
+}
+
 TEST_P(DdlBackendTest, UnknownOrUnchosenOptionsWriteNothing)
 {
     const QStringList options = assistant->advancedOptions();
