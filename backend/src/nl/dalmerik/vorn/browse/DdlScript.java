@@ -38,22 +38,17 @@ public final class DdlScript {
         throws SQLException, BackendException {
         session.run(connection -> {
             starts(session, forgetStop);
-            runEach(session, connection, statements, standing);
+            try {
+                for (String sql : statements) {
+                    execute(session, connection, sql);
+                    standing[0]++;
+                }
+            } finally {
+                if (standing[0] > 0 && !session.autoCommit)
+                    session.markClean(); // the DDL committed the open transaction
+            }
             return null;
         });
-    }
-
-    private static void runEach(Session session, Connection connection, List<String> statements, int[] standing)
-        throws SQLException {
-        try {
-            for (String sql : statements) {
-                execute(session, connection, sql);
-                standing[0]++;
-            }
-        } finally {
-            if (standing[0] > 0 && !session.autoCommit)
-                session.markClean(); // the DDL committed the open transaction
-        }
     }
 
     private static void runInOwnTransaction(Session session, List<String> statements, int[] standing,
