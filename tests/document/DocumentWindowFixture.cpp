@@ -12,6 +12,8 @@
 #include "editor/SQLTextView.h"
 #include "resultset/ResultsetTableModel.h"
 #include "resultset/ResultsetViewController.h"
+#include "status/LoggerController.h"
+#include "status/StatusManager.h"
 #include "window/VornTabbedWindowController.h"
 
 #include <QApplication>
@@ -19,6 +21,17 @@
 #include <QTextCursor>
 
 using Pane = VornTabbedWindowController::Pane;
+
+namespace
+{
+
+std::string loggedLines(VornDocument &document)
+{
+    const auto &log = document.session().statusManager->loggerController();
+    return log->entriesSince(0).value_or(QStringList()).join(" | ").toStdString();
+}
+
+} // namespace
 
 void DocumentWindowFixture::openDocumentWindow()
 {
@@ -79,7 +92,8 @@ void DocumentWindowFixture::connectTo(const DatabaseTarget &target, quint64 auto
     document->session().setConnectionParameters(parametersFor(target, autoCommit));
     document->roles().connectionLife().goStartupConnection();
     ASSERT_WAIT_FOR_MS(!document->session().connecting(), 30000);
-    ASSERT_TRUE(document->session().vornRoot->hasConnection());
+    // A connect that ended without a connection has logged why: the failure shows it.
+    ASSERT_TRUE(document->session().vornRoot->hasConnection()) << "the log: " << loggedLines(*document);
     waitForIdle();
 }
 
