@@ -32,6 +32,12 @@ QoJavaBridge *ThreadController::bridge() const
 void ThreadController::registerThread(const QString &name, bool daemon)
 {
     std::lock_guard lock(mutex_);
+    addCallingThread(name, daemon);
+}
+
+// The caller holds the lock.
+void ThreadController::addCallingThread(const QString &name, bool daemon)
+{
     nameCurrentThread(name);
     const std::thread::id self = std::this_thread::get_id();
     // The daemon flag belongs to the thread, not to one registration.
@@ -41,6 +47,22 @@ void ThreadController::registerThread(const QString &name, bool daemon)
     }
     registeredThreads_.append({self, name, daemon});
     bridge()->attachNativeThread(name);
+}
+
+void ThreadController::expectThread(bool daemon)
+{
+    std::lock_guard lock(mutex_);
+    ++(daemon ? expectedDaemons_ : expectedThreads_);
+}
+
+void ThreadController::registerExpectedThread(const QString &name, bool daemon)
+{
+    std::lock_guard lock(mutex_);
+    int &expected = daemon ? expectedDaemons_ : expectedThreads_;
+    Q_ASSERT_X(expected > 0, "ThreadController", "Only an expected worker registers as expected");
+    --expected;
+    // In the same step: the count never drops between the expectation and the registration.
+    addCallingThread(name, daemon);
 }
 
 void ThreadController::unRegisterThread()
@@ -55,9 +77,10 @@ int ThreadController::numberOfRegisteredThreads(bool includeDaemons) const
 {
     std::lock_guard lock(mutex_);
     if (includeDaemons)
-        return int(registeredThreads_.size());
+        return int(registeredThreads_.size()) + expectedThreads_ + expectedDaemons_;
     return int(std::count_if(registeredThreads_.cbegin(), registeredThreads_.cend(),
-                             [](const Entry &entry) { return !entry.daemon; }));
+                             [](const Entry &entry) { return !entry.daemon; })) +
+           expectedThreads_;
 }
 
 QStringList ThreadController::registeredThreadNames() const

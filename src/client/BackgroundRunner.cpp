@@ -107,10 +107,13 @@ void BackgroundRunner::run(BackgroundJob job)
     if (job.lane)
         cancel = job.lane->beginJob(&generation);
     auto shared = std::make_shared<BackgroundJob>(std::move(job));
+    // Counted from now: a busy check made before the worker runs sees the job.
+    if (shared->threads)
+        shared->threads->expectThread(shared->daemon);
     std::thread([shared = std::move(shared), cancel = std::move(cancel), generation]() mutable {
         const std::shared_ptr<ThreadController> threads = shared->threads;
         if (threads)
-            threads->registerThread(shared->threadName, shared->daemon);
+            threads->registerExpectedThread(shared->threadName, shared->daemon);
         runGuarded(*shared, WorkerControl(std::move(cancel)));
         // The job goes to the main thread whole: its captures die there, not on this thread.
         MainThread::post([shared = std::move(shared), generation] { deliver(*shared, generation); });

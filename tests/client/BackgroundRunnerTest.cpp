@@ -204,6 +204,31 @@ TEST_F(BackgroundRunnerTest, WorkerIsRegisteredUnderItsNameWhileItWorks)
     }
 }
 
+// A busy check (a tab's close, a test's wait for idle) made at once after the start sees the job, also
+// before its worker has run: the count never misses work that was started.
+TEST_F(BackgroundRunnerTest, AJobCountsAsRunningFromItsStart)
+{
+    const auto gate = std::make_shared<Gate>();
+    const int jobs = 40;
+    QList<int> counted, countedWithoutDaemons;
+    for (int started = 1; started <= jobs; ++started) {
+        BackgroundJob job = journaledJob({}, gate);
+        job.daemon = started % 2 == 0;
+        BackgroundRunner::run(std::move(job));
+        counted << threads->numberOfRegisteredThreads(true);
+        countedWithoutDaemons << threads->numberOfRegisteredThreads(false);
+    }
+    gate->open();
+    finishWorkers(jobs);
+    QList<int> expected, expectedWithoutDaemons;
+    for (int started = 1; started <= jobs; ++started) {
+        expected << started;
+        expectedWithoutDaemons << (started + 1) / 2;
+    }
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(countedWithoutDaemons, expectedWithoutDaemons);
+}
+
 TEST_F(BackgroundRunnerTest, CapturedStateDiesOnTheMainThread)
 {
     // Several jobs at once, in every way a job can end, so that a worker finishing after the main
