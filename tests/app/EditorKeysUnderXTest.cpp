@@ -4,9 +4,8 @@
 // showing the editor and the log (Ctrl+Y, Ctrl+Shift+Y) leaves a maximised window maximised, and after
 // an SQL error the caret waits at the error's place. What the editor holds is read from the saved
 // document.
-#include "ProgramHome.h"
+#include "DemoEditorOnDesktopTest.h"
 #include "WaitFor.h"
-#include "XvfbDesktop.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,45 +14,8 @@
 namespace
 {
 
-constexpr int startMs = 90000;
-
-class EditorKeysUnderXTest : public ::testing::Test
+class EditorKeysUnderXTest : public DemoEditorOnDesktopTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
-        const QString made = home.make("demo", "Demo");
-        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-        desktop.startVorn(home.path(), {home.documentPath()});
-        window = desktop.waitForWindow("demo\\.sql", startMs);
-        ASSERT_NE(window, 0u);
-        VORN_WAIT_UNTIL(home.logsHold("Connected with demo.db"), startMs);
-        ASSERT_TRUE(home.logsHold("Connected with demo.db"));
-        ASSERT_TRUE(desktop.focus(window));
-    }
-
-    // Replaces the editor's text by typing.
-    void typeText(const QString &text)
-    {
-        ASSERT_TRUE(desktop.key("ctrl+alt+e ctrl+a"));
-        ASSERT_TRUE(desktop.type(text));
-    }
-
-    // Saves and waits for the saved text.
-    void expectSaved(const QString &text)
-    {
-        ASSERT_TRUE(desktop.key("ctrl+s"));
-        VORN_WAIT_UNTIL(ProgramHome::savedSql(home.documentPath()) == text, 10000);
-        EXPECT_EQ(ProgramHome::savedSql(home.documentPath()), text);
-    }
-
-    QString title() const { return desktop.windowName(window); }
-
-    // Made first, removed last: the desktop ends the program before its home goes.
-    ProgramHome home;
-    XvfbDesktop desktop;
-    quint64 window = 0;
 };
 
 } // namespace

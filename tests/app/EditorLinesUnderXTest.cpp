@@ -2,9 +2,8 @@
 // Ctrl+L asks for a line number in a popup that takes the keyboard, and Return selects that whole line;
 // Tab on a selection of lines indents them and Shift+Tab takes the indentation off again; Return takes
 // the indentation of the line before. What the editor holds is read from the saved document.
-#include "ProgramHome.h"
+#include "DemoEditorOnDesktopTest.h"
 #include "WaitFor.h"
-#include "XvfbDesktop.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,24 +11,9 @@
 namespace
 {
 
-constexpr int startMs = 90000;
-
-class EditorLinesUnderXTest : public ::testing::Test
+class EditorLinesUnderXTest : public DemoEditorOnDesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.error().isEmpty()) << desktop.error().toStdString();
-        const QString made = home.make("demo", "Demo");
-        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
-        desktop.startVorn(home.path(), {home.documentPath()});
-        window = desktop.waitForWindow("demo\\.sql", startMs);
-        ASSERT_NE(window, 0u);
-        VORN_WAIT_UNTIL(home.logsHold("Connected with demo.db"), startMs);
-        ASSERT_TRUE(home.logsHold("Connected with demo.db"));
-        ASSERT_TRUE(desktop.focus(window));
-    }
-
     // Replaces the editor's text by typing its lines.
     void typeLines(const QStringList &lines)
     {
@@ -41,19 +25,6 @@ protected:
             ASSERT_TRUE(desktop.type(lines[k]));
         }
     }
-
-    // Saves and waits for the saved text.
-    void expectSaved(const QString &text)
-    {
-        ASSERT_TRUE(desktop.key("ctrl+s"));
-        VORN_WAIT_UNTIL(ProgramHome::savedSql(home.documentPath()) == text, 10000);
-        EXPECT_EQ(ProgramHome::savedSql(home.documentPath()), text);
-    }
-
-    // Made first, removed last: the desktop ends the program before its home goes.
-    ProgramHome home;
-    XvfbDesktop desktop;
-    quint64 window = 0;
 };
 
 } // namespace
