@@ -58,6 +58,25 @@ inline QColor colorAt(const SQLEditorTextStorage &storage, int position)
     return range.length > 0 ? range.format.foreground().color() : QColor();
 }
 
+// One letter per character for its colour over a stretch (n normal, r reserved, l literal, c comment,
+// o other, - never coloured); a line feed shows as /, whatever it holds.
+inline QString colourMap(const SQLEditorTextStorage &storage, qint64 from, qint64 to)
+{
+    QString map;
+    map.reserve(int(to - from));
+    for (qint64 at = from; at < to; ++at) {
+        const QColor colour = colorAt(storage, int(at));
+        map += storage.text().at(at) == u'\n'            ? u'/'
+               : !colour.isValid()                       ? u'-'
+               : colour == storage.syntaxNormalColor()   ? u'n'
+               : colour == storage.syntaxReservedColor() ? u'r'
+               : colour == storage.syntaxLiteralColor()  ? u'l'
+               : colour == storage.syntaxCommentColor()  ? u'c'
+                                                         : u'o';
+    }
+    return map;
+}
+
 inline bool isParameterAt(const SQLEditorTextStorage &storage, int position)
 {
     return formatAt(storage, position).format.boolProperty(SQLEditorTextStorage::InputParameterAttribute);

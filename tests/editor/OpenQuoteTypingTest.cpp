@@ -37,24 +37,6 @@ QString script(bool withQuotes)
     return text;
 }
 
-// One letter per character for its colour (n normal, r reserved, l literal, c comment, o other, - none)
-// over a stretch; line feeds show as /.
-QString colourMap(const SQLEditorTextStorage &storage, qint64 from, qint64 to)
-{
-    QString map;
-    for (qint64 at = from; at < to; ++at) {
-        const QColor colour = colorAt(storage, int(at));
-        map += storage.text().at(at) == u'\n'            ? u'/'
-               : !colour.isValid()                       ? u'-'
-               : colour == storage.syntaxNormalColor()   ? u'n'
-               : colour == storage.syntaxReservedColor() ? u'r'
-               : colour == storage.syntaxLiteralColor()  ? u'l'
-               : colour == storage.syntaxCommentColor()  ? u'c'
-                                                         : u'o';
-    }
-    return map;
-}
-
 // The colours of a stretch as a storage that loads the text afresh and colours it gives them.
 QString freshColours(const Opener &opener, const QString &text, qint64 from, qint64 to)
 {

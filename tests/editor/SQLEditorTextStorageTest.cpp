@@ -577,18 +577,7 @@ namespace
 // storages holding the same text compare as strings.
 QString colourMap(const SQLEditorTextStorage &storage)
 {
-    QString map;
-    map.reserve(int(storage.length()));
-    for (int at = 0; at < storage.length(); ++at) {
-        const QColor colour = colorAt(storage, at);
-        map += storage.text().at(at) == u'\n'            ? u'/'
-               : !colour.isValid()                       ? u'-'
-               : colour == storage.syntaxNormalColor()   ? u'n'
-               : colour == storage.syntaxReservedColor() ? u'r'
-               : colour == storage.syntaxLiteralColor()  ? u'l'
-               : colour == storage.syntaxCommentColor()  ? u'c'
-                                                         : u'o';
-    }
+    QString map = EditorTestSupport::colourMap(storage, 0, storage.length());
     map += u'|';
     for (QTextBlock block = storage.begin(); block.isValid(); block = block.next())
         map += SQLEditorTextStorage::blockIsInQueryBreak(block) ? u'b' : u'.';
