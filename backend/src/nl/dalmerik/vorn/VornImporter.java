@@ -214,7 +214,9 @@ public class VornImporter {
 
     /**
      * The value as an SQL literal for a column of the type code ("S", "N", "D"): NULL for no value, a number
-     * as it is, anything else quoted.
+     * as it is, anything else quoted. The statement runs in this session, which reads a backslash in a
+     * literal as its mode says (MySQL's NO_BACKSLASH_ESCAPES, PostgreSQL's standard_conforming_strings):
+     * the mode is asked for a value with a backslash, the only character it changes.
      */
     public String safeColumnValue(String value, String type) {
         if (value == null)
@@ -223,7 +225,16 @@ public class VornImporter {
         if (number != null)
             return number;
         Session current = document.session();
-        return current != null ? current.dialect.sqlForms().quoteLiteral(value) : SqlForms.standardLiteral(value);
+        if (current == null)
+            return SqlForms.standardLiteral(value);
+        if (value.indexOf('\\') < 0)
+            return current.dialect.sqlForms().quoteLiteral(value);
+        Boolean[] escapes = {null};
+        document.perform(current, () -> {
+            escapes[0] = current.run(connection -> current.dialect.sessionRules().literalBackslashEscapes(connection));
+        });
+        return escapes[0] == null ? current.dialect.sqlForms().quoteLiteral(value)
+                                  : SqlForms.literalInSession(value, escapes[0]);
     }
 
     public boolean supportsSequences() {

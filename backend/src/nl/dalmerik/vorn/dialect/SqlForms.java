@@ -66,6 +66,14 @@ public abstract class SqlForms {
         return standardLiteral(value);
     }
 
+    /**
+     * A text value as a literal of a session that reads a backslash in a literal as an escape, or as itself:
+     * the same text either way.
+     */
+    public static String literalInSession(String value, boolean backslashEscapes) {
+        return standardLiteral(backslashEscapes ? value.replace("\\", "\\\\") : value);
+    }
+
     /** A text value as standard SQL writes it: between single quotes, quotes inside doubled. */
     public static String standardLiteral(String value) {
         return "'" + value.replace("'", "''") + "'";
