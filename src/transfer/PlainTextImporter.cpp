@@ -25,6 +25,18 @@ bool allEmpty(const QStringList &row)
     return true;
 }
 
+// Where a column of `width` characters that begins at `start` ends in the text. A column's width counts
+// characters as the programs that pad them do: one beyond the basic plane takes two code units, and a
+// column never ends between them.
+qsizetype afterCharacters(const QString &text, qsizetype start, int width)
+{
+    qsizetype at = start;
+    for (int counted = 0; counted < width && at < text.size(); ++counted)
+        at +=
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return at;
+}
+
 } // namespace
 
 PlainTextImporter::~PlainTextImporter() = default;
@@ -275,13 +287,11 @@ bool PlainTextImporter::readRowFixedWidth(Row &row)
     for (int width : options_.fixed_width_column_widths) {
         if (start >= text.size() && !row.fields.isEmpty())
             break;
-        row.fields.append(unpadded(text.mid(start, width)));
-        start += width;
+        const qsizetype end = afterCharacters(text, start, width);
+        row.fields.append(unpadded(text.mid(start, end - start)));
+        start = end;
     }
-    qsizetype covered = 0;
-    for (int width : options_.fixed_width_column_widths)
-        covered += width;
-    row.overflows = !unpadded(text.mid(covered)).isEmpty();
+    row.overflows = !unpadded(text.mid(start)).isEmpty();
     return true;
 }
 

@@ -500,3 +500,51 @@ TEST(PlainTextImporter, RowsReadInPlaceKeepEachField)
     EXPECT_EQ(index, expected.size());
     EXPECT_TRUE(importer.warnings().isEmpty()) << importer.warnings().join('\n').toStdString();
 }
+
+// Fixed-width text as a script writes it: each field padded to its column's width in characters (Python's
+// str.ljust), lines ended with CR LF, in UTF-8 and in UTF-16. A character beyond the basic plane (an
+// emoji, a musical symbol) is one character of its column, however many code units it takes, and a field
+// that fills its column to the last character is read whole.
+TEST(PlainTextImporter, FixedWidthColumnsCountCharactersAsScriptsPadThem)
+{
+    const char *rows = R"([["😀😀😀", "Zoë", "x"], ["a", "日本語", ""], ["𝄞b", "c", "end"], ["", "😀", "z😀"]])";
+    struct Case {
+        const char *encodingName;
+        quint64 encoding;
+    };
+    const Case cases[] = {{"utf-8", utf8}, {"utf-16-le", utf16LittleEndian}};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.encodingName);
+        const QString path = dir.filePath(QStringLiteral("fixed-%1.txt").arg(c.encodingName));
+        QProcess python;
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import json, sys\n"
+                      "with open(sys.argv[1], 'w', newline='', encoding=sys.argv[2]) as f:\n"
+                      "    for row in json.loads(sys.argv[3]):\n"
+                      "        f.write(''.join(field.ljust(3) for field in row) + '\\r\\n')\n",
+                      path, QString::fromLatin1(c.encodingName), QString::fromUtf8(rows)});
+        ASSERT_TRUE(python.waitForFinished(60000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+
+        ImportOptions options = resetOptions();
+        options.setStringEncoding(c.encoding);
+        options.fixed_width = true;
+        options.fixed_width_filler = u' ';
+        options.setFixed_width_column_widths({3, 3, 3});
+        options.content_headers = false;
+        PlainTextImporter importer(options, path);
+        ASSERT_TRUE(importer.openForImport(false)) << importer.error().toStdString();
+        QList<QStringList> read;
+        while (const ImportFields *fields = importer.readNextFields()) {
+            QStringList texts;
+            for (qsizetype i = 0; i < fields->size(); ++i)
+                texts << fields->at(i).toString();
+            read << texts;
+        }
+        EXPECT_EQ(read, (QList<QStringList>{
+                            {"😀😀😀", "Zoë", "x"}, {"a", "日本語", ""}, {"𝄞b", "c", "end"}, {"", "😀", "z😀"}}));
+        EXPECT_TRUE(importer.warnings().isEmpty()) << importer.warnings().join('\n').toStdString();
+    }
+}
