@@ -237,6 +237,29 @@ TEST_P(ProcedureEditorBackendTest, ABodyWithABlankLineIsBuiltWhole)
         << alerts().join(" | ").toStdString();
 }
 
+// A routine's text may begin with blank lines and comments of every form MariaDB reads as comments: the
+// build still replaces the routine, rather than being refused as one that exists.
+TEST_P(ProcedureEditorBackendTest, ATextBeginningWithACommentReplacesTheRoutine)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "the text is replaced by CREATE OR REPLACE on MariaDB";
+    for (const char *start :
+         {"-- why it triples\n", "# why it triples\n", "/* why\n it triples */ ", "\n\n"}) {
+        SCOPED_TRACE(start);
+        cleanUp();
+        createTwice();
+        load("PROCEDURE", "vproc_twice");
+        edit("CREATE", QString::fromLatin1(start) + "CREATE");
+        edit("x * 2", "x * 3");
+        compile();
+        EXPECT_TRUE(editor->warnings().isEmpty()) << alerts().join(" | ").toStdString();
+        ASSERT_TRUE(other->execute("SELECT routine_definition FROM information_schema.routines "
+                                   "WHERE routine_schema = DATABASE() AND routine_name = 'vproc_twice'"));
+        EXPECT_TRUE(other->resultset()->rowValues(1).values().value(0).toString().contains("x * 3"));
+        EXPECT_FALSE(editor->procedure()->sourceIsDirty());
+    }
+}
+
 TEST_P(ProcedureEditorBackendTest, FailedBuildKeepsTheEditsAndRevertRestoresTheStoredText)
 {
     if (GetParam() == "PostgreSQL")

@@ -18,7 +18,12 @@ final class MySQLStoredCode extends StoredCode {
     private static final Pattern LINE = Pattern.compile("at line (\\d+)");
     private static final Pattern DAY_TYPE = Pattern.compile("(?i)(?:date|datetime|timestamp)(?:\\(\\d+\\))?");
     private static final TypedValues TYPED = new MySQLTypedValues();
-    private static final Pattern PLAIN_CREATE = Pattern.compile("(?is)^\\s*CREATE\\s+(?!OR\\s+REPLACE\\b)");
+    /**
+     * The text's CREATE without OR REPLACE, after the blanks and comments before it (a comment the server runs,
+     * "/*!" or "/*M!", is no comment): group 1 is what comes before it.
+     */
+    private static final Pattern PLAIN_CREATE = Pattern.compile(
+        "(?is)^((?:\\s++|--(?=\\s)[^\\n]*+|#[^\\n]*+|/\\*(?!!|M!).*?\\*/)*+)CREATE\\s+(?!OR\\s+REPLACE\\b)");
 
     @Override
     public String[] source(Connection connection, String schema, String type, String name) throws SQLException,
@@ -41,7 +46,7 @@ final class MySQLStoredCode extends StoredCode {
         connection.setCatalog(schema);
         try (Statement statement = connection.createStatement()) {
             if (connection.getMetaData().getDatabaseProductVersion().contains("MariaDB")) {
-                statement.execute(PLAIN_CREATE.matcher(header).replaceFirst("CREATE OR REPLACE "));
+                statement.execute(PLAIN_CREATE.matcher(header).replaceFirst("$1CREATE OR REPLACE "));
             } else {
                 // Without OR REPLACE the old text is put back when the new one is refused.
                 String previous = source(connection, schema, type, name)[0];
