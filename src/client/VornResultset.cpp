@@ -97,6 +97,11 @@ bool VornResultset::stoppedAtRowLimit() const
     return JavaCall::send(object_, QStringLiteral("stoppedAtRowLimit")).toBool();
 }
 
+bool VornResultset::writesWhenRunAgain() const
+{
+    return JavaCall::send(object_, QStringLiteral("writesWhenRunAgain")).toBool();
+}
+
 VornResultset::UnreadRest VornResultset::unreadRest() const
 {
     return UnreadRest(JavaCall::send(object_, QStringLiteral("unreadRest")).toInt());

@@ -35,6 +35,9 @@ public:
     bool fullyLoaded() const;
     // The row limit ended the result while the database had more rows.
     bool stoppedAtRowLimit() const;
+    // The statement wrote when it ran again to show its rows once more: the database refused that, and
+    // neither Refresh nor an export runs it again.
+    bool writesWhenRunAgain() const;
     // What became of the rows the cursor has not read: held by a cursor left open, as they would not fit
     // the memory, or let go when that cursor closed (executing the statement again reads them).
     enum class UnreadRest { None = 0, Held = 1, Gone = 2 };

@@ -23,10 +23,12 @@ import nl.dalmerik.vorn.browse.SchemaCatalog;
 import nl.dalmerik.vorn.browse.TableColumns;
 import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.catalog.SchemaElements;
+import nl.dalmerik.vorn.dialect.ReadAgainGuard;
 import nl.dalmerik.vorn.dialect.TextQuery;
 import nl.dalmerik.vorn.dialect.TypedValues;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.DateInput;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
@@ -441,8 +443,19 @@ public class VornBrowser {
             boolean sameElement = element != null && element.result == shown;
             TableKey key =
                 sameElement ? lookUpKey(element.schema, element.type, element.name) : null;
-            // A statement's result read again at the user's word runs as their statement.
-            sqlConnection.run(session, shown.selectStatement(), shown.parameters(), key, !sameElement);
+            // A statement's result read again at the user's word runs as their statement, and must change
+            // nothing: where the database refuses what it writes, the rows shown stay and it is not offered
+            // again.
+            try {
+                sqlConnection.run(session, shown.selectStatement(), shown.parameters(), key, !sameElement,
+                                  !sameElement);
+            } catch (SQLException e) {
+                if (sameElement || !ReadAgainGuard.refusedWrite(e))
+                    throw e;
+                shown.refuseReadingAgain();
+                document.showResultset(session, shown);
+                throw new BackendException(Errors.message(e));
+            }
             if (sameElement)
                 loaded = element.showing(document.resultset());
         });

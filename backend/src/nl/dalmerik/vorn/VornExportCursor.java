@@ -15,6 +15,7 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import nl.dalmerik.vorn.dialect.ReadAgainGuard;
 import nl.dalmerik.vorn.document.Action;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -63,6 +64,13 @@ public class VornExportCursor {
      * to that, and is rolled back; the database's own copy, which would commit them, is not used.
      */
     private final boolean readsAgain;
+    /**
+     * Told when the database refused what the query wrote, run again for the rows of a statement's result
+     * (not a table's); null for any other query.
+     */
+    private final Runnable writeRefused;
+    /** Inside the user's transaction, what takes back whatever the query did once its cursor closes. */
+    private ReadAgainGuard guard;
     private final TimestampFormat format;
     private ResultColumn[] columns;
     private volatile String failure;
@@ -85,14 +93,15 @@ public class VornExportCursor {
 
     /** A cursor over a query; unreadableReason, when not null, fails begin with it instead. */
     VornExportCursor(DocumentState<?, ?> document, Session session, String query, List<Object> parameters,
-                     ResultColumn[] knownColumns, String unreadableReason, boolean readsAgain) {
+                     ResultColumn[] knownColumns, String unreadableReason, Runnable writeRefused) {
         this.document = document;
         this.session = session;
         this.query = query;
         this.parameters = parameters == null ? new ArrayList<>() : new ArrayList<>(parameters);
         this.columns = knownColumns;
         this.unreadableReason = unreadableReason;
-        this.readsAgain = readsAgain;
+        this.readsAgain = writeRefused != null;
+        this.writeRefused = writeRefused;
         this.format = document.settings().format;
     }
 
@@ -114,6 +123,8 @@ public class VornExportCursor {
     private void open(Connection connection) throws SQLException {
         try {
             ownTransaction = session.beginCursorTransaction(readsAgain);
+            if (readsAgain && !ownTransaction)
+                guard = session.guardReadAgain(query);
             // The transaction the cursor reads in stays open until it closes.
             session.cursorOpened(this);
             if (parameters.isEmpty()) {
@@ -140,7 +151,9 @@ public class VornExportCursor {
             }
             columns = ResultColumn.describe(cursor.getMetaData(), session.dialect.transfers());
         } catch (SQLException | RuntimeException | Error e) {
-            closeQuietly();
+            closeQuietly(connection);
+            if (readsAgain && ReadAgainGuard.refusedWrite(e))
+                writeRefused.run();
             throw e;
         }
     }
@@ -340,18 +353,31 @@ public class VornExportCursor {
         }
         act(() -> {
             session.run(connection -> {
-                closeQuietly();
+                closeQuietly(connection);
                 return null;
             });
         });
     }
 
-    private void closeQuietly() {
+    private void closeQuietly(Connection connection) {
         Session.closeQuietly(cursor);
         Session.closeQuietly(statement);
         cursor = null;
         statement = null;
         session.cursorClosed(this);
+        if (guard != null) {
+            ReadAgainGuard done = guard;
+            guard = null;
+            try {
+                done.end(connection);
+            } catch (SQLException | RuntimeException e) {
+                // The rows read are the statement's, but it wrote: the export does not pass for a read.
+                if (failure == null)
+                    failure = Errors.message(e);
+                if (ReadAgainGuard.refusedWrite(e))
+                    writeRefused.run();
+            }
+        }
         if (ownTransaction) {
             ownTransaction = false;
             try {

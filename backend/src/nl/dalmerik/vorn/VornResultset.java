@@ -47,6 +47,8 @@ public class VornResultset implements OpenResult {
     private volatile RowEditor editor;
     private volatile String tableName;
     private volatile String readOnlyReason = "NOSTATE";
+    // The database refused what the statement wrote when it ran again: it is not run again.
+    private volatile boolean writesWhenRunAgain;
 
     VornResultset(DocumentState<?, ?> document, Session session, Statement statement, String selectStatement,
                   String statementType, List<Object> parameters, TableKey key, boolean holdsTransaction)
@@ -205,7 +207,19 @@ public class VornResultset implements OpenResult {
 
     /** Rows of statements that change nothing can be fetched again by re-running the statement. */
     boolean refreshable() {
-        return StatementText.isReadOnly(statementType, selectStatement);
+        return !writesWhenRunAgain && StatementText.isReadOnly(statementType, selectStatement);
+    }
+
+    /**
+     * Whether the statement wrote when it ran again to show its rows once more (a function it calls, a
+     * sequence it takes a value of): the database refused that, and it is not run again.
+     */
+    public boolean writesWhenRunAgain() {
+        return writesWhenRunAgain;
+    }
+
+    void refuseReadingAgain() {
+        writesWhenRunAgain = true;
     }
 
     List<Object> parameters() {
@@ -608,9 +622,13 @@ public class VornResultset implements OpenResult {
      * a function it calls cannot write again either.
      */
     public VornExportCursor exportCursor() {
-        String refused = refreshable() ? null : "This result comes from a statement that changes data; "
-                                                    + "export the rows of a query instead.";
-        return new VornExportCursor(document, session, selectStatement, parameters, columns, refused, key == null);
+        String refused = writesWhenRunAgain ? "This result comes from a statement that writes when it runs again; "
+                                              + "it is not run again for an export."
+                         : refreshable()    ? null
+                                            : "This result comes from a statement that changes data; "
+                                              + "export the rows of a query instead.";
+        return new VornExportCursor(document, session, selectStatement, parameters, columns, refused,
+                                    key == null ? this::refuseReadingAgain : null);
     }
 
     /** The root that handed this out. */

@@ -91,7 +91,7 @@ public class VornSqlConnection {
 
     /** A cursor that streams the query's rows for an export; nothing runs before its begin. */
     public VornExportCursor exportCursorForQuery(String sql, Vector<Object> parameters) {
-        return new VornExportCursor(document, document.session(), sql, parameters, null, null, false);
+        return new VornExportCursor(document, document.session(), sql, parameters, null, null, null);
     }
 
     /**
@@ -102,8 +102,15 @@ public class VornSqlConnection {
      */
     boolean run(Session session, String sql, List<Object> parameters, TableKey key, boolean users)
         throws SQLException, BackendException {
+        return run(session, sql, parameters, key, users, false);
+    }
+
+    /** As run; readsAgain: the statement runs again to show its rows once more, and must change nothing. */
+    boolean run(Session session, String sql, List<Object> parameters, TableKey key, boolean users,
+                boolean readsAgain) throws SQLException, BackendException {
         StatementRun statements = requireConnection(session).statements();
-        StatementRun.Request request = statements.accept(sql, parameters, users, document.settings().format.input());
+        StatementRun.Request accepted = statements.accept(sql, parameters, users, document.settings().format.input());
+        StatementRun.Request request = readsAgain ? accepted.readingAgain() : accepted;
         begin(session, request.type());
         StatementRun.Outcome<VornResultset> outcome =
             statements.run(request, document.settings().rowLimit, !document.reserved(),

@@ -5,6 +5,7 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Locale;
+import java.util.regex.Pattern;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
 
@@ -30,6 +31,33 @@ final class MySQLSessionRules extends SessionRules {
         }
         return true;
     }
+
+    /**
+     * An open transaction cannot be made read-only. The rollback to the savepoint undoes what InnoDB wrote,
+     * and the server's count of rows written shows a write, which end then reports; a sequence's next value,
+     * which no rollback gives back and a cached one no count shows, is refused before anything runs.
+     */
+    @Override
+    public ReadAgainGuard readAgainInTransaction(Connection connection, String sql) throws SQLException {
+        if (SEQUENCE_VALUE.matcher(sql).find())
+            throw new SQLException("The statement takes a sequence's next value: run again inside an open "
+                                   + "transaction, it would take another, which no rollback gives back. Commit "
+                                   + "or roll back first to read it again.", ReadAgainGuard.WRITE_REFUSED_STATE);
+        return ReadAgainGuard.begin(connection, null, MySQLSessionRules::rowsWritten);
+    }
+
+    private static final Pattern SEQUENCE_VALUE =
+        Pattern.compile("\\b(?:NEXTVAL|SETVAL)\\s*\\(|\\bNEXT\\s+VALUE\\s+FOR\\b", Pattern.CASE_INSENSITIVE);
+
+    private static long rowsWritten(Connection connection) throws SQLException {
+        try (Statement statement = connection.createStatement();
+             ResultSet row = statement.executeQuery(WRITTEN)) {
+            return row.next() ? row.getLong(1) : 0;
+        }
+    }
+
+    private static final String WRITTEN = "SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM information_schema.SESSION_STATUS "
+                                          + "WHERE VARIABLE_NAME IN ('HANDLER_WRITE', 'HANDLER_UPDATE', 'HANDLER_DELETE')";
 
     @Override
     public boolean cancelBeforeClosingCursor() {
@@ -90,9 +118,7 @@ final class MySQLSessionRules extends SessionRules {
     public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
         try (Statement statement = connection.createStatement();
              ResultSet row = statement.executeQuery(
-                 "SELECT @@in_transaction, (SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM "
-                 + "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN ('HANDLER_WRITE', "
-                 + "'HANDLER_UPDATE', 'HANDLER_DELETE'))")) {
+                 "SELECT @@in_transaction, (" + WRITTEN + ")")) {
             if (!row.next())
                 return TransactionWork.UNKNOWN;
             boolean inTransaction = row.getInt(1) != 0;

@@ -37,6 +37,15 @@ final class PostgreSQLSessionRules extends SessionRules {
         return true;
     }
 
+    /**
+     * PostgreSQL lets a transaction become read-only after its first statement: set behind the savepoint,
+     * the rollback to it makes the transaction writable again.
+     */
+    @Override
+    public ReadAgainGuard readAgainInTransaction(Connection connection, String sql) throws SQLException {
+        return ReadAgainGuard.begin(connection, "SET LOCAL transaction_read_only = on", null);
+    }
+
     @Override
     public boolean failedStatementAbortsTransaction() {
         return true;

@@ -45,6 +45,15 @@ public abstract class SessionRules {
         return false;
     }
 
+    /**
+     * Inside an open transaction (the user's), readies the connection for a statement of the user's run again
+     * to show its rows once more (see ReadAgainGuard); null where the database cannot be kept from writing,
+     * and the statement runs as it did before.
+     */
+    public ReadAgainGuard readAgainInTransaction(Connection connection, String sql) throws SQLException {
+        return null;
+    }
+
     /** After a failed statement the open transaction must be ended before anything else runs. */
     public boolean failedStatementAbortsTransaction() {
         return false;

@@ -18,6 +18,7 @@ import java.util.concurrent.locks.ReentrantLock;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.ReadAgainGuard;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
@@ -652,6 +653,15 @@ public final class Session {
      */
     public boolean beginCursorTransaction(boolean readOnly) throws SQLException {
         return transactions.beginCursorTransaction(readOnly);
+    }
+
+    /**
+     * Inside the open transaction, readies the connection for a statement of the user's run again to show
+     * its rows once more (ReadAgainGuard); null where the database cannot be kept from writing. The caller
+     * holds the lock.
+     */
+    public ReadAgainGuard guardReadAgain(String sql) throws SQLException {
+        return dialect.sessionRules().readAgainInTransaction(connection, sql);
     }
 
     /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */

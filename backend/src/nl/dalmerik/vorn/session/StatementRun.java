@@ -30,12 +30,23 @@ public final class StatementRun {
         final String type;
         final List<Object> parameters;
         final boolean users;
+        /** Run again to show its rows once more: it must change nothing (see ReadAgainGuard). */
+        final boolean readsAgain;
 
-        private Request(String sql, List<Object> parameters, boolean users) {
+        private Request(String sql, List<Object> parameters, boolean users, boolean readsAgain) {
             this.sql = sql;
             this.type = StatementText.type(sql);
             this.parameters = parameters;
             this.users = users;
+            this.readsAgain = readsAgain;
+        }
+
+        /**
+         * The same statement, run again to show the rows it showed: a query reads where the database refuses
+         * its writes, and inside an open transaction whatever it did is taken back once its rows are read.
+         */
+        public Request readingAgain() {
+            return new Request(sql, parameters, users, true);
         }
 
         /** The statement's verb in upper case, e.g. "INSERT". */
@@ -75,7 +86,7 @@ public final class StatementRun {
                                        + excerpt(rest));
         if (users)
             refuseDaysNotHeld(parameters, dates);
-        return new Request(sql, parameters, users);
+        return new Request(sql, parameters, users, false);
     }
 
     /**

@@ -7,6 +7,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.sql.Types;
 import java.util.List;
+import nl.dalmerik.vorn.dialect.ReadAgainGuard;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.sql.StatementText;
 
@@ -34,10 +35,15 @@ final class StatementRunner {
         String sql = request.sql;
         String type = request.type;
         boolean cursorTransaction = false;
+        ReadAgainGuard guard = null;
         Statement statement = null;
         try {
-            if (StatementText.isQuery(type))
-                cursorTransaction = session.beginCursorTransaction(false);
+            // A statement read again reads in a transaction that refuses writes, or, inside one already
+            // open, behind a guard; whether or not the words say it is a query (a SHOW, a VALUES).
+            if (StatementText.isQuery(type) || request.readsAgain)
+                cursorTransaction = session.beginCursorTransaction(request.readsAgain);
+            if (request.readsAgain && !cursorTransaction)
+                guard = session.guardReadAgain(sql);
             statement = prepare(connection, sql, request.parameters, rowLimit);
             session.runningStatement().describe(sql);
             session.runningStatement().startStatement(statement);
@@ -52,6 +58,10 @@ final class StatementRunner {
             if (!hasRows) {
                 session.runningStatement().endStatement();
                 statement.close();
+                if (guard != null) {
+                    guard.end(connection);
+                    guard = null;
+                }
                 if (cursorTransaction) {
                     cursorTransaction = false;
                     // A commit that fails fails the statement.
@@ -69,6 +79,14 @@ final class StatementRunner {
                 // limit of the backend's own round trips is not lifted again for the read.
                 result.readFirst();
                 session.runningStatement().endStatement();
+                // Read again inside the user's transaction: its rows are read whole before what it did is
+                // taken back, which closes its cursor.
+                if (guard != null) {
+                    result.finish();
+                    ReadAgainGuard done = guard;
+                    guard = null;
+                    done.end(connection);
+                }
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all. One that writes only further on commits when its cursor ends, read or closed.
@@ -83,6 +101,8 @@ final class StatementRunner {
         } catch (SQLException | RuntimeException | Error e) {
             session.runningStatement().endStatement();
             Session.closeQuietly(statement);
+            if (guard != null)
+                guard.endQuietly(connection);
             if (cursorTransaction)
                 session.endCursorTransaction(false);
             if (session.dialect.sessionRules().failedStatementAbortsTransaction())
