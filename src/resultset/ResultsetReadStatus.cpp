@@ -79,6 +79,17 @@ void ResultsetReadStatus::refreshEnded(StatusManager &status, const BackendOutco
     status.setConnectionStatus(text("browser", "Error refreshing resultset"), outcome.errorMessage);
 }
 
+void ResultsetReadStatus::refreshRefusedWrite(StatusManager &status, const QString &message)
+{
+    status.runErrorWithTitle(
+        text("browser", "Statement not run again"),
+        joined(text("browser",
+                    "The statement writes to the database when it runs, so its rows were not read "
+                    "again: the rows shown stay as they were. Execute the statement to run it again."),
+               message));
+    status.setConnectionStatus(text("browser", "Refresh refused: the statement writes"), message);
+}
+
 void ResultsetReadStatus::viewKeptAfterRollback(StatusManager &status)
 {
     status.setConnectionStatus(

@@ -26,6 +26,9 @@ void restLetGo(StatusManager &status, qint64 rowsRead);
 QString restLetGoText(qint64 rowsRead);
 // A refresh; on success the final status is the one given, or the usual one.
 void refreshEnded(StatusManager &status, const BackendOutcome &outcome, const QString &doneStatus);
+// A refresh the database refused, as the statement wrote when it ran again (its words given): the rows
+// shown stay, and the statement is not run again.
+void refreshRefusedWrite(StatusManager &status, const QString &message);
 // A rollback that left a view's rows as read before it: the final status.
 void viewKeptAfterRollback(StatusManager &status);
 // What the grid of such a view says about its rows until they are read again.

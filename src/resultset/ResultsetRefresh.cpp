@@ -34,10 +34,14 @@ ResultsetRefresh::ResultsetRefresh(ConnectedController &connection,
 {
 }
 
+// A result whose statement changes data, or wrote when it ran again, is not offered a refresh.
 bool ResultsetRefresh::canRefresh() const
 {
     const VornRootClientPtr &root = connection_.vornRoot();
-    return root->hasConnection() && !root->reserved() && root->resultset() && root->browser();
+    if (!root->hasConnection() || root->reserved() || !root->resultset())
+        return false;
+    const std::shared_ptr<VornBrowserClient> browser = root->browser();
+    return browser && browser->canRefresh();
 }
 
 void ResultsetRefresh::refresh()
@@ -71,8 +75,12 @@ void ResultsetRefresh::readAgain(const QString &doneStatus)
         [doneStatus, root = connection_.vornRoot(), status = connection_.statusManager()] {
             status->setActiveConnectionStatus(text("browser", "Refreshing resultset"));
             const BackendOutcome outcome = refreshBrowser(*root);
-            const Refreshed refreshed{outcome.successful, outcome ? root->resultset() : nullptr};
-            ResultsetReadStatus::refreshEnded(*status, outcome, doneStatus);
+            const VornResultsetPtr shown = root->resultset();
+            const Refreshed refreshed{outcome.successful, outcome ? shown : nullptr};
+            if (!outcome && shown && shown->writesWhenRunAgain())
+                ResultsetReadStatus::refreshRefusedWrite(*status, outcome.errorMessage);
+            else
+                ResultsetReadStatus::refreshEnded(*status, outcome, doneStatus);
             return refreshed;
         },
         [this](const Refreshed &refreshed) {

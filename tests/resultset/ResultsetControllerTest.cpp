@@ -342,6 +342,38 @@ TEST_F(ResultsetControllerTest, RefreshRunsTheStatementAgain)
     EXPECT_EQ(fixture.status->connectionStatusText(), "Resultset loaded successfully");
 }
 
+// A refresh the database refuses, since the statement's function writes, says so under a title of its own
+// and keeps the rows shown; neither that result nor one of a statement that changes data offers it again.
+TEST(ResultsetRefusedRefreshTest, SaysTheStatementWritesAndIsNoLongerOffered)
+{
+    const auto server = serverTarget("PostgreSQL");
+    VORN_REQUIRE_SERVER(server, "PostgreSQL");
+    ResultsetFixture fixture(*server, 10000);
+    ASSERT_TRUE(fixture.root.run("CREATE TABLE IF NOT EXISTS rrr_log (n INTEGER)"));
+    ASSERT_TRUE(fixture.root.run("CREATE OR REPLACE FUNCTION rrr_touch() RETURNS int AS $$ BEGIN INSERT INTO "
+                                 "rrr_log VALUES (1); RETURN 7; END $$ LANGUAGE plpgsql"));
+    ASSERT_TRUE(fixture.show("SELECT rrr_touch() AS n"));
+    ASSERT_TRUE(fixture.controller->canRefresh());
+
+    fixture.controller->refresh();
+    ASSERT_TRUE(fixture.waitForIdle());
+    ASSERT_WAIT_FOR(!fixture.alerts().isEmpty());
+    const QString alert = fixture.alerts().first();
+    EXPECT_TRUE(alert.startsWith("Statement not run again: ")) << alert.toStdString();
+    EXPECT_TRUE(alert.contains("read-only transaction")) << "the database's words: " << alert.toStdString();
+    EXPECT_EQ(fixture.controller->numberOfRowsInResultset(), 1) << "the rows shown stay";
+    EXPECT_EQ(fixture.controller->objectValueForColumn("n", 1).toString(), "7");
+    EXPECT_FALSE(fixture.controller->canRefresh()) << "Refresh is no longer offered for it";
+    TestRootClient other;
+    ASSERT_TRUE(other.connect(*server, 10, 1));
+    EXPECT_EQ(rowsOf(other, "SELECT count(*) FROM rrr_log"), QStringList({"1"})) << "written once";
+
+    ASSERT_TRUE(fixture.show("INSERT INTO rrr_log VALUES (2) RETURNING n"));
+    EXPECT_FALSE(fixture.controller->canRefresh()) << "a statement that changes data is never run again";
+    ASSERT_TRUE(other.run("DROP FUNCTION rrr_touch()"));
+    ASSERT_TRUE(other.run("DROP TABLE rrr_log"));
+}
+
 // Work whose model went before its result arrived gives the root back once and reports to nobody.
 TEST_F(ResultsetControllerTest, WorkOfAModelThatWentFreesTheRootOnce)
 {

@@ -171,6 +171,7 @@ class FakeVornBrowserClient : public VornBrowserClient
 {
 public:
     QString selectedSchema() const override { return schemaName; }
+    bool canRefresh() const override { return true; }
     void refresh() override {}
     bool showsObjectRows() const override { return !objectName.isEmpty(); }
     QString name() const override { return objectName; }
