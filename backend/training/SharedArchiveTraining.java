@@ -12,6 +12,7 @@ import nl.dalmerik.vorn.VornBrowser;
 import nl.dalmerik.vorn.VornImporter;
 import nl.dalmerik.vorn.VornResultset;
 import nl.dalmerik.vorn.VornRoot;
+import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.session.DriverPreparation;
 
@@ -149,6 +150,7 @@ public final class SharedArchiveTraining {
         takeAllRows(root);
         root.clearResultset();
         importRows(root);
+        readTypedDates();
         root.deInitialize();
         loadServedClasses();
         generateReflectiveCalls();
@@ -178,6 +180,15 @@ public final class SharedArchiveTraining {
         } catch (ReflectiveOperationException e) {
             throw new IllegalStateException("A reflective call failed", e);
         }
+    }
+
+    /**
+     * A statement runs without reading dates in the user's pattern unless it has text parameters; a filter, an
+     * edited date or such a parameter then makes the pattern's readers, whose java.time classes are many.
+     */
+    private static void readTypedDates() {
+        if (new TimestampFormat("dd-MM-yyyy HH:mm:ss.S", true).input() == null)
+            throw new IllegalStateException("The pattern's date readers were not made");
     }
 
     /** Rows of the kinds a CSV file brings (numbers, texts, decimals, timestamps) imported as the assistant does. */

@@ -109,7 +109,7 @@ public class VornSqlConnection {
     boolean run(Session session, String sql, List<Object> parameters, TableKey key, boolean users,
                 boolean readsAgain) throws SQLException, BackendException {
         StatementRun statements = requireConnection(session).statements();
-        StatementRun.Request accepted = statements.accept(sql, parameters, users, document.settings().format.input());
+        StatementRun.Request accepted = statements.accept(sql, parameters, users, document.settings().format);
         StatementRun.Request request = readsAgain ? accepted.readingAgain() : accepted;
         begin(session, request.type());
         StatementRun.Outcome<VornResultset> outcome =
@@ -124,7 +124,7 @@ public class VornSqlConnection {
 
     private void copy(Session session, String sql, String data) throws SQLException, BackendException {
         StatementRun statements = requireConnection(session).statements();
-        StatementRun.Request request = statements.accept(sql, List.of(), true, document.settings().format.input());
+        StatementRun.Request request = statements.accept(sql, List.of(), true, document.settings().format);
         begin(session, "COPY");
         long copied = statements.copyFromClient(request, data, !document.reserved());
         resultCount = (int) Math.min(Integer.MAX_VALUE, copied);

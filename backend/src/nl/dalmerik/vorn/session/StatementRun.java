@@ -5,6 +5,7 @@ import java.util.List;
 import nl.dalmerik.vorn.dialect.TypedValues;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
+import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.sql.StatementText;
 
 /**
@@ -69,7 +70,7 @@ public final class StatementRun {
      * success for the whole text. So are the user's values that name a day the database keeps none of
      * (dates in the user's pattern, see refuseDaysNotHeld).
      */
-    public Request accept(String sql, List<Object> parameters, boolean users, DateInput dates)
+    public Request accept(String sql, List<Object> parameters, boolean users, TimestampFormat format)
         throws BackendException {
         if (!StatementText.hasContent(sql))
             throw new BackendException("There is no SQL statement to execute.");
@@ -85,21 +86,35 @@ public final class StatementRun {
                                        + "Run the statements one by one. The text after the first statement: "
                                        + excerpt(rest));
         if (users)
-            refuseDaysNotHeld(parameters, dates);
+            refuseDaysNotHeld(parameters, format);
         return new Request(sql, parameters, users, false);
     }
 
     /**
      * Refuses the user's values of a statement's "?" markers where one names a day before the common era
      * and the database keeps none (TypedValues.namesDayNotHeld, dates in the user's pattern): a server out of
-     * strict mode would store a day of the common era, or a zero date, with no more than a warning.
+     * strict mode would store a day of the common era, or a zero date, with no more than a warning. Without a
+     * format, only days in ISO order are known.
      */
-    private void refuseDaysNotHeld(List<Object> parameters, DateInput dates) throws BackendException {
+    private void refuseDaysNotHeld(List<Object> parameters, TimestampFormat format) throws BackendException {
         TypedValues typed = session.dialect.transfers().typedValues();
-        for (int i = 0; i < parameters.size(); i++)
-            if (parameters.get(i) instanceof String text && typed.namesDayNotHeld(text, dates))
+        if (typed.keepsDaysBeforeCommonEra())
+            return;
+        // The pattern's readers are made for the first text: most statements have none, and making them
+        // costs a young process's first statement some milliseconds.
+        DateInput dates = null;
+        boolean made = false;
+        for (int i = 0; i < parameters.size(); i++) {
+            if (!(parameters.get(i) instanceof String text))
+                continue;
+            if (!made) {
+                dates = format == null ? null : format.input();
+                made = true;
+            }
+            if (typed.namesDayNotHeld(text, dates))
                 throw new BackendException("Parameter " + (i + 1) + ": \u201c" + text + "\u201d "
                                            + TypedValues.BEFORE_FIRST_YEAR + " Nothing was run.");
+        }
     }
 
     private static String excerpt(String text) {
