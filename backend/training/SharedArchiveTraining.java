@@ -39,9 +39,13 @@ public final class SharedArchiveTraining {
      */
     private static final String[] SERVED_CLASSES = {
         "nl.dalmerik.vorn.dialect.CopyImportWriter",
+        "nl.dalmerik.vorn.dialect.CopyImportWriter$CsvRows",
         "nl.dalmerik.vorn.dialect.CopyFlow",
         "nl.dalmerik.vorn.dialect.LoadDataImportWriter",
+        "nl.dalmerik.vorn.dialect.LoadDataImportWriter$Load",
+        "nl.dalmerik.vorn.dialect.LoadDataImportWriter$TabRows",
         "nl.dalmerik.vorn.dialect.LoadDataImportWriter$PacketSizedReads",
+        "nl.dalmerik.vorn.transfer.ImportBatches$FlowWrite",
         "nl.dalmerik.vorn.dialect.MySQLDeclaredTypes",
         "nl.dalmerik.vorn.dialect.MySQLKeyLookup",
         "nl.dalmerik.vorn.dialect.PostgreSQLKeyLookup",

@@ -93,15 +93,24 @@ final class CopyImportWriter implements ImportWriter {
         csv.append('"');
     }
 
-    private static void appendRow(CharSequence[] row, StringBuilder csv) {
-        for (int i = 0; i < row.length; i++) {
-            if (i > 0)
-                csv.append(',');
-            // Unquoted nothing is NULL; a quoted text (even an empty one) is that text.
-            if (row[i] != null)
-                appendValue(csv, row[i]);
+    /**
+     * Rows as COPY's CSV reads them. A class of its own rather than a method reference: the class-data
+     * archive holds it, where a reference's class would be spun while a young process's first COPY waits.
+     */
+    static final class CsvRows implements RowTextStream.RowFormat {
+        static final CsvRows FORMAT = new CsvRows();
+
+        @Override
+        public void append(CharSequence[] row, StringBuilder csv) {
+            for (int i = 0; i < row.length; i++) {
+                if (i > 0)
+                    csv.append(',');
+                // Unquoted nothing is NULL; a quoted text (even an empty one) is that text.
+                if (row[i] != null)
+                    appendValue(csv, row[i]);
+            }
+            csv.append('\n');
         }
-        csv.append('\n');
     }
 
     @Override
@@ -134,7 +143,7 @@ final class CopyImportWriter implements ImportWriter {
 
     /** The COPY text of the rows, each read once, in order. */
     RowTextStream text(List<? extends CharSequence[]> rows) {
-        return new RowTextStream(rows, CopyImportWriter::appendRow, pieces);
+        return new RowTextStream(rows, CsvRows.FORMAT, pieces);
     }
 
     /** Opens a COPY that takes its text as it is written (load), until it is ended or cancelled. */

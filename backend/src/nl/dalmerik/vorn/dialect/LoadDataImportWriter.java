@@ -68,9 +68,27 @@ final class LoadDataImportWriter implements ImportWriter {
 
     @Override
     public Readied readyInPassing(List<? extends CharSequence[]> rows) {
-        RowTextStream text = new RowTextStream(rows, LoadDataImportWriter::appendRow, pieces);
-        int count = rows.size();
-        return connection -> load(connection, text, count);
+        return new Load(new RowTextStream(rows, TabRows.FORMAT, pieces), rows.size());
+    }
+
+    /**
+     * A batch's load, its text made. This and TabRows are classes of their own rather than a lambda and a
+     * method reference: the class-data archive holds them, where those classes would be spun while a
+     * young process's first batch waits.
+     */
+    private final class Load implements Readied {
+        private final RowTextStream text;
+        private final int rows;
+
+        Load(RowTextStream text, int rows) {
+            this.text = text;
+            this.rows = rows;
+        }
+
+        @Override
+        public void write(Connection connection) throws SQLException {
+            load(connection, text, rows);
+        }
     }
 
     private void load(Connection connection, RowTextStream text, int rows) throws SQLException {
@@ -144,16 +162,22 @@ final class LoadDataImportWriter implements ImportWriter {
         return null;
     }
 
-    private static void appendRow(CharSequence[] row, StringBuilder text) {
-        for (int i = 0; i < row.length; i++) {
-            if (i > 0)
-                text.append('\t');
-            if (row[i] == null)
-                text.append("\\N");
-            else
-                escape(row[i], text);
+    /** Rows as the load reads them: tab-separated, NULL as \N. */
+    static final class TabRows implements RowTextStream.RowFormat {
+        static final TabRows FORMAT = new TabRows();
+
+        @Override
+        public void append(CharSequence[] row, StringBuilder text) {
+            for (int i = 0; i < row.length; i++) {
+                if (i > 0)
+                    text.append('\t');
+                if (row[i] == null)
+                    text.append("\\N");
+                else
+                    escape(row[i], text);
+            }
+            text.append('\n');
         }
-        text.append('\n');
     }
 
     private static void escape(CharSequence value, StringBuilder text) {

@@ -3,6 +3,7 @@ package nl.dalmerik.vorn.transfer;
 import java.sql.SQLException;
 import java.util.List;
 import java.util.Set;
+import java.util.concurrent.Callable;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
@@ -146,17 +147,37 @@ final class ImportBatches {
             // Known to a stop before its write can start: a stop that misses it came before the write
             // looked, which then writes nothing.
             unfinishedFlows.add(started);
-            flowing = writerThread.submit(() -> {
-                try {
-                    writer.writeBatch(texts.of(given), started, given, firstRow);
-                } finally {
-                    unfinishedFlows.remove(started);
-                }
-                return null;
-            });
+            flowing = writerThread.submit(new FlowWrite(given, started, firstRow));
         }
         flow.add(texts.inPassing(batch, flowed));
         flowed = batch.size();
+    }
+
+    /**
+     * The write of a batch as it fills, on the writer's thread. A class of its own rather than a lambda: the
+     * class-data archive holds it, where a lambda's class would be spun while a young process's first rows
+     * wait for their write to start.
+     */
+    private final class FlowWrite implements Callable<Object> {
+        private final ImportBatch given;
+        private final ImportWriter.Flow started;
+        private final int firstRow;
+
+        FlowWrite(ImportBatch given, ImportWriter.Flow started, int firstRow) {
+            this.given = given;
+            this.started = started;
+            this.firstRow = firstRow;
+        }
+
+        @Override
+        public Object call() throws SQLException, BackendException {
+            try {
+                writer.writeBatch(texts.of(given), started, given, firstRow);
+            } finally {
+                unfinishedFlows.remove(started);
+            }
+            return null;
+        }
     }
 
     /** The user's stop, from any thread: the batches written as they fill are cancelled. */
