@@ -1,6 +1,7 @@
 package nl.dalmerik.vorn.identity;
 
 import java.lang.ref.Cleaner;
+import java.util.ArrayList;
 import java.util.Arrays;
 
 /**
@@ -13,20 +14,45 @@ import java.util.Arrays;
  * itself is unreachable (no one can read or write its identities then). A block's writer adds to it without
  * the lock, so a block still open to its writer goes only when the writer closes it: a read on its way when
  * the result lets go of its identities never writes to memory given back.
+ *
+ * The first slots of a store may be kept on the heap instead, as plain identities (see addLoose): those of
+ * a table's first portion, which the user waits for. A young process pays milliseconds for its first block
+ * (the classes that pack it, its memory outside the heap, the thread that frees what the collector finds
+ * unreachable), which the next portion's read pays instead, once the first rows are shown.
+ * A loose slot keeps the very values and hashes given, so it tells a changed row as surely as a packed one.
  */
 public final class IdentityStore {
-    private static final Cleaner UNREACHABLE_STORES = Cleaner.create();
-
     private final int columns;
     // The blocks and the store's lock, apart from the store: they give the memory back once it is gone.
     private final Blocks blocks = new Blocks();
+    // The slots kept loose at most, before any block is made.
+    private final int looseMost;
     private int nextBase;
     // Whether a block made for keys that are numbers within an int's range refused a row: no more are made.
     private boolean keysOfOtherKinds;
 
+    /** A store that packs every slot into blocks. */
     public IdentityStore(int columns) {
+        this(columns, 0);
+    }
+
+    /** A store whose first slots, up to the number given, are kept loose on the heap (see addLoose). */
+    public IdentityStore(int columns, int looseMost) {
         this.columns = columns;
-        UNREACHABLE_STORES.register(this, blocks);
+        this.looseMost = looseMost;
+    }
+
+    /**
+     * Keeps a copy of the values and hashes as the next slot, loose on the heap, while no block was made and
+     * fewer than the loose slots allowed are kept; answers its number, or -1 when the slot is to be packed.
+     */
+    int addLoose(Object[] values, int[] cellHashes) {
+        synchronized (blocks) {
+            if (blocks.last() != null || blocks.released || nextBase >= looseMost)
+                return -1;
+            blocks.loose.add(new RowIdentity(values.clone(), cellHashes.clone()));
+            return nextBase++;
+        }
     }
 
     /**
@@ -40,6 +66,8 @@ public final class IdentityStore {
     IdentityBlock newBlock(int wanted, int most, int[] hashedValueSlots, Object[] values) {
         synchronized (blocks) {
             IdentityBlock last = blocks.last();
+            if (last == null && !blocks.released)
+                Unreachable.STORES.register(this, blocks);
             keysOfOtherKinds |= last != null && last.refusedKind();
             int capacity = last == null ? wanted : Math.max(wanted, Math.min(most, 2 * last.capacity()));
             if (capacity > Integer.MAX_VALUE - nextBase)
@@ -88,14 +116,26 @@ public final class IdentityStore {
     /** The identity kept in the slot of the number; null once the store is released. */
     RowIdentity identity(int slot) {
         synchronized (blocks) {
-            return blocks.released ? null : blocks.of(slot).identity(slot);
+            if (blocks.released)
+                return null;
+            return slot < blocks.loose.size() ? blocks.loose.get(slot) : blocks.of(slot).identity(slot);
         }
+    }
+
+    /**
+     * What gives the blocks of stores no one reaches back, started with a store's first block: its thread
+     * costs a young process milliseconds, which a store of loose slots only never needs.
+     */
+    private static final class Unreachable {
+        static final Cleaner STORES = Cleaner.create();
     }
 
     private static final class Blocks implements Runnable {
         private IdentityBlock[] kept = new IdentityBlock[8];
         private int count;
         private boolean released;
+        // The slots kept loose, numbered from 0 (see addLoose).
+        private final ArrayList<RowIdentity> loose = new ArrayList<>();
 
         void add(IdentityBlock block) {
             if (released)
@@ -139,6 +179,7 @@ public final class IdentityStore {
             }
             kept = new IdentityBlock[0];
             count = 0;
+            loose.clear();
         }
     }
 }

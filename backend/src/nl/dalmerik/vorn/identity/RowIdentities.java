@@ -136,8 +136,12 @@ public final class RowIdentities {
     private int newSlot(Object[] values, int[] cellHashes) {
         if (writing != null && (writing.full() || !writing.takes(values, cellHashes)))
             finishWriting();
-        if (writing == null)
+        if (writing == null) {
+            int loose = store.addLoose(values, cellHashes);
+            if (loose >= 0)
+                return loose;
             writing = store.reopenLast(values, cellHashes);
+        }
         if (writing == null) {
             writing = store.newBlock(nextBlockSize, LARGEST_BLOCK, hashedValueSlots(values, cellHashes), values);
             nextBlockSize = Math.min(LARGEST_BLOCK, nextBlockSize * 2);

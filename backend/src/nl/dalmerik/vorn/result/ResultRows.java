@@ -8,6 +8,7 @@ import nl.dalmerik.vorn.identity.RowIdentity;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.OpenResult;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
@@ -165,10 +166,13 @@ public final class ResultRows {
         }
     }
 
-    /** Under lock. */
+    /**
+     * Under lock. The first portion's identities stay loose on the heap (see IdentityStore): its rows are
+     * those the user waits for, and the first block's cost falls to the next portion's read.
+     */
     private RowIdentities newIdentities(int expectedRows) {
         if (identityStore == null)
-            identityStore = new IdentityStore(columnCount);
+            identityStore = new IdentityStore(columnCount, OpenResult.FIRST_PORTION);
         return new RowIdentities(identityStore, columnCount, expectedRows);
     }
 

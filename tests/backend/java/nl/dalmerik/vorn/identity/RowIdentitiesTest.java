@@ -21,15 +21,20 @@ public final class RowIdentitiesTest {
 
     public static void main(String[] args) throws Exception {
         for (Object[] c : new Object[][] {
-                 // What, the rows of each portion read, the rows of each slice taken.
-                 {"small portions, slices of one row", new int[] {100, 100, 200, 400}, new int[] {1}},
-                 {"slices across portions", new int[] {100, 100, 200, 400, 800}, new int[] {99, 101, 1, 250}},
-                 {"a portion larger than a block", new int[] {100, 140000, 7}, new int[] {60000, 3, 80001}},
-                 {"portions read ahead joined", new int[] {3, 5, 8, 13}, new int[] {7, 11, 100}},
+                 // What, the rows of each portion read, the rows of each slice taken, the first slots kept
+                 // loose on the heap (see IdentityStore).
+                 {"small portions, slices of one row", new int[] {100, 100, 200, 400}, new int[] {1}, 0},
+                 {"slices across portions", new int[] {100, 100, 200, 400, 800}, new int[] {99, 101, 1, 250}, 0},
+                 {"a portion larger than a block", new int[] {100, 140000, 7}, new int[] {60000, 3, 80001}, 0},
+                 {"portions read ahead joined", new int[] {3, 5, 8, 13}, new int[] {7, 11, 100}, 0},
                  // Rows numbered in one run, broken by a portion that leaves its block part empty.
-                 {"a short portion among full ones", new int[] {100, 100, 7, 200, 400}, new int[] {150, 1, 300}},
+                 {"a short portion among full ones", new int[] {100, 100, 7, 200, 400}, new int[] {150, 1, 300}, 0},
+                 // The first portion loose, then blocks numbered on after it.
+                 {"a first portion kept loose", new int[] {100, 100, 200, 40000}, new int[] {1, 99, 250}, 100},
+                 {"loose slots across portions", new int[] {3, 5, 8, 13, 400}, new int[] {7, 11, 100}, 20},
+                 {"a result of loose slots only", new int[] {40, 30}, new int[] {9}, 100},
              })
-            passedOn((String) c[0], (int[]) c[1], (int[]) c[2]);
+            passedOn((String) c[0], (int[]) c[1], (int[]) c[2], (int) c[3]);
         keysAroundTheChunkSize();
         for (Object[] c : new Object[][] {
                  // What, the row whose key is first not a number within an int's range (-1: none), whether
@@ -50,7 +55,9 @@ public final class RowIdentitiesTest {
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
         largeRequestsHaveTheirNextBufferMadeAhead();
-        editsInsertsAndRemovals();
+        // None loose; the rows read loose, the edits packed; rows and edits loose, the later rows packed.
+        for (int loose : new int[] {0, 50, 52})
+            editsInsertsAndRemovals(loose);
         insertsAndRemovalsWherePagesMeet();
         identitiesOfAnotherResultAreRefused();
         releasedWhileARowIsRead();
@@ -90,8 +97,8 @@ public final class RowIdentitiesTest {
     }
 
     /** Reads portions, keeps them waiting and takes them in slices, as VornResultset does. */
-    private static void passedOn(String what, int[] portions, int[] slices) {
-        IdentityStore store = new IdentityStore(COLUMNS);
+    private static void passedOn(String what, int[] portions, int[] slices, int loose) {
+        IdentityStore store = new IdentityStore(COLUMNS, loose);
         RowIdentities pending = new RowIdentities(store, COLUMNS, 0);
         RowIdentities taken = new RowIdentities(store, COLUMNS, 0);
         int read = 0;
@@ -102,6 +109,9 @@ public final class RowIdentitiesTest {
             for (int i = 0; i < portion; i++)
                 add(identities, read++);
             identities.finishWriting();
+            // Rows kept loose take no memory outside the heap.
+            if (read <= loose && DirectMemory.taken() != 0)
+                failures.add(what + ": the first " + read + " rows, kept loose, took memory outside the heap");
             if (pending.size() == 0)
                 pending = identities;
             else
@@ -115,6 +125,8 @@ public final class RowIdentitiesTest {
         expectRows(what, taken, read, n -> n);
         store.release();
         expectAllGivenBack(what);
+        if (taken.get(0) != null || taken.get(read - 1) != null)
+            failures.add(what + ": a released store still answers an identity");
     }
 
     private static void expectAllGivenBack(String what) {
@@ -149,7 +161,7 @@ public final class RowIdentitiesTest {
         if (taken.get(3) != null)
             failures.add("released while read: a released store still answers an identity");
         // Identities written afterwards, in memory given back, read back as written.
-        passedOn("after a release", new int[] {100, 300}, new int[] {50});
+        passedOn("after a release", new int[] {100, 300}, new int[] {50}, 0);
     }
 
     /** A result the native side let go of, never released, gives its identities' memory back all the same. */
@@ -629,8 +641,13 @@ public final class RowIdentitiesTest {
     }
 
     /** Rows written again take new identities; inserted rows have none; removed ones take theirs along. */
-    private static void editsInsertsAndRemovals() {
-        IdentityStore store = new IdentityStore(COLUMNS);
+    /**
+     * Rows written again, inserted and removed, among rows kept in blocks or loose: the identities an edit
+     * gives are kept loose while the store has loose room, packed once it has none.
+     */
+    private static void editsInsertsAndRemovals(int loose) {
+        String what = "edited rows, " + loose + " kept loose";
+        IdentityStore store = new IdentityStore(COLUMNS, loose);
         RowIdentities read = new RowIdentities(store, COLUMNS, 50);
         for (int n = 0; n < 50; n++)
             add(read, n);
@@ -650,7 +667,7 @@ public final class RowIdentitiesTest {
         taken.remove(30);
         taken.set(0, null);
         taken.addAll(later);
-        expectRows("edited rows", taken, 70, row -> {
+        expectRows(what, taken, 70, row -> {
             if (row == 0)
                 return -1;
             if (row == 10)
@@ -661,7 +678,7 @@ public final class RowIdentitiesTest {
             return n == 49 ? 1049 : n;
         });
         store.release();
-        expectAllGivenBack("edited rows");
+        expectAllGivenBack(what);
     }
 
     /**
