@@ -12,9 +12,11 @@
 // With --dialects [name] it prints only the table per dialect (or for the one named: default,
 // PostgreSQL, MariaDB or SQLite): a quote typed in the middle against the
 // highlighters, and ordinary keys against the plain editor, in each dialect the SQL editor knows, painted
-// as the editor asks and with the whole viewport painted again after each key; below it, for each, what
-// the SQL editor's keys at or above their 90th percentile in each place do (their time split into the
-// key event, the viewport's paint and the work the key posted), beside that place's p90 of the plain editor.
+// as the editor asks and with the whole viewport painted again after each key; below it, for each, the
+// same keys key by key with a second plain editor in the SQL editor's place of the turn (what that place
+// alone costs a key), and what the SQL editor's keys at or above their 90th percentile in each place do
+// (their time split into the key event, the viewport's paint and the work the key posted), beside that
+// place's p90 of the plain editor.
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load. With
@@ -333,6 +335,17 @@ void printSlowKeys(const char *dialect, const Keystrokes (&orders)[std::size(key
     }
 }
 
+// A second plain editor's keys in the SQL editor's place of the turn against the plain editor's in its own.
+void printPlaceAlone(const char *dialect, const Keystrokes &alone)
+{
+    std::printf("- %s, %s, key by key, a second plain editor in the SQL editor's place: x plain, median "
+                "(range) | p90 (range) | ms, it / plain (median) |",
+                dialect,
+                alone.repaint == Repaint::Viewport ? "whole viewport repainted" : "painted as asked");
+    alone.print();
+    std::printf("\n");
+}
+
 // Per dialect: the quotes typed in the middle against the two highlighters (the worse of typing and
 // deleting, as ratios of the same round's keystrokes), and ordinary keys at all places against the plain
 // editor (median and 90th percentile of each round). Median and range of the rounds. Ordinary keys are
@@ -369,6 +382,8 @@ void printDialects(TypingEditors &typing, const QString &script, const char *onl
             while (editor.busy())
                 QCoreApplication::processEvents();
         }
+        std::vector<Editor> &standIn = typing.plainInColouredPlace();
+        standIn[0].load(text);
         settle();
         const std::vector<Place> places = typingPlaces(text);
         std::vector<double> quoteMs[2], quoteRatios[2], regexRatios[2];
@@ -385,13 +400,17 @@ void printDialects(TypingEditors &typing, const QString &script, const char *onl
         // Ordinary keys in every order, painted as the editor asks and with the whole viewport painted
         // again, the orders taking turns round after round. The keys' own times beside the ratios: what a
         // user waits for.
-        Keystrokes keystrokes[2][std::size(keystrokeOrders)];
+        // Beside them, key by key, a second plain editor in the SQL editor's place: the part of the ratio
+        // that the place in the turn makes, whatever editor holds it.
+        Keystrokes keystrokes[2][std::size(keystrokeOrders)], placeAlone[2];
         for (size_t o = 0; o < std::size(keystrokeOrders); ++o)
             keystrokes[1][o].repaint = Repaint::Viewport;
+        placeAlone[1].repaint = Repaint::Viewport;
         for (int round = 0; round < dialectRounds; ++round) {
-            for (auto &mode : keystrokes) {
+            for (size_t m = 0; m < std::size(keystrokes); ++m) {
                 for (size_t o = 0; o < std::size(keystrokeOrders); ++o)
-                    mode[o].addRound(editors, places, keystrokeOrders[o]);
+                    keystrokes[m][o].addRound(editors, places, keystrokeOrders[o]);
+                placeAlone[m].addRound(standIn, places, Order::KeyByKey);
             }
         }
         const Range dq = range(quoteMs[0]), dr = range(quoteRatios[0]), dx = range(regexRatios[0]),
@@ -414,6 +433,8 @@ void printDialects(TypingEditors &typing, const QString &script, const char *onl
             }
             std::printf(" %s |\n", (viewport || quotesMet) && keysMet ? "met" : "NOT met");
         }
+        for (const Keystrokes &alone : placeAlone)
+            printPlaceAlone(dialect.name, alone);
         for (const auto &mode : keystrokes)
             printSlowKeys(dialect.name, mode);
         std::fflush(stdout);

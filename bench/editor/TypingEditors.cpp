@@ -153,7 +153,7 @@ TypingEditors::TypingEditors()
     storage.setReservedWords(reservedWords);
     storage.setContextWords(contextWords);
     for (QPlainTextEdit *edit :
-         {static_cast<QPlainTextEdit *>(&coloured_), &plain_, &highlighted_, &multiLine_}) {
+         {static_cast<QPlainTextEdit *>(&coloured_), &plain_, &secondPlain_, &highlighted_, &multiLine_}) {
         edit->resize(900, 700);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
         edit->setFont(coloured_.font());
@@ -171,6 +171,10 @@ TypingEditors::TypingEditors()
         {"multi-line QSyntaxHighlighter", &multiLine_,
          [this](const QString &text) { multiLine_.setPlainText(text); }, [] { return false; }},
     };
+    plainInColouredPlace_ = editors_;
+    plainInColouredPlace_[0] = {"second plain QPlainTextEdit", &secondPlain_,
+                                [this](const QString &text) { secondPlain_.setPlainText(text); },
+                                [] { return false; }};
 }
 
 TypingEditors::~TypingEditors() = default;

@@ -37,17 +37,22 @@ public:
     ~TypingEditors();
 
     std::vector<Editor> &editors() { return editors_; }
+    // The same editors with a second plain QPlainTextEdit in the coloured editor's place: typed in the
+    // same order, it shows what that place alone costs a key, against the plain editor in its own.
+    std::vector<Editor> &plainInColouredPlace() { return plainInColouredPlace_; }
     // The coloured editor's dialect, as a connection of that database type sets it ("" for the default).
     void setColouredDialect(const QString &connectionType);
 
 private:
     SQLTextView coloured_;
     QPlainTextEdit plain_;
+    QPlainTextEdit secondPlain_;
     QPlainTextEdit highlighted_;
     QPlainTextEdit multiLine_;
     std::unique_ptr<QSyntaxHighlighter> highlighter_;
     std::unique_ptr<QSyntaxHighlighter> multiLineHighlighter_;
     std::vector<Editor> editors_;
+    std::vector<Editor> plainInColouredPlace_;
 };
 
 // A place in the middle of the script where keys are typed.
