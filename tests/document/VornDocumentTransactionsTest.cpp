@@ -470,6 +470,60 @@ TEST_P(VornDocumentTransactionsTest, AttachingAFileHoldsNoChangeAndAWriteToItCom
     EXPECT_TRUE(sqlite3(binFile, "INSERT INTO bin VALUES (1);"));
 }
 
+// In manual-commit mode a query reads in SQLite's transaction, which holds the file's lock: once its rows
+// are read, nothing of the user's is in it, so it ends. Another program writes to the file (in rollback-
+// journal mode a read's lock refuses its commit), or checkpoints all of its log (in WAL mode a read's
+// snapshot holds the log back), and nothing offers to commit or reminds of a transaction. A change made
+// before the query stays the user's to commit.
+TEST_P(VornDocumentTransactionsTest, AReadLeavesNoTransactionHoldingTheFile)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "the file's lock is SQLite's";
+    const auto sqlite3 = [this](const QString &sql) -> std::optional<QString> {
+        QProcess shell;
+        shell.start("sqlite3", {"-cmd", ".timeout 5000", target_.database, sql});
+        if (!shell.waitForFinished(60000) || shell.exitCode() != 0) {
+            ADD_FAILURE() << "sqlite3: " << shell.readAllStandardError().toStdString();
+            return std::nullopt;
+        }
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    };
+    ASSERT_NO_FATAL_FAILURE(createStock("('a', 1), ('b', 2)"));
+    const struct {
+        const char *journal;
+        const char *otherProgram;
+        const char *otherSees;
+    } modes[] = {
+        {"DELETE", "UPDATE tx_doc_stock SET qty = qty + 1 WHERE code = 'b'", ""},
+        {"WAL", "PRAGMA wal_checkpoint(TRUNCATE)", "0|0|0"}, // not busy, the log emptied
+    };
+    ASSERT_NO_FATAL_FAILURE(connect(0));
+    StatusManager &status = *document->session().statusManager;
+    for (const auto &mode : modes) {
+        SCOPED_TRACE(mode.journal);
+        ASSERT_EQ(sqlite3(QString("PRAGMA journal_mode = %1").arg(mode.journal)),
+                  QString(mode.journal).toLower());
+        ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT code, qty FROM " + stockTable + " ORDER BY code"));
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        ASSERT_EQ(document->roles().resultsetController()->numberOfRowsInResultset(), 2);
+        ASSERT_WAIT_FOR(!status.transactionOpen());
+        EXPECT_FALSE(status.uncommittedChanges());
+        EXPECT_FALSE(toolbarOffers("commit:"));
+        EXPECT_FALSE(document->roles().browserController()->canCommitOrRollback());
+        EXPECT_EQ(sqlite3(mode.otherProgram), QString(mode.otherSees));
+
+        // A write before the read keeps the transaction the user's, read or not.
+        ASSERT_NO_FATAL_FAILURE(runToEnd("UPDATE " + stockTable + " SET qty = 5 WHERE code = 'a'"));
+        ASSERT_NO_FATAL_FAILURE(runToEnd("SELECT code, qty FROM " + stockTable + " ORDER BY code"));
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        EXPECT_TRUE(status.uncommittedChanges());
+        EXPECT_TRUE(toolbarOffers("commit:"));
+        document->roles().browserController()->rollback();
+        ASSERT_NO_FATAL_FAILURE(waitForIdle());
+        ASSERT_WAIT_FOR(!status.transactionOpen());
+    }
+}
+
 VORN_FOR_EVERY_DATABASE(VornDocumentTransactionsTest);
 
 } // namespace

@@ -632,6 +632,11 @@ public final class Session {
         transactions.markClean();
     }
 
+    /** A statement of the user's whose words show it wrote nothing ran; the caller holds the lock. */
+    void noteNothingWritten() {
+        transactions.noteNothingWritten();
+    }
+
     /** Keeps an idle connection from being dropped by servers and firewalls; finds broken ones early. */
     private void pingIfIdle() {
         if (ended || openResult != null || !lock.tryLock())

@@ -217,6 +217,17 @@ final class SessionTransactions {
             markClean();
     }
 
+    /**
+     * A statement of the user's whose words show it wrote nothing ran (a query that cannot write, an ATTACH,
+     * a PRAGMA). Where the statements tell what a transaction holds, it leaves nothing of the user's in one
+     * that nothing wrote in and the user did not begin: that transaction ends once no cursor reads in it, so
+     * that a read holds no lock another program meets (SQLite's on the file) and nothing asks to commit it.
+     */
+    void noteNothingWritten() {
+        if (!userHoldsTransaction && !dirty() && dialect.sessionRules().statementsTellTransactionWork())
+            markClean();
+    }
+
     /** A statement started on the connection; the server is asked what it did once it has ended. */
     void statementStarted(Statement statement) {
         unlearnedStatement = statement;

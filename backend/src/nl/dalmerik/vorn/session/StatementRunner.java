@@ -177,7 +177,7 @@ final class StatementRunner {
         else if (!StatementText.isReadOnly(type, sql)
                  || StatementText.isQuery(type) && session.dialect.sessionRules().queriesMayWrite())
             session.markDirty();
-        else if (!StatementText.isQuery(type) && !session.dirty() && session.dialect.sessionRules().statementsTellTransactionWork())
-            session.markClean(); // an ATTACH or a PRAGMA leaves nothing of the user's in the transaction
+        else
+            session.noteNothingWritten(); // a query that cannot write, an ATTACH or a PRAGMA
     }
 }
