@@ -139,8 +139,9 @@ void ExportStatusViewController::updateInterface()
     }
     const qint64 current = controller.state();
     const bool busy = (current & RunningStates) != 0;
+    // Full only beside a finished run: a failed or cancelled one must not read as done.
     progress_->setRange(0, busy ? 0 : 1);
-    progress_->setValue(busy ? 0 : 1);
+    progress_->setValue(current == ExportStateFinished ? 1 : 0);
     cancelButton_->setEnabled(current == ExportStateExporting || current == ExportStateFinishing);
 }
 

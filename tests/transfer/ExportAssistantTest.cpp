@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -225,6 +226,55 @@ TEST_F(ExportAssistantTest, TheExportButtonStartsOneExportAndARedrawStartsNone)
     EXPECT_EQ(document_.reservations.count("Exporting"), 1);
     EXPECT_TRUE(fileBytes(destination).contains("'two'")) << fileBytes(destination).toStdString();
 }
+
+// The bar stands full beside a finished run only: beside a failure (the database held by other work) or
+// a cancel (no destination chosen) it is empty, so that neither reads as done.
+namespace
+{
+struct ProgressOutcome {
+    bool rootBusy;
+    bool destinationChosen;
+    qint64 outcome;
+    int bar;
+};
+
+class ExportProgressTest : public ExportAssistantTest, public ::testing::WithParamInterface<ProgressOutcome>
+{
+};
+} // namespace
+
+TEST_P(ExportProgressTest, TheBarIsFullOnlyBesideAFinishedRun)
+{
+    const ProgressOutcome run = GetParam();
+    controller_->setSelectedBrowserElement(element("vxp_a"));
+    controller_->setSelectedFormat("sql");
+    UserDefaults::standard().setObject(true, PreferenceKey::export_skip_autofill);
+    assistant_.showOnWindow(&window_);
+    QTemporaryDir destinationFolder;
+    const QString destination = run.destinationChosen ? destinationFolder.filePath("a.sql") : QString();
+    ExportStatusViewController &status = *assistant_.exportStatusViewController();
+    status.setDestinationChooser([&](QWidget *, const QString &) { return destination; });
+    if (run.rootBusy) {
+        ASSERT_TRUE(root_->reserveRoot("Someone else"));
+    }
+    wizard().next();
+    if (run.rootBusy)
+        root_->releaseReservedRoot();
+    ASSERT_WAIT_FOR_EQ_MS(controller_->state(), run.outcome, 30000);
+    status.updateInterface();
+    EXPECT_EQ(status.progress()->maximum(), 1) << "the bar still runs";
+    EXPECT_EQ(status.progress()->value(), run.bar) << status.statusMessage()->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ExportProgressTest,
+                         ::testing::Values(ProgressOutcome{false, true, ExportStateFinished, 1},
+                                           ProgressOutcome{true, true, ExportStateError, 0},
+                                           ProgressOutcome{false, false, ExportStateCancelled, 0}),
+                         [](const auto &info) {
+                             return info.param.outcome == ExportStateFinished ? "Finished"
+                                    : info.param.outcome == ExportStateError  ? "Failed"
+                                                                              : "Cancelled";
+                         });
 
 // The rows written, the destination is asked for when the run tells the assistant it moved on; a
 // redraw of the status page meanwhile asks nothing and finishes nothing.
