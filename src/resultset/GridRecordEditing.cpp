@@ -5,6 +5,7 @@
 #include "resultset/ResultsetController.h"
 #include "resultset/ResultsetTableModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 GridRecordEditing::GridRecordEditing(GridAccess &grid) : grid_(grid) {}
@@ -91,20 +92,31 @@ bool GridRecordEditing::recordEditorColumnIsBlobEmpty(const QString &column)
     return model && row >= 0 && model->largeObjects().blobValueIsEmpty(column, row + 1);
 }
 
-bool GridRecordEditing::recordEditorLoadBlobFor(const QString &column, const QString &path)
+void GridRecordEditing::recordEditorLoadBlobFor(const QString &column, const QString &path,
+                                                std::function<void()> then)
 {
     ResultsetController *model = grid_.resultsetController();
     const int row = grid_.selectedRow();
-    const bool loaded = model && row >= 0 && model->largeObjects().loadBlob(column, path, row + 1);
-    grid_.tableModel()->rowChanged(row);
-    return loaded;
+    if (!model || row < 0) {
+        then();
+        return;
+    }
+    QPointer<QTableView> table(grid_.tableView());
+    model->largeObjects().loadBlob(column, path, row + 1, table->window(), [this, table, row, then](bool) {
+        // The record editor and its grid go with the table.
+        if (!table)
+            return;
+        grid_.tableModel()->rowChanged(row);
+        then();
+    });
 }
 
-bool GridRecordEditing::recordEditorSaveBlobFor(const QString &column, const QString &path)
+void GridRecordEditing::recordEditorSaveBlobFor(const QString &column, const QString &path)
 {
     ResultsetController *model = grid_.resultsetController();
     const int row = grid_.selectedRow();
-    return model && row >= 0 && model->largeObjects().saveBlob(column, path, row + 1);
+    if (model && row >= 0)
+        model->largeObjects().saveBlob(column, path, row + 1, grid_.tableView()->window(), [](bool) {});
 }
 
 bool GridRecordEditing::recordEditorClearBlobFor(const QString &column)

@@ -28,8 +28,9 @@ public:
     bool recordEditorColumnIsClobOrLargeString(const QString &column) override;
     bool recordEditorColumnIsBlob(const QString &column) override;
     bool recordEditorColumnIsBlobEmpty(const QString &column) override;
-    bool recordEditorLoadBlobFor(const QString &column, const QString &path) override;
-    bool recordEditorSaveBlobFor(const QString &column, const QString &path) override;
+    void recordEditorLoadBlobFor(const QString &column, const QString &path,
+                                 std::function<void()> then) override;
+    void recordEditorSaveBlobFor(const QString &column, const QString &path) override;
     bool recordEditorClearBlobFor(const QString &column) override;
 
 private:

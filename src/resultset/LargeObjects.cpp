@@ -4,7 +4,15 @@
 #include "connection/ConnectedController.h"
 #include "status/StatusManager.h"
 
+#include "client/BackgroundRunner.h"
+#include "client/VornResultsetBinaryTransfer.h"
+
 #include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -88,9 +96,8 @@ bool LargeObjects::columnIsClobOrLargeString(const QString &columnName) const
     }
 }
 
-bool LargeObjects::reportOutcome(const char *title, const char *sentence)
+bool LargeObjects::reportOutcome(const BackendOutcome &outcome, const char *title, const char *sentence)
 {
-    const BackendOutcome outcome = connection_.vornRoot()->lastOutcome();
     if (!outcome && connection_.statusManager())
         connection_.statusManager()->runErrorWithTitle(
             text(title), QStringLiteral("%1\n\n%2").arg(text(sentence), outcome.errorMessage));
@@ -113,27 +120,92 @@ bool LargeObjects::runOnRow(qint64 row, const char *activity,
             return false;
         call(*resultset);
     }
-    return reportOutcome(title, sentence);
+    return reportOutcome(connection_.vornRoot()->lastOutcome(), title, sentence);
 }
 
-bool LargeObjects::loadBlob(const QString &columnName, const QString &path, qint64 row)
+void LargeObjects::transfer(qint64 row, const char *activity, const char *progressText, Call call,
+                            const char *title, const char *sentence, QWidget *window, Done done)
 {
-    return runOnRow(
-        row, "Updating table",
-        [&](VornResultset &resultset) {
+    const VornResultsetPtr resultset = resultset_();
+    RootLease lease = resultset && fitsRow(row)
+                          ? connection_.leaseRoot(QCoreApplication::translate("activity", activity))
+                          : RootLease();
+    if (!lease) {
+        done(false);
+        return;
+    }
+    // Shown once the transfer has taken a moment; it goes with the transfer's end.
+    auto *progress = new QProgressDialog(text(progressText), text("Cancel"), 0, 0, window);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(500);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    auto lane = std::make_shared<BackgroundLane>();
+    QObject::connect(progress, &QProgressDialog::canceled, progress, [lane] { lane->cancel(); });
+    const VornResultsetBinaryTransfer moved(resultset);
+    auto *poll = new QTimer(progress);
+    QObject::connect(poll, &QTimer::timeout, progress, [progress, moved] {
+        const qint64 size = moved.size();
+        const qint64 done = moved.done();
+        if (size > 0) {
+            progress->setRange(0, 1000);
+            progress->setValue(int(std::min<qint64>(1000, done * 1000 / size)));
+        }
+    });
+    poll->start(100);
+    struct Outcome {
+        BackendOutcome backend;
+        bool cancelled = false;
+    };
+    QPointer<QProgressDialog> shown(progress);
+    connection_.runReserved(
+        std::move(lease), BackgroundTask(QStringLiteral("LargeObjects.transfer")).onLane(lane),
+        [resultset, moved, call, root = connection_.vornRoot()](const WorkerControl &control) {
+            // Made ready first, so that a cancel that comes before the transfer starts stops it.
+            moved.prepare();
+            Outcome outcome;
+            const bool ran = control.runInterruptibly([moved] { moved.cancel(); }, [&] { call(*resultset); });
+            outcome.backend = ran ? root->lastOutcome() : BackendOutcome::failure(QString());
+            outcome.cancelled = !ran || control.isCanceled();
+            return outcome;
+        },
+        [this, shown, title, sentence, done](const Outcome &outcome) {
+            delete shown.data();
+            if (outcome.cancelled && !outcome.backend) {
+                // Stopped before its end: the row and the file are as they were.
+                rowChanged_();
+                done(false);
+                return;
+            }
+            done(reportOutcome(outcome.backend, title, sentence));
+        },
+        [](const QString &message) {
+            return Outcome{BackendOutcome::failure(message), false};
+        });
+}
+
+void LargeObjects::loadBlob(const QString &columnName, const QString &path, qint64 row, QWidget *window,
+                            Done done)
+{
+    transfer(
+        row, "Updating table", "Loading the file into the database",
+        [columnName, path, row](VornResultset &resultset) {
             resultset.uploadBlobForColumnOnRowFrom(columnName, qint32(row), path);
         },
-        "Error importing BLOB", "There was an error importing the file into the database");
+        "Error importing BLOB", "There was an error importing the file into the database", window,
+        std::move(done));
 }
 
-bool LargeObjects::saveBlob(const QString &columnName, const QString &path, qint64 row)
+void LargeObjects::saveBlob(const QString &columnName, const QString &path, qint64 row, QWidget *window,
+                            Done done)
 {
-    return runOnRow(
-        row, "Reading table",
-        [&](VornResultset &resultset) {
+    transfer(
+        row, "Reading table", "Saving the value into the file",
+        [columnName, path, row](VornResultset &resultset) {
             resultset.downloadBlobForColumnOnRowTo(columnName, qint32(row), path);
         },
-        "Error exporting BLOB", "There was an error exporting the file from the database");
+        "Error exporting BLOB", "There was an error exporting the file from the database", window,
+        std::move(done));
 }
 
 bool LargeObjects::clearBlob(const QString &columnName, qint64 row)

@@ -123,14 +123,10 @@ void RecordEditController::reloadBlob(const QString &column, bool present)
 
 void RecordEditController::recordInputComplete()
 {
-    // The large objects change now, before the values are handed on.
+    QList<std::pair<QString, StagedBlob>> staged;
     if (!readOnly_) {
-        for (auto staged = staged_.cbegin(); staged != staged_.cend(); ++staged) {
-            if (staged->operation == Staged::Import)
-                delegate_->recordEditorLoadBlobFor(staged.key(), staged->path);
-            else
-                delegate_->recordEditorClearBlobFor(staged.key());
-        }
+        for (auto blob = staged_.cbegin(); blob != staged_.cend(); ++blob)
+            staged.append({blob.key(), blob.value()});
     }
     staged_.clear();
     QStringList columns;
@@ -141,8 +137,31 @@ void RecordEditController::recordInputComplete()
         columns << field->name();
         values.insert(field->name(), field->value());
     }
-    if (action_)
-        action_(QVariantMap{{"userInfo", userInfo_}, {"columns", columns}, {"values", values}});
+    // The large objects change first; the values are handed on once they have.
+    changeLargeObjects(
+        std::move(staged),
+        [this, result = QVariantMap{{"userInfo", userInfo_}, {"columns", columns}, {"values", values}}] {
+            if (action_)
+                action_(result);
+        });
+}
+
+void RecordEditController::changeLargeObjects(QList<std::pair<QString, StagedBlob>> staged,
+                                              std::function<void()> then)
+{
+    while (!staged.isEmpty()) {
+        const auto [column, blob] = staged.takeFirst();
+        if (blob.operation == Staged::Import) {
+            // The file loads on a worker; the rest follows once it has.
+            delegate_->recordEditorLoadBlobFor(column, blob.path,
+                                               [this, staged = std::move(staged), then = std::move(then)] {
+                                                   changeLargeObjects(staged, then);
+                                               });
+            return;
+        }
+        delegate_->recordEditorClearBlobFor(column);
+    }
+    then();
 }
 
 void RecordEditController::recordInputCancel()

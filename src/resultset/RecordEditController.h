@@ -3,12 +3,14 @@
 #include "resultset/InputPanelController.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BlobButton;
 class RecordEditControllerDelegate;
@@ -16,10 +18,10 @@ class QWidget;
 
 // Shows all values of one record in the input sheet, one field per column: text in a line, character
 // large objects and long texts in several lines, binary large objects as Clear, Export and Import
-// buttons. Export writes the file at once; Clear and Import only change the record when the sheet ends
-// with OK, so Cancel leaves the record as it was. The result goes to the client's action: a dictionary
-// with "userInfo", "columns" (the fields that have a value, in order) and "values", or an empty map when
-// cancelled. Main thread only.
+// buttons. Export starts writing the file at once; Clear and Import only change the record when the
+// sheet ends with OK, so Cancel leaves the record as it was. The result goes to the client's action once
+// they have (a file loads on a worker): a dictionary with "userInfo", "columns" (the fields that have a
+// value, in order) and "values", or an empty map when cancelled. Main thread only.
 class RecordEditController
 {
 public:
@@ -54,6 +56,9 @@ private:
         Staged operation;
         QString path;
     };
+
+    // The staged Clears and Imports in turn, then then.
+    void changeLargeObjects(QList<std::pair<QString, StagedBlob>> staged, std::function<void()> then);
 
     std::unique_ptr<InputPanelController> inputPanelController_;
     RecordEditControllerDelegate *delegate_ = nullptr;

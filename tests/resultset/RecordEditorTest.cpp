@@ -109,6 +109,8 @@ TEST_F(RecordEditorTest, ImportWaitsForOkAndOnlyChangedValuesAreWritten)
     EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 2));
     qobject_cast<QLineEdit *>(fields["name"]->inputField())->setText("TWO");
     panel()->endSheet(1);
+    // The file loads on a worker; the typed values follow once it has.
+    ASSERT_WAIT_FOR(model_->editingRowNumber() == 2);
     EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 2));
     ASSERT_TRUE(model_->shouldEndEdit());
 

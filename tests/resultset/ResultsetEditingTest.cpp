@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 class ResultsetEditingTest : public ::testing::Test
@@ -126,7 +128,11 @@ TEST_F(ResultsetEditingTest, RemovingWhileAddingDropsOnlyTheNewRow)
 // A copy leaves the key for the user to give and keeps the binary values of the row it copies.
 TEST_F(ResultsetEditingTest, ACopyLeavesTheKeyEmptyAndKeepsItsBinaryValues)
 {
-    ASSERT_TRUE(model_->largeObjects().loadBlob("data", QCoreApplication::applicationFilePath(), 4));
+    std::optional<bool> loaded;
+    model_->largeObjects().loadBlob("data", QCoreApplication::applicationFilePath(), 4, nullptr,
+                                    [&loaded](bool succeeded) { loaded = succeeded; });
+    ASSERT_WAIT_FOR(loaded.has_value());
+    ASSERT_TRUE(*loaded);
     EXPECT_FALSE(model_->largeObjects().blobValueIsEmpty("data", 4));
     EXPECT_TRUE(model_->largeObjects().blobValueIsEmpty("data", 5));
     EXPECT_TRUE(model_->largeObjects().columnIsBlob("data"));

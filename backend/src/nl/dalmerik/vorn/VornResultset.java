@@ -10,6 +10,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.browse.ConditionTexts;
 import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.document.DocumentState;
+import nl.dalmerik.vorn.editing.BinaryTransfer;
 import nl.dalmerik.vorn.editing.EditedRows;
 import nl.dalmerik.vorn.editing.RowEditor;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -49,6 +50,10 @@ public class VornResultset implements OpenResult {
     private volatile String readOnlyReason = "NOSTATE";
     // The database refused what the statement wrote when it ran again: it is not run again.
     private volatile boolean writesWhenRunAgain;
+    /** The last binary value moved between a file and a row; null before the first. */
+    private volatile BinaryTransfer binaryTransfer;
+    /** The transfer is ready and unused: the next load or save takes it. */
+    private volatile boolean preparedTransfer;
 
     VornResultset(DocumentState<?, ?> document, Session session, Statement statement, String selectStatement,
                   String statementType, List<Object> parameters, TableKey key, boolean holdsTransaction)
@@ -553,16 +558,56 @@ public class VornResultset implements OpenResult {
         edit(rows -> rows.remove(row == null ? -1 : row));
     }
 
+    /**
+     * Loads the file into the row's binary value, through the transfer prepareBinaryTransfer made ready (or
+     * one of its own): binaryTransferDone and cancelBinaryTransfer follow it.
+     */
     public void uploadBlobForColumnOnRowFrom(String column, Integer row, String path) {
-        edit(rows -> rows.writeBinary(column, row == null ? -1 : row, requirePath(path)));
+        BinaryTransfer transfer = takeBinaryTransfer();
+        edit(rows -> rows.writeBinary(column, row == null ? -1 : row, requirePath(path), transfer));
     }
 
+    /** Saves the row's binary value into the file, through the transfer as uploadBlobForColumnOnRowFrom. */
     public void downloadBlobForColumnOnRowTo(String column, Integer row, String path) {
-        edit(rows -> rows.readBinary(column, row == null ? -1 : row, requirePath(path)));
+        BinaryTransfer transfer = takeBinaryTransfer();
+        edit(rows -> rows.readBinary(column, row == null ? -1 : row, requirePath(path), transfer));
+    }
+
+    /** A fresh transfer for the next load or save, which a cancel reaches even before it starts. */
+    public void prepareBinaryTransfer() {
+        preparedTransfer = true;
+        binaryTransfer = new BinaryTransfer();
+    }
+
+    private BinaryTransfer takeBinaryTransfer() {
+        BinaryTransfer transfer = binaryTransfer;
+        if (!preparedTransfer || transfer == null)
+            binaryTransfer = transfer = new BinaryTransfer();
+        preparedTransfer = false;
+        return transfer;
     }
 
     public void clearBlobForColumnOnRow(String column, Integer row) {
-        edit(rows -> rows.writeBinary(column, row == null ? -1 : row, null));
+        edit(rows -> rows.writeBinary(column, row == null ? -1 : row, null, new BinaryTransfer()));
+    }
+
+    /** The bytes the last binary transfer has moved so far; asked from any thread, it never waits. */
+    public long binaryTransferDone() {
+        BinaryTransfer transfer = binaryTransfer;
+        return transfer == null ? 0 : transfer.done();
+    }
+
+    /** The bytes the last binary transfer moves in all; -1 while not known. */
+    public long binaryTransferSize() {
+        BinaryTransfer transfer = binaryTransfer;
+        return transfer == null ? -1 : transfer.size();
+    }
+
+    /** Stops the binary transfer that runs before its next block, which then fails having changed nothing. */
+    public void cancelBinaryTransfer() {
+        BinaryTransfer transfer = binaryTransfer;
+        if (transfer != null)
+            transfer.cancel();
     }
 
     private static String requirePath(String path) throws BackendException {

@@ -2,9 +2,6 @@ package nl.dalmerik.vorn.editing;
 
 import java.io.IOException;
 import java.io.InputStream;
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
@@ -356,11 +353,15 @@ public final class RowEditor {
         result.removeIdentity(row);
     }
 
-    /** Loads the file into the binary column of the row, or clears it (path null). */
-    public synchronized void writeBinary(String column, int row, String path) throws SQLException, BackendException {
+    /**
+     * Loads the file into the binary column of the row through the transfer, or clears it (path null). The
+     * file is read whole before the row is written: a cancel or a failure meanwhile writes nothing.
+     */
+    public synchronized void writeBinary(String column, int row, String path, BinaryTransfer transfer)
+        throws SQLException, BackendException {
         int index = binaryColumn(column);
         Object[] key = requireKey(row);
-        byte[] content = path == null ? null : readFile(path);
+        byte[] content = path == null ? null : transfer.read(path);
         writtenRow = guardedKeyWork(connection -> {
             try (PreparedStatement statement = connection.prepareStatement(
                      "UPDATE " + table + " SET " + quoted(index) + " = ?" + whereKey())) {
@@ -376,8 +377,12 @@ public final class RowEditor {
         }, true);
     }
 
-    /** Writes the binary value of the row's column into the file; an empty value writes an empty file. */
-    public synchronized void readBinary(String column, int row, String path) throws SQLException, BackendException {
+    /**
+     * Writes the binary value of the row's column into the file through the transfer; an empty value writes
+     * an empty file.
+     */
+    public synchronized void readBinary(String column, int row, String path, BinaryTransfer transfer)
+        throws SQLException, BackendException {
         int index = binaryColumn(column);
         Object[] key = requireKey(row);
         guardedKeyWork(connection -> {
@@ -388,15 +393,11 @@ public final class RowEditor {
                     if (!rows.next())
                         throw new BackendException(GONE);
                     try (InputStream in = rows.getBinaryStream(1)) {
-                        Path target = Path.of(path);
-                        if (in == null)
-                            Files.write(target, new byte[0]);
-                        else
-                            Files.copy(in, target, StandardCopyOption.REPLACE_EXISTING);
+                        transfer.write(in, -1, path);
+                    } catch (IOException e) {
+                        throw new BackendException("The value could not be read: " + e.getMessage());
                     }
                 }
-            } catch (IOException e) {
-                throw new BackendException("The file '" + path + "' could not be written: " + e.getMessage());
             }
             return null;
         }, false);
@@ -429,14 +430,6 @@ public final class RowEditor {
         if (key == null)
             throw new BackendException("The record " + row + " has not been saved in the table.");
         return key;
-    }
-
-    private static byte[] readFile(String path) throws BackendException {
-        try {
-            return Files.readAllBytes(Path.of(path));
-        } catch (IOException | RuntimeException e) {
-            throw new BackendException("The file '" + path + "' could not be read: " + e.getMessage());
-        }
     }
 
     /**
