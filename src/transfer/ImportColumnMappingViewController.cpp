@@ -300,6 +300,16 @@ QString ImportColumnMappingViewController::blockReason() const
             return text("Column \"%1\" is read as %2, but table column \"%3\" takes %4: choose the type "
                         "the table column takes.")
                 .arg(column.column_name, typeName(column.input_column_type), column.map_to, typeName(type));
+        if (type != QLatin1String("S") && !ImportOptions::formatReadsValues(column))
+            return column.input_column_format.isEmpty()
+                       ? text("Column \"%1\" is read as %2 but has no format: choose one, or write a "
+                              "pattern as Custom format.")
+                             .arg(column.column_name, typeName(column.input_column_type))
+                       : text("Column \"%1\" is read as %2, but \"%3\" is no pattern of a date or time "
+                              "(it takes the letters y, M, d, H, h, m, s, S, a, Z, z, O and X): correct "
+                              "it, or choose a format.")
+                             .arg(column.column_name, typeName(column.input_column_type),
+                                  column.input_column_format);
     }
     return anyEnabled ? QString() : text("No column is imported: switch on at least one.");
 }

@@ -26,7 +26,7 @@ public:
     void setImportPreviewViewController(ImportPreviewViewController *preview) override;
     void updateInterface() override;
     // A preview row exists; some column is on; every column that is on has a target of its own whose
-    // type is text or the column's type.
+    // type is text or the column's type, read by a format that reads values.
     bool canContinue() const override;
     // Why the page cannot continue, in words for the user; empty when it can (or has no preview yet).
     QString blockReason() const;

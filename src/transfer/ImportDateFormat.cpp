@@ -292,6 +292,19 @@ ImportDateFormat::ImportDateFormat(const QString &pattern, bool lenient)
         isoShape_ = IsoFraction;
 }
 
+bool ImportDateFormat::readsMoments() const
+{
+    bool named = false;
+    for (const Field &field : fields_) {
+        if (field.letter.isNull())
+            continue;
+        if (!QStringView(u"yMdHhmsSaZzOXx").contains(field.letter))
+            return false;
+        named = true;
+    }
+    return named;
+}
+
 bool ImportDateFormat::takesAsWritten(QStringView text) const
 {
     if (isoShape_ == NotIso)

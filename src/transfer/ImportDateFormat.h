@@ -25,6 +25,9 @@ public:
     // with every digit and separator isoText writes.
     bool takesAsWritten(QStringView text) const;
     QString pattern() const { return pattern_; }
+    // Whether the pattern can read a value at all: it names some part of a moment and every letter
+    // of it is one this reader knows. An empty pattern, or one with an unknown letter, reads nothing.
+    bool readsMoments() const;
     bool lenient() const { return lenient_; }
 
     struct Field {

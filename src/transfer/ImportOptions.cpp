@@ -238,6 +238,15 @@ bool ImportOptions::takesAsWritten(QStringView text, const Formatter &formatter)
     return false;
 }
 
+bool ImportOptions::formatReadsValues(const ImportColumn &column)
+{
+    if (column.input_column_type == QLatin1String("N"))
+        return supportedFormatsForColumnType(column.input_column_type).contains(column.input_column_format);
+    if (column.input_column_type == QLatin1String("D"))
+        return ImportDateFormat(column.input_column_format, true).readsMoments();
+    return true;
+}
+
 QList<ImportColumnPtr> ImportOptions::nonHiddenImportColumns() const
 {
     QList<ImportColumnPtr> columns;

@@ -77,6 +77,10 @@ public:
     // Whether the formatter reads the text (trimmed, not empty) as the value whose backend text
     // (ImportValue::backendText) is the text itself: then it need not be converted at all.
     static bool takesAsWritten(QStringView text, const Formatter &formatter);
+    // Whether the column's format can read its values at all: any text column; a number column with
+    // one of the number formats; a date column with a pattern that names a moment in known letters.
+    // A column without one would give no value, whatever the file holds.
+    static bool formatReadsValues(const ImportColumn &column);
 
     QList<ImportColumnPtr> nonHiddenImportColumns() const;
     qsizetype nonSequenceColumnCount() const;

@@ -1,6 +1,7 @@
 // The import assistant's pages over a real root: the steps and buttons, the waiting page, the options
 // the pages write, the mapping rules, the converted preview, the status texts, and whole runs from the
 // first page into SQLite and PostgreSQL.
+#include "DatabaseClientRows.h"
 #include "DesktopChild.h"
 #include "ExportTestSupport.h"
 #include "RootLendingDocument.h"
@@ -588,6 +589,61 @@ TEST_F(ImportAssistantTest, MappingPageChangesTypeFormatAndTarget)
     EXPECT_EQ(options.import_columns[2]->input_column_type, "N");
     EXPECT_FALSE(page.sourceCustomFormat()->isEnabled());
     EXPECT_TRUE(page.sourceCustomFormat()->text().isEmpty());
+}
+
+// A date column read by no pattern, or by one of letters no moment has, would give no value of the
+// file: the mapping page says so and does not go on until the pattern reads dates.
+TEST_F(ImportAssistantTest, ADatePatternThatReadsNothingKeepsTheImportFromGoingOn)
+{
+    ASSERT_TRUE(run(*root_, "DROP TABLE IF EXISTS via_days"));
+    ASSERT_TRUE(run(*root_, "CREATE TABLE via_days (id INTEGER, born DATE)"));
+    document_.elements.append(element("via_days"));
+    assistant_.startupImportOnWindow(&window_);
+    ImportInitialViewController &initial = *assistant_.importInitialViewController();
+    initial.updatedSelectedFileUrl(writeFile("id,born\n1,2001-02-03\n2,1999-12-31\n"));
+    initial.selectTable(3);
+    wizard().nextButton()->click();
+    ASSERT_WAIT_FOR(current() == assistant_.plainTextPage() && controller_->previewRowCount() > 0);
+    wizard().nextButton()->click();
+    ImportColumnMappingViewController &page = *assistant_.importColumnMappingViewController();
+    ASSERT_EQ(current(), &page);
+    ImportColumn &born = *controller_->importOptions().import_columns[1];
+    ASSERT_EQ(born.input_column_type, "D");
+    ASSERT_EQ(born.map_to, "born");
+    page.importPreviewViewControllerSelectedColumn(1);
+    const struct {
+        const char *pattern;
+        const char *reason;
+    } cases[] = {
+        {"", "Column \"born\" is read as dates and times but has no format"},
+        {"qq-MM-dd", "Column \"born\" is read as dates and times, but \"qq-MM-dd\" is no pattern"},
+        {"'day' dd", nullptr},
+        {"yyyy-MM-dd", nullptr},
+    };
+    for (const auto &[pattern, reason] : cases) {
+        SCOPED_TRACE(pattern);
+        page.customFormatChanged(QString::fromUtf8(pattern));
+        ASSERT_WAIT_FOR(controller_->hasPreview());
+        page.updateInterface();
+        EXPECT_EQ(page.canContinue(), reason == nullptr);
+        EXPECT_EQ(wizard().nextButton()->isEnabled(), reason == nullptr);
+        EXPECT_EQ(page.blockReasonLabel()->isVisibleTo(page.view()), reason != nullptr);
+        if (reason) {
+            EXPECT_TRUE(page.blockReasonLabel()->text().startsWith(QString::fromUtf8(reason)))
+                << page.blockReasonLabel()->text().toStdString();
+        }
+    }
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_WAIT_FOR(wizard().nextButton()->isEnabled());
+        wizard().nextButton()->click();
+    }
+    ASSERT_EQ(current(), assistant_.importStatusViewController());
+    waitForTheEnd();
+    EXPECT_EQ(controller_->state(), ImportController::Completed)
+        << controller_->importResultErrorLog().toStdString();
+    const QList<QStringList> expected = {{"1", "2001-02-03"}, {"2", "1999-12-31"}};
+    EXPECT_EQ(DatabaseClient::rows(sqliteTarget(folder_), "SELECT id, born FROM via_days ORDER BY id"),
+              expected);
 }
 
 TEST_F(ImportAssistantTest, ConvertedPreviewShowsValuesAsTheColumnsTakeThem)
