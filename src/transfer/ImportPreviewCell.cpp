@@ -5,7 +5,6 @@
 #include "transfer/ImportOptions.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -26,21 +25,6 @@ QString ImportPreviewCell::cellText(const QString &value)
     return value.size() >= 51 ? value.left(47) + QStringLiteral("…") : value;
 }
 
-namespace
-{
-
-// The user's timestamp pattern, whose fraction of a second is "S".
-QString timestampPattern()
-{
-    QString pattern = UserDefaults::standard().stringForKey(PreferenceKey::cocoaTimestampDataFormat);
-    if (pattern.isEmpty())
-        pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss.S");
-    static const QRegularExpression fraction(QStringLiteral("S+"));
-    return pattern.replace(fraction, QStringLiteral("zzz"));
-}
-
-} // namespace
-
 QString ImportPreviewCell::convertedText(ImportOptions &options, const ImportColumn &column,
                                          const QString &value)
 {
@@ -56,9 +40,11 @@ QString ImportPreviewCell::convertedText(ImportOptions &options, const ImportCol
         return numberText(converted.text, column.input_column_format);
     if (converted.kind != ImportValue::DateTime)
         return QString();
-    QString text = converted.moment.dateTime().toString(timestampPattern());
-    const qsizetype midnight = text.indexOf(QLatin1String(" 00:00:00.0"));
-    if (midnight >= 0 && UserDefaults::standard().boolForKey(PreferenceKey::timestampRoundMidnight))
-        text.truncate(midnight);
-    return text;
+    // In ISO order, which reads one way only, and as the moment goes to the table: no zone moves it.
+    ImportMoment moment = converted.moment;
+    const bool midnight = moment.date.isValid() && moment.time == QTime(0, 0) && !moment.offsetSeconds &&
+                          moment.fraction.count(u'0') == moment.fraction.size();
+    if (midnight && UserDefaults::standard().boolForKey(PreferenceKey::timestampRoundMidnight))
+        moment.time = QTime();
+    return moment.isoText();
 }

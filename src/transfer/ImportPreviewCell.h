@@ -10,8 +10,9 @@ struct ImportColumn;
 namespace ImportPreviewCell
 {
 // Numbers show with "." and no grouping (scientific with "e" when the column's format has one), a
-// number that is not one as "Not a number"; moments show in the user's timestamp pattern, midnight
-// without its time when the preferences round it. A value the format refuses shows empty.
+// number that is not one as "Not a number"; moments show in ISO order ("2024-03-01 10:20:30", with the
+// fraction and offset as written), midnight without its time when the preferences round it. A value the
+// format refuses shows empty.
 QString convertedText(ImportOptions &options, const ImportColumn &column, const QString &value);
 // A parsed number (plain decimal text) as the preview shows it under the column's format.
 QString numberText(const QString &plain, const QString &format);

@@ -675,7 +675,8 @@ TEST(ImportPreviewCellTest, NumbersAndMomentsShowAsTheUserReadsThem)
 {
     ImportOptions options;
     options.reset();
-    UserDefaults::standard().setObject("yyyy-MM-dd HH:mm:ss.S", PreferenceKey::cocoaTimestampDataFormat);
+    // Moments show in ISO order whatever the user's timestamp pattern, which may read two ways.
+    UserDefaults::standard().setObject("d-M-yyyy HH:mm:ss.S", PreferenceKey::cocoaTimestampDataFormat);
     struct Case {
         const char *type;
         const char *format;
@@ -689,8 +690,12 @@ TEST(ImportPreviewCellTest, NumbersAndMomentsShowAsTheUserReadsThem)
         {"N", "(-)12345.00", "", false, ""},
         {"N", "(-) 1.23e45", "1.5e3", false, "1.5e+03"},
         {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 00:00:00", true, "2024-03-01"},
-        {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 00:00:00", false, "2024-03-01 00:00:00.000"},
-        {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 10:20:30", true, "2024-03-01 10:20:30.000"},
+        {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 00:00:00", false, "2024-03-01 00:00:00"},
+        {"D", "yyyy-MM-dd HH:mm:ss", "2024-03-01 10:20:30", true, "2024-03-01 10:20:30"},
+        {"D", "yyyy-MM-dd HH:mm:ss.S", "2024-03-01 10:20:30.25", false, "2024-03-01 10:20:30.25"},
+        {"D", "dd-MM-yyyy", "03-02-2001", false, "2001-02-03"},
+        {"D", "MM/dd/yyyy h:mm a", "02/03/2001 1:05 PM", false, "2001-02-03 13:05:00"},
+        {"D", "HH:mm", "07:05", false, "07:05:00"},
         {"D", "yyyy-MM-dd", "01/03/2024", false, ""},
         {"S", "", "as is", false, "as is"},
     };
