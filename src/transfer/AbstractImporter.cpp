@@ -135,7 +135,8 @@ void AbstractImporter::autoDetectColumn(ImportColumn &column, const QList<Import
 {
     QStringList values;
     for (const ImportRow &row : rows) {
-        if (const auto found = row.constFind(column.column_name); found != row.constEnd())
+        if (const auto found = row.constFind(column.column_name);
+            found != row.constEnd() && !namesNoValue(column, *found))
             values.append(*found);
     }
     QString resultType = QStringLiteral("S");

@@ -74,6 +74,15 @@ protected:
     // The file keeps its numbers in one form whatever it shows (a workbook's), so no number reads two
     // ways.
     virtual bool numbersHaveOneForm() const { return false; }
+    // Whether the value of the column, as last read, is a cell that names no value of any kind (a
+    // workbook's date cell of a day that never was): detection passes over it, so that one such cell
+    // does not make its column text, and the run refuses its row.
+    virtual bool namesNoValue(const ImportColumn &column, const QString &value) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(value);
+        return false;
+    }
 
     ImportOptions options_;
     // The fields the default readNextFields last gave, or a reader's own that it fills alike.

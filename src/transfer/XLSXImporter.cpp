@@ -18,6 +18,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("importer", text);
 }
 
+// The cells of a day that never was that a note names, at most.
+constexpr qsizetype namedNoDayCells = 5;
+
 QString unreadable(const char *part)
 {
     return tr("Cannot read the import file: it may be damaged or in a format that Vorn does not understand "
@@ -66,6 +69,26 @@ QString XLSXImporter::uncomputedCell(const XLSXrow &row, bool written) const
 QStringList XLSXImporter::warnings() const
 {
     QStringList all = AbstractImporter::warnings() + disputedDateNotes_;
+    for (auto it = noDayCells_.constBegin(); it != noDayCells_.constEnd(); ++it) {
+        const DisputedDateNote &first = noDayFirst_.value(it.key());
+        QString cells = it.value().mid(0, namedNoDayCells).join(QStringLiteral(", "));
+        if (it.value().size() > namedNoDayCells)
+            cells += QStringLiteral(", …");
+        const QString column = options_.import_columns.value(it.key())
+                                   ? options_.import_columns[it.key()]->column_name
+                                   : QString();
+        all.append(
+            (it.value().size() == 1
+                 ? tr("Column %1 holds the date serial %2 in cell %3, which Excel shows as 1900-02-29, "
+                      "a day that never was, and LibreOffice as %4. The column is read as dates all "
+                      "the same; the row is not imported where the column goes into a table column "
+                      "of dates. Correct the cell in the workbook.")
+                 : tr("Column %1 holds the date serial %2 in cells %3, which Excel shows as "
+                      "1900-02-29, a day that never was, and LibreOffice as %4. The column is read as "
+                      "dates all the same; their rows are not imported where the column goes into a "
+                      "table column of dates. Correct the cells in the workbook."))
+                .arg(column, first.serial, cells, first.otherDay));
+    }
     if (uncomputedCells_.isEmpty())
         return all;
     constexpr qsizetype named = 5;
@@ -85,8 +108,21 @@ void XLSXImporter::noteDisputedDates(const XLSXrow &row)
     for (const XLSXrow::DisputedDate &date : row.disputedDates) {
         const qsizetype i = date.column - minColumnSpan_;
         const int kind = date.other.julian ? 0 : date.day.isEmpty() ? 1 : 2;
-        if (i < 0 || i >= options_.import_columns.size() || options_.import_columns[i]->hidden ||
-            disputedDateKinds_.contains({i, kind}))
+        if (i < 0 || i >= options_.import_columns.size() || options_.import_columns[i]->hidden)
+            continue;
+        if (kind == 1) {
+            // The day that never was: the first cells are named, since their rows are not imported;
+            // one more tells that there are more.
+            const QString cell = XLSXExporter::addressForRow(row.number, date.column);
+            QStringList &cells = noDayCells_[i];
+            if (cells.size() <= namedNoDayCells && !cells.contains(cell))
+                cells.append(cell);
+            noDaySerials_[i].insert(date.serial);
+            if (!noDayFirst_.contains(i))
+                noDayFirst_.insert(i, DisputedDateNote{date.serial, date.other.day});
+            continue;
+        }
+        if (disputedDateKinds_.contains({i, kind}))
             continue;
         disputedDateKinds_.insert({i, kind});
         const QString column = options_.import_columns[i]->column_name;
@@ -103,13 +139,35 @@ void XLSXImporter::noteDisputedDates(const XLSXrow &row)
                    "read as Excel counts these serials, while LibreOffice counts them from a day earlier "
                    "and shows %4. Correct such cells in the workbook where %4 is the day meant.")
                     .arg(column, date.day, date.serial, date.other.day));
-        else
-            disputedDateNotes_.append(
-                tr("Column %1 holds the date serial %2, which Excel shows as 1900-02-29, a day that never "
-                   "was, and LibreOffice as %3: the cell is read as the number %2. Correct it in the "
-                   "workbook.")
-                    .arg(column, date.serial, date.other.day));
     }
+}
+
+bool XLSXImporter::namesNoValue(const ImportColumn &column, const QString &value) const
+{
+    for (qsizetype i = 0; i < options_.import_columns.size(); ++i) {
+        if (options_.import_columns[i].get() == &column)
+            return noDaySerials_.value(i).contains(value);
+    }
+    return false;
+}
+
+QString XLSXImporter::noDayRefusal(const XLSXrow &row) const
+{
+    for (const XLSXrow::DisputedDate &date : row.disputedDates) {
+        const qsizetype i = date.column - minColumnSpan_;
+        if (!date.day.isEmpty() || date.other.julian || i < 0 || i >= options_.import_columns.size())
+            continue;
+        const ImportColumn &column = *options_.import_columns[i];
+        const bool asDates = column.input_column_type != QLatin1String("S") &&
+                             options_.target_column_types.value(column.map_to) != QLatin1String("S");
+        if (column.enabled && !column.map_to.isEmpty() && !column.sequence && asDates)
+            return tr("Row %1: cell %2 holds the date serial %3, which Excel shows as 1900-02-29, a day that "
+                      "never was: the row was not imported. Correct the cell in the workbook and import "
+                      "the row again.")
+                .arg(row.number)
+                .arg(XLSXExporter::addressForRow(row.number, date.column), date.serial);
+    }
+    return QString();
 }
 
 bool XLSXImporter::loadPart(const QString &part, const char *what, auto &target)
@@ -168,6 +226,9 @@ bool XLSXImporter::openSource()
     uncomputedCells_.clear();
     disputedDateNotes_.clear();
     disputedDateKinds_.clear();
+    noDayCells_.clear();
+    noDaySerials_.clear();
+    noDayFirst_.clear();
     if (sheetPart.isEmpty() || !determineColumnSpan(sheetPath) ||
         !rowData_->open(sheetPath, sharedStrings_.get(), styles_ ? &*styles_ : nullptr, date1904_)) {
         rowData_.reset();
@@ -343,7 +404,7 @@ const ImportFields *XLSXImporter::readNextFields()
     rowNumber_ = row->number;
     const QString uncomputed = uncomputedCell(*row, true);
     setRowRefusal(uncomputed.isEmpty()
-                      ? QString()
+                      ? noDayRefusal(*row)
                       : tr("Row %1: cell %2 holds a formula whose result the workbook does not keep: the row "
                            "was not imported. Open and save the workbook in a spreadsheet program, which "
                            "computes the results, and import it again.")

@@ -5,6 +5,8 @@
 #include "transfer/XLSXSharedStrings.h"
 #include "transfer/XLSXStyles.h"
 
+#include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <deque>
@@ -42,6 +44,7 @@ public:
 protected:
     bool openSource() override;
     bool numbersHaveOneForm() const override { return true; }
+    bool namesNoValue(const ImportColumn &column, const QString &value) const override;
 
 private:
     bool fail(const char *part);
@@ -59,6 +62,9 @@ private:
     QString uncomputedCell(const XLSXrow &row, bool written) const;
     // Notes, once a column and kind, a date cell of the row that spreadsheet programs show as different days.
     void noteDisputedDates(const XLSXrow &row);
+    // Why the row must not be written: a cell of a column the import writes as dates that names the day
+    // that never was; empty when there is none.
+    QString noDayRefusal(const XLSXrow &row) const;
 
     std::shared_ptr<XLSXUnpackCache> cache_;
     QString folder_;
@@ -76,6 +82,15 @@ private:
     // The notes on dates that programs read differently, and the columns and kinds they name.
     QStringList disputedDateNotes_;
     QSet<std::pair<qsizetype, int>> disputedDateKinds_;
+    // By import column, the date cells read so far whose serial names no day (1900-02-29), and their
+    // serials as the cells hold them.
+    struct DisputedDateNote {
+        QString serial;
+        QString otherDay;
+    };
+    QMap<qsizetype, QStringList> noDayCells_;
+    QHash<qsizetype, QSet<QString>> noDaySerials_;
+    QHash<qsizetype, DisputedDateNote> noDayFirst_;
     // While detecting, rows already handed out stay, so that reading can go back to the first.
     bool keepRows_ = false;
     qint64 minColumnSpan_ = 0;

@@ -156,4 +156,46 @@ TEST_P(ImportWorkbookDatesTest, DaysBefore1900AreReadAndTheOnesProgramsShowOther
     EXPECT_EQ(DatabaseClient::rows(target_, "SELECT " + dayText() + " FROM iwd_rows ORDER BY d"), expected);
 }
 
+// A date cell of serial 60, the 29th of February 1900 that Excel shows and that never was, is no reason to
+// take its column for text: the column is read as dates, the preview names the cell, and the run refuses
+// its row with the cell's address while every other date lands.
+TEST_P(ImportWorkbookDatesTest, TheDayThatNeverWasIsNamedAndItsRowRefused)
+{
+    const QString path = output_.filePath("never.xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import datetime, sys, openpyxl\n"
+                                      "book = openpyxl.Workbook()\n"
+                                      "sheet = book.active\n"
+                                      "sheet.append(['d'])\n"
+                                      "sheet.append([datetime.date(2019, 3, 5)])\n"
+                                      "sheet.append([60])\n"
+                                      "sheet['A3'].number_format = 'yyyy-mm-dd'\n"
+                                      "sheet.append([datetime.date(2020, 1, 31)])\n"
+                                      "book.save(sys.argv[1])\n",
+                                      path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    controller_->setSelectedFilePath(path);
+    controller_->setSelectedTable(QString(), table());
+    ASSERT_WAIT_FOR(controller_->hadInitialPreview() && controller_->hasPreview());
+    const ImportColumn &d = *controller_->importOptions().import_columns.value(0);
+    EXPECT_EQ(d.input_column_type, "D");
+    EXPECT_EQ(d.map_to, "d");
+    const QStringList told = controller_->previewWarnings();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    for (const char *named : {"Column d holds the date serial 60 in cell A3", "1900-02-29", "not imported"})
+        EXPECT_TRUE(told[0].contains(QString::fromLatin1(named))) << named << "\n" << told[0].toStdString();
+
+    controller_->beginImport();
+    ASSERT_WAIT_FOR_MS(controller_->state() >= ImportController::Completed && !root_->reserved(), 60000);
+    EXPECT_EQ(controller_->state(), ImportController::CompletedWithRefusals);
+    EXPECT_EQ(controller_->rowsImported(), 2);
+    EXPECT_EQ(controller_->rowsNotImported(), 1);
+    EXPECT_TRUE(controller_->importResultErrorLog().contains("cell A3 holds the date serial 60"))
+        << controller_->importResultErrorLog().toStdString();
+    const QList<QStringList> expected = {{"2019-03-05"}, {"2020-01-31"}};
+    EXPECT_EQ(DatabaseClient::rows(target_, "SELECT " + dayText() + " FROM iwd_rows ORDER BY d"), expected);
+}
+
 } // namespace
