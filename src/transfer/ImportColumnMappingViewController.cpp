@@ -92,12 +92,12 @@ ImportColumnMappingViewController::ImportColumnMappingViewController()
     // How much of each line stays behind, which is the user's choice, not a fault of the file.
     unmappedNote_ = new QLabel;
     unmappedNote_->setWordWrap(true);
-    layout->addWidget(ImportPageRoom::keptRoom(unmappedNote_, 1));
+    layout->addWidget(ImportPageRoom::keptRoom(unmappedNote_, 1), ImportPageRoom::noteStretch);
     // Why Next is disabled, below everything, next to it.
     blockReason_ = new QLabel;
     blockReason_->setWordWrap(true);
     blockReason_->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(ImportPageRoom::keptRoom(blockReason_, 2));
+    layout->addWidget(ImportPageRoom::keptRoom(blockReason_, 2), ImportPageRoom::noteStretch);
 
     QObject::connect(table_, &QTableView::clicked, view, [this] {
         // A click on the check box changes the model; the page follows it.
@@ -145,7 +145,7 @@ void ImportColumnMappingViewController::setImportPreviewViewController(ImportPre
     for (QLabel *note : {unmappedNote_, blockReason_}) {
         QWidget *room = ImportPageRoom::keptRoomOf(note);
         view()->layout()->removeWidget(room);
-        view()->layout()->addWidget(room);
+        static_cast<QBoxLayout *>(view()->layout())->addWidget(room, ImportPageRoom::noteStretch);
     }
 }
 

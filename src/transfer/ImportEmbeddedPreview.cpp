@@ -70,15 +70,11 @@ QLabel *ImportEmbeddedPreview::newReaderNotes()
 
 void ImportEmbeddedPreview::showReaderNotes(QLabel *notes, const ImportController &controller)
 {
-    // A few lines at most: a wrongly chosen encoding can note every field.
-    constexpr qsizetype shown = 3;
-    const QStringList warnings = controller.previewWarnings();
+    // Every note: the readers tell each kind of thing once, however many lines or cells it concerns.
     QStringList lines;
     if (!controller.previewError().isEmpty())
         lines.append(controller.previewError());
-    lines.append(warnings.mid(0, shown));
-    if (warnings.size() > shown)
-        lines.append(text("… and %1 more notes.").arg(warnings.size() - shown));
+    lines.append(controller.previewWarnings());
     notes->setText(lines.join(u'\n'));
     notes->setVisible(!lines.isEmpty());
 }

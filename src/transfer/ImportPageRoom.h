@@ -15,9 +15,12 @@ void givenWidth(QComboBox *popUp);
 // A label as wide as the page lets it be; a longer text is cut off at its end.
 void givenWidth(QLabel *label);
 // The room of a note that comes and goes with what the user chooses, to put in the page's layout in
-// its place: as tall as the given lines whether the note shows or not, so that the page's size never
-// follows it; a longer note scrolls within it.
+// its place: it asks for the given lines whether the note shows or not, so that the page's size never
+// follows it. Where the page has room to spare (added with a stretch) it grows to show a longer note
+// whole, up to a dozen lines; a note longer than the room it has scrolls within it.
 QWidget *keptRoom(QLabel *note, int lines);
+// The stretch to add a kept room with so that it takes the page's spare room before the preview does.
+constexpr int noteStretch = 10;
 // The room keptRoom made for the note.
 QWidget *keptRoomOf(QLabel *note);
 } // namespace ImportPageRoom

@@ -120,7 +120,7 @@ ImportPlainTextSourceInterpretationViewController::ImportPlainTextSourceInterpre
 
     // What the preview's reader could not take as it stands, above the preview that shows it.
     previewWarnings_ = ImportEmbeddedPreview::newReaderNotes();
-    layout->addWidget(ImportPageRoom::keptRoom(previewWarnings_, 2));
+    layout->addWidget(ImportPageRoom::keptRoom(previewWarnings_, 2), ImportPageRoom::noteStretch);
 
     QObject::connect(columnEncoding_, &QButtonGroup::idClicked, view, [this] { formatOptionUpdate(); });
     for (QButtonGroup *group : {separators_, quote_, quoteEscape_})

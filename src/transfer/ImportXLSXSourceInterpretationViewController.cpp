@@ -38,7 +38,7 @@ ImportXLSXSourceInterpretationViewController::ImportXLSXSourceInterpretationView
     skipEmpty_ = new QCheckBox(text("Skip empty rows"));
     layout->addWidget(skipEmpty_);
     readerNotes_ = ImportEmbeddedPreview::newReaderNotes();
-    layout->addWidget(ImportPageRoom::keptRoom(readerNotes_, 2));
+    layout->addWidget(ImportPageRoom::keptRoom(readerNotes_, 2), ImportPageRoom::noteStretch);
 
     QObject::connect(sheetNames_, &QComboBox::activated, view, [this] { optionUpdate(sheetNames_); });
     QObject::connect(skipFirstLines_, &QSpinBox::editingFinished, view,

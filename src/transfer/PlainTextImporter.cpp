@@ -101,10 +101,13 @@ void PlainTextImporter::readBom()
 QString PlainTextImporter::decodeField(const QByteArray &bytes)
 {
     const ImportEncoding::Decoded decoded = ImportEncoding::decode(bytes, options_.stringEncoding);
-    if (decoded.hadErrors)
-        addWarning(
-            QCoreApplication::translate("importer", "A field is not text in %1 and was read as \"%2\".")
-                .arg(ImportEncoding::nameForEncoding(options_.stringEncoding), decoded.text));
+    // One note for them all: a wrongly chosen encoding can make every field such a field.
+    if (decoded.hadErrors && fieldLine_ != lastUndecodableLine_) {
+        if (undecodable_.isEmpty())
+            undecodableExample_ = decoded.text;
+        undecodable_.add(fieldLine_);
+        lastUndecodableLine_ = fieldLine_;
+    }
     return decoded.text;
 }
 
@@ -174,6 +177,7 @@ bool PlainTextImporter::readRow(Row &row)
         bool wasQuoted = false;
         bool blanksOnly = true;
         afterCr_ = false;
+        fieldLine_ = line_;
         while (true) {
             if (!needUnits(1)) {
                 row.quoteOpen = inQuotes;
@@ -257,6 +261,7 @@ bool PlainTextImporter::readRowFixedWidth(Row &row)
     const int unit = int(options_.characterLength);
     if (!needUnits(1))
         return false;
+    fieldLine_ = line_;
     row = Row{std::move(row.fields), line_++};
     row.fields.clear();
     QByteArray line;
@@ -370,6 +375,14 @@ QStringList PlainTextImporter::warnings() const
                                                      : tr("%1 lines skipped at the start of the file.")))
                         .arg(skipped_));
     }
+    if (!undecodable_.isEmpty())
+        all.append((undecodable_.count() == 1
+                        ? tr("Line %1 holds text that is not %2: it was read as \"%3\". Choose the file's "
+                             "encoding above.")
+                        : tr("Lines %1 hold text that is not %2: it was read with a replacement character, "
+                             "such as \"%3\". Choose the file's encoding above."))
+                       .arg(undecodable_.lines(), ImportEncoding::nameForEncoding(options_.stringEncoding),
+                            undecodableExample_));
     if (!extraFields_.isEmpty())
         all.append((extraFields_.count() == 1 ? tr("Line %1 has more fields than the %2 columns read: the "
                                                    "fields after them were not imported.")
@@ -406,6 +419,9 @@ bool PlainTextImporter::openSource()
     rowBuffer_.clear();
     extraFields_.clear();
     overflowing_.clear();
+    undecodable_.clear();
+    lastUndecodableLine_ = 0;
+    undecodableExample_.clear();
     fieldsRead_ = -1;
     skipped_ = 0;
     setRowRefusal(QString());

@@ -90,6 +90,8 @@ private:
     // The line the scanner stands on, from 1; whether the last unit counted was a CR.
     qint64 line_ = 1;
     bool afterCr_ = false;
+    // The line the field being read starts on.
+    qint64 fieldLine_ = 1;
     // The bytes of the field being read, kept between fields and rows: a million rows are read without
     // a buffer made and freed per field.
     QByteArray plain_;
@@ -99,6 +101,10 @@ private:
     Row row_;
     ImportLineNotes extraFields_;
     ImportLineNotes overflowing_;
+    // The lines with fields that are not text in the encoding, and the first such field as read.
+    ImportLineNotes undecodable_;
+    qint64 lastUndecodableLine_ = 0;
+    QString undecodableExample_;
     // fieldsRead(), once known for this open (-1 until then).
     qsizetype fieldsRead_ = -1;
     // The rows skipped before the first row read at this open.

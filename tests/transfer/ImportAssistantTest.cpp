@@ -19,6 +19,7 @@
 #include "transfer/ImportController.h"
 #include "transfer/ImportControllerDelegate.h"
 #include "transfer/ImportDetectWait.h"
+#include "transfer/ImportEmbeddedPreview.h"
 #include "transfer/ImportInitialViewController.h"
 #include "transfer/ImportOptionsViewController.h"
 #include "transfer/ImportOverviewController.h"
@@ -1253,6 +1254,51 @@ TEST_F(ImportAssistantTest, EveryNoteKeepsToItsRoomAndScrollsWhenLonger)
         EXPECT_GE(note->height(), note->heightForWidth(room->viewport()->width())) << "the note shows whole";
         EXPECT_GT(room->verticalScrollBar()->maximum(), 0) << "the rest of the note is a scroll away";
         EXPECT_EQ(note->text(), longest);
+        page->hide();
+    }
+}
+
+// Where the page has room to spare, the notes of the file-format pages grow to show every note whole,
+// before the preview takes the room, while the page asks for no more room than before.
+TEST_F(ImportAssistantTest, TheReadersNotesShowWholeWhereThePageHasRoom)
+{
+    assistant_.startupImportOnWindow(&window_);
+    const struct {
+        const char *name;
+        QWidget *page;
+        QLabel *note;
+    } notes[] = {
+        {"text file's reader", assistant_.plainTextPage()->view(),
+         assistant_.plainTextPage()->previewWarnings()},
+        {"workbook's reader", assistant_.xlsxPage()->view(), assistant_.xlsxPage()->readerNotes()},
+    };
+    const QString six = QStringList(6, "Column d holds the date serial 60 in cell A3, which Excel shows as "
+                                       "1900-02-29.")
+                            .join(u'\n');
+    for (const auto &[name, page, note] : notes) {
+        SCOPED_TRACE(name);
+        ImportEmbeddedPreview::showSourceColumns(assistant_.importPreviewViewController(), page, nullptr);
+        note->hide();
+        page->layout()->activate();
+        const QSize hint = page->sizeHint();
+        const QSize minimum = page->minimumSizeHint();
+        note->setText(six);
+        note->show();
+        page->layout()->activate();
+        EXPECT_EQ(page->sizeHint(), hint);
+        EXPECT_EQ(page->minimumSizeHint(), minimum);
+        page->resize(qMax(hint.width(), 900), hint.height() + 400);
+        page->show();
+        QCoreApplication::processEvents();
+        page->layout()->activate();
+        QCoreApplication::processEvents();
+        auto *room = qobject_cast<QScrollArea *>(note->parentWidget()->parentWidget());
+        ASSERT_NE(room, nullptr);
+        EXPECT_GE(room->viewport()->height(), note->heightForWidth(room->viewport()->width()))
+            << "every note shows";
+        EXPECT_EQ(room->verticalScrollBar()->maximum(), 0);
+        const QWidget *preview = assistant_.importPreviewViewController()->view();
+        EXPECT_GE(preview->height(), preview->minimumSizeHint().height());
         page->hide();
     }
 }

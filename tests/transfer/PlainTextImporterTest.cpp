@@ -363,7 +363,7 @@ TEST(PlainTextImporter, UndecodableFieldIsReplacedAndReportedWithoutLosingRows)
     const QString path = dir.filePath("broken.csv");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("a,b\n1,\xff\xfe\n2,fine\n");
+    file.write("a,b\n1,\xff\xfe\n2,\xfe\n\xfe,\xff\n3,fine\n");
     file.close();
     ImportOptions options = resetOptions();
     options.content_headers = true;
@@ -372,8 +372,11 @@ TEST(PlainTextImporter, UndecodableFieldIsReplacedAndReportedWithoutLosingRows)
     QStringList seen;
     while (std::optional<ImportRow> row = importer.readNextRow())
         seen.append(row->value("a"));
-    EXPECT_EQ(seen, (QStringList{"1", "2"}));
-    EXPECT_EQ(importer.warnings().size(), 1);
+    EXPECT_EQ(seen, (QStringList{"1", "2", "\uFFFD", "3"}));
+    // One note for every such field, naming their lines.
+    ASSERT_EQ(importer.warnings().size(), 1) << importer.warnings().join('\n').toStdString();
+    EXPECT_TRUE(importer.warnings()[0].startsWith("Lines 2, 3 and 4 hold text that is not UTF-8"))
+        << importer.warnings()[0].toStdString();
 }
 
 } // namespace
