@@ -198,6 +198,34 @@ FixedLayout fillerAndColumns(const QStringList &lines)
     return layout;
 }
 
+qint64 titledHeader(const QList<QStringList> &rows)
+{
+    QList<int> counts;
+    int widest = 0;
+    QHash<qsizetype, int> widths;
+    for (const QStringList &row : rows) {
+        int filled = 0;
+        for (const QString &field : row)
+            filled += field.isEmpty() ? 0 : 1;
+        counts.append(filled);
+        widest = qMax(widest, filled);
+        if (filled > 0)
+            ++widths[row.size()];
+    }
+    // The width of most rows: the table's lines.
+    qsizetype width = 0;
+    for (auto it = widths.constBegin(); it != widths.constEnd(); ++it) {
+        if (it.value() > widths.value(width) || (it.value() == widths.value(width) && it.key() > width))
+            width = it.key();
+    }
+    for (qsizetype i = 0; i < rows.size() / 2; ++i) {
+        if (counts[i] <= 1 || rows[i].size() < width)
+            continue;
+        return i > 0 && counts[i] == widest && contentHeaders(rows[i]) ? i : 0;
+    }
+    return 0;
+}
+
 qint64 skipStart(const QList<QStringList> &rows)
 {
     QList<int> counts;
@@ -216,11 +244,14 @@ qint64 skipStart(const QList<QStringList> &rows)
     if (rows.size() < 10)
         return 0;
     const double threshold = std::ceil(double(lo + hi)) * 0.25;
+    qint64 start = 0;
     for (qsizetype i = 0; i < counts.size(); ++i) {
-        if (counts[i] >= threshold)
-            return i;
+        if (counts[i] >= threshold) {
+            start = i;
+            break;
+        }
     }
-    return 0;
+    return qMax(start, titledHeader(rows));
 }
 
 bool contentHeaders(const QStringList &row)

@@ -28,7 +28,13 @@ struct FixedLayout {
     QList<int> widths;
 };
 FixedLayout fillerAndColumns(const QStringList &lines);
-// The rows to skip before the first row as wide as the data.
+// The row of column names below title lines, or 0 where there is none: a title such as "Registry
+// export, 2026" may hold a separator of its own and be as wide as the narrowest rows, but it holds a
+// single value, or fewer fields than most rows, while the names below it fill every column and are
+// words. Without names below them such lines cannot be told from data, and stay.
+qint64 titledHeader(const QList<QStringList> &rows);
+// The rows to skip before the first row as wide as the data, or before the column names that follow
+// title lines. Ten rows at the least are needed to judge.
 qint64 skipStart(const QList<QStringList> &rows);
 // Whether the row reads as column names (letters rather than numbers).
 bool contentHeaders(const QStringList &row);

@@ -314,10 +314,13 @@ void XLSXImporter::autoDetectSkipRows()
     const qint64 start = rowPointer_;
     qsizetype narrowest = 1000;
     qsizetype widest = 0;
+    QList<QStringList> rows;
     for (int i = 0; i < detectionRows; ++i) {
         const std::optional<XLSXrow> row = nextRowFromBuffer(false);
         if (!row)
             break;
+        // By sheet column, so that rows starting in other columns compare.
+        rows.append(QStringList(qMax<qint64>(0, row->start - minColumnSpan_), QString()) + row->values);
         if (row->values.isEmpty())
             continue;
         narrowest = qMin(narrowest, row->values.size());
@@ -331,7 +334,8 @@ void XLSXImporter::autoDetectSkipRows()
             break;
         ++skip;
     }
-    options_.skip_start_rows = skip;
+    // Title lines above the column names, which the widths alone miss in a narrow table.
+    options_.skip_start_rows = qMax(skip, PlainTextDetection::titledHeader(rows));
 }
 
 void XLSXImporter::autoDetectContentHeaders()

@@ -1,10 +1,15 @@
 #include "transfer/PlainTextImporter.h"
 #include "transfer/ImportEncoding.h"
+#include "transfer/XLSXImporter.h"
+#include "transfer/XLSXUnpackCache.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +219,112 @@ TEST(PlainTextImporter, HeaderIsGuessedFromWholeRecords)
         EXPECT_TRUE(read.options.content_headers);
         EXPECT_EQ(read.names, expected[c.skipped]);
         EXPECT_EQ(read.rows, expected.mid(c.skipped + 1));
+    }
+}
+
+// A CSV file as LibreOffice writes a workbook's first sheet (UTF-8, quotes where needed, every row as
+// wide as the sheet); the rows are given as JSON. The file's path.
+QString writtenByLibreOffice(QTemporaryDir &dir, const QString &name, const char *rowsAsJson)
+{
+    const QString workbook = dir.filePath(name + ".xlsx");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import json, sys, openpyxl\n"
+                                      "book = openpyxl.Workbook()\n"
+                                      "for row in json.loads(sys.argv[2]):\n"
+                                      "    book.active.append(row)\n"
+                                      "book.save(sys.argv[1])\n",
+                                      workbook, rowsAsJson});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    QProcess office;
+    office.start(QStandardPaths::findExecutable("soffice"),
+                 {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                  "--headless", "--norestore", "--convert-to",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", dir.path(),
+                  workbook});
+    EXPECT_TRUE(office.waitForFinished(600000)) << office.readAllStandardError().constData();
+    return dir.filePath(name + ".csv");
+}
+
+QString written(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// A title line whose own separator is not quoted ("Registry export, 2026") above the column names is
+// skipped, and the names below it name the columns, whoever wrote the file; lines that cannot be told
+// from data (no names below them, or fewer than ten lines to judge by) stay. A workbook's title cells
+// are skipped alike.
+TEST(PlainTextImporter, TitleLinesAboveTheColumnNamesAreSkipped)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("soffice").isEmpty())
+        << "LibreOffice (scripts/install-deps installs it) is needed";
+    QTemporaryDir dir;
+    QByteArray registry = "\xEF\xBB\xBFRegistry export, 2026\r\nname,born,city,zip\r\n";
+    QByteArray ragged = "1,Ann\r\n";
+    QByteArray shortFile = "Registry export, 2026\nname,born,city,zip\n";
+    for (int i = 0; i < 12; ++i) {
+        registry += QByteArray("Person ") + QByteArray::number(i) + ",1990-01-0" +
+                    QByteArray::number(i % 9 + 1) + ",\"Utrecht, NL\"," + QByteArray::number(3511 + i) +
+                    "\r\n";
+        ragged += QByteArray::number(i + 2) + ",Bob,Utrecht," + QByteArray::number(3511 + i) + "\r\n";
+    }
+    for (int i = 0; i < 3; ++i)
+        shortFile += "Ann,1990-01-02,Utrecht,3511\n";
+    QString sheetRows = R"([["Registry export, 2026"], ["name", "born", "city", "zip"])";
+    QString twoColumns = R"([["Registry export, 2026"], ["name", "city"])";
+    for (int i = 0; i < 12; ++i) {
+        sheetRows += QString(R"(, ["Person %1", "1990-01-02", "Utrecht, NL", %2])").arg(i).arg(3511 + i);
+        twoColumns += QString(R"(, ["Person %1", "Utrecht"])").arg(i);
+    }
+    sheetRows += "]";
+    twoColumns += "]";
+    const struct {
+        const char *name;
+        QString path;
+        qint64 skipped;
+        bool headers;
+    } cases[] = {
+        {"by hand, with a byte-order mark and CR LF", written(dir, "registry.csv", registry), 1, true},
+        {"by LibreOffice", writtenByLibreOffice(dir, "sheet", sheetRows.toUtf8().constData()), 1, true},
+        {"by LibreOffice, two columns", writtenByLibreOffice(dir, "two", twoColumns.toUtf8().constData()), 1,
+         true},
+        {"a short first line of data, no names", written(dir, "ragged.csv", ragged), 0, false},
+        {"fewer than ten lines", written(dir, "short.csv", shortFile), 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read read = detectAndRead(c.path);
+        const QList<QStringList> expected = readWithPythonCsv(c.path);
+        EXPECT_EQ(read.options.separator, u',');
+        EXPECT_EQ(read.options.skip_start_rows, c.skipped);
+        EXPECT_EQ(read.options.content_headers, c.headers);
+        if (c.headers) {
+            EXPECT_EQ(read.names, expected[c.skipped]);
+            EXPECT_EQ(read.rows, expected.mid(c.skipped + 1));
+        } else {
+            // Every line is a row of data, a short one filled up with empty fields.
+            QList<QStringList> rows = expected;
+            for (QStringList &row : rows)
+                row.resize(read.names.size());
+            EXPECT_EQ(read.rows, rows);
+        }
+    }
+    // The workbooks openpyxl wrote for them: their title cells are skipped alike, also above two columns.
+    for (const char *name : {"sheet.xlsx", "two.xlsx"}) {
+        SCOPED_TRACE(name);
+        XLSXImporter detector(resetOptions(), dir.filePath(name), std::make_shared<XLSXUnpackCache>());
+        detector.autoDetect();
+        const ImportOptions &options = detector.importOptions();
+        EXPECT_EQ(options.skip_start_rows, 1);
+        EXPECT_TRUE(options.content_headers);
+        ASSERT_FALSE(options.import_columns.isEmpty());
+        EXPECT_EQ(options.import_columns[0]->column_name, "name");
     }
 }
 
