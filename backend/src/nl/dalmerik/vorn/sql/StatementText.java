@@ -65,29 +65,8 @@ public final class StatementText {
         List<String> first = topLevelWords(sql, 1);
         if (first.isEmpty() || !first.get(0).equals("WITH"))
             return false;
-        int depth = 0;
-        int i = skipInsignificant(sql, 0);
-        while (i < sql.length()) {
-            char c = sql.charAt(i);
-            if (c == '(') {
-                depth++;
-                i = skipInsignificant(sql, i + 1);
-                if (depth == 1 && CHANGING_VERBS.contains(wordAt(sql, i)))
-                    return true;
-            } else if (c == ')') {
-                depth = Math.max(0, depth - 1);
-                i++;
-            } else if (c == '\'' || c == '"' || c == '`') {
-                i = skipQuoted(sql, i, c);
-            } else if (c == '$') {
-                i = skipDollarQuoted(sql, i);
-            } else if (Character.isLetter(c) || c == '_') {
-                i += wordAt(sql, i).length();
-            } else {
-                i = Math.max(i + 1, skipInsignificant(sql, i));
-            }
-        }
-        return false;
+        return !walkWords(sql, (word, depth, opensBracket) ->
+                              !(opensBracket && depth == 1 && CHANGING_VERBS.contains(word)));
     }
 
     /** The words of PostgreSQL's bracketed options right after EXPLAIN ("EXPLAIN (ANALYZE, BUFFERS) ..."). */
@@ -109,10 +88,14 @@ public final class StatementText {
 
     /** The word that starts at i, upper-cased; empty when none does. */
     private static String wordAt(String sql, int i) {
+        return sql.substring(i, wordEnd(sql, i)).toUpperCase(Locale.ROOT);
+    }
+
+    private static int wordEnd(String sql, int i) {
         int end = i;
         while (end < sql.length() && isWordPart(sql.charAt(end)))
             end++;
-        return sql.substring(i, end).toUpperCase(Locale.ROOT);
+        return end;
     }
 
     public static boolean isDataDefinition(String type) {
@@ -137,25 +120,49 @@ public final class StatementText {
     /** Words outside brackets, quotes and comments, upper-cased, at most limit of them. */
     public static List<String> topLevelWords(String sql, int limit) {
         List<String> words = new ArrayList<>();
-        if (sql == null)
+        if (sql == null || limit <= 0)
             return words;
+        walkWords(sql, (word, depth, opensBracket) -> {
+            if (depth == 0)
+                words.add(word);
+            return words.size() < limit;
+        });
+        return words;
+    }
+
+    /** What a walk over a statement's words is told of each word; answers whether the walk goes on. */
+    private interface WordVisitor {
+        /**
+         * The word upper-cased, the depth of brackets it stands in, and whether it is the first thing
+         * inside its bracket.
+         */
+        boolean visit(String word, int depth, boolean opensBracket);
+    }
+
+    /**
+     * Hands the visitor each word of the text outside quotes, quoted names and comments, in order, until it
+     * answers false; answers whether the walk reached the end. Leading brackets, as in "(SELECT ...) UNION
+     * ...", belong to the statement itself and count no depth.
+     */
+    private static boolean walkWords(String sql, WordVisitor visitor) {
         int depth = 0;
+        boolean opensBracket = false;
         int i = skipInsignificant(sql, 0);
-        // Leading brackets, as in "(SELECT ...) UNION ...", belong to the statement itself.
         while (i < sql.length() && sql.charAt(i) == '(')
             i = skipInsignificant(sql, i + 1);
-        while (i < sql.length() && words.size() < limit) {
+        while (i < sql.length()) {
             char c = sql.charAt(i);
+            boolean first = opensBracket;
+            opensBracket = false;
             if (Character.isLetter(c) || c == '_') {
-                int end = i;
-                while (end < sql.length() && isWordPart(sql.charAt(end)))
-                    end++;
-                if (depth == 0)
-                    words.add(sql.substring(i, end).toUpperCase(Locale.ROOT));
+                int end = wordEnd(sql, i);
+                if (!visitor.visit(sql.substring(i, end).toUpperCase(Locale.ROOT), depth, first))
+                    return false;
                 i = end;
             } else if (c == '(') {
                 depth++;
-                i++;
+                opensBracket = true;
+                i = skipInsignificant(sql, i + 1);
             } else if (c == ')') {
                 depth = Math.max(0, depth - 1);
                 i++;
@@ -167,7 +174,7 @@ public final class StatementText {
                 i = Math.max(i + 1, skipInsignificant(sql, i));
             }
         }
-        return words;
+        return true;
     }
 
     private static boolean isWordPart(char c) {

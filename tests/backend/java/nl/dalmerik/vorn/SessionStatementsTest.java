@@ -18,6 +18,7 @@ public final class SessionStatementsTest {
         transactionControl();
         schemaListChanges();
         readOnlyStatements();
+        statementTypes();
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "session statements as expected" : failures.size() + " failed");
@@ -93,10 +94,44 @@ public final class SessionStatementsTest {
             {"explain ( format json, analyse ) DELETE FROM t", false},
             {"EXPLAIN (FORMAT JSON) SELECT 1", true},
             {"EXPLAIN SELECT (SELECT 1)", true},
+            // Brackets inside strings, quoted names, comments and dollar quotes count no depth.
+            {"WITH w AS (SELECT ')' AS p), d AS (DELETE FROM t) SELECT 1", false},
+            {"WITH \"a)\" AS (SELECT 1), d AS (UPDATE t SET a = 1) SELECT 1", false},
+            {"WITH w AS (SELECT $$)$$ AS p), d AS (INSERT INTO t VALUES (1)) SELECT 1", false},
+            {"WITH w AS (SELECT 1 /* ) */), d AS (-- (\nDELETE FROM t) SELECT 1", false},
+            {"WITH w AS (SELECT '(' AS p) SELECT * FROM w WHERE p IN (SELECT 'DELETE')", true},
+            // Only the first word of a bracket of the WITH itself changes data.
+            {"WITH w AS (SELECT x FROM t WHERE y IN (SELECT 1)), d AS (DELETE FROM u) SELECT 1", false},
+            {"WITH w AS (SELECT delete_count FROM t) SELECT * FROM w", true},
+            {"WITH w AS (SELECT (INSERT('abc', 1, 1, 'x')) AS s) SELECT * FROM w", true},
+            {"WITH w AS (SELECT 1 AS \"(insert\") SELECT * FROM w", true},
+            {"WITH w(\"a\", insert) AS (SELECT 1, 2) SELECT insert FROM w", true},
+            {"WITH w AS (SELECT x FROM (SELECT 1 AS x) s) SELECT x FROM w", true},
         };
         for (Object[] c : cases) {
             String sql = (String) c[0];
             expect(sql + ": reads only", StatementText.isReadOnly(StatementText.type(sql), sql), (Boolean) c[1]);
+        }
+    }
+
+    /** Statement, its type: the verb outside every bracket, after a WITH's common table expressions. */
+    private static void statementTypes() {
+        String[][] cases = {
+            {"(SELECT 1) UNION (SELECT 2)", "SELECT"},
+            {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", "SELECT"},
+            {"WITH w AS (SELECT ')' AS p) DELETE FROM t", "DELETE"},
+            {"WITH \"(\" AS (SELECT 1) UPDATE t SET a = 1", "UPDATE"},
+            {"WITH `a(` AS (SELECT 1) INSERT INTO t SELECT * FROM `a(`", "INSERT"},
+            {"WITH w AS (SELECT $x$ ( $x$ AS p) SELECT * FROM w", "SELECT"},
+            {"WITH w AS (SELECT 1) -- DELETE\nSELECT * FROM w", "SELECT"},
+            {"WITH w AS (SELECT (SELECT (1))) /* ( */ TABLE w", "TABLE"},
+            {"WITH \"insert\" AS (SELECT 1) SELECT * FROM \"insert\"", "SELECT"},
+            {"WITH w AS (SELECT 1)", "WITH"},
+        };
+        for (String[] c : cases) {
+            String type = StatementText.type(c[0]);
+            if (!type.equals(c[1]))
+                failures.add(c[0] + ": type expected " + c[1] + ", got " + type);
         }
     }
 
