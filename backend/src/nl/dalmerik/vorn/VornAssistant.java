@@ -3,8 +3,8 @@ package nl.dalmerik.vorn;
 import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import java.util.Map;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.AssistantCatalog;
 import nl.dalmerik.vorn.browse.DdlScript;
 import nl.dalmerik.vorn.dialect.AssistantRules;
 import nl.dalmerik.vorn.dialect.AssistantRules.Subject;
@@ -184,10 +184,9 @@ public class VornAssistant {
         Session session = document.session();
         Vector<Hashtable<String, Object>> keys = new Vector<>();
         document.perform(session, () -> {
-            String owner = schemaOrDefault(requireSession(session), schema);
-            Map<String, List<String>> byTable = session.run(connection -> session.dialect.catalogue().primaryKeys(
-                connection, owner, table, session.metaData.reservedWordSet()));
-            byTable.forEach((name, columns) -> {
+            AssistantCatalog catalog = new AssistantCatalog(requireSession(session));
+            String owner = catalog.schemaOrDefault(schema);
+            catalog.primaryKeys(owner, table).forEach((name, columns) -> {
                 for (String column : columns) {
                     Hashtable<String, Object> key = new Hashtable<>();
                     key.put("schema", owner);
@@ -204,11 +203,8 @@ public class VornAssistant {
     public Vector<String> searchableColumnNamesForSchemaAndTable(String schema, String table) {
         Session session = document.session();
         Vector<String> columns = new Vector<>();
-        document.perform(session, () -> {
-            String owner = schemaOrDefault(requireSession(session), schema);
-            columns.addAll(session.run(connection -> session.dialect.catalogue().columnNames(
-                connection, owner, table, session.metaData.reservedWordSet())));
-        });
+        document.perform(session, () ->
+            columns.addAll(new AssistantCatalog(requireSession(session)).columnNames(schema, table)));
         return columns;
     }
 
@@ -216,10 +212,6 @@ public class VornAssistant {
         if (session == null)
             throw new BackendException("Not connected to a database.");
         return session;
-    }
-
-    private static String schemaOrDefault(Session session, String schema) {
-        return schema == null || schema.isEmpty() ? session.defaultSchema : schema;
     }
 
     /**
