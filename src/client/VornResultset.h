@@ -127,6 +127,8 @@ private:
     FetchedRows &rows() const;
     // Takes over the rows the backend has fetched since the last take.
     void takeRows() const;
+    // The backend's writer of conditions on this result's columns.
+    QoJavaObjectPtr conditionTexts() const;
 
     QoJavaObjectPtr object_;
     mutable std::once_flag columnsRead_;

@@ -1,11 +1,15 @@
 #include "client/JavaCall.h"
 #include "client/VornResultset.h"
 
+QoJavaObjectPtr VornResultset::conditionTexts() const
+{
+    return JavaCall::object(object_, QStringLiteral("conditionTexts"));
+}
+
 QString VornResultset::queryPartForColumnValueAndOperator(const QString &columnName, const QString &value,
                                                           const QString &operatorCode) const
 {
-    return JavaCall::send(object_, QStringLiteral("queryPartForColumnValueAndOperator:::"),
-                          {columnName, value, operatorCode})
+    return JavaCall::send(conditionTexts(), QStringLiteral("compared:::"), {columnName, operatorCode, value})
         .toString();
 }
 
@@ -13,15 +17,13 @@ QString VornResultset::queryPartForColumnAndValue(const QString &columnName, con
                                                   bool negative) const
 {
     const QVariant javaValue = value.isNull() ? QVariant() : QVariant(value);
-    return JavaCall::send(object_, QStringLiteral("queryPartForColumnAndValue:::"),
-                          {columnName, javaValue, negative})
+    return JavaCall::send(conditionTexts(), QStringLiteral("equalTo:::"), {columnName, javaValue, negative})
         .toString();
 }
 
 QString VornResultset::inQueryForColumnAndValues(const QString &columnName, const QStringList &values,
                                                  bool negative) const
 {
-    return JavaCall::send(object_, QStringLiteral("inQueryForColumnAndValues:::"),
-                          {columnName, values, negative})
+    return JavaCall::send(conditionTexts(), QStringLiteral("oneOf:::"), {columnName, values, negative})
         .toString();
 }

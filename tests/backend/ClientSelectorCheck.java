@@ -47,6 +47,7 @@ public class ClientSelectorCheck {
         Map.entry("VornRecyclebinClient", List.of("VornRecyclebin")),
         Map.entry("VornResultsetMetaData", List.of("VornResultsetMetaData")),
         Map.entry("VornResultset", List.of("VornResultset", "VornRoot")),
+        Map.entry("VornResultsetConditions", List.of("VornResultset", "browse.ConditionTexts")),
         Map.entry("VornRootClient",
                   List.of("VornRoot", "session.VornConnectionMetaData", "VornResultset", "sql.ReservedWords")),
         Map.entry("VornSort", List.of("VornSort"))));

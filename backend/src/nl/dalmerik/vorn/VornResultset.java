@@ -638,22 +638,8 @@ public class VornResultset implements OpenResult {
         return columns;
     }
 
-    // Conditions on this result's columns as SQL text with literals, for drags and the filter sheet; null
-    // when the condition cannot be written.
-
-    public String queryPartForColumnValueAndOperator(String column, String value, String operator) {
-        return conditionTexts().compared(column, operator, value);
-    }
-
-    public String queryPartForColumnAndValue(String column, String value, boolean negative) {
-        return conditionTexts().equalTo(column, value, negative);
-    }
-
-    public String inQueryForColumnAndValues(String column, Vector<Object> values, boolean negative) {
-        return conditionTexts().oneOf(column, values, negative);
-    }
-
-    private ConditionTexts conditionTexts() {
+    /** Conditions on this result's columns as SQL text with literals, for drags and the filter sheet. */
+    public ConditionTexts conditionTexts() {
         return new ConditionTexts(session.dialect, session.metaData.reservedWordSet(), columns, format.input());
     }
 
