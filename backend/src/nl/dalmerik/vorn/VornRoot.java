@@ -8,11 +8,11 @@ import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.Dialects;
 import nl.dalmerik.vorn.document.Action;
+import nl.dalmerik.vorn.document.DocumentConnect;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.session.Activity;
-import nl.dalmerik.vorn.session.ConnectAttempt;
 import nl.dalmerik.vorn.session.RootSettings;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.session.VornConnectionMetaData;
@@ -36,11 +36,10 @@ public class VornRoot {
     private final VornAssistant assistant = new VornAssistant(document, sqlConnection);
     private final VornAnalyser analyser = new VornAnalyser(document);
     private final VornImporter importer = new VornImporter(document);
-    private volatile boolean deinitialized;
+    private final DocumentConnect connect = new DocumentConnect(document, new Connecting());
     private volatile boolean needsRefreshAfterCommit;
     // Written under stateLock, read without it.
     private volatile VornBrowser browser;
-    private volatile ConnectAttempt connectAttempt;
     /** The root's entry with the activity controller, from the first initRoot to deInitialize; 0 outside. */
     private volatile int activityUid;
 
@@ -68,10 +67,10 @@ public class VornRoot {
                 document.setSettings(new RootSettings(supportFolder, format, isSet(quickFilterUseLike),
                                             isSet(quickFilterUseLikeMatchOnNumeric),
                                             rowLimit == null ? 0 : rowLimit));
-                deinitialized = false;
                 if (activityUid == 0)
                     activityUid = VornActivityController.getInstance().register(this, null, null);
             }
+            connect.open();
         });
     }
 
@@ -82,9 +81,7 @@ public class VornRoot {
     /** Ends the connection and any connect in progress; the root does nothing more until initialised again. */
     public void deInitialize() {
         perform(null, () -> {
-            synchronized (stateLock) {
-                deinitialized = true;
-            }
+            connect.close();
             end();
             int uid;
             synchronized (stateLock) {
@@ -104,34 +101,8 @@ public class VornRoot {
         perform(null, () -> {
             ConnectionTarget target = new ConnectionTarget(server, port, database, user, password, clientName,
                                                            timeoutSeconds);
-            ConnectAttempt attempt = ConnectAttempt.to(databaseType, target, flags, document.settings().format);
-            end();
-            attempt.checkAddress();
-            synchronized (stateLock) {
-                if (deinitialized)
-                    throw new BackendException("This connection has been closed.");
-                connectAttempt = attempt;
-            }
-            VornActivityController activity = VornActivityController.getInstance();
-            activity.setConnectionInfo(activityUid, attempt.described());
-            activity.update(activityUid, "CONNECT", null, null);
-            try {
-                publish(attempt, attempt.open());
-            } catch (SQLException | BackendException | RuntimeException e) {
-                forget(attempt);
-                activity.setConnectionInfo(activityUid, null);
-                throw e;
-            } finally {
-                activity.update(activityUid, Activity.IDLE, null, null);
-            }
+            connect.connect(databaseType, target, flags);
         });
-    }
-
-    private void forget(ConnectAttempt attempt) {
-        synchronized (stateLock) {
-            if (connectAttempt == attempt)
-                connectAttempt = null;
-        }
     }
 
     /** Where a session of this root shows its work: the root's entry with the activity controller. */
@@ -141,30 +112,37 @@ public class VornRoot {
                         : (state, text) -> VornActivityController.getInstance().update(uid, state, text, null);
     }
 
-    /** Makes the new session the root's, unless the attempt was given up meanwhile. */
-    private void publish(ConnectAttempt attempt, Session opened) throws BackendException {
-        boolean keep;
-        synchronized (stateLock) {
-            keep = connectAttempt == attempt && !deinitialized;
-            if (keep) {
+    /** What the root does around its connect: ends the connection before, shows it, keeps what it made. */
+    private final class Connecting implements DocumentConnect.Face {
+        @Override
+        public void endConnection() {
+            end();
+        }
+
+        @Override
+        public void showTarget(String described) {
+            VornActivityController.getInstance().setConnectionInfo(activityUid, described);
+        }
+
+        @Override
+        public void showActivity(String state) {
+            VornActivityController.getInstance().update(activityUid, state, null, null);
+        }
+
+        @Override
+        public void adopt(Session opened) {
+            synchronized (stateLock) {
                 opened.runningStatement().showActivityIn(shownActivity());
                 document.adopt(opened);
                 browser = new VornBrowser(document, opened, sqlConnection);
                 needsRefreshAfterCommit = false;
             }
         }
-        forget(attempt);
-        if (!keep) {
-            opened.end();
-            throw new BackendException(ConnectAttempt.CANCEL_CONNECT);
-        }
     }
 
     /** Gives up a connect in progress; it then fails with "CANCEL_CONNECT". */
     public void cancelConnecting() {
-        ConnectAttempt attempt = connectAttempt;
-        if (attempt != null)
-            attempt.cancel();
+        connect.cancel();
     }
 
     /** Closes the connection (after the running statement, which is cancelled); safe without one. */
@@ -173,13 +151,7 @@ public class VornRoot {
     }
 
     private void end() {
-        ConnectAttempt attempt;
-        synchronized (stateLock) {
-            attempt = connectAttempt;
-            connectAttempt = null;
-        }
-        if (attempt != null)
-            attempt.cancel();
+        connect.giveUp();
         VornResultset shown = document.resultset();
         Session ended = takeSession();
         if (ended != null) {
