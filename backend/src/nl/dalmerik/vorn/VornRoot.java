@@ -4,6 +4,7 @@ import java.sql.SQLException;
 import java.util.Hashtable;
 import java.util.Vector;
 import nl.dalmerik.vorn.browse.MetaDataCheck;
+import nl.dalmerik.vorn.browse.SchemaCatalog;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.Dialects;
@@ -399,17 +400,7 @@ public class VornRoot {
         Session current = document.session();
         perform(current, () -> {
             requireConnection(current);
-            String name = schemaOrDefault(current, schema);
-            current.run(connection -> {
-                current.runningStatement().showActivity("CONNECTION_META_DATA_TABLES", name);
-                try {
-                    current.metaData.catalog.storeSchema(
-                        name, current.dialect.catalogue().reader().schemaObjects(connection, name, current.metaData.reservedWordSet()));
-                } finally {
-                    current.runningStatement().showActivity(Activity.IDLE, null);
-                }
-                return null;
-            });
+            new SchemaCatalog(current).loadColumns(schemaOrDefault(current, schema));
         });
     }
 

@@ -12,6 +12,7 @@ import java.util.Vector;
 import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.Activity;
 import nl.dalmerik.vorn.session.Session;
 
 /**
@@ -135,12 +136,29 @@ public final class SchemaCatalog {
         Map<String, List<String>> cached = session.metaData.catalog.schemaObjects(schema);
         if (cached != null || schema == null)
             return cached;
-        return whenFree(connection -> {
-            Map<String, List<String>> read =
-                session.dialect.catalogue().reader().schemaObjects(connection, schema, session.metaData.reservedWordSet());
-            session.metaData.catalog.storeSchema(schema, read);
-            return read;
+        return whenFree(connection -> readColumns(connection, schema));
+    }
+
+    /**
+     * Reads the tables and views of the schema with their columns into the cache, under the connection's
+     * lock, showing it as the connection's activity.
+     */
+    public void loadColumns(String schema) throws SQLException, BackendException {
+        session.run(connection -> {
+            session.runningStatement().showActivity("CONNECTION_META_DATA_TABLES", schema);
+            try {
+                return readColumns(connection, schema);
+            } finally {
+                session.runningStatement().showActivity(Activity.IDLE, null);
+            }
         });
+    }
+
+    private Map<String, List<String>> readColumns(Connection connection, String schema) throws SQLException {
+        Map<String, List<String>> read =
+            session.dialect.catalogue().reader().schemaObjects(connection, schema, session.metaData.reservedWordSet());
+        session.metaData.catalog.storeSchema(schema, read);
+        return read;
     }
 
     private List<ForeignKeyColumn> foreignKeys(String schema) {
