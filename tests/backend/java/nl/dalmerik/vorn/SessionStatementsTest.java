@@ -107,6 +107,8 @@ public final class SessionStatementsTest {
             {"WITH w AS (SELECT 1 AS \"(insert\") SELECT * FROM w", true},
             {"WITH w(\"a\", insert) AS (SELECT 1, 2) SELECT insert FROM w", true},
             {"WITH w AS (SELECT x FROM (SELECT 1 AS x) s) SELECT x FROM w", true},
+            // A word longer in upper case ("ß" is "SS") ends where its letters end.
+            {"WITH w(straße) AS (DELETE FROM t RETURNING 1) SELECT * FROM w", false},
         };
         for (Object[] c : cases) {
             String sql = (String) c[0];
