@@ -9,6 +9,8 @@
 #include "editor/SQLEditorTextStorage.h"
 #include "status/StatusManager.h"
 
+#include <tuple>
+
 // The stored-code editor over the real backend: a routine is loaded as the browser loads it, edited in
 // the editor's text, built, reverted and run with its parameter values.
 namespace
@@ -90,13 +92,17 @@ protected:
     {
         if (GetParam() == "PostgreSQL") {
             other->execute("DROP FUNCTION IF EXISTS vproc_add(int, int)");
+            other->execute("DROP SCHEMA IF EXISTS vproc_second CASCADE");
+            for (const char *type : {"integer", "bigint"})
+                other->execute(QStringLiteral("DROP FUNCTION IF EXISTS vproc_twice(%1), \"Vproc Twice\"(%1)")
+                                   .arg(QLatin1String(type)));
         } else {
             other->execute("DROP PROCEDURE IF EXISTS vproc_twice");
         }
     }
-    void load(const QString &type, const QString &name)
+    void load(const QString &type, const QString &name, const QString &in = QString())
     {
-        ASSERT_TRUE(root->browser()->selectElement(schema, type, name).successful)
+        ASSERT_TRUE(root->browser()->selectElement(in.isEmpty() ? schema : in, type, name).successful)
             << root->lastErrorMessage().toStdString();
         editor->resetProcedureFromRoot();
         ASSERT_TRUE(editor->procedure());
@@ -183,6 +189,71 @@ TEST_P(ProcedureEditorBackendTest, EditedFunctionIsBuiltAndRunWithItsInputValues
     EXPECT_EQ(editor->parameterCache().value("a").toString(), "2");
     EXPECT_TRUE(alerts().contains("The function 'vproc_add' executed successfully: Function result: 105"))
         << alerts().join(" | ").toStdString();
+}
+
+// Functions that share a name are told apart by their argument types: the browser lists each, the editor
+// opens the one chosen, runs it, and after a build that changed an argument type (a new function beside
+// the old one) shows the new one and says the old one is still there.
+TEST_P(ProcedureEditorBackendTest, EachFunctionOfASharedNameOpensAndABuildShowsTheOneItMade)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL's routines share names";
+    ASSERT_TRUE(other->run("CREATE SCHEMA vproc_second"));
+    struct Case {
+        const char *what;
+        QString schema;
+        QString name;
+    };
+    const Case cases[] = {
+        {"the session's schema", schema, "vproc_twice"},
+        {"another schema", "vproc_second", "vproc_twice"},
+        {"a name that needs quotes", schema, "Vproc Twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString routine = "\"" + c.schema + "\".\"" + c.name + "\"";
+        ASSERT_TRUE(other->run("CREATE FUNCTION " + routine +
+                               "(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x * 2 $$"));
+        ASSERT_TRUE(other->run("CREATE FUNCTION " + routine +
+                               "(x bigint) RETURNS bigint LANGUAGE sql AS $$ SELECT x * 3 $$"));
+        root->reloadConnectionMetaDataCache();
+        root->browser()->typesInSchema(c.schema);
+        const QStringList listed = root->browser()->elementsOfTypeInSchemaLike("FUNCTION", c.schema, c.name);
+        EXPECT_EQ(listed, QStringList({c.name + "(bigint)", c.name + "(integer)"}));
+
+        for (const auto &[arguments, factor, result] :
+             {std::tuple{"(integer)", "x * 2", "10"}, std::tuple{"(bigint)", "x * 3", "15"}}) {
+            ASSERT_NO_FATAL_FAILURE(load("FUNCTION", c.name + arguments, c.schema));
+            EXPECT_TRUE(editor->sqlEditorTextStorage()->string().contains(factor))
+                << editor->sqlEditorTextStorage()->string().toStdString();
+            stored.answers = {{"x", "5"}};
+            ASSERT_NO_FATAL_FAILURE(execute());
+            EXPECT_EQ(editor->procedure()->value(0).toString(), result) << arguments;
+        }
+
+        ASSERT_TRUE(other->run("DROP FUNCTION " + routine + "(bigint)"));
+        root->reloadConnectionMetaDataCache();
+        root->browser()->typesInSchema(c.schema);
+        EXPECT_EQ(root->browser()->elementsOfTypeInSchemaLike("FUNCTION", c.schema, c.name),
+                  QStringList({c.name}));
+        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", c.name, c.schema));
+        ASSERT_NO_FATAL_FAILURE(edit("x integer", "x bigint"));
+        ASSERT_NO_FATAL_FAILURE(compile());
+        EXPECT_TRUE(stored.stillAvailable);
+        EXPECT_EQ(editor->procedure()->name(), c.name + "(bigint)");
+        EXPECT_TRUE(editor->sqlEditorTextStorage()->string().contains("(x bigint)"))
+            << editor->sqlEditorTextStorage()->string().toStdString();
+        EXPECT_FALSE(editor->procedure()->sourceIsDirty());
+        ASSERT_EQ(editor->warnings().size(), 1) << "the new function beside the old one is told";
+        EXPECT_TRUE(
+            editor->warnings().at(0).toMap().value("message").toString().contains(c.name + "(integer)"));
+        EXPECT_EQ(firstValue(*other, "SELECT string_agg(oidvectortypes(p.proargtypes), ',' ORDER BY p.oid) "
+                                     "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                     "WHERE n.nspname = '" +
+                                         c.schema + "' AND p.proname = '" + c.name + "'"),
+                  "integer,bigint");
+        ASSERT_TRUE(other->run("DROP FUNCTION " + routine + "(integer), " + routine + "(bigint)"));
+    }
 }
 
 TEST_P(ProcedureEditorBackendTest, ProcedureWithAnOutParameterGivesItsValue)

@@ -22,7 +22,8 @@ public class VornProcedure {
     private final StoredCode code;
     private final String schema;
     private final String type;
-    private final String name;
+    /** The name the object goes by; a build may change it (a routine built with other argument types). */
+    private volatile String name;
     private String storedSource = "";
     private String storedBody = "";
     private volatile String source = "";
@@ -112,7 +113,8 @@ public class VornProcedure {
 
     /**
      * Builds the held text in the database. Refused, the edits stay held and the warnings say why; built, the
-     * stored text is read back, and an object that no longer goes by its name is no longer the root's. A
+     * text of the object the build made is read back, and an object built under another name is no longer
+     * the root's. A
      * build is committed at once, also in manual-commit mode and in the user's own transaction, as on
      * databases whose DDL commits by itself: once the editor reports it built, every session runs the new
      * text.
@@ -123,21 +125,22 @@ public class VornProcedure {
                 throw new BackendException("The source of " + name + " cannot be edited.");
             String header = source;
             String bodyText = body;
-            session.changes().changeCommitted(connection -> {
+            StoredCode.Built built = session.changes().changeCommitted(connection -> {
                 try {
-                    warnings = code.replace(connection, schema, type, name, header, bodyText);
+                    return code.replace(connection, schema, type, name, header, bodyText);
                 } catch (SQLException e) {
                     warnings = code.warningsOf(e, header);
                     throw e;
                 }
-                return null;
             });
+            warnings = built.warnings();
             session.run(connection -> {
-                if (!code.exists(connection, schema, type, name)) {
+                if (built.name() == null || !code.exists(connection, schema, type, built.name())) {
                     document.forgetProcedure(this);
                     return null;
                 }
                 synchronized (this) {
+                    name = built.name();
                     readStored(connection);
                 }
                 readParameters(connection);

@@ -39,8 +39,8 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    public List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
-                                            String header, String body) throws SQLException, BackendException {
+    public Built replace(Connection connection, String schema, String type, String name, String header,
+                         String body) throws SQLException, BackendException {
         String previousCatalog = connection.getCatalog();
         // The text names the routine without its database: it is created in the one it came from.
         connection.setCatalog(schema);
@@ -62,7 +62,7 @@ final class MySQLStoredCode extends StoredCode {
             if (previousCatalog != null)
                 connection.setCatalog(previousCatalog);
         }
-        return List.of();
+        return new Built(List.of(), name);
     }
 
     @Override

@@ -36,8 +36,8 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    public List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
-                                            String header, String body) throws SQLException {
+    public Built replace(Connection connection, String schema, String type, String name, String header,
+                         String body) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             statement.execute(header);
             if ("PACKAGE".equalsIgnoreCase(type) && !body.isBlank())
@@ -49,7 +49,7 @@ final class OracleStoredCode extends StoredCode {
                                      + "ORDER BY TYPE, SEQUENCE",
                                  schema, name))
             errors.add(warning(row[0] + ":" + row[1], row[2]));
-        return errors;
+        return new Built(errors, name);
     }
 
     @Override

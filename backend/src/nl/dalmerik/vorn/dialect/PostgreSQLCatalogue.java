@@ -39,7 +39,8 @@ final class PostgreSQLCatalogue extends Catalogue {
             + "UNION ALL SELECT 'TRIGGER', g.tgname, NULL, t.relname "
             + "FROM pg_catalog.pg_trigger g JOIN pg_catalog.pg_class t ON t.oid = g.tgrelid "
             + "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = ? AND NOT g.tgisinternal "
-            + "UNION ALL SELECT CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, p.proname, NULL, NULL "
+            + "UNION ALL SELECT CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, "
+            + PostgreSQLStoredCode.ROUTINE_NAME + ", NULL, NULL "
             + "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
             + "WHERE n.nspname = ?";
     }

@@ -8,17 +8,33 @@ import java.sql.Savepoint;
 import java.sql.Statement;
 import java.sql.Types;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.Hashtable;
 import java.util.List;
+import java.util.Map;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.errors.Errors;
 
-/** PostgreSQL functions and procedures: the text pg_get_functiondef gives, replaced as a whole. */
+/**
+ * PostgreSQL functions and procedures: the text pg_get_functiondef gives, replaced as a whole. Routines share
+ * a name when their argument types differ; such a routine goes by its name with its argument types, as
+ * "twice(integer)", and a name alone names a routine only while no other shares it.
+ */
 final class PostgreSQLStoredCode extends StoredCode {
-    private static final String ROUTINE = "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                          + "WHERE n.nspname = ? AND p.proname = ? ";
+    private static final String SIGNATURE = "p.proname || '(' || oidvectortypes(p.proargtypes) || ')'";
+    /** The name a routine goes by in its schema, over rows of pg_proc p. */
+    static final String ROUTINE_NAME =
+        "CASE WHEN count(*) OVER (PARTITION BY p.pronamespace, p.proname) > 1 THEN " + SIGNATURE
+        + " ELSE p.proname END";
+    /** The routines of pg_proc p that a name names, given twice. */
+    static final String NAMED = "(p.proname = ? OR " + SIGNATURE + " = ?)";
+    private static final String ROUTINE =
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = ? AND " + NAMED + " ";
+    private static final String USER_ROUTINES =
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        + "WHERE n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'";
     private static final String SEPARATOR = "\u0001";
     private static final Pattern POSITION = Pattern.compile("Position: (\\d+)");
     private static final Pattern BODY_LINE = Pattern.compile("PL/pgSQL function .* (?:near )?line (\\d+)");
@@ -29,25 +45,77 @@ final class PostgreSQLStoredCode extends StoredCode {
         T run() throws SQLException, BackendException;
     }
 
-    @Override
-    public String[] source(Connection connection, String schema, String type, String name) throws SQLException,
-                                                                                          BackendException {
-        List<String[]> rows =
-            rows(connection, "SELECT pg_get_functiondef(p.oid) " + ROUTINE + "ORDER BY p.oid LIMIT 1", schema, name);
+    /** One routine as the catalogue has it: its oid and its own name. */
+    private record Routine(String oid, String name) {}
+
+    /** The one routine the name (with its argument types where others share it) names in the schema. */
+    private static Routine routine(Connection connection, String schema, String name)
+        throws SQLException, BackendException {
+        List<String[]> rows = rows(connection,
+                                   "SELECT p.oid::text, p.proname, CASE WHEN " + SIGNATURE
+                                       + " = ? THEN 1 ELSE 0 END AS exact " + ROUTINE + "ORDER BY exact DESC, p.oid",
+                                   name, schema, name, name);
         if (rows.isEmpty())
             throw new BackendException("The function or procedure '" + name + "' no longer exists.");
-        return new String[] {rows.get(0)[0], ""};
+        String[] first = rows.get(0);
+        if (rows.size() > 1 && !"1".equals(first[2]))
+            throw new BackendException("More than one function or procedure is named '" + name
+                                       + "': open the one you mean from the refreshed list of the schema.");
+        return new Routine(first[0], first[1]);
     }
 
     @Override
-    public List<Hashtable<String, Object>> replace(Connection connection, String schema, String type, String name,
-                                            String header, String body) throws SQLException, BackendException {
+    public String[] source(Connection connection, String schema, String type, String name) throws SQLException,
+                                                                                          BackendException {
+        Routine routine = routine(connection, schema, name);
+        return new String[] {rows(connection, "SELECT pg_get_functiondef(?::oid)", routine.oid).get(0)[0], ""};
+    }
+
+    /**
+     * Runs the text; what it wrote to pg_proc tells which routine it built. CREATE OR REPLACE with other
+     * argument types makes a new routine beside the one opened: the build names the new one, and says that
+     * the opened one is still there.
+     */
+    @Override
+    public Built replace(Connection connection, String schema, String type, String name, String header,
+                         String body) throws SQLException, BackendException {
         return guarded(connection, () -> {
+            Routine opened = routine(connection, schema, name);
+            Map<String, String> before = new HashMap<>();
+            for (String[] row : rows(connection, "SELECT p.oid::text, p.xmin::text " + USER_ROUTINES))
+                before.put(row[0], row[1]);
             try (Statement statement = connection.createStatement()) {
                 statement.execute(header);
             }
-            return List.of();
+            return built(connection, schema, type, opened, before);
         });
+    }
+
+    private static Built built(Connection connection, String schema, String type, Routine opened,
+                               Map<String, String> before) throws SQLException {
+        List<String[]> after = rows(connection, "SELECT p.oid::text, p.xmin::text, n.nspname, p.proname, p.prokind, "
+                                                    + ROUTINE_NAME + " " + USER_ROUTINES + " ORDER BY p.oid");
+        String[] built = null;
+        String openedName = null;
+        for (String[] row : after) {
+            boolean written = !row[1].equals(before.get(row[0]));
+            if (written && (built == null || row[0].equals(opened.oid)))
+                built = row;
+            if (row[0].equals(opened.oid))
+                openedName = row[5];
+        }
+        if (built == null)
+            return new Built(List.of(), openedName);
+        boolean procedure = "p".equals(built[4]);
+        if (!built[2].equals(schema) || !built[3].equals(opened.name)
+            || procedure != "PROCEDURE".equalsIgnoreCase(type))
+            return new Built(List.of(), null);
+        if (built[0].equals(opened.oid) || openedName == null)
+            return new Built(List.of(), built[5]);
+        String kind = procedure ? "procedure" : "function";
+        return new Built(List.of(warning("1:0", "Built as a new " + kind + " " + built[5] + "; the " + kind + " "
+                                                    + openedName + " that was opened is still in the database.")),
+                         built[5]);
     }
 
     @Override
@@ -79,7 +147,7 @@ final class PostgreSQLStoredCode extends StoredCode {
 
     @Override
     public boolean exists(Connection connection, String schema, String type, String name) throws SQLException {
-        return anyRow(connection, "SELECT 1 " + ROUTINE, schema, name);
+        return anyRow(connection, "SELECT 1 " + ROUTINE, schema, name, name);
     }
 
     @Override
@@ -90,8 +158,8 @@ final class PostgreSQLStoredCode extends StoredCode {
             "SELECT p.prokind, array_to_string(p.proargnames, ?, ''), array_to_string(p.proargmodes, ?), "
                 + "(SELECT string_agg(format_type(a.t, NULL), ? ORDER BY a.i) "
                 + "FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY AS a(t, i)), "
-                + "format_type(p.prorettype, NULL) " + ROUTINE + "ORDER BY p.oid LIMIT 1",
-            SEPARATOR, SEPARATOR, SEPARATOR, schema, name);
+                + "format_type(p.prorettype, NULL) FROM pg_proc p WHERE p.oid = ?::oid",
+            SEPARATOR, SEPARATOR, SEPARATOR, routine(connection, schema, name).oid);
         if (rows.isEmpty())
             throw new BackendException("The function or procedure '" + name + "' no longer exists.");
         String[] row = rows.get(0);
@@ -135,7 +203,8 @@ final class PostgreSQLStoredCode extends StoredCode {
                 arguments.append(", ");
             arguments.append(placeholder).append("::").append(parameter.typeName);
         }
-        String routine = quoted(schema, '"') + "." + quoted(name, '"') + "(" + arguments + ")";
+        String routine =
+            quoted(schema, '"') + "." + quoted(routine(connection, schema, name).name, '"') + "(" + arguments + ")";
         String sql = procedure ? "CALL " + routine : "SELECT * FROM " + routine;
         return guarded(connection, () -> {
             String[] results = new String[parameters.size()];

@@ -41,16 +41,22 @@ public abstract class StoredCode {
         }
     }
 
+    /**
+     * What a build made: the messages the database still has to say about it, and the name the built object
+     * goes by; null when the build made an object of another name, schema or kind.
+     */
+    public record Built(List<Hashtable<String, Object>> warnings, String name) {}
+
     /** Header (or the whole source) and package body; the body is empty for anything but a package. */
     public abstract String[] source(Connection connection, String schema, String type, String name)
         throws SQLException, BackendException;
 
     /**
      * Replaces the stored object with the texts. A failure that the database reports as a compile error
-     * throws; the returned list holds what the database still has to say about a successful build.
+     * throws.
      */
-    public abstract List<Hashtable<String, Object>> replace(Connection connection, String schema, String type,
-                                                     String name, String header, String body)
+    public abstract Built replace(Connection connection, String schema, String type, String name,
+                                  String header, String body)
         throws SQLException, BackendException;
 
     /** Whether the object still exists under its name (a replaced text may have renamed it). */
