@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 // A schema beside the connection's own, and a table name that needs quoting.
@@ -55,6 +57,8 @@ protected:
             << "DROP TABLE IF EXISTS " + quoted(keyedOddName);
         if (GetParam() == "PostgreSQL")
             sql << "DROP TABLE IF EXISTS vbk_parted"
+                << "DROP FUNCTION IF EXISTS vbi_twice(integer)"
+                << "DROP FUNCTION IF EXISTS vbi_twice(bigint)"
                 << "DROP SCHEMA IF EXISTS " + quoted(otherSchema) + " CASCADE";
         return sql;
     }
@@ -218,6 +222,29 @@ TEST_P(BackendInfoTest, AFunctionsResultIsTheReturnColumnAndItsParametersHaveDir
     const QVariantMap a = byName(columns, "a");
     EXPECT_EQ(a.value("ptype").toString(), "IN");
     EXPECT_EQ(columns.size(), 3);
+}
+
+// PostgreSQL lists functions that share a name by their argument types; each such entry is described as
+// the function it names.
+TEST_P(BackendInfoTest, AFunctionListedWithItsArgumentTypesIsDescribedAsThatFunction)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL's routines share names";
+    for (const char *sql :
+         {"CREATE FUNCTION vbi_twice(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x * 2'",
+          "COMMENT ON FUNCTION vbi_twice(integer) IS 'doubles'",
+          "CREATE FUNCTION vbi_twice(x bigint) RETURNS bigint LANGUAGE sql AS 'SELECT x * 3'",
+          "COMMENT ON FUNCTION vbi_twice(bigint) IS 'triples'"})
+        ASSERT_TRUE(root_->run(sql)) << sql;
+    for (const auto &[name, comment, body] : {std::tuple{"vbi_twice(integer)", "doubles", "x * 2"},
+                                              std::tuple{"vbi_twice(bigint)", "triples", "x * 3"}}) {
+        SCOPED_TRACE(name);
+        VornInfoClientPtr info = loaded("FUNCTION", name);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->genericInfo().value("comment").toString(), QString(comment));
+        EXPECT_TRUE(info->ddl().contains(body)) << info->ddl().toStdString();
+        EXPECT_EQ(info->ddl().count("CREATE OR REPLACE FUNCTION"), 1) << info->ddl().toStdString();
+    }
 }
 
 TEST_P(BackendInfoTest, IndexesListTheirColumnsWithDirections)

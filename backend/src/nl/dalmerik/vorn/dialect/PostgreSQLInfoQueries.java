@@ -54,8 +54,9 @@ final class PostgreSQLInfoQueries extends InfoQueries {
             put(info, "comment", text(firstRow(target.connection,
                                                 "SELECT obj_description(p.oid, 'pg_proc') AS comment FROM pg_proc "
                                                     + "p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
-                                                    + "n.nspname = ? AND p.proname = ? LIMIT 1",
-                                                target.schema, target.name),
+                                                    + "n.nspname = ? AND " + PostgreSQLStoredCode.NAMED
+                                                    + " ORDER BY p.oid LIMIT 1",
+                                                target.schema, target.name, target.name),
                                        "comment"));
             break;
         case "TRIGGER":
@@ -226,8 +227,8 @@ final class PostgreSQLInfoQueries extends InfoQueries {
             return String.join("\n\n", strings(target.connection,
                                                "SELECT pg_get_functiondef(p.oid) FROM pg_proc p JOIN pg_namespace "
                                                    + "n ON n.oid = p.pronamespace WHERE n.nspname = ? AND "
-                                                   + "p.proname = ? ORDER BY p.oid",
-                                               target.schema, target.name));
+                                                   + PostgreSQLStoredCode.NAMED + " ORDER BY p.oid",
+                                               target.schema, target.name, target.name));
         case "TRIGGER":
             return join(strings(target.connection,
                                 "SELECT pg_get_triggerdef(tg.oid, true) FROM pg_trigger tg JOIN pg_class c ON c.oid "
