@@ -168,7 +168,7 @@ QString ResultsetController::filterDescription(const VornBrowserClient &browser)
 void ResultsetController::transactionRolledBack()
 {
     rowEdits_.cancel();
-    if (!canRefresh())
+    if (!refresh_.showsResultToRead())
         return;
     const QString rolledBack = text("connection", "Successfully rolled back changes from the database");
     const std::shared_ptr<VornBrowserClient> browser = vornRoot()->browser();

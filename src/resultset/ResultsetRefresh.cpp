@@ -34,14 +34,16 @@ ResultsetRefresh::ResultsetRefresh(ConnectedController &connection,
 {
 }
 
+bool ResultsetRefresh::showsResultToRead() const
+{
+    const VornRootClientPtr &root = connection_.vornRoot();
+    return root->hasConnection() && !root->reserved() && root->resultset() && root->browser();
+}
+
 // A result whose statement changes data, or wrote when it ran again, is not offered a refresh.
 bool ResultsetRefresh::canRefresh() const
 {
-    const VornRootClientPtr &root = connection_.vornRoot();
-    if (!root->hasConnection() || root->reserved() || !root->resultset())
-        return false;
-    const std::shared_ptr<VornBrowserClient> browser = root->browser();
-    return browser && browser->canRefresh();
+    return showsResultToRead() && connection_.vornRoot()->browser()->canRefresh();
 }
 
 void ResultsetRefresh::refresh()

@@ -20,6 +20,8 @@ public:
     ResultsetRefresh(const ResultsetRefresh &) = delete;
     ResultsetRefresh &operator=(const ResultsetRefresh &) = delete;
 
+    // A result is shown and the connection is free for a read of it.
+    bool showsResultToRead() const;
     bool canRefresh() const;
     // The user's Refresh, once what the user edits may be left.
     void refresh();
