@@ -406,17 +406,23 @@ TEST_F(VornDocumentTest, ReminderWaitsForThreeHundredSecondsThenAlertsOnceAndRes
 }
 
 // The reminder names what is open, as the status bar does: a transaction the user's statements opened
-// that holds no change yet (a read in manual-commit mode), or uncommitted changes.
+// that holds no change yet (the user's own BEGIN and a read: a read alone keeps no transaction of
+// SQLite's open), or uncommitted changes.
 TEST_F(VornDocumentTest, ReminderNamesWhatTheOpenTransactionHolds)
 {
     const struct {
-        const char *statement;
+        quint64 autoCommit;
+        QStringList statements;
         bool changes;
         QString title;
     } cases[] = {
-        {"SELECT count(*) FROM t", false,
+        {1,
+         {"BEGIN", "SELECT count(*) FROM t"},
+         false,
          "This connection has had a transaction open for more than 5 minutes."},
-        {"INSERT INTO t VALUES (1)", true,
+        {0,
+         {"INSERT INTO t VALUES (1)"},
+         true,
          "This connection has had uncommitted changes for more than 5 minutes."},
     };
     {
@@ -425,12 +431,13 @@ TEST_F(VornDocumentTest, ReminderNamesWhatTheOpenTransactionHolds)
         ASSERT_TRUE(setup.run("CREATE TABLE t (v INTEGER)"));
     }
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.statement);
+        SCOPED_TRACE(c.statements.join("; ").toStdString());
         VornDocument document(testRootClass, nullptr);
-        connectAndWait(document, parametersFor(sqliteTarget(folder), 0));
+        connectAndWait(document, parametersFor(sqliteTarget(folder), c.autoCommit));
         ASSERT_TRUE(document.session().connected.load());
         ASSERT_TRUE(document.session().connectedControllerWantsRootReservationFor(nullptr, "Executing"));
-        document.session().vornRoot->sqlConnection()->executeQuery(c.statement, {});
+        for (const QString &statement : c.statements)
+            document.session().vornRoot->sqlConnection()->executeQuery(statement, {});
         document.session().connectedControllerWantsEndRootReservation(nullptr);
         VornRootClient &root = *document.session().vornRoot;
         ASSERT_TRUE(root.transactionOpen());
