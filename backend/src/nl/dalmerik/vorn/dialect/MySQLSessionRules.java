@@ -5,12 +5,16 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Locale;
-import java.util.regex.Pattern;
 import nl.dalmerik.vorn.connection.TransactionWork;
 import nl.dalmerik.vorn.connection.WriteCount;
+import nl.dalmerik.vorn.sql.StatementText;
 
 /** What a session on MySQL or MariaDB through MariaDB Connector/J needs to know. */
 final class MySQLSessionRules extends SessionRules {
+    /** The rows the session has written, inserted, changed or deleted, by the server's count. */
+    private static final String WRITTEN = "SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM information_schema.SESSION_STATUS "
+                                          + "WHERE VARIABLE_NAME IN ('HANDLER_WRITE', 'HANDLER_UPDATE', 'HANDLER_DELETE')";
+
     MySQLSessionRules() {
         super("MySQL");
     }
@@ -39,15 +43,12 @@ final class MySQLSessionRules extends SessionRules {
      */
     @Override
     public ReadAgainGuard readAgainInTransaction(Connection connection, String sql) throws SQLException {
-        if (SEQUENCE_VALUE.matcher(sql).find())
+        if (StatementText.takesSequenceValue(sql))
             throw new SQLException("The statement takes a sequence's next value: run again inside an open "
                                    + "transaction, it would take another, which no rollback gives back. Commit "
                                    + "or roll back first to read it again.", ReadAgainGuard.WRITE_REFUSED_STATE);
         return ReadAgainGuard.begin(connection, null, MySQLSessionRules::rowsWritten);
     }
-
-    private static final Pattern SEQUENCE_VALUE =
-        Pattern.compile("\\b(?:NEXTVAL|SETVAL)\\s*\\(|\\bNEXT\\s+VALUE\\s+FOR\\b", Pattern.CASE_INSENSITIVE);
 
     private static long rowsWritten(Connection connection) throws SQLException {
         try (Statement statement = connection.createStatement();
@@ -55,9 +56,6 @@ final class MySQLSessionRules extends SessionRules {
             return row.next() ? row.getLong(1) : 0;
         }
     }
-
-    private static final String WRITTEN = "SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM information_schema.SESSION_STATUS "
-                                          + "WHERE VARIABLE_NAME IN ('HANDLER_WRITE', 'HANDLER_UPDATE', 'HANDLER_DELETE')";
 
     @Override
     public boolean cancelBeforeClosingCursor() {

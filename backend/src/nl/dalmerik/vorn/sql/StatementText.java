@@ -130,6 +130,24 @@ public final class StatementText {
         return words;
     }
 
+    /**
+     * Whether the statement's words take or set a sequence's value (NEXTVAL, SETVAL, NEXT VALUE FOR), which
+     * no rollback gives back; words in quotes and comments do not count.
+     */
+    public static boolean takesSequenceValue(String sql) {
+        if (sql == null)
+            return false;
+        List<String> lastTwo = new ArrayList<>(List.of("", ""));
+        return !walkWords(sql, (word, depth, opensBracket) -> {
+            if (word.equals("NEXTVAL") || word.equals("SETVAL")
+                || word.equals("FOR") && lastTwo.get(0).equals("NEXT") && lastTwo.get(1).equals("VALUE"))
+                return false;
+            lastTwo.remove(0);
+            lastTwo.add(word);
+            return true;
+        });
+    }
+
     /** What a walk over a statement's words is told of each word; answers whether the walk goes on. */
     private interface WordVisitor {
         /**

@@ -19,6 +19,7 @@ public final class SessionStatementsTest {
         schemaListChanges();
         readOnlyStatements();
         statementTypes();
+        sequenceValues();
         for (String failure : failures)
             System.err.println(failure);
         System.out.println(failures.isEmpty() ? "session statements as expected" : failures.size() + " failed");
@@ -134,6 +135,27 @@ public final class SessionStatementsTest {
             String type = StatementText.type(c[0]);
             if (!type.equals(c[1]))
                 failures.add(c[0] + ": type expected " + c[1] + ", got " + type);
+        }
+    }
+
+    /** Statement, whether it takes or sets a sequence's value: its words, not its quotes or comments. */
+    private static void sequenceValues() {
+        Object[][] cases = {
+            {"SELECT NEXTVAL(s)", true},
+            {"select nextval (s), 1", true},
+            {"SELECT NEXT VALUE FOR s", true},
+            {"SELECT next\n value /* x */ for s", true},
+            {"SELECT SETVAL(s, 5)", true},
+            {"SELECT * FROM t WHERE id IN (SELECT NEXTVAL(s))", true},
+            {"SELECT 'nextval(s)' AS hint", false},
+            {"SELECT 1 -- NEXT VALUE FOR s", false},
+            {"SELECT `nextval(` FROM t", false},
+            {"SELECT next_value, value_for FROM t", false},
+            {"SELECT NEXT, VALUE FROM t FOR UPDATE", false},
+        };
+        for (Object[] c : cases) {
+            String sql = (String) c[0];
+            expect(sql + ": takes a sequence value", StatementText.takesSequenceValue(sql), (Boolean) c[1]);
         }
     }
 
