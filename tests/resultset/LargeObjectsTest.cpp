@@ -56,7 +56,9 @@ protected:
     {
         auto outcome = std::make_shared<std::optional<bool>>();
         start([outcome](bool succeeded) { *outcome = succeeded; });
-        WAIT_FOR(outcome->has_value());
+        // A 48 MB file on a loaded machine takes longer than the usual wait.
+        VORN_WAIT_UNTIL(outcome->has_value(), 120000);
+        EXPECT_TRUE(outcome->has_value()) << "the transfer never ended";
         return *outcome;
     }
     static bool write(const QString &path, const QByteArray &bytes)
@@ -158,7 +160,9 @@ TEST_F(LargeObjectsTest, ALargeValueMovesOnAWorkerAndACancelChangesNothing)
         EXPECT_NE(cancel, nullptr) << "no Cancel";
         if (cancel)
             cancel->click();
-        WAIT_FOR(outcome->has_value());
+        // A 48 MB file on a loaded machine takes longer than the usual wait.
+        VORN_WAIT_UNTIL(outcome->has_value(), 120000);
+        EXPECT_TRUE(outcome->has_value()) << "the transfer never ended";
         EXPECT_EQ(window_.findChild<QProgressDialog *>(), nullptr) << "the progress window stays";
         return *outcome;
     };
