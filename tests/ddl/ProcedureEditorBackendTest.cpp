@@ -93,6 +93,8 @@ protected:
         if (GetParam() == "PostgreSQL") {
             other->execute("DROP FUNCTION IF EXISTS vproc_add(int, int)");
             other->execute("DROP SCHEMA IF EXISTS vproc_second CASCADE");
+            other->execute("DROP FUNCTION IF EXISTS vproc_meanwhile()");
+            other->execute("DROP TABLE IF EXISTS vproc_held");
             for (const char *type : {"integer", "bigint"})
                 other->execute(QStringLiteral("DROP FUNCTION IF EXISTS vproc_twice(%1), \"Vproc Twice\"(%1)")
                                    .arg(QLatin1String(type)));
@@ -145,6 +147,38 @@ protected:
     void createTwice()
     {
         ASSERT_TRUE(other->run("CREATE PROCEDURE vproc_twice(IN x INT, OUT y INT)\n  SET y = x * 2"));
+    }
+
+    // A build whose text must wait for another session, which meanwhile makes a routine of its own and
+    // commits: the build names the routine its own text made, not the other session's.
+    void buildWhileAnotherSessionMakesARoutine()
+    {
+        ASSERT_TRUE(other->run("CREATE TABLE vproc_held (n integer)"));
+        ASSERT_TRUE(other->run("CREATE FUNCTION vproc_twice(x integer) RETURNS integer LANGUAGE sql "
+                               "AS $$ SELECT x * 2 $$"));
+        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_twice"));
+        ASSERT_NO_FATAL_FAILURE(edit("x integer", "x bigint"));
+        ASSERT_NO_FATAL_FAILURE(edit("x * 2", "x * 2 + (SELECT count(*) FROM vproc_held)"));
+
+        ASSERT_TRUE(other->run("BEGIN"));
+        ASSERT_TRUE(
+            other->run("CREATE FUNCTION vproc_meanwhile() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$"));
+        ASSERT_TRUE(other->run("LOCK TABLE vproc_held IN ACCESS EXCLUSIVE MODE"));
+        const int before = stored.compiled;
+        ASSERT_TRUE(editor->canCompile());
+        editor->compileAndCommit();
+        // The build's text reads the table the other session holds: it waits until that session commits.
+        ASSERT_WAIT_FOR_MS(firstValue(*other, "SELECT count(*) FROM pg_locks WHERE NOT granted") == "1",
+                           15000);
+        ASSERT_TRUE(other->run("COMMIT"));
+        ASSERT_WAIT_FOR_MS(stored.compiled > before, 15000);
+        ASSERT_WAIT_FOR(!root->reserved());
+
+        EXPECT_TRUE(stored.stillAvailable);
+        EXPECT_EQ(editor->procedure()->name(), "vproc_twice(bigint)");
+        ASSERT_EQ(editor->warnings().size(), 1);
+        EXPECT_TRUE(
+            editor->warnings().at(0).toMap().value("message").toString().contains("vproc_twice(integer)"));
     }
 
     std::unique_ptr<TestRootClient> other;
@@ -254,6 +288,13 @@ TEST_P(ProcedureEditorBackendTest, EachFunctionOfASharedNameOpensAndABuildShowsT
                   "integer,bigint");
         ASSERT_TRUE(other->run("DROP FUNCTION " + routine + "(integer), " + routine + "(bigint)"));
     }
+}
+
+TEST_P(ProcedureEditorBackendTest, ABuildNamesTheRoutineItsTextMadeWhileAnotherSessionMakesOne)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL's build reads back which routine it made";
+    buildWhileAnotherSessionMakesARoutine();
 }
 
 TEST_P(ProcedureEditorBackendTest, ProcedureWithAnOutParameterGivesItsValue)
@@ -436,6 +477,13 @@ TEST_P(ProcedureEditorManualCommitTest, ABuildAsksBeforeItCommitsOtherUncommitte
 } // namespace
 
 VORN_FOR_EVERY_DATABASE(ProcedureEditorBackendTest);
+TEST_P(ProcedureEditorManualCommitTest, ABuildNamesTheRoutineItsTextMadeWhileAnotherSessionMakesOne)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL's build reads back which routine it made";
+    buildWhileAnotherSessionMakesARoutine();
+}
+
 INSTANTIATE_TEST_SUITE_P(ServerDatabases, ProcedureEditorManualCommitTest,
                          ::testing::Values("PostgreSQL", "MySQL"),
                          [](const auto &info) { return info.param.toStdString(); });

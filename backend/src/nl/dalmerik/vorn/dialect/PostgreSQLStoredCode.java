@@ -35,6 +35,9 @@ final class PostgreSQLStoredCode extends StoredCode {
     private static final String USER_ROUTINES =
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         + "WHERE n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'";
+    /** The transaction ids this session holds: its transaction's and those of its open savepoints. */
+    private static final String OWN_TRANSACTION_IDS =
+        "SELECT transactionid FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'transactionid'";
     private static final String SEPARATOR = "\u0001";
     private static final Pattern POSITION = Pattern.compile("Position: (\\d+)");
     private static final Pattern BODY_LINE = Pattern.compile("PL/pgSQL function .* (?:near )?line (\\d+)");
@@ -74,7 +77,9 @@ final class PostgreSQLStoredCode extends StoredCode {
     /**
      * Runs the text; what it wrote to pg_proc tells which routine it built. CREATE OR REPLACE with other
      * argument types makes a new routine beside the one opened: the build names the new one, and says that
-     * the opened one is still there.
+     * the opened one is still there. The caller runs it inside a transaction, so that the rows the text
+     * wrote carry one of this session's own transaction ids: a routine another session made meanwhile is
+     * never taken for the one built.
      */
     @Override
     public Built replace(Connection connection, String schema, String type, String name, String header,
@@ -94,11 +99,12 @@ final class PostgreSQLStoredCode extends StoredCode {
     private static Built built(Connection connection, String schema, String type, Routine opened,
                                Map<String, String> before) throws SQLException {
         List<String[]> after = rows(connection, "SELECT p.oid::text, p.xmin::text, n.nspname, p.proname, p.prokind, "
-                                                    + ROUTINE_NAME + " " + USER_ROUTINES + " ORDER BY p.oid");
+                                                    + ROUTINE_NAME + ", (p.xmin IN (" + OWN_TRANSACTION_IDS
+                                                    + "))::text " + USER_ROUTINES + " ORDER BY p.oid");
         String[] built = null;
         String openedName = null;
         for (String[] row : after) {
-            boolean written = !row[1].equals(before.get(row[0]));
+            boolean written = "true".equals(row[6]) && !row[1].equals(before.get(row[0]));
             if (written && (built == null || row[0].equals(opened.oid)))
                 built = row;
             if (row[0].equals(opened.oid))

@@ -52,18 +52,20 @@ public final class ProgramChanges {
      * Runs a change that is committed at once, also in manual-commit mode and in the user's open transaction
      * (a stored code's build: once the editor reports it built, every session runs the new text, as on
      * databases whose DDL commits by itself). A result still reading from a cursor of the transaction is
-     * read to its end first, since the cursor does not outlive it; a change that fails commits nothing.
+     * read to its end first, since the cursor does not outlive it; a change that fails commits nothing. In
+     * auto-commit mode the work gets a transaction of its own, so that what it wrote can be told apart from
+     * what other sessions wrote meanwhile.
      */
     public <T, E extends Exception> T changeCommitted(Session.Work<T, E> work)
         throws SQLException, BackendException, E {
         return session.run(connection -> {
+            session.finishOpenResult();
+            if (!transactions.open())
+                return transactions.runWhole(work);
             T done = work.run(connection);
-            if (transactions.open()) {
-                session.finishOpenResult();
-                session.endTransaction(true);
-                transactions.markClean();
-                transactions.learnWork();
-            }
+            session.endTransaction(true);
+            transactions.markClean();
+            transactions.learnWork();
             return done;
         });
     }
