@@ -23,6 +23,8 @@ import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactValues;
+import nl.dalmerik.vorn.session.BackendThreads;
+import nl.dalmerik.vorn.session.Closing;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.transfer.CsvCopyExport;
 import nl.dalmerik.vorn.transfer.SqlExportLiterals;
@@ -214,8 +216,8 @@ public class VornExportCursor {
         if (failure != null)
             return "";
         if (reader == null) {
-            reader = Executors.newSingleThreadExecutor(Session.daemonThreads("Vorn export reader"));
-            packer = Executors.newSingleThreadExecutor(Session.daemonThreads("Vorn export packer"));
+            reader = Executors.newSingleThreadExecutor(BackendThreads.daemonThreads("Vorn export reader"));
+            packer = Executors.newSingleThreadExecutor(BackendThreads.daemonThreads("Vorn export packer"));
         }
         while (ahead.size() < AHEAD) {
             // Each thread takes its batches in order: the packing of a batch waits for its read alone.
@@ -360,8 +362,8 @@ public class VornExportCursor {
     }
 
     private void closeQuietly(Connection connection) {
-        Session.closeQuietly(cursor);
-        Session.closeQuietly(statement);
+        Closing.quietly(cursor);
+        Closing.quietly(statement);
         cursor = null;
         statement = null;
         session.cursorClosed(this);

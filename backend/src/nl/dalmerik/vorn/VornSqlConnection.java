@@ -7,8 +7,10 @@ import java.util.Vector;
 import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.errors.BackendException;
+import nl.dalmerik.vorn.session.AcceptedStatement;
 import nl.dalmerik.vorn.session.ChosenSchema;
 import nl.dalmerik.vorn.session.Session;
+import nl.dalmerik.vorn.session.StatementOutcome;
 import nl.dalmerik.vorn.session.StatementRun;
 import nl.dalmerik.vorn.sql.StatementText;
 
@@ -109,10 +111,10 @@ public class VornSqlConnection {
     boolean run(Session session, String sql, List<Object> parameters, TableKey key, boolean users,
                 boolean readsAgain) throws SQLException, BackendException {
         StatementRun statements = requireConnection(session).statements();
-        StatementRun.Request accepted = statements.accept(sql, parameters, users, document.settings().format);
-        StatementRun.Request request = readsAgain ? accepted.readingAgain() : accepted;
+        AcceptedStatement accepted = statements.accept(sql, parameters, users, document.settings().format);
+        AcceptedStatement request = readsAgain ? accepted.readingAgain() : accepted;
         begin(session, request.type());
-        StatementRun.Outcome<VornResultset> outcome =
+        StatementOutcome<VornResultset> outcome =
             statements.run(request, document.settings().rowLimit, !document.reserved(),
                            (statement, holdsTransaction) -> new VornResultset(document, session, statement, sql,
                                                                               request.type(), parameters, key,
@@ -124,7 +126,7 @@ public class VornSqlConnection {
 
     private void copy(Session session, String sql, String data) throws SQLException, BackendException {
         StatementRun statements = requireConnection(session).statements();
-        StatementRun.Request request = statements.accept(sql, List.of(), true, document.settings().format);
+        AcceptedStatement request = statements.accept(sql, List.of(), true, document.settings().format);
         begin(session, "COPY");
         long copied = statements.copyFromClient(request, data, !document.reserved());
         resultCount = (int) Math.min(Integer.MAX_VALUE, copied);

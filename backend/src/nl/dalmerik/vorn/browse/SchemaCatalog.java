@@ -13,6 +13,7 @@ import nl.dalmerik.vorn.catalog.ForeignKeyColumn;
 import nl.dalmerik.vorn.catalog.SchemaElements;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Activity;
+import nl.dalmerik.vorn.session.ConnectionWork;
 import nl.dalmerik.vorn.session.Session;
 
 /**
@@ -174,7 +175,7 @@ public final class SchemaCatalog {
     }
 
     /** Reads from the catalogue unless an action holds the connection; null then, or when reading fails. */
-    private <T> T whenFree(Session.Work<T, RuntimeException> read) {
+    private <T> T whenFree(ConnectionWork<T, RuntimeException> read) {
         try {
             return session.runIfFree(read, null);
         } catch (SQLException | BackendException | RuntimeException e) {

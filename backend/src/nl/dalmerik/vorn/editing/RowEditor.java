@@ -20,6 +20,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EditedValue;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.ConnectionWork;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.values.ResultColumn;
 import nl.dalmerik.vorn.values.ValueKind;
@@ -617,7 +618,7 @@ public final class RowEditor {
     }
 
     /** As guarded, for work that refuses no typed value. */
-    private <T> T guardedKeyWork(Session.Work<T, Refusal> work, boolean writes)
+    private <T> T guardedKeyWork(ConnectionWork<T, Refusal> work, boolean writes)
         throws SQLException, BackendException {
         try {
             return guarded(work, writes);
@@ -630,7 +631,7 @@ public final class RowEditor {
      * Runs database work as a change of the session's (ProgramChanges.change): in manual-commit mode a failure takes
      * back the work alone, and work that writes leaves an uncommitted change.
      */
-    private <T> T guarded(Session.Work<T, Refusal> work, boolean writes)
+    private <T> T guarded(ConnectionWork<T, Refusal> work, boolean writes)
         throws SQLException, BackendException, Refusal {
         return session.changes().change(work, writes);
     }

@@ -6,7 +6,6 @@ import java.sql.Statement;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
-
 import nl.dalmerik.vorn.dialect.RowReader;
 import nl.dalmerik.vorn.dialect.WholeRows;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -14,6 +13,8 @@ import nl.dalmerik.vorn.identity.RowIdentities;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 import nl.dalmerik.vorn.rows.EncodedRows;
 import nl.dalmerik.vorn.rows.ExactCells;
+import nl.dalmerik.vorn.session.BackendThreads;
+import nl.dalmerik.vorn.session.Closing;
 import nl.dalmerik.vorn.session.IdleTimer;
 import nl.dalmerik.vorn.session.OpenResult;
 import nl.dalmerik.vorn.session.RunningStatement;
@@ -40,7 +41,7 @@ public final class ResultCursor {
      * smaller round trip die young; a round trip costs little beside that many cells.
      */
     static final int DRIVER_BATCH_CELLS = 10000;
-    private static final ExecutorService READ_AHEAD = Executors.newCachedThreadPool(Session.daemonThreads("Vorn result reader"));
+    private static final ExecutorService READ_AHEAD = Executors.newCachedThreadPool(BackendThreads.daemonThreads("Vorn result reader"));
     /**
      * In auto-commit mode an open cursor holds what its statement took on the server (PostgreSQL's
      * transaction for streaming, SQLite's read lock): left this long after its last read, the rest up to
@@ -551,13 +552,12 @@ public final class ResultCursor {
         // not leave the rows they hold in memory.
         cursor = null;
         statement = null;
-        if (session.openResult == result)
-            session.openResult = null;
+        session.resultClosed(result);
         try {
             if (stopFirst)
                 session.runningStatement().cancelBeforeClose(closingStatement);
-            Session.closeQuietly(closingCursor);
-            Session.closeQuietly(closingStatement);
+            Closing.quietly(closingCursor);
+            Closing.quietly(closingStatement);
         } finally {
             if (holdsTransaction) {
                 holdsTransaction = false;

@@ -2,6 +2,7 @@ package nl.dalmerik.vorn.session;
 
 import java.sql.Connection;
 import java.sql.SQLException;
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
 
 /**
@@ -13,14 +14,15 @@ import nl.dalmerik.vorn.errors.BackendException;
  * every other kind of the session's work begun inside it, so that nothing nests in a batch's work.
  */
 public final class BatchWrite {
-    private final Session session;
+    private final Dialect dialect;
+    /** Sealed while a batch writes: nothing else begins inside it. */
+    private final ConnectionLock lock;
     private final SessionTransactions transactions;
     private final Connection connection;
-    /** The thread whose batch holds the lock now; null between batches. */
-    private volatile Thread writing;
 
-    BatchWrite(Session session, SessionTransactions transactions, Connection connection) {
-        this.session = session;
+    BatchWrite(Dialect dialect, ConnectionLock lock, SessionTransactions transactions, Connection connection) {
+        this.dialect = dialect;
+        this.lock = lock;
         this.transactions = transactions;
         this.connection = connection;
     }
@@ -31,15 +33,8 @@ public final class BatchWrite {
     }
 
     /** Writes one batch under the session's lock, on the connection it lends. */
-    public <T> T write(Session.Work<T, RuntimeException> batch) throws SQLException, BackendException {
-        return session.run(lent -> {
-            writing = Thread.currentThread();
-            try {
-                return batch.run(lent);
-            } finally {
-                writing = null;
-            }
-        });
+    public <T> T write(ConnectionWork<T, RuntimeException> batch) throws SQLException, BackendException {
+        return lock.runSealed(batch);
     }
 
     /**
@@ -47,7 +42,7 @@ public final class BatchWrite {
      * may try smaller parts alike. A failure of the connection, or of the rollback itself, is thrown
      * instead: nothing can go on then.
      */
-    public <T> T attempt(Session.Work<T, RuntimeException> part, Recovery<T> recovery)
+    public <T> T attempt(ConnectionWork<T, RuntimeException> part, Recovery<T> recovery)
         throws SQLException, BackendException {
         requireBatch();
         transactions.userWorkStarts();
@@ -56,7 +51,7 @@ public final class BatchWrite {
         try {
             done = part.run(connection);
         } catch (SQLException failure) {
-            if (session.broken() || session.dialect.sessionRules().connectionLost(failure))
+            if (lock.broken() || dialect.sessionRules().connectionLost(failure))
                 throw failure;
             try {
                 savepoint.undo();
@@ -103,14 +98,8 @@ public final class BatchWrite {
         transactions.markDirty();
     }
 
-    /** Another kind of the session's work begun inside a batch's write would nest in it: it is refused. */
-    void refuseWorkInside() {
-        if (writing == Thread.currentThread())
-            throw new IllegalStateException("The session's work was begun inside a batch's write.");
-    }
-
     private void requireBatch() {
-        if (writing != Thread.currentThread())
+        if (!lock.sealedByCurrentThread())
             throw new IllegalStateException("A batch's part was written outside the batch's write.");
     }
 }

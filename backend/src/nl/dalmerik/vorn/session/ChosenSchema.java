@@ -1,9 +1,7 @@
 package nl.dalmerik.vorn.session;
 
 import java.sql.SQLException;
-import java.util.List;
 import nl.dalmerik.vorn.errors.BackendException;
-import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * The schema the user chose in the browser, the connection or an assistant: the session is switched to it
@@ -60,18 +58,5 @@ public final class ChosenSchema {
             if (wanted.equals(pending))
                 pending = null;
         }
-    }
-
-    /**
-     * Whether the user's statement may add a schema to the list or take one away; a transaction's end undoes
-     * or keeps one made in it.
-     */
-    public static boolean mayChangeSchemas(String type, String sql) {
-        if (type.equals("ATTACH") || type.equals("DETACH") || StatementText.endsTransaction(type, sql))
-            return true;
-        if (!type.equals("CREATE") && !type.equals("DROP") && !type.equals("ALTER"))
-            return false;
-        List<String> words = StatementText.topLevelWords(sql, 3);
-        return words.contains("SCHEMA") || words.contains("DATABASE");
     }
 }

@@ -52,7 +52,7 @@ public final class IdleTimer {
 
     private void setTimer(long delayNanos) {
         if (timerSet.compareAndSet(false, true))
-            Session.TIMER.schedule(this::fire, delayNanos, TimeUnit.NANOSECONDS);
+            BackendThreads.TIMER.schedule(this::fire, delayNanos, TimeUnit.NANOSECONDS);
     }
 
     private void fire() {
@@ -60,7 +60,7 @@ public final class IdleTimer {
         if (due != null) {
             long rest = due.due - System.nanoTime();
             if (rest > 0) {
-                Session.TIMER.schedule(this::fire, rest, TimeUnit.NANOSECONDS);
+                BackendThreads.TIMER.schedule(this::fire, rest, TimeUnit.NANOSECONDS);
                 return;
             }
             if (pending.compareAndSet(due, null))

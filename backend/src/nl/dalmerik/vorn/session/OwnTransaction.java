@@ -11,11 +11,11 @@ import nl.dalmerik.vorn.errors.BackendException;
  * calls do (BatchWrite).
  */
 public final class OwnTransaction {
-    private final Session session;
+    private final ConnectionLock lock;
     private final SessionTransactions transactions;
 
-    OwnTransaction(Session session, SessionTransactions transactions) {
-        this.session = session;
+    OwnTransaction(ConnectionLock lock, SessionTransactions transactions) {
+        this.lock = lock;
         this.transactions = transactions;
     }
 
@@ -37,7 +37,7 @@ public final class OwnTransaction {
 
     /** Commits what the action wrote in it so far. */
     public void commitWritten() throws SQLException, BackendException {
-        session.run(locked -> {
+        lock.run(locked -> {
             transactions.commitOwnTransaction();
             return null;
         });
@@ -45,7 +45,7 @@ public final class OwnTransaction {
 
     /** Undoes what it has not committed; a failure is thrown. */
     public void undoUncommitted() throws SQLException, BackendException {
-        session.run(locked -> {
+        lock.run(locked -> {
             transactions.rollbackOwnTransaction();
             return null;
         });
@@ -63,7 +63,7 @@ public final class OwnTransaction {
     /** Returns the connection to committing by itself once the action's transaction is over. */
     public void end() {
         try {
-            session.run(locked -> {
+            lock.run(locked -> {
                 transactions.endOwnTransaction();
                 return null;
             });

@@ -9,12 +9,17 @@ import nl.dalmerik.vorn.errors.BackendException;
  * at once (changeCommitted). Each runs under the session's lock, one action at a time.
  */
 public final class ProgramChanges {
-    private final Session session;
+    private final ConnectionLock lock;
     private final SessionTransactions transactions;
+    private final OpenResultSlot openResult;
+    private final boolean autoCommit;
 
-    ProgramChanges(Session session, SessionTransactions transactions) {
-        this.session = session;
+    ProgramChanges(ConnectionLock lock, SessionTransactions transactions, OpenResultSlot openResult,
+                   boolean autoCommit) {
+        this.lock = lock;
         this.transactions = transactions;
+        this.openResult = openResult;
+        this.autoCommit = autoCommit;
     }
 
     /**
@@ -24,11 +29,11 @@ public final class ProgramChanges {
      * database: a failure undoes the change alone, and the user's open transaction keeps its earlier changes
      * and stays usable. Work that writes makes the transaction the user's (markDirty); what only reads does not.
      */
-    public <T, E extends Exception> T change(Session.Work<T, E> work, boolean writes)
+    public <T, E extends Exception> T change(ConnectionWork<T, E> work, boolean writes)
         throws SQLException, BackendException, E {
-        return session.run(connection -> {
-            session.finishOpenResult();
-            T done = session.underSavepoint(!session.autoCommit, work);
+        return lock.run(connection -> {
+            openResult.finish();
+            T done = StatementSavepoint.aroundIf(!autoCommit, connection, work);
             if (writes)
                 transactions.markDirty();
             return done;
@@ -41,10 +46,11 @@ public final class ProgramChanges {
      * an open transaction (manual-commit mode, or the user's own BEGIN) it runs behind a savepoint instead,
      * and what it did stays the user's to end.
      */
-    public <T, E extends Exception> T changeWhole(Session.Work<T, E> work) throws SQLException, BackendException, E {
-        return session.run(connection -> {
+    public <T, E extends Exception> T changeWhole(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
+        return lock.run(connection -> {
             transactions.userWorkStarts();
-            return transactions.open() ? session.underSavepoint(true, work) : transactions.runWhole(work);
+            return transactions.open() ? StatementSavepoint.aroundIf(true, connection, work)
+                                       : transactions.runWhole(work);
         });
     }
 
@@ -56,14 +62,14 @@ public final class ProgramChanges {
      * auto-commit mode the work gets a transaction of its own, so that what it wrote can be told apart from
      * what other sessions wrote meanwhile.
      */
-    public <T, E extends Exception> T changeCommitted(Session.Work<T, E> work)
+    public <T, E extends Exception> T changeCommitted(ConnectionWork<T, E> work)
         throws SQLException, BackendException, E {
-        return session.run(connection -> {
-            session.finishOpenResult();
+        return lock.run(connection -> {
+            openResult.finish();
             if (!transactions.open())
                 return transactions.runWhole(work);
             T done = work.run(connection);
-            session.endTransaction(true);
+            transactions.end(true);
             transactions.markClean();
             transactions.learnWork();
             return done;

@@ -5,33 +5,30 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.concurrent.TimeUnit;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.StatementWatch;
 
 /**
  * The session's kind of work for the statement running on its connection, as Stop and the activity viewer
- * see it: work that sends a statement of its own marks its start and end, what shows while it runs, the
- * cancel that stops it (repeated until it does), and how long the server may be silent. Its state is
- * volatile: a cancel comes from any thread while the statement's own thread waits for the server.
+ * see it: work that sends a statement of its own marks its start and end, what shows while it runs, and the
+ * cancel that stops it (repeated until it does); while it runs the server may be silent for as long as it
+ * takes (ServerSilence). Its state is volatile: a cancel comes from any thread while the statement's own
+ * thread waits for the server.
  */
 public final class RunningStatement implements StatementWatch {
     /** The activity of reading a result's rows, which changes nothing. */
     public static final String LOADING_RESULTSET = "LOADING_RESULTSET";
     private static final long CANCEL_REPEAT_MILLISECONDS = 500;
 
-    private final Session session;
+    private final Dialect dialect;
+    /** Whether the session ended or its connection broke: no cancel goes to the server then. */
+    private final ConnectionLock lock;
     /** Told of each statement that starts, which the server is asked about once it has ended. */
     private final SessionTransactions transactions;
     private final Connection connection;
     /** The connection's sockets and its cancels', where the driver makes them through ConnectionSockets. */
     private final ConnectionSockets.Sockets sockets;
-    /** The limit of the server's silence on the backend's own round trips; 0: none. */
-    private final int silenceMillis;
-    /**
-     * Whether the connection's silence is limited now, as it was made: the driver's call to change it costs
-     * work of its own, and a statement's end and its first rows' read would set it back and forth. Touched
-     * under the session's lock.
-     */
-    private boolean silenceLimited = true;
+    private final ServerSilence silence;
     private volatile Statement running;
     private volatile boolean cancelRequested;
     /** Where the connection's activity shows; nowhere while the activity controller has no entry for it. */
@@ -39,13 +36,14 @@ public final class RunningStatement implements StatementWatch {
     /** What the next statement is, for the activity viewer. */
     private volatile String activityText;
 
-    RunningStatement(Session session, SessionTransactions transactions, Connection connection,
-                     ConnectionSockets.Sockets sockets, int silenceMillis) {
-        this.session = session;
+    RunningStatement(Dialect dialect, ConnectionLock lock, SessionTransactions transactions, Connection connection,
+                     ConnectionSockets.Sockets sockets, ServerSilence silence) {
+        this.dialect = dialect;
+        this.lock = lock;
         this.transactions = transactions;
         this.connection = connection;
         this.sockets = sockets;
-        this.silenceMillis = silenceMillis;
+        this.silence = silence;
     }
 
     /** While the statement runs the server may be silent for as long as it takes. */
@@ -63,7 +61,7 @@ public final class RunningStatement implements StatementWatch {
             transactions.statementStarted(statement);
         showActivity(activityState, activityText);
         running = statement;
-        limitSilence(false);
+        silence.limit(false);
         if (cancelRequested) {
             // Refused before it ran: its caller's end never comes, so it ends here, or it would count as
             // running for good.
@@ -77,27 +75,11 @@ public final class RunningStatement implements StatementWatch {
         running = null;
         activityText = null;
         showActivity(Activity.IDLE, null);
-        limitSilence(true);
+        silence.limit(true);
     }
 
     public boolean running() {
         return running != null;
-    }
-
-    /**
-     * A statement, a fetch or a commit is work the server does for the user, and the user decides how long
-     * to wait for it (keep-alive still finds a dead network). The backend's own round trips are limited:
-     * silence past the limit there means the network is gone.
-     */
-    void limitSilence(boolean limited) {
-        if (silenceMillis <= 0 || limited == silenceLimited)
-            return;
-        try {
-            connection.setNetworkTimeout(Session.BACKGROUND, limited ? silenceMillis : 0);
-            silenceLimited = limited;
-        } catch (SQLException | RuntimeException e) {
-            // The connection is closed; the action that needs it finds out.
-        }
     }
 
     /** Where the connection's activity shows from now on. */
@@ -135,7 +117,7 @@ public final class RunningStatement implements StatementWatch {
         if (statement != null)
             showActivity("CANCEL_EXECUTING_QUERY", activityText);
         if (statement != null)
-            Session.BACKGROUND.execute(() -> cancelUntilStopped(statement, false));
+            BackendThreads.BACKGROUND.execute(() -> cancelUntilStopped(statement, false));
     }
 
     /**
@@ -144,7 +126,7 @@ public final class RunningStatement implements StatementWatch {
      * it never holds the session's lock beyond the drop. Nothing is sent on a connection broken or dropped.
      */
     public void cancelBeforeClose(Statement closing) {
-        if (session.broken() || session.ended())
+        if (lock.broken() || lock.ended())
             return;
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
@@ -166,14 +148,14 @@ public final class RunningStatement implements StatementWatch {
         ConnectionSockets.Scope collecting = sockets.collect();
         try (collecting) {
             if (again)
-                session.dialect.sessionRules().cancelAgain(connection, statement);
+                dialect.sessionRules().cancelAgain(connection, statement);
             else
                 statement.cancel();
         } catch (SQLException | RuntimeException e) {
             // The statement ended meanwhile, or the driver cannot cancel: nothing more to do.
             return;
         }
-        Session.TIMER.schedule(() -> Session.BACKGROUND.execute(() -> cancelUntilStopped(statement, true)),
+        BackendThreads.TIMER.schedule(() -> BackendThreads.BACKGROUND.execute(() -> cancelUntilStopped(statement, true)),
                                CANCEL_REPEAT_MILLISECONDS, TimeUnit.MILLISECONDS);
     }
 }

@@ -3,18 +3,10 @@ package nl.dalmerik.vorn.session;
 import java.sql.Connection;
 import java.sql.DatabaseMetaData;
 import java.sql.SQLException;
-import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
-import java.util.concurrent.ConcurrentLinkedQueue;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.ScheduledFuture;
-import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
-import java.util.concurrent.atomic.AtomicBoolean;
-import java.util.concurrent.locks.ReentrantLock;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
@@ -30,8 +22,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * <li>a statement the user or the browser runs: statements() (StatementRun), which hands back its count or
  * its result;
  * <li>the user's Commit and Rollback: transactionCommand() (TransactionCommand);
- * <li>a statement of the user's that its caller sends itself (a routine's call, a drop):
- * runStatement, or runControl for one that acts on the transaction;
+ * <li>a statement of the user's that its caller sends itself (a routine's call, a drop): runStatement;
  * <li>a read of the program's own: run, runIfFree (only while no action holds the connection),
  * readInTransaction (inside the open transaction, taken back where a failure would end it);
  * <li>a change of the program's own: changes() (ProgramChanges: a grid edit, a create's statements, a
@@ -42,13 +33,14 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * ownTransaction() (OwnTransaction);
  * <li>the statement running now, its cancel and the activity shown: runningStatement() (RunningStatement).
  * </ul>
- * Each takes the lock, guards the user's open transaction with a savepoint where a failure would end it,
- * and ends a transaction that only read once the lock is given back. The state the native side polls
- * (dirty, broken, the running statement, transactionState()) lives in volatile fields, so it is answered at
- * once while another thread holds the lock. Closing waits for the lock holder: work that must not run while
- * an action is busy is queued, and runs on a background thread once the lock is free, or first thing in the
- * next action. Its parts keep the transactions' bookkeeping (SessionTransactions) and the schema in effect
- * (SchemaInEffect).
+ * Each takes the lock (ConnectionLock), guards the user's open transaction with a savepoint where a failure
+ * would end it, and ends a transaction that only read once the lock is given back. The state the native
+ * side polls (dirty, broken, the running statement, transactionState()) lives in volatile fields, so it is
+ * answered at once while another thread holds the lock. Closing waits for the lock holder: work that must
+ * not run while an action is busy is queued, and runs on a background thread once the lock is free, or
+ * first thing in the next action. The session makes its parts, which know nothing of it: the kinds of work
+ * above run on the lock, the transactions' bookkeeping (SessionTransactions), the result still open
+ * (OpenResultSlot) and the schemas (SessionSchemas).
  */
 public final class Session {
     /** Flag bits of startNewConnection. */
@@ -57,16 +49,6 @@ public final class Session {
     static final int FLAG_INDEX_HINTS = 4;
 
     private static final long KEEP_ALIVE_SECONDS = 240;
-    /** Schedules keep-alive pings and repeated cancels. */
-    static final ScheduledExecutorService TIMER =
-        Executors.newSingleThreadScheduledExecutor(daemonThreads("Vorn backend timer"));
-    /**
-     * Runs cancels and deferred closes, which talk to the server: the threads that ask for them (the main
-     * thread among them) never wait for the database.
-     */
-    static final ExecutorService BACKGROUND =
-        Executors.newCachedThreadPool(daemonThreads("Vorn backend"));
-    private static final AtomicBoolean TIMER_STARTED = new AtomicBoolean();
 
     public final Dialect dialect;
     /** Reached only under the lock, through run and its kind; dialects and helpers get it handed on. */
@@ -80,22 +62,18 @@ public final class Session {
     public final Hashtable<String, Object> info;
     public final VornConnectionMetaData metaData;
     public final String defaultSchema;
-    public volatile List<String> schemas;
 
-    private final ReentrantLock lock = new ReentrantLock();
-    private final ConcurrentLinkedQueue<Runnable> whenIdle = new ConcurrentLinkedQueue<>();
-    private final IdleTimer idleTimer = new IdleTimer(this::runWhenIdle);
+    private final ConnectionLock lock;
+    private final IdleTimer idleTimer;
     private final ScheduledFuture<?> keepAlive;
-    private volatile boolean broken;
-    private volatile boolean ended;
     private final RunningStatement runningStatement;
     /** Whose transaction is open, what it holds and how it ends. */
     private final SessionTransactions transactions;
-    private final SchemaInEffect schema;
-    /** The result whose cursor is still open on this connection, if any. */
-    public volatile OpenResult openResult;
-    private final StatementRun statementRun = new StatementRun(this);
-    private final TransactionCommand transactionCommand = new TransactionCommand(this);
+    private final SessionSchemas schemas;
+    private final OpenResultSlot openResult = new OpenResultSlot();
+    private final GuardedWork guarded;
+    private final StatementRun statementRun;
+    private final TransactionCommand transactionCommand;
     private final TransactionState transactionState;
     private final ProgramChanges changes;
     private final OwnTransaction ownTransaction;
@@ -110,17 +88,23 @@ public final class Session {
         this.autoCommit = (flags & FLAG_AUTO_COMMIT) != 0;
         this.indexHints = (flags & FLAG_INDEX_HINTS) != 0;
         int silenceMillis = dialect.connector().limitsSilence() ? target.silenceLimitSeconds() * 1000 : 0;
-        this.transactions = new SessionTransactions(this, connection);
-        this.runningStatement = new RunningStatement(this, transactions, connection, sockets, silenceMillis);
+        this.lock = new ConnectionLock(connection, this::endTransactionIfClean);
+        this.idleTimer = new IdleTimer(lock::runWhenIdle);
+        ServerSilence silence = new ServerSilence(connection, silenceMillis);
+        this.transactions = new SessionTransactions(dialect, connection, autoCommit, lock, silence);
+        this.runningStatement = new RunningStatement(dialect, lock, transactions, connection, sockets, silence);
+        this.guarded = new GuardedWork(dialect, lock, transactions);
         this.transactionState = new TransactionState(transactions);
-        this.changes = new ProgramChanges(this, transactions);
-        this.ownTransaction = new OwnTransaction(this, transactions);
-        this.batchWrite = new BatchWrite(this, transactions, connection);
+        this.changes = new ProgramChanges(lock, transactions, openResult, autoCommit);
+        this.ownTransaction = new OwnTransaction(lock, transactions);
+        this.batchWrite = new BatchWrite(dialect, lock, transactions, connection);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
-        this.schema = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
-        this.schemas = dialect.catalogue().schemas(connection);
+        SchemaInEffect inEffect = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
+        this.schemas = new SessionSchemas(dialect, connection, lock, openResult, transactions, inEffect);
+        this.statementRun = new StatementRun(dialect, lock, guarded, transactions, runningStatement, openResult, schemas);
+        this.transactionCommand = new TransactionCommand(lock, transactions, runningStatement, openResult, schemas);
         this.info = ConnectionFacts.describe(dialect, connection, target, format);
         DatabaseMetaData driverMetaData = connection.getMetaData();
         this.metaData = VornConnectionMetaData.forTarget(dialect.typeName(), target, driverMetaData);
@@ -128,7 +112,7 @@ public final class Session {
             transactions.learnWork(); // where the server's counts stand before the first statement
             endTransactionIfClean(); // the reads above opened it
         }
-        this.keepAlive = (flags & FLAG_KEEP_ALIVE) != 0 ? TIMER.scheduleWithFixedDelay(
+        this.keepAlive = (flags & FLAG_KEEP_ALIVE) != 0 ? BackendThreads.TIMER.scheduleWithFixedDelay(
                              this::pingIfIdle, KEEP_ALIVE_SECONDS, KEEP_ALIVE_SECONDS, TimeUnit.SECONDS)
                                                         : null;
     }
@@ -144,7 +128,7 @@ public final class Session {
             opened.setAutoCommit(true);
             return opened;
         } catch (SQLException | RuntimeException e) {
-            closeQuietly(opened);
+            Closing.quietly(opened);
             throw e;
         }
     }
@@ -155,9 +139,9 @@ public final class Session {
      */
     static Session open(Dialect dialect, ConnectionTarget target, int flags, TimestampFormat format)
         throws SQLException, BackendException {
-        ConnectionFacts.prepareAside(format, BACKGROUND);
+        ConnectionFacts.prepareAside(format, BackendThreads.BACKGROUND);
         if ((flags & FLAG_KEEP_ALIVE) != 0)
-            startTimerAside();
+            BackendThreads.startTimerAside();
         DriverPreparation.awaitUnderway(dialect);
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
@@ -168,39 +152,9 @@ public final class Session {
         try {
             return new Session(dialect, connection, sockets, target, flags, format);
         } catch (SQLException | RuntimeException e) {
-            closeQuietly(connection);
+            Closing.quietly(connection);
             throw e;
         }
-    }
-
-    /**
-     * The timer makes its thread for its first task: started aside while the first session connects, so
-     * that the keep-alive its constructor schedules does not wait for the thread.
-     */
-    private static void startTimerAside() {
-        if (TIMER_STARTED.compareAndSet(false, true))
-            BACKGROUND.execute(() -> TIMER.execute(() -> {}));
-    }
-
-    /** Takes the connection for one action; also runs what was queued while it was busy. */
-    private void lock() throws SQLException {
-        batchWrite.refuseWorkInside();
-        lock.lock();
-        drain();
-        if (ended) {
-            unlock();
-            throw new SQLException("The connection has been closed.", "08003");
-        }
-    }
-
-    private void unlock() {
-        try {
-            if (lock.getHoldCount() == 1)
-                endTransactionIfClean();
-        } finally {
-            lock.unlock();
-        }
-        runQueuedIfIdle();
     }
 
     /**
@@ -208,7 +162,7 @@ public final class Session {
      * left idle holding nothing beyond itself. Under the lock.
      */
     private void endTransactionIfClean() {
-        if (ended || broken || openResult != null)
+        if (lock.ended() || lock.broken() || !openResult.empty())
             return;
         transactions.endIfClean();
         try {
@@ -220,24 +174,28 @@ public final class Session {
     }
 
     /**
-     * A result whose cursor still reads on the connection is read to its end first, before work that ends
-     * the transaction it reads in or writes beside it: the cursor does not outlive its transaction, and a
+     * A result whose cursor still reads on the connection is read to its end first, before work that ends the
+     * transaction it reads in or writes beside it: the cursor does not outlive its transaction, and a
      * transaction the cursor holds for itself must not take the work with it, nor end under it. Answers
      * whether there was one; the caller holds the lock.
      */
     public boolean finishOpenResult() throws SQLException {
-        OpenResult open = openResult;
-        if (open == null)
-            return false;
-        open.finish();
-        return true;
+        return openResult.finish();
     }
 
-    /** Closes the result whose cursor still reads on the connection, read to its end or not; under the lock. */
-    void closeOpenResult() {
-        OpenResult open = openResult;
-        if (open != null)
-            open.close(true);
+    /** The result's cursor now reads on the connection, in place of any other. */
+    public void resultOpened(OpenResult result) {
+        openResult.opened(result);
+    }
+
+    /** The result's cursor has closed. */
+    public void resultClosed(OpenResult result) {
+        openResult.closed(result);
+    }
+
+    /** Whether a result's cursor still reads on the connection. */
+    public boolean resultOpen() {
+        return !openResult.empty();
     }
 
     /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
@@ -285,38 +243,20 @@ public final class Session {
     }
 
     /**
-     * Work on the session's connection, run under its lock. Besides database errors it may throw one
-     * checked exception of its own (E), which passes through unchanged.
-     */
-    public interface Work<T, E extends Exception> {
-        public T run(Connection connection) throws SQLException, BackendException, E;
-    }
-
-    /**
      * Runs work of the program's own under the lock: one action at a time on the connection. A transaction
      * the work opened only to read is ended when it leaves the lock, unless a cursor still reads in it.
      */
-    public <T, E extends Exception> T run(Work<T, E> work) throws SQLException, BackendException, E {
-        lock();
-        try {
-            return work.run(connection);
-        } finally {
-            unlock();
-        }
+    public <T, E extends Exception> T run(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
+        return lock.run(work);
     }
 
     /**
      * As run, but only when no action holds the connection now: otherwise, and once the session has ended,
      * it answers busy at once.
      */
-    public <T, E extends Exception> T runIfFree(Work<T, E> work, T busy) throws SQLException, BackendException, E {
-        if (!tryLock())
-            return busy;
-        try {
-            return work.run(connection);
-        } finally {
-            unlock();
-        }
+    public <T, E extends Exception> T runIfFree(ConnectionWork<T, E> work, T busy)
+        throws SQLException, BackendException, E {
+        return lock.runIfFree(work, busy);
     }
 
     /**
@@ -324,36 +264,8 @@ public final class Session {
      * (PostgreSQL in manual-commit mode), it runs behind a savepoint that a failure rolls back to: the
      * transaction and the changes made before it stay, ready to commit.
      */
-    public <T, E extends Exception> T runStatement(Work<T, E> work) throws SQLException, BackendException, E {
-        lock();
-        try {
-            transactions.userWorkStarts();
-            return underSavepoint(transactions.failureWouldEnd(), work);
-        } finally {
-            unlock();
-        }
-    }
-
-    /**
-     * Runs a statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION)
-     * under the lock: no savepoint may surround it.
-     */
-    <T, E extends Exception> T runControl(Work<T, E> work) throws SQLException, BackendException, E {
-        lock();
-        try {
-            transactions.userWorkStarts();
-            return work.run(connection);
-        } finally {
-            unlock();
-        }
-    }
-
-    /**
-     * Whether the statements run inside a transaction: always in manual-commit mode; in auto-commit mode
-     * once the user's own BEGIN opened one, while it is still open. The caller holds the lock.
-     */
-    boolean transactionOpen() {
-        return transactions.open();
+    public <T, E extends Exception> T runStatement(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
+        return guarded.usersStatement(work);
     }
 
     /**
@@ -361,20 +273,9 @@ public final class Session {
      * (the user's, or one a cursor streams in): where a failure would end that transaction, a savepoint
      * takes the read back instead.
      */
-    public <T, E extends Exception> T readInTransaction(Work<T, E> work) throws SQLException, BackendException, E {
-        lock();
-        try {
-            boolean inTransaction = !connection.getAutoCommit() || transactions.open();
-            return underSavepoint(inTransaction && dialect.sessionRules().failedStatementAbortsTransaction(), work);
-        } finally {
-            unlock();
-        }
-    }
-
-    /** Runs the work, behind a savepoint that a failure rolls back to where one is needed; under the lock. */
-    <T, E extends Exception> T underSavepoint(boolean needed, Work<T, E> work)
+    public <T, E extends Exception> T readInTransaction(ConnectionWork<T, E> work)
         throws SQLException, BackendException, E {
-        return needed ? StatementSavepoint.around(connection, work) : work.run(connection);
+        return guarded.readInTransaction(work);
     }
 
     /**
@@ -390,55 +291,19 @@ public final class Session {
         transactions.userStatementTookSnapshot();
     }
 
-    /**
-     * Whether the session follows the open transaction's work (what the user changed, what a failure
-     * ended): always in manual-commit mode; in auto-commit mode while the user's own BEGIN holds one open.
-     */
-    boolean followsTransaction() {
-        return transactions.followed();
-    }
-
     /** The schema unqualified names resolve to, as the server said last. */
     public String currentSchema() {
-        return schema.current();
+        return schemas.current();
     }
 
     /** The session now resolves unqualified names in the schema: the backend itself made it so. */
     void schemaInEffect(String chosen) {
-        schema.switchedTo(chosen);
+        schemas.switchedTo(chosen);
     }
 
-    /**
-     * After the user's statement or transaction end, under the lock: the schema the server now resolves names
-     * in (not while a cursor is open: MariaDB's one channel would first read the rest of its rows), and, when
-     * the list may have changed, the list of schemas, which a CREATE SCHEMA, an ATTACH or a rollback changes
-     * on this connection first, and another program's CREATE SCHEMA once the user goes there.
-     */
-    void followSchemas(boolean schemasMayChange, boolean transactionEnded) {
-        String before = schema.current();
-        if (dialect.sessionRules().switchesSchema() && !ended && !broken && openResult == null && !transactions.snapshotPending())
-            schema.learn(transactionEnded);
-        String now = schema.current();
-        if (!schemasMayChange && (now == null || now.equals(before) || schemas.contains(now)))
-            return;
-        try {
-            reloadSchemas();
-        } catch (SQLException e) {
-            // The list stays as it was until the connection information is reloaded.
-        }
-    }
-
-    /** Takes the connection only when no action holds it; false (and nothing taken) otherwise. */
-    private boolean tryLock() {
-        batchWrite.refuseWorkInside();
-        if (!lock.tryLock())
-            return false;
-        drain();
-        if (ended) {
-            unlock();
-            return false;
-        }
-        return true;
+    /** The schemas the connection shows, as last read. */
+    public List<String> schemas() {
+        return schemas.list();
     }
 
     /**
@@ -446,8 +311,7 @@ public final class Session {
      * runs it first if it is still waiting.
      */
     public void runWhenIdle(Runnable task) {
-        whenIdle.add(task);
-        BACKGROUND.execute(this::runQueuedIfIdle);
+        lock.runWhenIdle(task);
     }
 
     /**
@@ -456,31 +320,6 @@ public final class Session {
      */
     public IdleTimer.Pending runWhenIdleAfter(long milliseconds, Runnable task) {
         return idleTimer.runAfter(milliseconds, task);
-    }
-
-    private void runQueuedIfIdle() {
-        while (!whenIdle.isEmpty() && lock.tryLock()) {
-            try {
-                drain();
-                // A cursor closed when idle may have been the last read of the transaction.
-                if (lock.getHoldCount() == 1)
-                    endTransactionIfClean();
-            } finally {
-                lock.unlock();
-            }
-        }
-    }
-
-    private void drain() {
-        for (Runnable task = whenIdle.poll(); task != null; task = whenIdle.poll()) {
-            try {
-                task.run();
-            } catch (RuntimeException | Error e) {
-                // Closing is best effort. A driver's complaint, or the memory running out while an idle
-                // cursor reads on before it closes, must neither keep the lock taken for good (every later
-                // action would wait on it) nor fail the unrelated action that found the task waiting.
-            }
-        }
     }
 
     /** Ends the session: stops a running statement and closes the connection once it is free. */
@@ -495,12 +334,12 @@ public final class Session {
      */
     public void drop() {
         runningStatement.stopRequested();
-        broken = true;
+        lock.markBroken();
         boolean ownSockets = !sockets.isEmpty();
         sockets.closeAll();
         if (!ownSockets) {
             try {
-                connection.abort(BACKGROUND);
+                connection.abort(BackendThreads.BACKGROUND);
             } catch (SQLException | RuntimeException | LinkageError e) {
                 // A driver without abort: the close below is all there is.
             }
@@ -509,66 +348,45 @@ public final class Session {
     }
 
     private void finish(boolean stopStatement) {
-        if (ended)
+        if (!lock.end())
             return;
-        ended = true;
         metaData.release();
         if (keepAlive != null)
             keepAlive.cancel(false);
         if (stopStatement)
             runningStatement.cancel();
         runWhenIdle(() -> {
-            OpenResult result = openResult;
-            if (result != null)
-                result.close(true);
-            closeQuietly(connection);
+            openResult.close();
+            Closing.quietly(connection);
         });
     }
 
     /** Whether this thread holds the connection: work that waits for another action must not. */
     public boolean heldByCurrentThread() {
-        return lock.isHeldByCurrentThread();
+        return lock.heldByCurrentThread();
     }
 
     public boolean ended() {
-        return ended;
+        return lock.ended();
     }
 
     public boolean broken() {
-        return broken;
-    }
-
-    /**
-     * Commits or rolls back; the server may take its time over deferred checks and triggers. A commit of the
-     * user's transaction that the database aborted after a failure rolls it back and fails. The caller
-     * holds the lock.
-     */
-    void endTransaction(boolean commit) throws SQLException {
-        // A driver that believes no transaction is open answers a commit without asking the server: on a
-        // connection already found lost that would read as success.
-        if (broken)
-            throw new SQLException("Nothing was committed or rolled back.", "08003");
-        runningStatement.limitSilence(false);
-        try {
-            transactions.end(commit);
-        } finally {
-            runningStatement.limitSilence(true);
-        }
+        return lock.broken();
     }
 
     /** After a failed action: is the connection still usable? Asked only on the failing thread. */
     public void noteFailure(SQLException error) {
         transactions.noteFailure(error);
-        if (runningStatement.cancelRequested() || ended)
+        if (runningStatement.cancelRequested() || lock.ended())
             return;
         if (dialect.sessionRules().connectionLost(error)) {
-            broken = true;
+            lock.markBroken();
             return;
         }
         try {
-            broken = connection.isClosed() || !connection.isValid(5);
+            lock.noteBroken(connection.isClosed() || !connection.isValid(5));
         } catch (SQLException e) {
-            broken = true;
+            lock.markBroken();
         }
     }
 
@@ -579,10 +397,10 @@ public final class Session {
      * old answer; the connection is then broken.
      */
     public boolean usableAfterUnexpectedFailure() {
-        if (ended)
+        if (lock.ended())
             return false;
         if (!dialect.sessionRules().connectionAnswersAfterUnexpectedFailure()) {
-            broken = true;
+            lock.markBroken();
             return false;
         }
         try {
@@ -591,7 +409,7 @@ public final class Session {
         } catch (SQLException | RuntimeException | Error e) {
             // The driver's state is beyond use.
         }
-        broken = true;
+        lock.markBroken();
         return false;
     }
 
@@ -602,19 +420,6 @@ public final class Session {
     /** Whether a transaction a statement of the user's ran in is still open. */
     public boolean userTransactionOpen() {
         return transactions.userTransactionOpen();
-    }
-
-    /**
-     * Follows what the server says of the open transaction in manual-commit mode; answers whether it could
-     * say. The caller holds the lock.
-     */
-    boolean learnTransactionWork() {
-        return transactions.learnWork();
-    }
-
-    /** After a commit or rollback, on the lock holder's thread. */
-    void transactionEnded() {
-        transactions.ended();
     }
 
     /** After an action, on its thread: what its statements and a failure left in the followed transaction. */
@@ -632,22 +437,18 @@ public final class Session {
         transactions.markClean();
     }
 
-    /** A statement of the user's whose words show it wrote nothing ran; the caller holds the lock. */
-    void noteNothingWritten() {
-        transactions.noteNothingWritten();
-    }
-
     /** Keeps an idle connection from being dropped by servers and firewalls; finds broken ones early. */
     private void pingIfIdle() {
-        if (ended || openResult != null || !lock.tryLock())
+        if (lock.ended() || !openResult.empty())
             return;
         try {
-            if (!ended && !dialect.connector().ping(connection))
-                broken = true;
-        } catch (SQLException | RuntimeException e) {
-            broken = true;
-        } finally {
-            unlock();
+            lock.runIfFree(lent -> {
+                if (!dialect.connector().ping(lent))
+                    lock.markBroken();
+                return null;
+            }, null);
+        } catch (SQLException | BackendException | RuntimeException e) {
+            lock.markBroken();
         }
     }
 
@@ -669,35 +470,13 @@ public final class Session {
         return dialect.sessionRules().readAgainInTransaction(connection, sql);
     }
 
-    /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
-    boolean cursorTransactionMayHaveWritten() {
-        return transactions.cursorTransactionMayHaveWritten();
-    }
-
     /** Ends a transaction that was opened only to stream a cursor, and returns to auto-commit. */
     public void endCursorTransaction(boolean commit) throws SQLException {
         transactions.endCursorTransaction(commit);
     }
 
+    /** Reads the list of schemas again; under the lock. */
     public void reloadSchemas() throws SQLException {
-        schemas = new ArrayList<>(dialect.catalogue().schemas(connection));
-    }
-
-    public static ThreadFactory daemonThreads(String name) {
-        return task -> {
-            Thread thread = new Thread(task, name);
-            thread.setDaemon(true);
-            return thread;
-        };
-    }
-
-    public static void closeQuietly(AutoCloseable resource) {
-        if (resource == null)
-            return;
-        try {
-            resource.close();
-        } catch (Exception e) {
-            // Closing is best effort: the resource is gone either way.
-        }
+        schemas.reload();
     }
 }

@@ -26,11 +26,13 @@ final class SessionTransactions {
     private static final String ABORTED_TRANSACTION =
         "The transaction was ended by an error, so the database rolled it back: nothing was committed.";
 
-    /** The owner, through whose lock and ending the transactions of the program's own end. */
-    private final Session session;
     private final Dialect dialect;
     private final Connection connection;
     private final boolean autoCommit;
+    /** Lends the connection for the questions asked after an action; knows whether it broke. */
+    private final ConnectionLock lock;
+    /** Lifted while a transaction ends: the server may take its time over deferred checks and triggers. */
+    private final ServerSilence silence;
     /** The dialect's note of the server's write count when the transaction began. */
     private final WriteCount writeCount = new WriteCount();
     /** The last statement run since the server was last asked about the transaction; null when none. */
@@ -60,11 +62,13 @@ final class SessionTransactions {
     /** Cursors besides the session's open result that read inside the open transaction (an export's). */
     private final Set<Object> cursors = ConcurrentHashMap.newKeySet();
 
-    SessionTransactions(Session session, Connection connection) {
-        this.session = session;
-        this.dialect = session.dialect;
+    SessionTransactions(Dialect dialect, Connection connection, boolean autoCommit, ConnectionLock lock,
+                        ServerSilence silence) {
+        this.dialect = dialect;
         this.connection = connection;
-        this.autoCommit = session.autoCommit;
+        this.autoCommit = autoCommit;
+        this.lock = lock;
+        this.silence = silence;
     }
 
     /**
@@ -134,11 +138,11 @@ final class SessionTransactions {
      * Runs work in a transaction of its own where the connection commits by itself: committed when the work
      * is done, rolled back when it fails; the connection commits by itself again afterwards. Under the lock.
      */
-    <T, E extends Exception> T runWhole(Session.Work<T, E> work) throws SQLException, BackendException, E {
+    <T, E extends Exception> T runWhole(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
         connection.setAutoCommit(false);
         try {
             T done = work.run(connection);
-            session.endTransaction(true);
+            end(true);
             return done;
         } catch (Exception | Error e) {
             try {
@@ -300,10 +304,10 @@ final class SessionTransactions {
     void learnAfterAction(boolean failed) {
         Statement ran = unlearnedStatement;
         boolean failureMayEnd = failed && dialect.sessionRules().failedStatementAbortsTransaction();
-        if (!followed() || session.ended() || session.broken() || ran == null && !failureMayEnd)
+        if (!followed() || lock.ended() || lock.broken() || ran == null && !failureMayEnd)
             return;
         try {
-            boolean asked = session.runIfFree(locked -> {
+            boolean asked = lock.runIfFree(locked -> {
                 if ((ran == null || isClosed(ran)) && !learnWork() && failureMayEnd)
                     markDirty();
                 return true;
@@ -413,7 +417,7 @@ final class SessionTransactions {
     void endCursorTransaction(boolean commit) throws SQLException {
         SQLException failure = null;
         try {
-            session.endTransaction(commit);
+            end(commit);
         } catch (SQLException e) {
             failure = e;
             try {
@@ -464,12 +468,30 @@ final class SessionTransactions {
     }
 
     /**
+     * Commits or rolls back; the server may take its time over deferred checks and triggers. A commit of the
+     * user's transaction that the database aborted after a failure rolls it back and fails. The caller
+     * holds the lock.
+     */
+    void end(boolean commit) throws SQLException {
+        // A driver that believes no transaction is open answers a commit without asking the server: on a
+        // connection already found lost that would read as success.
+        if (lock.broken())
+            throw new SQLException("Nothing was committed or rolled back.", "08003");
+        silence.limit(false);
+        try {
+            endUnlessAborted(commit);
+        } finally {
+            silence.limit(true);
+        }
+    }
+
+    /**
      * Commits or rolls back. The user's transaction that the database aborted after a failure (in manual
      * commit, or the one the user's own BEGIN opened in auto-commit mode) is not committed: the driver, or
      * the server to a COMMIT, would answer with success while the database rolls back. It is rolled back
-     * whole, and the commit fails with the failure that ended it. The caller holds the lock.
+     * whole, and the commit fails with the failure that ended it.
      */
-    void end(boolean commit) throws SQLException {
+    private void endUnlessAborted(boolean commit) throws SQLException {
         if (commit && followed() && abortedByDatabase()) {
             String cause = transactionFailure;
             finish(false);

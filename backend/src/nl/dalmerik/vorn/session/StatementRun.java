@@ -2,6 +2,7 @@ package nl.dalmerik.vorn.session;
 
 import java.sql.SQLException;
 import java.util.List;
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.TypedValues;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
@@ -17,50 +18,26 @@ import nl.dalmerik.vorn.sql.StatementText;
  * follow what the statement did.
  */
 public final class StatementRun {
-    private final Session session;
+    private final Dialect dialect;
+    private final ConnectionLock lock;
+    private final GuardedWork guarded;
+    private final SessionTransactions transactions;
+    private final RunningStatement runningStatement;
+    private final OpenResultSlot openResult;
+    private final SessionSchemas schemas;
     private final StatementRunner runner;
 
-    StatementRun(Session session) {
-        this.session = session;
-        this.runner = new StatementRunner(session);
+    StatementRun(Dialect dialect, ConnectionLock lock, GuardedWork guarded, SessionTransactions transactions,
+                 RunningStatement runningStatement, OpenResultSlot openResult, SessionSchemas schemas) {
+        this.dialect = dialect;
+        this.lock = lock;
+        this.guarded = guarded;
+        this.transactions = transactions;
+        this.runningStatement = runningStatement;
+        this.openResult = openResult;
+        this.schemas = schemas;
+        this.runner = new StatementRunner(dialect, transactions, runningStatement, openResult);
     }
-
-    /** A statement accepted to run: its text, its verb, the values of its "?" markers and whose it is. */
-    public static final class Request {
-        final String sql;
-        final String type;
-        final List<Object> parameters;
-        final boolean users;
-        /** Run again to show its rows once more: it must change nothing (see ReadAgainGuard). */
-        final boolean readsAgain;
-
-        private Request(String sql, List<Object> parameters, boolean users, boolean readsAgain) {
-            this.sql = sql;
-            this.type = StatementText.type(sql);
-            this.parameters = parameters;
-            this.users = users;
-            this.readsAgain = readsAgain;
-        }
-
-        /**
-         * The same statement, run again to show the rows it showed: a query reads where the database refuses
-         * its writes, and inside an open transaction whatever it did is taken back once its rows are read.
-         */
-        public Request readingAgain() {
-            return new Request(sql, parameters, users, true);
-        }
-
-        /** The statement's verb in upper case, e.g. "INSERT". */
-        public String type() {
-            return type;
-        }
-    }
-
-    /**
-     * What a statement did: the rows its first part counted (-1 when it reports none) and the result its rows
-     * are read by, or null when it produced none.
-     */
-    public record Outcome<R extends OpenResult>(int count, R rows) {}
 
     /**
      * Accepts the statement whose "?" markers take the values in order, one per occurrence; a statement of
@@ -70,7 +47,7 @@ public final class StatementRun {
      * success for the whole text. So are the user's values that name a day the database keeps none of
      * (dates in the user's pattern, see refuseDaysNotHeld).
      */
-    public Request accept(String sql, List<Object> parameters, boolean users, TimestampFormat format)
+    public AcceptedStatement accept(String sql, List<Object> parameters, boolean users, TimestampFormat format)
         throws BackendException {
         if (!StatementText.hasContent(sql))
             throw new BackendException("There is no SQL statement to execute.");
@@ -79,7 +56,7 @@ public final class StatementRun {
             throw new BackendException("The statement holds a NUL character (code 0) at position " + (nul + 1)
                                        + ". Nothing was sent: the database would have received other text than "
                                        + "the statement's, or dropped the connection.");
-        String rest = session.dialect.sessionRules().textLeftUnrun(sql);
+        String rest = dialect.sessionRules().textLeftUnrun(sql);
         if (rest != null)
             throw new BackendException("The text holds more than one statement, and the database would run only "
                                        + "the first and leave out the rest without a word. Nothing was run. "
@@ -87,7 +64,7 @@ public final class StatementRun {
                                        + excerpt(rest));
         if (users)
             refuseDaysNotHeld(parameters, format);
-        return new Request(sql, parameters, users, false);
+        return new AcceptedStatement(sql, parameters, users, false);
     }
 
     /**
@@ -97,7 +74,7 @@ public final class StatementRun {
      * format, only days in ISO order are known.
      */
     private void refuseDaysNotHeld(List<Object> parameters, TimestampFormat format) throws BackendException {
-        TypedValues typed = session.dialect.transfers().typedValues();
+        TypedValues typed = dialect.transfers().typedValues();
         if (typed.keepsDaysBeforeCommonEra())
             return;
         // The pattern's readers are made for the first text: most statements have none, and making them
@@ -127,19 +104,21 @@ public final class StatementRun {
      * opener makes, whose first portion is read at once. forgetStop: a Stop that came for an earlier action
      * is forgotten (false while a reservation made for this action holds it).
      */
-    public <R extends OpenResult> Outcome<R> run(Request request, int rowLimit, boolean forgetStop,
-                                                 ResultOpener<R> opener) throws SQLException, BackendException {
-        return session.run(ignored -> {
+    public <R extends OpenResult> StatementOutcome<R> run(AcceptedStatement request, int rowLimit,
+                                                          boolean forgetStop, ResultOpener<R> opener)
+        throws SQLException, BackendException {
+        return lock.run(ignored -> {
             begin(forgetStop);
             if (request.users)
-                session.noteUserStatement(request.type, request.sql);
-            Session.Work<Outcome<R>, RuntimeException> statement =
+                transactions.noteUserStatement(request.type, request.sql);
+            ConnectionWork<StatementOutcome<R>, RuntimeException> statement =
                 connection -> runner.execute(connection, request, rowLimit, opener);
-            Outcome<R> outcome = !request.users ? session.readInTransaction(statement)
-                                 : TransactionControl.controls(request.type, request.sql) ? session.runControl(statement)
-                                                                                          : session.runStatement(statement);
-            session.followSchemas(ChosenSchema.mayChangeSchemas(request.type, request.sql),
-                                  StatementText.endsTransaction(request.type, request.sql));
+            StatementOutcome<R> outcome =
+                !request.users ? guarded.readInTransaction(statement)
+                : TransactionControl.controls(request.type, request.sql) ? guarded.usersControl(statement)
+                                                                         : guarded.usersStatement(statement);
+            schemas.follow(StatementText.mayChangeSchemas(request.type, request.sql),
+                           StatementText.endsTransaction(request.type, request.sql));
             return outcome;
         });
     }
@@ -148,17 +127,17 @@ public final class StatementRun {
      * Runs a COPY ... FROM STDIN with the data lines a script holds after it, as the database's own client
      * sends them; answers the rows copied.
      */
-    public long copyFromClient(Request request, String data, boolean forgetStop)
+    public long copyFromClient(AcceptedStatement request, String data, boolean forgetStop)
         throws SQLException, BackendException {
-        return session.run(ignored -> {
+        return lock.run(ignored -> {
             begin(forgetStop);
-            session.runningStatement().describe(request.sql);
+            runningStatement.describe(request.sql);
             long copied;
             try {
-                copied = session.runStatement(connection -> runner.copy(connection, request.sql, data));
+                copied = guarded.usersStatement(connection -> runner.copy(connection, request.sql, data));
             } catch (SQLException e) {
-                if (session.dialect.sessionRules().failedStatementAbortsTransaction())
-                    session.markDirty();
+                if (dialect.sessionRules().failedStatementAbortsTransaction())
+                    transactions.markDirty();
                 throw e;
             }
             runner.noteTransaction("COPY", request.sql);
@@ -169,7 +148,7 @@ public final class StatementRun {
     /** Under the lock, before the statement: the result still reading on the connection would be in its way. */
     private void begin(boolean forgetStop) {
         if (forgetStop)
-            session.runningStatement().resetCancel();
-        session.closeOpenResult();
+            runningStatement.resetCancel();
+        openResult.close();
     }
 }

@@ -7,6 +7,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.sql.Types;
 import java.util.List;
+import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.dialect.ReadAgainGuard;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.sql.StatementText;
@@ -17,10 +18,17 @@ import nl.dalmerik.vorn.sql.StatementText;
  * the statement did. Runs under the session's lock, inside the transaction mode StatementRun chose.
  */
 final class StatementRunner {
-    private final Session session;
+    private final Dialect dialect;
+    private final SessionTransactions transactions;
+    private final RunningStatement runningStatement;
+    private final OpenResultSlot openResult;
 
-    StatementRunner(Session session) {
-        this.session = session;
+    StatementRunner(Dialect dialect, SessionTransactions transactions, RunningStatement runningStatement,
+                    OpenResultSlot openResult) {
+        this.dialect = dialect;
+        this.transactions = transactions;
+        this.runningStatement = runningStatement;
+        this.openResult = openResult;
     }
 
     /**
@@ -29,8 +37,8 @@ final class StatementRunner {
      * ever refused and sent again: what a rollback does not undo (a session's advisory lock, a sleep, a
      * call to another server) would happen twice. What it writes commits when its cursor ends.
      */
-    <R extends OpenResult> StatementRun.Outcome<R> execute(Connection connection, StatementRun.Request request,
-                                                            int rowLimit, ResultOpener<R> opener)
+    <R extends OpenResult> StatementOutcome<R> execute(Connection connection, AcceptedStatement request, int rowLimit,
+                                                        ResultOpener<R> opener)
         throws SQLException {
         String sql = request.sql;
         String type = request.type;
@@ -41,12 +49,12 @@ final class StatementRunner {
             // A statement read again reads in a transaction that refuses writes, or, inside one already
             // open, behind a guard; whether or not the words say it is a query (a SHOW, a VALUES).
             if (StatementText.isQuery(type) || request.readsAgain)
-                cursorTransaction = session.beginCursorTransaction(request.readsAgain);
+                cursorTransaction = transactions.beginCursorTransaction(request.readsAgain);
             if (request.readsAgain && !cursorTransaction)
-                guard = session.guardReadAgain(sql);
+                guard = dialect.sessionRules().readAgainInTransaction(connection, sql);
             statement = prepare(connection, sql, request.parameters, rowLimit);
-            session.runningStatement().describe(sql);
-            session.runningStatement().startStatement(statement);
+            runningStatement.describe(sql);
+            runningStatement.startStatement(statement);
             boolean hasRows = statement instanceof PreparedStatement ? ((PreparedStatement) statement).execute()
                                                                      : statement.execute(sql);
             int count = hasRows ? -1 : statement.getUpdateCount();
@@ -56,7 +64,7 @@ final class StatementRunner {
                 count = hasRows ? -1 : statement.getUpdateCount();
             }
             if (!hasRows) {
-                session.runningStatement().endStatement();
+                runningStatement.endStatement();
                 statement.close();
                 if (guard != null) {
                     guard.end(connection);
@@ -65,10 +73,10 @@ final class StatementRunner {
                 if (cursorTransaction) {
                     cursorTransaction = false;
                     // A commit that fails fails the statement.
-                    session.endCursorTransaction(true);
+                    transactions.endCursorTransaction(true);
                 }
                 noteTransaction(type, sql);
-                return new StatementRun.Outcome<>(firstCount, null);
+                return new StatementOutcome<>(firstCount, null);
             }
             boolean ownTransaction = cursorTransaction;
             R result = opener.open(statement, cursorTransaction);
@@ -78,7 +86,7 @@ final class StatementRunner {
                 // The statement runs until its first rows are read: Stop reaches it meanwhile, and the silence
                 // limit of the backend's own round trips is not lifted again for the read.
                 result.readFirst();
-                session.runningStatement().endStatement();
+                runningStatement.endStatement();
                 // Read again inside the user's transaction: its rows are read whole before what it did is
                 // taken back, which closes its cursor.
                 if (guard != null) {
@@ -90,23 +98,23 @@ final class StatementRunner {
                 // A query that wrote in a transaction of the backend's own succeeds only once that commits:
                 // its rows are read now, and a commit that fails (a deferred constraint) fails it, rows and
                 // all. One that writes only further on commits when its cursor ends, read or closed.
-                if (ownTransaction && session.cursorTransactionMayHaveWritten())
+                if (ownTransaction && transactions.cursorTransactionMayHaveWritten())
                     result.finish();
                 noteTransaction(type, sql);
             } catch (SQLException | RuntimeException | Error e) {
                 result.close(false);
                 throw e;
             }
-            return new StatementRun.Outcome<>(firstCount, result);
+            return new StatementOutcome<>(firstCount, result);
         } catch (SQLException | RuntimeException | Error e) {
-            session.runningStatement().endStatement();
-            Session.closeQuietly(statement);
+            runningStatement.endStatement();
+            Closing.quietly(statement);
             if (guard != null)
                 guard.endQuietly(connection);
             if (cursorTransaction)
-                session.endCursorTransaction(false);
-            if (session.dialect.sessionRules().failedStatementAbortsTransaction())
-                session.markDirty();
+                transactions.endCursorTransaction(false);
+            if (dialect.sessionRules().failedStatementAbortsTransaction())
+                transactions.markDirty();
             throw e;
         }
     }
@@ -125,7 +133,7 @@ final class StatementRunner {
         }
         statement.setFetchSize(OpenResult.FIRST_PORTION);
         // One row beyond the limit tells the result set whether the limit cut the result short.
-        if (rowLimit > 0 && rowLimit < Integer.MAX_VALUE && session.dialect.sessionRules().maxRowsLimitsOnlyResults())
+        if (rowLimit > 0 && rowLimit < Integer.MAX_VALUE && dialect.sessionRules().maxRowsLimitsOnlyResults())
             statement.setMaxRows(rowLimit + 1);
         return statement;
     }
@@ -147,11 +155,11 @@ final class StatementRunner {
      */
     long copy(Connection connection, String sql, String data) throws SQLException, BackendException {
         try (Statement stopHandle = connection.createStatement()) {
-            session.runningStatement().startStatement(stopHandle);
+            runningStatement.startStatement(stopHandle);
             try {
-                return session.dialect.sessionRules().copyFromClient(connection, sql, data, session.runningStatement()::cancelRequested);
+                return dialect.sessionRules().copyFromClient(connection, sql, data, runningStatement::cancelRequested);
             } finally {
-                session.runningStatement().endStatement();
+                runningStatement.endStatement();
             }
         }
     }
@@ -162,22 +170,22 @@ final class StatementRunner {
      * in doubt (a query that may have written) it counts.
      */
     void noteTransaction(String type, String sql) {
-        if (!session.followsTransaction())
+        if (!transactions.followed())
             return;
         // Rows still streaming are not read whole to ask: the server is asked after the action that reads the
         // last of them (learnAfterAction), or when the idle result closes.
-        if (session.openResult != null && session.dialect.sessionRules().questionReadsOpenResult())
+        if (!openResult.empty() && dialect.sessionRules().questionReadsOpenResult())
             return;
-        if (session.learnTransactionWork())
+        if (transactions.learnWork())
             return;
         if (StatementText.endsTransaction(type, sql))
-            session.markClean();
-        else if (StatementText.isDataDefinition(type) && session.dialect.sessionRules().dataDefinitionCommits())
-            session.markClean();
+            transactions.markClean();
+        else if (StatementText.isDataDefinition(type) && dialect.sessionRules().dataDefinitionCommits())
+            transactions.markClean();
         else if (!StatementText.isReadOnly(type, sql)
-                 || StatementText.isQuery(type) && session.dialect.sessionRules().queriesMayWrite())
-            session.markDirty();
+                 || StatementText.isQuery(type) && dialect.sessionRules().queriesMayWrite())
+            transactions.markDirty();
         else
-            session.noteNothingWritten(); // a query that cannot write, an ATTACH or a PRAGMA
+            transactions.noteNothingWritten(); // a query that cannot write, an ATTACH or a PRAGMA
     }
 }

@@ -26,8 +26,13 @@ final class StatementSavepoint {
         }
     }
 
-    /** Runs the work behind a savepoint that a failure rolls back to. */
-    static <T, E extends Exception> T around(Connection connection, Session.Work<T, E> work)
+    /** Runs the work, behind a savepoint that a failure rolls back to where one is needed. */
+    static <T, E extends Exception> T aroundIf(boolean needed, Connection connection, ConnectionWork<T, E> work)
+        throws SQLException, BackendException, E {
+        return needed ? around(connection, work) : work.run(connection);
+    }
+
+    private static <T, E extends Exception> T around(Connection connection, ConnectionWork<T, E> work)
         throws SQLException, BackendException, E {
         StatementSavepoint savepoint = new StatementSavepoint(connection);
         T done;

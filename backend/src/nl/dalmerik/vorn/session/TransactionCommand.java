@@ -9,10 +9,19 @@ import nl.dalmerik.vorn.errors.BackendException;
  * schemas follow, as a rollback may take back a switch or a schema made in it.
  */
 public final class TransactionCommand {
-    private final Session session;
+    private final ConnectionLock lock;
+    private final SessionTransactions transactions;
+    private final RunningStatement runningStatement;
+    private final OpenResultSlot openResult;
+    private final SessionSchemas schemas;
 
-    TransactionCommand(Session session) {
-        this.session = session;
+    TransactionCommand(ConnectionLock lock, SessionTransactions transactions, RunningStatement runningStatement,
+                       OpenResultSlot openResult, SessionSchemas schemas) {
+        this.lock = lock;
+        this.transactions = transactions;
+        this.runningStatement = runningStatement;
+        this.openResult = openResult;
+        this.schemas = schemas;
     }
 
     /**
@@ -20,15 +29,15 @@ public final class TransactionCommand {
      * (the rows it shows may have changed). forgetStop: a Stop that came for an earlier action is forgotten.
      */
     public boolean end(boolean commit, boolean forgetStop) throws SQLException, BackendException {
-        return session.run(connection -> {
+        return lock.run(connection -> {
             if (forgetStop)
-                session.runningStatement().resetCancel();
-            boolean open = session.transactionOpen();
-            boolean finished = open && session.finishOpenResult();
+                runningStatement.resetCancel();
+            boolean open = transactions.open();
+            boolean finished = open && openResult.finish();
             if (open)
-                session.endTransaction(commit);
-            session.transactionEnded();
-            session.followSchemas(true, true);
+                transactions.end(commit);
+            transactions.ended();
+            schemas.follow(true, true);
             return finished;
         });
     }

@@ -109,6 +109,19 @@ public final class StatementText {
         return type.equals("ROLLBACK") && !hasWord(topLevelWords(sql, 3), "TO");
     }
 
+    /**
+     * Whether the statement may add a schema to the list or take one away; a transaction's end undoes or
+     * keeps one made in it.
+     */
+    public static boolean mayChangeSchemas(String type, String sql) {
+        if (type.equals("ATTACH") || type.equals("DETACH") || endsTransaction(type, sql))
+            return true;
+        if (!type.equals("CREATE") && !type.equals("DROP") && !type.equals("ALTER"))
+            return false;
+        List<String> words = topLevelWords(sql, 3);
+        return words.contains("SCHEMA") || words.contains("DATABASE");
+    }
+
     private static boolean hasWord(List<String> words, String... wanted) {
         for (String word : wanted) {
             if (words.contains(word))

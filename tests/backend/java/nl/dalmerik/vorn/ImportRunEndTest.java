@@ -334,7 +334,8 @@ public final class ImportRunEndTest {
 
     private static boolean inSessionLock(StackTraceElement[] stack) {
         for (StackTraceElement frame : stack) {
-            if (frame.getClassName().equals("nl.dalmerik.vorn.session.Session") && frame.getMethodName().equals("lock"))
+            if (frame.getClassName().equals("nl.dalmerik.vorn.session.ConnectionLock")
+                && frame.getMethodName().equals("lock"))
                 return true;
         }
         return false;

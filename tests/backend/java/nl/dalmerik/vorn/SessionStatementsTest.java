@@ -2,7 +2,6 @@ package nl.dalmerik.vorn;
 
 import java.util.ArrayList;
 import java.util.List;
-import nl.dalmerik.vorn.session.ChosenSchema;
 import nl.dalmerik.vorn.session.TransactionControl;
 import nl.dalmerik.vorn.sql.StatementText;
 
@@ -72,7 +71,7 @@ public final class SessionStatementsTest {
         };
         for (Object[] c : cases) {
             String sql = (String) c[0];
-            expect(sql, ChosenSchema.mayChangeSchemas(StatementText.type(sql), sql), (Boolean) c[1]);
+            expect(sql, StatementText.mayChangeSchemas(StatementText.type(sql), sql), (Boolean) c[1]);
         }
     }
 

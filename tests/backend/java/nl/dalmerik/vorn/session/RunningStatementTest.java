@@ -24,7 +24,7 @@ public final class RunningStatementTest {
     }
 
     private static void aStartRefusedAfterAStopLeavesNothingRunning() {
-        RunningStatement running = new RunningStatement(null, null, null, null, 0);
+        RunningStatement running = new RunningStatement(null, null, null, null, null, new ServerSilence(null, 0));
         running.stopRequested();
         try {
             running.startStatement(statement(), RunningStatement.LOADING_RESULTSET);
@@ -43,7 +43,7 @@ public final class RunningStatementTest {
     }
 
     private static void aStartedStatementRunsUntilItsEnd() {
-        RunningStatement running = new RunningStatement(null, null, null, null, 0);
+        RunningStatement running = new RunningStatement(null, null, null, null, null, new ServerSilence(null, 0));
         try {
             running.startStatement(statement(), RunningStatement.LOADING_RESULTSET);
         } catch (SQLException e) {

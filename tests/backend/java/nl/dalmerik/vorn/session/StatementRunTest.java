@@ -75,25 +75,26 @@ public final class StatementRunTest {
     private static void countsAndRows(String mode, Session session) throws Exception {
         List<String> events = new ArrayList<>();
         StatementRun statements = session.statements();
-        StatementRun.Outcome<Recorded> updated =
+        StatementOutcome<Recorded> updated =
             statements.run(statements.accept("UPDATE t SET name = name || '!'", List.of(), true, null), 0, true,
                            (statement, holds) -> new Recorded(session, statement, events, "update", false));
         expect(mode + "update's count", updated.count(), 2);
         expect(mode + "update's rows", updated.rows() == null, true);
 
-        StatementRun.Outcome<Recorded> first =
+        StatementOutcome<Recorded> first =
             statements.run(statements.accept("SELECT * FROM t WHERE id > ?", List.of(0), false, null), 0, true,
                            (statement, holds) -> new Recorded(session, statement, events, "first", false));
         expect(mode + "query's result is the opener's", first.rows() != null && first.rows().name.equals("first"),
                true);
         expect(mode + "query's count", first.count(), -1);
-        statements.run(statements.accept("SELECT id FROM t", List.of(), true, null), 0, true,
-                       (statement, holds) -> new Recorded(session, statement, events, "second", false));
+        StatementOutcome<Recorded> second =
+            statements.run(statements.accept("SELECT id FROM t", List.of(), true, null), 0, true,
+                           (statement, holds) -> new Recorded(session, statement, events, "second", false));
         expect(mode + "events", String.join(", ", events),
                "first opened, first read under the lock while running, first closed complete, "
                    + "second opened, second read under the lock while running");
         session.run(connection -> {
-            session.closeOpenResult();
+            second.rows().close(true);
             return null;
         });
     }
@@ -112,7 +113,7 @@ public final class StatementRunTest {
         expect(mode + "failed read's events", String.join(", ", events),
                "failing opened, failing read under the lock while running, failing closed incomplete");
         expect(mode + "statement running after the failure", session.runningStatement().running(), false);
-        expect(mode + "open result after the failure", session.openResult == null, true);
+        expect(mode + "open result after the failure", session.resultOpen(), false);
         expect(mode + "rows after the failure", rowCount(file), 2);
     }
 
@@ -131,7 +132,7 @@ public final class StatementRunTest {
             this.name = name;
             this.failsFirstRead = failsFirstRead;
             events.add(name + " opened");
-            session.openResult = this;
+            session.resultOpened(this);
         }
 
         @Override
@@ -153,9 +154,8 @@ public final class StatementRunTest {
         @Override
         public void close(boolean complete) {
             events.add(name + " closed " + (complete ? "complete" : "incomplete"));
-            if (session.openResult == this)
-                session.openResult = null;
-            Session.closeQuietly(statement);
+            session.resultClosed(this);
+            Closing.quietly(statement);
         }
     }
 
