@@ -70,7 +70,7 @@ public class VornResultset implements OpenResult {
         this.resultRows = new ResultRows(columns.length);
         this.reader = new ResultCursor(this, session, statement, cursor, holdsTransaction, resultRows, columns,
                                        format, document.settings().rowLimit);
-        session.resultOpened(this);
+        session.openResult().opened(this);
     }
 
     /**

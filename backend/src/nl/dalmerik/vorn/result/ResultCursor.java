@@ -552,7 +552,7 @@ public final class ResultCursor {
         // not leave the rows they hold in memory.
         cursor = null;
         statement = null;
-        session.resultClosed(result);
+        session.openResult().closed(result);
         try {
             if (stopFirst)
                 session.runningStatement().cancelBeforeClose(closingStatement);

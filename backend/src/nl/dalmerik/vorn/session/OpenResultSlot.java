@@ -7,23 +7,24 @@ import java.sql.SQLException;
  * it opens and takes itself away as it closes. It is read to its end before work that ends the transaction
  * it reads in, and closed before the next statement runs and when the session ends.
  */
-final class OpenResultSlot {
+public final class OpenResultSlot {
     private volatile OpenResult open;
 
     OpenResult get() {
         return open;
     }
 
-    boolean empty() {
+    public boolean empty() {
         return open == null;
     }
 
-    void opened(OpenResult result) {
+    /** The result's cursor now reads on the connection, in place of any other. */
+    public void opened(OpenResult result) {
         open = result;
     }
 
     /** The result closed; a later one that took its place stays. */
-    void closed(OpenResult result) {
+    public void closed(OpenResult result) {
         if (open == result)
             open = null;
     }
@@ -32,7 +33,7 @@ final class OpenResultSlot {
      * Reads the open result to its end, so that it outlives the transaction it reads in, and work beside it
      * does not join a transaction its cursor holds for itself; answers whether there was one. Under the lock.
      */
-    boolean finish() throws SQLException {
+    public boolean finish() throws SQLException {
         OpenResult result = open;
         if (result == null)
             return false;

@@ -103,7 +103,8 @@ public final class Session {
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
         SchemaInEffect inEffect = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
         this.schemas = new SessionSchemas(dialect, connection, lock, openResult, transactions, inEffect);
-        this.statementRun = new StatementRun(dialect, lock, guarded, transactions, runningStatement, openResult, schemas);
+        this.statementRun =
+            new StatementRun(dialect, lock, guarded, transactions, runningStatement, openResult, schemas);
         this.transactionCommand = new TransactionCommand(lock, transactions, runningStatement, openResult, schemas);
         this.info = ConnectionFacts.describe(dialect, connection, target, format);
         DatabaseMetaData driverMetaData = connection.getMetaData();
@@ -173,29 +174,9 @@ public final class Session {
         }
     }
 
-    /**
-     * A result whose cursor still reads on the connection is read to its end first, before work that ends the
-     * transaction it reads in or writes beside it: the cursor does not outlive its transaction, and a
-     * transaction the cursor holds for itself must not take the work with it, nor end under it. Answers
-     * whether there was one; the caller holds the lock.
-     */
-    public boolean finishOpenResult() throws SQLException {
-        return openResult.finish();
-    }
-
-    /** The result's cursor now reads on the connection, in place of any other. */
-    public void resultOpened(OpenResult result) {
-        openResult.opened(result);
-    }
-
-    /** The result's cursor has closed. */
-    public void resultClosed(OpenResult result) {
-        openResult.closed(result);
-    }
-
-    /** Whether a result's cursor still reads on the connection. */
-    public boolean resultOpen() {
-        return !openResult.empty();
+    /** The result whose cursor still reads on the connection, read to its end or closed before work needs it gone. */
+    public OpenResultSlot openResult() {
+        return openResult;
     }
 
     /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */

@@ -60,7 +60,7 @@ public final class ImportRun {
      */
     public static ImportRun start(Session session, Connection connection, String schema, String table,
                                   String qualifiedTable, List<ImportTargetColumn> columns) throws SQLException {
-        session.finishOpenResult();
+        session.openResult().finish();
         ImportRowTexts.learnTypes(session, connection, schema, table, qualifiedTable, columns);
         List<ImportTargetColumn> valued = new ArrayList<>();
         for (ImportTargetColumn column : columns) {

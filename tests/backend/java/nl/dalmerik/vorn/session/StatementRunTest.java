@@ -113,7 +113,7 @@ public final class StatementRunTest {
         expect(mode + "failed read's events", String.join(", ", events),
                "failing opened, failing read under the lock while running, failing closed incomplete");
         expect(mode + "statement running after the failure", session.runningStatement().running(), false);
-        expect(mode + "open result after the failure", session.resultOpen(), false);
+        expect(mode + "open result after the failure", session.openResult().empty(), true);
         expect(mode + "rows after the failure", rowCount(file), 2);
     }
 
@@ -132,7 +132,7 @@ public final class StatementRunTest {
             this.name = name;
             this.failsFirstRead = failsFirstRead;
             events.add(name + " opened");
-            session.resultOpened(this);
+            session.openResult().opened(this);
         }
 
         @Override
@@ -154,7 +154,7 @@ public final class StatementRunTest {
         @Override
         public void close(boolean complete) {
             events.add(name + " closed " + (complete ? "complete" : "incomplete"));
-            session.resultClosed(this);
+            session.openResult().closed(this);
             Closing.quietly(statement);
         }
     }
