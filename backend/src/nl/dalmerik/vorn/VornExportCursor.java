@@ -124,11 +124,11 @@ public class VornExportCursor {
 
     private void open(Connection connection) throws SQLException {
         try {
-            ownTransaction = session.beginCursorTransaction(readsAgain);
+            ownTransaction = session.cursors().begin(readsAgain);
             if (readsAgain && !ownTransaction)
-                guard = session.guardReadAgain(query);
+                guard = session.cursors().guardReadAgain(query);
             // The transaction the cursor reads in stays open until it closes.
-            session.cursorOpened(this);
+            session.cursors().opened(this);
             if (parameters.isEmpty()) {
                 statement = connection.createStatement(ResultSet.TYPE_FORWARD_ONLY, ResultSet.CONCUR_READ_ONLY);
             } else {
@@ -366,7 +366,7 @@ public class VornExportCursor {
         Closing.quietly(statement);
         cursor = null;
         statement = null;
-        session.cursorClosed(this);
+        session.cursors().closed(this);
         if (guard != null) {
             ReadAgainGuard done = guard;
             guard = null;
@@ -383,7 +383,7 @@ public class VornExportCursor {
         if (ownTransaction) {
             ownTransaction = false;
             try {
-                session.endCursorTransaction(false);
+                session.cursors().end(false);
             } catch (SQLException e) {
                 // A rollback of a read that changed nothing; the next action finds a broken connection.
             }

@@ -561,7 +561,7 @@ public final class ResultCursor {
         } finally {
             if (holdsTransaction) {
                 holdsTransaction = false;
-                session.endCursorTransaction(complete);
+                session.cursors().end(complete);
             }
         }
     }

@@ -10,7 +10,6 @@ import java.util.concurrent.TimeUnit;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
 import nl.dalmerik.vorn.connection.ConnectionTarget;
 import nl.dalmerik.vorn.dialect.Dialect;
-import nl.dalmerik.vorn.dialect.ReadAgainGuard;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.TimestampFormat;
 
@@ -78,6 +77,7 @@ public final class Session {
     private final ProgramChanges changes;
     private final OwnTransaction ownTransaction;
     private final BatchWrite batchWrite;
+    private final CursorTransactions cursors;
 
     private Session(Dialect dialect, Connection connection, ConnectionSockets.Sockets sockets,
                     ConnectionTarget target, int flags, TimestampFormat format) throws SQLException {
@@ -98,6 +98,7 @@ public final class Session {
         this.changes = new ProgramChanges(lock, transactions, openResult, autoCommit);
         this.ownTransaction = new OwnTransaction(lock, transactions);
         this.batchWrite = new BatchWrite(dialect, lock, transactions, connection);
+        this.cursors = new CursorTransactions(dialect, connection, transactions);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
@@ -179,13 +180,9 @@ public final class Session {
         return openResult;
     }
 
-    /** A cursor that reads inside the open transaction across actions: the transaction stays while it reads. */
-    public void cursorOpened(Object cursor) {
-        transactions.cursorOpened(cursor);
-    }
-
-    public void cursorClosed(Object cursor) {
-        transactions.cursorClosed(cursor);
+    /** The transactions of a cursor that reads across actions (a result's, an export's). */
+    public CursorTransactions cursors() {
+        return cursors;
     }
 
     /** The user's and the browser's statements, run one at a time (see StatementRun). */
@@ -431,29 +428,6 @@ public final class Session {
         } catch (SQLException | BackendException | RuntimeException e) {
             lock.markBroken();
         }
-    }
-
-    /**
-     * Where the driver streams rows only inside a transaction, a query in auto-commit mode gets one of its
-     * own for as long as its cursor is open; answers whether it began one. readOnly: one in which the
-     * database refuses every write, for a query that must change nothing. The caller holds the lock.
-     */
-    public boolean beginCursorTransaction(boolean readOnly) throws SQLException {
-        return transactions.beginCursorTransaction(readOnly);
-    }
-
-    /**
-     * Inside the open transaction, readies the connection for a statement of the user's run again to show
-     * its rows once more (ReadAgainGuard); null where the database cannot be kept from writing. The caller
-     * holds the lock.
-     */
-    public ReadAgainGuard guardReadAgain(String sql) throws SQLException {
-        return dialect.sessionRules().readAgainInTransaction(connection, sql);
-    }
-
-    /** Ends a transaction that was opened only to stream a cursor, and returns to auto-commit. */
-    public void endCursorTransaction(boolean commit) throws SQLException {
-        transactions.endCursorTransaction(commit);
     }
 
     /** Reads the list of schemas again; under the lock. */
