@@ -156,7 +156,7 @@ public class VornProcedure {
     public long uncommittedRowChanges() {
         long[] count = {0};
         document.perform(session, () -> {
-            if (!session.dirty())
+            if (!session.transactionState().dirty())
                 return;
             count[0] = session.run(connection -> session.dialect.sessionRules().uncommittedRowChanges(connection));
         });
@@ -253,12 +253,12 @@ public class VornProcedure {
                 throw new BackendException("This object cannot be run.");
             try {
                 // A run that fails keeps the transaction and the changes before it.
-                results = session.runStatement(connection -> {
+                results = session.userStatements().run(connection -> {
                     running = true;
                     try {
                         session.runningStatement().resetCancel();
                         String[] given = values.clone();
-                        session.userStatementTookSnapshot();
+                        session.userStatements().tookSnapshot();
                         return code.execute(session.runningStatement(), connection, schema, type, name, selectedMember,
                                             parameters, given);
                     } finally {

@@ -270,7 +270,7 @@ public class VornRoot {
     /** Uncommitted changes are waiting. */
     public boolean dirty() {
         Session current = document.session();
-        return current != null && current.dirty();
+        return current != null && current.transactionState().dirty();
     }
 
     /**
@@ -289,7 +289,7 @@ public class VornRoot {
      */
     public boolean transactionOpen() {
         Session current = document.session();
-        return current != null && current.userTransactionOpen();
+        return current != null && current.transactionState().userTransactionOpen();
     }
 
     /** Seconds since the user's open transaction began; -1 while none is open. */

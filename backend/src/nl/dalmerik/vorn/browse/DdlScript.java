@@ -45,7 +45,7 @@ public final class DdlScript {
                 }
             } finally {
                 if (standing[0] > 0 && !session.autoCommit)
-                    session.markClean(); // the DDL committed the open transaction
+                    session.userStatements().markClean(); // the DDL committed the open transaction
             }
             return null;
         });
@@ -80,7 +80,7 @@ public final class DdlScript {
     }
 
     private static void execute(Session session, Connection connection, String sql) throws SQLException {
-        session.noteUserStatement(StatementText.type(sql), sql);
+        session.userStatements().note(StatementText.type(sql), sql);
         try (Statement statement = connection.createStatement()) {
             session.runningStatement().startStatement(statement);
             try {

@@ -10,7 +10,7 @@ import nl.dalmerik.vorn.sql.StatementText;
 
 /**
  * Empties or drops one schema object, with the statement its database takes, as a statement of the user's
- * (the session's runStatement). The caller has let go of the result it showed before; forgetStop: a Stop
+ * (the session's userStatements()). The caller has let go of the result it showed before; forgetStop: a Stop
  * that came for an earlier action is forgotten.
  */
 public final class ElementActions {
@@ -60,10 +60,10 @@ public final class ElementActions {
 
     /** A drop or truncate that fails keeps the transaction and the changes before it. */
     private static void run(Session session, String sql, boolean forgetStop) throws SQLException, BackendException {
-        session.runStatement(connection -> {
+        session.userStatements().run(connection -> {
             if (forgetStop)
                 session.runningStatement().resetCancel();
-            session.noteUserStatement(StatementText.type(sql), sql);
+            session.userStatements().note(StatementText.type(sql), sql);
             try (Statement statement = connection.createStatement()) {
                 session.runningStatement().startStatement(statement);
                 try {
@@ -74,9 +74,9 @@ public final class ElementActions {
             }
             if (!session.autoCommit) {
                 if (session.dialect.sessionRules().dataDefinitionCommits())
-                    session.markClean();
+                    session.userStatements().markClean();
                 else
-                    session.markDirty();
+                    session.userStatements().markDirty();
             }
             return null;
         });

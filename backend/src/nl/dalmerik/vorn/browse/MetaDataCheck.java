@@ -56,7 +56,7 @@ public final class MetaDataCheck {
      * open there.
      */
     private static boolean onOwnConnection(Session session, Vector<Object> schemas, boolean dirtyOnly) {
-        if (session.userTransactionOpen())
+        if (session.transactionState().userTransactionOpen())
             return false;
         try {
             return session.runIfFree(connection -> {

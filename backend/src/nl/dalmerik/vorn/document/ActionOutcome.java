@@ -88,7 +88,7 @@ final class ActionOutcome {
     private static String failureText(Session current, SQLException error) {
         if (current.runningStatement().cancelRequested())
             return current.dialect.sessionRules().cancelledMessage(error);
-        boolean hadChanges = current.dirty();
+        boolean hadChanges = current.transactionState().dirty();
         current.noteFailure(error);
         if (!current.broken())
             return Errors.message(error);

@@ -251,7 +251,7 @@ public final class ResultCursor {
      * open for the user to end anyway.
      */
     private void closeWhenIdle() {
-        if (cursor == null || !session.autoCommit && session.dirty())
+        if (cursor == null || !session.autoCommit && session.transactionState().dirty())
             return;
         int readsNow = reads;
         idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, () -> closeIdleCursor(readsNow));

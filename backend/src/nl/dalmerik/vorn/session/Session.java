@@ -21,7 +21,8 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * <li>a statement the user or the browser runs: statements() (StatementRun), which hands back its count or
  * its result;
  * <li>the user's Commit and Rollback: transactionCommand() (TransactionCommand);
- * <li>a statement of the user's that its caller sends itself (a routine's call, a drop): runStatement;
+ * <li>a statement of the user's that its caller sends itself (a routine's call, a drop): userStatements()
+ * (UserStatements);
  * <li>a read of the program's own: run, runIfFree (only while no action holds the connection),
  * readInTransaction (inside the open transaction, taken back where a failure would end it);
  * <li>a change of the program's own: changes() (ProgramChanges: a grid edit, a create's statements, a
@@ -78,6 +79,7 @@ public final class Session {
     private final OwnTransaction ownTransaction;
     private final BatchWrite batchWrite;
     private final CursorTransactions cursors;
+    private final UserStatements userStatements;
 
     private Session(Dialect dialect, Connection connection, ConnectionSockets.Sockets sockets,
                     ConnectionTarget target, int flags, TimestampFormat format) throws SQLException {
@@ -99,6 +101,7 @@ public final class Session {
         this.ownTransaction = new OwnTransaction(lock, transactions);
         this.batchWrite = new BatchWrite(dialect, lock, transactions, connection);
         this.cursors = new CursorTransactions(dialect, connection, transactions);
+        this.userStatements = new UserStatements(guarded, transactions);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
@@ -200,6 +203,11 @@ public final class Session {
         return changes;
     }
 
+    /** A statement of the user's that its caller sends itself (a routine's call, a drop, a script's DDL). */
+    public UserStatements userStatements() {
+        return userStatements;
+    }
+
     /** The user's Commit and Rollback. */
     public TransactionCommand transactionCommand() {
         return transactionCommand;
@@ -238,15 +246,6 @@ public final class Session {
     }
 
     /**
-     * Runs a statement the user asked for under the lock. Where a failed statement ends the open transaction
-     * (PostgreSQL in manual-commit mode), it runs behind a savepoint that a failure rolls back to: the
-     * transaction and the changes made before it stay, ready to commit.
-     */
-    public <T, E extends Exception> T runStatement(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
-        return guarded.usersStatement(work);
-    }
-
-    /**
      * Runs a read of the program's own under the lock, inside whatever transaction the connection has open
      * (the user's, or one a cursor streams in): where a failure would end that transaction, a savepoint
      * takes the read back instead.
@@ -254,19 +253,6 @@ public final class Session {
     public <T, E extends Exception> T readInTransaction(ConnectionWork<T, E> work)
         throws SQLException, BackendException, E {
         return guarded.readInTransaction(work);
-    }
-
-    /**
-     * Notes a statement of the user's that begins, marks or ends a transaction of their own: one they began
-     * is theirs to end, also while it holds no change.
-     */
-    public void noteUserStatement(String type, String sql) {
-        transactions.noteUserStatement(type, sql);
-    }
-
-    /** A statement of the user's that reads ran without its text passing here (a routine's call). */
-    public void userStatementTookSnapshot() {
-        transactions.userStatementTookSnapshot();
     }
 
     /** The schema unqualified names resolve to, as the server said last. */
@@ -391,28 +377,9 @@ public final class Session {
         return false;
     }
 
-    public boolean dirty() {
-        return transactions.dirty();
-    }
-
-    /** Whether a transaction a statement of the user's ran in is still open. */
-    public boolean userTransactionOpen() {
-        return transactions.userTransactionOpen();
-    }
-
     /** After an action, on its thread: what its statements and a failure left in the followed transaction. */
     public void learnAfterAction(boolean failed) {
         transactions.learnAfterAction(failed);
-    }
-
-    /** A change of the user's was made in the open transaction. */
-    public void markDirty() {
-        transactions.markDirty();
-    }
-
-    /** No transaction is open any more (it ended, or a statement committed it): nothing of the user's waits. */
-    public void markClean() {
-        transactions.markClean();
     }
 
     /** Keeps an idle connection from being dropped by servers and firewalls; finds broken ones early. */

@@ -11,6 +11,16 @@ public final class TransactionState {
         this.transactions = transactions;
     }
 
+    /** Whether the open transaction holds a change of the user's, waiting for their Commit or Rollback. */
+    public boolean dirty() {
+        return transactions.dirty();
+    }
+
+    /** Whether a transaction a statement of the user's ran in is still open. */
+    public boolean userTransactionOpen() {
+        return transactions.userTransactionOpen();
+    }
+
     /** A failure ended the followed transaction: only its rollback is left. */
     public boolean aborted() {
         return transactions.aborted();

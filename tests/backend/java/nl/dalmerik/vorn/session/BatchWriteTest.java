@@ -135,7 +135,7 @@ public final class BatchWriteTest {
         expect(mode + "other work locked out between the batch's parts", othersLockedOut,
                List.of(true, true, true, true, true));
         expect(mode + "the lock given back after the batch", lockedOut(session), false);
-        expect(mode + "uncommitted work shown", session.dirty(), !own);
+        expect(mode + "uncommitted work shown", session.transactionState().dirty(), !own);
         expect(mode + "rows a second session sees after the batch", rows(watch), own ? "1,2,3,4,5" : "3");
         if (locksShown)
             expect(mode + "the session's locks on the table after the batch", tableLocks(watch, pid), own ? 0 : 1);
