@@ -79,7 +79,7 @@ public class VornBrowser {
     }
 
     public Vector<String> schemas() {
-        return new Vector<>(session.schemas());
+        return new Vector<>(session.schemas().list());
     }
 
     /** The connection's own schema until another is chosen. */

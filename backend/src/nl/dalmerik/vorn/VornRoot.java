@@ -344,7 +344,7 @@ public class VornRoot {
             requireConnection(current);
             current.run(connection -> {
                 current.metaData.catalog.clear();
-                current.reloadSchemas();
+                current.schemas().reload();
                 return null;
             });
         });

@@ -26,7 +26,7 @@ public final class ChosenSchema {
         if (session == null)
             return null;
         String waiting = pending;
-        return waiting != null && waiting.equals(chosenFor(session)) ? waiting : session.currentSchema();
+        return waiting != null && waiting.equals(chosenFor(session)) ? waiting : session.schemas().current();
     }
 
     /**
@@ -39,7 +39,7 @@ public final class ChosenSchema {
         target = session.metaData;
         String wanted = chosen == null || chosen.isEmpty() ? session.defaultSchema : chosen;
         schema = wanted;
-        if (session.dialect.sessionRules().switchesSchema() && !wanted.equals(session.currentSchema())) {
+        if (session.dialect.sessionRules().switchesSchema() && !wanted.equals(session.schemas().current())) {
             pending = wanted;
             session.runWhenIdle(() -> apply(session, wanted));
         }
@@ -47,11 +47,11 @@ public final class ChosenSchema {
 
     /** Runs under the session's lock; a later choice, or the schema being current already, makes it moot. */
     private void apply(Session session, String wanted) {
-        if (session.ended() || wanted.equals(session.currentSchema()) || !wanted.equals(chosenFor(session)))
+        if (session.ended() || wanted.equals(session.schemas().current()) || !wanted.equals(chosenFor(session)))
             return;
         try {
             if (session.run(connection -> session.dialect.sessionRules().useSchema(connection, wanted)))
-                session.schemaInEffect(wanted);
+                session.schemas().switchedTo(wanted);
         } catch (SQLException | BackendException e) {
             // The session stays in its schema; the names the assistants write are qualified for it.
         } finally {

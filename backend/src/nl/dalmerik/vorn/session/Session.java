@@ -4,7 +4,6 @@ import java.sql.Connection;
 import java.sql.DatabaseMetaData;
 import java.sql.SQLException;
 import java.util.Hashtable;
-import java.util.List;
 import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.TimeUnit;
 import nl.dalmerik.vorn.connection.ConnectionSockets;
@@ -255,19 +254,9 @@ public final class Session {
         return guarded.readInTransaction(work);
     }
 
-    /** The schema unqualified names resolve to, as the server said last. */
-    public String currentSchema() {
-        return schemas.current();
-    }
-
-    /** The session now resolves unqualified names in the schema: the backend itself made it so. */
-    void schemaInEffect(String chosen) {
-        schemas.switchedTo(chosen);
-    }
-
-    /** The schemas the connection shows, as last read. */
-    public List<String> schemas() {
-        return schemas.list();
+    /** The schema the session's unqualified names resolve to, and the list of schemas it shows. */
+    public SessionSchemas schemas() {
+        return schemas;
     }
 
     /**
@@ -395,10 +384,5 @@ public final class Session {
         } catch (SQLException | BackendException | RuntimeException e) {
             lock.markBroken();
         }
-    }
-
-    /** Reads the list of schemas again; under the lock. */
-    public void reloadSchemas() throws SQLException {
-        schemas.reload();
     }
 }

@@ -11,7 +11,7 @@ import nl.dalmerik.vorn.dialect.Dialect;
  * and the list of schemas, both followed after the user's statements and transaction ends, under the
  * session's lock; read from any thread.
  */
-final class SessionSchemas {
+public final class SessionSchemas {
     private final Dialect dialect;
     private final Connection connection;
     /** Whether the session ended or broke: nothing is asked then. */
@@ -32,12 +32,13 @@ final class SessionSchemas {
         this.list = dialect.catalogue().schemas(connection);
     }
 
-    List<String> list() {
+    /** The schemas the connection shows, as last read. */
+    public List<String> list() {
         return list;
     }
 
     /** The schema unqualified names resolve to, as the server said last. */
-    String current() {
+    public String current() {
         return inEffect.current();
     }
 
@@ -47,7 +48,7 @@ final class SessionSchemas {
     }
 
     /** Reads the list of schemas again; under the lock. */
-    void reload() throws SQLException {
+    public void reload() throws SQLException {
         list = new ArrayList<>(dialect.catalogue().schemas(connection));
     }
 
