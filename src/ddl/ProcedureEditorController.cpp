@@ -288,7 +288,7 @@ void ProcedureEditorController::revert()
 
 bool ProcedureEditorController::canExecute() const
 {
-    return rootFree() && procedure_ && warnings_.isEmpty() && !procedure_->sourceIsDirty();
+    return rootFree() && procedure_ && !ProcedureWarnings::holdRun(warnings_) && !procedure_->sourceIsDirty();
 }
 
 void ProcedureEditorController::execute()

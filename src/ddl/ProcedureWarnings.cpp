@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -24,6 +26,13 @@ constexpr int shortenedLength = 57;
 
 namespace ProcedureWarnings
 {
+
+bool holdRun(const QVariantList &warnings)
+{
+    return std::any_of(warnings.begin(), warnings.end(), [](const QVariant &warning) {
+        return !warning.toMap().value(QStringLiteral("notice")).toBool();
+    });
+}
 
 qint64 line(const QVariantMap &warning)
 {

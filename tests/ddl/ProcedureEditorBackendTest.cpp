@@ -281,6 +281,9 @@ TEST_P(ProcedureEditorBackendTest, EachFunctionOfASharedNameOpensAndABuildShowsT
         ASSERT_EQ(editor->warnings().size(), 1) << "the new function beside the old one is told";
         EXPECT_TRUE(
             editor->warnings().at(0).toMap().value("message").toString().contains(c.name + "(integer)"));
+        stored.answers = {{"x", "5"}};
+        ASSERT_NO_FATAL_FAILURE(execute()) << "what was built runs at once";
+        EXPECT_EQ(editor->procedure()->value(0).toString(), "10");
         EXPECT_EQ(firstValue(*other, "SELECT string_agg(oidvectortypes(p.proargtypes), ',' ORDER BY p.oid) "
                                      "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                                      "WHERE n.nspname = '" +

@@ -119,7 +119,7 @@ final class PostgreSQLStoredCode extends StoredCode {
         if (built[0].equals(opened.oid) || openedName == null)
             return new Built(List.of(), built[5]);
         String kind = procedure ? "procedure" : "function";
-        return new Built(List.of(warning("1:0", "Built as a new " + kind + " " + built[5] + "; the " + kind + " "
+        return new Built(List.of(notice("1:0", "Built as a new " + kind + " " + built[5] + "; the " + kind + " "
                                                     + openedName + " that was opened is still in the database.")),
                          built[5]);
     }

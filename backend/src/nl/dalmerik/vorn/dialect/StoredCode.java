@@ -135,6 +135,16 @@ public abstract class StoredCode {
         return warning;
     }
 
+    /**
+     * A word on a build that went well, listed with the warnings ("notice" true); it keeps nothing from
+     * running.
+     */
+    protected static Hashtable<String, Object> notice(String position, String message) {
+        Hashtable<String, Object> notice = warning(position, message);
+        notice.put("notice", Boolean.TRUE);
+        return notice;
+    }
+
     /** "line:column" of a 1-based character position in the text. */
     protected static String positionInText(String text, int position) {
         int line = 1;
