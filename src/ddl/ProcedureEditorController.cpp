@@ -63,6 +63,7 @@ QString banner(const QString &title)
 struct CompileResult {
     bool failed = false;
     bool stillAvailable = false;
+    bool renamed = false;
     // Not built: the transaction holds other changes that the build's commit would take along.
     bool needsConsent = false;
     qint64 otherRowChanges = 0;
@@ -217,7 +218,8 @@ void ProcedureEditorController::compileAndCommit(bool commitOtherChanges)
         std::move(lease),
         {QStringLiteral("ProcedureEditorController.compileAndCommit"),
          procedureText("Error updating procedure")},
-        [root = vornRoot(), status = statusManager(), procedure = procedure_, commitOtherChanges] {
+        [root = vornRoot(), status = statusManager(), procedure = procedure_, commitOtherChanges,
+         opened = procedure_->name()] {
             CompileResult result;
             // A build commits (or, where DDL commits by itself, is committed by the database): work the
             // user has not committed would go along unasked.
@@ -242,16 +244,17 @@ void ProcedureEditorController::compileAndCommit(bool commitOtherChanges)
             status->setConnectionStatus(procedureText("Procedure updated successfully"));
             const std::shared_ptr<VornProcedureClient> current = root->procedure();
             result.stillAvailable = current && current->supportSourceEdit();
+            result.renamed = result.stillAvailable && current->name() != opened;
             return result;
         },
         [this](const CompileResult &result) {
             if (result.needsConsent)
                 askToCommitOtherChanges(result.otherRowChanges);
             else
-                didCompile(result.failed, result.stillAvailable);
+                didCompile(result.failed, result.stillAvailable, result.renamed);
         },
         [](const QString &) {
-            return CompileResult{true, false, false, 0};
+            return CompileResult{true, false, false, false, 0};
         });
 }
 
@@ -266,14 +269,17 @@ void ProcedureEditorController::askToCommitOtherChanges(qint64 otherRowChanges)
         });
 }
 
-void ProcedureEditorController::didCompile(bool failed, bool stillAvailable)
+void ProcedureEditorController::didCompile(bool failed, bool stillAvailable, bool renamed)
 {
     if (failed)
         resetProcedureFromRoot(true, true);
     else if (stillAvailable)
         resetProcedureFromRoot(true, false);
-    if (procedureDelegate_)
-        procedureDelegate_->procedureEditorCompiledProcedure(this, failed || stillAvailable);
+    if (!procedureDelegate_)
+        return;
+    procedureDelegate_->procedureEditorCompiledProcedure(this, failed || stillAvailable);
+    if (renamed)
+        procedureDelegate_->procedureEditorBuiltUnderAnotherName(this);
 }
 
 void ProcedureEditorController::revert()

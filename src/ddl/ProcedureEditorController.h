@@ -74,7 +74,8 @@ public:
 private:
     bool rootFree() const;
     void fillTexts(const QString &source, const QString &bodySource);
-    void didCompile(bool failed, bool stillAvailable);
+    // renamed: built under another name than the one opened.
+    void didCompile(bool failed, bool stillAvailable, bool renamed);
     void askToCommitOtherChanges(qint64 otherRowChanges);
 
     ProcedureEditorControllerDelegate *procedureDelegate_ = nullptr;

@@ -19,6 +19,9 @@ public:
     // After every build; false when the built object no longer goes by its name.
     virtual void procedureEditorCompiledProcedure(ProcedureEditorController *controller,
                                                   bool itIsStillAvailable) = 0;
+    // After a build that left the object under another name than it was opened by (a new routine beside
+    // a namesake now goes by its argument types): the schema's list no longer shows what is there.
+    virtual void procedureEditorBuiltUnderAnotherName(ProcedureEditorController *controller) = 0;
     virtual void procedureEditorRevertedProcedure(ProcedureEditorController *controller) = 0;
     // A build would commit other uncommitted changes of the transaction (their changed rows, -1 when
     // not counted): answer true to build and commit them all, false to leave everything as it is.

@@ -82,6 +82,12 @@ void ProcedureRouting::procedureEditorCompiledProcedure(ProcedureEditorControlle
     window_.statusUpdated();
 }
 
+void ProcedureRouting::procedureEditorBuiltUnderAnotherName(ProcedureEditorController *)
+{
+    // The browser lists the schema's routines anew: the built one under its name, its namesakes under theirs.
+    session_.markDDLDirty();
+}
+
 void ProcedureRouting::procedureEditorRevertedProcedure(ProcedureEditorController *)
 {
     resetPane();

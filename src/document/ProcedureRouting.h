@@ -36,6 +36,7 @@ public:
 
     void procedureEditorCompiledProcedure(ProcedureEditorController *controller,
                                           bool itIsStillAvailable) override;
+    void procedureEditorBuiltUnderAnotherName(ProcedureEditorController *controller) override;
     void procedureEditorRevertedProcedure(ProcedureEditorController *controller) override;
     void procedureEditorNeedsConsentToCommit(qint64 otherRowChanges,
                                              std::function<void(bool agreed)> answer) override;

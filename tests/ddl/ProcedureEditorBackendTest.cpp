@@ -23,6 +23,7 @@ public:
     int compiled = 0;
     bool stillAvailable = false;
     int reverted = 0;
+    int renamed = 0;
     int updated = 0;
     QStringList askedNames;
 
@@ -32,6 +33,7 @@ public:
         ++compiled;
     }
     void procedureEditorRevertedProcedure(ProcedureEditorController *) override { ++reverted; }
+    void procedureEditorBuiltUnderAnotherName(ProcedureEditorController *) override { ++renamed; }
     void procedureEditorControllerNeedsParameters(const QStringList &names, ParameterAction action,
                                                   const QVariantMap &) override
     {
@@ -211,6 +213,7 @@ TEST_P(ProcedureEditorBackendTest, EditedFunctionIsBuiltAndRunWithItsInputValues
 
     compile();
     EXPECT_TRUE(stored.stillAvailable);
+    EXPECT_EQ(stored.renamed, 0) << "built under the name it was opened by";
     EXPECT_TRUE(editor->warnings().isEmpty());
     EXPECT_FALSE(editor->procedure()->sourceIsDirty());
     EXPECT_TRUE(editor->sqlEditorTextStorage()->string().contains("a + b + 100"));
@@ -281,6 +284,8 @@ TEST_P(ProcedureEditorBackendTest, EachFunctionOfASharedNameOpensAndABuildShowsT
         ASSERT_EQ(editor->warnings().size(), 1) << "the new function beside the old one is told";
         EXPECT_TRUE(
             editor->warnings().at(0).toMap().value("message").toString().contains(c.name + "(integer)"));
+        EXPECT_EQ(stored.renamed, 1) << "the schema's list is read again";
+        stored.renamed = 0;
         stored.answers = {{"x", "5"}};
         ASSERT_NO_FATAL_FAILURE(execute()) << "what was built runs at once";
         EXPECT_EQ(editor->procedure()->value(0).toString(), "10");

@@ -8,8 +8,11 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserControllerDelegate.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornProcedureClient.h"
 #include "ddl/DDLController.h"
+#include "ddl/ProcedureEditorController.h"
 #include "document/BrowserRouting.h"
+#include "document/ProcedureRouting.h"
 #include "document/VornDocument.h"
 #include "editor/SQLEditorController.h"
 #include "editor/SQLEditorTextStorage.h"
@@ -89,6 +92,37 @@ TEST_P(VornDocumentDdlTest, ScriptForTheEditorIsAppendedAndSelected)
     EXPECT_EQ(textView->textCursor().selectedText(), QStringLiteral("CREATE TABLE t(\u2029\ta INT\u2029);"));
     ddl()->assistantWantsToInsertCodeIntoEditor(QString());
     EXPECT_TRUE(editor->sqlEditorTextStorage()->toPlainText().endsWith("a INT\n);"));
+}
+
+// A build that made a new routine beside its namesake leaves it under its name with its argument types:
+// the schema is read again, so that the browser lists it.
+TEST_P(VornDocumentDdlTest, ABuildUnderAnotherNameHasTheSchemaReadAgain)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL's routines share names";
+    const auto other = connectedClient(1);
+    ASSERT_TRUE(other);
+    const QString drop = "DROP FUNCTION IF EXISTS ddl_doc_twice(integer), ddl_doc_twice(bigint)";
+    other->execute(drop);
+    ASSERT_TRUE(other->run("CREATE FUNCTION ddl_doc_twice(x integer) RETURNS integer LANGUAGE sql "
+                           "AS $$ SELECT x * 2 $$"));
+    const auto browser = document->session().vornRoot->browser();
+    ASSERT_TRUE(browser->selectElement(browser->selectedSchema(), "FUNCTION", "ddl_doc_twice").successful);
+    ProcedureEditorController *editor = document->roles().procedureRouting().procedureEditorController();
+    editor->resetProcedureFromRoot();
+    ASSERT_TRUE(editor->procedure());
+    EXPECT_FALSE(document->session().dirtyDDL.load());
+
+    QString text = editor->sqlEditorTextStorage()->string();
+    editor->sqlEditorTextStorage()->replaceContents(text.replace("x integer", "x bigint"));
+    editor->sourceUpdated();
+    ASSERT_TRUE(editor->canCompile());
+    editor->compileAndCommit();
+    ASSERT_WAIT_FOR(editor->procedure()->name() == "ddl_doc_twice(bigint)");
+    // The schema's metadata is read again.
+    ASSERT_WAIT_FOR(document->session().dirtyDDL.load());
+    waitForIdle();
+    other->execute(drop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, VornDocumentDdlTest, ::testing::Values("SQLite", "PostgreSQL"),
