@@ -155,6 +155,91 @@ TEST_P(DDLControllerTest, BusyRootDisablesEveryAction)
     EXPECT_EQ(firstValue("SELECT count(*) FROM vddl_t"), "1");
 }
 
+// A routine chosen among namesakes is dropped as itself and no other; a name that names several is
+// refused with a clear error and drops nothing.
+TEST_P(DDLControllerTest, DropOfARoutineDropsExactlyTheOneChosen)
+{
+    const bool postgres = GetParam() == "PostgreSQL";
+    if (!postgres && GetParam() != "MySQL")
+        GTEST_SKIP() << "routines share names on PostgreSQL, and a function a procedure's on MariaDB";
+    const QString schema = root->browser()->selectedSchema();
+    struct Case {
+        const char *what;
+        QString schema;
+        QString name;
+        QString type;
+        QString chosen;
+        QString left;
+        const char *error;
+    };
+    QList<Case> cases;
+    if (postgres) {
+        cases = {{"one of two by its argument types", schema, "vddl_twice", "FUNCTION", "vddl_twice(bigint)",
+                  "integer", nullptr},
+                 {"in another schema", "vddl_second", "vddl_twice", "FUNCTION", "vddl_twice(integer)",
+                  "bigint", nullptr},
+                 {"a name that needs quotes", schema, "Vddl Twice", "FUNCTION", "Vddl Twice(bigint)",
+                  "integer", nullptr},
+                 {"a name alone that names both", schema, "vddl_twice", "FUNCTION", "vddl_twice",
+                  "integer,bigint", "More than one function or procedure is named 'vddl_twice'"}};
+        ASSERT_TRUE(testRoot->run("DROP SCHEMA IF EXISTS vddl_second CASCADE"));
+        ASSERT_TRUE(testRoot->run("CREATE SCHEMA vddl_second"));
+    } else {
+        cases = {{"the function beside a procedure", schema, "vddl_twice", "FUNCTION", "vddl_twice",
+                  "PROCEDURE", nullptr},
+                 {"the procedure beside a function", schema, "vddl_twice", "PROCEDURE", "vddl_twice",
+                  "FUNCTION", nullptr}};
+    }
+    const auto left = [&](const Case &c) {
+        return postgres
+                   ? firstValue("SELECT string_agg(oidvectortypes(p.proargtypes), ',' ORDER BY p.oid) "
+                                "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE "
+                                "n.nspname = '" +
+                                c.schema + "' AND p.proname = '" + c.name + "'")
+                   : firstValue("SELECT group_concat(ROUTINE_TYPE) FROM information_schema.ROUTINES WHERE "
+                                "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '" +
+                                c.name + "'");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (postgres) {
+            const QString routine = "\"" + c.schema + "\".\"" + c.name + "\"";
+            testRoot->run("DROP FUNCTION IF EXISTS " + routine + "(integer), " + routine + "(bigint)");
+            ASSERT_TRUE(testRoot->run("CREATE FUNCTION " + routine +
+                                      "(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x * 2 $$"));
+            ASSERT_TRUE(testRoot->run("CREATE FUNCTION " + routine +
+                                      "(x bigint) RETURNS bigint LANGUAGE sql AS $$ SELECT x * 3 $$"));
+        } else {
+            testRoot->run("DROP FUNCTION IF EXISTS vddl_twice");
+            testRoot->run("DROP PROCEDURE IF EXISTS vddl_twice");
+            ASSERT_TRUE(
+                testRoot->run("CREATE FUNCTION vddl_twice(x INT) RETURNS INT DETERMINISTIC RETURN x * 2"));
+            ASSERT_TRUE(testRoot->run("CREATE PROCEDURE vddl_twice(IN x INT, OUT y INT) SET y = x * 2"));
+        }
+        const int alertsBefore = int(alerts().size());
+        document->performed.clear();
+        controller->drop(std::make_shared<BrowserElement>(c.chosen, c.schema, c.type, 0), &window);
+        ASSERT_NO_FATAL_FAILURE(answer("Drop"));
+        if (c.error) {
+            ASSERT_WAIT_FOR(alerts().size() > alertsBefore);
+            EXPECT_TRUE(alerts().last().contains(c.error)) << alerts().last().toStdString();
+        } else {
+            ASSERT_WAIT_FOR(!document->performed.isEmpty());
+            EXPECT_EQ(document->performed, QStringList{"Dropped " + c.chosen});
+        }
+        ASSERT_WAIT_FOR(finished());
+        EXPECT_EQ(left(c), c.left);
+    }
+    if (postgres) {
+        testRoot->run("DROP SCHEMA vddl_second CASCADE");
+        testRoot->run("DROP FUNCTION IF EXISTS vddl_twice(integer), vddl_twice(bigint)");
+        testRoot->run("DROP FUNCTION IF EXISTS \"Vddl Twice\"(integer), \"Vddl Twice\"(bigint)");
+    } else {
+        testRoot->run("DROP FUNCTION IF EXISTS vddl_twice");
+        testRoot->run("DROP PROCEDURE IF EXISTS vddl_twice");
+    }
+}
+
 VORN_FOR_EVERY_DATABASE(DDLControllerTest);
 
 } // namespace

@@ -1,9 +1,11 @@
 package nl.dalmerik.vorn.browse;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.sql.Statement;
 import nl.dalmerik.vorn.catalog.ElementNames;
 import nl.dalmerik.vorn.dialect.AssistantRules;
+import nl.dalmerik.vorn.dialect.StoredCode;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.sql.StatementText;
@@ -21,12 +23,27 @@ public final class ElementActions {
         if (!"TABLE".equals(type))
             throw new BackendException("Only tables can be truncated.");
         AssistantRules rules = requireSession(session).dialect.catalogue().assistantRules();
-        run(session, rules.truncateSql(qualified(session, schema, name), cascade), forgetStop);
+        String sql = rules.truncateSql(qualified(session, schema, name), cascade);
+        run(session, connection -> sql, forgetStop);
     }
 
+    /**
+     * Drops the object. A routine is dropped as exactly the one the name names: where routines share a name,
+     * the database's stored code says which by its argument types, or refuses a name that names several.
+     */
     public static void drop(Session session, String schema, String type, String name, boolean forgetStop)
         throws SQLException, BackendException {
-        run(requireSession(session), dropSql(session, schema, type, name), forgetStop);
+        String sql = dropSql(requireSession(session), schema, type, name);
+        StoredCode code = session.dialect.storedCode();
+        if (code == null || !("FUNCTION".equals(type) || "PROCEDURE".equals(type))) {
+            run(session, connection -> sql, forgetStop);
+            return;
+        }
+        String owner = schema == null || schema.isEmpty() ? session.defaultSchema : schema;
+        run(session, connection -> {
+            String exact = code.dropStatement(connection, owner, type, name);
+            return exact == null ? sql : exact;
+        }, forgetStop);
     }
 
     /**
@@ -58,11 +75,18 @@ public final class ElementActions {
         return session;
     }
 
+    /** The statement to run, as the connection tells it. */
+    private interface StatementOf {
+        String sql(Connection connection) throws SQLException, BackendException;
+    }
+
     /** A drop or truncate that fails keeps the transaction and the changes before it. */
-    private static void run(Session session, String sql, boolean forgetStop) throws SQLException, BackendException {
+    private static void run(Session session, StatementOf statementOf, boolean forgetStop)
+        throws SQLException, BackendException {
         session.userStatements().run(connection -> {
             if (forgetStop)
                 session.runningStatement().resetCancel();
+            String sql = statementOf.sql(connection);
             session.userStatements().note(StatementText.type(sql), sql);
             try (Statement statement = connection.createStatement()) {
                 session.runningStatement().startStatement(statement);

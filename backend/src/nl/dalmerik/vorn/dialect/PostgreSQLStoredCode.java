@@ -157,6 +157,16 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
+    public String dropStatement(Connection connection, String schema, String type, String name)
+        throws SQLException, BackendException {
+        Routine routine = routine(connection, schema, name);
+        String arguments =
+            rows(connection, "SELECT oidvectortypes(proargtypes) FROM pg_proc WHERE oid = ?::oid", routine.oid)
+                .get(0)[0];
+        return "DROP " + type + " " + quoted(schema, '"') + "." + quoted(routine.name, '"') + "(" + arguments + ")";
+    }
+
+    @Override
     public List<Parameter> parameters(Connection connection, String schema, String type, String name, String member)
         throws SQLException, BackendException {
         List<String[]> rows = rows(

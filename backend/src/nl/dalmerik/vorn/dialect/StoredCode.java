@@ -72,6 +72,15 @@ public abstract class StoredCode {
                               String member, List<Parameter> parameters, String[] values)
         throws SQLException, BackendException;
 
+    /**
+     * The DROP of exactly the routine the name names, where the name alone may not say which (routines that
+     * share a name); null where the type and the qualified name say it.
+     */
+    public String dropStatement(Connection connection, String schema, String type, String name)
+        throws SQLException, BackendException {
+        return null;
+    }
+
     /** The members of a package that can be run; empty for anything else. */
     public List<String> packageMembers(Connection connection, String schema, String name) throws SQLException {
         return List.of();
