@@ -51,6 +51,9 @@ protected:
                         "DROP TABLE IF EXISTS vbi_sales"};
         if (server())
             sql << "DROP FUNCTION IF EXISTS vbi_add";
+        if (GetParam() == "MySQL")
+            sql << "DROP FUNCTION IF EXISTS vbi_pair"
+                << "DROP PROCEDURE IF EXISTS vbi_pair";
         sql << "DROP TABLE IF EXISTS vbk_order"
             << "DROP TABLE IF EXISTS vbk_dropped"
             << "DROP TABLE IF EXISTS vbk_unique"
@@ -244,6 +247,39 @@ TEST_P(BackendInfoTest, AFunctionListedWithItsArgumentTypesIsDescribedAsThatFunc
         EXPECT_EQ(info->genericInfo().value("comment").toString(), QString(comment));
         EXPECT_TRUE(info->ddl().contains(body)) << info->ddl().toStdString();
         EXPECT_EQ(info->ddl().count("CREATE OR REPLACE FUNCTION"), 1) << info->ddl().toStdString();
+        const QString type = QString(name).section('(', 1).chopped(1);
+        const QVariantList columns = info->columns();
+        ASSERT_EQ(columns.size(), 2) << "its result and its one parameter, no other function's";
+        EXPECT_EQ(byName(columns, "___RETURN___").value("type").toString(), type);
+        EXPECT_EQ(byName(columns, "x").value("type").toString(), type);
+        EXPECT_EQ(byName(columns, "x").value("ptype").toString(), "IN");
+    }
+}
+
+// MariaDB keeps a function and a procedure of one name apart: each is described as itself.
+TEST_P(BackendInfoTest, AFunctionAndAProcedureOfOneNameAreEachDescribedAsItself)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "a function and a procedure share a name on MariaDB";
+    for (const char *sql : {"CREATE FUNCTION vbi_pair(a INT) RETURNS INT DETERMINISTIC COMMENT 'doubles' "
+                            "RETURN a * 2",
+                            "CREATE PROCEDURE vbi_pair(IN x INT, OUT y INT, INOUT z INT) COMMENT 'moves' "
+                            "SET y = x"})
+        ASSERT_TRUE(root_->run(sql)) << sql;
+    const struct {
+        const char *type;
+        const char *comment;
+        QStringList names;
+    } cases[] = {{"FUNCTION", "doubles", {"___RETURN___", "a"}}, {"PROCEDURE", "moves", {"x", "y", "z"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        VornInfoClientPtr info = loaded(c.type, "vbi_pair");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->genericInfo().value("comment").toString(), QString(c.comment));
+        QStringList names;
+        for (const QVariant &column : info->columns())
+            names << column.toMap().value("name").toString();
+        EXPECT_EQ(names, c.names);
     }
 }
 

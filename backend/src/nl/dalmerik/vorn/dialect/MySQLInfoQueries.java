@@ -53,8 +53,8 @@ final class MySQLInfoQueries extends InfoQueries {
             putText(info, "comment",
                     text(firstRow(target.connection,
                                   "SELECT ROUTINE_COMMENT AS comment FROM information_schema.ROUTINES WHERE "
-                                      + "ROUTINE_SCHEMA = ? AND ROUTINE_NAME = ? LIMIT 1",
-                                  target.schema, target.name),
+                                      + "ROUTINE_SCHEMA = ? AND ROUTINE_NAME = ? AND ROUTINE_TYPE = ?",
+                                  target.schema, target.name, target.type),
                          "comment"));
             break;
         case "TRIGGER":
@@ -150,8 +150,8 @@ final class MySQLInfoQueries extends InfoQueries {
                                      "SELECT PARAMETER_NAME AS argument_name, DTD_IDENTIFIER AS data_type, "
                                          + "PARAMETER_MODE AS in_out, ORDINAL_POSITION AS position FROM "
                                          + "information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = ? AND "
-                                         + "SPECIFIC_NAME = ? ORDER BY ORDINAL_POSITION",
-                                     target.schema, target.name));
+                                         + "SPECIFIC_NAME = ? AND ROUTINE_TYPE = ? ORDER BY ORDINAL_POSITION",
+                                     target.schema, target.name, target.type));
     }
 
     @Override

@@ -173,9 +173,28 @@ final class PostgreSQLInfoQueries extends InfoQueries {
         return text(firstRow(target.connection, sql, target.schema, target.name), "owner");
     }
 
+    /**
+     * The parameters of the one routine the name names (its name with its argument types where others share
+     * it; none when it names several), in their order, after the result where the routine returns one.
+     */
     @Override
     public Vector<Hashtable<String, Object>> routineColumns(Target target) throws SQLException {
-        return routineColumnsFromMetaData(target, target.type.equals("FUNCTION"));
+        return routineColumnsOf(rows(
+            target.connection,
+            "WITH named AS (SELECT p.*, " + PostgreSQLStoredCode.SIGNATURE + " = ? AS exact FROM pg_proc p "
+                + "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = ? AND "
+                + PostgreSQLStoredCode.NAMED + "), "
+                + "r AS (SELECT * FROM named WHERE exact OR (SELECT count(*) FROM named) = 1) "
+                + "SELECT NULL AS argument_name, CASE WHEN r.proretset THEN 'SETOF ' ELSE '' END "
+                + "|| format_type(r.prorettype, NULL) AS data_type, NULL AS in_out, 0 AS position FROM r "
+                + "WHERE r.prokind <> 'p' AND r.prorettype <> 'void'::regtype "
+                + "AND NOT coalesce('o' = ANY (r.proargmodes) OR 't' = ANY (r.proargmodes), false) "
+                + "UNION ALL SELECT coalesce(nullif(r.proargnames[a.i::int], ''), '$' || a.i), format_type(a.t, NULL), "
+                + "CASE coalesce(r.proargmodes[a.i::int], 'i') WHEN 'o' THEN 'OUT' WHEN 't' THEN 'OUT' "
+                + "WHEN 'b' THEN 'INOUT' ELSE 'IN' END, a.i "
+                + "FROM r, unnest(coalesce(r.proallargtypes, r.proargtypes::oid[])) WITH ORDINALITY AS a(t, i) "
+                + "ORDER BY position",
+            target.name, target.schema, target.name, target.name));
     }
 
     @Override

@@ -23,7 +23,8 @@ import nl.dalmerik.vorn.errors.Errors;
  * "twice(integer)", and a name alone names a routine only while no other shares it.
  */
 final class PostgreSQLStoredCode extends StoredCode {
-    private static final String SIGNATURE = "p.proname || '(' || oidvectortypes(p.proargtypes) || ')'";
+    /** A routine's name with its argument types, over rows of pg_proc p. */
+    static final String SIGNATURE = "p.proname || '(' || oidvectortypes(p.proargtypes) || ')'";
     /** The name a routine goes by in its schema, over rows of pg_proc p. */
     static final String ROUTINE_NAME =
         "CASE WHEN count(*) OVER (PARTITION BY p.pronamespace, p.proname) > 1 THEN " + SIGNATURE
