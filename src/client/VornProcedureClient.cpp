@@ -160,6 +160,12 @@ QVariant VornProcedureClient::value(int index) const
     return JavaCall::send(procedure_, s("value:"), {index});
 }
 
+QVariantMap VornProcedureClient::returnedRows() const
+{
+    return JavaUtils::recursiveCollectionsFromJavaObject(JavaCall::send(procedure_, s("returnedRows")))
+        .toMap();
+}
+
 bool VornProcedureClient::running() const
 {
     return ask("running");

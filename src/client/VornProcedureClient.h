@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 // The root's stored code ("nl/dalmerik/vorn/VornProcedure"): the source of the function, procedure or
 // package the browser loaded, as stored and as edited, its build warnings, and a run with input values.
@@ -51,6 +52,9 @@ public:
     virtual void doExecute();
     // Null when the run gave no value.
     virtual QVariant value(int index) const;
+    // The rows the last run's function returned as rows: "columns" (names), "rows" (lists of values,
+    // null for NULL) and "more" (rows beyond those followed); empty when it returned none.
+    virtual QVariantMap returnedRows() const;
     virtual bool running() const;
     virtual bool cancelling() const;
     virtual void cancelQuery();

@@ -377,8 +377,16 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
                                               procedure->isPackageProcedure(),
                                               procedure->name(),
                                               procedure->getSelectedPackageProcedure()};
+            const QVariantMap returned = procedure->returnedRows();
+            QList<QVariantList> rows;
+            for (const QVariant &row : returned.value(QStringLiteral("rows")).toList())
+                rows << row.toList();
             status->runInfoWithTitle(ProcedureExecutionMessage::title(kind),
-                                     ProcedureExecutionMessage::text(kind, outputs));
+                                     returned.isEmpty()
+                                         ? ProcedureExecutionMessage::text(kind, outputs)
+                                         : ProcedureExecutionMessage::rowsText(
+                                               returned.value(QStringLiteral("columns")).toStringList(), rows,
+                                               returned.value(QStringLiteral("more")).toBool()));
             status->setConnectionStatus(procedureText("Successfully executed procedure"));
         },
         [this] {

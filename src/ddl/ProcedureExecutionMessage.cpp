@@ -4,9 +4,9 @@
 
 namespace
 {
-QString procedureText(const char *text)
+QString procedureText(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("procedure", text);
+    return QCoreApplication::translate("procedure", text, disambiguation, n);
 }
 } // namespace
 
@@ -42,6 +42,21 @@ QString text(const ProcedureExecutionKind &kind, const QList<ProcedureOutput> &o
     if (kind.isProcedure)
         return procedureText("The procedure resulted in the following out and inout values:\n%1").arg(listed);
     return listed;
+}
+
+QString rowsText(const QStringList &columns, const QList<QVariantList> &rows, bool more)
+{
+    QStringList lines{columns.join(QLatin1Char('\t'))};
+    for (const QVariantList &row : rows) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values << (value.isNull() ? procedureText("null") : value.toString());
+        lines << values.join(QLatin1Char('\t'));
+    }
+    if (more)
+        lines << procedureText("Only the first %n row(s) are shown; more followed.", nullptr,
+                               int(rows.size()));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace ProcedureExecutionMessage

@@ -97,6 +97,8 @@ protected:
             other->execute("DROP SCHEMA IF EXISTS vproc_second CASCADE");
             other->execute("DROP FUNCTION IF EXISTS vproc_meanwhile()");
             other->execute("DROP TABLE IF EXISTS vproc_held");
+            other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
+            other->execute("DROP TABLE IF EXISTS vproc_fruit CASCADE");
             for (const char *type : {"integer", "bigint"})
                 other->execute(QStringLiteral("DROP FUNCTION IF EXISTS vproc_twice(%1), \"Vproc Twice\"(%1)")
                                    .arg(QLatin1String(type)));
@@ -303,6 +305,58 @@ TEST_P(ProcedureEditorBackendTest, ABuildNamesTheRoutineItsTextMadeWhileAnotherS
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL's build reads back which routine it made";
     buildWhileAnotherSessionMakesARoutine();
+}
+
+// A function that returns rows, of a table's type, a table of its own or records of its out parameters,
+// shows every column of every row it returned; a plain value stays the function's result.
+TEST_P(ProcedureEditorBackendTest, AFunctionReturningRowsShowsEveryColumnOfEveryRow)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "functions return rows on PostgreSQL";
+    ASSERT_TRUE(other->run("CREATE TABLE vproc_fruit (n integer, label text)"));
+    ASSERT_TRUE(other->run("INSERT INTO vproc_fruit VALUES (1, 'apple'), (2, NULL), (3, 'pear')"));
+    const QString rows = "SELECT * FROM vproc_fruit WHERE n <= k ORDER BY n";
+    const struct {
+        const char *what;
+        QString create;
+        QString shown;
+    } cases[] = {
+        {"a table's row", "(k integer) RETURNS vproc_fruit LANGUAGE sql AS $$ " + rows + " $$",
+         "n\tlabel\n1\tapple"},
+        {"rows of a table's type", "(k integer) RETURNS SETOF vproc_fruit LANGUAGE sql AS $$ " + rows + " $$",
+         "n\tlabel\n1\tapple\n2\tnull"},
+        {"a table of its own",
+         "(k integer) RETURNS TABLE(n integer, label text) LANGUAGE sql AS $$ " + rows + " $$",
+         "n\tlabel\n1\tapple\n2\tnull"},
+        {"records of out parameters",
+         "(k integer, OUT n integer, OUT label text) RETURNS SETOF record LANGUAGE sql AS $$ " + rows + " $$",
+         "n\tlabel\n1\tapple\n2\tnull"},
+        {"values of one column",
+         "(k integer) RETURNS SETOF integer LANGUAGE sql AS $$ SELECT n FROM vproc_fruit "
+         "WHERE n <= k ORDER BY n $$",
+         "vproc_rows\n1\n2"},
+        {"one value", "(k integer) RETURNS integer LANGUAGE sql AS $$ SELECT k * 2 $$", "Function result: 4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
+        ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows" + c.create));
+        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
+        stored.answers = {{"k", "2"}};
+        ASSERT_NO_FATAL_FAILURE(execute());
+        EXPECT_EQ(alerts().last(), "The function 'vproc_rows' executed successfully: " + c.shown);
+    }
+
+    other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
+    ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows(k integer) RETURNS TABLE(n integer, square integer) "
+                           "LANGUAGE sql AS $$ SELECT g, g * g FROM generate_series(1, k) g $$"));
+    ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
+    stored.answers = {{"k", "5000"}};
+    ASSERT_NO_FATAL_FAILURE(execute());
+    const QStringList lines = alerts().last().split('\n');
+    EXPECT_EQ(lines.size(), 1002) << "the names, the rows shown and what says more followed";
+    EXPECT_EQ(lines.value(1000), "1000\t1000000");
+    EXPECT_EQ(lines.last(), "Only the first 1000 row(s) are shown; more followed.");
 }
 
 TEST_P(ProcedureEditorBackendTest, ProcedureWithAnOutParameterGivesItsValue)

@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.sql.Connection;
 import java.sql.SQLException;
+import java.util.Arrays;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.Locale;
@@ -32,6 +33,7 @@ public class VornProcedure {
     private volatile List<StoredCode.Parameter> parameters = List.of();
     private volatile String[] values = new String[0];
     private volatile String[] results = new String[0];
+    private volatile StoredCode.ReturnedRows returnedRows;
     private volatile List<String> packageMembers = List.of();
     private volatile String selectedMember;
     private volatile boolean running;
@@ -81,6 +83,7 @@ public class VornProcedure {
         parameters = read;
         values = new String[read.size()];
         results = new String[read.size()];
+        returnedRows = null;
     }
 
     public String name() {
@@ -253,7 +256,7 @@ public class VornProcedure {
                 throw new BackendException("This object cannot be run.");
             try {
                 // A run that fails keeps the transaction and the changes before it.
-                results = session.userStatements().run(connection -> {
+                StoredCode.Run run = session.userStatements().run(connection -> {
                     running = true;
                     try {
                         session.runningStatement().resetCancel();
@@ -266,6 +269,8 @@ public class VornProcedure {
                         cancelling = false;
                     }
                 });
+                results = run.values();
+                returnedRows = run.rows();
             } catch (SQLException e) {
                 String state = e.getSQLState();
                 if (state != null && state.startsWith("22"))
@@ -279,6 +284,24 @@ public class VornProcedure {
     public String value(int index) {
         String[] current = results;
         return index >= 0 && index < current.length ? current[index] : null;
+    }
+
+    /**
+     * The rows the last run's function returned as rows: "columns" (their names), "rows" (each a list of
+     * texts, null for NULL) and "more" (true when rows beyond those followed); null when it returned none.
+     */
+    public Hashtable<String, Object> returnedRows() {
+        StoredCode.ReturnedRows returned = returnedRows;
+        if (returned == null)
+            return null;
+        Vector<Vector<String>> rows = new Vector<>();
+        for (String[] row : returned.rows())
+            rows.add(new Vector<>(Arrays.asList(row)));
+        Hashtable<String, Object> table = new Hashtable<>();
+        table.put("columns", new Vector<>(returned.columns()));
+        table.put("rows", rows);
+        table.put("more", returned.more());
+        return table;
     }
 
     public boolean running() {

@@ -90,7 +90,7 @@ final class MySQLStoredCode extends StoredCode {
     }
 
     @Override
-    public String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
+    public Run execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException, BackendException {
         // A day before year 1 would be stored as one of the common era, or a zero date, out of strict mode.
         for (int i = 0; i < parameters.size(); i++) {
@@ -135,7 +135,7 @@ final class MySQLStoredCode extends StoredCode {
                 watch.endStatement();
             }
         }
-        return results;
+        return new Run(results, null);
     }
 
     private static String kind(String type) {

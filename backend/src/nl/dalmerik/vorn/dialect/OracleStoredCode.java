@@ -70,7 +70,7 @@ final class OracleStoredCode extends StoredCode {
     }
 
     @Override
-    public String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
+    public Run execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                      String member, List<Parameter> parameters, String[] values) throws SQLException {
         boolean function = parameters.stream().anyMatch(p -> p.direction == Parameter.Direction.RETURN);
         String routine = quoted(schema, '"') + "." + quoted(name, '"')
@@ -98,7 +98,7 @@ final class OracleStoredCode extends StoredCode {
                 watch.endStatement();
             }
         }
-        return results;
+        return new Run(results, null);
     }
 
     @Override

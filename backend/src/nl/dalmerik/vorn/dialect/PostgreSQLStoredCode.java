@@ -3,6 +3,7 @@ package nl.dalmerik.vorn.dialect;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Savepoint;
 import java.sql.Statement;
@@ -40,6 +41,8 @@ final class PostgreSQLStoredCode extends StoredCode {
     private static final String OWN_TRANSACTION_IDS =
         "SELECT transactionid FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'transactionid'";
     private static final String SEPARATOR = "\u0001";
+    /** The most rows of a function's result a run shows; the message says when more followed. */
+    private static final int ROWS_SHOWN = 1000;
     private static final Pattern POSITION = Pattern.compile("Position: (\\d+)");
     private static final Pattern BODY_LINE = Pattern.compile("PL/pgSQL function .* (?:near )?line (\\d+)");
     private static final Pattern BODY_START = Pattern.compile("(?i)\\bAS\\s+(\\$[A-Za-z_0-9]*\\$|')");
@@ -206,8 +209,9 @@ final class PostgreSQLStoredCode extends StoredCode {
     }
 
     @Override
-    public String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
-                     String member, List<Parameter> parameters, String[] values) throws SQLException, BackendException {
+    public Run execute(StatementWatch watch, Connection connection, String schema, String type, String name,
+                       String member, List<Parameter> parameters, String[] values)
+        throws SQLException, BackendException {
         boolean procedure = "PROCEDURE".equalsIgnoreCase(type);
         StringBuilder arguments = new StringBuilder();
         for (Parameter parameter : parameters) {
@@ -220,11 +224,15 @@ final class PostgreSQLStoredCode extends StoredCode {
                 arguments.append(", ");
             arguments.append(placeholder).append("::").append(parameter.typeName);
         }
-        String routine =
-            quoted(schema, '"') + "." + quoted(routine(connection, schema, name).name, '"') + "(" + arguments + ")";
-        String sql = procedure ? "CALL " + routine : "SELECT * FROM " + routine;
+        Routine routine = routine(connection, schema, name);
+        boolean returnsSet =
+            "true".equals(rows(connection, "SELECT proretset::text FROM pg_proc WHERE oid = ?::oid", routine.oid)
+                              .get(0)[0]);
+        String called = quoted(schema, '"') + "." + quoted(routine.name, '"') + "(" + arguments + ")";
+        String sql = procedure ? "CALL " + called : "SELECT * FROM " + called;
         return guarded(connection, () -> {
             String[] results = new String[parameters.size()];
+            ReturnedRows returned = null;
             try (PreparedStatement statement = connection.prepareStatement(sql)) {
                 int bound = 0;
                 for (int i = 0; i < parameters.size(); i++) {
@@ -237,30 +245,63 @@ final class PostgreSQLStoredCode extends StoredCode {
                 }
                 watch.startStatement(statement);
                 try {
-                    if (statement.execute())
-                        readResults(statement.getResultSet(), parameters, results);
+                    if (statement.execute()) {
+                        try (ResultSet result = statement.getResultSet()) {
+                            int outputs = outputCount(parameters);
+                            int columns = result.getMetaData().getColumnCount();
+                            if (!procedure && (returnsSet || (outputs > 0 && columns != outputs)))
+                                returned = returnedRows(result);
+                            else
+                                readResults(result, parameters, results);
+                        }
+                    }
                 } finally {
                     watch.endStatement();
                 }
             }
-            return results;
+            return new Run(results, returned);
         });
+    }
+
+    private static int outputCount(List<Parameter> parameters) {
+        int count = 0;
+        for (Parameter parameter : parameters)
+            if (parameter.direction == Parameter.Direction.RETURN || parameter.isOutput())
+                count++;
+        return count;
     }
 
     /** The first row: the return value, or the output parameters in their order. */
     private static void readResults(ResultSet result, List<Parameter> parameters, String[] results)
         throws SQLException {
-        try (result) {
-            if (!result.next())
-                return;
-            int columns = result.getMetaData().getColumnCount();
-            int column = 0;
-            for (int i = 0; i < parameters.size() && column < columns; i++) {
-                Parameter parameter = parameters.get(i);
-                if (parameter.direction == Parameter.Direction.RETURN || parameter.isOutput())
-                    results[i] = result.getString(++column);
-            }
+        if (!result.next())
+            return;
+        int columns = result.getMetaData().getColumnCount();
+        int column = 0;
+        for (int i = 0; i < parameters.size() && column < columns; i++) {
+            Parameter parameter = parameters.get(i);
+            if (parameter.direction == Parameter.Direction.RETURN || parameter.isOutput())
+                results[i] = result.getString(++column);
         }
+    }
+
+    /** Every column of the rows a function returns as rows, up to ROWS_SHOWN rows. */
+    private static ReturnedRows returnedRows(ResultSet result) throws SQLException {
+        ResultSetMetaData metaData = result.getMetaData();
+        int count = metaData.getColumnCount();
+        List<String> columns = new ArrayList<>();
+        for (int c = 1; c <= count; c++)
+            columns.add(metaData.getColumnLabel(c));
+        List<String[]> rows = new ArrayList<>();
+        while (result.next()) {
+            if (rows.size() == ROWS_SHOWN)
+                return new ReturnedRows(columns, rows, true);
+            String[] row = new String[count];
+            for (int c = 0; c < count; c++)
+                row[c] = result.getString(c + 1);
+            rows.add(row);
+        }
+        return new ReturnedRows(columns, rows, false);
     }
 
     /** A failure inside an open transaction gives back only its own part, not the transaction. */

@@ -67,8 +67,14 @@ public abstract class StoredCode {
     public abstract List<Parameter> parameters(Connection connection, String schema, String type, String name,
                                         String member) throws SQLException, BackendException;
 
-    /** Runs the routine with the input values (by parameter index) and gives the output values by index. */
-    public abstract String[] execute(StatementWatch watch, Connection connection, String schema, String type, String name,
+    /** The rows a function returned as rows: its columns' names, the rows read, and whether more followed. */
+    public record ReturnedRows(List<String> columns, List<String[]> rows, boolean more) {}
+
+    /** What a run gave: the output values by parameter index, and the rows a function returned, or null. */
+    public record Run(String[] values, ReturnedRows rows) {}
+
+    /** Runs the routine with the input values (by parameter index). */
+    public abstract Run execute(StatementWatch watch, Connection connection, String schema, String type, String name,
                               String member, List<Parameter> parameters, String[] values)
         throws SQLException, BackendException;
 
