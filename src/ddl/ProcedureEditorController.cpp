@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -378,15 +380,23 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
                                               procedure->name(),
                                               procedure->getSelectedPackageProcedure()};
             const QVariantMap returned = procedure->returnedRows();
-            QList<QVariantList> rows;
-            for (const QVariant &row : returned.value(QStringLiteral("rows")).toList())
-                rows << row.toList();
-            status->runInfoWithTitle(ProcedureExecutionMessage::title(kind),
-                                     returned.isEmpty()
-                                         ? ProcedureExecutionMessage::text(kind, outputs)
-                                         : ProcedureExecutionMessage::rowsText(
-                                               returned.value(QStringLiteral("columns")).toStringList(), rows,
-                                               returned.value(QStringLiteral("more")).toBool()));
+            QString message = ProcedureExecutionMessage::text(kind, outputs);
+            if (!returned.isEmpty()) {
+                QList<QVariantList> rows;
+                for (const QVariant &row : returned.value(QStringLiteral("rows")).toList())
+                    rows << row.toList();
+                const QString table = ProcedureExecutionMessage::rowsText(
+                    returned.value(QStringLiteral("columns")).toStringList(), rows,
+                    returned.value(QStringLiteral("more")).toBool());
+                // A function's rows are its result; a procedure's come before its out values.
+                const bool outValues =
+                    std::any_of(outputs.begin(), outputs.end(), [](const ProcedureOutput &o) {
+                        return o.name != ProcedureExecutionMessage::resultKey;
+                    });
+                message =
+                    procedure->isProcedure() && outValues ? table + QStringLiteral("\n\n") + message : table;
+            }
+            status->runInfoWithTitle(ProcedureExecutionMessage::title(kind), message);
             status->setConnectionStatus(procedureText("Successfully executed procedure"));
         },
         [this] {

@@ -185,6 +185,60 @@ protected:
             editor->warnings().at(0).toMap().value("message").toString().contains("vproc_twice(integer)"));
     }
 
+    // A function that returns rows, of a table's type, a table of its own or records of its out
+    // parameters, shows every column of every row it returned; a plain value stays the function's result.
+    void runFunctionsReturningRows()
+    {
+        ASSERT_TRUE(other->run("CREATE TABLE vproc_fruit (n integer, label text)"));
+        ASSERT_TRUE(other->run("INSERT INTO vproc_fruit VALUES (1, 'apple'), (2, NULL), (3, 'pear')"));
+        const QString rows = "SELECT * FROM vproc_fruit WHERE n <= k ORDER BY n";
+        const struct {
+            const char *what;
+            QString create;
+            QString shown;
+        } cases[] = {
+            {"a table's row", "(k integer) RETURNS vproc_fruit LANGUAGE sql AS $$ " + rows + " $$",
+             "n\tlabel\n1\tapple"},
+            {"rows of a table's type",
+             "(k integer) RETURNS SETOF vproc_fruit LANGUAGE sql AS $$ " + rows + " $$",
+             "n\tlabel\n1\tapple\n2\tnull"},
+            {"a table of its own",
+             "(k integer) RETURNS TABLE(n integer, label text) LANGUAGE sql AS $$ " + rows + " $$",
+             "n\tlabel\n1\tapple\n2\tnull"},
+            {"records of out parameters",
+             "(k integer, OUT n integer, OUT label text) RETURNS SETOF record LANGUAGE sql AS $$ " + rows +
+                 " $$",
+             "n\tlabel\n1\tapple\n2\tnull"},
+            {"values of one column",
+             "(k integer) RETURNS SETOF integer LANGUAGE sql AS $$ SELECT n FROM vproc_fruit "
+             "WHERE n <= k ORDER BY n $$",
+             "vproc_rows\n1\n2"},
+            {"one value", "(k integer) RETURNS integer LANGUAGE sql AS $$ SELECT k * 2 $$",
+             "Function result: 4"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
+            ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows" + c.create));
+            ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
+            stored.answers = {{"k", "2"}};
+            ASSERT_NO_FATAL_FAILURE(execute());
+            EXPECT_EQ(alerts().last(), "The function 'vproc_rows' executed successfully: " + c.shown);
+        }
+
+        other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
+        ASSERT_TRUE(
+            other->run("CREATE FUNCTION vproc_rows(k integer) RETURNS TABLE(n integer, square integer) "
+                       "LANGUAGE sql AS $$ SELECT g, g * g FROM generate_series(1, k) g $$"));
+        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
+        stored.answers = {{"k", "5000"}};
+        ASSERT_NO_FATAL_FAILURE(execute());
+        const QStringList lines = alerts().last().split('\n');
+        EXPECT_EQ(lines.size(), 1002) << "the names, the rows shown and what says more followed";
+        EXPECT_EQ(lines.value(1000), "1000\t1000000");
+        EXPECT_EQ(lines.last(), "Only the first 1000 row(s) are shown; more followed.");
+    }
+
     std::unique_ptr<TestRootClient> other;
     QString schema;
     ProcedureDocumentStandIn stored;
@@ -307,56 +361,38 @@ TEST_P(ProcedureEditorBackendTest, ABuildNamesTheRoutineItsTextMadeWhileAnotherS
     buildWhileAnotherSessionMakesARoutine();
 }
 
-// A function that returns rows, of a table's type, a table of its own or records of its out parameters,
-// shows every column of every row it returned; a plain value stays the function's result.
 TEST_P(ProcedureEditorBackendTest, AFunctionReturningRowsShowsEveryColumnOfEveryRow)
 {
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "functions return rows on PostgreSQL";
-    ASSERT_TRUE(other->run("CREATE TABLE vproc_fruit (n integer, label text)"));
-    ASSERT_TRUE(other->run("INSERT INTO vproc_fruit VALUES (1, 'apple'), (2, NULL), (3, 'pear')"));
-    const QString rows = "SELECT * FROM vproc_fruit WHERE n <= k ORDER BY n";
+    runFunctionsReturningRows();
+}
+
+// A procedure's rows come before its out values.
+TEST_P(ProcedureEditorBackendTest, AProcedureReturningRowsShowsThemBeforeItsOutValues)
+{
+    if (GetParam() != "MySQL")
+        GTEST_SKIP() << "procedures return rows on MariaDB";
     const struct {
         const char *what;
         QString create;
         QString shown;
     } cases[] = {
-        {"a table's row", "(k integer) RETURNS vproc_fruit LANGUAGE sql AS $$ " + rows + " $$",
-         "n\tlabel\n1\tapple"},
-        {"rows of a table's type", "(k integer) RETURNS SETOF vproc_fruit LANGUAGE sql AS $$ " + rows + " $$",
-         "n\tlabel\n1\tapple\n2\tnull"},
-        {"a table of its own",
-         "(k integer) RETURNS TABLE(n integer, label text) LANGUAGE sql AS $$ " + rows + " $$",
-         "n\tlabel\n1\tapple\n2\tnull"},
-        {"records of out parameters",
-         "(k integer, OUT n integer, OUT label text) RETURNS SETOF record LANGUAGE sql AS $$ " + rows + " $$",
-         "n\tlabel\n1\tapple\n2\tnull"},
-        {"values of one column",
-         "(k integer) RETURNS SETOF integer LANGUAGE sql AS $$ SELECT n FROM vproc_fruit "
-         "WHERE n <= k ORDER BY n $$",
-         "vproc_rows\n1\n2"},
-        {"one value", "(k integer) RETURNS integer LANGUAGE sql AS $$ SELECT k * 2 $$", "Function result: 4"},
+        {"rows alone", "(IN x INT) SELECT x AS given, NULL AS nothing UNION ALL SELECT x * 2, 'b'",
+         "given\tnothing\n14\tnull\n28\tb"},
+        {"rows and an out value",
+         "(IN x INT, OUT y INT) BEGIN SELECT x AS given, x * 2 AS twice; SET y = x * 2; END",
+         "given\ttwice\n14\t28\n\nThe procedure resulted in the following out and inout values:\n\ny: 28"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
-        ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows" + c.create));
-        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
-        stored.answers = {{"k", "2"}};
+        cleanUp();
+        ASSERT_TRUE(other->run("CREATE PROCEDURE vproc_twice" + c.create));
+        ASSERT_NO_FATAL_FAILURE(load("PROCEDURE", "vproc_twice"));
+        stored.answers = {{"x", "14"}};
         ASSERT_NO_FATAL_FAILURE(execute());
-        EXPECT_EQ(alerts().last(), "The function 'vproc_rows' executed successfully: " + c.shown);
+        EXPECT_EQ(alerts().last(), "The procedure 'vproc_twice' executed successfully: " + c.shown);
     }
-
-    other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
-    ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows(k integer) RETURNS TABLE(n integer, square integer) "
-                           "LANGUAGE sql AS $$ SELECT g, g * g FROM generate_series(1, k) g $$"));
-    ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
-    stored.answers = {{"k", "5000"}};
-    ASSERT_NO_FATAL_FAILURE(execute());
-    const QStringList lines = alerts().last().split('\n');
-    EXPECT_EQ(lines.size(), 1002) << "the names, the rows shown and what says more followed";
-    EXPECT_EQ(lines.value(1000), "1000\t1000000");
-    EXPECT_EQ(lines.last(), "Only the first 1000 row(s) are shown; more followed.");
 }
 
 TEST_P(ProcedureEditorBackendTest, ProcedureWithAnOutParameterGivesItsValue)

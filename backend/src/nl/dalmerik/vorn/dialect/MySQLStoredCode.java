@@ -101,6 +101,7 @@ final class MySQLStoredCode extends StoredCode {
                                            + TypedValues.BEFORE_FIRST_YEAR);
         }
         String[] results = new String[parameters.size()];
+        ReturnedRows returned = null;
         boolean function = "FUNCTION".equalsIgnoreCase(type);
         String call = qualified(schema, name) + "(" + argumentMarks(parameters) + ")";
         try (PreparedStatement statement = function ? connection.prepareStatement("SELECT " + call)
@@ -119,12 +120,18 @@ final class MySQLStoredCode extends StoredCode {
             }
             watch.startStatement(statement);
             try {
-                if (statement.execute() && function) {
+                boolean gaveRows = statement.execute();
+                if (gaveRows && function) {
                     try (ResultSet result = statement.getResultSet()) {
                         if (result.next())
                             for (int i = 0; i < parameters.size(); i++)
                                 if (parameters.get(i).direction == Parameter.Direction.RETURN)
                                     results[i] = result.getString(1);
+                    }
+                } else if (gaveRows) {
+                    // The rows of the procedure's first query; its out values follow them.
+                    try (ResultSet result = statement.getResultSet()) {
+                        returned = returnedRows(result);
                     }
                 }
                 if (statement instanceof CallableStatement)
@@ -135,7 +142,7 @@ final class MySQLStoredCode extends StoredCode {
                 watch.endStatement();
             }
         }
-        return new Run(results, null);
+        return new Run(results, returned);
     }
 
     private static String kind(String type) {

@@ -3,7 +3,6 @@ package nl.dalmerik.vorn.dialect;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
-import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.sql.Savepoint;
 import java.sql.Statement;
@@ -41,8 +40,6 @@ final class PostgreSQLStoredCode extends StoredCode {
     private static final String OWN_TRANSACTION_IDS =
         "SELECT transactionid FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'transactionid'";
     private static final String SEPARATOR = "\u0001";
-    /** The most rows of a function's result a run shows; the message says when more followed. */
-    private static final int ROWS_SHOWN = 1000;
     private static final Pattern POSITION = Pattern.compile("Position: (\\d+)");
     private static final Pattern BODY_LINE = Pattern.compile("PL/pgSQL function .* (?:near )?line (\\d+)");
     private static final Pattern BODY_START = Pattern.compile("(?i)\\bAS\\s+(\\$[A-Za-z_0-9]*\\$|')");
@@ -283,25 +280,6 @@ final class PostgreSQLStoredCode extends StoredCode {
             if (parameter.direction == Parameter.Direction.RETURN || parameter.isOutput())
                 results[i] = result.getString(++column);
         }
-    }
-
-    /** Every column of the rows a function returns as rows, up to ROWS_SHOWN rows. */
-    private static ReturnedRows returnedRows(ResultSet result) throws SQLException {
-        ResultSetMetaData metaData = result.getMetaData();
-        int count = metaData.getColumnCount();
-        List<String> columns = new ArrayList<>();
-        for (int c = 1; c <= count; c++)
-            columns.add(metaData.getColumnLabel(c));
-        List<String[]> rows = new ArrayList<>();
-        while (result.next()) {
-            if (rows.size() == ROWS_SHOWN)
-                return new ReturnedRows(columns, rows, true);
-            String[] row = new String[count];
-            for (int c = 0; c < count; c++)
-                row[c] = result.getString(c + 1);
-            rows.add(row);
-        }
-        return new ReturnedRows(columns, rows, false);
     }
 
     /** A failure inside an open transaction gives back only its own part, not the transaction. */

@@ -3,6 +3,7 @@ package nl.dalmerik.vorn.dialect;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Hashtable;
@@ -18,6 +19,9 @@ import nl.dalmerik.vorn.errors.Errors;
  * its parameters and the call that runs it. Each method is called while the caller holds the session's lock.
  */
 public abstract class StoredCode {
+    /** The most rows of a routine's result a run shows; the message says when more followed. */
+    private static final int ROWS_SHOWN = 1000;
+
     /** One parameter of a routine as the database declares it; the return value is a parameter too. */
     public static final class Parameter {
         public enum Direction { IN, OUT, INOUT, RETURN }
@@ -136,6 +140,25 @@ public abstract class StoredCode {
             if (parameter.direction != Parameter.Direction.RETURN)
                 marks.append(marks.length() > 0 ? ", ?" : "?");
         return marks.toString();
+    }
+
+    /** Every column of the rows a routine returned, up to ROWS_SHOWN rows. */
+    protected static ReturnedRows returnedRows(ResultSet result) throws SQLException {
+        ResultSetMetaData metaData = result.getMetaData();
+        int count = metaData.getColumnCount();
+        List<String> columns = new ArrayList<>();
+        for (int c = 1; c <= count; c++)
+            columns.add(metaData.getColumnLabel(c));
+        List<String[]> rows = new ArrayList<>();
+        while (result.next()) {
+            if (rows.size() == ROWS_SHOWN)
+                return new ReturnedRows(columns, rows, true);
+            String[] row = new String[count];
+            for (int c = 0; c < count; c++)
+                row[c] = result.getString(c + 1);
+            rows.add(row);
+        }
+        return new ReturnedRows(columns, rows, false);
     }
 
     /** Whether the query with text parameters finds a row. */
