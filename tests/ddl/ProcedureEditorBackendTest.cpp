@@ -582,6 +582,13 @@ TEST_P(ProcedureEditorManualCommitTest, ABuildNamesTheRoutineItsTextMadeWhileAno
     buildWhileAnotherSessionMakesARoutine();
 }
 
+TEST_P(ProcedureEditorManualCommitTest, AFunctionReturningRowsShowsEveryColumnOfEveryRow)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "functions return rows on PostgreSQL";
+    runFunctionsReturningRows();
+}
+
 INSTANTIATE_TEST_SUITE_P(ServerDatabases, ProcedureEditorManualCommitTest,
                          ::testing::Values("PostgreSQL", "MySQL"),
                          [](const auto &info) { return info.param.toStdString(); });

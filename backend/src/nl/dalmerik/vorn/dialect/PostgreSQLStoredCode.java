@@ -227,7 +227,7 @@ final class PostgreSQLStoredCode extends StoredCode {
                               .get(0)[0]);
         String called = quoted(schema, '"') + "." + quoted(routine.name, '"') + "(" + arguments + ")";
         String sql = procedure ? "CALL " + called : "SELECT * FROM " + called;
-        return guarded(connection, () -> {
+        Work<Run> run = () -> {
             String[] results = new String[parameters.size()];
             ReturnedRows returned = null;
             try (PreparedStatement statement = connection.prepareStatement(sql)) {
@@ -257,7 +257,17 @@ final class PostgreSQLStoredCode extends StoredCode {
                 }
             }
             return new Run(results, returned);
-        });
+        };
+        try {
+            return guarded(connection, run);
+        } catch (SQLException e) {
+            // The driver keeps the call prepared on the server; a routine made anew with another result
+            // type refuses that plan once, inside a transaction (outside one the driver prepares again).
+            // The failed run was undone to its savepoint, and the call is prepared anew.
+            if (!"0A000".equals(e.getSQLState()) || !String.valueOf(e.getMessage()).contains("cached plan"))
+                throw e;
+            return guarded(connection, run);
+        }
     }
 
     private static int outputCount(List<Parameter> parameters) {
