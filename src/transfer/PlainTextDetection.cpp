@@ -55,6 +55,16 @@ QStringList lines(const QString &text)
 namespace
 {
 
+// A line's length in characters as the import cuts its columns: a pair of code units beyond the basic
+// plane is one character.
+qsizetype characterCount(QStringView line)
+{
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < line.size(); ++count)
+        at += line[at].isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate() ? 2 : 1;
+    return count;
+}
+
 // Two equal characters side by side that are neither letters nor digits: the filler of a field
 // shorter than its width.
 bool holdsPadding(const QString &line)
@@ -77,8 +87,9 @@ bool fixedWidth(const QStringList &lines)
         if (line.isEmpty())
             continue;
         ++nonEmpty;
-        if (line.size() < 4096)
-            ++counts[line.size()];
+        const qsizetype length = characterCount(line);
+        if (length < 4096)
+            ++counts[length];
         padded = padded || holdsPadding(line);
     }
     // Lines of one length without padding are values of one length (timestamps, codes) in a single
@@ -130,7 +141,7 @@ QList<int> widthsOfLine(const QStringList &pieces, bool alignLeft)
             ++run;
             continue;
         }
-        const int width = run + int(piece.size()) + (first ? 0 : 1);
+        const int width = run + int(characterCount(piece)) + (first ? 0 : 1);
         alignLeft ? widths.prepend(width) : widths.append(width);
         first = false;
         run = 0;
@@ -167,7 +178,7 @@ FixedLayout fillerAndColumns(const QStringList &lines)
     int startsFilled = 0;
     int endsFilled = 0;
     for (const QString &line : lines) {
-        if (line.size() < 2)
+        if (characterCount(line) < 2)
             continue;
         startsFilled += line.front() == layout.filler ? 1 : 0;
         endsFilled += line.back() == layout.filler ? 1 : 0;
@@ -176,7 +187,7 @@ FixedLayout fillerAndColumns(const QStringList &lines)
     QList<QList<int>> candidates;
     QList<int> occurrences;
     for (const QString &line : head) {
-        if (line.size() < 3)
+        if (characterCount(line) < 3)
             continue;
         const QList<int> widths = widthsOfLine(line.split(layout.filler), layout.alignLeft);
         const qsizetype at = candidates.indexOf(widths);

@@ -17,11 +17,12 @@ namespace PlainTextDetection
 quint64 textEncoding(const QByteArray &block, quint64 current);
 // The block's lines: at LF or CR, whichever gives more, or at CR LF when it gives two or more.
 QStringList lines(const QString &text);
-// Fixed width when (almost) all non-empty lines are equally long and some field is padded; needs at
-// least three lines.
+// Fixed width when (almost) all non-empty lines are equally long in characters (as the import counts
+// them) and some field is padded; needs at least three lines.
 bool fixedWidth(const QStringList &lines);
 // The separator that splits the lines most evenly: tab, ";", "|" or ",".
 QChar separator(const QStringList &lines);
+// The filler, the alignment and the columns' widths in characters.
 struct FixedLayout {
     QChar filler;
     bool alignLeft = false;

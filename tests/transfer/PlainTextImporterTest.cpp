@@ -662,3 +662,38 @@ TEST(PlainTextImporter, FixedWidthColumnsCountCharactersAsScriptsPadThem)
         EXPECT_TRUE(importer.warnings().isEmpty()) << importer.warnings().join('\n').toStdString();
     }
 }
+
+// The same file's layout found without help: its lines are equally long in characters, not in code units,
+// and a column holding a character beyond the basic plane is as wide as the others of its place.
+TEST(PlainTextImporter, FixedWidthDetectionCountsCharactersAsScriptsPadThem)
+{
+    const char *rows =
+        R"([["code", "name", "town"], ["A1", "Zoë😀", "Oslo"], ["B22", "😀😀", "Rome"], ["C3", "𝄞clef", "Bonn"],
+            ["D4", "plain", "Kiel"], ["E5", "Ann😀", "Oslo"], ["F6", "Li😀", "Rome"]])";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixed.txt"));
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import json, sys\n"
+                                      "with open(sys.argv[1], 'w', newline='', encoding='utf-8') as f:\n"
+                                      "    for row in json.loads(sys.argv[2]):\n"
+                                      "        f.write(''.join(field.ljust(width) for field, width\n"
+                                      "                        in zip(row, (5, 8, 5))) + '\\r\\n')\n",
+                                      path, QString::fromUtf8(rows)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+
+    const Read read = detectAndRead(path);
+    EXPECT_TRUE(read.options.fixed_width);
+    EXPECT_EQ(read.options.fixed_width_filler, QChar(u' '));
+    EXPECT_TRUE(read.options.fixed_width_default_align_left);
+    EXPECT_EQ(read.options.fixed_width_column_widths, (QList<int>{5, 8, 5}));
+    EXPECT_EQ(read.names, (QStringList{"code", "name", "town"}));
+    EXPECT_EQ(read.rows, (QList<QStringList>{{"A1", "Zoë😀", "Oslo"},
+                                             {"B22", "😀😀", "Rome"},
+                                             {"C3", "𝄞clef", "Bonn"},
+                                             {"D4", "plain", "Kiel"},
+                                             {"E5", "Ann😀", "Oslo"},
+                                             {"F6", "Li😀", "Rome"}}));
+    EXPECT_TRUE(read.warnings.isEmpty()) << read.warnings.join('\n').toStdString();
+}
