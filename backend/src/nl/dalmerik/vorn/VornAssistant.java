@@ -6,6 +6,7 @@ import java.util.List;
 import java.util.Vector;
 import nl.dalmerik.vorn.browse.AssistantCatalog;
 import nl.dalmerik.vorn.browse.DdlScript;
+import nl.dalmerik.vorn.browse.SessionLiteralMode;
 import nl.dalmerik.vorn.dialect.AssistantRules;
 import nl.dalmerik.vorn.dialect.AssistantRules.Subject;
 import nl.dalmerik.vorn.document.DocumentState;
@@ -141,12 +142,17 @@ public class VornAssistant {
         return rules == null ? "" : rules.script(subject, options);
     }
 
-    /** The statement that sets the comment of the table (named as SQL writes it); null where none can. */
+    /**
+     * The statement that sets the comment of the table (named as SQL writes it); null where none can. It runs
+     * in this session, whose mode its literal follows; asked while the script is shown, it never waits for the
+     * connection.
+     */
     public String commentSql(String qualifiedTable, String comment) {
         Session session = document.session();
         if (session == null || qualifiedTable == null || comment == null)
             return null;
-        return session.dialect.catalogue().assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema);
+        return session.dialect.catalogue().assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema,
+                                                                       SessionLiteralMode.ifFree(session));
     }
 
     /** A name as SQL writes it: quoted when it is a reserved word, starts with a digit or needs its case. */

@@ -20,6 +20,7 @@ import nl.dalmerik.vorn.browse.ManagementQuery;
 import nl.dalmerik.vorn.browse.ObjectDescription;
 import nl.dalmerik.vorn.browse.QuickFilterColumns;
 import nl.dalmerik.vorn.browse.SchemaCatalog;
+import nl.dalmerik.vorn.browse.SessionLiteralMode;
 import nl.dalmerik.vorn.browse.TableColumns;
 import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.catalog.SchemaElements;
@@ -318,7 +319,7 @@ public class VornBrowser {
                                                                               session.metaData.reservedWordSet()));
         }
         return new FilterConditions(session.dialect, session.metaData.reservedWordSet(), columns,
-                                    document.settings().format.input());
+                                    document.settings().format.input(), SessionLiteralMode.waiting(session));
     }
 
     /**

@@ -2,6 +2,7 @@ package nl.dalmerik.vorn;
 
 import java.util.Hashtable;
 import java.util.Vector;
+import nl.dalmerik.vorn.browse.SessionLiteralMode;
 import nl.dalmerik.vorn.dialect.SqlForms;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -225,16 +226,7 @@ public class VornImporter {
         if (number != null)
             return number;
         Session current = document.session();
-        if (current == null)
-            return SqlForms.standardLiteral(value);
-        if (value.indexOf('\\') < 0)
-            return current.dialect.sqlForms().quoteLiteral(value);
-        Boolean[] escapes = {null};
-        document.perform(current, () -> {
-            escapes[0] = current.run(connection -> current.dialect.sessionRules().literalBackslashEscapes(connection));
-        });
-        return escapes[0] == null ? current.dialect.sqlForms().quoteLiteral(value)
-                                  : SqlForms.literalInSession(value, escapes[0]);
+        return current == null ? SqlForms.standardLiteral(value) : SessionLiteralMode.waiting(current).text(value);
     }
 
     public boolean supportsSequences() {

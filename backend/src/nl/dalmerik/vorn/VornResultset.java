@@ -8,6 +8,7 @@ import java.util.List;
 import java.util.Vector;
 
 import nl.dalmerik.vorn.browse.ConditionTexts;
+import nl.dalmerik.vorn.browse.SessionLiteralMode;
 import nl.dalmerik.vorn.browse.TableKey;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.editing.BinaryTransfer;
@@ -638,9 +639,13 @@ public class VornResultset implements OpenResult {
         return columns;
     }
 
-    /** Conditions on this result's columns as SQL text with literals, for drags and the filter sheet. */
+    /**
+     * Conditions on this result's columns as SQL text with literals, for drags and the filter sheet; asked on
+     * the main thread, they never wait for the connection.
+     */
     public ConditionTexts conditionTexts() {
-        return new ConditionTexts(session.dialect, session.metaData.reservedWordSet(), columns, format.input());
+        return new ConditionTexts(session.dialect, session.metaData.reservedWordSet(), columns, format.input(),
+                                  SessionLiteralMode.ifFree(session));
     }
 
     public VornResultsetMetaData resultsetMetaData() {

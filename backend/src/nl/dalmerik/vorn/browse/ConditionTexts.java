@@ -5,23 +5,25 @@ import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
 import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.SessionLiterals;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
 import nl.dalmerik.vorn.values.ResultColumn;
 
 /**
- * Conditions on a result's columns as SQL text with the values written as literals, for cells dragged into
- * the editor and for the filter sheet. A condition that cannot be written (an unknown operator, no column,
- * a value its column's type cannot take) has no text: null.
+ * Conditions on a result's columns as SQL text with the values written as literals of the session they run
+ * in, for cells dragged into the editor and for the filter sheet. A condition that cannot be written (an
+ * unknown operator, no column, a value its column's type cannot take) has no text: null.
  */
 public final class ConditionTexts {
     private final FilterConditions conditions;
 
-    public ConditionTexts(Dialect dialect, Set<String> reservedWords, ResultColumn[] columns, DateInput dates) {
+    public ConditionTexts(Dialect dialect, Set<String> reservedWords, ResultColumn[] columns, DateInput dates,
+                          SessionLiterals literals) {
         Map<String, ResultColumn> byName = new HashMap<>();
         for (ResultColumn column : columns)
             byName.put(column.name, column);
-        this.conditions = new FilterConditions(dialect, reservedWords, byName, dates);
+        this.conditions = new FilterConditions(dialect, reservedWords, byName, dates, literals);
     }
 
     /** The column compared with the value by a quick filter's operator. */

@@ -10,6 +10,7 @@ import java.util.Map;
 import java.util.Set;
 import java.util.Vector;
 import nl.dalmerik.vorn.dialect.Dialect;
+import nl.dalmerik.vorn.dialect.SessionLiterals;
 import nl.dalmerik.vorn.dialect.TypedValues;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.moment.DateInput;
@@ -21,9 +22,10 @@ import nl.dalmerik.vorn.values.ValueKind;
 
 /**
  * The conditions of a table's rows, each as SQL with bound values and as text with the values written as
- * the dialect's literals (the text the user reads, drags and pastes). Names are quoted by the dialect; a
- * value compared with a number or a date column is bound as one, and LIKE patterns escape the user's own
- * wildcards, so a value always means itself.
+ * literals of the session (the text the user reads, drags and pastes, which runs in that session and reads
+ * back as the user's value whatever its mode). Names are quoted by the dialect; a value compared with a
+ * number or a date column is bound as one, and LIKE patterns escape the user's own wildcards, so a value
+ * always means itself.
  */
 public final class FilterConditions {
     public static final String CUSTOM_FILTER = "__CUSTOM_FILTER__";
@@ -48,12 +50,15 @@ public final class FilterConditions {
     /** The table's columns by name; a column not here is compared as text. */
     private final Map<String, ResultColumn> columns;
     private final DateInput dates;
+    private final SessionLiterals literals;
 
-    public FilterConditions(Dialect dialect, Set<String> reservedWords, Map<String, ResultColumn> columns, DateInput dates) {
+    public FilterConditions(Dialect dialect, Set<String> reservedWords, Map<String, ResultColumn> columns,
+                            DateInput dates, SessionLiterals literals) {
         this.dialect = dialect;
         this.reservedWords = reservedWords;
         this.columns = columns;
         this.dates = dates;
+        this.literals = literals;
     }
 
     /**
@@ -161,10 +166,10 @@ public final class FilterConditions {
 
     private Condition like(String name, boolean negate, String pattern) {
         String clause = name + (negate ? " NOT LIKE " : " LIKE ");
-        String escape = " ESCAPE " + dialect.sqlForms().quoteLiteral(String.valueOf(LIKE_ESCAPE));
+        String escape = " ESCAPE " + literals.text(String.valueOf(LIKE_ESCAPE));
         List<Object> parameters = new ArrayList<>();
         parameters.add(pattern);
-        return new Condition(clause + "?" + escape, parameters, clause + dialect.sqlForms().quoteLiteral(pattern) + escape);
+        return new Condition(clause + "?" + escape, parameters, clause + literals.text(pattern) + escape);
     }
 
     private Condition compare(String column, String name, String op, String value) throws BackendException {
@@ -207,7 +212,7 @@ public final class FilterConditions {
         }
     }
 
-    /** The value as a literal of the dialect, typed like the bound value where it can be. */
+    /** The value as a literal of the session, typed like the bound value where it can be. */
     String literal(String column, String value) {
         ResultColumn described = columns.get(column);
         ValueKind kind = described == null ? ValueKind.TEXT : described.kind;
@@ -217,14 +222,14 @@ public final class FilterConditions {
         case SINGLE_FLOAT:
         case DOUBLE_FLOAT:
             BigDecimal number = number(value);
-            return number == null ? dialect.sqlForms().quoteLiteral(value) : number.toPlainString();
+            return number == null ? literals.text(value) : number.toPlainString();
         case DATE:
         case TIMESTAMP:
         case ZONED_TIMESTAMP:
             LocalDateTime moment = moment(value);
-            return moment == null ? dialect.sqlForms().quoteLiteral(value) : momentLiteral(moment);
+            return moment == null ? literals.text(value) : momentLiteral(moment);
         default:
-            return dialect.sqlForms().quoteLiteral(value);
+            return literals.text(value);
         }
     }
 

@@ -140,8 +140,12 @@ public abstract class AssistantRules {
         return List.of();
     }
 
-    /** One statement that sets the table's comment; null where tables have none. */
-    public abstract String commentSql(String qualifiedTable, String comment, String defaultSchema);
+    /**
+     * One statement that sets the table's comment, with its texts as the session's literals; null where
+     * tables have none.
+     */
+    public abstract String commentSql(String qualifiedTable, String comment, String defaultSchema,
+                                      SessionLiterals literals);
 
     /** The statement that empties a table. */
     public String truncateSql(String qualifiedTable, boolean cascade) {

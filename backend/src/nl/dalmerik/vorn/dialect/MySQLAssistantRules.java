@@ -62,7 +62,8 @@ final class MySQLAssistantRules extends AssistantRules {
     }
 
     @Override
-    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "ALTER TABLE " + qualifiedTable + " COMMENT = " + forms.quoteLiteral(comment);
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema,
+                             SessionLiterals literals) {
+        return "ALTER TABLE " + qualifiedTable + " COMMENT = " + literals.text(comment);
     }
 }

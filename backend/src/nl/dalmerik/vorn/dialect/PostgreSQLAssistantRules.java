@@ -62,8 +62,9 @@ final class PostgreSQLAssistantRules extends AssistantRules {
     }
 
     @Override
-    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
-        return "COMMENT ON TABLE " + qualifiedTable + " IS " + forms.quoteLiteral(comment);
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema,
+                             SessionLiterals literals) {
+        return "COMMENT ON TABLE " + qualifiedTable + " IS " + literals.text(comment);
     }
 
     @Override

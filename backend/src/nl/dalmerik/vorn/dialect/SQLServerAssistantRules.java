@@ -61,13 +61,14 @@ final class SQLServerAssistantRules extends AssistantRules {
     }
 
     @Override
-    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema,
+                             SessionLiterals literals) {
         List<String> parts = bracketedParts(qualifiedTable);
         String schema = parts.size() > 1 ? parts.get(parts.size() - 2) : defaultSchema;
         String table = parts.get(parts.size() - 1);
-        return "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = N" + forms.quoteLiteral(comment)
-            + ", @level0type = N'SCHEMA', @level0name = N" + forms.quoteLiteral(schema)
-            + ", @level1type = N'TABLE', @level1name = N" + forms.quoteLiteral(table);
+        return "EXEC sys.sp_addextendedproperty @name = N'MS_Description', @value = N" + literals.text(comment)
+            + ", @level0type = N'SCHEMA', @level0name = N" + literals.text(schema)
+            + ", @level1type = N'TABLE', @level1name = N" + literals.text(table);
     }
 
     /** The names of a dotted name as written, brackets taken off and doubled closing brackets undone. */

@@ -54,7 +54,8 @@ final class SQLiteAssistantRules extends AssistantRules {
     }
 
     @Override
-    public String commentSql(String qualifiedTable, String comment, String defaultSchema) {
+    public String commentSql(String qualifiedTable, String comment, String defaultSchema,
+                             SessionLiterals literals) {
         return null;
     }
 
