@@ -180,4 +180,38 @@ TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEitherEscapingMode
     }
 }
 
+// A sequence's name goes into the text that takes its next value as a literal where the database names it
+// by text (PostgreSQL's nextval): a name with a backslash finds its sequence in either mode.
+TEST_P(BackendSessionLiteralTest, ASequenceNamedWithABackslashIsFoundInEitherMode)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "SQLite has no sequences";
+    const bool postgres = GetParam() == "PostgreSQL";
+    const QString otherMode =
+        postgres ? "SET standard_conforming_strings = off"
+                 : "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')";
+    const QString sequence = "vsl\\seq";
+    const QString quoted = postgres ? "\"vsl\\seq\"" : "`vsl\\seq`";
+    ASSERT_TRUE(reader_->run("DROP SEQUENCE IF EXISTS " + quoted));
+    ASSERT_TRUE(reader_->run("CREATE SEQUENCE " + quoted + " START WITH 41"));
+    int next = 41;
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "other mode" : "default mode");
+        if (switched) {
+            ASSERT_TRUE(root_->run(otherMode));
+            ASSERT_TRUE(reader_->run(otherMode));
+            showRows();
+        }
+        // Only where an import's INSERT takes a sequence's value.
+        const QString expression = root_->importer()->nextValueExpression(schema_, sequence);
+        if (!expression.isNull()) {
+            EXPECT_EQ(valueOf(*reader_, "SELECT " + expression), QString::number(next++))
+                << expression.toStdString();
+        }
+        EXPECT_EQ(browser_->nextValueForSequence(sequence), QString::number(next++))
+            << root_->lastErrorMessage().toStdString();
+    }
+    reader_->run("DROP SEQUENCE " + quoted);
+}
+
 } // namespace

@@ -34,11 +34,19 @@ final class PostgreSQLSqlForms extends SqlForms {
 
     @Override
     public String nextValueSql(String qualifiedSequence) {
-        return "SELECT nextval(" + quoteLiteral(qualifiedSequence) + "::regclass)";
+        return "SELECT nextval(" + nameLiteral(qualifiedSequence) + "::regclass)";
     }
 
     @Override
     public String nextValueExpression(String qualifiedSequence) {
-        return "nextval(" + quoteLiteral(qualifiedSequence) + ")";
+        return "nextval(" + nameLiteral(qualifiedSequence) + ")";
+    }
+
+    /**
+     * A name as a literal that reads the same whatever the session's standard_conforming_strings: one with a
+     * backslash as an escape string.
+     */
+    private static String nameLiteral(String name) {
+        return name.indexOf('\\') < 0 ? standardLiteral(name) : "E" + literalInSession(name, true);
     }
 }
