@@ -37,12 +37,14 @@ final class LoadDataImportWriter implements ImportWriter {
             // A text file carries bytes as "\x" and hexadecimal digits (ExactValues.hex): unpacked here.
             String variable = "@v" + i;
             names.append(variable);
-            binaries.append(binaries.length() > 0 ? ", " : " SET ").append(column.quoted).append(" = IF(LEFT(")
-                .append(variable).append(", 2) = '\\\\x', UNHEX(SUBSTRING(").append(variable).append(", 3)), CAST(")
+            binaries.append(binaries.length() > 0 ? ", " : " SET ").append(column.quoted).append(" = IF(HEX(LEFT(")
+                .append(variable).append(", 2)) = '5C78', UNHEX(SUBSTRING(").append(variable).append(", 3)), CAST(")
                 .append(variable).append(" AS BINARY))");
         }
+        // The tab, backslash and line feed in hexadecimal: a session with NO_BACKSLASH_ESCAPES in its sql_mode
+        // reads a backslash in a string literal as itself.
         this.loadSql = "LOAD DATA LOCAL INFILE 'vorn-import.tsv' INTO TABLE " + qualifiedTable
-            + " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
+            + " CHARACTER SET utf8mb4 FIELDS TERMINATED BY X'09' ESCAPED BY X'5C' LINES TERMINATED BY X'0A' ("
             + names + ")" + binaries;
     }
 
