@@ -957,3 +957,80 @@ TEST_P(BackendEditingTest, RowsOfTextBeyondAsciiAreFoundAndCheckedAsTheirText)
         }
     }
 }
+
+// A row is removed only while it holds what was read: a change by another session since, even of a value
+// the pattern hides (seconds shown to the minute), refuses the removal and keeps the row, committing each
+// statement or not; once read again it goes. Rows of every kind of value, removed one after the other (the
+// driver reads a repeated statement's values in binary after a few runs), are never taken for changed.
+TEST_P(BackendEditingTest, ARowChangedSinceItWasReadIsNotRemoved)
+{
+    struct Case {
+        QString theirs;
+        int flags;
+    };
+    const Case cases[] = {
+        {"UPDATE vbe_item SET name = 'two, theirs' WHERE id = 2", 1},
+        {"UPDATE vbe_item SET born = '2026-01-02 10:00:30' WHERE id = 2", 1},
+        {"UPDATE vbe_item SET note = 'theirs' WHERE id = 2", 0},
+        {"UPDATE vbe_item SET born = '2026-01-02 10:00:30' WHERE id = 2", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.theirs + (c.flags ? " / auto-commit" : " / manual")).toStdString());
+        runAll({"DELETE FROM vbe_item WHERE id = 2",
+                "INSERT INTO vbe_item (id, name, born) VALUES (2, 'two', '2026-01-02 10:00:00')"});
+        editWith("dd-MM-yyyy HH:mm", c.flags);
+        ASSERT_TRUE(load("vbe_item"));
+        ASSERT_TRUE(setup_->run(c.theirs));
+
+        rows_->removeRow(rowNamed("two"));
+        EXPECT_FALSE(edited_->lastActionSuccessful()) << "the changed row was removed";
+        EXPECT_EQ(edited_->lastErrorMessage(), "The row was changed by someone else since it was read. "
+                                               "Refresh to see the current values.");
+        EXPECT_EQ(stored("SELECT id FROM vbe_item WHERE id = 2"), QStringList{"2"});
+        EXPECT_EQ(rows_->rowCount(), 3);
+
+        ASSERT_TRUE(load("vbe_item"));
+        int row = 1;
+        while (row < rows_->rowCount() && rows_->rowValues(row).value("id").toString() != "2")
+            ++row;
+        rows_->removeRow(row);
+        EXPECT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+        if (!c.flags) {
+            ASSERT_TRUE(edited_->commit().successful);
+        }
+        EXPECT_EQ(stored("SELECT id FROM vbe_item WHERE id = 2"), QStringList{});
+    }
+
+    const QString type = GetParam();
+    QString kinds;
+    QString values;
+    if (type == "PostgreSQL") {
+        kinds =
+            "n NUMERIC(30, 10), d DOUBLE PRECISION, r REAL, b BYTEA, u UUID, j JSON, jb JSONB, i INTERVAL, "
+            "tz TIMESTAMPTZ, t TIME(6), f BOOLEAN, a TEXT[]";
+        values = "%1.0000000001, 1e308 / %1, 0.1, '\\x00ff', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd38%1a11', "
+                 "'{\"k\": %1}', '{\"k\": %1}', '%1 days 00:00:00.5', '2026-01-02 10:00:00.123456+05:45', "
+                 "'23:59:59.999999', true, '{a,b}'";
+    } else if (type == "MySQL") {
+        kinds = "n DECIMAL(30, 10), d DOUBLE, r FLOAT, b LONGBLOB, j JSON, t TIME(6), ts DATETIME(6), "
+                "e ENUM('a', 'b'), s SET('a', 'b'), bt BIT(3), y YEAR";
+        values = "%1.0000000001, 1e308 / %1, 0.1, X'00ff', '{\"k\": %1}', '-838:59:59.000000', "
+                 "'2026-01-02 10:00:00.123456', 'b', 'a,b', b'101', 2026";
+    } else {
+        kinds = "n NUMERIC, d REAL, b BLOB, u, t TEXT";
+        values = "%1.0000000001, 1e308 / %1, X'00ff', '007', 'x'";
+    }
+    QStringList made{"DROP TABLE IF EXISTS vbe_kinds",
+                     "CREATE TABLE vbe_kinds (id INTEGER PRIMARY KEY, " + kinds + ")"};
+    for (int id = 1; id <= 8; ++id)
+        made << QString("INSERT INTO vbe_kinds VALUES (%1, " + values + ")").arg(id);
+    runAll(made);
+    editWith(defaultPattern, 1);
+    ASSERT_TRUE(load("vbe_kinds"));
+    for (int id = 1; id <= 8; ++id) {
+        rows_->removeRow(1);
+        ASSERT_TRUE(edited_->lastActionSuccessful())
+            << id << ": " << edited_->lastErrorMessage().toStdString();
+    }
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM vbe_kinds"), QStringList{"0"});
+}

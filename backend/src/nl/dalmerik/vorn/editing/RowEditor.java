@@ -29,7 +29,8 @@ import nl.dalmerik.vorn.values.ValueKind;
  * Writes the edits of a table's rows, found by their primary key as read (see ExactCells) and nothing else:
  * one row is edited at a time, its changed values kept until the row ends, then written as one UPDATE (or
  * INSERT for a new row) with every value bound as a parameter. An UPDATE first checks that the edited
- * columns still hold what was read, so it never overwrites a change the user did not see. Each written row
+ * columns still hold what was read, so it never overwrites a change the user did not see; a DELETE checks
+ * every column alike, so it never removes a row that changed since the user saw it. Each written row
  * is read back, so the grid shows what the database holds (defaults, triggers, generated keys). In
  * manual-commit mode every write runs behind a savepoint, so a refused one leaves the open transaction as
  * it was. Database work runs under the session's lock; the edit state under this object's monitor.
@@ -338,16 +339,28 @@ public final class RowEditor {
         return taken == null ? "" : taken;
     }
 
-    /** Deletes the row in the database; a row that is no longer there fails. */
+    /**
+     * Deletes the row in the database while it holds what was read: every cell is compared as the edited
+     * ones of an update are, so a row someone else changed meanwhile (even in a value the pattern hides) is
+     * kept. A row that is no longer there fails.
+     */
     public synchronized void remove(int row) throws SQLException, BackendException {
         if (editingRow > 0)
             throw new BackendException("Finish editing the current record first.");
+        RowIdentity before = result.identity(row);
         Object[] key = requireKey(row);
+        List<Integer> every = new ArrayList<>();
+        for (int index = 0; index < columns.length; index++)
+            every.add(index);
+        int[] kept = comparableOf(every);
         guardedKeyWork(connection -> {
-            try (PreparedStatement statement = connection.prepareStatement("DELETE FROM " + table + whereKey())) {
-                bindKey(statement, 1, key);
+            RowIdentity now = unchangedSince(connection, key, before, every, kept);
+            StringBuilder sql = new StringBuilder("DELETE FROM ").append(table).append(whereKey());
+            appendHeld(sql, kept, now);
+            try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
+                bindHeld(statement, bindKey(statement, 1, key), kept, now);
                 if (statement.executeUpdate() != 1)
-                    throw new BackendException(GONE);
+                    throw new Changed(-1);
             }
             return null;
         }, true);
@@ -443,19 +456,8 @@ public final class RowEditor {
         Object[] key = before == null ? null : before.key();
         if (key == null)
             throw new BackendException("The record " + row + " has not been saved in the table.");
-        List<Integer> compared = new ArrayList<>();
-        for (int index : changes.keySet()) {
-            if (ExactCells.comparable(columns[index]))
-                compared.add(index);
-        }
-        int[] kept = compared.stream().mapToInt(Integer::intValue).toArray();
-        RowIdentity now = current(connection, key, kept);
-        if (now == null)
-            throw new BackendException(GONE);
-        for (int index : changes.keySet()) {
-            if (now.cellHash(index) != before.cellHash(index))
-                throw new Changed(index);
-        }
+        int[] kept = comparableOf(changes.keySet());
+        RowIdentity now = unchangedSince(connection, key, before, changes.keySet(), kept);
         StringBuilder sql = new StringBuilder("UPDATE ").append(table).append(" SET ");
         boolean first = true;
         for (int index : changes.keySet()) {
@@ -463,20 +465,13 @@ public final class RowEditor {
             first = false;
         }
         sql.append(whereKey());
-        for (int slot = 0; slot < kept.length; slot++) {
-            sql.append(" AND ").append(quoted(kept[slot]));
-            sql.append(now.value(slot) == null ? " IS NULL" : " = ?");
-        }
+        appendHeld(sql, kept, now);
         Map<Integer, Object> held = new HashMap<>();
         for (int slot = 0; slot < kept.length; slot++)
             held.put(kept[slot], now.value(slot));
         try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
             int parameter = bindChanges(statement, 1, held);
-            parameter = bindKey(statement, parameter, key);
-            for (int slot = 0; slot < kept.length; slot++) {
-                if (now.value(slot) != null)
-                    bindExact(statement, parameter++, columns[kept[slot]], now.value(slot));
-            }
+            bindHeld(statement, bindKey(statement, parameter, key), kept, now);
             if (statement.executeUpdate() != 1)
                 throw new Changed(-1);
         }
@@ -488,6 +483,53 @@ public final class RowEditor {
             }
         }
         return keyOrNull(next);
+    }
+
+    /** The columns (0-based) among those given whose values a statement can compare exactly. */
+    private int[] comparableOf(Iterable<Integer> indexes) {
+        List<Integer> compared = new ArrayList<>();
+        for (int index : indexes) {
+            if (ExactCells.comparable(columns[index]))
+                compared.add(index);
+        }
+        return compared.stream().mapToInt(Integer::intValue).toArray();
+    }
+
+    /**
+     * The row as the database holds it now, its kept columns' exact values with it, when the columns checked
+     * still hold what was read (before); refused as changed otherwise, and failed when the row is gone. The
+     * statement that writes then compares the kept values too (appendHeld), so that a change made in between
+     * is not overwritten either.
+     */
+    private RowIdentity unchangedSince(Connection connection, Object[] key, RowIdentity before,
+                                       Iterable<Integer> checked, int[] kept)
+        throws SQLException, BackendException, Refusal {
+        RowIdentity now = current(connection, key, kept);
+        if (now == null)
+            throw new BackendException(GONE);
+        for (int index : checked) {
+            if (now.cellHash(index) != before.cellHash(index))
+                throw new Changed(index);
+        }
+        return now;
+    }
+
+    /** The conditions that the kept columns still hold the row's values now. */
+    private void appendHeld(StringBuilder sql, int[] kept, RowIdentity now) {
+        for (int slot = 0; slot < kept.length; slot++) {
+            sql.append(" AND ").append(quoted(kept[slot]));
+            sql.append(now.value(slot) == null ? " IS NULL" : " = ?");
+        }
+    }
+
+    /** Binds the values of appendHeld's conditions from the parameter on. */
+    private void bindHeld(PreparedStatement statement, int first, int[] kept, RowIdentity now)
+        throws SQLException, EditRefused {
+        int parameter = first;
+        for (int slot = 0; slot < kept.length; slot++) {
+            if (now.value(slot) != null)
+                bindExact(statement, parameter++, columns[kept[slot]], now.value(slot));
+        }
     }
 
     /** The row as the database holds it now, keeping the columns' exact values; null when it is gone. */
