@@ -191,6 +191,12 @@ void DragAndDroppableTableView::cancelOperation()
 
 void DragAndDroppableTableView::keyPressEvent(QKeyEvent *event)
 {
+    // The Menu key comes as a context menu event of its own; Shift+F10 is the other common key for it.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menu);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         if (state() == QAbstractItemView::EditingState)
             cancelOperation();
@@ -214,13 +220,25 @@ void DragAndDroppableTableView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!delegate_)
         return;
-    // A click's event comes through the viewport in its coordinates, a key's in the grid's: the global
-    // position means the same for both.
-    const QPoint at = viewport()->mapFromGlobal(event->globalPos());
-    if (QMenu *menu = delegate_->dragAndDroppableTableViewNeedsMenuForRow(this, rowAt(at.y()),
-                                                                          columnAt(at.x()), false)) {
+    // A key's menu is the current cell's, shown on it: the position a key's event carries is the cell's
+    // centre in the viewport taken as the grid's own, which points above the cell by the header's height.
+    // A click's menu is the cell's under the pointer.
+    int row = -1;
+    int column = -1;
+    QPoint global = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        row = current.row();
+        column = current.column();
+        global = viewport()->mapToGlobal(current.isValid() ? visualRect(current).center() : QPoint(0, 0));
+    } else {
+        const QPoint at = viewport()->mapFromGlobal(event->globalPos());
+        row = rowAt(at.y());
+        column = columnAt(at.x());
+    }
+    if (QMenu *menu = delegate_->dragAndDroppableTableViewNeedsMenuForRow(this, row, column, false)) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
+        menu->popup(global);
     }
 }
 

@@ -1,8 +1,9 @@
 // The result grid of the real program on a private X desktop, driven with real keys only, over a SQLite
 // table whose names may be five letters long at most: a refused name is left with Escape, a tab holding a
 // refused name closes once its change is discarded, Delete asks before removing a record (the connection
-// commits each statement), and F2 types into the current cell that Tab moved to. What the program did is
-// read back from the database file by another program.
+// commits each statement), the menu the Menu key and Shift+F10 open removes the selected record, and F2
+// types into the current cell that Tab moved to. What the program did is read back from the database file
+// by another program.
 #include "ClubOnDesktopTest.h"
 #include "WaitFor.h"
 
@@ -154,6 +155,35 @@ TEST_F(ResultGridRefusalUnderXTest, DeleteAsksBeforeRemovingARecord)
     // Cancel is the default; Remove is the other button.
     ASSERT_TRUE(desktop.key("Tab space"));
     ASSERT_WAIT_FOR_MS(names() == "Ann,Cas", 30000);
+}
+
+// The menu the keys open (the Menu key, Shift+F10) is the selected row's: its Remove record removes that row
+// and no other, in the middle of the grid and on its first row.
+TEST_F(ResultGridRefusalUnderXTest, TheMenuOfTheKeysRemovesTheSelectedRow)
+{
+    ASSERT_NO_FATAL_FAILURE(showMembers());
+    struct Case {
+        QString menuKey;
+        QString select;
+        QString left;
+    };
+    const Case cases[] = {{"Menu", "Down", "Ann,Cas"}, {"shift+F10", "ctrl+Home", "Cas"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.menuKey.toStdString());
+        ASSERT_TRUE(desktop.key(c.select));
+        ASSERT_TRUE(desktop.key(c.menuKey));
+        const quint64 menu = sheet();
+        ASSERT_NE(menu, 0u) << "no menu";
+        desktop.screenshot().save(screens + "/grid-key-menu.png");
+        // Refresh, Add record, Remove record.
+        ASSERT_TRUE(desktop.key("Down Down Down Return"));
+        VORN_WAIT_UNTIL(windows().size() == 2 && !windows().contains(menu), 30000);
+        ASSERT_TRUE(windows().size() == 2 && !windows().contains(menu)) << "removing asks";
+        // Cancel is the default; Remove is the other button.
+        ASSERT_TRUE(desktop.key("Tab space"));
+        ASSERT_WAIT_FOR_MS(names() == c.left, 30000);
+        ASSERT_TRUE(sheetGone());
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The result grid from the keyboard, offscreen over a real SQLite table of mixed values: the current cell
 // that Left, Right, Tab and Shift+Tab move over the data columns, Ctrl+Home and Ctrl+End, Return and F2 to
-// type into it, Ctrl+E and Ctrl+I for the popup and record editors, Delete asking before removing, and Copy
-// taking the selected rows as tab-separated text. NULL against empty text in every kind of column on every
-// database.
+// type into it, Ctrl+E and Ctrl+I for the popup and record editors, Delete asking before removing, Shift+F10
+// opening the selected row's menu, and Copy taking the selected rows as tab-separated text. NULL against
+// empty text in every kind of column on every database.
 #include "ResultsetTestSupport.h"
 #include "WaitFor.h"
 #include "resultset/CellEditorControllerViewController.h"
@@ -270,6 +270,32 @@ TEST_F(ResultsetGridKeysTest, DeleteAsksNamingTheCountBeforeARemovalThatIsFinal)
     ASSERT_TRUE(g.fixture->waitForIdle());
     ASSERT_WAIT_FOR(g.grid.tableModel()->rowCount() == 3);
     EXPECT_EQ(g.index(1, "name").data().toString(), "Dee 😀");
+}
+
+// Shift+F10 opens the grid's menu for the current cell of the selected row, in the middle and on the first
+// row, and leaves the selection there: what the menu does (Remove record among it) is done to that row.
+TEST_F(ResultsetGridKeysTest, ShiftF10OpensTheMenuOfTheSelectedRow)
+{
+    GridOverTable &g = *grid_;
+    for (const int row : {2, 0}) {
+        SCOPED_TRACE(row);
+        g.selectOnly(row);
+        g.key(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        VORN_WAIT_UNTIL((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr, 5000);
+        ASSERT_NE(menu, nullptr) << "no menu";
+        EXPECT_EQ(g.selectedRows(), QList<int>{row}) << "the menu is another row's";
+        QStringList titles;
+        for (const QAction *action : menu->actions())
+            titles << action->text();
+        EXPECT_TRUE(titles.contains(QString("Find id: \"%1\" in member").arg(row + 1)))
+            << titles.join(", ").toStdString();
+        EXPECT_TRUE(titles.contains("Remove record"));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_WAIT_FOR(QApplication::activePopupWidget() == nullptr);
+        EXPECT_EQ(g.selectedRows(), QList<int>{row});
+    }
+    EXPECT_EQ(g.grid.tableModel()->rowCount(), 5);
 }
 
 TEST_F(ResultsetGridKeysTest, CopyTakesTheSelectedRowsAsTabSeparatedText)
