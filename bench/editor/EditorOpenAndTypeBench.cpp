@@ -22,7 +22,8 @@
 // place costs in each editor (see KeystrokeInstructions): figures that do not move with the load. With
 // --misses, the cache misses of a key in the SQL editor and the plain one (see KeystrokeMisses). With
 // --after-opener, the keys typed after a quote that opens a string or name (see OpenerKeys). With
-// --first-key, the first key typed in the middle right after the script was opened (see FirstKeys).
+// --first-key, the first key typed in the middle right after the script was opened (see FirstKeys). With
+// --widest-line, Backspace and letters at the end of the script's widest line (see WidestLineKeys).
 #include "../support/EditorBenchApplication.h"
 #include "../support/SqlScriptBench.h"
 #include "FirstKeys.h"
@@ -30,6 +31,7 @@
 #include "KeystrokeMisses.h"
 #include "OpenerKeys.h"
 #include "TypingEditors.h"
+#include "WidestLineKeys.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -452,6 +454,8 @@ int main(int argc, char **argv)
         return OpenerKeys::run(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--first-key") == 0)
         return FirstKeys::run(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--widest-line") == 0)
+        return WidestLineKeys::run(argc, argv);
     EditorBenchApplication application(argc, argv);
     std::printf("%s\n", qPrintable(machineLoad()));
 
