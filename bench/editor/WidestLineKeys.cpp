@@ -102,6 +102,13 @@ int run(int argc, char **argv)
             QCoreApplication::processEvents();
     }
     settle();
+    // The first key at a place after opening moves the text's gap there (the first-key table shows
+    // that key): one key deleted and typed again there first, unmeasured.
+    for (Editor *editor : editors) {
+        placeCaret(*editor->edit, lineEnd);
+        typeKey(*editor->edit, Qt::Key_Backspace, Repaint::Asked);
+        typeKey(*editor->edit, Qt::Key_X, Repaint::Asked);
+    }
     Samples samples[std::size(editors)];
     for (int r = 0; r < rounds; ++r) {
         for (size_t n = 0; n < std::size(editors); ++n) {
