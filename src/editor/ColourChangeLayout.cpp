@@ -22,7 +22,7 @@ void ColourChangeLayout::documentChanged(int from, int charsRemoved, int charsAd
 {
     // The stretch of a change of formats runs to the line feed of its last line, which belongs to it.
     if (formatsOnly_ && charsRemoved == charsAdded)
-        QPlainTextDocumentLayout::documentChanged(from, 0, std::max(1, charsAdded - 1));
+        linesChanged(from, 0, std::max(1, charsAdded - 1), true);
     else
-        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        linesChanged(from, charsRemoved, charsAdded, false);
 }

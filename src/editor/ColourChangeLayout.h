@@ -1,9 +1,8 @@
 #pragma once
 
 #include "editor/LineColourFormats.h"
+#include "editor/LineWidthLayout.h"
 #include "sql/TextRange.h"
-
-#include <QPlainTextDocumentLayout>
 
 #include <vector>
 
@@ -11,11 +10,11 @@
 // the text as it was, as a change of twice its length, and over several lines announces a change of
 // the whole document, which repaints every view in full, ruler included. Colours set here are heard
 // at their true length and announced to no one: the storage tells the views the stretch instead, and
-// a line's new colours leave the next line's layout and shaped glyphs alone.
-class ColourChangeLayout : public QPlainTextDocumentLayout
+// a line's new colours leave the next line's layout and shaped glyphs alone, and its width counted.
+class ColourChangeLayout : public LineWidthLayout
 {
 public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    using LineWidthLayout::LineWidthLayout;
 
     // Writes the spans into the lines' formats (see LineColourFormats) and answers the stretch of whole
     // lines whose formats changed, laid out anew when next shown; empty when none did.
