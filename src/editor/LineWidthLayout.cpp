@@ -22,6 +22,7 @@ public:
             lines_.erase(found);
     }
     int widest() const { return lines_.empty() ? 0 : lines_.rbegin()->first; }
+    bool empty() const { return lines_.empty(); }
 
 private:
     std::map<int, int> lines_;
@@ -101,7 +102,7 @@ void LineWidthLayout::linesChanged(int from, int charsRemoved, int charsAdded, b
     }
     // Qt's layout only lets go of the lines' layouts here; they are laid out again (by this class)
     // when next asked about.
-    if (!textKept) {
+    if (!textKept && !counts_->empty()) { // none to forget in a text loaded anew
         for (QTextBlock block = first; block.isValid(); block = block.next()) {
             if (block.userData())
                 block.setUserData(nullptr);
