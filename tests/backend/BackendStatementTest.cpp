@@ -182,6 +182,39 @@ TEST_P(BackendStatementTest, AnAutoCommitQueryWhoseCommitFailsIsAFailedStatement
     root->execute("DROP TABLE vbs_parent");
 }
 
+// An auto-commit query that writes nothing streams from a transaction of the backend's own, whatever its
+// function took besides (a table lock): its rows come a portion at a time, and what it holds goes with its
+// cursor, leaving no transaction behind.
+TEST_P(BackendStatementTest, AnAutoCommitQueryThatOnlyLocksStreamsUntilItsCursorEnds)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "only PostgreSQL streams a query in a transaction of its own";
+    auto root = connectedClient(1);
+    auto observer = connectedClient(1);
+    root->execute("DROP TABLE IF EXISTS vbs_locked");
+    ASSERT_TRUE(root->run("CREATE TABLE vbs_locked (n INTEGER)"));
+    ASSERT_TRUE(root->run("CREATE OR REPLACE FUNCTION vbs_lock_then(n int) RETURNS int AS $$ "
+                          "LOCK TABLE vbs_locked IN EXCLUSIVE MODE; SELECT n $$ LANGUAGE sql VOLATILE"));
+    const QString pid = firstValue(*root, "SELECT pg_backend_pid() AS pid", "pid").toString();
+    const QString held = "SELECT count(*) AS n FROM pg_locks WHERE pid = " + pid +
+                         " AND relation = 'vbs_locked'::regclass AND mode = 'ExclusiveLock'";
+
+    ASSERT_TRUE(root->execute("SELECT vbs_lock_then(g) AS n FROM generate_series(1, 1000) g"))
+        << root->lastErrorMessage().toStdString();
+    const VornResultsetPtr rows = root->resultset();
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(rows->fullyLoaded()) << "a query that wrote nothing is not read whole";
+    EXPECT_EQ(firstValue(*observer, held, "n").toInt(), 1) << "the cursor still reads";
+    EXPECT_FALSE(root->dirty());
+    while (root->lastActionSuccessful() && !rows->fullyLoaded())
+        rows->preload();
+    EXPECT_EQ(rows->rowCount(), 1000);
+    EXPECT_EQ(firstValue(*observer, held, "n").toInt(), 0) << "the lock went with the cursor";
+    EXPECT_FALSE(root->transactionOpen());
+    root->execute("DROP FUNCTION vbs_lock_then(int)");
+    root->execute("DROP TABLE vbs_locked");
+}
+
 // Every statement reaches the server once, whatever it does: what a rollback does not undo (a session's
 // advisory lock, a sequence's next value, a sleep) must never happen twice. Each query takes a session lock
 // of its own key once per time the server receives it (a lock taken in a transaction that is rolled back

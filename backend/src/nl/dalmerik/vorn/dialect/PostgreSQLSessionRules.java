@@ -17,6 +17,13 @@ final class PostgreSQLSessionRules extends SessionRules {
     private static final Set<String> WITHOUT_SNAPSHOT = Set.of("BEGIN", "START", "SET", "SHOW", "RESET", "SAVEPOINT",
                                                                "RELEASE", "LOCK", "LISTEN", "UNLISTEN", "NOTIFY");
     private static final String ABORTED_STATE = "25P02";
+    /** The transaction wrote (PostgreSQL 10 and later can be asked without taking an id). */
+    private static final String WROTE = "SELECT pg_catalog.txid_current_if_assigned() IS NOT NULL";
+    /** It wrote, or took a table lock no plain statement takes (LOCK TABLE), which it holds until it ends. */
+    private static final String TRANSACTION_WORK =
+        "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM pg_catalog.pg_locks WHERE pid = "
+        + "pg_backend_pid() AND locktype = 'relation' AND mode IN ('ShareLock', 'ShareRowExclusiveLock', "
+        + "'ExclusiveLock', 'AccessExclusiveLock'))";
 
     PostgreSQLSessionRules() {
         super("PostgreSQL");
@@ -82,6 +89,19 @@ final class PostgreSQLSessionRules extends SessionRules {
      */
     @Override
     public TransactionWork transactionWork(WriteCount writes, Connection connection, boolean mayAsk) {
+        return askedWork(connection, mayAsk, TRANSACTION_WORK);
+    }
+
+    /**
+     * A write gives the transaction its id; the lock table, which a young server process reads for the
+     * first time at some 10 ms, is left unread.
+     */
+    @Override
+    public TransactionWork streamingQueryWork(WriteCount writes, Connection connection) {
+        return askedWork(connection, true, WROTE);
+    }
+
+    private TransactionWork askedWork(Connection connection, boolean mayAsk, String question) {
         String state = transactionState(connection);
         if ("IDLE".equals(state))
             return TransactionWork.NONE;
@@ -93,11 +113,7 @@ final class PostgreSQLSessionRules extends SessionRules {
             // Asking an older server would fail the statement, and with it the user's transaction.
             if (connection.getMetaData().getDatabaseMajorVersion() < 10)
                 return TransactionWork.UNKNOWN;
-            String holds = TextQuery.answer(connection,
-                                     "SELECT txid_current_if_assigned() IS NOT NULL OR EXISTS (SELECT 1 FROM "
-                                     + "pg_catalog.pg_locks WHERE pid = pg_backend_pid() AND locktype = 'relation' "
-                                     + "AND mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', "
-                                     + "'AccessExclusiveLock'))");
+            String holds = TextQuery.answer(connection, question);
             return "t".equals(holds) || "true".equals(holds) ? TransactionWork.CHANGES : TransactionWork.OPEN;
         } catch (SQLException e) {
             return ABORTED_STATE.equals(e.getSQLState()) ? TransactionWork.ABORTED : TransactionWork.UNKNOWN;

@@ -141,6 +141,15 @@ public abstract class SessionRules {
     }
 
     /**
+     * What a query streaming in a transaction of the backend's own wrote, asked once its first rows are
+     * read: what it wrote succeeds only once that transaction commits. A lock it took is none of the user's
+     * to keep: the transaction ends with the cursor, as the statement would have without one.
+     */
+    public TransactionWork streamingQueryWork(WriteCount writes, Connection connection) {
+        return transactionWork(writes, connection, true);
+    }
+
+    /**
      * Whether the statement makes the open transaction take its snapshot, after which a SET TRANSACTION that
      * must come first is refused; where the database has no such rule, every statement counts.
      */

@@ -406,7 +406,7 @@ final class SessionTransactions {
 
     /** Whether the query that streams in a transaction of its own may have written; the caller holds the lock. */
     boolean cursorTransactionMayHaveWritten() {
-        TransactionWork work = dialect.sessionRules().transactionWork(writeCount, connection, true);
+        TransactionWork work = dialect.sessionRules().streamingQueryWork(writeCount, connection);
         return work != TransactionWork.NONE && work != TransactionWork.OPEN;
     }
 
