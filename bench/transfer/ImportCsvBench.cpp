@@ -7,7 +7,9 @@
 // made anew, a later import of the same process. Prints each round, then rows per second of each (median
 // and range) and the median and range of the rounds' ratios: each import against the loader (goal: at
 // least 0.8, the first of a process too), and the first import against the later one of its own process
-// (what a young process still pays; goal: 1).
+// (what a young process still pays; goal: 1), and on PostgreSQL beside it psql's own first \copy of its
+// session against its later one into the table made anew (what the server's young process costs any
+// client).
 //
 // Run from the build tree with the test servers' settings, optionally with the number of rounds (5):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite
@@ -103,19 +105,32 @@ double timedProcess(const QString &program, const QStringList &arguments, const 
     return timer.nsecsElapsed() / 1e9;
 }
 
-double nativeRate(const Database &database, const QString &source)
+// The rows per second of the database's own loader, and on PostgreSQL those of psql's later \copy in the
+// same session, into the table made anew as a young process's later import is: what a server process
+// pays for its first COPY, which no client can leave out.
+struct NativeRates {
+    double first = 0;
+    double later = 0;
+};
+
+NativeRates nativeRates(const Database &database, const QString &source)
 {
     double seconds = 0;
+    double laterSeconds = 0;
     if (database.type == "SQLite") {
         seconds = timedProcess("sqlite3", {database.database},
                                (".import --csv --skip 1 '" + source + "' " + importTable + "\n").toUtf8());
     } else if (database.type == "PostgreSQL") {
         const PostgresBench::Server server;
-        const std::vector<double> timings = PostgresBench::psqlTimings(
-            server, QString("\\copy %1 FROM '%2' WITH (FORMAT csv, HEADER)\n").arg(importTable, source));
-        if (timings.empty())
-            fail("psql printed no timing for \\copy");
-        seconds = timings.back() / 1000.0;
+        const QString copy =
+            QString("\\copy %1 FROM '%2' WITH (FORMAT csv, HEADER)\n").arg(importTable, source);
+        const std::vector<double> timings =
+            PostgresBench::psqlTimings(server, copy + "DROP TABLE " + importTable + ";\n" +
+                                                   createStatement(database.type) + ";\n" + copy);
+        if (timings.size() != 4)
+            fail("psql printed no timing for each \\copy");
+        seconds = timings.front() / 1000.0;
+        laterSeconds = timings.back() / 1000.0;
     } else {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("MYSQL_PWD", database.password);
@@ -127,7 +142,7 @@ double nativeRate(const Database &database, const QString &source)
                                 database.port, "-u", database.user, database.database},
                                load.toUtf8(), environment);
     }
-    return tableRows / seconds;
+    return {tableRows / seconds, laterSeconds > 0 ? tableRows / laterSeconds : 0};
 }
 
 // One import as the assistant runs it, timed from choosing the file to the last row committed: rows per
@@ -207,10 +222,10 @@ int run(const Database &given)
     writeSource(source);
     // The peer first: it creates the SQLite file the root then opens.
     JdbcPeer peer(database);
-    std::vector<double> natives, firsts, laters, firstRatios, laterRatios, firstToLater;
+    std::vector<double> natives, firsts, laters, firstRatios, laterRatios, firstToLater, nativeFirstToLater;
     for (int round = 0; round < rounds; ++round) {
         recreateTable(peer, database);
-        const double native = nativeRate(database, source);
+        const NativeRates native = nativeRates(database, source);
         if (countRows(peer) != tableRows)
             fail("the native loader did not load every row");
         recreateTable(peer, database);
@@ -222,14 +237,16 @@ int run(const Database &given)
         const double later = imported.value(1).toDouble();
         std::printf("%s round %d: native %.0f rows/s; young process: first import %.0f rows/s, later import "
                     "%.0f rows/s\n",
-                    qPrintable(database.name), round, native, first, later);
+                    qPrintable(database.name), round, native.first, first, later);
         std::fflush(stdout);
-        natives.push_back(native);
+        natives.push_back(native.first);
         firsts.push_back(first);
         laters.push_back(later);
-        firstRatios.push_back(first / native);
-        laterRatios.push_back(later / native);
+        firstRatios.push_back(first / native.first);
+        laterRatios.push_back(later / native.first);
         firstToLater.push_back(first / later);
+        if (native.later > 0)
+            nativeFirstToLater.push_back(native.first / native.later);
     }
     peer.run("DROP TABLE IF EXISTS " + importTable);
     printFigures(database, "the first", firsts, natives, firstRatios);
@@ -237,6 +254,10 @@ int run(const Database &given)
     std::printf("%s: the first import of a process against the later one of the same process: ratio %s, "
                 "goal 1\n",
                 qPrintable(database.name), qPrintable(medianAndRange(firstToLater, "%.2f")));
+    if (!nativeFirstToLater.empty())
+        std::printf("%s: psql's first \\copy of its session against its later one into the table made anew: "
+                    "ratio %s (what the server's young process costs any client)\n",
+                    qPrintable(database.name), qPrintable(medianAndRange(nativeFirstToLater, "%.2f")));
     return 0;
 }
 } // namespace
