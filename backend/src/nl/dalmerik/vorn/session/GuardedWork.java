@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.session;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import nl.dalmerik.vorn.dialect.Dialect;
 import nl.dalmerik.vorn.errors.BackendException;
@@ -26,18 +27,24 @@ final class GuardedWork {
      * when it fails.
      */
     <T, E extends Exception> T usersStatement(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
-        return lock.run(connection -> {
-            transactions.userWorkStarts();
-            return StatementSavepoint.aroundIf(transactions.failureWouldEnd(), connection, work);
-        });
+        return lock.run(connection -> asUsers(connection, work));
     }
 
-    /** A statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION). */
-    <T, E extends Exception> T usersControl(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
-        return lock.run(connection -> {
-            transactions.userWorkStarts();
-            return work.run(connection);
-        });
+    /** As usersStatement, inside work that holds the lock already. */
+    <T, E extends Exception> T asUsers(Connection connection, ConnectionWork<T, E> work)
+        throws SQLException, BackendException, E {
+        transactions.userWorkStarts();
+        return StatementSavepoint.aroundIf(transactions.failureWouldEnd(), connection, work);
+    }
+
+    /**
+     * A statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION), inside
+     * work that holds the lock already.
+     */
+    <T, E extends Exception> T asControl(Connection connection, ConnectionWork<T, E> work)
+        throws SQLException, BackendException, E {
+        transactions.userWorkStarts();
+        return work.run(connection);
     }
 
     /**
@@ -45,10 +52,14 @@ final class GuardedWork {
      * cursor streams in).
      */
     <T, E extends Exception> T readInTransaction(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
-        return lock.run(connection -> {
-            boolean inTransaction = !connection.getAutoCommit() || transactions.open();
-            boolean needed = inTransaction && dialect.sessionRules().failedStatementAbortsTransaction();
-            return StatementSavepoint.aroundIf(needed, connection, work);
-        });
+        return lock.run(connection -> inTransaction(connection, work));
+    }
+
+    /** As readInTransaction, inside work that holds the lock already. */
+    <T, E extends Exception> T inTransaction(Connection connection, ConnectionWork<T, E> work)
+        throws SQLException, BackendException, E {
+        boolean inTransaction = !connection.getAutoCommit() || transactions.open();
+        boolean needed = inTransaction && dialect.sessionRules().failedStatementAbortsTransaction();
+        return StatementSavepoint.aroundIf(needed, connection, work);
     }
 }

@@ -107,16 +107,16 @@ public final class StatementRun {
     public <R extends OpenResult> StatementOutcome<R> run(AcceptedStatement request, int rowLimit,
                                                           boolean forgetStop, ResultOpener<R> opener)
         throws SQLException, BackendException {
-        return lock.run(ignored -> {
+        return lock.run(connection -> {
             begin(forgetStop);
             if (request.users)
                 transactions.noteUserStatement(request.type, request.sql);
             ConnectionWork<StatementOutcome<R>, RuntimeException> statement =
-                connection -> runner.execute(connection, request, rowLimit, opener);
+                lent -> runner.execute(lent, request, rowLimit, opener);
             StatementOutcome<R> outcome =
-                !request.users ? guarded.readInTransaction(statement)
-                : TransactionControl.controls(request.type, request.sql) ? guarded.usersControl(statement)
-                                                                         : guarded.usersStatement(statement);
+                !request.users ? guarded.inTransaction(connection, statement)
+                : TransactionControl.controls(request.type, request.sql) ? guarded.asControl(connection, statement)
+                                                                         : guarded.asUsers(connection, statement);
             schemas.follow(StatementText.mayChangeSchemas(request.type, request.sql),
                            StatementText.endsTransaction(request.type, request.sql));
             return outcome;
@@ -129,12 +129,12 @@ public final class StatementRun {
      */
     public long copyFromClient(AcceptedStatement request, String data, boolean forgetStop)
         throws SQLException, BackendException {
-        return lock.run(ignored -> {
+        return lock.run(connection -> {
             begin(forgetStop);
             runningStatement.describe(request.sql);
             long copied;
             try {
-                copied = guarded.usersStatement(connection -> runner.copy(connection, request.sql, data));
+                copied = guarded.asUsers(connection, lent -> runner.copy(lent, request.sql, data));
             } catch (SQLException e) {
                 if (dialect.sessionRules().failedStatementAbortsTransaction())
                     transactions.markDirty();
