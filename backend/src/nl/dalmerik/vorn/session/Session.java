@@ -111,7 +111,7 @@ public final class Session {
         this.transactionCommand = new TransactionCommand(lock, transactions, runningStatement, openResult, schemas);
         this.info = ConnectionFacts.describe(dialect, connection, target, format);
         DatabaseMetaData driverMetaData = connection.getMetaData();
-        this.metaData = VornConnectionMetaData.forTarget(dialect.typeName(), target, driverMetaData);
+        this.metaData = MetaDataRegistry.take(dialect.typeName(), target, driverMetaData);
         if (!autoCommit) {
             transactions.learnWork(); // where the server's counts stand before the first statement
             endTransactionIfClean(); // the reads above opened it
@@ -303,7 +303,7 @@ public final class Session {
     private void finish(boolean stopStatement) {
         if (!lock.end())
             return;
-        metaData.release();
+        MetaDataRegistry.release(metaData);
         if (keepAlive != null)
             keepAlive.cancel(false);
         if (stopStatement)

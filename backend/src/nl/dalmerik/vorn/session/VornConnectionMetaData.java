@@ -2,10 +2,8 @@ package nl.dalmerik.vorn.session;
 
 import java.sql.DatabaseMetaData;
 import java.sql.SQLException;
-import java.util.HashMap;
 import java.util.LinkedHashSet;
 import java.util.Locale;
-import java.util.Map;
 import java.util.Objects;
 import java.util.Set;
 import java.util.Vector;
@@ -23,11 +21,8 @@ import nl.dalmerik.vorn.sql.ReservedWords;
  */
 public class VornConnectionMetaData {
     public static final VornConnectionMetaData DISCONNECTED = new VornConnectionMetaData();
-    private static final Map<String, VornConnectionMetaData> SHARED = new HashMap<>();
 
     private final String identity;
-    /** Open connections using this metadata; guarded by SHARED. */
-    private int users;
     private final String description;
     private final String schemaTerm;
     private final String catalogTerm;
@@ -98,34 +93,12 @@ public class VornConnectionMetaData {
         return reservedWordSet;
     }
 
-    /**
-     * The metadata of a target, shared by the connections to it that are open together: what one of them
-     * (or the background checker) learns of the schemas is what all of them show. Once the last of them has
-     * ended, the next connection starts afresh.
-     */
-    static VornConnectionMetaData forTarget(String type, ConnectionTarget target, DatabaseMetaData driver)
-        throws SQLException {
-        String identity = identityOf(type, target);
-        synchronized (SHARED) {
-            VornConnectionMetaData shared = SHARED.get(identity);
-            if (shared == null) {
-                shared = new VornConnectionMetaData(type, target, driver);
-                SHARED.put(identity, shared);
-            }
-            shared.users++;
-            return shared;
-        }
+    /** Who is connected where: equal for the sessions to the same target. */
+    String identity() {
+        return identity;
     }
 
-    /** A connection that used this metadata has ended. */
-    void release() {
-        synchronized (SHARED) {
-            if (users > 0 && --users == 0)
-                SHARED.remove(identity, this);
-        }
-    }
-
-    private static String identityOf(String type, ConnectionTarget target) {
+    static String identityOf(String type, ConnectionTarget target) {
         return String.join("\n", type, target.server, target.port, target.database, target.user);
     }
 
