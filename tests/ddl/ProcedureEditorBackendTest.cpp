@@ -95,6 +95,7 @@ protected:
         if (GetParam() == "PostgreSQL") {
             other->execute("DROP FUNCTION IF EXISTS vproc_add(int, int)");
             other->execute("DROP SCHEMA IF EXISTS vproc_second CASCADE");
+            other->execute("DROP SCHEMA IF EXISTS pgvproc CASCADE");
             other->execute("DROP FUNCTION IF EXISTS vproc_meanwhile()");
             other->execute("DROP TABLE IF EXISTS vproc_held");
             other->execute("DROP FUNCTION IF EXISTS vproc_rows(integer)");
@@ -292,18 +293,24 @@ TEST_P(ProcedureEditorBackendTest, EachFunctionOfASharedNameOpensAndABuildShowsT
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "only PostgreSQL's routines share names";
     ASSERT_TRUE(other->run("CREATE SCHEMA vproc_second"));
+    ASSERT_TRUE(other->run("CREATE SCHEMA pgvproc"));
     struct Case {
         const char *what;
         QString schema;
         QString name;
+        bool backslashEscapes = false;
     };
     const Case cases[] = {
         {"the session's schema", schema, "vproc_twice"},
         {"another schema", "vproc_second", "vproc_twice"},
         {"a name that needs quotes", schema, "Vproc Twice"},
+        {"a schema named like the system's, in a session that reads backslashes", "pgvproc", "vproc_twice",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testRoot->run(c.backslashEscapes ? "SET standard_conforming_strings = off"
+                                                     : "SET standard_conforming_strings = on"));
         const QString routine = "\"" + c.schema + "\".\"" + c.name + "\"";
         ASSERT_TRUE(other->run("CREATE FUNCTION " + routine +
                                "(x integer) RETURNS integer LANGUAGE sql AS $$ SELECT x * 2 $$"));

@@ -35,7 +35,7 @@ final class PostgreSQLStoredCode extends StoredCode {
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = ? AND " + NAMED + " ";
     private static final String USER_ROUTINES =
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-        + "WHERE n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'";
+        + "WHERE n.nspname <> 'information_schema' AND left(n.nspname, 3) <> 'pg_'";
     /** The transaction ids this session holds: its transaction's and those of its open savepoints. */
     private static final String OWN_TRANSACTION_IDS =
         "SELECT transactionid FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'transactionid'";
