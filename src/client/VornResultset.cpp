@@ -313,6 +313,13 @@ QString VornResultset::editRefusalReason(const QString &columnName, qint32 row) 
     return reason.isValid() ? reason.toString() : QString();
 }
 
+QString VornResultset::wholeTextForColumnOnRow(const QString &columnName, qint32 row) const
+{
+    const QVariant text =
+        JavaCall::send(object_, QStringLiteral("wholeTextForColumnOnRow::"), {columnName, row});
+    return text.isValid() ? text.toString() : QString();
+}
+
 void VornResultset::duplicateRow(qint32 row) const
 {
     takeRows();

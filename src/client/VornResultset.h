@@ -106,6 +106,10 @@ public:
     bool cancel() const;
     // Why the column of the row cannot be edited, as the user reads it; null when it can.
     QString editRefusalReason(const QString &columnName, qint32 row) const;
+    // The text an editor opens the row's date or time with where the user's pattern shows only part of it
+    // (a hidden time, seconds or fraction): the whole value as the database holds it now. Null where the
+    // shown text is the whole value, for other columns and for values typed in the edit.
+    QString wholeTextForColumnOnRow(const QString &columnName, qint32 row) const;
     // An empty row before the row, edited from now on.
     void addRow(qint32 row) const;
     // A copy of the row before it, edited from now on: the database's values, not the shown texts, binary

@@ -66,7 +66,8 @@ void GridCellEditors::editInPopup(int row, int column)
                        ResultsetCellDelegate::needsPopupEditor(index.data(Qt::EditRole).toString())))
         return;
     preparePopup(!editable);
-    popup_->setStringValue(index.data(Qt::EditRole).toString());
+    // After preparePopup: the text an open in-place editor handed over is the cell's now.
+    popup_->setStringValue(index.data(ResultsetTableModel::EditorTextRole).toString());
     popup_->runForTableView(table, row, column, rows->identifier(column));
 }
 

@@ -35,16 +35,19 @@ void GridRecordEditing::editRecord(QObject *sender)
         model->selectManagementRow(row);
         return;
     }
-    QVariantMap values;
-    const QStringList columns = model->columnNames();
-    for (const QString &column : columns) {
-        const QVariant value = model->objectValueForColumn(column, row + 1);
-        if (value.isValid())
-            values.insert(column, value.toString());
-    }
     // A read-only record is shown for viewing and copying.
     if (!readOnly && !model->rowEdits().shouldEditRow(row + 1))
         return;
+    QVariantMap values;
+    const QStringList columns = model->columnNames();
+    for (const QString &column : columns) {
+        // A date or time opens whole where the grid shows part of it.
+        const std::optional<QString> whole =
+            readOnly ? std::nullopt : model->rowEdits().wholeText(column, row + 1);
+        const QVariant value = whole ? QVariant(*whole) : model->objectValueForColumn(column, row + 1);
+        if (value.isValid())
+            values.insert(column, value.toString());
+    }
     recordEditController_->runForColumns(
         columns, table->window(), QVariantMap{{"row", row}},
         [this, values](const QVariantMap &result) { recordEditResult(result, values); }, values);

@@ -17,6 +17,8 @@ namespace
 const QColor refusedColour(200, 30, 30);
 // Longer values are read and typed in the popup editor, as the record editor shows them on several lines.
 const qsizetype longestLineValue = 1000;
+// The text an in-place editor opened with, which it hands back untouched.
+const char *const openedTextProperty = "vornOpenedText";
 
 bool breaksLine(QChar c)
 {
@@ -75,11 +77,23 @@ QWidget *ResultsetCellDelegate::createEditor(QWidget *parent, const QStyleOption
     return editor;
 }
 
+void ResultsetCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString text = index.data(ResultsetTableModel::EditorTextRole).toString();
+    line->setText(text);
+    line->setProperty(openedTextProperty, text);
+}
+
 void ResultsetCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                          const QModelIndex &index) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor);
-        line && !line->isModified() && line->text() == index.data(Qt::EditRole).toString())
+        line && !line->isModified() && line->text() == line->property(openedTextProperty).toString())
         return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -32,6 +32,8 @@ public:
                           const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // Opens the in-place editor with the cell's whole value (ResultsetTableModel::EditorTextRole).
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     // Hands the editor's text to the cell only when it was changed: a value opened and left is never
     // written.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;

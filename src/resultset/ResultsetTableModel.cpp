@@ -120,7 +120,7 @@ bool ResultsetTableModel::setData(const QModelIndex &index, const QVariant &valu
         !resultsetController_)
         return false;
     // The editor hands back the text it showed: an untouched cell (NULL among them) stays as it is.
-    if (data(index, Qt::DisplayRole).toString() == value.toString())
+    if (data(index, EditorTextRole).toString() == value.toString())
         return true;
     resultsetController_->rowEdits().setValueOfColumn(identifiers_[index.column()], index.row() + 1,
                                                       value.toString());
@@ -207,7 +207,13 @@ QVariant ResultsetTableModel::data(const QModelIndex &index, int role) const
         return isRefusedCell(index);
     if (role == Qt::ToolTipRole)
         return isRefusedCell(index) ? QVariant(refusalMessage_) : QVariant();
-    if (role == Qt::EditRole && index.column() > 0)
+    if (role == EditorTextRole && index.isValid() && index.column() > 0 && resultsetController_ &&
+        editable_ && !resultsetController_->management()) {
+        if (const std::optional<QString> whole =
+                resultsetController_->rowEdits().wholeText(identifiers_[index.column()], index.row() + 1))
+            return *whole;
+    }
+    if ((role == Qt::EditRole || role == EditorTextRole) && index.column() > 0)
         role = Qt::DisplayRole;
     if (role != Qt::DisplayRole || !index.isValid() || index.column() == 0 || !resultsetController_)
         return index.column() == 0 && role == Qt::DisplayRole ? QVariant(QString()) : QVariant();

@@ -22,6 +22,10 @@ public:
     // True for the cell whose pending value a row write the database refused failed on, and for that
     // row's row-number cell; their tool tip is the database's reason.
     static constexpr int RefusedRole = Qt::UserRole + 1;
+    // The text an editor opens the cell with, and what it hands back untouched: the shown text, but for a
+    // date or time the pattern shows only part of, which opens whole (a hidden time, seconds, fraction),
+    // so that what is typed back is what was seen. Asks the database: for an editor, not for painting.
+    static constexpr int EditorTextRole = Qt::UserRole + 2;
 
     explicit ResultsetTableModel(QObject *parent = nullptr);
 

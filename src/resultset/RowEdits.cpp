@@ -43,6 +43,17 @@ std::optional<QString> RowEdits::typedValue(const QString &columnName, qint64 ro
     return edited == editedValues_.constEnd() ? std::nullopt : std::optional<QString>(*edited);
 }
 
+std::optional<QString> RowEdits::wholeText(const QString &columnName, qint64 row) const
+{
+    const VornResultsetPtr resultset = host_.editedResultset();
+    // Only dates and times are shown in part; the connection is read only while it is free.
+    if (!resultset || typedValue(columnName, row) || !fitsRow(row) || connection_.vornRoot()->reserved() ||
+        resultset->primaryColumnTypeForColumn(columnName) != QLatin1String("D"))
+        return std::nullopt;
+    const QString whole = resultset->wholeTextForColumnOnRow(columnName, qint32(row));
+    return whole.isNull() ? std::nullopt : std::optional<QString>(whole);
+}
+
 bool RowEdits::canCancel() const
 {
     return host_.editedResultset() && editingRowNumber_ > 0;

@@ -52,6 +52,10 @@ public:
     qint64 editingRowNumber() const { return editingRowNumber_; }
     // The value typed into the column of the row, when there is one (null: SQL NULL).
     std::optional<QString> typedValue(const QString &columnName, qint64 row) const;
+    // What an editor opens the column of the row with, where the shown text holds only part of a date or
+    // time (see VornResultset::wholeTextForColumnOnRow): the whole value; none where the shown text is
+    // whole, the value was typed, or the cell may not be edited now.
+    std::optional<QString> wholeText(const QString &columnName, qint64 row) const;
     bool canCancel() const;
     bool shouldEditColumn(const QString &columnName, qint64 row) const;
     bool shouldEditRow(qint64 row) const;

@@ -70,7 +70,8 @@ TEST_P(ResultsetDaysBeforeCommonEraTest, ATypedDayBeforeYearOneIsRefusedOnEveryE
          }},
         {"record editor",
          [](ResultsetDaysBeforeCommonEraTest &test, const Typed &typed) {
-             ASSERT_NO_FATAL_FAILURE(test.editInRecordEditor(0, {{typed.column, typed.text}}));
+             ASSERT_NO_FATAL_FAILURE(
+                 test.editInRecordEditor(0, QMap<QString, QString>{{typed.column, typed.text}}));
          }},
     };
     // Auto-commit, and manual commit, where a value written would wait unseen in the session's transaction:

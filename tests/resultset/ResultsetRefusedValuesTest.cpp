@@ -63,7 +63,8 @@ TEST_P(ResultsetRefusedValuesTest, TheDatabaseJudgesATypedNumberAndTheGridMarksT
          }},
         {"record editor",
          [this] {
-             ASSERT_NO_FATAL_FAILURE(editInRecordEditor(0, {{"qty", "abc"}, {"note", "z"}}));
+             ASSERT_NO_FATAL_FAILURE(
+                 editInRecordEditor(0, QMap<QString, QString>{{"qty", "abc"}, {"note", "z"}}));
          }},
     };
     for (const Outcome &outcome : outcomes()) {

@@ -24,22 +24,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class TypedRoadsTest : public ShownGridDatabaseTest
 {
 public:
+    // What a road types, made from the text its editor opened with.
+    using Retyped = std::function<QString(const QString &opened)>;
+
     // Makes the table (dropped first) with the statements given, on a connection committing by itself (or,
-    // with connectionFlags 0, in manual commit: the statements are committed), and shows it in the grid.
-    void showTable(const QString &table, const QStringList &statements, int connectionFlags = 1)
+    // with connectionFlags 0, in manual commit: the statements are committed), and shows it in the grid,
+    // its dates and times in the pattern given.
+    void showTable(const QString &table, const QStringList &statements, int connectionFlags = 1,
+                   const QString &timestampPattern = "dd-MM-yyyy HH:mm:ss.S")
     {
         grid_.setResultsetController(nullptr);
-        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, connectionFlags);
+        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, connectionFlags, timestampPattern);
         TestRootClient &root = fixture_->root;
         root.execute("DROP TABLE " + table);
         for (const QString &statement : statements)
             ASSERT_TRUE(root.run(statement))
                 << statement.toStdString() << ": " << root.lastErrorMessage().toStdString();
         if (connectionFlags == 0) {
-            ASSERT_TRUE(root.run("COMMIT")) << root.lastErrorMessage().toStdString();
+            ASSERT_TRUE(root.commit()) << root.lastErrorMessage().toStdString();
         }
         ASSERT_TRUE(fixture_->showTable(table));
         ASSERT_NO_FATAL_FAILURE(showGrid(1400));
@@ -94,12 +101,18 @@ public:
     // where a row below takes the selection); else the grid taking the keyboard back hands it over.
     void editInLine(int row, const QString &column, const QString &text, bool byReturn = true)
     {
+        editInLine(row, column, Retyped([text](const QString &) { return text; }), byReturn);
+    }
+
+    void editInLine(int row, const QString &column, const Retyped &text, bool byReturn = true)
+    {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
         QTest::keyClick(grid_.tableView(), Qt::Key_F2);
         const auto editor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
         VORN_WAIT_UNTIL(editor() != nullptr, 5000);
         ASSERT_NE(editor(), nullptr) << "no editor in the cell";
-        retype(editor(), text);
+        opened_ = editor()->text();
+        retype(editor(), text(opened_));
         if (byReturn)
             QTest::keyClick(editor(), Qt::Key_Return);
         else
@@ -109,6 +122,11 @@ public:
     // Ctrl+E opens the popup editor and the text replaces what it holds; Return closes it.
     void editInPopup(int row, const QString &column, const QString &text)
     {
+        editInPopup(row, column, Retyped([text](const QString &) { return text; }));
+    }
+
+    void editInPopup(int row, const QString &column, const Retyped &text)
+    {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, column));
         QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier);
         VORN_WAIT_UNTIL(grid_.cellEditor() && grid_.cellEditor()->isVisible() &&
@@ -116,7 +134,8 @@ public:
                         20000);
         CellEditorControllerViewController *popup = grid_.cellEditor();
         ASSERT_TRUE(popup && popup->isVisible()) << "the popup did not open";
-        retype(popup->textView(), text);
+        opened_ = popup->stringValue();
+        retype(popup->textView(), text(opened_));
         QTest::keyClick(popup->textView(), Qt::Key_Return);
         ASSERT_FALSE(popup->isVisible()) << "Return did not close the popup";
     }
@@ -124,6 +143,15 @@ public:
     // Ctrl+I opens the record editor; each field named is retyped, in the order of its fields, and Return
     // ends it.
     void editInRecordEditor(int row, const QMap<QString, QString> &texts)
+    {
+        QMap<QString, Retyped> retyped;
+        for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+            retyped.insert(text.key(), [typed = text.value()](const QString &) { return typed; });
+        editInRecordEditor(row, retyped);
+    }
+
+    // The same, each field's text made from the one it opened with (the last one's kept in opened_).
+    void editInRecordEditor(int row, const QMap<QString, Retyped> &texts)
     {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, texts.firstKey()));
         QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier);
@@ -141,7 +169,10 @@ public:
                 ASSERT_WAIT_FOR(!text->isFilling());
             }
             input->setFocus();
-            retype(input, texts.value(field->name()));
+            const auto *line = qobject_cast<QLineEdit *>(input);
+            const auto *lines = qobject_cast<ValueTextEdit *>(input);
+            opened_ = line ? line->text() : lines ? lines->value() : QString();
+            retype(input, texts.value(field->name())(opened_));
             last = input;
         }
         ASSERT_NE(last, nullptr);
@@ -150,19 +181,19 @@ public:
     }
 
     // Each road typed in and the row left, which writes it.
-    void typeInLine(int row, const QString &column, const QString &text)
+    template <typename Text> void typeInLine(int row, const QString &column, const Text &text)
     {
         ASSERT_NO_FATAL_FAILURE(editInLine(row, column, text));
         ASSERT_NO_FATAL_FAILURE(leaveRow(row));
     }
 
-    void typeInPopup(int row, const QString &column, const QString &text)
+    template <typename Text> void typeInPopup(int row, const QString &column, const Text &text)
     {
         ASSERT_NO_FATAL_FAILURE(editInPopup(row, column, text));
         ASSERT_NO_FATAL_FAILURE(leaveRow(row));
     }
 
-    void typeInRecordEditor(int row, const QMap<QString, QString> &texts)
+    template <typename Texts> void typeInRecordEditor(int row, const Texts &texts)
     {
         ASSERT_NO_FATAL_FAILURE(editInRecordEditor(row, texts));
         ASSERT_NO_FATAL_FAILURE(leaveRow(row));
@@ -198,4 +229,8 @@ public:
         ASSERT_EQ(fixture_->controller->rowEdits().editingRowNumber(), -1)
             << "not written: " << fixture_->alerts().join('\n').toStdString();
     }
+
+protected:
+    // The text the last editor opened with (of a record editor, its last field retyped).
+    QString opened_;
 };

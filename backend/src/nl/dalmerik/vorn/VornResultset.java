@@ -497,6 +497,22 @@ public class VornResultset implements OpenResult {
     }
 
     /**
+     * The text an editor opens the row's date or time with where the user's pattern shows only part of it:
+     * the whole value, read from the row as the database holds it now. Null where the shown text is whole,
+     * for other columns and values typed in the edit, and where the row cannot be read.
+     */
+    public String wholeTextForColumnOnRow(String column, Integer row) {
+        RowEditor rows = editor;
+        if (rows == null || row == null)
+            return null;
+        try {
+            return rows.wholeText(column, row);
+        } catch (SQLException | BackendException e) {
+            return null;
+        }
+    }
+
+    /**
      * Writes the row being edited; the edit stays open on failure. "INVALID_INPUT" for a value refused
      * (refusalReason says why), RowEditor.CHANGED when the row changed since it was read, else the database's
      * own message.

@@ -162,6 +162,14 @@ public final class RowEditor {
         lastChanged = index;
     }
 
+    /** What an editor opens a date or time of the row with (WholeMoments); null for values of the edit. */
+    public synchronized String wholeText(String column, int row) throws SQLException, BackendException {
+        int index = columnIndex(column);
+        boolean edited = row == editingRow && (adding || changes.containsKey(index) || copies.containsKey(index));
+        Object[] key = index < 0 || edited ? null : key(row);
+        return key == null ? null : new WholeMoments(session, table, columns, keyColumns, format, cells).read(index, key);
+    }
+
     /** An empty new row before the row (1-based), edited from now on. */
     public synchronized void add(int row) throws BackendException {
         if (editingRow > 0)
@@ -699,7 +707,6 @@ public final class RowEditor {
             bindExact(statement, parameter, columns[index], value);
     }
 
-    /** Binds the typed values from the parameter on; the parameter after them. */
     /**
      * Binds the changed values from the parameter on; held gives the value each changed column held when it
      * was read again (none for a new row), for a date typed over it. The parameter after them.

@@ -13,7 +13,8 @@ import java.util.Map;
 
 /**
  * Reads dates and times the user typed in the pattern the values are shown in (SimpleDateFormat's letters):
- * the whole pattern, or its date part alone for midnight, as rounding at midnight writes it. A run of "S" is
+ * the whole pattern, or its date part alone for midnight, as rounding at midnight writes it, or the pattern
+ * with the fields of a time it lacks, as an editor shows a value the pattern shows part of. A run of "S" is
  * the fraction of the second, as it is written (".5" is half a second). A date before the common era is read
  * as it is shown: the pattern's text and " BC" after it, its year that of its era. Immutable.
  */
@@ -24,9 +25,16 @@ public final class DateInput {
     // The same followed by " BC"; null where the pattern writes the era itself.
     private final DateTimeFormatter fullBefore;
     private final DateTimeFormatter dateBefore;
+    // The pattern with the fields of a time it lacks, as an editor shows a value whole (WholeMoment); null
+    // where that is the pattern itself.
+    private final DateInput whole;
 
     /** Throws IllegalArgumentException for a pattern java.time cannot read. */
     DateInput(String pattern) {
+        this(pattern, true);
+    }
+
+    private DateInput(String pattern, boolean readsWhole) {
         boolean writesEra = DatePattern.compile(pattern).writesEra();
         this.full = formatter(pattern, false);
         this.fullBefore = writesEra ? null : formatter(pattern, true);
@@ -34,6 +42,16 @@ public final class DateInput {
         this.date = blank < 0 ? null : formatter(pattern.substring(0, blank).trim(), false);
         this.dateBefore = blank < 0 || writesEra ? null : formatter(pattern.substring(0, blank).trim(), true);
         this.time = blank < 0 ? null : formatter(pattern.substring(blank + 1).trim(), false);
+        String extended = WholeMoment.extended(pattern);
+        this.whole = readsWhole && !extended.equals(pattern) ? wholeInput(extended) : null;
+    }
+
+    private static DateInput wholeInput(String extended) {
+        try {
+            return new DateInput(extended, false);
+        } catch (IllegalArgumentException e) {
+            return null;
+        }
     }
 
     /**
@@ -42,16 +60,21 @@ public final class DateInput {
      */
     public LocalTime parseTime(String text) {
         String trimmed = text.trim();
-        if (time != null) {
-            try {
-                TemporalAccessor parsed = time.parse(trimmed);
-                if (parsed.isSupported(ChronoField.NANO_OF_DAY))
-                    return LocalTime.from(parsed);
-            } catch (java.time.DateTimeException e) {
-                // the 24-hour form below
-            }
+        LocalTime parsed = timeOfPattern(trimmed);
+        if (parsed == null && whole != null)
+            parsed = whole.timeOfPattern(trimmed);
+        return parsed != null ? parsed : isoTime(trimmed);
+    }
+
+    private LocalTime timeOfPattern(String text) {
+        if (time == null)
+            return null;
+        try {
+            TemporalAccessor parsed = time.parse(text);
+            return parsed.isSupported(ChronoField.NANO_OF_DAY) ? LocalTime.from(parsed) : null;
+        } catch (java.time.DateTimeException e) {
+            return null;
         }
-        return isoTime(trimmed);
     }
 
     /** 11:00, 11:00:00 or 11:00:00.5; null for any other text. */
@@ -63,11 +86,16 @@ public final class DateInput {
         }
     }
 
-    /** The moment the text names; null when it matches neither form. */
+    /**
+     * The moment the text names: in the pattern, its date part alone, or the pattern with the fields of a
+     * time it lacks, as an editor shows a value whole; null when it matches none of them.
+     */
     public LocalDateTime parse(String text) {
         String trimmed = text.trim();
         LocalDateTime moment = parse(full, date, trimmed);
-        return moment != null || fullBefore == null ? moment : parse(fullBefore, dateBefore, trimmed);
+        if (moment == null && fullBefore != null)
+            moment = parse(fullBefore, dateBefore, trimmed);
+        return moment != null || whole == null ? moment : whole.parse(trimmed);
     }
 
     private static LocalDateTime parse(DateTimeFormatter whole, DateTimeFormatter day, String text) {

@@ -36,6 +36,7 @@ public final class TimestampFormat {
     private final boolean nativeTimes;
     private final String nativeCode;
     private volatile DateInput input;
+    private volatile TimestampFormat whole;
 
     /** Throws IllegalArgumentException for a pattern SimpleDateFormat does not accept. */
     public TimestampFormat(String pattern, boolean roundMidnight) {
@@ -68,6 +69,24 @@ public final class TimestampFormat {
                 return null;
             }
             input = made;
+        }
+        return made;
+    }
+
+    /**
+     * The same pattern with the fields of a time it lacks (WholeMoment.extended), without rounding at
+     * midnight: what an editor shows of a value this pattern shows only part of.
+     */
+    public TimestampFormat whole() {
+        TimestampFormat made = whole;
+        if (made == null) {
+            String extended = WholeMoment.extended(pattern);
+            try {
+                made = extended.equals(pattern) && !roundMidnight ? this : new TimestampFormat(extended, false);
+            } catch (IllegalArgumentException e) {
+                made = new TimestampFormat(pattern, false);
+            }
+            whole = made;
         }
         return made;
     }

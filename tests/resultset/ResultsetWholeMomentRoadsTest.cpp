@@ -1,0 +1,157 @@
+// A date or time whose pattern shows only part of it (a date pattern hides the time, a minute pattern the
+// seconds and their fraction) opens whole on every editor road (the cell's line, the popup editor, the record
+// editor), while the grid keeps showing it in the pattern: a day changed in what the editor opened with keeps
+// the time, and a date typed in the pattern alone still means midnight. Committing each statement or not;
+// read back by the database's own client.
+#include "TypedRoads.h"
+
+#include <functional>
+
+namespace
+{
+const QString table = QStringLiteral("whole_moments");
+const QString datePattern = QStringLiteral("dd-MM-yyyy");
+const QString minutePattern = QStringLiteral("dd-MM-yyyy HH:mm");
+
+struct Case {
+    QString tag;
+    QString pattern;
+    QString column;
+    // The value as the table is filled, as SQL.
+    QString value;
+    // What the grid shows and what the editor opens with (not checked where empty).
+    QString shows;
+    QString opens;
+    TypedRoadsTest::Retyped typed;
+    // What the database holds afterwards, as its client writes it.
+    QString stored;
+};
+
+// The text opened with, its first two characters (the day, or the hour of a time) replaced.
+TypedRoadsTest::Retyped startingWith(const QString &first)
+{
+    return [first](const QString &opened) { return first + opened.mid(2); };
+}
+
+class ResultsetWholeMomentRoadsTest : public TypedRoadsTest
+{
+public:
+    std::vector<Case> cases() const
+    {
+        const QString type = GetParam();
+        const bool postgres = type == "PostgreSQL";
+        const bool mysql = type == "MySQL";
+        // SQLite keeps the text given, in the form of the value it replaces (a TIME column is a text); the
+        // servers keep six fraction digits.
+        const bool sqlite = type == "SQLite";
+        const QString micro = sqlite ? "125" : "123456";
+        const QString written = mysql ? "000" : "";
+        std::vector<Case> all{
+            {"hidden", datePattern, "ts", "'2026-01-02 10:30:15.125'", "02-01-2026",
+             "02-01-2026 10:30:15.125", startingWith("03"), "2026-01-03 10:30:15.125" + written},
+            {"short", datePattern, "ts", "'2026-01-02 10:30:15.125'", "02-01-2026", "02-01-2026 10:30:15.125",
+             [](const QString &) { return QStringLiteral("03-01-2026"); },
+             QString("2026-01-03 00:00:00") + (mysql    ? ".000000"
+                                               : sqlite ? ".000"
+                                                        : "")},
+            {"seconds", minutePattern, "ts", "'2026-01-02 10:30:15." + micro + "'", "02-01-2026 10:30",
+             "02-01-2026 10:30:15." + micro, startingWith("03"), "2026-01-03 10:30:15." + micro},
+            {"time", minutePattern, "t", "'10:30:15." + micro + "'", sqlite ? "10:30:15.125" : "10:30",
+             "10:30:15." + micro, startingWith("11"), "11:30:15." + micro},
+        };
+        if (postgres) {
+            all.push_back({"zoned", datePattern, "tz", "'2026-01-02 10:30:15.125+00'", "", "",
+                           startingWith("03"), "2026-01-03 10:30:15.125"});
+            all.push_back({"julian", datePattern, "ts", "'1500-03-10 10:30:15.25'", "10-03-1500",
+                           "10-03-1500 10:30:15.25", startingWith("11"), "1500-03-11 10:30:15.25"});
+            all.push_back({"bc", datePattern, "ts", "'0044-03-15 12:00:00.5 BC'", "15-03-0044 BC",
+                           "15-03-0044 12:00:00.5 BC", startingWith("16"), "0044-03-16 12:00:00.5 BC"});
+        }
+        return all;
+    }
+
+    void showCases(const QString &pattern, bool autoCommit)
+    {
+        const QString type = GetParam();
+        const QString definition =
+            type == "PostgreSQL" ? "id SERIAL PRIMARY KEY, tag VARCHAR(10), ts TIMESTAMP(6), t TIME(6), "
+                                   "tz TIMESTAMPTZ(6)"
+            : type == "MySQL"
+                ? "id INT AUTO_INCREMENT PRIMARY KEY, tag VARCHAR(10), ts DATETIME(6), t TIME(6)"
+                : "id INTEGER PRIMARY KEY, tag VARCHAR(10), ts DATETIME, t TIME";
+        QStringList statements{QString("CREATE TABLE %1 (%2)").arg(table, definition)};
+        for (const Case &c : cases()) {
+            statements
+                << QString("INSERT INTO %1 (tag, %2) VALUES ('%3', %4)").arg(table, c.column, c.tag, c.value);
+        }
+        ASSERT_NO_FATAL_FAILURE(showTable(table, statements, autoCommit ? 1 : 0, pattern));
+    }
+
+    QString stored(const Case &c) const
+    {
+        const QString type = GetParam();
+        const QString text = type == "PostgreSQL"
+                                 ? (c.column == "tz" ? "(tz AT TIME ZONE 'UTC')::text" : c.column + "::text")
+                             : type == "MySQL" ? "CAST(" + c.column + " AS CHAR)"
+                                               : c.column;
+        return readWithDatabaseClient(target_,
+                                      QString("SELECT %1 FROM %2 WHERE tag = '%3'").arg(text, table, c.tag));
+    }
+
+    int rowTagged(const QString &tag) const
+    {
+        const QList<int> rows = rowsShowing("tag", tag);
+        return rows.size() == 1 ? rows.first() : -1;
+    }
+};
+
+VORN_FOR_EVERY_DATABASE(ResultsetWholeMomentRoadsTest);
+} // namespace
+
+TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEveryRoad)
+{
+    using Road = std::function<void(ResultsetWholeMomentRoadsTest &, int, const Case &)>;
+    const struct {
+        const char *name;
+        Road road;
+    } roads[] = {
+        {"F2 (the cell's line)", [](ResultsetWholeMomentRoadsTest &test, int row,
+                                    const Case &c) { test.typeInLine(row, c.column, c.typed); }},
+        {"Ctrl+E (popup)", [](ResultsetWholeMomentRoadsTest &test, int row,
+                              const Case &c) { test.typeInPopup(row, c.column, c.typed); }},
+        {"Ctrl+I (record editor)",
+         [](ResultsetWholeMomentRoadsTest &test, int row, const Case &c) {
+             test.typeInRecordEditor(row, QMap<QString, Retyped>{{c.column, c.typed}});
+         }},
+    };
+    for (const bool autoCommit : {true, false}) {
+        SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
+        for (const auto &road : roads) {
+            SCOPED_TRACE(road.name);
+            for (const QString &pattern : {datePattern, minutePattern}) {
+                ASSERT_NO_FATAL_FAILURE(showCases(pattern, autoCommit));
+                for (const Case &c : cases()) {
+                    if (c.pattern != pattern)
+                        continue;
+                    SCOPED_TRACE(c.tag.toStdString());
+                    const int row = rowTagged(c.tag);
+                    ASSERT_GE(row, 0);
+                    if (!c.shows.isEmpty()) {
+                        EXPECT_EQ(shown(row, c.column), c.shows);
+                    }
+                    ASSERT_NO_FATAL_FAILURE(road.road(*this, row, c));
+                    if (!c.opens.isEmpty()) {
+                        EXPECT_EQ(opened_, c.opens);
+                    }
+                    if (!autoCommit) {
+                        ASSERT_TRUE(fixture_->root.commit())
+                            << fixture_->root.lastErrorMessage().toStdString();
+                    }
+                    EXPECT_EQ(stored(c), c.stored);
+                }
+            }
+        }
+    }
+    // The schema is shared with tests that list its tables.
+    fixture_->root.execute("DROP TABLE " + table);
+}
