@@ -13,8 +13,10 @@
 #include "resultset/ResultsetTableModel.h"
 #include "resultset/ValueTextEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
 
@@ -192,7 +194,28 @@ public:
         return rows.join(',');
     }
 
+    // The answer Remove to the question a final removal asks.
+    static bool confirmRemoval()
+    {
+        QAbstractButton *remove = nullptr;
+        const auto asked = [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                for (QAbstractButton *button : box->buttons())
+                    remove = button->text() == "Remove" ? button : remove;
+            }
+            return remove != nullptr;
+        };
+        VORN_WAIT_UNTIL(asked(), 5000);
+        if (remove)
+            remove->click();
+        return remove != nullptr;
+    }
+
     QStringList made_;
+    QString currentTable_;
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetOtherSchemaKeysTest);
@@ -315,5 +338,65 @@ TEST_P(ResultsetOtherSchemaKeysTest, TheGridsEditorsWriteNothingUntouchedAndATyp
         ASSERT_NO_FATAL_FAILURE(leaveRow(3));
         EXPECT_EQ(stored(t.table), expected({{2, second}, {3, "z" + rowValue(3)}}))
             << "typed in the record editor";
+    }
+}
+
+// A row another session changed since it was read is kept, whichever road removes it (the Delete key, the
+// context menu's Remove record, the menu's and toolbar's Delete Row), with the reason; read again, it goes.
+TEST_P(ResultsetOtherSchemaKeysTest, ARowChangedSinceItWasReadIsNotRemovedOnAnyRoad)
+{
+    using Road = std::function<void(ResultsetOtherSchemaKeysTest &, int)>;
+    const struct {
+        const char *name;
+        Road road;
+    } roads[] = {
+        {"Delete key", [](ResultsetOtherSchemaKeysTest &test,
+                          int) { QTest::keyClick(test.grid_.tableView(), Qt::Key_Delete); }},
+        {"context menu",
+         [](ResultsetOtherSchemaKeysTest &test, int row) { test.grid_.deleteRowFromContext(row); }},
+        {"Delete Row", [](ResultsetOtherSchemaKeysTest &test, int) { test.grid_.deleteRow(nullptr); }},
+    };
+    const auto removeRowOf = [this](const Road &road, int n) {
+        ASSERT_NO_FATAL_FAILURE(showInGrid(currentTable_, n));
+        road(*this, int(gridRow(n) - 1));
+        ASSERT_TRUE(confirmRemoval());
+        ASSERT_TRUE(fixture_->waitForIdle());
+    };
+    for (const KeyedTable &t : keyedTables(GetParam())) {
+        for (const auto &road : roads) {
+            SCOPED_TRACE((t.table + " / " + road.name).toStdString());
+            ASSERT_NO_FATAL_FAILURE(makeTable(t.table, t.columns, t.key, t.keys));
+            currentTable_ = t.table;
+            ASSERT_NO_FATAL_FAILURE(show(t.table));
+            {
+                TestRootClient theirs;
+                ASSERT_TRUE(theirs.connect(target_, 10, 1)) << theirs.lastErrorMessage().toStdString();
+                ASSERT_TRUE(theirs.run("UPDATE " + qualified(t.table) + " SET val = 'theirs' WHERE n = 2"));
+            }
+            // Shown before the change, removed after it.
+            ASSERT_NO_FATAL_FAILURE(showGrid(900));
+            grid_.setResultsetController(fixture_->controller.get());
+            QTableView *view = grid_.tableView();
+            view->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+            view->setFocus();
+            const int row = int(gridRow(2) - 1);
+            view->selectRow(row);
+            view->setCurrentIndex(
+                grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier("val")));
+            road.road(*this, row);
+            ASSERT_TRUE(confirmRemoval());
+            ASSERT_TRUE(fixture_->waitForIdle());
+            EXPECT_TRUE(fixture_->alerts().join('\n').contains(
+                "The row was changed by someone else since it was read. Refresh to see the current values."))
+                << fixture_->alerts().join('\n').toStdString();
+            EXPECT_EQ(stored(t.table), expected({{2, "theirs"}}));
+            EXPECT_EQ(grid_.tableModel()->rowCount(), 3);
+
+            // Read again, it goes.
+            ASSERT_NO_FATAL_FAILURE(removeRowOf(road.road, 2));
+            EXPECT_EQ(readWithDatabaseClient(target_, "SELECT COUNT(*) FROM " + qualified(t.table)), "2")
+                << fixture_->alerts().join('\n').toStdString();
+        }
     }
 }
