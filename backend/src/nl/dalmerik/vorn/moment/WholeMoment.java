@@ -23,9 +23,10 @@ public final class WholeMoment {
     private WholeMoment() {}
 
     /**
-     * The pattern with the fields of a time of day it lacks: a pattern without an hour gets " HH:mm:ss.S"
-     * after it; one with an hour gets the minutes, seconds and fraction it lacks after the last it has (after
-     * that field's first run). A pattern that writes a fraction is whole already.
+     * The pattern with the fields of a time of day it lacks, and the century where it writes a year in two
+     * digits: a pattern without an hour gets " HH:mm:ss.S" after it; one with an hour gets the minutes,
+     * seconds and fraction it lacks after the last it has (after that field's first run); "yy" becomes
+     * "yyyy". A pattern that writes a fraction and whole years is whole already.
      */
     static String extended(String pattern) {
         boolean hour = false;
@@ -40,28 +41,30 @@ public final class WholeMoment {
             else if (!quoted && TIME_LETTERS.indexOf(c) >= 0)
                 last = Math.max(last, TIME_LETTERS.indexOf(c));
         }
-        if (!hour)
-            return last < 0 ? pattern + " HH:mm:ss.S" : pattern;
-        if (last == TIME_FIELDS.length - 1)
-            return pattern;
         StringBuilder missing = new StringBuilder();
-        for (int field = last + 1; field < TIME_FIELDS.length; field++)
+        for (int field = last + 1; hour && field < TIME_FIELDS.length; field++)
             missing.append(TIME_FIELDS[field]);
         String after = last < 0 ? HOUR_LETTERS : String.valueOf(TIME_LETTERS.charAt(last));
-        StringBuilder out = new StringBuilder(pattern.length() + missing.length());
+        StringBuilder out = new StringBuilder(pattern.length() + 12);
         quoted = false;
-        boolean inserted = false;
-        for (int i = 0; i < pattern.length(); i++) {
+        for (int i = 0; i < pattern.length();) {
             char c = pattern.charAt(i);
-            out.append(c);
+            int end = i + 1;
             if (c == '\'')
                 quoted = !quoted;
-            boolean runEnds = i + 1 == pattern.length() || pattern.charAt(i + 1) != c;
-            if (!quoted && !inserted && runEnds && after.indexOf(c) >= 0) {
+            else
+                while (!quoted && end < pattern.length() && pattern.charAt(end) == c)
+                    end++;
+            String run = pattern.substring(i, end);
+            out.append(!quoted && run.equals("yy") ? "yyyy" : run);
+            if (!quoted && after.indexOf(c) >= 0 && missing.length() > 0) {
                 out.append(missing);
-                inserted = true;
+                missing.setLength(0);
             }
+            i = end;
         }
+        if (!hour && last < 0)
+            out.append(" HH:mm:ss.S");
         return out.toString();
     }
 
@@ -90,7 +93,11 @@ public final class WholeMoment {
         LocalTime back = shown == null ? null : input == null ? DateInput.isoTime(shown) : input.parseTime(shown);
         if (shown == null || moment.time().equals(back))
             return null;
-        return changed(shown, format.whole().formatTime(moment));
+        // A pattern of dates alone writes no time part: the time in 24-hour form, which is always read.
+        String whole = format.whole().formatTime(moment);
+        boolean readable = whole != null && moment.time().equals(input == null ? DateInput.isoTime(whole)
+                                                                                : input.parseTime(whole));
+        return changed(shown, readable ? whole : MomentText.time(moment.time()));
     }
 
     /** An instant, shown in the VM's time zone, whole where the format shows part of it; null as above. */
