@@ -3,6 +3,9 @@
 // PostgreSQL's standard_conforming_strings), and in either mode the literal must give back the user's
 // value, as the database itself reads it.
 #include "BackendTestSupport.h"
+#include "LongStatements.h"
+#include "WaitFor.h"
+#include "client/SqlConnectionClient.h"
 #include "client/VornAssistantClient.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornImporterClient.h"
@@ -10,15 +13,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
 {
 
-// Paths, quotes and escapes, LIKE's wildcards, control characters, a name and a number kept as text.
+// Paths, quotes and escapes, LIKE's wildcards, control characters, a name and a number kept as text, and
+// characters beyond the first plane (surrogate pairs), also right after a backslash.
 const QStringList values{
-    "C:\\temp\\", "ends in \\", "\\n is no line feed", "'",   "\\'", "O'Brien", "%",
-    "_",          "a\tb",       "line\r\nnext",        "007",
+    "C:\\temp\\",
+    "ends in \\",
+    "\\n is no line feed",
+    "'",
+    "\\'",
+    "O'Brien",
+    "%",
+    "_",
+    "a\tb",
+    "line\r\nnext",
+    "007",
+    "\U0001F600 smile",
+    "\\\U0001F600",
+    "\U0001D11E\\n%",
 };
 
 class BackendSessionLiteralTest : public DatabaseTest
@@ -40,6 +57,8 @@ protected:
             ASSERT_TRUE(reader_->run("INSERT INTO vsl_value VALUES (?, ?)", {int(i + 1), values[i]}));
         browser_ = root_->browser();
         schema_ = browser_->selectedSchema();
+        assistant_ = VornAssistantClient::ofRoot(*root_);
+        noteTable_ = assistant_->qualifiedNameOfElement("TABLE", schema_, "vsl_note");
         showRows();
     }
 
@@ -56,6 +75,7 @@ protected:
     {
         browser_->selectElement(schema_, "TABLE", "vsl_value");
         ASSERT_TRUE(root_->lastActionSuccessful()) << root_->lastErrorMessage().toStdString();
+        shown_ = root_->resultset();
     }
 
     // The ids of the rows the condition finds, in order, as a session in the same mode reads it; the
@@ -94,17 +114,63 @@ protected:
     std::unique_ptr<TestRootClient> reader_;
     std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
+    VornAssistantClientPtr assistant_;
+    // vsl_note as the assistant names it in its statements.
+    QString noteTable_;
+    // The rows shown, whose conditions are written while a later statement runs.
+    std::shared_ptr<VornResultset> shown_;
 };
 
 VORN_FOR_EVERY_DATABASE(BackendSessionLiteralTest);
 
-TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEitherEscapingMode)
+// A statement of the user's that keeps the session's connection from another thread until it is stopped.
+class StatementHoldingTheConnection
 {
-    // The statement that turns the session's other way of reading backslashes on; none for SQLite.
-    const QString otherMode =
-        GetParam() == "PostgreSQL" ? "SET standard_conforming_strings = off"
-        : GetParam() == "MySQL" ? "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"
-                                : QString();
+public:
+    StatementHoldingTheConnection(TestRootClient &root, const QString &databaseType)
+        : root_(root),
+          running_([&root, statement = longStatementFor(databaseType)] { root.execute(statement); })
+    {
+    }
+    ~StatementHoldingTheConnection()
+    {
+        root_.sqlConnection()->cancelQuery();
+        running_.join();
+    }
+
+private:
+    TestRootClient &root_;
+    JavaThread running_;
+};
+
+TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEveryModeTheUsersStatementsSet)
+{
+    // The session as it connected, then in turn each way a statement of the user's sets the mode, or leaves
+    // it; the reading session runs the same statements.
+    struct Step {
+        const char *name;
+        QStringList statements;
+    };
+    const QString noEscapes = "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')";
+    const std::vector<Step> steps =
+        GetParam() == "PostgreSQL"
+            ? std::vector<Step>{{"as connected", {}},
+                                {"SET", {"SET standard_conforming_strings = off"}},
+                                {"RESET", {"RESET standard_conforming_strings"}},
+                                {"a function that sets it",
+                                 {"SELECT set_config('standard_conforming_strings', 'off', false)"}},
+                                {"SET SESSION ... TO DEFAULT",
+                                 {"SET SESSION standard_conforming_strings TO DEFAULT"}}}
+        : GetParam() == "MySQL"
+            ? std::vector<Step>{{"as connected", {}},
+                                {"SET SESSION", {"SET SESSION sql_mode = " + noEscapes}},
+                                {"SET ... DEFAULT", {"SET sql_mode = DEFAULT"}},
+                                {"a prepared SET",
+                                 {"PREPARE vsl_mode FROM 'SET @@sql_mode = " +
+                                      QString(noEscapes).replace("'", "''") + "'",
+                                  "EXECUTE vsl_mode"}},
+                                {"SET @@SESSION", {"SET @@SESSION.sql_mode = @@GLOBAL.sql_mode"}}}
+            : std::vector<Step>{{"as connected", {}}};
     const auto equal = [](const QString &value) {
         return idsOf([&value](const QString &other) { return other == value; });
     };
@@ -121,61 +187,76 @@ TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEitherEscapingMode
     };
     struct Road {
         const char *name;
+        // Asked by the interface, which must have its text while a statement holds the connection.
+        bool askedWhileBusy;
         // What the database made of the value through the road, and what it must make of it.
         std::function<QString(const QString &)> readBack;
         std::function<QString(const QString &)> expected;
     };
     const Road roads[] = {
-        {"an import's INSERT text",
+        {"an import's INSERT text", false,
          [this](const QString &value) {
              return valueOf(*reader_, "SELECT " + root_->importer()->safeColumnValue(value, "S"));
          },
          itself},
-        {"the table assistant's comment",
+        {"the table assistant's comment", true,
          [this](const QString &value) {
-             const VornAssistantClientPtr assistant = VornAssistantClient::ofRoot(*root_);
-             const QString statement = assistant->commentSql(
-                 assistant->qualifiedNameOfElement("TABLE", schema_, "vsl_note"), value);
+             const QString statement = assistant_->commentSql(noteTable_, value);
              if (statement.isEmpty()) // SQLite's tables have no comments
+                 return value;
+             // MariaDB keeps a table's comment in utf8mb3, which has no character beyond the first plane.
+             if (GetParam() == "MySQL" &&
+                 std::any_of(value.begin(), value.end(), [](QChar c) { return c.isSurrogate(); }))
                  return value;
              const ::testing::AssertionResult ran = reader_->run(statement);
              return ran ? comment() : QString::fromStdString(ran.message());
          },
          itself},
-        {"a dragged cell's condition",
+        {"a dragged cell's condition", true,
          [this](const QString &value) {
-             return idsWhere(root_->resultset()->queryPartForColumnAndValue("name", value, false));
+             return idsWhere(shown_->queryPartForColumnAndValue("name", value, false));
          },
          equal},
-        {"dragged cells' condition",
+        {"dragged cells' condition", true,
          [this](const QString &value) {
-             return idsWhere(root_->resultset()->inQueryForColumnAndValues("name", {value, "none"}, false));
+             return idsWhere(shown_->inQueryForColumnAndValues("name", {value, "none"}, false));
          },
          equal},
-        {"the filter sheet's LIKE condition",
+        {"the filter sheet's LIKE condition", true,
          [this](const QString &value) {
-             return idsWhere(root_->resultset()->queryPartForColumnValueAndOperator("name", value, "LIKE"));
+             return idsWhere(shown_->queryPartForColumnValueAndOperator("name", value, "LIKE"));
          },
          containing},
-        {"a quick filter's condition", [&](const QString &value) { return quickFilter("=", value); }, equal},
-        {"a quick filter's starts-with condition",
+        {"a quick filter's condition", false, [&](const QString &value) { return quickFilter("=", value); },
+         equal},
+        {"a quick filter's starts-with condition", false,
          [&](const QString &value) { return quickFilter("STARTSWITH", value); }, startingWith},
     };
-    for (const bool switched : {false, true}) {
-        SCOPED_TRACE(switched ? "other mode" : "default mode");
-        if (switched) {
-            if (otherMode.isNull())
-                continue;
-            ASSERT_TRUE(root_->run(otherMode));
-            ASSERT_TRUE(reader_->run(otherMode));
-            showRows();
-        }
+    const auto readEveryRoad = [&](bool busy) {
         for (const Road &road : roads) {
+            if (road.askedWhileBusy != busy)
+                continue;
             SCOPED_TRACE(road.name);
             for (const QString &value : values) {
                 SCOPED_TRACE(value.toStdString());
                 EXPECT_EQ(road.readBack(value), road.expected(value));
             }
+        }
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const QString &statement : step.statements) {
+            ASSERT_TRUE(root_->run(statement)) << statement.toStdString();
+            ASSERT_TRUE(reader_->run(statement)) << statement.toStdString();
+        }
+        showRows();
+        readEveryRoad(false);
+        {
+            SCOPED_TRACE("while a statement holds the connection");
+            StatementHoldingTheConnection holding(*root_, GetParam());
+            ASSERT_WAIT_FOR_MS(browser_->canStopStoppableStatement(), 10000);
+            readEveryRoad(true);
+            EXPECT_TRUE(browser_->canStopStoppableStatement()) << "the texts waited for the statement";
         }
     }
 }

@@ -152,7 +152,7 @@ public class VornAssistant {
         if (session == null || qualifiedTable == null || comment == null)
             return null;
         return session.dialect.catalogue().assistantRules().commentSql(qualifiedTable, comment, session.defaultSchema,
-                                                                       SessionLiteralMode.ifFree(session));
+                                                                       SessionLiteralMode.of(session));
     }
 
     /** A name as SQL writes it: quoted when it is a reserved word, starts with a digit or needs its case. */

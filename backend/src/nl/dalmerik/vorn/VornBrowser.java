@@ -319,7 +319,7 @@ public class VornBrowser {
                                                                               session.metaData.reservedWordSet()));
         }
         return new FilterConditions(session.dialect, session.metaData.reservedWordSet(), columns,
-                                    document.settings().format.input(), SessionLiteralMode.waiting(session));
+                                    document.settings().format.input(), SessionLiteralMode.of(session));
     }
 
     /**

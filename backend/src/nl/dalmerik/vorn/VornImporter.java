@@ -226,7 +226,7 @@ public class VornImporter {
         if (number != null)
             return number;
         Session current = document.session();
-        return current == null ? SqlForms.standardLiteral(value) : SessionLiteralMode.waiting(current).text(value);
+        return current == null ? SqlForms.standardLiteral(value) : SessionLiteralMode.of(current).text(value);
     }
 
     public boolean supportsSequences() {

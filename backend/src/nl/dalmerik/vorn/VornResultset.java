@@ -661,7 +661,7 @@ public class VornResultset implements OpenResult {
      */
     public ConditionTexts conditionTexts() {
         return new ConditionTexts(session.dialect, session.metaData.reservedWordSet(), columns, format.input(),
-                                  SessionLiteralMode.ifFree(session));
+                                  SessionLiteralMode.of(session));
     }
 
     public VornResultsetMetaData resultsetMetaData() {

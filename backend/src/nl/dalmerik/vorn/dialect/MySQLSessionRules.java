@@ -169,6 +169,15 @@ final class MySQLSessionRules extends SessionRules {
         return backslashEscapes(connection);
     }
 
+    /**
+     * Asked by a query: the driver's own note of the mode is the server status of the last answer, which a
+     * routine that sets sql_mode, or SET STATEMENT, leaves at the mode it ran in rather than the session's.
+     */
+    @Override
+    public boolean literalBackslashModeKeptByDriver() {
+        return false;
+    }
+
     static boolean backslashEscapes(Connection connection) throws SQLException {
         String mode = TextQuery.answer(connection, "SELECT @@SESSION.sql_mode");
         return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");

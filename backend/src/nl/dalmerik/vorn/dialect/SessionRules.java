@@ -270,6 +270,14 @@ public abstract class SessionRules {
     }
 
     /**
+     * Whether literalBackslashEscapes answers from what the driver keeps of the session, with no round trip:
+     * then it may be asked while a result still reads on the connection.
+     */
+    public boolean literalBackslashModeKeptByDriver() {
+        return true;
+    }
+
+    /**
      * Runs a COPY ... FROM STDIN with the data a script holds after it (the lines up to its end marker);
      * answers the rows copied. Once stopped answers true the copy ends without sending more. Databases
      * without such a copy refuse it.

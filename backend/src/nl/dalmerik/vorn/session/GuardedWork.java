@@ -23,14 +23,9 @@ final class GuardedWork {
     }
 
     /**
-     * A statement the user asked for: the transaction and the changes made before it stay, ready to commit,
-     * when it fails.
+     * A statement the user asked for, inside work that holds the lock: the transaction and the changes made
+     * before it stay, ready to commit, when it fails.
      */
-    <T, E extends Exception> T usersStatement(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
-        return lock.run(connection -> asUsers(connection, work));
-    }
-
-    /** As usersStatement, inside work that holds the lock already. */
     <T, E extends Exception> T asUsers(Connection connection, ConnectionWork<T, E> work)
         throws SQLException, BackendException, E {
         transactions.userWorkStarts();

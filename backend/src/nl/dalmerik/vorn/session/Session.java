@@ -39,7 +39,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
  * not run while an action is busy is queued, and runs on a background thread once the lock is free, or
  * first thing in the next action. The session makes its parts, which know nothing of it: the kinds of work
  * above run on the lock, the transactions' bookkeeping (SessionTransactions), the result still open
- * (OpenResultSlot) and the schemas (SessionSchemas).
+ * (OpenResultSlot), the schemas (SessionSchemas) and how its literals read a backslash (LiteralEscaping).
  */
 public final class Session {
     /** Flag bits of startNewConnection. */
@@ -79,6 +79,7 @@ public final class Session {
     private final BatchWrite batchWrite;
     private final CursorTransactions cursors;
     private final UserStatements userStatements;
+    private final LiteralEscaping literalEscaping;
 
     private Session(Dialect dialect, Connection connection, ConnectionSockets.Sockets sockets,
                     ConnectionTarget target, int flags, TimestampFormat format) throws SQLException {
@@ -100,15 +101,17 @@ public final class Session {
         this.ownTransaction = new OwnTransaction(lock, transactions);
         this.batchWrite = new BatchWrite(dialect, lock, transactions, connection);
         this.cursors = new CursorTransactions(dialect, connection, transactions);
-        this.userStatements = new UserStatements(guarded, transactions);
         connection.setAutoCommit(autoCommit);
         dialect.connector().prepareConnection(connection, target);
+        this.literalEscaping = new LiteralEscaping(dialect.sessionRules(), connection, openResult);
+        this.userStatements = new UserStatements(lock, guarded, transactions, literalEscaping);
         this.defaultSchema = dialect.sessionRules().defaultSchema(connection);
         SchemaInEffect inEffect = new SchemaInEffect(dialect, connection, autoCommit, defaultSchema);
         this.schemas = new SessionSchemas(dialect, connection, lock, openResult, transactions, inEffect);
-        this.statementRun =
-            new StatementRun(dialect, lock, guarded, transactions, runningStatement, openResult, schemas);
-        this.transactionCommand = new TransactionCommand(lock, transactions, runningStatement, openResult, schemas);
+        this.statementRun = new StatementRun(dialect, lock, guarded, transactions, runningStatement, openResult,
+                                             schemas, literalEscaping);
+        this.transactionCommand =
+            new TransactionCommand(lock, transactions, runningStatement, openResult, schemas, literalEscaping);
         this.info = ConnectionFacts.describe(dialect, connection, target, format);
         DatabaseMetaData driverMetaData = connection.getMetaData();
         this.metaData = MetaDataRegistry.take(dialect.typeName(), target, driverMetaData);
@@ -195,6 +198,14 @@ public final class Session {
     /** What the window shows of the open transaction, answered at once while an action holds the lock. */
     public TransactionState transactionState() {
         return transactionState;
+    }
+
+    /**
+     * Whether the session reads a backslash in a literal as an escape now, answered at once while an action
+     * holds the lock: how the program writes the literals of statements that run in the session.
+     */
+    public LiteralEscaping literalEscaping() {
+        return literalEscaping;
     }
 
     /** Changes of the program's own: a grid edit, a create's statements, a stored code's build. */

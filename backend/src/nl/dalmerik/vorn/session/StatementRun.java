@@ -15,7 +15,7 @@ import nl.dalmerik.vorn.sql.StatementText;
  * as the user's work (behind a savepoint where a failure would end the open transaction, bare where it acts
  * on the transaction itself) or as a read of the program's own (the browser's rows), and hands back what it
  * did. The result still open on the connection closes first; the schema in effect and the list of schemas
- * follow what the statement did.
+ * follow what the statement did, and how the session's literals read a backslash what the user's did.
  */
 public final class StatementRun {
     private final Dialect dialect;
@@ -25,10 +25,12 @@ public final class StatementRun {
     private final RunningStatement runningStatement;
     private final OpenResultSlot openResult;
     private final SessionSchemas schemas;
+    private final LiteralEscaping literalEscaping;
     private final StatementRunner runner;
 
     StatementRun(Dialect dialect, ConnectionLock lock, GuardedWork guarded, SessionTransactions transactions,
-                 RunningStatement runningStatement, OpenResultSlot openResult, SessionSchemas schemas) {
+                 RunningStatement runningStatement, OpenResultSlot openResult, SessionSchemas schemas,
+                 LiteralEscaping literalEscaping) {
         this.dialect = dialect;
         this.lock = lock;
         this.guarded = guarded;
@@ -36,6 +38,7 @@ public final class StatementRun {
         this.runningStatement = runningStatement;
         this.openResult = openResult;
         this.schemas = schemas;
+        this.literalEscaping = literalEscaping;
         this.runner = new StatementRunner(dialect, transactions, runningStatement, openResult);
     }
 
@@ -113,13 +116,18 @@ public final class StatementRun {
                 transactions.noteUserStatement(request.type, request.sql);
             ConnectionWork<StatementOutcome<R>, RuntimeException> statement =
                 lent -> runner.execute(lent, request, rowLimit, opener);
-            StatementOutcome<R> outcome =
-                !request.users ? guarded.inTransaction(connection, statement)
-                : TransactionControl.controls(request.type, request.sql) ? guarded.asControl(connection, statement)
-                                                                         : guarded.asUsers(connection, statement);
-            schemas.follow(StatementText.mayChangeSchemas(request.type, request.sql),
-                           StatementText.endsTransaction(request.type, request.sql));
-            return outcome;
+            try {
+                StatementOutcome<R> outcome =
+                    !request.users ? guarded.inTransaction(connection, statement)
+                    : TransactionControl.controls(request.type, request.sql) ? guarded.asControl(connection, statement)
+                                                                             : guarded.asUsers(connection, statement);
+                schemas.follow(StatementText.mayChangeSchemas(request.type, request.sql),
+                               StatementText.endsTransaction(request.type, request.sql));
+                return outcome;
+            } finally {
+                if (request.users)
+                    literalEscaping.follow();
+            }
         });
     }
 

@@ -6,7 +6,8 @@ import nl.dalmerik.vorn.errors.BackendException;
 /**
  * The session's kind of work for the user's Commit and Rollback: ends the open transaction under the lock,
  * after reading to its end a result whose cursor still reads in it; the schema in effect and the list of
- * schemas follow, as a rollback may take back a switch or a schema made in it.
+ * schemas follow, as a rollback may take back a switch or a schema made in it, and so does how the session's
+ * literals read a backslash, as it may take back a SET.
  */
 public final class TransactionCommand {
     private final ConnectionLock lock;
@@ -14,14 +15,16 @@ public final class TransactionCommand {
     private final RunningStatement runningStatement;
     private final OpenResultSlot openResult;
     private final SessionSchemas schemas;
+    private final LiteralEscaping literalEscaping;
 
     TransactionCommand(ConnectionLock lock, SessionTransactions transactions, RunningStatement runningStatement,
-                       OpenResultSlot openResult, SessionSchemas schemas) {
+                       OpenResultSlot openResult, SessionSchemas schemas, LiteralEscaping literalEscaping) {
         this.lock = lock;
         this.transactions = transactions;
         this.runningStatement = runningStatement;
         this.openResult = openResult;
         this.schemas = schemas;
+        this.literalEscaping = literalEscaping;
     }
 
     /**
@@ -33,12 +36,16 @@ public final class TransactionCommand {
             if (forgetStop)
                 runningStatement.resetCancel();
             boolean open = transactions.open();
-            boolean finished = open && openResult.finish();
-            if (open)
-                transactions.end(commit);
-            transactions.ended();
-            schemas.follow(true, true);
-            return finished;
+            try {
+                boolean finished = open && openResult.finish();
+                if (open)
+                    transactions.end(commit);
+                transactions.ended();
+                schemas.follow(true, true);
+                return finished;
+            } finally {
+                literalEscaping.follow();
+            }
         });
     }
 }

@@ -10,21 +10,33 @@ import nl.dalmerik.vorn.errors.BackendException;
  * statement did.
  */
 public final class UserStatements {
+    private final ConnectionLock lock;
     private final GuardedWork guarded;
     private final SessionTransactions transactions;
+    private final LiteralEscaping literalEscaping;
 
-    UserStatements(GuardedWork guarded, SessionTransactions transactions) {
+    UserStatements(ConnectionLock lock, GuardedWork guarded, SessionTransactions transactions,
+                   LiteralEscaping literalEscaping) {
+        this.lock = lock;
         this.guarded = guarded;
         this.transactions = transactions;
+        this.literalEscaping = literalEscaping;
     }
 
     /**
      * Runs the statement under the lock. Where a failed statement ends the open transaction (PostgreSQL in
      * manual-commit mode), it runs behind a savepoint that a failure rolls back to: the transaction and the
-     * changes made before it stay, ready to commit.
+     * changes made before it stay, ready to commit. How the session reads a backslash in a literal is learnt
+     * anew after it, as a routine may set it.
      */
     public <T, E extends Exception> T run(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
-        return guarded.usersStatement(work);
+        return lock.run(connection -> {
+            try {
+                return guarded.asUsers(connection, work);
+            } finally {
+                literalEscaping.follow();
+            }
+        });
     }
 
     /**
