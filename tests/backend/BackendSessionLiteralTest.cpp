@@ -67,6 +67,8 @@ protected:
         if (reader_) {
             reader_->run("DROP TABLE IF EXISTS vsl_value");
             reader_->run("DROP TABLE IF EXISTS vsl_note");
+            if (GetParam() == "MySQL")
+                reader_->run("DROP PROCEDURE IF EXISTS vsl_inside");
         }
         DatabaseTest::TearDown();
     }
@@ -169,7 +171,18 @@ TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEveryModeTheUsersS
                                  {"PREPARE vsl_mode FROM 'SET @@sql_mode = " +
                                       QString(noEscapes).replace("'", "''") + "'",
                                   "EXECUTE vsl_mode"}},
-                                {"SET @@SESSION", {"SET @@SESSION.sql_mode = @@GLOBAL.sql_mode"}}}
+                                {"SET @@SESSION", {"SET @@SESSION.sql_mode = @@GLOBAL.sql_mode"}},
+                                // A routine runs in a mode of its own and gives the caller's back as it ends,
+                                // but leaves the server's flag of the mode, which the driver escapes bound
+                                // values by, at its own.
+                                {"a procedure that sets it for itself",
+                                 {"CREATE OR REPLACE PROCEDURE vsl_inside() SET SESSION sql_mode = " +
+                                      noEscapes,
+                                  "CALL vsl_inside()"}},
+                                {"a procedure that clears it for itself, called in the other mode",
+                                 {"SET SESSION sql_mode = " + noEscapes,
+                                  "CREATE OR REPLACE PROCEDURE vsl_inside() SET SESSION sql_mode = ''",
+                                  "CALL vsl_inside()"}}}
             : std::vector<Step>{{"as connected", {}}};
     const auto equal = [](const QString &value) {
         return idsOf([&value](const QString &other) { return other == value; });
@@ -231,6 +244,9 @@ TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEveryModeTheUsersS
          equal},
         {"a quick filter's starts-with condition", false,
          [&](const QString &value) { return quickFilter("STARTSWITH", value); }, startingWith},
+        // Last of the roads: the statement takes the place of the rows shown.
+        {"a value bound to a statement of the user's", false,
+         [this](const QString &value) { return valueOf(*root_, "SELECT ?", {value}); }, itself},
     };
     const auto readEveryRoad = [&](bool busy) {
         for (const Road &road : roads) {

@@ -1,8 +1,10 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
+import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.sql.SQLSyntaxErrorException;
 import java.sql.Statement;
 import java.util.Locale;
 import nl.dalmerik.vorn.connection.TransactionWork;
@@ -163,16 +165,44 @@ final class MySQLSessionRules extends SessionRules {
         return true;
     }
 
-    /** Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. */
+    /**
+     * Unless the session's sql_mode holds NO_BACKSLASH_ESCAPES. The driver writes bound values into the
+     * statement's text escaped as the status flag of the server's last answer says, and MariaDB leaves that
+     * flag at the mode a routine ran in once the routine has given the caller's mode back (a CALL of one that
+     * sets sql_mode): every later value with a backslash would be stored or searched as another. So the mode
+     * is read beside a bound backslash, which comes back as itself only while driver and server agree; where
+     * they part, setting the mode to itself puts the server's flag, and the driver's with it, right.
+     */
     @Override
     public boolean literalBackslashEscapes(Connection connection) throws SQLException {
-        return backslashEscapes(connection);
+        Boolean escapes = modeWhereBoundValuesAgree(connection);
+        if (escapes != null)
+            return escapes;
+        try (Statement statement = connection.createStatement()) {
+            statement.execute("SET SESSION sql_mode = @@SESSION.sql_mode");
+        }
+        escapes = modeWhereBoundValuesAgree(connection);
+        if (escapes == null)
+            throw new SQLException("The driver writes a value with a backslash as another than the server reads.");
+        return escapes;
     }
 
-    /**
-     * Asked by a query: the driver's own note of the mode is the server status of the last answer, which a
-     * routine that sets sql_mode, or SET STATEMENT, leaves at the mode it ran in rather than the session's.
-     */
+    /** Whether the session reads backslashes as escapes; null where a bound backslash does not come back. */
+    private static Boolean modeWhereBoundValuesAgree(Connection connection) throws SQLException {
+        try (PreparedStatement statement = connection.prepareStatement("SELECT @@SESSION.sql_mode, ?")) {
+            statement.setString(1, "\\");
+            try (ResultSet row = statement.executeQuery()) {
+                if (!row.next() || !"\\".equals(row.getString(2)))
+                    return null;
+                String mode = row.getString(1);
+                return mode == null || !mode.toUpperCase(Locale.ROOT).contains("NO_BACKSLASH_ESCAPES");
+            }
+        } catch (SQLSyntaxErrorException e) {
+            return null; // the backslash, written bare, escaped the closing quote
+        }
+    }
+
+    /** Asked by a query, as the driver's note of the mode follows the server's flag. */
     @Override
     public boolean literalBackslashModeKeptByDriver() {
         return false;
