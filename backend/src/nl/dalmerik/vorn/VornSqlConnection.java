@@ -148,14 +148,14 @@ public class VornSqlConnection {
     /**
      * Whether a backslash escapes the next character in the session's plain string literals now, as the
      * session says (MySQL's sql_mode, PostgreSQL's standard_conforming_strings): the editor reads the
-     * statements after one that may have changed it so. The outcome is on the root.
+     * statements after one that may have changed it so, as the session keeps it: learnt after that
+     * statement, so nothing is asked. The outcome is on the root.
      */
     public boolean literalBackslashEscapes() {
         Session session = document.session();
         boolean[] escapes = {false};
         document.perform(session, () -> {
-            escapes[0] = requireConnection(session).run(
-                connection -> session.dialect.sessionRules().literalBackslashEscapes(connection));
+            escapes[0] = requireConnection(session).literalEscaping().backslashEscapes();
         });
         return escapes[0];
     }
