@@ -179,6 +179,11 @@ TEST_P(BackendSessionLiteralTest, EveryRoadReadsBackTheValueInEveryModeTheUsersS
                                  {"CREATE OR REPLACE PROCEDURE vsl_inside() SET SESSION sql_mode = " +
                                       noEscapes,
                                   "CALL vsl_inside()"}},
+                                {"a procedure that sets it for itself and hands back rows",
+                                 {"SET sql_mode = DEFAULT",
+                                  "CREATE OR REPLACE PROCEDURE vsl_inside() BEGIN SET SESSION sql_mode = " +
+                                      noEscapes + "; SELECT 1; END",
+                                  "CALL vsl_inside()"}},
                                 {"a procedure that clears it for itself, called in the other mode",
                                  {"SET SESSION sql_mode = " + noEscapes,
                                   "CREATE OR REPLACE PROCEDURE vsl_inside() SET SESSION sql_mode = ''",
