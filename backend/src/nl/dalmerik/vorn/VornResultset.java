@@ -204,7 +204,7 @@ public class VornResultset implements OpenResult {
 
     /** Closes the cursor as soon as the connection is free; callable from any thread. */
     void discard() {
-        session.runWhenIdle(() -> close(true));
+        session.runWhenIdle(connection -> close(true));
     }
 
     Session session() {

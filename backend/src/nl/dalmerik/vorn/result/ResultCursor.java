@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.result;
 
+import java.sql.Connection;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -254,7 +255,7 @@ public final class ResultCursor {
         if (cursor == null || !session.autoCommit && session.transactionState().dirty())
             return;
         int readsNow = reads;
-        idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, () -> closeIdleCursor(readsNow));
+        idleClose = session.runWhenIdleAfter(IDLE_CURSOR_MILLISECONDS, connection -> closeIdleCursor(readsNow));
     }
 
     /**
@@ -289,17 +290,17 @@ public final class ResultCursor {
     private void holdUntil(int readsThen, long letGoAt) {
         long left = TimeUnit.NANOSECONDS.toMillis(letGoAt - System.nanoTime());
         idleClose = session.runWhenIdleAfter(Math.max(0, Math.min(WAITERS_CHECK_MILLISECONDS, left)),
-                                             () -> checkHeld(readsThen, letGoAt));
+                                             connection -> checkHeld(readsThen, letGoAt, connection));
     }
 
     /**
      * Lets the rest go once the held time is over or another session waits for the cursor's transaction,
      * unless it was read from again since (under the session lock); else looks again in a while.
      */
-    private void checkHeld(int readsThen, long letGoAt) {
+    private void checkHeld(int readsThen, long letGoAt, Connection connection) {
         if (cursor == null || reads != readsThen)
             return;
-        if (letGoAt - System.nanoTime() <= 0 || othersWait())
+        if (letGoAt - System.nanoTime() <= 0 || othersWait(connection))
             letRestGo();
         else
             holdUntil(readsThen, letGoAt);
@@ -309,14 +310,14 @@ public final class ResultCursor {
      * Under the session lock. A question that fails leaves the transaction in doubt: the cursor goes too. A
      * lost connection is noted at once, as the read ahead notes it.
      */
-    private boolean othersWait() {
+    private boolean othersWait(Connection connection) {
         try {
-            return session.run(connection -> session.dialect.sessionRules().othersWaitForLocks(connection));
+            return session.dialect.sessionRules().othersWaitForLocks(connection);
         } catch (SQLException e) {
             if (session.dialect.sessionRules().connectionLost(e))
                 session.noteFailure(e);
             return true;
-        } catch (BackendException | RuntimeException e) {
+        } catch (RuntimeException e) {
             return true;
         }
     }

@@ -1,7 +1,7 @@
 package nl.dalmerik.vorn.session;
 
+import java.sql.Connection;
 import java.sql.SQLException;
-import nl.dalmerik.vorn.errors.BackendException;
 
 /**
  * The schema the user chose in the browser, the connection or an assistant: the session is switched to it
@@ -41,18 +41,18 @@ public final class ChosenSchema {
         schema = wanted;
         if (session.dialect.sessionRules().switchesSchema() && !wanted.equals(session.schemas().current())) {
             pending = wanted;
-            session.runWhenIdle(() -> apply(session, wanted));
+            session.runWhenIdle(connection -> apply(session, wanted, connection));
         }
     }
 
     /** Runs under the session's lock; a later choice, or the schema being current already, makes it moot. */
-    private void apply(Session session, String wanted) {
+    private void apply(Session session, String wanted, Connection connection) {
         if (session.ended() || wanted.equals(session.schemas().current()) || !wanted.equals(chosenFor(session)))
             return;
         try {
-            if (session.run(connection -> session.dialect.sessionRules().useSchema(connection, wanted)))
+            if (session.dialect.sessionRules().useSchema(connection, wanted))
                 session.schemas().switchedTo(wanted);
-        } catch (SQLException | BackendException e) {
+        } catch (SQLException e) {
             // The session stays in its schema; the names the assistants write are qualified for it.
         } finally {
             if (wanted.equals(pending))

@@ -10,18 +10,19 @@ import nl.dalmerik.vorn.errors.BackendException;
  * Lends the session's connection to one piece of work at a time, under its lock. Work that must not run
  * while another holds the connection is queued, and runs on a background thread once the lock is free, or
  * first thing in the next piece of work. Once the session has ended the connection is lent no more; whether
- * it ended or broke is answered at once from any thread. Inside a sealed piece of work (a batch's write) no
- * other work may begin on the same thread.
+ * it ended or broke is answered at once from any thread. Work is never begun inside other work on the same
+ * thread: a nested entry is refused (NestedWork), so each kind of work the session offers stands alone, and
+ * the queued work is handed the connection rather than entering again.
  */
 final class ConnectionLock {
     private final Connection connection;
-    /** Runs as the outermost work gives the lock back, still holding it. */
+    /** Runs as the work gives the lock back, still holding it. */
     private final Runnable onRelease;
     private final ReentrantLock lock = new ReentrantLock();
-    private final ConcurrentLinkedQueue<Runnable> whenIdle = new ConcurrentLinkedQueue<>();
+    private final ConcurrentLinkedQueue<IdleWork> whenIdle = new ConcurrentLinkedQueue<>();
     private volatile boolean broken;
     private volatile boolean ended;
-    /** The thread whose sealed work holds the lock now; null otherwise. */
+    /** The thread whose sealed work (a batch's write) holds the lock now; null otherwise. */
     private volatile Thread sealedBy;
 
     ConnectionLock(Connection connection, Runnable onRelease) {
@@ -53,7 +54,7 @@ final class ConnectionLock {
         }
     }
 
-    /** As run, refusing every other piece of work the sealed work would begin inside it on its thread. */
+    /** As run, marking the work as sealed while it runs (see sealedByCurrentThread). */
     <T, E extends Exception> T runSealed(ConnectionWork<T, E> work) throws SQLException, BackendException, E {
         return run(lent -> {
             sealedBy = Thread.currentThread();
@@ -75,16 +76,11 @@ final class ConnectionLock {
         return lock.isHeldByCurrentThread();
     }
 
-    /** Whether the outermost work holds the lock, which the release hook runs for. */
-    private boolean outermost() {
-        return lock.getHoldCount() == 1;
-    }
-
     /**
      * Runs the task on a background thread as soon as no work holds the connection; the next piece of work
      * runs it first if it is still waiting.
      */
-    void runWhenIdle(Runnable task) {
+    void runWhenIdle(IdleWork task) {
         whenIdle.add(task);
         BackendThreads.BACKGROUND.execute(this::runQueuedIfIdle);
     }
@@ -115,9 +111,9 @@ final class ConnectionLock {
     }
 
     private void lock() throws SQLException {
-        refuseInsideSealed();
+        refuseNested();
         lock.lock();
-        drain();
+        drainHolding();
         if (ended) {
             unlock();
             throw new SQLException("The connection has been closed.", "08003");
@@ -126,10 +122,10 @@ final class ConnectionLock {
 
     /** Takes the connection only when no work holds it; false (and nothing taken) otherwise. */
     private boolean tryLock() {
-        refuseInsideSealed();
+        refuseNested();
         if (!lock.tryLock())
             return false;
-        drain();
+        drainHolding();
         if (ended) {
             unlock();
             return false;
@@ -139,17 +135,26 @@ final class ConnectionLock {
 
     private void unlock() {
         try {
-            if (outermost())
-                onRelease.run();
+            onRelease.run();
         } finally {
             lock.unlock();
         }
         runQueuedIfIdle();
     }
 
-    private void refuseInsideSealed() {
-        if (sealedByCurrentThread())
-            throw new IllegalStateException("The session's work was begun inside a batch's write.");
+    private void refuseNested() {
+        if (lock.isHeldByCurrentThread())
+            throw new NestedWork(sealedByCurrentThread() ? "a batch's write" : "other work");
+    }
+
+    /** Runs the queued work first thing in a piece of work; a nested entry among it gives the lock back. */
+    private void drainHolding() {
+        try {
+            drain();
+        } catch (NestedWork e) {
+            unlock();
+            throw e;
+        }
     }
 
     private void runQueuedIfIdle() {
@@ -157,8 +162,7 @@ final class ConnectionLock {
             try {
                 drain();
                 // A cursor closed when idle may have been the last read of the transaction.
-                if (outermost())
-                    onRelease.run();
+                onRelease.run();
             } finally {
                 lock.unlock();
             }
@@ -166,14 +170,25 @@ final class ConnectionLock {
     }
 
     private void drain() {
-        for (Runnable task = whenIdle.poll(); task != null; task = whenIdle.poll()) {
+        for (IdleWork task = whenIdle.poll(); task != null; task = whenIdle.poll()) {
             try {
-                task.run();
+                task.run(connection);
+            } catch (NestedWork e) {
+                throw e;
             } catch (RuntimeException | Error e) {
                 // Closing is best effort. A driver's complaint, or the memory running out while an idle
                 // cursor reads on before it closes, must neither keep the lock taken for good (every later
                 // action would wait on it) nor fail the unrelated action that found the task waiting.
             }
+        }
+    }
+
+    /** Work begun inside other work on the same thread: a fault of the caller, never a database's refusal. */
+    static final class NestedWork extends IllegalStateException {
+        private static final long serialVersionUID = 1L;
+
+        NestedWork(String outer) {
+            super("The session's work was begun inside " + outer + " on the same thread.");
         }
     }
 }

@@ -19,9 +19,9 @@ public final class IdleTimer {
     /** A task and the moment (System.nanoTime) from which it runs. */
     public final class Pending {
         private final long due;
-        private final Runnable task;
+        private final IdleWork task;
 
-        private Pending(long due, Runnable task) {
+        private Pending(long due, IdleWork task) {
             this.due = due;
             this.task = task;
         }
@@ -32,17 +32,17 @@ public final class IdleTimer {
         }
     }
 
-    private final Consumer<Runnable> runner;
+    private final Consumer<IdleWork> runner;
     private final AtomicReference<Pending> pending = new AtomicReference<>();
     private final AtomicBoolean timerSet = new AtomicBoolean();
 
     /** Due tasks go to the runner (the session's runWhenIdle). */
-    IdleTimer(Consumer<Runnable> runner) {
+    IdleTimer(Consumer<IdleWork> runner) {
         this.runner = runner;
     }
 
     /** Replaces the pending task by this one, due after the delay. */
-    Pending runAfter(long milliseconds, Runnable task) {
+    Pending runAfter(long milliseconds, IdleWork task) {
         long delay = TimeUnit.MILLISECONDS.toNanos(milliseconds);
         Pending next = new Pending(System.nanoTime() + delay, task);
         pending.set(next);

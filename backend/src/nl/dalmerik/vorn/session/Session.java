@@ -15,7 +15,7 @@ import nl.dalmerik.vorn.moment.TimestampFormat;
 /**
  * One open database connection of a root. JDBC work on it runs under its lock, one action at a time, and
  * reaches the connection only through one of the kinds of work the session runs, each named by what it is
- * for; a caller calls one of them for one piece of work, never one inside another:
+ * for; a caller calls one of them for one piece of work, never one inside another (the lock refuses that):
  * <ul>
  * <li>a statement the user or the browser runs: statements() (StatementRun), which hands back its count or
  * its result;
@@ -274,7 +274,7 @@ public final class Session {
      * Runs the task on a background thread as soon as no action holds the connection; the next action
      * runs it first if it is still waiting.
      */
-    public void runWhenIdle(Runnable task) {
+    public void runWhenIdle(IdleWork task) {
         lock.runWhenIdle(task);
     }
 
@@ -282,7 +282,7 @@ public final class Session {
      * As runWhenIdle, once the delay has passed, in place of the task asked for so before (see IdleTimer);
      * cancelling the answer before then drops the task.
      */
-    public IdleTimer.Pending runWhenIdleAfter(long milliseconds, Runnable task) {
+    public IdleTimer.Pending runWhenIdleAfter(long milliseconds, IdleWork task) {
         return idleTimer.runAfter(milliseconds, task);
     }
 
@@ -319,9 +319,9 @@ public final class Session {
             keepAlive.cancel(false);
         if (stopStatement)
             runningStatement.cancel();
-        runWhenIdle(() -> {
+        runWhenIdle(lent -> {
             openResult.close();
-            Closing.quietly(connection);
+            Closing.quietly(lent);
         });
     }
 

@@ -36,7 +36,7 @@ public final class IdleTimerTest {
         AtomicLong ranAt = new AtomicLong();
         IdleTimer timer = new IdleTimer(task -> {
             ranAt.set(System.nanoTime());
-            task.run();
+            task.run(null);
         });
         timer.runAfter(DELAY, record(ran, "first"));
         Thread.sleep(DELAY / 8);
@@ -50,7 +50,7 @@ public final class IdleTimerTest {
 
     private static void cancelTakesBackOnlyItsOwnTask() throws InterruptedException {
         ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
-        IdleTimer timer = new IdleTimer(task -> task.run());
+        IdleTimer timer = new IdleTimer(task -> task.run(null));
         timer.runAfter(DELAY / 8, record(ran, "cancelled")).cancel();
         Thread.sleep(DELAY);
         expectRan("cancelled", ran, List.of());
@@ -64,7 +64,7 @@ public final class IdleTimerTest {
 
     private static void askedAfterOneRanRunsToo() throws InterruptedException {
         ConcurrentLinkedQueue<String> ran = new ConcurrentLinkedQueue<>();
-        IdleTimer timer = new IdleTimer(task -> task.run());
+        IdleTimer timer = new IdleTimer(task -> task.run(null));
         List<String> names = List.of("one", "two", "three");
         for (int i = 0; i < names.size(); i++) {
             timer.runAfter(DELAY / 8, record(ran, names.get(i)));
@@ -81,7 +81,7 @@ public final class IdleTimerTest {
         IdleTimer timer = new IdleTimer(task -> {
             running.countDown();
             await(asked);
-            task.run();
+            task.run(null);
         });
         timer.runAfter(0, record(ran, "running"));
         await(running);
@@ -99,8 +99,9 @@ public final class IdleTimerTest {
         Thread.sleep(DELAY / 2);
     }
 
-    private static Runnable record(ConcurrentLinkedQueue<String> ran, String name) {
-        return () -> ran.add(name);
+    /** A task that notes its run; built without a server, the timer's runner hands it no connection. */
+    private static IdleWork record(ConcurrentLinkedQueue<String> ran, String name) {
+        return connection -> ran.add(name);
     }
 
     private static void await(CountDownLatch latch) {
