@@ -1,11 +1,9 @@
 #include "resultset/ResultsetController.h"
 
 #include "client/VornBrowserClient.h"
-#include "kit/FormatUtils.h"
 #include "resultset/ResultsetControllerDelegate.h"
 #include "status/StatusManager.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -14,8 +12,6 @@
 
 namespace
 {
-const QString managementSubtype = QStringLiteral("MANAGEMENT");
-
 QString text(const char *table, const char *key)
 {
     return QCoreApplication::translate(table, key);
@@ -34,24 +30,19 @@ ResultsetController::ResultsetController(VornRootClientPtr vornRoot)
 
 VornResultsetPtr ResultsetController::vornResultset() const
 {
-    std::lock_guard lock(mutex_);
-    return vornResultset_;
+    return shown_.get();
 }
 
 void ResultsetController::setVornResultset(VornResultsetPtr resultset)
 {
-    std::lock_guard lock(mutex_);
-    vornResultset_ = std::move(resultset);
-    ++resultsetGeneration_;
+    shown_.replace(std::move(resultset));
     paging_.resultReplaced();
 }
 
 void ResultsetController::resetResultsetFromRoot()
 {
     // The row asked for last keeps its result's rows alive.
-    lastRowResultset_.reset();
-    lastRow_.reset();
-    readGeneration_ = 0;
+    shown_.forgetReadResult();
     if (statusManager())
         statusManager()->setResultsetLoadFailed(false); // another result, or none
     // The backend holds a result only while it is connected: the connection is asked about only when
@@ -71,11 +62,7 @@ void ResultsetController::resetResultsetFromRoot()
     filterAndSort_.conditions().takeFrom(browser && !browser->name().isNull() ? browser.get() : nullptr);
     rowEdits_.reset();
     filterAndSort_.setQuickFilterValid(true);
-    management_ = false;
-    if (ResultsetControllerDelegate *delegate = resultsetDelegate()) {
-        const BrowserElementPtr element = delegate->resultsetNeedsSelectedElement();
-        management_ = element && element->subtype() == managementSubtype;
-    }
+    managementView_.resultTaken();
 }
 
 qint64 ResultsetController::numberOfRowsInResultset() const
@@ -198,7 +185,7 @@ QVariant ResultsetController::objectValueForColumn(const QString &columnName, qi
                                                    int columnGuess) const
 {
     Q_ASSERT_X(row >= 1, "ResultsetController", "rowIndex must be 1 or greater");
-    if (!readResultset())
+    if (!shown_.readResultset())
         return QVariant();
     if (const std::optional<QString> typed = rowEdits_.typedValue(columnName, row))
         return typed->isNull() ? QVariant() : QVariant(*typed);
@@ -211,57 +198,21 @@ QVariant ResultsetController::objectValueForColumn(const QString &columnName, qi
     case VornCell::Kind::BinaryNull:
         return text("resultset", "<<Binary>>");
     case VornCell::Kind::Text:
-        return management_ ? managementValue(columnName, cell.string()) : QVariant(cell.string());
+        return managementView_.shown() ? managementView_.value(columnName, cell.string())
+                                       : QVariant(cell.string());
     case VornCell::Kind::Null:
         break;
     }
-    return management_ ? managementValue(columnName, QVariant()) : QVariant();
+    return managementView_.shown() ? managementView_.value(columnName, QVariant()) : QVariant();
 }
 
 VornCell ResultsetController::fetchedCell(const QString &columnName, qint64 row, int columnGuess) const
 {
-    const VornResultset *resultset = readResultset();
+    const VornResultset *resultset = shown_.readResultset();
     if (!resultset)
         return VornCell{};
-    const std::optional<VornRow> &fetched = fetchedRow(row);
+    const std::optional<VornRow> &fetched = shown_.fetchedRow(row);
     return fetched ? fetched->cell(resultset->columnIndex(columnName, columnGuess)) : VornCell{};
-}
-
-const VornResultset *ResultsetController::readResultset() const
-{
-    // The lock is taken only when the result set has been replaced since the last cell.
-    if (resultsetGeneration_.load(std::memory_order_acquire) != readGeneration_) {
-        std::lock_guard lock(mutex_);
-        lastRowResultset_ = vornResultset_;
-        readGeneration_ = resultsetGeneration_;
-        lastRow_.reset();
-    }
-    return lastRowResultset_.get();
-}
-
-const std::optional<VornRow> &ResultsetController::fetchedRow(qint64 row) const
-{
-    if (row != lastRowNumber_ || !lastRow_) {
-        lastRow_ =
-            row <= std::numeric_limits<qint32>::max() ? lastRowResultset_->getRow(qint32(row)) : std::nullopt;
-        lastRowNumber_ = row;
-    }
-    return lastRow_;
-}
-
-QVariant ResultsetController::managementValue(const QString &columnName, const QVariant &cell) const
-{
-    const QVariantMap config = managementConfig();
-    const auto listed = [&config, &columnName](const char *key) {
-        return config.value(QLatin1String(key)).toStringList().contains(columnName);
-    };
-    if (listed("secondColumns"))
-        return FormatUtils::timeText(cell.toDouble());
-    if (listed("percentageColumns"))
-        return cell.isValid() ? QStringLiteral("%1 %").arg(cell.toString()) : QString();
-    if (listed("byteColumns"))
-        return cell.isValid() ? FormatUtils::sizeText(cell.toULongLong()) : QString();
-    return cell;
 }
 
 QVariantList ResultsetController::uniqueObjectValuesForColumn(const QString &columnName,
@@ -292,11 +243,6 @@ bool ResultsetController::canEditResultSet() const
     return resultset && !resultset->readOnly();
 }
 
-void ResultsetController::forgetReadRow() const
-{
-    lastRow_.reset();
-}
-
 int ResultsetController::quickSortColumnSortDirection(const QString &columnName) const
 {
     return filterAndSort_.quickSortColumnSortDirection(columnName);
@@ -304,8 +250,8 @@ int ResultsetController::quickSortColumnSortDirection(const QString &columnName)
 
 bool ResultsetController::disableQuickFilter() const
 {
-    if (management_)
-        return managementConfig().value(QStringLiteral("hideFilter")).toBool();
+    if (managementView_.shown())
+        return managementView_.hidesFilter();
     const std::shared_ptr<VornBrowserClient> browser =
         vornRoot()->hasConnection() ? vornRoot()->browser() : nullptr;
     return !browser || browser->name().isNull();
@@ -338,29 +284,6 @@ void ResultsetController::takeResultAnew()
     resetResultsetFromRoot();
     if (ResultsetControllerDelegate *delegate = resultsetDelegate())
         delegate->resultsetHasBeenReset();
-}
-
-QVariantMap ResultsetController::managementConfig() const
-{
-    ResultsetControllerDelegate *delegate = resultsetDelegate();
-    const BrowserElementPtr element = delegate ? delegate->resultsetNeedsSelectedElement() : nullptr;
-    return element && element->subtype() == managementSubtype ? element->options() : QVariantMap();
-}
-
-void ResultsetController::selectManagementRow(qint64 row)
-{
-    const QVariantMap config = managementConfig();
-    const VornResultsetPtr resultset = vornResultset();
-    ResultsetControllerDelegate *delegate = resultsetDelegate();
-    if (!config.value("providesSessions").toBool() || !resultset || !delegate) {
-        QApplication::beep();
-        return;
-    }
-    const QVariantMap values = resultset->rowValues(qint32(row + 1));
-    QVariantList sessionIds{values.value(config.value("sessionId").toString())};
-    if (config.contains("sessionId2"))
-        sessionIds.append(values.value(config.value("sessionId2").toString()));
-    delegate->resultsetSelectedSession(values, resultset->columnNames(), sessionIds);
 }
 
 ExtendedFilterPtr ResultsetController::extendedFilter() const

@@ -10,11 +10,13 @@
 #include "resultset/ExtendedResultsetDescription.h"
 #include "resultset/FilterAndSort.h"
 #include "resultset/LargeObjects.h"
+#include "resultset/ManagementView.h"
 #include "resultset/QuickFilterRequest.h"
 #include "resultset/ReadAheadWatch.h"
 #include "resultset/ResultsetPaging.h"
 #include "resultset/ResultsetRefresh.h"
 #include "resultset/RowEdits.h"
+#include "resultset/ShownResult.h"
 #include "resultset/StoredFilters.h"
 
 #include <QHash>
@@ -27,22 +29,20 @@
 #include <QVariantMap>
 #include <functional>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class ResultsetControllerDelegate;
 class VornBrowserClient;
 
 // The model of the one result set a document shows in its grid, over the backend result set of the
-// document's root: the result it shows, what its columns are and what its cells show. Rows are counted
+// document's root: which result it shows, what its columns are and what its cells show. Rows are counted
 // from 1. The rows fetched so far are kept natively by the result set's client, so reading a cell calls no
 // Java; the rows already in are read while more are added, as the rows' store lets any thread read while
-// another adds. Its parts read the rows on (paging) and the object again (refresh), and keep the row
-// edits, the quick filter and sort, the stored filters, the large objects and the values the editors
-// insert. Public operations belong to the main thread. The delegate answers the connection's questions;
-// the result-set delegate hears of the rows.
+// another adds. Its parts hold the result shown, read the rows on (paging) and the object again (refresh),
+// and keep the row edits, the quick filter and sort, the stored filters, the large objects, the values the
+// editors insert and what a management view shows. Public operations belong to the main thread. The delegate
+// answers the connection's questions; the result-set delegate hears of the rows.
 class ResultsetController : public ConnectedController,
                             private FilterAndSortHost,
                             private RowEditsHost,
@@ -135,8 +135,8 @@ public:
     // The stored filters of the loaded object; loading one resets the model.
     StoredFilters &storedFilters() { return storedFilters_; }
 
-    QVariantMap managementConfig() const;
-    void selectManagementRow(qint64 row);
+    QVariantMap managementConfig() const { return managementView_.config(); }
+    void selectManagementRow(qint64 row) { managementView_.selectRow(row); }
 
     // The quick filter and sort in force, to load the object again with (not a request still waiting,
     // refused or not sent).
@@ -144,11 +144,11 @@ public:
 
     VornResultsetPtr vornResultset() const;
     void setVornResultset(VornResultsetPtr resultset);
-    bool management() const { return management_; }
+    bool management() const { return managementView_.shown(); }
 
 private:
     VornResultsetPtr filteredResultset() const override { return vornResultset(); }
-    bool filtersManagementView() const override { return management_; }
+    bool filtersManagementView() const override { return managementView_.shown(); }
     bool quickFilterDisabled() const override { return disableQuickFilter(); }
     void filterOrSortLoaded(const VornResultsetPtr &resultset) override;
     void filterAndSortCleared() override;
@@ -158,12 +158,6 @@ private:
     void editedRowsChanged() override { forgetReadRow(); }
     void refillAfterRemoval() override { paging_.refillAfterRemoval(); }
     ResultsetControllerDelegate *editsDelegate() const override { return resultsetDelegate(); }
-    QVariant managementValue(const QString &columnName, const QVariant &cell) const;
-    // The result set cells are read from, kept with the row read last (a cell costs no more than the
-    // text it copies); null without a result set. Main thread.
-    const VornResultset *readResultset() const;
-    // The row of that result set asked for last: the grid asks for a row's cells one after another.
-    const std::optional<VornRow> &fetchedRow(qint64 row) const;
     QString filterDescription(const VornBrowserClient &browser) const;
     VornResultsetPtr pagedResultset() const override { return vornResultset(); }
     bool pagingHeldBack() const override { return filterAndSort_.isFiltering(); }
@@ -172,19 +166,12 @@ private:
     // The object was read again: its result replaces the one shown.
     void refreshed(const VornResultsetPtr &resultset);
     // The cached row is read again: the rows changed.
-    void forgetReadRow() const;
+    void forgetReadRow() const { shown_.forgetReadRow(); }
 
-    mutable std::mutex mutex_;
     ResultsetControllerDelegate *resultsetDelegate_ = nullptr;
-    VornResultsetPtr vornResultset_;
-    // Counts the replacements of vornResultset_ (written under mutex_; never 0 after the first).
-    std::atomic<quint64> resultsetGeneration_{0};
-    bool management_ = false;
-    mutable VornResultsetPtr lastRowResultset_;
-    // The generation of lastRowResultset_; 0: none taken yet.
-    mutable quint64 readGeneration_ = 0;
-    mutable qint64 lastRowNumber_ = 0;
-    mutable std::optional<VornRow> lastRow_;
+    ShownResult shown_;
+    ManagementView managementView_{[this] { return resultsetDelegate(); },
+                                   [this] { return vornResultset(); }};
     ReadAheadWatch readAheadWatch_{*this, [this] { return vornResultset(); }};
     FilterAndSort filterAndSort_;
     StoredFilters storedFilters_;
