@@ -14,7 +14,6 @@
 #include "window/ToolbarController.h"
 #include "window/ToolbarItemAdjustableLayout.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -229,72 +228,6 @@ QList<QRect> VornTabbedWindowController::otherDocumentWindows() const
     return others;
 }
 
-// --- Pane visibility ------------------------------------------------------------------------
-
-void VornTabbedWindowController::toggleMainLeftView(QObject *)
-{
-    mainSplitView()->setViewAEnabled(!mainSplitView()->viewAEnabled());
-}
-
-void VornTabbedWindowController::toggleMainRightView(QObject *)
-{
-    mainSplitView()->setViewBEnabled(!mainSplitView()->viewBEnabled());
-}
-
-void VornTabbedWindowController::toggleContentUpperView(QObject *)
-{
-    contentSplitView()->setViewAEnabled(!contentSplitView()->viewAEnabled());
-}
-
-void VornTabbedWindowController::toggleContentLowerView(QObject *)
-{
-    contentSplitView()->setViewBEnabled(!contentSplitView()->viewBEnabled());
-}
-
-void VornTabbedWindowController::enableContentUpperView(QObject *)
-{
-    contentSplitView()->setViewAEnabled(true, false);
-}
-
-void VornTabbedWindowController::toggleSplitViews(QObject *sender)
-{
-    auto *button = qobject_cast<QAbstractButton *>(sender);
-    if (!button)
-        return;
-    const bool on = button->isChecked();
-    if (button == toolbarController_->leftPaneButton())
-        mainSplitView()->setViewAEnabled(on);
-    else if (button == toolbarController_->rightPaneButton())
-        mainSplitView()->setViewBEnabled(on);
-    else if (button == toolbarController_->topPaneButton())
-        contentSplitView()->setViewAEnabled(on);
-    else if (button == toolbarController_->bottomPaneButton())
-        contentSplitView()->setViewBEnabled(on);
-    synchronizeViewButtons();
-}
-
-void VornTabbedWindowController::toggleToolbarShown(QObject *)
-{
-    if (FeaturedToolbar *bar = toolbarController_->toolbar())
-        bar->setHidden(!bar->isHidden());
-}
-
-void VornTabbedWindowController::synchronizeViewButtons()
-{
-    if (!mainSplitView())
-        return;
-    const std::pair<QAbstractButton *, bool> states[] = {
-        {toolbarController_->leftPaneButton(), mainSplitView()->viewAEnabled()},
-        {toolbarController_->rightPaneButton(), mainSplitView()->viewBEnabled()},
-        {toolbarController_->bottomPaneButton(), contentSplitView()->viewBEnabled()},
-        {toolbarController_->topPaneButton(), contentSplitView()->viewAEnabled()},
-    };
-    for (const auto &[button, enabled] : states) {
-        if (button)
-            button->setChecked(enabled);
-    }
-}
-
 void VornTabbedWindowController::insertText(const QString &text)
 {
     if (!contentSplitView()->viewAEnabled())
@@ -329,39 +262,6 @@ bool VornTabbedWindowController::insertTextInFrontDocument(const QString &text)
         return true;
     }
     return false;
-}
-
-bool VornTabbedWindowController::validateMenuItem(QAction *item) const
-{
-    const QString action = item->property("vornAction").toString();
-    struct Toggle {
-        const char *action;
-        bool enabled;
-        const char *hide;
-        const char *show;
-    };
-    const FeaturedToolbar *bar = toolbarController_->toolbar();
-    // Both titles of a toggle underline one letter, which no other item of the View menu uses.
-    const Toggle toggles[] = {
-        {"toggleMainLeftView:", mainSplitView()->viewAEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide &Browser Panel"), QT_TRANSLATE_NOOP("menu", "Show &Browser Panel")},
-        {"toggleMainRightView:", mainSplitView()->viewBEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide &Inspector Panel"),
-         QT_TRANSLATE_NOOP("menu", "Show &Inspector Panel")},
-        {"toggleContentUpperView:", contentSplitView()->viewAEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide SQL &Editor"), QT_TRANSLATE_NOOP("menu", "Show SQL &Editor")},
-        {"toggleContentLowerView:", contentSplitView()->viewBEnabled(),
-         QT_TRANSLATE_NOOP("menu", "Hide Execution &Log"), QT_TRANSLATE_NOOP("menu", "Show Execution &Log")},
-        {"toggleToolbarShown:", bar && !bar->isHidden(), QT_TRANSLATE_NOOP("menu", "Hide &Toolbar"),
-         QT_TRANSLATE_NOOP("menu", "Show &Toolbar")},
-    };
-    // The key a toggle's title names after its tab stays.
-    const QString key = item->text().section(u'\t', 1);
-    for (const Toggle &t : toggles) {
-        if (action == QLatin1String(t.action))
-            item->setText(menuText(t.enabled ? t.hide : t.show) + (key.isEmpty() ? QString() : u'\t' + key));
-    }
-    return true;
 }
 
 // --- Tabs -------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "window/ContentPane.h"
 #include "window/PaneKeyboardOrder.h"
 #include "window/WindowContentPane.h"
+#include "window/WindowPaneToggles.h"
 #include "window/WindowSheets.h"
 
 #include <functional>
@@ -25,9 +26,9 @@ class ToolbarController;
 
 // The main window: schema browser, centre and info column side by side; in the centre the SQL
 // editor, the content pane and the execution log stacked. All tabs share the panes; the active
-// document fills them. Keeps the pane buttons and the View menu in step with the split views, builds
-// the toolbar from the document's features and adds the tab title submenu to the tab menu; its parts
-// switch the content pane when the document asks and hold the sheets. Main thread only.
+// document fills them. Builds the panes and the keyboard's way through them, the toolbar from the
+// document's features and the tab title submenu of the tab menu; its parts switch the content pane when
+// the document asks, show and hide the panes, and hold the sheets. Main thread only.
 class VornTabbedWindowController : public TabbedWindowController
 {
     Q_OBJECT
@@ -73,9 +74,13 @@ public:
     // A statement picked outside the document windows (the query history): the frontmost document
     // window takes it as insertText does and comes to the front. False when no document window shows.
     static bool insertTextInFrontDocument(const QString &text);
-    void synchronizeViewButtons();
+    void synchronizeViewButtons() { paneToggles_.synchronizeViewButtons(); }
     // Retitles the pane and toolbar toggles of the View menu; always usable.
-    Q_INVOKABLE bool validateMenuItem(QAction *item) const;
+    Q_INVOKABLE bool validateMenuItem(QAction *item) const
+    {
+        paneToggles_.validateMenuItem(item);
+        return true;
+    }
     void changeTitleFromMenu(QAction *sender);
 
     // Sheets and assistants the window holds for its documents; their controllers come from
@@ -114,13 +119,13 @@ public:
     void windowDidBecomeMain() override;
 
 public slots:
-    void toggleMainLeftView(QObject *sender);
-    void toggleMainRightView(QObject *sender);
-    void toggleContentUpperView(QObject *sender);
-    void toggleContentLowerView(QObject *sender);
-    void enableContentUpperView(QObject *sender);
-    void toggleSplitViews(QObject *sender);
-    void toggleToolbarShown(QObject *sender);
+    void toggleMainLeftView(QObject *) { paneToggles_.toggleMainLeftView(); }
+    void toggleMainRightView(QObject *) { paneToggles_.toggleMainRightView(); }
+    void toggleContentUpperView(QObject *) { paneToggles_.toggleContentUpperView(); }
+    void toggleContentLowerView(QObject *) { paneToggles_.toggleContentLowerView(); }
+    void enableContentUpperView(QObject *) { paneToggles_.enableContentUpperView(); }
+    void toggleSplitViews(QObject *sender) { paneToggles_.toggleSplitViews(sender); }
+    void toggleToolbarShown(QObject *) { paneToggles_.toggleToolbarShown(); }
     // Gives the SQL editor the keyboard (Ctrl+Alt+E), showing it first when it is hidden.
     void selectSqlEditor(QObject *sender);
     // Gives the next (F6) or the previous (Shift+F6) pane that shows the keyboard.
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<SplitViewController> splitViewController_;
     std::unique_ptr<PaneViewController> panes_[8];
     WindowContentPane content_;
+    WindowPaneToggles paneToggles_{*splitViewController_, *toolbarController_};
     WindowSheets sheets_{*this};
     NotificationCenter::ObserverId infoVisibleObserver_ = 0;
     NotificationCenter::ObserverId splitUpdatesObserver_ = 0;
