@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "TypedKeys.h"
 #include "WaitFor.h"
 
 #include "editor/SQLEditorTextStorage.h"
@@ -77,18 +78,7 @@ void perform(SQLTextView &view, const Step &step)
     }
     const QTextBlock block = view.document()->findBlockByNumber(step.line);
     view.setSelectedRange(block.position() + (step.column < 0 ? block.length() - 1 : step.column), 0);
-    for (const QChar key : step.keys) {
-        if (key == u'\n')
-            QTest::keyClick(&view, Qt::Key_Return);
-        else if (key == u'\b')
-            QTest::keyClick(&view, Qt::Key_Backspace);
-        else if (key == QChar(0x7f))
-            QTest::keyClick(&view, Qt::Key_Delete);
-        else if (key == QChar(0x2193))
-            QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
-        else
-            QTest::keyClicks(&view, QString(key));
-    }
+    typeKeys(&view, step.keys);
     if (!step.pasted.isEmpty()) {
         QApplication::clipboard()->setText(step.pasted);
         QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "TypedKeys.h"
 
 #include "editor/SQLEditorLayoutManager.h"
 #include "editor/SQLEditorTextStorage.h"
@@ -59,7 +60,7 @@ protected:
 struct Step {
     const char *anchor;
     int offset;
-    QString keys; // "\n" is Return, "\b" Backspace, "\x7f" Delete
+    QString keys; // as typeKeys types them
     QString pasted = QString();
     int selected = 0;
     bool undo = false;
@@ -75,16 +76,7 @@ void perform(SQLTextView &view, const Step &step)
     const qsizetype at = text.indexOf(QLatin1String(step.anchor));
     ASSERT_GE(at, 0) << step.anchor;
     view.setSelectedRange(int(at + step.offset), step.selected);
-    for (const QChar key : step.keys) {
-        if (key == u'\n')
-            QTest::keyClick(&view, Qt::Key_Return);
-        else if (key == u'\b')
-            QTest::keyClick(&view, Qt::Key_Backspace);
-        else if (key == QChar(0x7f))
-            QTest::keyClick(&view, Qt::Key_Delete);
-        else
-            QTest::keyClicks(&view, QString(key));
-    }
+    typeKeys(&view, step.keys);
     if (!step.pasted.isNull()) {
         QApplication::clipboard()->setText(step.pasted);
         view.paste();
