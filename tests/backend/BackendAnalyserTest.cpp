@@ -10,15 +10,11 @@
 
 namespace
 {
-class BackendAnalyserTest : public DatabaseTest
+class BackendAnalyserTest : public ConnectedDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
-        root_ = connectedClient(1);
         root_->execute("DROP TABLE IF EXISTS vba_line");
         root_->execute("DROP TABLE IF EXISTS vba_order");
         for (const QString &sql :
@@ -51,7 +47,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<TestRootClient> root_;
     std::shared_ptr<VornAnalyserClient> analyser_;
 };
 

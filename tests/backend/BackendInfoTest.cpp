@@ -17,15 +17,11 @@ namespace
 const QString otherSchema = "vbk Other";
 const QString keyedOddName = "vbk Odd.\"Name\"";
 
-class BackendInfoTest : public DatabaseTest
+class BackendInfoTest : public ConnectedDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
-        root_ = connectedClient(1);
         for (const QString &drop : drops())
             root_->execute(drop);
         for (const QString &sql : creates())
@@ -112,7 +108,6 @@ protected:
         return info;
     }
 
-    std::unique_ptr<TestRootClient> root_;
     std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;
 };

@@ -38,15 +38,11 @@ const QStringList values{
     "\U0001D11E\\n%",
 };
 
-class BackendSessionLiteralTest : public DatabaseTest
+class BackendSessionLiteralTest : public ConnectedDatabaseTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        DatabaseTest::SetUp();
-        if (IsSkipped())
-            return;
-        root_ = connectedClient(1);
         reader_ = connectedClient(1);
         const QStringList setup{"DROP TABLE IF EXISTS vsl_value", "DROP TABLE IF EXISTS vsl_note",
                                 "CREATE TABLE vsl_value (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))",
@@ -70,7 +66,7 @@ protected:
             if (GetParam() == "MySQL")
                 reader_->run("DROP PROCEDURE IF EXISTS vsl_inside");
         }
-        DatabaseTest::TearDown();
+        ConnectedDatabaseTest::TearDown();
     }
 
     void showRows()
@@ -112,7 +108,6 @@ protected:
 
     // The session whose texts are written (its browser shows vsl_value's rows), and one in the same mode
     // that reads them.
-    std::unique_ptr<TestRootClient> root_;
     std::unique_ptr<TestRootClient> reader_;
     std::shared_ptr<VornBrowserClient> browser_;
     QString schema_;

@@ -114,6 +114,15 @@ std::unique_ptr<TestRootClient> DatabaseTest::connectedClient(int flags, int row
     return root;
 }
 
+void ConnectedDatabaseTest::SetUp()
+{
+    DatabaseTest::SetUp();
+    if (IsSkipped())
+        return;
+    root_ = connectedClient(1);
+    prepare();
+}
+
 void ObservedDatabaseTest::observe(const QStringList &tables, const QStringList &setup)
 {
     tables_ = tables;

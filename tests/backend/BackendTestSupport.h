@@ -85,6 +85,17 @@ protected:
     DatabaseTarget target_;
 };
 
+// A database test whose root (root_) is connected in auto-commit mode before each test, once the database
+// is there; prepare() then makes what the test reads (a failed assertion in it skips the test).
+class ConnectedDatabaseTest : public DatabaseTest
+{
+protected:
+    void SetUp() override;
+    virtual void prepare() {}
+
+    std::unique_ptr<TestRootClient> root_;
+};
+
 // A database test with a second session, in auto-commit mode, that makes the fixture's tables before each
 // test, watches what the program's session (root) holds, and drops the tables afterwards.
 class ObservedDatabaseTest : public DatabaseTest
