@@ -18,11 +18,7 @@ protected:
     void SetUp() override
     {
         fixture_ = std::make_unique<ResultsetFixture>(sqliteTarget(folder_), 2000);
-        ASSERT_TRUE(fixture_->root.run(
-            "CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(40), amount DECIMAL(8, 2))"));
-        for (int id = 1; id <= 6; ++id)
-            ASSERT_TRUE(fixture_->root.run(QString("INSERT INTO item VALUES (%1, 'n%1', %1.5)").arg(id)));
-        ASSERT_TRUE(fixture_->showTable("item"));
+        ASSERT_TRUE(fixture_->showItems());
         model_ = fixture_->controller.get();
     }
 

@@ -91,6 +91,15 @@ ResultsetFixture::~ResultsetFixture()
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ResultsetFixture::showItems()
+{
+    ::testing::AssertionResult made =
+        root.run("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(40), amount DECIMAL(8, 2))");
+    for (int id = 1; made && id <= 6; ++id)
+        made = root.run(QString("INSERT INTO item VALUES (%1, 'n%1', %1.5)").arg(id));
+    return made ? showTable("item") : made;
+}
+
 bool ResultsetFixture::waitForIdle()
 {
     const auto idle = [this] {

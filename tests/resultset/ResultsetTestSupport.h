@@ -106,6 +106,8 @@ public:
     ::testing::AssertionResult show(const QString &sql);
     // Loads a table of the selected schema through the browser, as the grid shows it, and resets the model.
     ::testing::AssertionResult showTable(const QString &name);
+    // Makes the table "item" (id 1 to 6, name "n<id>", amount <id>.5) and shows it as showTable does.
+    ::testing::AssertionResult showItems();
     // Waits until no preload runs, no worker is left and the root is free again.
     bool waitForIdle();
     // Queued alert texts and the final status.
