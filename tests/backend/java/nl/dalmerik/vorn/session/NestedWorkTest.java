@@ -4,7 +4,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
 import java.sql.DriverManager;
-import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
@@ -94,7 +93,7 @@ public final class NestedWorkTest {
                 session.run(outer);
             if (refusal.get() == null)
                 failures.add(name + ": not refused");
-            expect(name + ": rows the refused work wrote", rowCount(file), 0);
+            expect(name + ": rows the refused work wrote", SqliteFileRows.count(file, "t"), 0);
             expect(name + ": the next work runs", session.run(connection -> 1), 1);
         }
     }
@@ -132,7 +131,7 @@ public final class NestedWorkTest {
         awaitIdleWork(tried);
         if (refusal.get() == null)
             failures.add("idle work entering again: not refused");
-        expect("idle work entering again: rows it wrote", rowCount(file), 0);
+        expect("idle work entering again: rows it wrote", SqliteFileRows.count(file, "t"), 0);
         expect("idle work entering again: the next work runs", session.run(connection -> 1), 1);
     }
 
@@ -144,15 +143,6 @@ public final class NestedWorkTest {
     private static int insert(Connection connection) throws SQLException {
         try (Statement statement = connection.createStatement()) {
             return statement.executeUpdate("INSERT INTO t VALUES (1)");
-        }
-    }
-
-    private static int rowCount(Path file) throws SQLException {
-        try (Connection reader = DriverManager.getConnection("jdbc:sqlite:" + file);
-             Statement statement = reader.createStatement();
-             ResultSet rows = statement.executeQuery("SELECT count(*) FROM t")) {
-            rows.next();
-            return rows.getInt(1);
         }
     }
 

@@ -69,7 +69,7 @@ public final class StatementRunTest {
                 // refused, as it must be
             }
         }
-        expect(mode + "rows after the refusals", rowCount(file), 2);
+        expect(mode + "rows after the refusals", SqliteFileRows.count(file, "t"), 2);
     }
 
     private static void countsAndRows(String mode, Session session) throws Exception {
@@ -114,7 +114,7 @@ public final class StatementRunTest {
                "failing opened, failing read under the lock while running, failing closed incomplete");
         expect(mode + "statement running after the failure", session.runningStatement().running(), false);
         expect(mode + "open result after the failure", session.openResult().empty(), true);
-        expect(mode + "rows after the failure", rowCount(file), 2);
+        expect(mode + "rows after the failure", SqliteFileRows.count(file, "t"), 2);
     }
 
     /** A result that records what the statement run does with it, as the root's result set would be used. */
@@ -156,15 +156,6 @@ public final class StatementRunTest {
             events.add(name + " closed " + (complete ? "complete" : "incomplete"));
             session.openResult().closed(this);
             Closing.quietly(statement);
-        }
-    }
-
-    private static int rowCount(Path file) throws SQLException {
-        try (Connection check = DriverManager.getConnection("jdbc:sqlite:" + file);
-             Statement statement = check.createStatement();
-             ResultSet rows = statement.executeQuery("SELECT count(*) FROM t")) {
-            rows.next();
-            return rows.getInt(1);
         }
     }
 
