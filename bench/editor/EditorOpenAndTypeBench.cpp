@@ -15,7 +15,8 @@
 // as the editor asks and with the whole viewport painted again after each key; below it, for each, the
 // same keys key by key with a second plain editor in the SQL editor's place of the turn (what that place
 // alone costs a key), and what the SQL editor's keys at or above their 90th percentile in each place do
-// (their time split into the key event, the viewport's paint and the work the key posted), beside that
+// (their time split into the key event, the viewport's paint and the work the key posted, and what ran
+// in them: the timers that fired, queued calls, shown lines left for the paint to lay out), beside that
 // place's p90 of the plain editor.
 //
 // With --instructions it counts, under valgrind's callgrind, the instructions one keystroke in each
@@ -43,6 +44,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace SqlScriptBench;
@@ -101,12 +105,15 @@ std::vector<std::vector<double>> typeAndDelete(std::vector<Editor> &editors, qin
     for (Editor &editor : editors)
         placeCaret(*editor.edit, position);
     std::vector<std::vector<double>> times(editors.size(), std::vector<double>(2 * keystrokesPerPlace));
-    if (phases)
+    std::optional<KeyWorkWatch> watch;
+    if (phases) {
         phases->assign(2 * keystrokesPerPlace, {});
+        watch.emplace();
+    }
     for (const Turn &turn : typingTurns(editors.size(), 2 * keystrokesPerPlace, order)) {
         const Qt::Key key = turn.key < keystrokesPerPlace ? letter(turn.key) : Qt::Key_Backspace;
         if (phases && turn.editor == 0) {
-            (*phases)[size_t(turn.key)] = typeKeyInPhases(*editors[0].edit, key, repaint);
+            (*phases)[size_t(turn.key)] = typeKeyInPhases(*editors[0].edit, key, repaint, *watch);
             times[0][size_t(turn.key)] = (*phases)[size_t(turn.key)].total();
         } else {
             times[turn.editor][size_t(turn.key)] = timeKey(*editors[turn.editor].edit, key, repaint);
@@ -295,13 +302,40 @@ struct Keystrokes {
     }
 };
 
+// What a set of keys ran besides their edits: how many fired each timer, how many ran queued calls, and
+// the mean of the shown lines their key event left for the paint to lay out (lines it laid out itself
+// show in its time).
+std::string workOf(const std::vector<const PlacedKey *> &keys)
+{
+    std::map<std::string, int> timers;
+    int queued = 0;
+    double lines = 0;
+    for (const PlacedKey *key : keys) {
+        for (const auto &[name, count] : key->phases.work.timers)
+            timers[name] += count > 0 ? 1 : 0;
+        queued += key->phases.work.queuedCalls > 0 ? 1 : 0;
+        lines += key->phases.work.linesLaidOut;
+    }
+    std::string text = "timers fired in ";
+    if (timers.empty())
+        text += "none";
+    for (auto it = timers.begin(); it != timers.end(); ++it)
+        text += (it == timers.begin() ? "" : ", ") + std::to_string(it->second) + " (" + it->first + ")";
+    char rest[128];
+    std::snprintf(rest, sizeof rest,
+                  "; queued calls in %d; shown lines left for the paint to lay out, mean %.1f", queued,
+                  keys.empty() ? 0.0 : lines / double(keys.size()));
+    return text + rest;
+}
+
 // Per place, the coloured editor's 90th percentile against the plain editor's, and what its keys at or
-// above it do beside all its keys there: the mean time of each phase (see KeyPhases).
+// above it do beside all its keys there: the mean time of each phase (see KeyPhases) and the work that
+// ran in them (see KeyWork).
 void printSlowKeys(const char *dialect, const Keystrokes (&orders)[std::size(keystrokeOrders)])
 {
     const std::vector<const char *> placeNames = typingPlaceNames();
     for (size_t place = 0; place < placeNames.size(); ++place) {
-        std::vector<const PlacedKey *> keys;
+        std::vector<const PlacedKey *> keys, slowKeys;
         std::vector<double> ours, plain;
         for (const Keystrokes &order : orders) {
             for (const PlacedKey &key : order.keys) {
@@ -314,26 +348,26 @@ void printSlowKeys(const char *dialect, const Keystrokes (&orders)[std::size(key
         }
         const double p90 = percentile90(ours);
         KeyPhases slow, all;
-        int slowCount = 0;
         for (const PlacedKey *key : keys) {
             all.key += key->phases.key / double(keys.size());
             all.paint += key->phases.paint / double(keys.size());
             all.posted += key->phases.posted / double(keys.size());
             if (key->phases.total() < p90)
                 continue;
-            ++slowCount;
+            slowKeys.push_back(key);
             slow.key += key->phases.key;
             slow.paint += key->phases.paint;
             slow.posted += key->phases.posted;
         }
-        const double n = std::max(1, slowCount);
+        const double n = double(std::max<size_t>(1, slowKeys.size()));
         std::printf(
-            "- %s, %s, %s: p90 %.3f ms against the plain editor's %.3f (x%.2f); the %d keys at or above "
+            "- %s, %s, %s: p90 %.3f ms against the plain editor's %.3f (x%.2f); the %zu keys at or above "
             "it, mean ms: key event %.3f, viewport paint %.3f, posted work %.3f (all %zu keys there: "
-            "%.3f, %.3f, %.3f)\n",
+            "%.3f, %.3f, %.3f)\n  - what ran in the keys at or above it: %s\n  - in all keys there: %s\n",
             dialect, orders[0].repaint == Repaint::Viewport ? "whole viewport repainted" : "painted as asked",
-            placeNames[place], p90, percentile90(plain), p90 / percentile90(plain), slowCount, slow.key / n,
-            slow.paint / n, slow.posted / n, keys.size(), all.key, all.paint, all.posted);
+            placeNames[place], p90, percentile90(plain), p90 / percentile90(plain), slowKeys.size(),
+            slow.key / n, slow.paint / n, slow.posted / n, keys.size(), all.key, all.paint, all.posted,
+            workOf(slowKeys).c_str(), workOf(keys).c_str());
     }
 }
 

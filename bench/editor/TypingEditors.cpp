@@ -8,11 +8,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace TypingBench
 {
@@ -276,13 +281,67 @@ void typeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
     settleKey();
 }
 
-KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
+namespace
+{
+// The shown lines whose layout a paint must make again. Found without asking the view where its lines
+// lie, which would lay them out: a plain text edit scrolls by lines, which never wrap here.
+int shownLinesToLayOut(QPlainTextEdit &edit)
+{
+    const int viewHeight = edit.viewport()->height();
+    const int lineHeight = std::max(1, edit.fontMetrics().lineSpacing());
+    int count = 0;
+    QTextBlock block = edit.document()->findBlockByNumber(edit.verticalScrollBar()->value());
+    for (int shown = 0; block.isValid() && shown <= viewHeight / lineHeight; block = block.next(), ++shown) {
+        if (block.layout()->lineCount() == 0)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+KeyWorkWatch::KeyWorkWatch()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyWorkWatch::~KeyWorkWatch()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+KeyWork KeyWorkWatch::take()
+{
+    return std::exchange(seen_, {});
+}
+
+bool KeyWorkWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MetaCall) {
+        ++seen_.queuedCalls;
+    } else if (event->type() == QEvent::Timer) {
+        // A QTimer is named, or known by what owns it; a bare timer event (the caret's blink, say) by
+        // the class that receives it.
+        const auto *timer = qobject_cast<const QTimer *>(watched);
+        const QObject *owner = timer && timer->parent() ? timer->parent() : watched;
+        const QString name = timer && !timer->objectName().isEmpty()
+                                 ? timer->objectName()
+                                 : QString::fromLatin1(owner->metaObject()->className()) +
+                                       (timer ? QStringLiteral("'s timer") : QString());
+        ++seen_.timers[name.toStdString()];
+    }
+    return false;
+}
+
+KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint, KeyWorkWatch &watch)
 {
     KeyPhases phases;
+    watch.take();
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(&edit, key);
     phases.key = SqlScriptBench::milliseconds(timer.nsecsElapsed());
+    // Counted outside the phases' clocks.
+    const int toLayOut = shownLinesToLayOut(edit);
     if (repaint == Repaint::Viewport) {
         timer.restart();
         edit.viewport()->repaint();
@@ -291,6 +350,8 @@ KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint)
     timer.restart();
     settleKey();
     phases.posted = SqlScriptBench::milliseconds(timer.nsecsElapsed());
+    phases.work = watch.take();
+    phases.work.linesLaidOut = toLayOut;
     return phases;
 }
 

@@ -11,7 +11,9 @@
 #include <QSyntaxHighlighter>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace TypingBench
@@ -84,13 +86,38 @@ void typeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint);
 // What a key's time went to: the key event (the edit, its scan and the colours of its lines), the
 // viewport painted again (none when only what the editor asks is painted), and the work the key posted
 // (queued calls, zero timers, and the paint the editor asked for).
+// What ran in a key besides the edit itself: the timers that fired (by their object's name, or the class
+// of what owns them), the calls queued to run after it, and the shown lines the key left to be laid out
+// again by the paint.
+struct KeyWork {
+    std::map<std::string, int> timers;
+    int queuedCalls = 0;
+    int linesLaidOut = 0;
+};
 struct KeyPhases {
     double key = 0;
     double paint = 0;
     double posted = 0;
+    KeyWork work;
     double total() const { return key + paint + posted; }
 };
-KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint);
+// Sees the timers and queued calls of every editor's keys while it lives, so that all of them pay for
+// the watching alike.
+class KeyWorkWatch : public QObject
+{
+public:
+    KeyWorkWatch();
+    ~KeyWorkWatch() override;
+    // What was seen since the last take.
+    KeyWork take();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyWork seen_;
+};
+KeyPhases typeKeyInPhases(QPlainTextEdit &edit, Qt::Key key, Repaint repaint, KeyWorkWatch &watch);
 // Runs what the last key posted, and what that posted in turn, until nothing is left.
 void settleKey();
 // The letter typed as the k-th key at a place.

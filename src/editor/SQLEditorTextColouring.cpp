@@ -31,6 +31,7 @@ SQLEditorTextColouring::SQLEditorTextColouring(SQLEditorTextStorage &storage, SQ
     : QObject(&storage), storage_(storage), parser_(parser), layout_(layout)
 {
     recolourTimer_ = new QTimer(this);
+    recolourTimer_->setObjectName(QStringLiteral("recolouring step"));
     recolourTimer_->setSingleShot(true);
     recolourTimer_->setInterval(0);
     connect(recolourTimer_, &QTimer::timeout, this, &SQLEditorTextColouring::recolourNextStep);

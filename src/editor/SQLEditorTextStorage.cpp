@@ -46,6 +46,7 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     setDocumentLayout(layout);
     colouring_ = new SQLEditorTextColouring(*this, *parser_, *layout);
     parseTimer_ = new QTimer(this);
+    parseTimer_->setObjectName(QStringLiteral("background scan slice"));
     parseTimer_->setSingleShot(true);
     connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
