@@ -132,6 +132,12 @@ QStringList SQLCompletion::autoCompleteItemsAtLocation(qint64 location, TextRang
     return words;
 }
 
+bool SQLCompletion::offersNothingAt(const SQLEditorTextStorage &storage, qint64 location)
+{
+    const std::optional<SQLParser::ComponentSpan> around = storage.componentAround(location);
+    return around && (around->type == C::Comment || around->type == C::Literal);
+}
+
 QStringList SQLCompletion::wordSuggestionsAtLocation(qint64 location,
                                                      SQLInterpreterComponentPtr *foundComponent,
                                                      qint64 *inComponentLocation) const
@@ -143,11 +149,7 @@ QStringList SQLCompletion::wordSuggestionsAtLocation(qint64 location,
     found.reset();
     offset = 0;
 
-    // Inside a comment or a literal nothing is offered: a comment is no place for a word, and no
-    // suggestion starts with a literal's quote or digit. One component tells, where the statement
-    // would have to be read and typed.
-    if (const std::optional<SQLParser::ComponentSpan> around = storage_.componentAround(location);
-        around && (around->type == C::Comment || around->type == C::Literal))
+    if (offersNothingAt(storage_, location))
         return {};
     if (memo_) {
         // A letter typed into the name completed last: its statement's roles are as they were.

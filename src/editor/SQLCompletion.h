@@ -30,6 +30,10 @@ public:
     static const QStringList conditionWords;
     static const QStringList aggregateWords;
 
+    // Inside a comment or a literal nothing is offered: a comment is no place for a word, and no
+    // suggestion starts with a literal's quote or digit. One component tells, without reading the
+    // statement.
+    static bool offersNothingAt(const SQLEditorTextStorage &storage, qint64 location);
     // extendedRange receives the stretch the chosen word replaces.
     QStringList autoCompleteItemsAtLocation(qint64 location, TextRange *extendedRange = nullptr) const;
     // foundComponent receives the component completed (null when none), inComponentLocation the

@@ -47,7 +47,9 @@ void SQLTextViewCompletion::keyTyped(const QKeyEvent &event)
     if ((event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || typed.size() != 1 ||
         !continuesAWord(typed.front()))
         return;
-    if (suggestsWhileTyping_ && !isActive() && !queued_)
+    // A letter typed into a comment or a string asks for nothing: the run would find nothing to offer.
+    if (suggestsWhileTyping_ && !isActive() && !queued_ &&
+        !SQLCompletion::offersNothingAt(*view_.textStorage(), view_.textCursor().position()))
         queueAutoComplete(false);
 }
 

@@ -295,7 +295,7 @@ TEST_F(AutoCompletePopupTest, TypingInCommentsAndStringsOpensNothingAndTypingANa
 
     setText("select * from ");
     QTest::keyClick(&view, Qt::Key_E);
-    ASSERT_WAIT_FOR(viewPopup()->isActive());
+    ASSERT_WAIT_FOR(viewPopup() && viewPopup()->isActive());
     EXPECT_EQ(viewPopup()->activeWordSuggestions(), QStringList({"EMP"}));
     EXPECT_EQ(rest(), "MP");
 }
