@@ -307,25 +307,26 @@ struct Keystrokes {
 // show in its time).
 std::string workOf(const std::vector<const PlacedKey *> &keys)
 {
-    std::map<std::string, int> timers;
-    int queued = 0;
+    std::map<std::string, int> timers, queued;
     double lines = 0;
     for (const PlacedKey *key : keys) {
         for (const auto &[name, count] : key->phases.work.timers)
             timers[name] += count > 0 ? 1 : 0;
-        queued += key->phases.work.queuedCalls > 0 ? 1 : 0;
+        for (const auto &[name, count] : key->phases.work.queuedCalls)
+            queued[name] += count > 0 ? 1 : 0;
         lines += key->phases.work.linesLaidOut;
     }
-    std::string text = "timers fired in ";
-    if (timers.empty())
-        text += "none";
-    for (auto it = timers.begin(); it != timers.end(); ++it)
-        text += (it == timers.begin() ? "" : ", ") + std::to_string(it->second) + " (" + it->first + ")";
-    char rest[128];
-    std::snprintf(rest, sizeof rest,
-                  "; queued calls in %d; shown lines left for the paint to lay out, mean %.1f", queued,
+    const auto counts = [](const std::map<std::string, int> &byName) {
+        std::string text;
+        for (const auto &[name, count] : byName)
+            text += (text.empty() ? "" : ", ") + std::to_string(count) + " (" + name + ")";
+        return text.empty() ? std::string("none") : text;
+    };
+    char rest[96];
+    std::snprintf(rest, sizeof rest, "; shown lines left for the paint to lay out, mean %.1f",
                   keys.empty() ? 0.0 : lines / double(keys.size()));
-    return text + rest;
+    return "timers fired in " + counts(timers) + "; queued calls to their receiver in " + counts(queued) +
+           rest;
 }
 
 // Per place, the coloured editor's 90th percentile against the plain editor's, and what its keys at or

@@ -317,7 +317,7 @@ KeyWork KeyWorkWatch::take()
 bool KeyWorkWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MetaCall) {
-        ++seen_.queuedCalls;
+        ++seen_.queuedCalls[watched->metaObject()->className()];
     } else if (event->type() == QEvent::Timer) {
         // A QTimer is named, or known by what owns it; a bare timer event (the caret's blink, say) by
         // the class that receives it.

@@ -87,11 +87,11 @@ void typeKey(QPlainTextEdit &edit, Qt::Key key, Repaint repaint);
 // viewport painted again (none when only what the editor asks is painted), and the work the key posted
 // (queued calls, zero timers, and the paint the editor asked for).
 // What ran in a key besides the edit itself: the timers that fired (by their object's name, or the class
-// of what owns them), the calls queued to run after it, and the shown lines the key left to be laid out
-// again by the paint.
+// of what owns them), the calls queued to run after it (by the class of their receiver), and the shown
+// lines the key left to be laid out again by the paint.
 struct KeyWork {
     std::map<std::string, int> timers;
-    int queuedCalls = 0;
+    std::map<std::string, int> queuedCalls;
     int linesLaidOut = 0;
 };
 struct KeyPhases {
