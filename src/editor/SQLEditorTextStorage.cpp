@@ -1,5 +1,6 @@
 #include "editor/SQLEditorTextStorage.h"
 
+#include "editor/BackgroundScan.h"
 #include "editor/ColourChangeLayout.h"
 #include "editor/DocumentCharacters.h"
 #include "editor/EditorLog.h"
@@ -10,10 +11,8 @@
 #include "sql/SQLParser.h"
 #include "sql/SQLParserParseProperties.h"
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -23,20 +22,6 @@ namespace
 constexpr qint64 initialColouredLength = 4000;
 // Up to this length a text replaced by itself is still reparsed.
 constexpr qint64 identicalReplacementLimit = 100;
-// The text an edit leaves unscanned waits until typing pauses this long, then is scanned in slices
-// short enough not to hold up a key typed meanwhile: a slice ends on the clock, looked at after every
-// step of a few thousand characters (a fraction of a millisecond).
-constexpr int parsePauseMilliseconds = 30;
-constexpr qint64 parseSliceMilliseconds = 4;
-constexpr qint64 parseStepLength = 8192;
-
-// The stretch from the first one's start to the last one's end.
-TextRange joined(TextRange a, TextRange b)
-{
-    const qint64 start = std::min(a.location, b.location);
-    return {start, std::max(a.end(), b.end()) - start};
-}
-
 } // namespace
 
 SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
@@ -45,15 +30,12 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     auto *layout = new ColourChangeLayout(this);
     setDocumentLayout(layout);
     colouring_ = new SQLEditorTextColouring(*this, *parser_, *layout);
-    parseTimer_ = new QTimer(this);
-    parseTimer_->setObjectName(QStringLiteral("background scan slice"));
-    parseTimer_->setSingleShot(true);
-    connect(parseTimer_, &QTimer::timeout, this, &SQLEditorTextStorage::parseNextSlice);
+    backgroundScan_ = new BackgroundScan(*parser_, this);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     connect(this, &QTextDocument::contentsChange, this, &SQLEditorTextStorage::contentsDidChange);
     // Before any view's: views read the finished change's edits (lastContentsEdit) when told of it.
     connect(this, &QTextDocument::contentsChanged, this, &SQLEditorTextStorage::recolourEditedLines);
-    connect(this, &QTextDocument::contentsChanged, this, [this] { contentsEditOpen_ = false; });
+    connect(this, &QTextDocument::contentsChanged, this, [this] { edits_.changeEnded(); });
     preferenceObserver_ = NotificationCenter::defaultCenter().addObserver(
         Preferences::sqlPreferenceUpdateNotification, nullptr,
         [this](const Notification &) { sqlEditorDefaultsUpdated(); });
@@ -136,7 +118,7 @@ void SQLEditorTextStorage::setDialectForConnectionType(const QString &connection
     if (backslashEscapes && !properties.literalEscapingSetting().isEmpty())
         properties.setBackslashEscapesQuotes(*backslashEscapes);
     parser_->setParseProperties(properties);
-    ++scanCount_; // the same components may now mean other statements
+    edits_.scannedAnew(); // the same components may now mean other statements
     doFullSyntaxReparse();
 }
 
@@ -235,8 +217,7 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 /*chan
         const QString whole = editedText(0, characterCount() - 1);
         parser_->updateSourceRange({0, 0}, whole.length(), whole, whole, &reparsed);
         colouring_->forgetColoured();
-        ++scanCount_; // what views learnt of the text before holds nowhere
-        contentsEditOpen_ = false;
+        edits_.scannedAnew();
     }
     if (parser_->editStayedInsideQuote()) {
         // The quote around the edit keeps its colour to its end: only the edited lines take theirs anew.
@@ -244,54 +225,18 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 /*chan
     } else if (parser_->parsePending()) {
         // What follows the scanned stretch may change as the rest is scanned: its colours are stale too.
         reparsed.length = length() - reparsed.location;
-        parseTimer_->start(parsePauseMilliseconds);
+        backgroundScan_->waitForPause();
     }
-    noteContentsEdit(range, newString.length(), reparsed);
+    edits_.note(range, newString.length(), reparsed, editing_);
     if (editing_)
         editedLines_ = reparsed;
     else
         colouring_->recolourReparsedLines(reparsed);
 }
 
-// The edits of one change of the contents join into one: the first one's stretches, moved by the
-// later ones, with theirs.
-void SQLEditorTextStorage::noteContentsEdit(TextRange range, qint64 insertedLength, TextRange rescanned)
-{
-    const quint64 before = scanCount_++;
-    const qint64 change = insertedLength - range.length;
-    const TextRange edited{range.location, insertedLength};
-    rescanned = joined(rescanned, edited);
-    if (!editing_ || !contentsEditOpen_) {
-        lastContentsEdit_ = {before, edited, rescanned, change};
-        contentsEditOpen_ = editing_;
-        return;
-    }
-    const auto moved = [&](TextRange earlier) {
-        const auto at = [&](qint64 location) {
-            return location <= range.location ? location
-                   : location >= range.end()  ? location + change
-                                              : range.location;
-        };
-        return TextRange{at(earlier.location), at(earlier.end()) - at(earlier.location)};
-    };
-    lastContentsEdit_.edited = joined(moved(lastContentsEdit_.edited), edited);
-    lastContentsEdit_.rescanned = joined(moved(lastContentsEdit_.rescanned), rescanned);
-    lastContentsEdit_.changeInLength += change;
-}
-
 TextRange SQLEditorTextStorage::queryBreakRolesReach(TextRange rescanned, qint64 limit) const
 {
     return parser_->queryBreakRolesReach(rescanned, limit);
-}
-
-void SQLEditorTextStorage::parseNextSlice()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (parser_->parseOn(parseStepLength) && clock.elapsed() < parseSliceMilliseconds) {
-    }
-    if (parser_->parsePending())
-        parseTimer_->start(0);
 }
 
 qint64 SQLEditorTextStorage::lineNumberForCharacterAtIndex(qint64 index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ContentsEditRecord.h"
 #include "editor/SQLCompletionSource.h"
 #include "editor/SQLEditorTextColouring.h"
 #include "editor/SyntaxColours.h"
@@ -16,14 +17,15 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
+class BackgroundScan;
 
 // The text model behind every SQL text view. Each character edit goes to the incremental parser, which
 // re-tokenises the touched stretch (an edit that changes the rest of a long text, only a screenful past
-// it: the rest is scanned once typing pauses, or as far as a question or a view reaches first); that
-// stretch is coloured at once, the rest of the text when a view is about to show it (its colouring part,
-// SQLEditorTextColouring, keeps what is coloured from key to key). It answers the editor's questions about
-// the text in terms of parser components, and keeps the marks of the statement being run and of an error.
+// it: the rest is scanned once typing pauses (BackgroundScan), or as far as a question or a view reaches
+// first); that stretch is coloured at once, the rest of the text when a view is about to show it (its
+// colouring part, SQLEditorTextColouring, keeps what is coloured from key to key), and what views learn of
+// the change is recorded apart (ContentsEditRecord). It answers the editor's questions about the text in
+// terms of parser components, and keeps the marks of the statement being run and of an error.
 class SQLEditorTextStorage : public QTextDocument
 {
     Q_OBJECT
@@ -113,27 +115,11 @@ public:
     parsedComponentsBetweenQuerySeparatorsAroundLocation(qint64 location, TextRange *extendedRange = nullptr,
                                                          qint64 maximum = -1, bool *unclear = nullptr) const;
     bool queryBreakEndsStatementAt(qint64 location) const; // see SQLParser
-    // How often the text was scanned anew (an edit, a whole reparse, a change of dialect): what was
-    // learnt of its statements at one count holds while the count stays.
-    quint64 scanCount() const { return scanCount_; }
-    // The edits of the last change of the contents (one key, a paste, an undo, ...): the stretch of the
-    // text as it now stands that they replaced, the one they scanned anew (which holds it), the change in
-    // length, and the scan count before them. Past the stretch scanned anew the components are those
-    // before it, moved by the change in length.
-    struct ContentsEdit {
-        quint64 scanCountBefore = 0;
-        TextRange edited{0, 0};
-        TextRange rescanned{0, 0};
-        qint64 changeInLength = 0;
-        // Where a position of the text before lies now; one inside the edited stretch, at its end.
-        qint64 moved(qint64 position) const
-        {
-            return position < edited.location                  ? position
-                   : position >= edited.end() - changeInLength ? position + changeInLength
-                                                               : edited.end();
-        }
-    };
-    const ContentsEdit &lastContentsEdit() const { return lastContentsEdit_; }
+    // How often the text was scanned anew (an edit, a whole reparse, a change of dialect), and the edits
+    // of the last change of the contents (see ContentsEditRecord).
+    quint64 scanCount() const { return edits_.scanCount(); }
+    using ContentsEdit = ContentsEditRecord::Edit;
+    const ContentsEdit &lastContentsEdit() const { return edits_.lastEdit(); }
     // Where an edit that scanned the stretch anew may have changed which blank lines end a statement
     // (see SQLParser); blank lines before or after it keep their roles. Scans on to the limit.
     TextRange queryBreakRolesReach(TextRange rescanned, qint64 limit) const;
@@ -177,10 +163,8 @@ private:
     void contentsDidChange(int position, int charsRemoved, int charsAdded);
     QString editedText(int position, qint64 length) const;
     void storageHasUpdatedRange(TextRange range, qint64 changeInLength, const QString &newString);
-    void noteContentsEdit(TextRange range, qint64 insertedLength, TextRange rescanned);
     void recolourEditedLines();
     void performFullSyntaxReparse();
-    void parseNextSlice();
 
     std::unique_ptr<SQLParser> parser_;
     SQLEditorTextColouring *colouring_ = nullptr;
@@ -191,10 +175,8 @@ private:
     TextRange syntaxUpdatedRange_;
     bool editing_ = false;                 // an edit is being reported
     std::optional<TextRange> editedLines_; // reparsed by that edit, coloured once it is taken in
-    quint64 scanCount_ = 0;
-    ContentsEdit lastContentsEdit_;
-    bool contentsEditOpen_ = false; // an edit of the contents' change being reported came before
-    QTimer *parseTimer_ = nullptr;
+    ContentsEditRecord edits_;
+    BackgroundScan *backgroundScan_ = nullptr;
     TextRange lastMarkedActiveRange_;
     std::optional<TextRange> lastMarkedErrorRange_;
     quint64 preferenceObserver_ = 0;

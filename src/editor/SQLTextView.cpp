@@ -1,12 +1,11 @@
 #include "editor/SQLTextView.h"
 
-#include "editor/DocumentCharacters.h"
 #include "editor/SQLEditorFont.h"
 #include "editor/SQLEditorLayoutManager.h"
 #include "editor/SQLEditorRulerView.h"
 #include "editor/SQLEditorTextStorage.h"
-#include "editor/SQLFilterDrop.h"
 #include "editor/SQLTextViewBraceIndicator.h"
+#include "editor/SQLTextViewClipboard.h"
 #include "editor/SQLTextViewCompletion.h"
 #include "editor/SQLTextViewDelegate.h"
 #include "editor/SQLTextViewGoToLine.h"
@@ -19,53 +18,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 
 #include <cmath>
-
-namespace
-{
-// The selection as HTML in the colours shown, on white, for pasting into rich-text programs.
-QString htmlForSelection(const QTextCursor &selection)
-{
-    QString html = QStringLiteral("<pre style=\"background-color:#ffffff\">");
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
-    const QTextDocument *document = selection.document();
-    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        const QString text = block.text();
-        const int from = std::max(start - block.position(), 0);
-        const int to = std::min<int>(end - block.position(), text.size());
-        auto formats = block.layout()->formats();
-        std::sort(formats.begin(), formats.end(), [](auto &a, auto &b) { return a.start < b.start; });
-        int position = from;
-        for (const QTextLayout::FormatRange &range : formats) {
-            const int rangeFrom = std::max(range.start, position);
-            const int rangeTo = std::min(range.start + range.length, to);
-            if (rangeTo <= rangeFrom)
-                continue;
-            html += text.mid(position, rangeFrom - position).toHtmlEscaped();
-            html += QStringLiteral("<span style=\"color:%1\">%2</span>")
-                        .arg(range.format.foreground().color().name(),
-                             text.mid(rangeFrom, rangeTo - rangeFrom).toHtmlEscaped());
-            position = rangeTo;
-        }
-        html += text.mid(position, to - position).toHtmlEscaped();
-        if (block.position() + block.length() <= end)
-            html += u'\n';
-    }
-    return html + QStringLiteral("</pre>");
-}
-} // namespace
 
 SQLTextView::SQLTextView(QWidget *parent)
     : QPlainTextEdit(parent), layoutManager_(std::make_unique<SQLEditorLayoutManager>()),
       indentation_(std::make_unique<SQLTextViewIndentation>(*this)),
       goToLine_(std::make_unique<SQLTextViewGoToLine>(*this)),
       braces_(std::make_unique<SQLTextViewBraceIndicator>(*this)),
-      completion_(std::make_unique<SQLTextViewCompletion>(*this))
+      completion_(std::make_unique<SQLTextViewCompletion>(*this)),
+      clipboard_(std::make_unique<SQLTextViewClipboard>(*this))
 {
     ownStorage_ = new SQLEditorTextStorage(this);
     setLineWrapMode(NoWrap);
@@ -461,36 +424,16 @@ void SQLTextView::changeEvent(QEvent *event)
 
 bool SQLTextView::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasText() || source->hasFormat(SQLFilterDrop::sqlFilterItemType);
+    return SQLTextViewClipboard::canInsert(*source);
 }
 
-// Pasted and dropped text is inserted as plain text with unified line breaks; a dropped filter condition
-// joins the statement at the drop point.
 void SQLTextView::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasFormat(SQLFilterDrop::sqlFilterItemType)) {
-        setFocus();
-        const QString condition = QString::fromUtf8(source->data(SQLFilterDrop::sqlFilterItemType));
-        textCursor().insertText(SQLFilterDrop::textForDrop(*storage_, textCursor().position(), condition));
-        ensureCursorVisible();
-        return;
-    }
-    if (!source->hasText()) {
-        beep();
-        return;
-    }
-    textCursor().insertText(SQLEditorTextStorage::generalizeLineBreaks(source->text()));
-    ensureCursorVisible();
+    clipboard_->insert(*source);
 }
 
 QMimeData *SQLTextView::createMimeDataFromSelection() const
 {
-    const QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection())
-        return QPlainTextEdit::createMimeDataFromSelection();
-    auto *data = new QMimeData;
-    data->setText(DocumentCharacters::read(*document(), cursor.selectionStart(),
-                                           cursor.selectionEnd() - cursor.selectionStart()));
-    data->setHtml(htmlForSelection(cursor));
-    return data;
+    QMimeData *data = clipboard_->dataForSelection();
+    return data ? data : QPlainTextEdit::createMimeDataFromSelection();
 }

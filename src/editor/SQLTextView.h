@@ -17,6 +17,7 @@ class SQLEditorLayoutManager;
 class SQLEditorRulerView;
 class SQLEditorTextStorage;
 class SQLTextViewBraceIndicator;
+class SQLTextViewClipboard;
 class SQLTextViewCompletion;
 class SQLTextViewDelegate;
 class SQLTextViewGoToLine;
@@ -26,7 +27,8 @@ class SQLTextViewIndentation;
 // separator and parameter marks painted behind the text, and the line-number ruler beside it. The view
 // colours the text it is about to show through its storage, so colouring of a long script follows
 // scrolling. Its parts: the indentation of lines (SQLTextViewIndentation), go to line
-// (SQLTextViewGoToLine), brace matching (SQLTextViewBraceIndicator) and completion (SQLTextViewCompletion).
+// (SQLTextViewGoToLine), brace matching (SQLTextViewBraceIndicator), completion (SQLTextViewCompletion)
+// and the clipboard (SQLTextViewClipboard).
 class SQLTextView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -118,6 +120,7 @@ protected:
 private:
     // They beep through the view.
     friend class SQLTextViewBraceIndicator;
+    friend class SQLTextViewClipboard;
     friend class SQLTextViewCompletion;
     friend class SQLTextViewGoToLine;
     void selectionDidChange();
@@ -143,5 +146,6 @@ private:
     std::unique_ptr<SQLTextViewGoToLine> goToLine_;
     std::unique_ptr<SQLTextViewBraceIndicator> braces_;
     std::unique_ptr<SQLTextViewCompletion> completion_;
+    std::unique_ptr<SQLTextViewClipboard> clipboard_;
     SQLPreferenceFollower preferences_{[this] { readPreferences(); }};
 };
