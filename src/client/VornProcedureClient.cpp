@@ -160,10 +160,10 @@ QVariant VornProcedureClient::value(int index) const
     return JavaCall::send(procedure_, s("value:"), {index});
 }
 
-QVariantMap VornProcedureClient::returnedRows() const
+QVariantList VornProcedureClient::returnedResults() const
 {
-    return JavaUtils::recursiveCollectionsFromJavaObject(JavaCall::send(procedure_, s("returnedRows")))
-        .toMap();
+    return JavaUtils::recursiveCollectionsFromJavaObject(JavaCall::send(procedure_, s("returnedResults")))
+        .toList();
 }
 
 bool VornProcedureClient::running() const

@@ -52,9 +52,9 @@ public:
     virtual void doExecute();
     // Null when the run gave no value.
     virtual QVariant value(int index) const;
-    // The rows the last run's function returned as rows: "columns" (names), "rows" (lists of values,
-    // null for NULL) and "more" (rows beyond those followed); empty when it returned none.
-    virtual QVariantMap returnedRows() const;
+    // The results of rows the last run returned, in order, each a map of "columns" (names), "rows" (lists
+    // of values, null for NULL) and "more" (rows beyond those followed); empty when it returned none.
+    virtual QVariantList returnedResults() const;
     virtual bool running() const;
     virtual bool cancelling() const;
     virtual void cancelQuery();

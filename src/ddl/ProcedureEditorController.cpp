@@ -379,22 +379,26 @@ void ProcedureEditorController::executeAfterParameterInput(const std::optional<P
                                               procedure->isPackageProcedure(),
                                               procedure->name(),
                                               procedure->getSelectedPackageProcedure()};
-            const QVariantMap returned = procedure->returnedRows();
-            QString message = ProcedureExecutionMessage::text(kind, outputs);
-            if (!returned.isEmpty()) {
+            QStringList tables;
+            for (const QVariant &result : procedure->returnedResults()) {
+                const QVariantMap returned = result.toMap();
                 QList<QVariantList> rows;
                 for (const QVariant &row : returned.value(QStringLiteral("rows")).toList())
                     rows << row.toList();
-                const QString table = ProcedureExecutionMessage::rowsText(
+                tables << ProcedureExecutionMessage::rowsText(
                     returned.value(QStringLiteral("columns")).toStringList(), rows,
                     returned.value(QStringLiteral("more")).toBool());
+            }
+            QString message = ProcedureExecutionMessage::text(kind, outputs);
+            if (!tables.isEmpty()) {
                 // A function's rows are its result; a procedure's come before its out values.
                 const bool outValues =
                     std::any_of(outputs.begin(), outputs.end(), [](const ProcedureOutput &o) {
                         return o.name != ProcedureExecutionMessage::resultKey;
                     });
-                message =
-                    procedure->isProcedure() && outValues ? table + QStringLiteral("\n\n") + message : table;
+                if (procedure->isProcedure() && outValues)
+                    tables << message;
+                message = tables.join(QStringLiteral("\n\n"));
             }
             status->runInfoWithTitle(ProcedureExecutionMessage::title(kind), message);
             status->setConnectionStatus(procedureText("Successfully executed procedure"));

@@ -31,8 +31,8 @@ inline const QString resultKey = QStringLiteral("ProcedureEditorControllerFuncti
 // Empty when the kind names nothing that ran.
 QString title(const ProcedureExecutionKind &kind);
 QString text(const ProcedureExecutionKind &kind, const QList<ProcedureOutput> &outputs);
-// The rows a function returned, every column: the names, then a line per row, tab between the values
-// (null ones as "null"), and a last line when more rows followed than were read.
+// One result of rows a routine returned, every column: the names, then a line per row, tab between the
+// values (null ones as "null"), and a last line when more rows followed than were read.
 QString rowsText(const QStringList &columns, const QList<QVariantList> &rows, bool more);
 
 } // namespace ProcedureExecutionMessage

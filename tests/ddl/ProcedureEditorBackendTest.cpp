@@ -375,7 +375,8 @@ TEST_P(ProcedureEditorBackendTest, AFunctionReturningRowsShowsEveryColumnOfEvery
     runFunctionsReturningRows();
 }
 
-// A procedure's rows come before its out values.
+// A procedure shows the rows of every query it ran, in order, each result apart; they come before its out
+// values.
 TEST_P(ProcedureEditorBackendTest, AProcedureReturningRowsShowsThemBeforeItsOutValues)
 {
     if (GetParam() != "MySQL")
@@ -390,6 +391,16 @@ TEST_P(ProcedureEditorBackendTest, AProcedureReturningRowsShowsThemBeforeItsOutV
         {"rows and an out value",
          "(IN x INT, OUT y INT) BEGIN SELECT x AS given, x * 2 AS twice; SET y = x * 2; END",
          "given\ttwice\n14\t28\n\nThe procedure resulted in the following out and inout values:\n\ny: 28"},
+        {"two queries", "(IN x INT) BEGIN SELECT x AS first; SELECT x * 2 AS second, 'b' AS label; END",
+         "first\n14\n\nsecond\tlabel\n28\tb"},
+        {"a query without rows between a write and a query",
+         "(IN x INT) BEGIN SELECT x AS none FROM DUAL WHERE x < 0; SET @vproc_seen = x; "
+         "DO 1; SELECT @vproc_seen AS seen; END",
+         "none\n\nseen\n14"},
+        {"two queries and an out value",
+         "(IN x INT, OUT y INT) BEGIN SELECT x AS first; SELECT x * 3 AS second; SET y = x * 2; END",
+         "first\n14\n\nsecond\n42\n\nThe procedure resulted in the following out and inout values:\n\ny: "
+         "28"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

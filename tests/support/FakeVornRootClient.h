@@ -299,7 +299,7 @@ public:
     void setValueForColumn(int, const QVariant &) override {}
     void doExecute() override {}
     QVariant value(int) const override { return {}; }
-    QVariantMap returnedRows() const override { return {}; }
+    QVariantList returnedResults() const override { return {}; }
     bool running() const override { return false; }
     bool cancelling() const override { return false; }
     void cancelQuery() override {}

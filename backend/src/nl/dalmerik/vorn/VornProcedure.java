@@ -33,7 +33,7 @@ public class VornProcedure {
     private volatile List<StoredCode.Parameter> parameters = List.of();
     private volatile String[] values = new String[0];
     private volatile String[] results = new String[0];
-    private volatile StoredCode.ReturnedRows returnedRows;
+    private volatile List<StoredCode.ReturnedRows> returnedResults = List.of();
     private volatile List<String> packageMembers = List.of();
     private volatile String selectedMember;
     private volatile boolean running;
@@ -83,7 +83,7 @@ public class VornProcedure {
         parameters = read;
         values = new String[read.size()];
         results = new String[read.size()];
-        returnedRows = null;
+        returnedResults = List.of();
     }
 
     public String name() {
@@ -270,7 +270,7 @@ public class VornProcedure {
                     }
                 });
                 results = run.values();
-                returnedRows = run.rows();
+                returnedResults = run.results();
             } catch (SQLException e) {
                 String state = e.getSQLState();
                 if (state != null && state.startsWith("22"))
@@ -287,21 +287,23 @@ public class VornProcedure {
     }
 
     /**
-     * The rows the last run's function returned as rows: "columns" (their names), "rows" (each a list of
-     * texts, null for NULL) and "more" (true when rows beyond those followed); null when it returned none.
+     * The results of rows the last run returned, in order, each a table of "columns" (their names), "rows"
+     * (each a list of texts, null for NULL) and "more" (true when rows beyond those followed); empty when it
+     * returned none.
      */
-    public Hashtable<String, Object> returnedRows() {
-        StoredCode.ReturnedRows returned = returnedRows;
-        if (returned == null)
-            return null;
-        Vector<Vector<String>> rows = new Vector<>();
-        for (String[] row : returned.rows())
-            rows.add(new Vector<>(Arrays.asList(row)));
-        Hashtable<String, Object> table = new Hashtable<>();
-        table.put("columns", new Vector<>(returned.columns()));
-        table.put("rows", rows);
-        table.put("more", returned.more());
-        return table;
+    public Vector<Hashtable<String, Object>> returnedResults() {
+        Vector<Hashtable<String, Object>> results = new Vector<>();
+        for (StoredCode.ReturnedRows returned : returnedResults) {
+            Vector<Vector<String>> rows = new Vector<>();
+            for (String[] row : returned.rows())
+                rows.add(new Vector<>(Arrays.asList(row)));
+            Hashtable<String, Object> table = new Hashtable<>();
+            table.put("columns", new Vector<>(returned.columns()));
+            table.put("rows", rows);
+            table.put("more", returned.more());
+            results.add(table);
+        }
+        return results;
     }
 
     public boolean running() {

@@ -7,6 +7,7 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.sql.Types;
+import java.util.ArrayList;
 import java.util.Hashtable;
 import java.util.List;
 import java.util.regex.Pattern;
@@ -101,7 +102,7 @@ final class MySQLStoredCode extends StoredCode {
                                            + TypedValues.BEFORE_FIRST_YEAR);
         }
         String[] results = new String[parameters.size()];
-        ReturnedRows returned = null;
+        List<ReturnedRows> returned = new ArrayList<>();
         boolean function = "FUNCTION".equalsIgnoreCase(type);
         String call = qualified(schema, name) + "(" + argumentMarks(parameters) + ")";
         try (PreparedStatement statement = function ? connection.prepareStatement("SELECT " + call)
@@ -128,10 +129,15 @@ final class MySQLStoredCode extends StoredCode {
                                 if (parameters.get(i).direction == Parameter.Direction.RETURN)
                                     results[i] = result.getString(1);
                     }
-                } else if (gaveRows) {
-                    // The rows of the procedure's first query; its out values follow them.
-                    try (ResultSet result = statement.getResultSet()) {
-                        returned = returnedRows(result);
+                } else {
+                    // The rows of every query the procedure ran, in order, past the counts of what it wrote;
+                    // its out values follow them.
+                    while (gaveRows || statement.getUpdateCount() != -1) {
+                        if (gaveRows)
+                            try (ResultSet result = statement.getResultSet()) {
+                                returned.add(returnedRows(result));
+                            }
+                        gaveRows = statement.getMoreResults();
                     }
                 }
                 if (statement instanceof CallableStatement)

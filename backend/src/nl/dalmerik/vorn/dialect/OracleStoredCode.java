@@ -98,7 +98,7 @@ final class OracleStoredCode extends StoredCode {
                 watch.endStatement();
             }
         }
-        return new Run(results, null);
+        return new Run(results, List.of());
     }
 
     @Override

@@ -229,7 +229,7 @@ final class PostgreSQLStoredCode extends StoredCode {
         String sql = procedure ? "CALL " + called : "SELECT * FROM " + called;
         Work<Run> run = () -> {
             String[] results = new String[parameters.size()];
-            ReturnedRows returned = null;
+            List<ReturnedRows> returned = new ArrayList<>();
             try (PreparedStatement statement = connection.prepareStatement(sql)) {
                 int bound = 0;
                 for (int i = 0; i < parameters.size(); i++) {
@@ -247,7 +247,7 @@ final class PostgreSQLStoredCode extends StoredCode {
                             int outputs = outputCount(parameters);
                             int columns = result.getMetaData().getColumnCount();
                             if (!procedure && (returnsSet || (outputs > 0 && columns != outputs)))
-                                returned = returnedRows(result);
+                                returned.add(returnedRows(result));
                             else
                                 readResults(result, parameters, results);
                         }

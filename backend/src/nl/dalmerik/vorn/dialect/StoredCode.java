@@ -71,11 +71,14 @@ public abstract class StoredCode {
     public abstract List<Parameter> parameters(Connection connection, String schema, String type, String name,
                                         String member) throws SQLException, BackendException;
 
-    /** The rows a function returned as rows: its columns' names, the rows read, and whether more followed. */
+    /** One result of rows a routine returned: its columns' names, the rows read, and whether more followed. */
     public record ReturnedRows(List<String> columns, List<String[]> rows, boolean more) {}
 
-    /** What a run gave: the output values by parameter index, and the rows a function returned, or null. */
-    public record Run(String[] values, ReturnedRows rows) {}
+    /**
+     * What a run gave: the output values by parameter index, and the rows of each result the routine returned,
+     * in order (none when it returned no rows).
+     */
+    public record Run(String[] values, List<ReturnedRows> results) {}
 
     /** Runs the routine with the input values (by parameter index). */
     public abstract Run execute(StatementWatch watch, Connection connection, String schema, String type, String name,
