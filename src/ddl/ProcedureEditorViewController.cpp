@@ -151,6 +151,8 @@ void ProcedureEditorViewController::buildView()
     warningView_->setMinimumHeight(lowerMinimum);
     warningView_->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("vorn:error")),
                                           statusImage(QStyle::SP_MessageBoxCritical));
+    warningView_->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("vorn:notice")),
+                                          statusImage(QStyle::SP_MessageBoxInformation));
     warningView_->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("vorn:noerror")),
                                           statusImage(QStyle::SP_DialogApplyButton));
     connect(warningView_, &QTextBrowser::anchorClicked, this,
@@ -344,10 +346,12 @@ void ProcedureEditorViewController::updateWarnings(const QVariantList &warnings)
                 QStringLiteral("<a style=\"color: #003300;\" href=\"%1\">%2</a>").arg(line).arg(position);
         if (i > 0)
             html += QStringLiteral("<br>");
-        html += QStringLiteral(
-                    "<img src=\"vorn:error\" width=14 height=14> <span style=\"color: black;\">%1%2</span>"
-                    "<span style=\"%3\">%4</span>")
-                    .arg(position, procedureText(": ").toHtmlEscaped(), text,
+        // A notice says how a build went well: it does not look like an error.
+        const QString image = ProcedureWarnings::isNotice(warning) ? QStringLiteral("vorn:notice")
+                                                                   : QStringLiteral("vorn:error");
+        html += QStringLiteral("<img src=\"%1\" width=14 height=14> <span style=\"color: black;\">%2%3</span>"
+                               "<span style=\"%4\">%5</span>")
+                    .arg(image, position, procedureText(": ").toHtmlEscaped(), text,
                          warning.value(QStringLiteral("message")).toString().toHtmlEscaped());
     }
     warningView_->setHtml(html + QStringLiteral("</div>"));

@@ -27,11 +27,15 @@ constexpr int shortenedLength = 57;
 namespace ProcedureWarnings
 {
 
+bool isNotice(const QVariantMap &warning)
+{
+    return warning.value(QStringLiteral("notice")).toBool();
+}
+
 bool holdRun(const QVariantList &warnings)
 {
-    return std::any_of(warnings.begin(), warnings.end(), [](const QVariant &warning) {
-        return !warning.toMap().value(QStringLiteral("notice")).toBool();
-    });
+    return std::any_of(warnings.begin(), warnings.end(),
+                       [](const QVariant &warning) { return !isNotice(warning.toMap()); });
 }
 
 qint64 line(const QVariantMap &warning)

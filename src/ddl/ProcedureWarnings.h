@@ -13,7 +13,9 @@ namespace ProcedureWarnings
 QString positionText(const QVariantMap &warning);
 // The line a warning points to; 0 when it points nowhere.
 qint64 line(const QVariantMap &warning);
-// Whether any entry is a warning proper, not a notice ("notice" true) on a build that went well.
+// Whether the entry is a notice ("notice" true): a word on a build that went well, no warning.
+bool isNotice(const QVariantMap &warning);
+// Whether any entry is a warning proper, not a notice.
 bool holdRun(const QVariantList &warnings);
 // The first five warnings, one a line: the position, a tab and the message, a message of 61 characters
 // or more cut to 57 and "…".

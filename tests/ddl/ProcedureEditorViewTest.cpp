@@ -104,6 +104,34 @@ TEST_F(ProcedureEditorViewTest, WarningLinksSelectTheirLine)
     EXPECT_TRUE(pane.modusIsBody()) << "a line past the header's end lies in the body";
 }
 
+// A word on a build that went well (a notice) is listed with the information icon, never the error one.
+TEST_F(ProcedureEditorViewTest, ANoticeIsNotShownAsAnError)
+{
+    const QVariantMap notice{{"position", "1:0"}, {"message", "built as a new function"}, {"notice", true}};
+    const QVariantMap error{{"position", "4:3"}, {"message", "in the header"}};
+    const struct {
+        const char *what;
+        QVariantList warnings;
+        int errorIcons;
+        int noticeIcons;
+    } cases[] = {
+        {"a notice alone", {notice}, 0, 1},
+        {"a notice and an error", {notice, error}, 1, 1},
+        {"an error alone", {error}, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        root->procedureClient->warnings = c.warnings;
+        controller.loadWarnings();
+        pane.procedureUpdate();
+        const QString html = pane.warningView()->toHtml();
+        EXPECT_EQ(html.count("vorn:error"), c.errorIcons) << html.toStdString();
+        EXPECT_EQ(html.count("vorn:notice"), c.noticeIcons) << html.toStdString();
+        EXPECT_TRUE(pane.warningView()->toPlainText().contains("Line 1: built as a new function") ||
+                    c.noticeIcons == 0);
+    }
+}
+
 } // namespace
 
 // Ctrl+F finds in the text that is shown, header or body; a read-only source is searched, never
