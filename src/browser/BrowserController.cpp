@@ -196,6 +196,20 @@ void BrowserController::requestExternalLoadOfElement(const BrowserElementPtr &el
     loadElement(request);
 }
 
+void BrowserController::shownStoredCodeBuiltAs(const QString &name)
+{
+    BrowserElementStore *store = browserElementStore();
+    const BrowserElementPtr selected = store ? store->selectedElement() : nullptr;
+    if (!selected || selected->name() == name)
+        return;
+    const auto built = std::make_shared<BrowserElement>(name, selected->schema(), selected->type(),
+                                                        selected->browserType(), selected->subtype());
+    const BrowserElementPtr listed = store->findElementInStore(*built);
+    store->setSelectedElement(listed ? listed : built);
+    if (BrowserControllerDelegate *delegate = browserDelegate())
+        delegate->browserHasBeenUpdated();
+}
+
 void BrowserController::ensureModePreElementSelection(const BrowserElement &element)
 {
     const bool management = element.subtype() == managementSubtype;

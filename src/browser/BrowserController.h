@@ -77,6 +77,9 @@ public:
     void requestExternalLoadOfElement(const BrowserElementPtr &element,
                                       const ExtendedFilterPtr &extendedFilter);
     void ensureModePreElementSelection(const BrowserElement &element);
+    // The stored code shown was built under another name (a new routine beside its namesake, or renamed
+    // in its text): the selection names that one, listed or about to be once the schema is read again.
+    void shownStoredCodeBuiltAs(const QString &name);
 
     // The back/forward history of the loads; moving in it loads an entry again (with its filter).
     const BrowserHistory &history() const { return history_; }

@@ -45,7 +45,8 @@ DocumentRoles::DocumentRoles(TabbedDocument &tab, DocumentSession &session, Docu
     importRouting_ = std::make_unique<ImportRouting>(session, window, *browserRouting_, *statementRouting_);
     analyserRouting_ = std::make_unique<AnalyserRouting>(session, window, panes);
     procedureRouting_ = std::make_unique<ProcedureRouting>(session, window, panes,
-                                                           *statementRouting_->parameterInputController());
+                                                           *statementRouting_->parameterInputController(),
+                                                           *browserRouting_->browserController());
     recyclebinRouting_ = std::make_unique<RecyclebinRouting>(session, window);
     printing_ = std::make_unique<DocumentPrinting>(
         session, window,

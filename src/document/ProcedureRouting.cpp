@@ -1,5 +1,7 @@
 #include "document/ProcedureRouting.h"
 
+#include "browser/BrowserController.h"
+#include "client/VornProcedureClient.h"
 #include "ddl/ProcedureEditorController.h"
 #include "ddl/ProcedureEditorViewController.h"
 #include "document/DocumentSession.h"
@@ -14,8 +16,8 @@
 #include <climits>
 
 ProcedureRouting::ProcedureRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
-                                   ParameterInputController &parameterForm)
-    : session_(session), window_(window), panes_(panes), parameterForm_(parameterForm),
+                                   ParameterInputController &parameterForm, BrowserController &browser)
+    : session_(session), window_(window), panes_(panes), parameterForm_(parameterForm), browser_(browser),
       controller_(std::make_unique<ProcedureEditorController>(session.vornRoot))
 {
     controller_->setDelegate(&session);
@@ -82,9 +84,12 @@ void ProcedureRouting::procedureEditorCompiledProcedure(ProcedureEditorControlle
     window_.statusUpdated();
 }
 
-void ProcedureRouting::procedureEditorBuiltUnderAnotherName(ProcedureEditorController *)
+void ProcedureRouting::procedureEditorBuiltUnderAnotherName(ProcedureEditorController *controller)
 {
-    // The browser lists the schema's routines anew: the built one under its name, its namesakes under theirs.
+    // The browser selects the built routine, the tab is titled by it, and the schema's routines are read
+    // anew: the built one under its name, its namesakes under theirs.
+    if (const auto procedure = controller->procedure())
+        browser_.shownStoredCodeBuiltAs(procedure->name());
     session_.markDDLDirty();
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class BrowserController;
 class DocumentSession;
 class DocumentWindow;
 class PaneSelection;
@@ -19,7 +20,7 @@ class ProcedureRouting : public ProcedureEditorControllerDelegate
 {
 public:
     ProcedureRouting(DocumentSession &session, DocumentWindow &window, PaneSelection &panes,
-                     ParameterInputController &parameterForm);
+                     ParameterInputController &parameterForm, BrowserController &browser);
     ProcedureRouting(const ProcedureRouting &) = delete;
     ProcedureRouting &operator=(const ProcedureRouting &) = delete;
     ~ProcedureRouting() override;
@@ -50,6 +51,8 @@ private:
     PaneSelection &panes_;
     // The document's parameter form, shared with the statements.
     ParameterInputController &parameterForm_;
+    // Names what a build made under another name.
+    BrowserController &browser_;
     std::unique_ptr<ProcedureEditorController> controller_;
     Subscription resultCleared_;
 };

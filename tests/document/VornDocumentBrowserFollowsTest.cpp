@@ -11,14 +11,20 @@
 #include "browser/BrowserController.h"
 #include "browser/BrowserControllerDelegate.h"
 #include "browser/BrowserElementStore.h"
+#include "browser/BrowserOutlineModel.h"
+#include "browser/BrowserOutlineView.h"
 #include "browser/BrowserViewController.h"
 #include "client/VornBrowserClient.h"
+#include "client/VornProcedureClient.h"
 #include "ddl/DDLController.h"
+#include "ddl/ProcedureEditorController.h"
 #include "document/BackgroundController.h"
 #include "document/BrowserRouting.h"
 #include "document/DdlRouting.h"
 #include "document/ImportRouting.h"
+#include "document/ProcedureRouting.h"
 #include "document/VornDocument.h"
+#include "editor/SQLEditorTextStorage.h"
 #include "editor/SQLEditorViewController.h"
 #include "editor/SQLTextView.h"
 #include "kit/CommandMenu.h"
@@ -465,6 +471,63 @@ TEST_P(VornDocumentBrowserFollowsTest, SchemasTheEditorAddsJoinTheListAndUndoneO
     ASSERT_WAIT_FOR(schemas->findText(kept) >= 0);
     EXPECT_LT(schemas->findText(undone), 0);
     ASSERT_NO_FATAL_FAILURE(chooseSchema(kept));
+}
+
+// A build that made its routine under another name (a new function beside its namesake) names that one
+// from then on: the tab's title and the browser's highlight follow it, also once the schema has been read
+// again and the opened function is still listed.
+TEST_P(VornDocumentBrowserFollowsTest, ABuildUnderAnotherNameIsTheOneTheTabAndTheOutlineName)
+{
+    if (!postgres())
+        GTEST_SKIP() << "PostgreSQL's build reads back which routine it made";
+    const QString routine = unique("bf_twice");
+    const struct {
+        const char *what;
+        QStringList arguments;
+        QString opened;
+        QString built;
+    } cases[] = {
+        {"the only function of its name", {"integer"}, routine, routine + "(numeric)"},
+        {"one of two namesakes", {"integer", "bigint"}, routine + "(bigint)", routine + "(numeric)"},
+    };
+    const QString drop =
+        "DROP FUNCTION IF EXISTS " + routine + "(integer), " + routine + "(bigint), " + routine + "(numeric)";
+    cleanups_ << drop;
+    ASSERT_NO_FATAL_FAILURE(connect());
+    document->setTabTitleFormat(MainWindowDocument::SelectedElementName);
+    ProcedureEditorController *editor = document->roles().procedureRouting().procedureEditorController();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(runInEditor(drop));
+        for (const QString &argument : c.arguments)
+            ASSERT_NO_FATAL_FAILURE(runInEditor("CREATE FUNCTION " + routine + "(x " + argument +
+                                                ") RETURNS " + argument +
+                                                " LANGUAGE sql AS $$ SELECT x * 2 $$"));
+        ASSERT_NO_FATAL_FAILURE(checkerRuns());
+        ASSERT_NO_FATAL_FAILURE(selectInBrowser(shownElement(c.opened)));
+        EXPECT_EQ(document->contextDisplayName(), c.opened);
+
+        ASSERT_TRUE(editor->procedure());
+        QString text = editor->sqlEditorTextStorage()->string();
+        const QString from = "(x " + c.arguments.last() + ")";
+        ASSERT_TRUE(text.contains(from)) << text.toStdString();
+        editor->sqlEditorTextStorage()->replaceContents(text.replace(from, "(x numeric)"));
+        editor->sourceUpdated();
+        ASSERT_TRUE(editor->canCompile());
+        editor->compileAndCommit();
+        ASSERT_WAIT_FOR(editor->procedure()->name() == c.built);
+        waitForIdle();
+        EXPECT_EQ(document->contextDisplayName(), c.built) << "the tab's title";
+
+        ASSERT_NO_FATAL_FAILURE(checkerRuns());
+        EXPECT_TRUE(shownNames().contains(c.built)) << shownNames().join(", ").toStdString();
+        EXPECT_TRUE(shownNames().contains(routine + "(" + c.arguments.last() + ")"));
+        const BrowserElementPtr highlighted =
+            pane()->outlineModel()->elementAt(pane()->outlineView()->currentIndex());
+        ASSERT_TRUE(highlighted) << "a row stays highlighted";
+        EXPECT_EQ(highlighted->name(), c.built);
+        EXPECT_EQ(document->contextDisplayName(), c.built);
+    }
 }
 
 VORN_FOR_EVERY_DATABASE(VornDocumentBrowserFollowsTest);
