@@ -216,6 +216,14 @@ protected:
              "vproc_rows\n1\n2"},
             {"one value", "(k integer) RETURNS integer LANGUAGE sql AS $$ SELECT k * 2 $$",
              "Function result: 4"},
+            // As psql shows them: days of the Julian calendar and before year 1, the largest double,
+            // leading zeros and a line break of CR LF kept.
+            {"values at the edges of their types",
+             "(k integer) RETURNS TABLE(early date, bc date, largest double precision, code text, "
+             "lines text) LANGUAGE sql AS $$ SELECT DATE '1500-03-01', DATE '0044-03-15 BC', "
+             "1.7976931348623157e308::float8, '007'::text, E'a\\r\\nb' $$",
+             "early\tbc\tlargest\tcode\tlines\n1500-03-01\t0044-03-15 "
+             "BC\t1.7976931348623157e+308\t007\ta\r\nb"},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
@@ -238,6 +246,27 @@ protected:
         EXPECT_EQ(lines.size(), 1002) << "the names, the rows shown and what says more followed";
         EXPECT_EQ(lines.value(1000), "1000\t1000000");
         EXPECT_EQ(lines.last(), "Only the first 1000 row(s) are shown; more followed.");
+    }
+
+    // The driver prepares a call on the server once it ran five times; the function made anew with another
+    // result type refuses that plan. The run still gives what the new function returns.
+    void runPastThePrepareThreshold()
+    {
+        ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows(k integer) RETURNS integer LANGUAGE sql "
+                               "AS $$ SELECT k * 2 $$"));
+        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
+        stored.answers = {{"k", "2"}};
+        for (int run = 1; run <= 6; ++run) {
+            SCOPED_TRACE(run);
+            ASSERT_NO_FATAL_FAILURE(execute());
+            ASSERT_EQ(alerts().last(), "The function 'vproc_rows' executed successfully: Function result: 4");
+        }
+        ASSERT_TRUE(other->run("DROP FUNCTION vproc_rows(integer)"));
+        ASSERT_TRUE(other->run("CREATE FUNCTION vproc_rows(k integer) RETURNS TABLE(n integer, twice bigint) "
+                               "LANGUAGE sql AS $$ SELECT k, k * 2::bigint $$"));
+        ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_rows"));
+        ASSERT_NO_FATAL_FAILURE(execute());
+        EXPECT_EQ(alerts().last(), "The function 'vproc_rows' executed successfully: n\ttwice\n2\t4");
     }
 
     std::unique_ptr<TestRootClient> other;
@@ -373,6 +402,13 @@ TEST_P(ProcedureEditorBackendTest, AFunctionReturningRowsShowsEveryColumnOfEvery
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "functions return rows on PostgreSQL";
     runFunctionsReturningRows();
+}
+
+TEST_P(ProcedureEditorBackendTest, AFunctionMadeAnewRunsPastTheDriversPrepareThreshold)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "PostgreSQL's driver prepares calls on the server";
+    runPastThePrepareThreshold();
 }
 
 // A procedure shows the rows of every query it ran, in order, each result apart; they come before its out
@@ -605,6 +641,13 @@ TEST_P(ProcedureEditorManualCommitTest, AFunctionReturningRowsShowsEveryColumnOf
     if (GetParam() != "PostgreSQL")
         GTEST_SKIP() << "functions return rows on PostgreSQL";
     runFunctionsReturningRows();
+}
+
+TEST_P(ProcedureEditorManualCommitTest, AFunctionMadeAnewRunsPastTheDriversPrepareThreshold)
+{
+    if (GetParam() != "PostgreSQL")
+        GTEST_SKIP() << "PostgreSQL's driver prepares calls on the server";
+    runPastThePrepareThreshold();
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerDatabases, ProcedureEditorManualCommitTest,
