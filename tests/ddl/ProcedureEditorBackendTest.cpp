@@ -155,12 +155,26 @@ protected:
     }
 
     // A build whose text must wait for another session, which meanwhile makes a routine of its own and
-    // commits: the build names the routine its own text made, not the other session's.
+    // commits: the build names the routine its own text made, not the other session's. Also when the
+    // user's script began a transaction of its own before the routine was opened; the build commits it.
     void buildWhileAnotherSessionMakesARoutine()
+    {
+        for (const bool scriptBegins : {false, true}) {
+            SCOPED_TRACE(scriptBegins ? "after the script's own BEGIN" : "without a BEGIN of the script's");
+            cleanUp();
+            ASSERT_NO_FATAL_FAILURE(buildWhileAnotherSessionMakesARoutine(scriptBegins));
+            EXPECT_EQ(firstValue(*other, "SELECT count(*) FROM pg_proc WHERE proname = 'vproc_twice'"), "2");
+            EXPECT_FALSE(root->dirty());
+        }
+    }
+    void buildWhileAnotherSessionMakesARoutine(bool scriptBegins)
     {
         ASSERT_TRUE(other->run("CREATE TABLE vproc_held (n integer)"));
         ASSERT_TRUE(other->run("CREATE FUNCTION vproc_twice(x integer) RETURNS integer LANGUAGE sql "
                                "AS $$ SELECT x * 2 $$"));
+        if (scriptBegins) {
+            ASSERT_TRUE(testRoot->run("BEGIN"));
+        }
         ASSERT_NO_FATAL_FAILURE(load("FUNCTION", "vproc_twice"));
         ASSERT_NO_FATAL_FAILURE(edit("x integer", "x bigint"));
         ASSERT_NO_FATAL_FAILURE(edit("x * 2", "x * 2 + (SELECT count(*) FROM vproc_held)"));
