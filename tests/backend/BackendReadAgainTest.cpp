@@ -1,8 +1,10 @@
 // A shown result read again (Refresh, an export of the result) changes nothing: a query whose function
-// writes, or that takes a sequence's next value, is refused by the database (or, where MariaDB cannot be
-// asked inside an open transaction, undone and refused), in every commit mode; the user's own transaction
-// keeps its uncommitted row and its lock, watched from a second session; queries that only read are read
-// again in every mode.
+// writes, takes a sequence's next value (itself or inside a function) or a lock that outlasts a rollback
+// (PostgreSQL's session advisory lock, MariaDB's GET_LOCK), itself or through a view, is refused in every
+// commit mode, before it runs again or by the database; the user's own transaction keeps its uncommitted
+// row and its lock, and a second session sees the user's locks as the first run left them. Queries that
+// only read, tables and views, stable functions and a lock a rollback gives back, are read again in every
+// mode and on SQLite.
 #include "BackendTestSupport.h"
 #include "client/VornBrowserClient.h"
 #include "client/VornExportCursorClient.h"
@@ -15,6 +17,8 @@ namespace
 
 const QString table = QStringLiteral("ra_rows");
 const QString logTable = QStringLiteral("ra_log");
+const QString readingView = QStringLiteral("ra_reading");
+const QString lockingView = QStringLiteral("ra_locking");
 
 class BackendReadAgainTest : public ObservedDatabaseTest
 {
@@ -25,49 +29,87 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped())
             return;
-        if (GetParam() == "SQLite")
-            GTEST_SKIP() << "SQLite's queries call no function that writes";
-        observe({table, logTable},
-                {"CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+        // The views go before the tables they read, at the start and at the end.
+        observe({}, {"DROP VIEW IF EXISTS " + lockingView, "DROP VIEW IF EXISTS " + readingView,
+                     "DROP TABLE IF EXISTS " + table, "DROP TABLE IF EXISTS " + logTable, "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
                  "INSERT INTO " + table + " VALUES (1, 'one')", "CREATE TABLE " + logTable + " (n INTEGER)"});
+        if (sqlite()) {
+            ASSERT_TRUE(observer->run("CREATE VIEW " + readingView + " AS SELECT name, upper(name) AS up FROM " +
+                                      table));
+            return;
+        }
+        dropRoutines();
         observer->execute("DROP SEQUENCE IF EXISTS ra_seq");
         ASSERT_TRUE(observer->run("CREATE SEQUENCE ra_seq"));
-        if (postgres()) {
-            ASSERT_TRUE(
-                observer->run("CREATE OR REPLACE FUNCTION ra_touch() RETURNS int AS $$ BEGIN INSERT INTO " +
-                              logTable + " VALUES (1); RETURN 1; END $$ LANGUAGE plpgsql"));
-            ASSERT_TRUE(observer->run("SET lock_timeout = '300ms'"));
-        } else {
-            observer->execute("DROP FUNCTION IF EXISTS ra_touch");
-            ASSERT_TRUE(
-                observer->run("CREATE FUNCTION ra_touch() RETURNS INT MODIFIES SQL DATA BEGIN INSERT INTO " +
-                              logTable + " VALUES (1); RETURN 1; END"));
-            ASSERT_TRUE(observer->run("SET SESSION innodb_lock_wait_timeout = 1"));
-        }
+        const QStringList routines =
+            postgres()
+                ? QStringList{"CREATE FUNCTION ra_touch() RETURNS int AS $$ BEGIN INSERT INTO " + logTable +
+                                  " VALUES (1); RETURN 1; END $$ LANGUAGE plpgsql",
+                              "CREATE FUNCTION ra_lock() RETURNS int AS $$ BEGIN PERFORM pg_advisory_lock(4711); "
+                              "RETURN 1; END $$ LANGUAGE plpgsql",
+                              "CREATE FUNCTION ra_next() RETURNS bigint AS $$ BEGIN RETURN nextval('ra_seq'); END "
+                              "$$ LANGUAGE plpgsql",
+                              "SET lock_timeout = '300ms'"}
+                : QStringList{"CREATE FUNCTION ra_touch() RETURNS INT MODIFIES SQL DATA BEGIN INSERT INTO " +
+                                  logTable + " VALUES (1); RETURN 1; END",
+                              "CREATE FUNCTION ra_lock() RETURNS INT RETURN GET_LOCK('ra_lock', 0)",
+                              "CREATE FUNCTION ra_next() RETURNS BIGINT RETURN NEXTVAL(ra_seq)",
+                              "SET SESSION innodb_lock_wait_timeout = 1"};
+        for (const QString &sql : routines)
+            ASSERT_TRUE(observer->run(sql)) << sql.toStdString();
+        ASSERT_TRUE(observer->run("CREATE VIEW " + readingView + " AS SELECT name, upper(name) AS up, now() AS at "
+                                  "FROM " + table));
+        ASSERT_TRUE(observer->run("CREATE VIEW " + lockingView + " AS SELECT ra_lock() AS n"));
     }
 
     void TearDown() override
     {
         if (observer) {
             root.reset();
-            observer->execute(postgres() ? "DROP FUNCTION IF EXISTS ra_touch()"
-                                         : "DROP FUNCTION IF EXISTS ra_touch");
-            observer->execute("DROP SEQUENCE IF EXISTS ra_seq");
+            observer->execute("DROP VIEW IF EXISTS " + lockingView);
+            observer->execute("DROP VIEW IF EXISTS " + readingView);
+            observer->execute("DROP TABLE IF EXISTS " + table);
+            observer->execute("DROP TABLE IF EXISTS " + logTable);
+            if (!sqlite()) {
+                dropRoutines();
+                observer->execute("DROP SEQUENCE IF EXISTS ra_seq");
+            }
         }
         ObservedDatabaseTest::TearDown();
     }
 
+    void dropRoutines()
+    {
+        observer->execute("DROP VIEW IF EXISTS " + lockingView);
+        for (const char *name : {"ra_touch", "ra_lock", "ra_next"})
+            observer->execute("DROP FUNCTION IF EXISTS " + QString(name) + (postgres() ? "()" : ""));
+    }
+
     bool postgres() const { return GetParam() == "PostgreSQL"; }
+    bool sqlite() const { return GetParam() == "SQLite"; }
 
     QString nextValue() const
     {
         return postgres() ? "SELECT nextval('ra_seq') AS n" : "SELECT NEXTVAL(ra_seq) AS n";
     }
+
+    // Whether a second session finds the lock the user's query takes free (and leaves it so).
+    bool sessionLockFree() const
+    {
+        if (!postgres())
+            return valueOf(*observer, "SELECT IS_FREE_LOCK('ra_lock')") == "1";
+        const bool taken = valueOf(*observer, "SELECT pg_try_advisory_lock(4711)") == "true";
+        if (taken) {
+            EXPECT_TRUE(observer->run("SELECT pg_advisory_unlock(4711)"));
+        }
+        return taken;
+    }
 };
 
 enum class Road { Refresh, Export };
 enum class Mode { AutoCommit, ManualCommit, OwnBegin };
-enum class Query { Writes, TakesSequenceValue, Reads };
+enum class Query { Writes, TakesSequenceValue, SequenceInFunction, SessionLock, LockThroughView, TransactionLock,
+                   Reads };
 
 // Reads the shown result again by the road; the failure's words, empty when it succeeded.
 QString readAgain(Road road, TestRootClient &root)
@@ -90,81 +132,92 @@ QString readAgain(Road road, TestRootClient &root)
 TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
 {
     const bool pg = postgres();
-    const struct {
-        Road road;
-        Mode mode;
+    struct QueryCase {
         Query query;
-    } cases[] = {
-        {Road::Refresh, Mode::AutoCommit, Query::Writes},
-        {Road::Refresh, Mode::AutoCommit, Query::TakesSequenceValue},
-        {Road::Refresh, Mode::AutoCommit, Query::Reads},
-        {Road::Refresh, Mode::ManualCommit, Query::Writes},
-        {Road::Refresh, Mode::ManualCommit, Query::TakesSequenceValue},
-        {Road::Refresh, Mode::ManualCommit, Query::Reads},
-        {Road::Refresh, Mode::OwnBegin, Query::Writes},
-        {Road::Refresh, Mode::OwnBegin, Query::TakesSequenceValue},
-        {Road::Refresh, Mode::OwnBegin, Query::Reads},
-        {Road::Export, Mode::AutoCommit, Query::Writes},
-        {Road::Export, Mode::AutoCommit, Query::TakesSequenceValue},
-        {Road::Export, Mode::AutoCommit, Query::Reads},
-        {Road::Export, Mode::ManualCommit, Query::Writes},
-        {Road::Export, Mode::ManualCommit, Query::TakesSequenceValue},
-        {Road::Export, Mode::ManualCommit, Query::Reads},
-        {Road::Export, Mode::OwnBegin, Query::Writes},
-        {Road::Export, Mode::OwnBegin, Query::TakesSequenceValue},
-        {Road::Export, Mode::OwnBegin, Query::Reads},
+        QString sql; // empty: not on this database
+        bool refused;
     };
-    for (const auto &c : cases) {
-        const bool inTransaction = c.mode != Mode::AutoCommit;
-        SCOPED_TRACE(testing::Message() << (c.road == Road::Refresh ? "Refresh" : "export") << ", mode "
-                                        << int(c.mode) << ", query " << int(c.query));
-        root = connectedClient(c.mode == Mode::ManualCommit ? 0 : 1);
-        ASSERT_TRUE(root);
-        if (c.mode == Mode::OwnBegin) {
-            ASSERT_TRUE(root->run(pg ? "BEGIN" : "START TRANSACTION"));
-        }
-        if (inTransaction) {
-            // The user's own work before the query: a row not committed, a row locked.
-            ASSERT_TRUE(root->run("INSERT INTO " + table + " VALUES (2, 'mine')"));
-            ASSERT_TRUE(root->execute("SELECT name FROM " + table + " WHERE id = 1 FOR UPDATE"));
-        }
-        const int loggedBefore = valueOf(*root, "SELECT count(*) FROM " + logTable).toInt();
-        const QString sql = c.query == Query::Writes ? "SELECT ra_touch() AS n"
-                            : c.query == Query::TakesSequenceValue
-                                ? nextValue()
-                                : "SELECT name FROM " + table + " ORDER BY id";
-        ASSERT_TRUE(root->execute(sql)) << root->lastErrorMessage().toStdString();
-        const VornResultsetPtr shown = root->resultset();
-        ASSERT_TRUE(shown);
-        const QString failure = readAgain(c.road, *root);
+    const QString plain = "SELECT name, up FROM " + readingView + " ORDER BY name";
+    const QList<QueryCase> queries =
+        sqlite() ? QList<QueryCase>{{Query::Reads, plain, false}}
+                 : QList<QueryCase>{{Query::Writes, "SELECT ra_touch() AS n", true},
+                                    {Query::TakesSequenceValue, nextValue(), true},
+                                    {Query::SequenceInFunction, "SELECT ra_next() AS n", true},
+                                    {Query::SessionLock, "SELECT ra_lock() AS n", true},
+                                    {Query::LockThroughView, "SELECT n FROM " + lockingView, true},
+                                    {Query::TransactionLock, pg ? "SELECT 1 AS n FROM pg_advisory_xact_lock(4712)" : "",
+                                     false},
+                                    {Query::Reads, plain, false}};
+    for (const Road road : {Road::Refresh, Road::Export}) {
+        for (const Mode mode : {Mode::AutoCommit, Mode::ManualCommit, Mode::OwnBegin}) {
+            for (const QueryCase &c : queries) {
+                if (c.sql.isEmpty())
+                    continue;
+                const bool inTransaction = mode != Mode::AutoCommit;
+                SCOPED_TRACE(testing::Message() << (road == Road::Refresh ? "Refresh" : "export") << ", mode "
+                                                << int(mode) << ": " << c.sql.toStdString());
+                root = connectedClient(mode == Mode::ManualCommit ? 0 : 1);
+                ASSERT_TRUE(root);
+                if (mode == Mode::OwnBegin) {
+                    ASSERT_TRUE(root->run(pg || sqlite() ? "BEGIN" : "START TRANSACTION"));
+                }
+                if (inTransaction) {
+                    // The user's own work before the query: a row not committed, a row locked.
+                    ASSERT_TRUE(root->run("INSERT INTO " + table + " VALUES (2, 'mine')"));
+                    if (!sqlite()) {
+                        ASSERT_TRUE(root->execute("SELECT name FROM " + table + " WHERE id = 1 FOR UPDATE"));
+                    }
+                }
+                const int loggedBefore = valueOf(*root, "SELECT count(*) FROM " + logTable).toInt();
+                ASSERT_TRUE(root->execute(c.sql)) << root->lastErrorMessage().toStdString();
+                const VornResultsetPtr shown = root->resultset();
+                ASSERT_TRUE(shown);
+                const QString failure = readAgain(road, *root);
 
-        if (c.query == Query::Reads) {
-            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-            EXPECT_TRUE(root->browser()->canRefresh());
-        } else {
-            EXPECT_FALSE(failure.isEmpty()) << "the write is refused, and says so";
-            EXPECT_TRUE(shown->writesWhenRunAgain());
-            EXPECT_EQ(root->resultset().get(), shown.get()) << "the rows shown stay";
-            EXPECT_FALSE(root->browser()->canRefresh()) << "not offered again";
-            EXPECT_FALSE(VornExportCursorClient::forResultset(*shown)->begin()) << "nor exported again";
+                if (!c.refused) {
+                    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+                    EXPECT_TRUE(root->browser()->canRefresh());
+                } else {
+                    EXPECT_FALSE(failure.isEmpty()) << "the re-read is refused, and says so";
+                    EXPECT_TRUE(shown->writesWhenRunAgain());
+                    EXPECT_EQ(root->resultset().get(), shown.get()) << "the rows shown stay";
+                    EXPECT_FALSE(root->browser()->canRefresh()) << "not offered again";
+                    EXPECT_FALSE(VornExportCursorClient::forResultset(*shown)->begin()) << "nor exported again";
+                }
+                // Nothing was written a second time, no second value or lock taken; the user's transaction
+                // goes on.
+                EXPECT_EQ(valueOf(*root, "SELECT count(*) FROM " + logTable).toInt(),
+                          loggedBefore + (c.query == Query::Writes ? 1 : 0));
+                if (c.query == Query::TakesSequenceValue || c.query == Query::SequenceInFunction) {
+                    EXPECT_EQ(valueOf(*root, nextValue()).toInt(), 2) << "the first value was 1";
+                }
+                if (c.query == Query::SessionLock || c.query == Query::LockThroughView) {
+                    EXPECT_FALSE(sessionLockFree()) << "the user's lock holds";
+                    ASSERT_TRUE(root->run(pg ? "SELECT pg_advisory_unlock(4711)" : "SELECT RELEASE_LOCK('ra_lock')"));
+                    EXPECT_TRUE(sessionLockFree()) << "the user's one unlock frees it";
+                }
+                if (c.query == Query::TransactionLock) {
+                    EXPECT_EQ(valueOf(*observer, "SELECT pg_try_advisory_xact_lock(4712)"),
+                              inTransaction ? "false" : "true")
+                        << "held by the user's transaction only";
+                }
+                if (inTransaction) {
+                    EXPECT_EQ(valueOf(*root, "SELECT name FROM " + table + " WHERE id = 2"), "mine");
+                    if (!sqlite()) {
+                        EXPECT_FALSE(observer->run("UPDATE " + table + " SET name = 'theirs' WHERE id = 1"))
+                            << "the user's lock holds";
+                    }
+                    ASSERT_TRUE(root->rollback().successful);
+                }
+                root.reset();
+                ASSERT_TRUE(observer->run("DELETE FROM " + logTable));
+                ASSERT_TRUE(observer->run("DELETE FROM " + table + " WHERE id <> 1"));
+                if (!sqlite()) {
+                    observer->execute("DROP SEQUENCE ra_seq");
+                    ASSERT_TRUE(observer->run("CREATE SEQUENCE ra_seq"));
+                }
+            }
         }
-        // Nothing was written a second time, no second value taken; the user's transaction goes on.
-        EXPECT_EQ(valueOf(*root, "SELECT count(*) FROM " + logTable).toInt(),
-                  loggedBefore + (c.query == Query::Writes ? 1 : 0));
-        if (c.query == Query::TakesSequenceValue) {
-            EXPECT_EQ(valueOf(*root, nextValue()).toInt(), 2) << "the first value was 1";
-        }
-        if (inTransaction) {
-            EXPECT_EQ(valueOf(*root, "SELECT name FROM " + table + " WHERE id = 2"), "mine");
-            EXPECT_FALSE(observer->run("UPDATE " + table + " SET name = 'theirs' WHERE id = 1"))
-                << "the user's lock holds";
-            ASSERT_TRUE(root->rollback().successful);
-        }
-        root.reset();
-        ASSERT_TRUE(observer->run("DELETE FROM " + logTable));
-        ASSERT_TRUE(observer->run("DELETE FROM " + table + " WHERE id <> 1"));
-        observer->execute("DROP SEQUENCE ra_seq");
-        ASSERT_TRUE(observer->run("CREATE SEQUENCE ra_seq"));
     }
 }
 
@@ -172,6 +225,8 @@ TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
 // again in the user's transaction each time, and one whose function writes is still refused.
 TEST_P(BackendReadAgainTest, AQueryWithParametersIsReadAgainPastThePrepareThreshold)
 {
+    if (sqlite())
+        GTEST_SKIP() << "SQLite's queries call no function that writes";
     root = connectedClient(0);
     ASSERT_TRUE(root);
     ASSERT_TRUE(root->run("INSERT INTO " + table + " VALUES (2, 'mine')"));
@@ -195,6 +250,8 @@ TEST_P(BackendReadAgainTest, AQueryWithParametersIsReadAgainPastThePrepareThresh
 // A statement whose rows are no query's (a SHOW) is read again in either commit mode.
 TEST_P(BackendReadAgainTest, RowsOfAShowAreReadAgainInEitherMode)
 {
+    if (sqlite())
+        GTEST_SKIP() << "SQLite has no SHOW";
     for (const int flags : {0, 1}) {
         SCOPED_TRACE(flags);
         root = connectedClient(flags);

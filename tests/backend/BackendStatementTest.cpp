@@ -454,8 +454,8 @@ TEST_P(BackendStatementTest, AResultWhoseStatementWritesIsNotReadAgain)
 }
 
 // An export of a query's result runs the query again: in auto-commit mode where a function it calls would
-// write (a row, a sequence's next value) the database refuses the export in its own words, and nothing is
-// written a second time; the database's copy, which would commit the write, is not used for it.
+// write (a row, a sequence's next value) the export is refused before it runs, and nothing is written a
+// second time; the database's copy, which would commit the write, is not used for it.
 TEST_P(BackendStatementTest, AnExportOfAQueryResultWritesNothingAgain)
 {
     const QString type = GetParam();
@@ -474,7 +474,8 @@ TEST_P(BackendStatementTest, AnExportOfAQueryResultWritesNothingAgain)
         ASSERT_TRUE(setup->run("CREATE FUNCTION vbs_export_touch() RETURNS INT MODIFIES SQL DATA BEGIN "
                                "INSERT INTO vbs_export_log VALUES (1); RETURN 1; END"));
     }
-    const QString refusal = type == "PostgreSQL" ? "read-only transaction" : "READ ONLY transaction";
+    // Refused before it runs: the function and the sequence are named in the words.
+    const QString refusal = QStringLiteral("it is not run again");
     auto logged = [&] { return firstValue(*setup, "SELECT count(*) AS n FROM vbs_export_log", "n").toInt(); };
     // How far the sequence went: another session's next value.
     auto following = [&] {

@@ -342,7 +342,7 @@ TEST_F(ResultsetControllerTest, RefreshRunsTheStatementAgain)
     EXPECT_EQ(fixture.status->connectionStatusText(), "Resultset loaded successfully");
 }
 
-// A refresh the database refuses, since the statement's function writes, says so under a title of its own
+// A refresh refused, since the statement calls a function that may write, says so under a title of its own
 // and keeps the rows shown; neither that result nor one of a statement that changes data offers it again.
 TEST(ResultsetRefusedRefreshTest, SaysTheStatementWritesAndIsNoLongerOffered)
 {
@@ -360,7 +360,7 @@ TEST(ResultsetRefusedRefreshTest, SaysTheStatementWritesAndIsNoLongerOffered)
     ASSERT_WAIT_FOR(!fixture.alerts().isEmpty());
     const QString alert = fixture.alerts().first();
     EXPECT_TRUE(alert.startsWith("Statement not run again: ")) << alert.toStdString();
-    EXPECT_TRUE(alert.contains("read-only transaction")) << "the database's words: " << alert.toStdString();
+    EXPECT_TRUE(alert.contains("calls rrr_touch")) << "the function named: " << alert.toStdString();
     EXPECT_EQ(fixture.controller->numberOfRowsInResultset(), 1) << "the rows shown stay";
     EXPECT_EQ(fixture.controller->objectValueForColumn("n", 1).toString(), "7");
     EXPECT_FALSE(fixture.controller->canRefresh()) << "Refresh is no longer offered for it";

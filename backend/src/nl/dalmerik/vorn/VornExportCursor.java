@@ -124,6 +124,8 @@ public class VornExportCursor {
 
     private void open(Connection connection) throws SQLException {
         try {
+            if (readsAgain)
+                session.cursors().refuseLastingCalls(query);
             ownTransaction = session.cursors().begin(readsAgain);
             if (readsAgain && !ownTransaction)
                 guard = session.cursors().guardReadAgain(query);

@@ -13,6 +13,7 @@ import nl.dalmerik.vorn.sql.StatementText;
 
 /** What a session on MySQL or MariaDB through MariaDB Connector/J needs to know. */
 final class MySQLSessionRules extends SessionRules {
+    private static final ReadAgainCalls.Catalog READ_AGAIN_CATALOG = new MySQLReadAgainCatalog();
     /** The rows the session has written, inserted, changed or deleted, by the server's count. */
     private static final String WRITTEN = "SELECT COALESCE(SUM(VARIABLE_VALUE), 0) FROM information_schema.SESSION_STATUS "
                                           + "WHERE VARIABLE_NAME IN ('HANDLER_WRITE', 'HANDLER_UPDATE', 'HANDLER_DELETE')";
@@ -36,6 +37,15 @@ final class MySQLSessionRules extends SessionRules {
             statement.execute("START TRANSACTION READ ONLY");
         }
         return true;
+    }
+
+    /**
+     * A read-only transaction still lets a function take a user lock, which outlasts any rollback; inside an
+     * open transaction nothing refuses a function's sequence value.
+     */
+    @Override
+    public void refuseLastingCalls(Connection connection, String sql) throws SQLException {
+        ReadAgainCalls.refuse(connection, sql, READ_AGAIN_CATALOG);
     }
 
     /**

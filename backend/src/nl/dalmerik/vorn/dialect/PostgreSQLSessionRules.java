@@ -13,6 +13,7 @@ import nl.dalmerik.vorn.errors.Errors;
 
 /** What a session on PostgreSQL through pgjdbc needs to know. */
 final class PostgreSQLSessionRules extends SessionRules {
+    private static final ReadAgainCalls.Catalog READ_AGAIN_CATALOG = new PostgreSQLReadAgainCatalog();
     /** Statements that run without a snapshot: after them a SET TRANSACTION may still come first. */
     private static final Set<String> WITHOUT_SNAPSHOT = Set.of("BEGIN", "START", "SET", "SHOW", "RESET", "SAVEPOINT",
                                                                "RELEASE", "LOCK", "LISTEN", "UNLISTEN", "NOTIFY");
@@ -42,6 +43,15 @@ final class PostgreSQLSessionRules extends SessionRules {
         connection.setAutoCommit(false);
         connection.setReadOnly(true);
         return true;
+    }
+
+    /**
+     * A read-only transaction still lets a function take an advisory lock the session keeps, or a temporary
+     * sequence's next value; a rollback gives back neither.
+     */
+    @Override
+    public void refuseLastingCalls(Connection connection, String sql) throws SQLException {
+        ReadAgainCalls.refuse(connection, sql, READ_AGAIN_CATALOG);
     }
 
     /**

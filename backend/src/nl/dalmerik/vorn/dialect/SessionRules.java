@@ -54,6 +54,14 @@ public abstract class SessionRules {
         return null;
     }
 
+    /**
+     * Before a statement of the user's runs again to show its rows once more, in any mode: fails, with the
+     * state of a refused write (ReadAgainGuard.refusedWrite), where it may call what neither a read-only
+     * transaction refuses nor a rollback takes back, so that it is not sent again; nothing where the
+     * database's own refusal and rollback cover all a query can do.
+     */
+    public void refuseLastingCalls(Connection connection, String sql) throws SQLException {}
+
     /** After a failed statement the open transaction must be ended before anything else runs. */
     public boolean failedStatementAbortsTransaction() {
         return false;

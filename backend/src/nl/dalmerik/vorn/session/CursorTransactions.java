@@ -37,6 +37,14 @@ public final class CursorTransactions {
     }
 
     /**
+     * Fails, as a refused write, where a statement of the user's run again may call what a rollback does not
+     * take back (see SessionRules.refuseLastingCalls).
+     */
+    public void refuseLastingCalls(String sql) throws SQLException {
+        dialect.sessionRules().refuseLastingCalls(connection, sql);
+    }
+
+    /**
      * Inside the open transaction, readies the connection for a statement of the user's run again to show
      * its rows once more (ReadAgainGuard); null where the database cannot be kept from writing.
      */

@@ -46,8 +46,11 @@ final class StatementRunner {
         ReadAgainGuard guard = null;
         Statement statement = null;
         try {
-            // A statement read again reads in a transaction that refuses writes, or, inside one already
-            // open, behind a guard; whether or not the words say it is a query (a SHOW, a VALUES).
+            // A statement read again calls nothing whose work outlasts a rollback, and reads in a transaction
+            // that refuses writes, or, inside one already open, behind a guard; whether or not the words say
+            // it is a query (a SHOW, a VALUES).
+            if (request.readsAgain)
+                dialect.sessionRules().refuseLastingCalls(connection, sql);
             if (StatementText.isQuery(type) || request.readsAgain)
                 cursorTransaction = transactions.beginCursorTransaction(request.readsAgain);
             if (request.readsAgain && !cursorTransaction)
