@@ -30,12 +30,14 @@ protected:
         if (IsSkipped())
             return;
         // The views go before the tables they read, at the start and at the end.
-        observe({}, {"DROP VIEW IF EXISTS " + lockingView, "DROP VIEW IF EXISTS " + readingView,
-                     "DROP TABLE IF EXISTS " + table, "DROP TABLE IF EXISTS " + logTable, "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+        observe({},
+                {"DROP VIEW IF EXISTS " + lockingView, "DROP VIEW IF EXISTS " + readingView,
+                 "DROP TABLE IF EXISTS " + table, "DROP TABLE IF EXISTS " + logTable,
+                 "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(20))",
                  "INSERT INTO " + table + " VALUES (1, 'one')", "CREATE TABLE " + logTable + " (n INTEGER)"});
         if (sqlite()) {
-            ASSERT_TRUE(observer->run("CREATE VIEW " + readingView + " AS SELECT name, upper(name) AS up FROM " +
-                                      table));
+            ASSERT_TRUE(observer->run("CREATE VIEW " + readingView +
+                                      " AS SELECT name, upper(name) AS up FROM " + table));
             return;
         }
         dropRoutines();
@@ -45,9 +47,11 @@ protected:
             postgres()
                 ? QStringList{"CREATE FUNCTION ra_touch() RETURNS int AS $$ BEGIN INSERT INTO " + logTable +
                                   " VALUES (1); RETURN 1; END $$ LANGUAGE plpgsql",
-                              "CREATE FUNCTION ra_lock() RETURNS int AS $$ BEGIN PERFORM pg_advisory_lock(4711); "
+                              "CREATE FUNCTION ra_lock() RETURNS int AS $$ BEGIN PERFORM "
+                              "pg_advisory_lock(4711); "
                               "RETURN 1; END $$ LANGUAGE plpgsql",
-                              "CREATE FUNCTION ra_next() RETURNS bigint AS $$ BEGIN RETURN nextval('ra_seq'); END "
+                              "CREATE FUNCTION ra_next() RETURNS bigint AS $$ BEGIN RETURN "
+                              "nextval('ra_seq'); END "
                               "$$ LANGUAGE plpgsql",
                               "SET lock_timeout = '300ms'"}
                 : QStringList{"CREATE FUNCTION ra_touch() RETURNS INT MODIFIES SQL DATA BEGIN INSERT INTO " +
@@ -57,8 +61,10 @@ protected:
                               "SET SESSION innodb_lock_wait_timeout = 1"};
         for (const QString &sql : routines)
             ASSERT_TRUE(observer->run(sql)) << sql.toStdString();
-        ASSERT_TRUE(observer->run("CREATE VIEW " + readingView + " AS SELECT name, upper(name) AS up, now() AS at "
-                                  "FROM " + table));
+        ASSERT_TRUE(observer->run("CREATE VIEW " + readingView +
+                                  " AS SELECT name, upper(name) AS up, now() AS at "
+                                  "FROM " +
+                                  table));
         ASSERT_TRUE(observer->run("CREATE VIEW " + lockingView + " AS SELECT ra_lock() AS n"));
     }
 
@@ -108,8 +114,19 @@ protected:
 
 enum class Road { Refresh, Export };
 enum class Mode { AutoCommit, ManualCommit, OwnBegin };
-enum class Query { Writes, TakesSequenceValue, SequenceInFunction, SessionLock, LockThroughView, TransactionLock,
-                   Reads };
+enum class Query {
+    Writes,
+    TakesSequenceValue,
+    SequenceInFunction,
+    SessionLock,
+    LockThroughView,
+    TransactionLock,
+    InsertReturning,
+    Reads
+};
+// What reading the result again comes to: its rows read once more, a refusal by the statement's words before
+// anything is sent (a statement that changes data), or a refusal of what it would do run again.
+enum class Outcome { ReadAgain, RefusedByWords, Refused };
 
 // Reads the shown result again by the road; the failure's words, empty when it succeeded.
 QString readAgain(Road road, TestRootClient &root)
@@ -135,19 +152,26 @@ TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
     struct QueryCase {
         Query query;
         QString sql; // empty: not on this database
-        bool refused;
+        Outcome outcome;
     };
     const QString plain = "SELECT name, up FROM " + readingView + " ORDER BY name";
+    const QueryCase insertReturning{Query::InsertReturning,
+                                    "INSERT INTO " + logTable + " VALUES (1) RETURNING n",
+                                    Outcome::RefusedByWords};
+    // What a statement with rows can do in SQLite: no function of the program's writes, and one that writes
+    // says so by its words.
     const QList<QueryCase> queries =
-        sqlite() ? QList<QueryCase>{{Query::Reads, plain, false}}
-                 : QList<QueryCase>{{Query::Writes, "SELECT ra_touch() AS n", true},
-                                    {Query::TakesSequenceValue, nextValue(), true},
-                                    {Query::SequenceInFunction, "SELECT ra_next() AS n", true},
-                                    {Query::SessionLock, "SELECT ra_lock() AS n", true},
-                                    {Query::LockThroughView, "SELECT n FROM " + lockingView, true},
-                                    {Query::TransactionLock, pg ? "SELECT 1 AS n FROM pg_advisory_xact_lock(4712)" : "",
-                                     false},
-                                    {Query::Reads, plain, false}};
+        sqlite() ? QList<QueryCase>{insertReturning, {Query::Reads, plain, Outcome::ReadAgain}}
+                 : QList<QueryCase>{
+                       {Query::Writes, "SELECT ra_touch() AS n", Outcome::Refused},
+                       {Query::TakesSequenceValue, nextValue(), Outcome::Refused},
+                       {Query::SequenceInFunction, "SELECT ra_next() AS n", Outcome::Refused},
+                       {Query::SessionLock, "SELECT ra_lock() AS n", Outcome::Refused},
+                       {Query::LockThroughView, "SELECT n FROM " + lockingView, Outcome::Refused},
+                       {Query::TransactionLock, pg ? "SELECT 1 AS n FROM pg_advisory_xact_lock(4712)" : "",
+                        Outcome::ReadAgain},
+                       insertReturning,
+                       {Query::Reads, plain, Outcome::ReadAgain}};
     for (const Road road : {Road::Refresh, Road::Export}) {
         for (const Mode mode : {Mode::AutoCommit, Mode::ManualCommit, Mode::OwnBegin}) {
             for (const QueryCase &c : queries) {
@@ -174,26 +198,29 @@ TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
                 ASSERT_TRUE(shown);
                 const QString failure = readAgain(road, *root);
 
-                if (!c.refused) {
+                if (c.outcome == Outcome::ReadAgain) {
                     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
                     EXPECT_TRUE(root->browser()->canRefresh());
                 } else {
                     EXPECT_FALSE(failure.isEmpty()) << "the re-read is refused, and says so";
-                    EXPECT_TRUE(shown->writesWhenRunAgain());
+                    EXPECT_EQ(shown->writesWhenRunAgain(), c.outcome == Outcome::Refused);
                     EXPECT_EQ(root->resultset().get(), shown.get()) << "the rows shown stay";
                     EXPECT_FALSE(root->browser()->canRefresh()) << "not offered again";
-                    EXPECT_FALSE(VornExportCursorClient::forResultset(*shown)->begin()) << "nor exported again";
+                    EXPECT_FALSE(VornExportCursorClient::forResultset(*shown)->begin())
+                        << "nor exported again";
                 }
                 // Nothing was written a second time, no second value or lock taken; the user's transaction
                 // goes on.
                 EXPECT_EQ(valueOf(*root, "SELECT count(*) FROM " + logTable).toInt(),
-                          loggedBefore + (c.query == Query::Writes ? 1 : 0));
+                          loggedBefore +
+                              (c.query == Query::Writes || c.query == Query::InsertReturning ? 1 : 0));
                 if (c.query == Query::TakesSequenceValue || c.query == Query::SequenceInFunction) {
                     EXPECT_EQ(valueOf(*root, nextValue()).toInt(), 2) << "the first value was 1";
                 }
                 if (c.query == Query::SessionLock || c.query == Query::LockThroughView) {
                     EXPECT_FALSE(sessionLockFree()) << "the user's lock holds";
-                    ASSERT_TRUE(root->run(pg ? "SELECT pg_advisory_unlock(4711)" : "SELECT RELEASE_LOCK('ra_lock')"));
+                    ASSERT_TRUE(
+                        root->run(pg ? "SELECT pg_advisory_unlock(4711)" : "SELECT RELEASE_LOCK('ra_lock')"));
                     EXPECT_TRUE(sessionLockFree()) << "the user's one unlock frees it";
                 }
                 if (c.query == Query::TransactionLock) {
