@@ -1,9 +1,7 @@
 package nl.dalmerik.vorn.dialect;
 
 import java.sql.Connection;
-import java.sql.PreparedStatement;
 import java.sql.SQLException;
-import java.util.Collections;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
@@ -17,27 +15,20 @@ import java.util.Set;
 final class MySQLReadAgainCatalog implements ReadAgainCalls.Catalog {
     private static final Set<String> LASTING_BUILT_IN =
         Set.of("get_lock", "release_lock", "release_all_locks", "nextval", "setval");
-    private static final String FUNCTIONS =
-        "SELECT LOWER(ROUTINE_NAME) FROM information_schema.ROUTINES WHERE ROUTINE_TYPE = 'FUNCTION'";
+    private static final String FUNCTIONS = "SELECT DISTINCT LOWER(ROUTINE_NAME) FROM information_schema.ROUTINES "
+                                            + "WHERE ROUTINE_TYPE = 'FUNCTION' AND LOWER(ROUTINE_NAME) IN (%s)";
+    private static final String VIEWS =
+        "SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE LOWER(TABLE_NAME) IN (%s)";
 
     @Override
-    public Set<String> lastingRoutines(Connection connection) throws SQLException {
+    public Set<String> lastingRoutines(Connection connection, Set<String> names) throws SQLException {
         Set<String> lasting = new HashSet<>(LASTING_BUILT_IN);
-        try (PreparedStatement statement = connection.prepareStatement(FUNCTIONS)) {
-            lasting.addAll(ReadAgainCalls.strings(statement));
-        }
+        lasting.addAll(ReadAgainCalls.stringsOfNames(connection, FUNCTIONS, names));
         return lasting;
     }
 
     @Override
     public List<String> definitions(Connection connection, Set<String> names) throws SQLException {
-        String sql = "SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE LOWER(TABLE_NAME) IN ("
-                     + String.join(", ", Collections.nCopies(names.size(), "?")) + ")";
-        try (PreparedStatement statement = connection.prepareStatement(sql)) {
-            int index = 1;
-            for (String name : names)
-                statement.setString(index++, name);
-            return ReadAgainCalls.strings(statement);
-        }
+        return ReadAgainCalls.stringsOfNames(connection, VIEWS, names);
     }
 }

@@ -44,18 +44,19 @@ final class PostgreSQLReadAgainCatalog implements ReadAgainCalls.Catalog {
         "pg_replication_origin_session_is_setup", "pg_replication_origin_session_progress",
         "pg_logical_slot_peek_changes", "pg_logical_slot_peek_binary_changes", "lo_get", "currtid2"};
     private static final String LASTING =
-        "SELECT lower(proname) FROM pg_proc WHERE provolatile = 'v' AND (oid >= " + FIRST_USER_OBJECT
-        + " OR proname <> ALL (?)) UNION SELECT o.oprname FROM pg_operator o JOIN pg_proc p ON p.oid = o.oprcode "
-        + "WHERE o.oid >= " + FIRST_USER_OBJECT + " AND p.provolatile = 'v'";
+        "SELECT lower(proname) FROM pg_proc WHERE provolatile = 'v' AND lower(proname) = ANY (?) AND (oid >= "
+        + FIRST_USER_OBJECT + " OR proname <> ALL (?)) UNION SELECT o.oprname FROM pg_operator o JOIN pg_proc p "
+        + "ON p.oid = o.oprcode WHERE o.oid >= " + FIRST_USER_OBJECT + " AND p.provolatile = 'v'";
     private static final String DEFINITIONS =
         "SELECT pg_get_viewdef(oid) FROM pg_class WHERE relkind = 'v' AND lower(relname) = ANY (?) UNION ALL "
         + "SELECT concat_ws(' ', pg_get_expr(p.polqual, p.polrelid), pg_get_expr(p.polwithcheck, p.polrelid)) "
         + "FROM pg_policy p JOIN pg_class c ON c.oid = p.polrelid WHERE lower(c.relname) = ANY (?)";
 
     @Override
-    public Set<String> lastingRoutines(Connection connection) throws SQLException {
+    public Set<String> lastingRoutines(Connection connection, Set<String> names) throws SQLException {
         try (PreparedStatement statement = connection.prepareStatement(LASTING)) {
-            statement.setArray(1, connection.createArrayOf("text", HARMLESS));
+            statement.setArray(1, connection.createArrayOf("text", names.toArray()));
+            statement.setArray(2, connection.createArrayOf("text", HARMLESS));
             return new HashSet<>(ReadAgainCalls.strings(statement));
         }
     }
