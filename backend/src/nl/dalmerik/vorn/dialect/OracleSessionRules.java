@@ -9,6 +9,7 @@ import nl.dalmerik.vorn.errors.Errors;
 
 /** What a session on Oracle needs to know. */
 final class OracleSessionRules extends SessionRules {
+    private static final ReadAgainCalls.Catalog READ_AGAIN_CATALOG = new OracleReadAgainCatalog();
     private final SqlForms forms;
 
     OracleSessionRules(SqlForms forms) {
@@ -19,6 +20,15 @@ final class OracleSessionRules extends SessionRules {
     @Override
     public boolean dataDefinitionCommits() {
         return true;
+    }
+
+    /**
+     * No transaction is made read-only for a statement read again: a function's autonomous transaction would
+     * commit anyway, and a sequence's value or a DBMS_LOCK lock outlasts any rollback.
+     */
+    @Override
+    public void refuseLastingCalls(Connection connection, String sql) throws SQLException {
+        ReadAgainCalls.refuse(connection, sql, READ_AGAIN_CATALOG);
     }
 
     /** Oracle's own message carries ORA-01013, which the native side recognises. */
