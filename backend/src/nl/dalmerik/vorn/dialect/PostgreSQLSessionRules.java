@@ -51,7 +51,18 @@ final class PostgreSQLSessionRules extends SessionRules {
      */
     @Override
     public void refuseLastingCalls(Connection connection, String sql) throws SQLException {
-        ReadAgainCalls.refuse(connection, sql, READ_AGAIN_CATALOG);
+        if (connection.getAutoCommit() && !transactionOpen(connection)) {
+            ReadAgainCalls.refuse(connection, sql, READ_AGAIN_CATALOG);
+            return;
+        }
+        // A question that failed in the user's transaction (stopped, say) would abort it: asked behind a
+        // savepoint.
+        ReadAgainGuard asking = ReadAgainGuard.begin(connection, null, null);
+        try {
+            ReadAgainCalls.refuse(connection, sql, READ_AGAIN_CATALOG);
+        } finally {
+            asking.end(connection);
+        }
     }
 
     /**
