@@ -117,6 +117,7 @@ enum class Mode { AutoCommit, ManualCommit, OwnBegin };
 enum class Query {
     Writes,
     TakesSequenceValue,
+    TakesTemporarySequenceValue,
     SequenceInFunction,
     SessionLock,
     LockThroughView,
@@ -165,6 +166,8 @@ TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
                  : QList<QueryCase>{
                        {Query::Writes, "SELECT ra_touch() AS n", Outcome::Refused},
                        {Query::TakesSequenceValue, nextValue(), Outcome::Refused},
+                       {Query::TakesTemporarySequenceValue, pg ? "SELECT nextval('ra_temp_seq') AS n" : "",
+                        Outcome::Refused},
                        {Query::SequenceInFunction, "SELECT ra_next() AS n", Outcome::Refused},
                        {Query::SessionLock, "SELECT ra_lock() AS n", Outcome::Refused},
                        {Query::LockThroughView, "SELECT n FROM " + lockingView, Outcome::Refused},
@@ -192,6 +195,10 @@ TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
                         ASSERT_TRUE(root->execute("SELECT name FROM " + table + " WHERE id = 1 FOR UPDATE"));
                     }
                 }
+                if (c.query == Query::TakesTemporarySequenceValue) {
+                    // A read-only transaction lets a temporary sequence give its next value.
+                    ASSERT_TRUE(root->run("CREATE TEMPORARY SEQUENCE ra_temp_seq"));
+                }
                 const int loggedBefore = valueOf(*root, "SELECT count(*) FROM " + logTable).toInt();
                 ASSERT_TRUE(root->execute(c.sql)) << root->lastErrorMessage().toStdString();
                 const VornResultsetPtr shown = root->resultset();
@@ -216,6 +223,10 @@ TEST_P(BackendReadAgainTest, AResultReadAgainChangesNothingOnEveryRoad)
                               (c.query == Query::Writes || c.query == Query::InsertReturning ? 1 : 0));
                 if (c.query == Query::TakesSequenceValue || c.query == Query::SequenceInFunction) {
                     EXPECT_EQ(valueOf(*root, nextValue()).toInt(), 2) << "the first value was 1";
+                }
+                if (c.query == Query::TakesTemporarySequenceValue) {
+                    EXPECT_EQ(valueOf(*root, "SELECT nextval('ra_temp_seq')").toInt(), 2)
+                        << "the first value was 1";
                 }
                 if (c.query == Query::SessionLock || c.query == Query::LockThroughView) {
                     EXPECT_FALSE(sessionLockFree()) << "the user's lock holds";
