@@ -20,6 +20,12 @@ final class SQLiteSessionRules extends SessionRules {
         return true;
     }
 
+    /** Its driver begins a deferred transaction at once after its own commit or rollback. */
+    @Override
+    public boolean driverHoldsTransaction() {
+        return true;
+    }
+
     @Override
     public boolean commitsWaitForDisk() {
         return true;

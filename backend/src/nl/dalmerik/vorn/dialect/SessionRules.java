@@ -139,6 +139,16 @@ public abstract class SessionRules {
     // The open transaction.
 
     /**
+     * Whether, in manual-commit mode, the driver keeps a transaction of its own open at all times and begins
+     * the next one only after its own commit or rollback (SQLite's): a COMMIT, END or ROLLBACK the user
+     * sends as text ends the transaction behind its back, and a BEGIN of the user's finds one open.
+     */
+    public boolean driverHoldsTransaction() {
+        return false;
+    }
+
+
+    /**
      * What the server says of the open transaction, asked after each statement in manual-commit mode and in
      * a transaction of the backend's own. The question never fails the transaction. Without mayAsk no
      * statement may be sent (the user's next statement may have to be the transaction's first): only what

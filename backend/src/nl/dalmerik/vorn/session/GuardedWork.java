@@ -34,12 +34,15 @@ final class GuardedWork {
 
     /**
      * A statement of the user's that acts on the transaction itself (BEGIN, COMMIT, SET TRANSACTION), inside
-     * work that holds the lock already.
+     * work that holds the lock already; the driver is kept in step with what it did to the transaction.
      */
-    <T, E extends Exception> T asControl(Connection connection, ConnectionWork<T, E> work)
+    <T, E extends Exception> T asControl(Connection connection, String type, String sql, ConnectionWork<T, E> work)
         throws SQLException, BackendException, E {
+        transactions.beforeUsersControl(type);
         transactions.userWorkStarts();
-        return work.run(connection);
+        T done = work.run(connection);
+        transactions.afterUsersControl(type, sql);
+        return done;
     }
 
     /**

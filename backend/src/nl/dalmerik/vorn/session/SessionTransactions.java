@@ -135,6 +135,38 @@ final class SessionTransactions {
     }
 
     /**
+     * Before a statement of the user's that acts on the transaction itself, in manual-commit mode where the
+     * driver keeps a transaction of its own open at all times (SQLite's): the user's BEGIN takes the place
+     * of the driver's one while nothing of the user's ran in it, which the database would otherwise refuse
+     * as nested. Inside the user's work it is refused as the database's own client would refuse it. The
+     * caller holds the lock, before userWorkStarts.
+     */
+    void beforeUsersControl(String type) throws SQLException {
+        if (autoCommit || !dialect.sessionRules().driverHoldsTransaction() || !TransactionControl.begins(type))
+            return;
+        if (userTransactionSince != 0 || dirty() || !cursors.isEmpty())
+            return;
+        try (Statement statement = connection.createStatement()) {
+            statement.execute("COMMIT");
+        }
+    }
+
+    /**
+     * After a statement of the user's that acts on the transaction itself ran, in manual-commit mode where
+     * the driver keeps a transaction of its own open at all times: a COMMIT, END or ROLLBACK sent as text
+     * ended the transaction behind the driver's back, which begins the next one only after its own commit or
+     * rollback. It is begun again here, so that the user's next statements wait for the user's Commit
+     * instead of committing by themselves. The caller holds the lock.
+     */
+    void afterUsersControl(String type, String sql) throws SQLException {
+        if (autoCommit || !dialect.sessionRules().driverHoldsTransaction() || !StatementText.endsTransaction(type, sql))
+            return;
+        try (Statement statement = connection.createStatement()) {
+            statement.execute("BEGIN");
+        }
+    }
+
+    /**
      * Runs work in a transaction of its own where the connection commits by itself: committed when the work
      * is done, rolled back when it fails; the connection commits by itself again afterwards. Under the lock.
      */

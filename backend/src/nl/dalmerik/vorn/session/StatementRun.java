@@ -117,10 +117,13 @@ public final class StatementRun {
             ConnectionWork<StatementOutcome<R>, RuntimeException> statement =
                 lent -> runner.execute(lent, request, rowLimit, opener);
             try {
-                StatementOutcome<R> outcome =
-                    !request.users ? guarded.inTransaction(connection, statement)
-                    : TransactionControl.controls(request.type, request.sql) ? guarded.asControl(connection, statement)
-                                                                             : guarded.asUsers(connection, statement);
+                StatementOutcome<R> outcome;
+                if (!request.users)
+                    outcome = guarded.inTransaction(connection, statement);
+                else if (TransactionControl.controls(request.type, request.sql))
+                    outcome = guarded.asControl(connection, request.type, request.sql, statement);
+                else
+                    outcome = guarded.asUsers(connection, statement);
                 schemas.follow(StatementText.mayChangeSchemas(request.type, request.sql),
                                StatementText.endsTransaction(request.type, request.sql));
                 return outcome;

@@ -6,6 +6,7 @@ import nl.dalmerik.vorn.sql.StatementText;
 
 /** The user's statements that begin, mark, set up or end a transaction, told by their words. */
 public final class TransactionControl {
+    private static final Set<String> BEGINNING = Set.of("BEGIN", "START");
     private static final Set<String> OPENING = Set.of("BEGIN", "START", "SAVEPOINT");
     private static final Set<String> CONTROLLING =
         Set.of("BEGIN", "START", "SAVEPOINT", "RELEASE", "COMMIT", "END", "ROLLBACK", "ABORT");
@@ -14,6 +15,11 @@ public final class TransactionControl {
 
     public static boolean opens(String type) {
         return OPENING.contains(type);
+    }
+
+    /** Whether the statement begins a transaction (a savepoint only marks one). */
+    public static boolean begins(String type) {
+        return BEGINNING.contains(type);
     }
 
     /**
