@@ -112,6 +112,24 @@ TEST_P(BackendUserTransactionControlTest, AUsersTransactionStatementLeavesManual
     }
 }
 
+// On SQLite the user's BEGIN takes the place of the driver's transaction only while that holds nothing of
+// the user's: inside the user's work SQLite refuses it as nested, and the work stays, uncommitted, for the
+// user's Rollback.
+TEST_P(BackendUserTransactionControlTest, ABeginInsideTheUsersWorkCommitsNothing)
+{
+    if (GetParam() != "SQLite")
+        GTEST_SKIP() << "a server answers a nested BEGIN by its own rule (a warning, an implicit commit)";
+    root = connectedClient(0);
+    ASSERT_TRUE(root);
+    insert(1);
+    EXPECT_FALSE(root->run("BEGIN"));
+    EXPECT_TRUE(root->transactionOpen());
+    EXPECT_EQ(rowsSeenBy(*observer, 1, 1), "0") << "the BEGIN committed nothing";
+    ASSERT_TRUE(root->rollback().successful);
+    EXPECT_EQ(rowsSeenBy(*observer, 1, 1), "0");
+    EXPECT_EQ(rowsSeenBy(*root, 1, 1), "0") << "the user's Rollback took the write back";
+}
+
 VORN_FOR_EVERY_DATABASE(BackendUserTransactionControlTest);
 
 } // namespace
