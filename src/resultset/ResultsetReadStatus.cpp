@@ -84,10 +84,11 @@ void ResultsetReadStatus::refreshRefusedWrite(StatusManager &status, const QStri
     status.runErrorWithTitle(
         text("browser", "Statement not run again"),
         joined(text("browser",
-                    "The statement writes to the database when it runs, so its rows were not read "
-                    "again: the rows shown stay as they were. Execute the statement to run it again."),
+                    "Running the statement again would do again what it does (write, keep a lock, take a "
+                    "sequence's value), so its rows were not read again: the rows shown stay as they were. "
+                    "Execute the statement to run it again."),
                message));
-    status.setConnectionStatus(text("browser", "Refresh refused: the statement writes"), message);
+    status.setConnectionStatus(text("browser", "Refresh refused: the statement would run again"), message);
 }
 
 void ResultsetReadStatus::viewKeptAfterRollback(StatusManager &status)
