@@ -1,5 +1,7 @@
 #include "ddl/DdlDialect.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 const QString function = QStringLiteral("FUNCTION");
@@ -133,4 +135,23 @@ bool DdlDialect::requiresBracesForEmptyParameterList(const QString &objectType) 
 bool DdlDialect::keepsCapitalsOnlyQuoted() const
 {
     return kind_ == Kind::PostgreSQL;
+}
+
+bool DdlDialect::keepsTableComments() const
+{
+    return kind_ != Kind::Other;
+}
+
+QString DdlDialect::commentRefusal(const QString &comment) const
+{
+    if (kind_ != Kind::MySQL)
+        return {};
+    // The server keeps comments in three-byte UTF-8 and stores "?" for a character beyond it, without a
+    // warning.
+    for (const char32_t character : comment.toUcs4())
+        if (character > 0xFFFF)
+            return QCoreApplication::translate("ddl", "MySQL and MariaDB store “%1” in a comment as “?”: "
+                                                      "remove it to continue.")
+                .arg(QString::fromUcs4(&character, 1));
+    return {};
 }

@@ -35,6 +35,11 @@ public:
     // The database folds unquoted names to lower case: a name typed with capitals is kept only quoted,
     // and must be written quoted from then on.
     bool keepsCapitalsOnlyQuoted() const;
+    // Whether the database keeps a comment on a table (SQLite has none).
+    bool keepsTableComments() const;
+    // Why the database would not store the comment as typed, for the page to show before anything runs;
+    // empty where it keeps it whole.
+    QString commentRefusal(const QString &comment) const;
 
 private:
     enum class Kind { Oracle, PostgreSQL, MySQL, SqlServer, Other };

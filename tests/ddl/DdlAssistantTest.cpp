@@ -168,12 +168,16 @@ protected:
         ASSERT_TRUE(columns->addButton()->isEnabled()) << name.toStdString();
         columns->add();
     }
-    // A table assistant brought to its script page with an id key column and a label column.
-    DDLAssistantViewController *tableUpToScript(const QString &table)
+    // A table assistant brought to its script page with an id key column and a label column, and the
+    // comment when one is given.
+    DDLAssistantViewController *tableUpToScript(const QString &table, const QString &comment = QString())
     {
         DDLAssistantViewController *assistant = open("TABLE");
         next(assistant);
-        typeText(page<DDLTableIdentifierViewController>(assistant, "idScreen")->nameField(), table);
+        auto *identification = page<DDLTableIdentifierViewController>(assistant, "idScreen");
+        typeText(identification->nameField(), table);
+        if (!comment.isEmpty())
+            identification->commentView()->setPlainText(comment);
         EXPECT_TRUE(next(assistant));
         auto *columns = page<DDLTableColumnViewController>(assistant, "columnScreen");
         addColumn(columns, "id", typeLike("INTEGER|INT"));
@@ -406,6 +410,58 @@ TEST_P(DdlAssistantTest, ScriptPageInsertsIntoTheEditorAndCloses)
     ASSERT_EQ(document->insertedCode.size(), 1);
     EXPECT_EQ(document->insertedCode.first(), script->script().text);
     EXPECT_FALSE(assistant->assistantWindowController()->isVisible());
+}
+
+// A table's comment is stored as typed, every character of it, read back as bytes; where the database would
+// store a character as "?" the page names it and waits before anything runs, and where tables have no
+// comment the field is off rather than dropping what is typed.
+TEST_P(DdlAssistantTest, ATableCommentIsStoredAsTypedOrRefusedBeforeAnythingRuns)
+{
+    DDLAssistantViewController *assistant = open("TABLE");
+    next(assistant);
+    auto *identification = page<DDLTableIdentifierViewController>(assistant, "idScreen");
+    typeText(identification->nameField(), "vasst_other");
+    if (GetParam() == "SQLite") {
+        EXPECT_FALSE(identification->commentView()->isEnabled());
+        EXPECT_EQ(identification->commentView()->placeholderText(),
+                  "Tables of this database have no comment");
+        assistant->assistantWindowController()->cancel();
+        return;
+    }
+    const QString astral = QString::fromUtf8("launch \xF0\x9F\x9A\x80 day");
+    identification->commentView()->setPlainText(astral);
+    QLabel *note = identification->commentNote();
+    if (GetParam() == "MySQL") {
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->text(),
+                  QString::fromUtf8("MySQL and MariaDB store \xE2\x80\x9C\xF0\x9F\x9A\x80\xE2\x80\x9D "
+                                    "in a comment as \xE2\x80\x9C?\xE2\x80\x9D: remove it to continue."));
+        EXPECT_FALSE(next(assistant)) << "the page waits while the comment would change";
+        identification->commentView()->setPlainText("launch day");
+    }
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_TRUE(note->text().isEmpty());
+    assistant->assistantWindowController()->cancel();
+
+    const QString kept =
+        QString::fromUtf8("caf\xC3\xA9 \xE2\x80\x93 \xE4\xB8\xAD\xE6\x96\x87 'quoted' \\ back\nline");
+    QStringList comments{kept};
+    if (GetParam() != "MySQL")
+        comments << astral;
+    for (const QString &comment : comments) {
+        SCOPED_TRACE(comment.toStdString());
+        cleanUp();
+        DDLAssistantViewController *run = tableUpToScript("vasst_other", comment);
+        const QString created = create(run);
+        EXPECT_TRUE(created.startsWith("Successfully created a new table.")) << created.toStdString();
+        const QString stored =
+            GetParam() == "MySQL"
+                ? firstValue("SELECT hex(TABLE_COMMENT) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                             "DATABASE() AND TABLE_NAME = 'vasst_other'")
+                : firstValue("SELECT encode(convert_to(obj_description('vasst_other'::regclass, 'pg_class'), "
+                             "'UTF8'), 'hex')");
+        EXPECT_EQ(stored.toUpper(), QString::fromLatin1(comment.toUtf8().toHex().toUpper()));
+    }
 }
 
 // The table pages answer the keyboard: Return in a column's fields adds the column typed there (and never
