@@ -346,6 +346,9 @@ final class SessionTransactions {
             }, false);
             if (!asked && failureMayEnd)
                 markDirty();
+        } catch (ConnectionLock.NestedWork e) {
+            // Asked from inside other work: the caller's fault, not the question's.
+            throw e;
         } catch (SQLException | BackendException | RuntimeException e) {
             // The question is the backend's own; the action's outcome stands.
         }

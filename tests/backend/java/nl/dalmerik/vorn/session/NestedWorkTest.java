@@ -60,6 +60,7 @@ public final class NestedWorkTest {
             } finally {
                 session.end();
             }
+            learningInsideWork(file);
         } finally {
             try (var files = Files.walk(folder)) {
                 files.sorted(Comparator.reverseOrder()).forEach(path -> path.toFile().delete());
@@ -133,6 +134,34 @@ public final class NestedWorkTest {
             failures.add("idle work entering again: not refused");
         expect("idle work entering again: rows it wrote", SqliteFileRows.count(file, "t"), 0);
         expect("idle work entering again: the next work runs", session.run(connection -> 1), 1);
+    }
+
+    /**
+     * In manual-commit mode the server is asked after an action what its statement left in the transaction;
+     * asked from inside the session's run on the same thread, the question is refused, not passed over.
+     */
+    private static void learningInsideWork(Path file) throws Exception {
+        Session session = Session.open(Dialects.forType("SQLite"),
+                                       new ConnectionTarget("", "", file.toString(), "", "", "test", 10), 0,
+                                       new TimestampFormat(TimestampFormat.DEFAULT_PATTERN, false));
+        try {
+            AtomicReference<Throwable> refusal = new AtomicReference<>();
+            session.run(connection -> {
+                try (Statement statement = connection.createStatement()) {
+                    session.runningStatement().startStatement(statement);
+                    session.runningStatement().endStatement();
+                    session.learnAfterAction(false);
+                } catch (IllegalStateException e) {
+                    refusal.set(e);
+                }
+                return null;
+            });
+            if (refusal.get() == null)
+                failures.add("learning after an action inside run: not refused");
+            expect("learning after an action inside run: the next work runs", session.run(connection -> 1), 1);
+        } finally {
+            session.end();
+        }
     }
 
     private static void awaitIdleWork(CountDownLatch latch) throws InterruptedException {
