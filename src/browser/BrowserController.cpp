@@ -3,7 +3,7 @@
 #include "browser/BrowserControllerDelegate.h"
 #include "browser/BrowserElementLoader.h"
 #include "browser/BrowserLoadReport.h"
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "client/VornBrowserClient.h"
 #include "connection/ConnectedControllerDelegate.h"
 #include "platform/Bundle.h"

@@ -3,7 +3,7 @@
 #include "browser/BrowserController.h"
 
 #include "browser/BrowserControllerDelegate.h"
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "client/VornBrowserClient.h"
 
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #include "browser/BrowserDrops.h"
 
 #include "browser/BrowserElementStore.h"
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "client/VornBrowserClient.h"
 #include "connection/ConnectedController.h"
 #include "platform/Preferences.h"

@@ -1,7 +1,7 @@
 #include "browser/BrowserFavourites.h"
 
 #include "browser/BrowserElementStore.h"
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "connection/ConnectedController.h"
 #include "platform/NotificationCenter.h"
 

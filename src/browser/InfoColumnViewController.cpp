@@ -1,6 +1,6 @@
 #include "browser/InfoColumnViewController.h"
 
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "browser/InfoColumnDataView.h"
 #include "browser/InfoColumnSectionHeader.h"
 #include "browser/InfoColumnView.h"

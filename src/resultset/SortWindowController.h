@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/VornSort.h"
-#include "resultset/SortWindowControllerLists.h"
+#include "resultset/SortWindowControllerList.h"
 
 #include <QDialog>
 #include <QList>

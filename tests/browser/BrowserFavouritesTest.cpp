@@ -4,7 +4,7 @@
 #include "BrowserTestSupport.h"
 
 #include "browser/BrowserFavourites.h"
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/UserDefaults.h"

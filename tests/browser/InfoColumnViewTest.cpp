@@ -6,7 +6,7 @@
 #include "RootLendingDocument.h"
 #include "WaitFor.h"
 #include "bridge/ThreadController.h"
-#include "browser/BrowserSettingKeys.h"
+#include "browser/BrowserSettingKey.h"
 #include "browser/IndependentInfoColumnViewController.h"
 #include "browser/InfoColumnButtonBar.h"
 #include "browser/InfoColumnButtonBarButton.h"

@@ -1,4 +1,4 @@
-#include "resultset/SortWindowControllerLists.h"
+#include "resultset/SortWindowControllerList.h"
 
 #include "resultset/SortWindowController.h"
 
