@@ -14,7 +14,7 @@ import nl.dalmerik.vorn.values.TextWindow;
  * PostgreSQL's bulk path: COPY ... FROM STDIN in CSV through the driver's CopyManager. The driver is
  * reached by reflection, as it is loaded at run time and not compiled against.
  */
-final class CopyImportWriter implements ImportWriter {
+final class CopyImportWriter implements BulkTextImportWriter {
     private final String copySql;
     /** The driver's connection class, and its CopyManager of a connection (getCopyAPI). */
     private final Class<?> pgConnection;
@@ -111,16 +111,6 @@ final class CopyImportWriter implements ImportWriter {
             }
             csv.append('\n');
         }
-    }
-
-    @Override
-    public void write(Connection connection, List<String[]> rows) throws SQLException {
-        ready(rows).write(connection);
-    }
-
-    @Override
-    public Readied ready(List<String[]> rows) {
-        return readyInPassing(rows);
     }
 
     @Override

@@ -19,7 +19,7 @@ import nl.dalmerik.vorn.values.RowTextStream;
  * fewer rows than sent) counts as refused, so that its rows are written again one by one and the faulty
  * ones refused with the server's own message.
  */
-final class LoadDataImportWriter implements ImportWriter {
+final class LoadDataImportWriter implements BulkTextImportWriter {
     private final String loadSql;
     /** The pieces the batches' text is written into, from batch to batch. */
     private final RowTextStream.Pieces pieces = new RowTextStream.Pieces();
@@ -56,16 +56,6 @@ final class LoadDataImportWriter implements ImportWriter {
         } catch (NoSuchMethodException | SQLException e) {
             return false;
         }
-    }
-
-    @Override
-    public void write(Connection connection, List<String[]> rows) throws SQLException {
-        ready(rows).write(connection);
-    }
-
-    @Override
-    public Readied ready(List<String[]> rows) {
-        return readyInPassing(rows);
     }
 
     @Override
