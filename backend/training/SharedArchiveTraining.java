@@ -142,6 +142,8 @@ public final class SharedArchiveTraining {
         mirrored(root.sqlConnection()).executeQuery("select * from item", null);
         succeeded(root, "executeQuery");
         takeFirstRows(root, 2);
+        // The editor asks after each statement how the session reads a backslash in a string literal.
+        root.sqlConnection().literalBackslashEscapes();
         // A column without a declared type (a count, an expression) has the driver read its table's name.
         root.sqlConnection().executeQuery("select count(*), max(name) || '' from item", null);
         succeeded(root, "executeQuery of expressions");
