@@ -7,9 +7,10 @@
 // made anew, a later import of the same process. Prints each round, then rows per second of each (median
 // and range) and the median and range of the rounds' ratios: each import against the loader (goal: at
 // least 0.8, the first of a process too), and the first import against the later one of its own process
-// (what a young process still pays; goal: 1), and on PostgreSQL beside it psql's own first \copy of its
-// session against its later one into the table made anew (what the server's young process costs any
-// client).
+// (what a young process still pays; goal: 1), with the milliseconds each took to its preview and to its
+// first batch committed (what runs before the rows flow), and on PostgreSQL beside it psql's own first
+// \copy of its session against its later one into the table made anew (what the server's young process
+// costs any client).
 //
 // Run from the build tree with the test servers' settings, optionally with the number of rounds (5):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite
@@ -145,9 +146,16 @@ NativeRates nativeRates(const Database &database, const QString &source)
     return {tableRows / seconds, laterSeconds > 0 ? tableRows / laterSeconds : 0};
 }
 
-// One import as the assistant runs it, timed from choosing the file to the last row committed: rows per
-// second.
-double vornRate(const VornRootClientPtr &root, const QString &source)
+// One import as the assistant runs it, timed from choosing the file to the last row committed, and the
+// milliseconds until the preview was shown and until the first batch was committed: what a young process
+// pays before its rows flow.
+struct ImportTiming {
+    double rate = 0;
+    double previewMilliseconds = 0;
+    double firstBatchMilliseconds = 0;
+};
+
+ImportTiming vornImport(const VornRootClientPtr &root, const QString &source)
 {
     ImportOwner owner(root, QStringLiteral("IMPORT_BENCH"));
     ImportController controller(root);
@@ -158,30 +166,39 @@ double vornRate(const VornRootClientPtr &root, const QString &source)
     QElapsedTimer timer;
     timer.start();
     controller.setSelectedFilePath(source);
+    ImportTiming timing;
     waitUntil([&] { return controller.hadInitialPreview(); });
+    timing.previewMilliseconds = timer.nsecsElapsed() / 1e6;
     controller.beginImport();
-    waitUntil([&] { return controller.state() >= ImportController::Completed && !root->reserved(); });
+    waitUntil([&] {
+        if (timing.firstBatchMilliseconds == 0 && controller.rowsImported() > 0)
+            timing.firstBatchMilliseconds = timer.nsecsElapsed() / 1e6;
+        return controller.state() >= ImportController::Completed && !root->reserved();
+    });
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (controller.state() != ImportController::Completed || controller.rowsImported() != tableRows)
         fail(QString("import ended in state %1 after %2 rows: %3 %4")
                  .arg(controller.state())
                  .arg(controller.rowsImported())
                  .arg(controller.errorMessage(), controller.importResultErrorLog().left(400)));
-    return tableRows / seconds;
+    timing.rate = tableRows / seconds;
+    return timing;
 }
 
 // The imports of a young process of its own: its first, then a later one into the table made anew. Prints
-// the rows per second of each for the parent: "<first> <later>".
+// the rows per second of each and its milliseconds to the preview and to the first batch for the parent:
+// "<first> <later> <first's preview> <first's batch> <later's preview> <later's batch>".
 int importTwice(const Database &database, const QString &source)
 {
     const VornRootClientPtr root = connectedRoot(database, 0);
-    const double first = vornRate(root, source);
+    const ImportTiming first = vornImport(root, source);
     {
         JdbcPeer peer(database);
         recreateTable(peer, database);
     }
-    const double later = vornRate(root, source);
-    std::printf("%f %f\n", first, later);
+    const ImportTiming later = vornImport(root, source);
+    std::printf("%f %f %f %f %f %f\n", first.rate, later.rate, first.previewMilliseconds,
+                first.firstBatchMilliseconds, later.previewMilliseconds, later.firstBatchMilliseconds);
     return 0;
 }
 
@@ -223,6 +240,7 @@ int run(const Database &given)
     // The peer first: it creates the SQLite file the root then opens.
     JdbcPeer peer(database);
     std::vector<double> natives, firsts, laters, firstRatios, laterRatios, firstToLater, nativeFirstToLater;
+    std::vector<double> firstPreviews, firstBatches, laterPreviews, laterBatches;
     for (int round = 0; round < rounds; ++round) {
         recreateTable(peer, database);
         const NativeRates native = nativeRates(database, source);
@@ -235,6 +253,10 @@ int run(const Database &given)
             fail("the later import of a process did not write every row");
         const double first = imported.value(0).toDouble();
         const double later = imported.value(1).toDouble();
+        firstPreviews.push_back(imported.value(2).toDouble());
+        firstBatches.push_back(imported.value(3).toDouble());
+        laterPreviews.push_back(imported.value(4).toDouble());
+        laterBatches.push_back(imported.value(5).toDouble());
         std::printf("%s round %d: native %.0f rows/s; young process: first import %.0f rows/s, later import "
                     "%.0f rows/s\n",
                     qPrintable(database.name), round, native.first, first, later);
@@ -254,6 +276,12 @@ int run(const Database &given)
     std::printf("%s: the first import of a process against the later one of the same process: ratio %s, "
                 "goal 1\n",
                 qPrintable(database.name), qPrintable(medianAndRange(firstToLater, "%.2f")));
+    std::printf("%s: milliseconds from choosing the file to its preview, first import %s, later %s; to the "
+                "first batch committed, first %s, later %s\n",
+                qPrintable(database.name), qPrintable(medianAndRange(firstPreviews, "%.0f")),
+                qPrintable(medianAndRange(laterPreviews, "%.0f")),
+                qPrintable(medianAndRange(firstBatches, "%.0f")),
+                qPrintable(medianAndRange(laterBatches, "%.0f")));
     if (!nativeFirstToLater.empty())
         std::printf("%s: psql's first \\copy of its session against its later one into the table made anew: "
                     "ratio %s (what the server's young process costs any client)\n",
