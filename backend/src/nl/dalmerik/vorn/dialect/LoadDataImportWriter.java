@@ -12,6 +12,7 @@ import java.sql.Statement;
 import java.util.List;
 import nl.dalmerik.vorn.errors.Errors;
 import nl.dalmerik.vorn.values.RowTextStream;
+import nl.dalmerik.vorn.values.TextWindow;
 
 /**
  * MariaDB's and MySQL's bulk path: LOAD DATA LOCAL INFILE fed from a stream the driver sends instead of a
@@ -172,28 +173,41 @@ final class LoadDataImportWriter implements BulkTextImportWriter {
         }
     }
 
+    /**
+     * The value with the load's escapes: a run of characters that needs none is appended whole, as most
+     * values are, rather than character by character.
+     */
     private static void escape(CharSequence value, StringBuilder text) {
-        for (int i = 0; i < value.length(); i++) {
-            char c = value.charAt(i);
-            switch (c) {
-            case '\\':
-                text.append("\\\\");
-                break;
-            case '\t':
-                text.append("\\t");
-                break;
-            case '\n':
-                text.append("\\n");
-                break;
-            case '\r':
-                text.append("\\r");
-                break;
-            case '\0':
-                text.append("\\0");
-                break;
-            default:
-                text.append(c);
-            }
+        int length = value.length();
+        int from = 0;
+        for (int i = 0; i < length; i++) {
+            String escaped = escaped(value.charAt(i));
+            if (escaped == null)
+                continue;
+            TextWindow.append(text, value, from, i);
+            text.append(escaped);
+            from = i + 1;
+        }
+        TextWindow.append(text, value, from, length);
+    }
+
+    /** The escape the load reads for the character, or null where it reads the character as it is. */
+    private static String escaped(char c) {
+        if (c > '\\')
+            return null;
+        switch (c) {
+        case '\\':
+            return "\\\\";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\0':
+            return "\\0";
+        default:
+            return null;
         }
     }
 }
