@@ -93,6 +93,8 @@ void LineWidthLayout::linesChanged(int from, int charsRemoved, int charsAdded, b
         // height stays.
         QTextLayout *layout = first.layout();
         const qreal before = layout->lineCount() > 0 ? layout->boundingRect().height() : -1;
+        if (!textKept)
+            lineTextChanged(first);
         layOut(first);
         if (before < 0 || layout->boundingRect().height() == before)
             emit updateBlock(first);

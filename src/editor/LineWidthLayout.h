@@ -30,6 +30,9 @@ protected:
     // A change of the text, or only of its formats (textKept): lines keep their widths until laid out
     // again then.
     void linesChanged(int from, int charsRemoved, int charsAdded, bool textKept);
+    // A line whose text changed is about to be laid out anew, alone: formats set on it now are laid
+    // out with its text, in the same pass.
+    virtual void lineTextChanged(const QTextBlock &) {}
 
 private:
     void layOut(const QTextBlock &block);

@@ -81,6 +81,16 @@ void SQLEditorTextColouring::recolourReparsedLines(TextRange reparsed)
         recolourTimer_->start();
 }
 
+bool SQLEditorTextColouring::recolourLineBeingLaidOut(TextRange reparsed, const QTextBlock &line)
+{
+    const qint64 lineEnd = line.position() + line.length() - 1;
+    if (reparsed.location < line.position() || reparsed.end() > lineEnd ||
+        line.length() - 1 > immediateColouringLength)
+        return false;
+    recolourReparsedLines(reparsed);
+    return true;
+}
+
 void SQLEditorTextColouring::recolourNextStep()
 {
     if (pendingRanges_.isEmpty())

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ColourChangeLayout;
+class QTextBlock;
 class QTimer;
 class SQLEditorTextStorage;
 
@@ -43,6 +44,10 @@ public:
     // Colours the whole lines of a reparsed stretch again: at once up to a limit, the rest when shown
     // or, where it was coloured before, in steps.
     void recolourReparsedLines(TextRange reparsed);
+    // The same while the edited line is about to be laid out with its new text, when the reparsed
+    // stretch lies within that line and the line is short enough to colour at once: its colours are
+    // then laid out with its text. False, with nothing done, otherwise.
+    bool recolourLineBeingLaidOut(TextRange reparsed, const QTextBlock &line);
     // See SQLEditorTextStorage.
     void redrawSyntaxInRange(TextRange range);
     void redrawSyntaxInRange(TextRange range, const SQLParserComponentList &components, qint64 startInFirst);

@@ -30,6 +30,7 @@ SQLEditorTextStorage::SQLEditorTextStorage(QObject *parent)
     auto *layout = new ColourChangeLayout(this);
     setDocumentLayout(layout);
     colouring_ = new SQLEditorTextColouring(*this, *parser_, *layout);
+    layout->setEditedLineColouring([this](const QTextBlock &line) { recolourEditedLineBeforeLayout(line); });
     backgroundScan_ = new BackgroundScan(*parser_, this);
     parser_->setParseProperties(SQLParserParseProperties::defaultParseProperties());
     connect(this, &QTextDocument::contentsChange, this, &SQLEditorTextStorage::contentsDidChange);
@@ -46,6 +47,8 @@ SQLEditorTextStorage::~SQLEditorTextStorage()
 {
     emit willBeDestroyed();
     NotificationCenter::defaultCenter().removeObserver(preferenceObserver_);
+    // The document lets go of its lines after this storage is gone.
+    static_cast<ColourChangeLayout *>(documentLayout())->setEditedLineColouring({});
 }
 
 void SQLEditorTextStorage::replaceCharactersInRange(TextRange range, const QString &string)
@@ -179,9 +182,10 @@ void SQLEditorTextStorage::contentsDidChange(int position, int /*charsRemoved*/,
     editing_ = false;
 }
 
-// The lines an edit reparsed are coloured once the layout has taken the edit in. Colours set while it
-// is being reported would join the edit's stretch, which then reaches into the next line: the layout
-// takes that for a change of several lines and repaints everything shown, ruler included, at every key.
+// The lines an edit reparsed, unless coloured with the line the layout laid out (see below), are
+// coloured once the layout has taken the edit in. Colours set while it is being reported would join the
+// edit's stretch, which then reaches into the next line: the layout takes that for a change of several
+// lines and repaints everything shown, ruler included, at every key.
 void SQLEditorTextStorage::recolourEditedLines()
 {
     if (!editedLines_)
@@ -189,6 +193,14 @@ void SQLEditorTextStorage::recolourEditedLines()
     const TextRange reparsed = *editedLines_;
     editedLines_.reset();
     colouring_->recolourReparsedLines(reparsed);
+}
+
+// A key's line is coloured as the layout takes the edit in, just before it lays the line out with its
+// new text: colours set after that would throw the fresh layout away and lay the line out again.
+void SQLEditorTextStorage::recolourEditedLineBeforeLayout(const QTextBlock &line)
+{
+    if (editedLines_ && colouring_->recolourLineBeingLaidOut(*editedLines_, line))
+        editedLines_.reset();
 }
 
 // The characters an edit put into the document, line breaks as line feeds. A whole text being loaded

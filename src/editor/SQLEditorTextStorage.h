@@ -164,6 +164,7 @@ private:
     QString editedText(int position, qint64 length) const;
     void storageHasUpdatedRange(TextRange range, qint64 changeInLength, const QString &newString);
     void recolourEditedLines();
+    void recolourEditedLineBeforeLayout(const QTextBlock &line);
     void performFullSyntaxReparse();
 
     std::unique_ptr<SQLParser> parser_;

@@ -8,6 +8,7 @@
 #include "editor/SQLStatements.h"
 #include "platform/NotificationCenter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -734,4 +735,26 @@ TEST_F(SQLEditorTextStorageTest, QuestionsRightAfterAQuoteSeeTheWholeTextAsItNow
                   SQLErrorPosition::locate(wanted.back(), error))
             << name;
     }
+}
+
+// A key's line is laid out once, with its new colours: when the layout announces the line, it already
+// shows them.
+TEST_F(SQLEditorTextStorageTest, AKeysLineIsAnnouncedWithItsNewColours)
+{
+    storage->setReservedWords({"select", "from"});
+    load("selec a from t\nfrom");
+    showAll();
+    QString announced;
+    int announcements = 0;
+    QObject::connect(
+        storage->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, [&](const QTextBlock &line) {
+            ++announcements;
+            announced =
+                EditorTestSupport::colourMap(*storage, line.position(), line.position() + line.length() - 1);
+        });
+    insert(5, "t");
+    ASSERT_EQ(storage->string(), "select a from t\nfrom");
+    EXPECT_EQ(announcements, 1);
+    EXPECT_EQ(announced, "rrrrrrrnnrrrrrn");
+    EXPECT_EQ(EditorTestSupport::colourMap(*storage, 0, 15), announced);
 }
