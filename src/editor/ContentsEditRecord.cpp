@@ -14,14 +14,15 @@ TextRange joined(TextRange a, TextRange b)
 
 // The edits of one change of the contents join into one: the first one's stretches, moved by the
 // later ones, with theirs.
-void ContentsEditRecord::note(TextRange range, qint64 insertedLength, TextRange rescanned, bool withinChange)
+void ContentsEditRecord::note(TextRange range, qint64 insertedLength, TextRange rescanned, bool withinChange,
+                              bool insideKeptComment)
 {
     const quint64 before = scanCount_++;
     const qint64 change = insertedLength - range.length;
     const TextRange edited{range.location, insertedLength};
     rescanned = joined(rescanned, edited);
     if (!withinChange || !changeOpen_) {
-        lastEdit_ = {before, edited, rescanned, change};
+        lastEdit_ = {before, edited, rescanned, change, insideKeptComment};
         changeOpen_ = withinChange;
         return;
     }
@@ -36,4 +37,5 @@ void ContentsEditRecord::note(TextRange range, qint64 insertedLength, TextRange 
     lastEdit_.edited = joined(moved(lastEdit_.edited), edited);
     lastEdit_.rescanned = joined(moved(lastEdit_.rescanned), rescanned);
     lastEdit_.changeInLength += change;
+    lastEdit_.insideKeptComment = lastEdit_.insideKeptComment && insideKeptComment;
 }

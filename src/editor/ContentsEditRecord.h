@@ -19,6 +19,9 @@ public:
         TextRange edited{0, 0};
         TextRange rescanned{0, 0};
         qint64 changeInLength = 0;
+        // Every edit lay inside a comment that kept its ends: the components are those before, only
+        // that comment longer or shorter, so every blank line keeps its role and its mark.
+        bool insideKeptComment = false;
         // Where a position of the text before lies now; one inside the edited stretch, at its end.
         qint64 moved(qint64 position) const
         {
@@ -31,9 +34,11 @@ public:
     quint64 scanCount() const { return scanCount_; }
     const Edit &lastEdit() const { return lastEdit_; }
 
-    // An edit replaced the range by insertedLength characters and scanned `rescanned` anew. Within a
-    // change of the contents being reported, it joins the edits of that change noted before it.
-    void note(TextRange range, qint64 insertedLength, TextRange rescanned, bool withinChange);
+    // An edit replaced the range by insertedLength characters and scanned `rescanned` anew (inside a
+    // comment that kept its ends, when said). Within a change of the contents being reported, it joins
+    // the edits of that change noted before it.
+    void note(TextRange range, qint64 insertedLength, TextRange rescanned, bool withinChange,
+              bool insideKeptComment = false);
     // The change of the contents being reported has ended.
     void changeEnded() { changeOpen_ = false; }
     // The text was scanned anew otherwise than by an edit (taken in whole, read in another dialect):

@@ -249,6 +249,8 @@ bool SQLEditorLayoutManager::leavesShownBreaksAlone(SQLTextView &view, qint64 sh
     const std::optional<TextRange> reach = breakRoles_.follow(storage, shownEnd);
     if (!reach)
         return false;
+    if (reach->length == 0)
+        return true; // no blank line's role or mark can have changed
     // Blank lines appear, go or change their mark only on lines an edit scanned anew, which lie inside.
     const qint64 start = std::max<qint64>(
         reach->location, storage.findBlockByNumber(view.firstVisibleBlockNumber()).position());

@@ -221,6 +221,7 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 /*chan
                                                   const QString &newString)
 {
     syntaxUpdatedRange_ = range;
+    const std::optional<SQLParser::ComponentSpan> comment = commentAround(range);
     TextRange reparsed;
     if (parser_->replaceSourceRange(range, newString, &reparsed)) {
         colouring_->applyEdit(range, newString.length());
@@ -231,19 +232,48 @@ void SQLEditorTextStorage::storageHasUpdatedRange(TextRange range, qint64 /*chan
         colouring_->forgetColoured();
         edits_.scannedAnew();
     }
-    if (parser_->editStayedInsideQuote()) {
-        // The quote around the edit keeps its colour to its end: only the edited lines take theirs anew.
+    const bool commentKept =
+        comment && commentKeptItsEnds(*comment, newString.length() - range.length, reparsed);
+    if (parser_->editStayedInsideQuote() || commentKept) {
+        // The quote or comment around the edit keeps its colour to its end: only the edited lines take
+        // theirs anew.
         reparsed = {range.location, newString.length()};
     } else if (parser_->parsePending()) {
         // What follows the scanned stretch may change as the rest is scanned: its colours are stale too.
         reparsed.length = length() - reparsed.location;
         backgroundScan_->waitForPause();
     }
-    edits_.note(range, newString.length(), reparsed, editing_);
+    edits_.note(range, newString.length(), reparsed, editing_, commentKept);
     if (editing_)
         editedLines_ = reparsed;
     else
         colouring_->recolourReparsedLines(reparsed);
+}
+
+// The comment that holds an edit of the range past its first character and before its end, as the
+// text stood before the edit; none where the text is not scanned that far yet (asking would scan it).
+std::optional<SQLParser::ComponentSpan> SQLEditorTextStorage::commentAround(TextRange range) const
+{
+    if (parser_->parsePending() && range.end() >= parser_->parsedThrough())
+        return std::nullopt;
+    std::optional<SQLParser::ComponentSpan> around = componentAround(range.location);
+    if (!around || around->type != SQLParserComponent::Comment ||
+        range.end() >= around->location + around->length)
+        return std::nullopt;
+    return around;
+}
+
+// Whether the comment that held an edit still starts where it did and ends where it ended, moved by the
+// change, and the scan of the edit stopped at its end: every other component is as it was.
+bool SQLEditorTextStorage::commentKeptItsEnds(const SQLParser::ComponentSpan &before, qint64 change,
+                                              TextRange reparsed) const
+{
+    const qint64 end = before.location + before.length + change;
+    if (parser_->parsePending() || reparsed.location > before.location || reparsed.end() != end)
+        return false;
+    const std::optional<SQLParser::ComponentSpan> after = componentAround(before.location + 1);
+    return after && after->type == SQLParserComponent::Comment && after->location == before.location &&
+           after->location + after->length == end;
 }
 
 TextRange SQLEditorTextStorage::queryBreakRolesReach(TextRange rescanned, qint64 limit) const

@@ -163,6 +163,8 @@ private:
     void contentsDidChange(int position, int charsRemoved, int charsAdded);
     QString editedText(int position, qint64 length) const;
     void storageHasUpdatedRange(TextRange range, qint64 changeInLength, const QString &newString);
+    std::optional<SQLParser::ComponentSpan> commentAround(TextRange range) const;
+    bool commentKeptItsEnds(const SQLParser::ComponentSpan &before, qint64 change, TextRange reparsed) const;
     void recolourEditedLines();
     void recolourEditedLineBeforeLayout(const QTextBlock &line);
     void performFullSyntaxReparse();

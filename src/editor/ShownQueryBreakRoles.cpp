@@ -16,7 +16,8 @@ std::optional<TextRange> ShownQueryBreakRoles::follow(SQLEditorTextStorage &stor
         clear(); // changed otherwise than by one change of the contents since
         return std::nullopt;
     }
-    const TextRange reach = storage.queryBreakRolesReach(edit.rescanned, shownEnd);
+    const TextRange reach = edit.insideKeptComment ? TextRange{edit.edited.location, 0}
+                                                   : storage.queryBreakRolesReach(edit.rescanned, shownEnd);
     std::vector<Role> moved;
     const qint64 editedBefore = edit.edited.end() - edit.changeInLength; // where it ended before
     for (const Role &role : kept_) {

@@ -18,8 +18,9 @@ class ShownQueryBreakRoles
 {
 public:
     // Takes in the storage's last change of the contents, up to the end of what is shown, and answers
-    // where blank lines may have changed their roles (empty when nothing was scanned since); none when
-    // nothing was kept, or the text changed otherwise.
+    // where blank lines may have changed their roles (empty when nothing was scanned since, or the
+    // change only made a comment longer or shorter); none when nothing was kept, or the text changed
+    // otherwise.
     std::optional<TextRange> follow(SQLEditorTextStorage &storage, qint64 shownEnd);
     // Whether the blank line starting at the position ends a statement: kept, or asked and kept.
     bool ends(SQLEditorTextStorage &storage, qint64 position);

@@ -14,6 +14,8 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace EditorTestSupport;
 
 namespace
@@ -757,4 +759,57 @@ TEST_F(SQLEditorTextStorageTest, AKeysLineIsAnnouncedWithItsNewColours)
     EXPECT_EQ(announcements, 1);
     EXPECT_EQ(announced, "rrrrrrrnnrrrrrn");
     EXPECT_EQ(EditorTestSupport::colourMap(*storage, 0, 15), announced);
+}
+
+// Typing inside a block comment over a blank line recolours only the edited line while the comment
+// keeps its ends; when they move (a closer typed into it, or undone), the rest follows. After each
+// edit every line's colours and blank-line marks equal those of the same text parsed afresh.
+TEST_F(SQLEditorTextStorageTest, EditsInsideACommentKeepTheColoursOfAllItsLines)
+{
+    const QStringList reserved{"select", "from"};
+    storage->setReservedWords(reserved);
+    load("select 1;\n\n/* first line\n\n   select inside\n   last */\nselect 2 from t;\n\nselect 3;");
+    showAll();
+    const auto expectLikeAFreshParse = [&] {
+        processEvents();
+        ASSERT_WAIT_FOR(!storage->recolouringPending());
+        SQLEditorTextStorage fresh;
+        fresh.setReservedWords(reserved);
+        fresh.replaceContents(storage->string());
+        processEvents();
+        fresh.redrawSyntaxInRange({0, fresh.length()});
+        const QString actual = colourMap(*storage), expected = colourMap(fresh);
+        EXPECT_TRUE(actual == expected) << storage->string().toStdString() << "\n"
+                                        << firstDifference(actual, expected);
+    };
+    const auto at = [&](const char *anchor) { return int(storage->string().indexOf(QLatin1String(anchor))); };
+    const struct {
+        const char *name;
+        std::function<void()> edit;
+    } steps[] = {
+        {"letters typed in its first line", [&] { insert(at("line"), "abc"); }},
+        {"a letter typed on its blank line", [&] { insert(at("\n   select"), "x"); }},
+        {"a letter deleted",
+         [&] {
+             QTextCursor cursor(storage.get());
+             cursor.setPosition(at("inside"));
+             cursor.deleteChar();
+         }},
+        {"a line break typed in it", [&] { insert(at("last"), "\n"); }},
+        {"a closer typed into it", [&] { insert(at("abcline"), "*/"); }},
+        {"the closer undone", [&] { storage->undo(); }},
+        {"the line break undone", [&] { storage->undo(); }},
+        {"the opener deleted",
+         [&] {
+             QTextCursor cursor(storage.get());
+             cursor.setPosition(at("/* first"));
+             cursor.deleteChar();
+         }},
+        {"the opener typed again", [&] { insert(at("* first"), "/"); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        expectLikeAFreshParse();
+    }
 }
