@@ -448,19 +448,31 @@ TEST_P(DdlAssistantTest, ATableCommentIsStoredAsTypedOrRefusedBeforeAnythingRuns
     QStringList comments{kept};
     if (GetParam() != "MySQL")
         comments << astral;
-    for (const QString &comment : comments) {
-        SCOPED_TRACE(comment.toStdString());
-        cleanUp();
-        DDLAssistantViewController *run = tableUpToScript("vasst_other", comment);
-        const QString created = create(run);
-        EXPECT_TRUE(created.startsWith("Successfully created a new table.")) << created.toStdString();
-        const QString stored =
-            GetParam() == "MySQL"
-                ? firstValue("SELECT hex(TABLE_COMMENT) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                             "DATABASE() AND TABLE_NAME = 'vasst_other'")
-                : firstValue("SELECT encode(convert_to(obj_description('vasst_other'::regclass, 'pg_class'), "
-                             "'UTF8'), 'hex')");
-        EXPECT_EQ(stored.toUpper(), QString::fromLatin1(comment.toUtf8().toHex().toUpper()));
+    // In the session's own schema, then in a second one the browser shows.
+    for (const bool second : {false, true}) {
+        if (second) {
+            ASSERT_NO_FATAL_FAILURE(showSecondSchema());
+        }
+        const QString schema = root->browser()->selectedSchema();
+        SCOPED_TRACE(schema.toStdString());
+        for (const QString &comment : comments) {
+            SCOPED_TRACE(comment.toStdString());
+            testRoot->execute("DROP TABLE IF EXISTS " + objectName("vasst_other"));
+            DDLAssistantViewController *run = tableUpToScript("vasst_other", comment);
+            const QString created = create(run);
+            EXPECT_TRUE(created.startsWith("Successfully created a new table.")) << created.toStdString();
+            const QString stored =
+                GetParam() == "MySQL"
+                    ? firstValue(QString("SELECT hex(TABLE_COMMENT) FROM information_schema.TABLES WHERE "
+                                         "TABLE_SCHEMA = '%1' AND TABLE_NAME = 'vasst_other'")
+                                     .arg(schema))
+                    : firstValue(
+                          QString("SELECT encode(convert_to(obj_description('%1.vasst_other'::regclass, "
+                                  "'pg_class'), 'UTF8'), 'hex')")
+                              .arg(schema));
+            EXPECT_EQ(stored.toUpper(), QString::fromLatin1(comment.toUtf8().toHex().toUpper()));
+        }
+        testRoot->execute("DROP TABLE IF EXISTS " + objectName("vasst_other"));
     }
 }
 
