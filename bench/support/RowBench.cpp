@@ -250,6 +250,15 @@ double JdbcPeer::firstRowsMilliseconds()
     return double(elapsed) / 1e6;
 }
 
+std::pair<double, qint64> JdbcPeer::importCsvRate(const QString &path, const QString &table)
+{
+    const qint64 elapsed = peer_->call("importCsv::", {path, table}).toLongLong();
+    if (elapsed < 0)
+        fail("JDBC import: " + peer_->call("lastError").toString());
+    const qint64 rows = peer_->call("lastRowCount").toLongLong();
+    return {rows / seconds(elapsed), rows};
+}
+
 double JdbcPeer::readAllRate()
 {
     const qint64 elapsed = peer_->call("readAll::", {"SELECT * FROM " + table, portionRows}).toLongLong();

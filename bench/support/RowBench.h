@@ -72,6 +72,9 @@ public:
     QString firstValue(const QString &sql);
     // Milliseconds from the query to its first 100 rows, fetch size 100.
     double firstRowsMilliseconds();
+    // Rows per second of a plain JDBC client importing the import benchmark's CSV file into the table
+    // (CsvImportPeer), and the rows it wrote.
+    std::pair<double, qint64> importCsvRate(const QString &path, const QString &table);
     // Rows per second of reading all rows with getString, fetch size 10,000.
     double readAllRate();
     // Rows per second of reading all rows and handing them to this side in batches of 10,000 as

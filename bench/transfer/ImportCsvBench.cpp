@@ -10,7 +10,9 @@
 // (what a young process still pays; goal: 1), with the milliseconds each took to its preview and to its
 // first batch committed (what runs before the rows flow), and on PostgreSQL beside it psql's own first
 // \copy of its session against its later one into the table made anew (what the server's young process
-// costs any client).
+// costs any client). On PostgreSQL and SQLite, where a first import still pays, a plain JDBC client doing
+// the least a client can (CsvImportPeer) imports twice in a young process of its own too: its first
+// import against its later one is what a young VM's warming up costs any Java client.
 //
 // Run from the build tree with the test servers' settings, optionally with the number of rounds (5):
 //   source $VORN_TEST_STATE/servers.env && build/bin/bench_transfer_import [PostgreSQL|MariaDB|SQLite
@@ -202,6 +204,27 @@ int importTwice(const Database &database, const QString &source)
     return 0;
 }
 
+// The imports of a plain JDBC client (CsvImportPeer) in a young process of its own: its first, then a
+// later one into the table made anew. Prints the rows per second of each: "<first> <later>".
+int plainImportTwice(const Database &database, const QString &source)
+{
+    JdbcPeer peer(database);
+    const auto [first, firstRows] = peer.importCsvRate(source, importTable);
+    recreateTable(peer, database);
+    const auto [later, laterRows] = peer.importCsvRate(source, importTable);
+    if (firstRows != tableRows || laterRows != tableRows)
+        fail("the plain JDBC client did not import every row");
+    std::printf("%f %f\n", first, later);
+    return 0;
+}
+
+// Where a first import still pays against a later one: a plain client's young VM beside it shows what
+// warming up costs any Java client there.
+bool plainClientMeasured(const Database &database)
+{
+    return database.type != "MySQL";
+}
+
 // The median of the values, with their least and largest.
 QString medianAndRange(const std::vector<double> &values, const char *format)
 {
@@ -227,11 +250,14 @@ int run(const Database &given)
     QTemporaryDir folder;
     // A SQLite file of this run's own, not the row benchmarks' shared one.
     Database database = given;
-    // A young process of its own is given the source and the database file: "<database> <source> <file>".
+    // A young process of its own is given the source and the database file: "<database> <source> <file>",
+    // and "plain" after them for the plain JDBC client's.
     if (database.type == "SQLite") {
         database.database = arguments.size() > 3 ? arguments[3] : folder.filePath("import.sqlite");
         database.jdbcUrl = "jdbc:sqlite:" + database.database;
     }
+    if (arguments.size() > 4 && arguments[4] == "plain")
+        return plainImportTwice(database, arguments[2]);
     if (arguments.size() > 3)
         return importTwice(database, arguments[2]);
     const int rounds = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : defaultRounds;
@@ -239,7 +265,8 @@ int run(const Database &given)
     writeSource(source);
     // The peer first: it creates the SQLite file the root then opens.
     JdbcPeer peer(database);
-    std::vector<double> natives, firsts, laters, firstRatios, laterRatios, firstToLater, nativeFirstToLater;
+    std::vector<double> natives, firsts, laters, firstRatios, laterRatios, firstToLater, nativeFirstToLater,
+        plainFirstToLater;
     std::vector<double> firstPreviews, firstBatches, laterPreviews, laterBatches;
     for (int round = 0; round < rounds; ++round) {
         recreateTable(peer, database);
@@ -258,8 +285,17 @@ int run(const Database &given)
         laterPreviews.push_back(imported.value(4).toDouble());
         laterBatches.push_back(imported.value(5).toDouble());
         std::printf("%s round %d: native %.0f rows/s; young process: first import %.0f rows/s, later import "
-                    "%.0f rows/s\n",
+                    "%.0f rows/s",
                     qPrintable(database.name), round, native.first, first, later);
+        if (plainClientMeasured(database)) {
+            recreateTable(peer, database);
+            const QStringList plain =
+                childLines({database.name, source, database.database, "plain"}).constLast().split(' ');
+            plainFirstToLater.push_back(plain.value(0).toDouble() / plain.value(1).toDouble());
+            std::printf("; plain JDBC client's young process: first %.0f rows/s, later %.0f rows/s",
+                        plain.value(0).toDouble(), plain.value(1).toDouble());
+        }
+        std::printf("\n");
         std::fflush(stdout);
         natives.push_back(native.first);
         firsts.push_back(first);
@@ -282,6 +318,11 @@ int run(const Database &given)
                 qPrintable(medianAndRange(laterPreviews, "%.0f")),
                 qPrintable(medianAndRange(firstBatches, "%.0f")),
                 qPrintable(medianAndRange(laterBatches, "%.0f")));
+    if (!plainFirstToLater.empty())
+        std::printf(
+            "%s: a plain JDBC client's first import of its young process against its later one: ratio %s "
+            "(what a young VM's warming up costs any Java client)\n",
+            qPrintable(database.name), qPrintable(medianAndRange(plainFirstToLater, "%.2f")));
     if (!nativeFirstToLater.empty())
         std::printf("%s: psql's first \\copy of its session against its later one into the table made anew: "
                     "ratio %s (what the server's young process costs any client)\n",

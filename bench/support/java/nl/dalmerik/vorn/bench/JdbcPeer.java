@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.bench;
 
+import java.io.IOException;
 import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.ResultSet;
@@ -132,6 +133,20 @@ public final class JdbcPeer {
         } catch (SQLException e) {
             failed(e);
             return null;
+        }
+    }
+
+    /** Imports the import benchmark's CSV file into the table as a plain client would; the time it took. */
+    public long importCsv(String path, String table) {
+        long start = System.nanoTime();
+        try {
+            lastRowCount = new CsvImportPeer(connection, table).importFile(path);
+            return System.nanoTime() - start;
+        } catch (SQLException e) {
+            return failed(e);
+        } catch (IOException | ReflectiveOperationException e) {
+            lastError = String.valueOf(e);
+            return -1;
         }
     }
 
