@@ -128,14 +128,23 @@ public final class RowEditor {
         lastChanged = index;
     }
 
-    /** What an editor opens a date or time of the row with (WholeMoments); null for values of the edit. */
-    public synchronized String wholeText(String column, int row) throws SQLException, BackendException {
+    /**
+     * What an editor opens a date or time of the row with (WholeMoments): a copied value's from the copy, a
+     * stored row's as the database holds it now; null for typed values and those of a new row. The read
+     * runs outside this object's monitor, so that the edit's state stays at hand meanwhile.
+     */
+    public String wholeText(String column, int row) throws SQLException, BackendException {
+        WholeMoments moments =
+            new WholeMoments(statements.session, statements.table, columns, keyColumns, format, cells);
         int index = columnIndex(column);
-        boolean edited = row == editingRow && (adding || changes.containsKey(index) || copy.holds(index));
-        Object[] key = index < 0 || edited ? null : key(row);
-        return key == null ? null
-                           : new WholeMoments(statements.session, statements.table, columns, keyColumns, format, cells)
-                                 .read(index, key);
+        Object[] key;
+        synchronized (this) {
+            boolean inEdit = row == editingRow;
+            if (index >= 0 && inEdit && copy.holds(index) && !changes.containsKey(index))
+                return moments.ofCopied(index, copy.value(index));
+            key = index < 0 || inEdit && (adding || changes.containsKey(index)) ? null : key(row);
+        }
+        return key == null ? null : moments.read(index, key);
     }
 
     /** An empty new row before the row (1-based), edited from now on. */
