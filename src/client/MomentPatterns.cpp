@@ -116,6 +116,25 @@ bool MomentPatterns::readPattern(QStringView code, qsizetype &position, Pattern 
     return true;
 }
 
+bool MomentPatterns::showsWhole() const
+{
+    if (!dateTime_)
+        return false;
+    constexpr QStringView hourLetters = u"HhkK";
+    // The fields of a time, each written after the one before it.
+    constexpr QStringView timeLetters = u"msS";
+    bool hour = false;
+    qsizetype last = -1;
+    for (const Piece &piece : dateTime_->pieces) {
+        if (piece.letter == u'y' && piece.count == 2)
+            return false;
+        hour = hour || (piece.letter != 0 && hourLetters.contains(QChar(piece.letter)));
+        if (piece.letter != 0)
+            last = std::max(last, timeLetters.indexOf(QChar(piece.letter)));
+    }
+    return hour ? last == timeLetters.size() - 1 : last >= 0;
+}
+
 bool MomentPatterns::appendShown(QStringView text, bool timeOfDay, std::u16string &out) const
 {
     Fields fields;

@@ -21,6 +21,11 @@ public:
     // Appends the text of a date or a date and time (or, for a time of day, of a time) as shown to out;
     // false, appending nothing, when the patterns have no pattern for such values.
     bool appendShown(QStringView text, bool timeOfDay, std::u16string &out) const;
+    // Whether the pattern of a date and time writes every field of any value, so that no editor needs more
+    // than the shown text: an hour and after it the minutes, seconds and fraction (as far as the pattern
+    // goes on from the last of them it has), and a year with its century. The backend's editor text
+    // (WholeMoment) extends a pattern that does not by what it lacks.
+    bool showsWhole() const;
 
 private:
     // One run of a letter (count times), or a literal (letter 0).

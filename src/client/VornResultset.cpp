@@ -42,7 +42,9 @@ FetchedRows &VornResultset::rows() const
             columnLabels_.append(shape[i + 1]);
             columnKinds_.append(shape[i + 2]);
         }
-        rows_ = std::make_unique<FetchedRows>(std::move(names), MomentPatterns::fromCode(shape.value(0)));
+        std::optional<MomentPatterns> moments = MomentPatterns::fromCode(shape.value(0));
+        momentsShownWhole_ = moments && moments->showsWhole();
+        rows_ = std::make_unique<FetchedRows>(std::move(names), std::move(moments));
         readRows_.store(rows_.get(), std::memory_order_release);
     });
     return *rows_;
@@ -311,6 +313,12 @@ QString VornResultset::editRefusalReason(const QString &columnName, qint32 row) 
 {
     const QVariant reason = JavaCall::send(object_, QStringLiteral("editRefusalReason::"), {columnName, row});
     return reason.isValid() ? reason.toString() : QString();
+}
+
+bool VornResultset::showsMomentsWhole() const
+{
+    rows();
+    return momentsShownWhole_;
 }
 
 QString VornResultset::wholeTextForColumnOnRow(const QString &columnName, qint32 row) const

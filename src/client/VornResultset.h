@@ -106,9 +106,13 @@ public:
     bool cancel() const;
     // Why the column of the row cannot be edited, as the user reads it; null when it can.
     QString editRefusalReason(const QString &columnName, qint32 row) const;
+    // Whether every date and time shows whole in the user's pattern (MomentPatterns::showsWhole), so that
+    // no editor needs wholeTextForColumnOnRow; false where that is not known here.
+    bool showsMomentsWhole() const;
     // The text an editor opens the row's date or time with where the user's pattern shows only part of it
-    // (a hidden time, seconds or fraction): the whole value as the database holds it now. Null where the
-    // shown text is the whole value, for other columns and for values typed in the edit.
+    // (a hidden time, seconds or fraction): the whole value as the database holds it now, or of a copied
+    // row as copied. Null where the shown text is the whole value, for other columns and for values typed
+    // in the edit. A database read for a stored row: not on the main thread.
     QString wholeTextForColumnOnRow(const QString &columnName, qint32 row) const;
     // An empty row before the row, edited from now on.
     void addRow(qint32 row) const;
@@ -139,6 +143,8 @@ private:
     mutable QStringList columnLabels_;
     // Each column's kind ("S", "N", "D", "B", "C" or "O"), in column order.
     mutable QStringList columnKinds_;
+    // Set with the columns: see showsMomentsWhole.
+    mutable bool momentsShownWhole_ = false;
     mutable std::unique_ptr<FetchedRows> rows_;
     // rows_ once it is read: every cell asks for the rows, and a load costs less than a call_once.
     mutable std::atomic<FetchedRows *> readRows_{nullptr};

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 
 GridCellEditors::GridCellEditors(GridAccess &grid) : grid_(grid) {}
@@ -65,10 +67,33 @@ void GridCellEditors::editInPopup(int row, int column)
     if (!editable && !(model && !model->canEditResultSet() &&
                        ResultsetCellDelegate::needsPopupEditor(index.data(Qt::EditRole).toString())))
         return;
+    if (editable &&
+        !wholeTextKnown(index, [this](const QModelIndex &cell) { editInPopup(cell.row(), cell.column()); }))
+        return;
     preparePopup(!editable);
     // After preparePopup: the text an open in-place editor handed over is the cell's now.
     popup_->setStringValue(index.data(ResultsetTableModel::EditorTextRole).toString());
     popup_->runForTableView(table, row, column, rows->identifier(column));
+}
+
+bool GridCellEditors::wholeTextKnown(const QModelIndex &index)
+{
+    return wholeTextKnown(index, [this](const QModelIndex &cell) { grid_.tableView()->edit(cell); });
+}
+
+bool GridCellEditors::wholeTextKnown(const QModelIndex &index,
+                                     const std::function<void(const QModelIndex &)> &open)
+{
+    ResultsetController *model = grid_.resultsetController();
+    if (!model || !index.isValid())
+        return true;
+    QPointer<QTableView> table(grid_.tableView());
+    const QPersistentModelIndex cell(index);
+    return model->rowEdits().wholeTextsKnown(index.row() + 1, [table, cell, open] {
+        // The user may have gone on meanwhile: only the cell still current opens.
+        if (table && cell.isValid() && table->currentIndex() == cell && table->isVisible())
+            open(cell);
+    });
 }
 
 bool GridCellEditors::opensToRead(const QModelIndex &index) const

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CellEditorControllerViewController;
@@ -29,6 +30,10 @@ public:
     // The popup editor for the cell (grid row and column); nothing for a cell that may not be edited. A
     // binary value opens to read, with its size and its bytes in hexadecimal.
     void editInPopup(int row, int column);
+    // Whether an editor may open on the cell (grid row and column) now, as far as its text goes: a date or
+    // time the grid shows in part opens on its whole value (RowEdits::wholeTextsKnown), read first where
+    // it is not known; once read, the cell's line editor opens, if the cell is still the current one.
+    bool wholeTextKnown(const QModelIndex &index);
     // Whether the popup shows the cell's value to read where it cannot be edited: a long text or a binary
     // value.
     bool opensToRead(const QModelIndex &index) const;
@@ -38,6 +43,8 @@ public:
 private:
     void replaceEditorText(const QString &text);
     void preparePopup(bool readOnly);
+    // As wholeTextKnown, opening with open once the whole text is read.
+    bool wholeTextKnown(const QModelIndex &index, const std::function<void(const QModelIndex &)> &open);
     // The cell's binary value, when it holds one that is not NULL.
     std::optional<VornCell::Bytes> binaryValue(const QModelIndex &index) const;
     void popupClosed(const std::optional<QString> &text);

@@ -14,13 +14,15 @@ GridRecordEditing::~GridRecordEditing() = default;
 
 void GridRecordEditing::editRecord(QObject *sender)
 {
-    ResultsetController *model = grid_.resultsetController();
-    if (!model)
-        return;
-    QTableView *table = grid_.tableView();
     const QVariant represented = sender ? sender->property("row") : QVariant();
-    const int row = represented.isValid() ? represented.toInt() : grid_.currentRow();
-    if (row < 0 || row >= grid_.tableModel()->rowCount())
+    editRecordAt(represented.isValid() ? represented.toInt() : grid_.currentRow());
+}
+
+void GridRecordEditing::editRecordAt(int row)
+{
+    ResultsetController *model = grid_.resultsetController();
+    QTableView *table = grid_.tableView();
+    if (!model || row < 0 || row >= grid_.tableModel()->rowCount())
         return;
     if (!recordEditController_)
         recordEditController_ = std::make_unique<RecordEditController>();
@@ -37,6 +39,13 @@ void GridRecordEditing::editRecord(QObject *sender)
     }
     // A read-only record is shown for viewing and copying.
     if (!readOnly && !model->rowEdits().shouldEditRow(row + 1))
+        return;
+    // Its dates and times open whole: where the grid shows them in part, once they are read.
+    const auto reopen = [this, table = QPointer<QTableView>(table), row] {
+        if (table && table->isVisible() && grid_.selectedRow() == row)
+            editRecordAt(row);
+    };
+    if (!readOnly && !model->rowEdits().wholeTextsKnown(row + 1, reopen))
         return;
     QVariantMap values;
     const QStringList columns = model->columnNames();

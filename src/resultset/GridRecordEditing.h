@@ -34,6 +34,8 @@ public:
     bool recordEditorClearBlobFor(const QString &column) override;
 
 private:
+    // The record editor for the row (0-based).
+    void editRecordAt(int row);
     // Applies the record editor's values that changed.
     void recordEditResult(const QVariantMap &result, const QVariantMap &shownValues);
 

@@ -35,8 +35,9 @@ bool scrollsToNewRows()
 
 void ResultsetViewController::setUpEditing()
 {
-    cellDelegate_ = new ResultsetCellDelegate([this](const QModelIndex &index) { return mayEditCell(index); },
-                                              tableView_);
+    cellDelegate_ = new ResultsetCellDelegate(
+        [this](const QModelIndex &index) { return mayEditCell(index) && cellEditors_.wholeTextKnown(index); },
+        tableView_);
     tableView_->setItemDelegate(cellDelegate_);
     cellDelegate_->setEditorMenuItems([this](QMenu *menu, const QModelIndex &index) {
         ResultsetFieldEditorMenu::addEditModeItems(menu, resultsetController_,

@@ -45,13 +45,119 @@ std::optional<QString> RowEdits::typedValue(const QString &columnName, qint64 ro
 
 std::optional<QString> RowEdits::wholeText(const QString &columnName, qint64 row) const
 {
-    const VornResultsetPtr resultset = host_.editedResultset();
-    // Only dates and times are shown in part; the connection is read only while it is free.
-    if (!resultset || typedValue(columnName, row) || !fitsRow(row) || connection_.vornRoot()->reserved() ||
-        resultset->primaryColumnTypeForColumn(columnName) != QLatin1String("D"))
+    if (row != wholeTextsRow_)
         return std::nullopt;
-    const QString whole = resultset->wholeTextForColumnOnRow(columnName, qint32(row));
-    return whole.isNull() ? std::nullopt : std::optional<QString>(whole);
+    const auto whole = wholeTexts_.constFind(columnName);
+    if (whole == wholeTexts_.constEnd() || whole->isNull() ||
+        (typedValue(columnName, row) && !copiedTexts_.contains(columnName)))
+        return std::nullopt;
+    return *whole;
+}
+
+QStringList RowEdits::partlyShownColumns(const VornResultset &resultset, qint64 row) const
+{
+    QStringList columns;
+    if (resultset.showsMomentsWhole())
+        return columns;
+    // A new row holds what was typed or copied into it, nothing stored.
+    const bool added = row == editingRowNumber_ && resultset.adding();
+    for (const QString &name : resultset.columnNames()) {
+        if (resultset.primaryColumnTypeForColumn(name) != QLatin1String("D"))
+            continue;
+        const bool typed = typedValue(name, row) && !copiedTexts_.contains(name);
+        if (!typed && (!added || copiedTexts_.contains(name)))
+            columns.append(name);
+    }
+    return columns;
+}
+
+bool RowEdits::wholeTextsKnown(qint64 row, std::function<void()> then)
+{
+    const VornResultsetPtr resultset = host_.editedResultset();
+    if (!resultset || !fitsRow(row))
+        return true;
+    const QStringList columns = partlyShownColumns(*resultset, row);
+    if (columns.isEmpty() || (row == wholeTextsRow_ &&
+                              std::all_of(columns.cbegin(), columns.cend(), [this](const QString &column) {
+                                  return wholeTexts_.contains(column);
+                              })))
+        return true;
+    if (row == readingWholeRow_) {
+        afterWholeRead_ = std::move(then);
+        return false;
+    }
+    StatusManager *status = connection_.statusManager().get();
+    RootLease lease = connection_.vornRoot()->reserved()
+                          ? RootLease()
+                          : connection_.leaseRoot(activity("Reading dates and times"));
+    if (!lease) {
+        if (status)
+            status->setConnectionStatus(
+                text("The grid shows this record's dates or times in part, and their whole values are read "
+                     "from the database before an editor opens. The connection is busy: edit again once it "
+                     "is free."),
+                QString(), StatusManager::SqlEditor);
+        return false;
+    }
+    forgetWholeTexts();
+    readingWholeRow_ = row;
+    afterWholeRead_ = std::move(then);
+    readWholeTexts(std::move(lease), resultset, row, columns);
+    return false;
+}
+
+void RowEdits::readWholeTexts(RootLease lease, const VornResultsetPtr &resultset, qint64 row,
+                              const QStringList &columns)
+{
+    struct Read {
+        QHash<QString, QString> texts;
+        bool failed = false;
+    };
+    StatusManager *status = connection_.statusManager().get();
+    if (status)
+        status->setActiveConnectionStatus(text("Reading the whole dates and times of the record"));
+    connection_.runReserved(
+        std::move(lease), {QStringLiteral("ResultsetController._readWholeTexts")},
+        [resultset, row, columns] {
+            Read read;
+            for (const QString &column : columns)
+                read.texts.insert(column, resultset->wholeTextForColumnOnRow(column, qint32(row)));
+            return read;
+        },
+        [this, resultset, row](const Read &read) {
+            StatusManager *status = connection_.statusManager().get();
+            // An edit that ended meanwhile, or another result, opens nothing.
+            if (row != readingWholeRow_ || resultset != host_.editedResultset()) {
+                if (status)
+                    status->setConnectionStatus(QString());
+                return;
+            }
+            readingWholeRow_ = -1;
+            const std::function<void()> then = std::exchange(afterWholeRead_, {});
+            if (read.failed) {
+                if (status)
+                    status->setConnectionStatus(text("Couldn't read the whole dates and times of the record"),
+                                                QString(), StatusManager::SqlEditor);
+                return;
+            }
+            if (status)
+                status->setConnectionStatus(QString());
+            wholeTextsRow_ = row;
+            wholeTexts_ = read.texts;
+            if (then)
+                then();
+        },
+        [](const QString &) {
+            return Read{{}, true};
+        });
+}
+
+void RowEdits::forgetWholeTexts()
+{
+    wholeTextsRow_ = -1;
+    wholeTexts_.clear();
+    readingWholeRow_ = -1;
+    afterWholeRead_ = {};
 }
 
 bool RowEdits::canCancel() const
@@ -64,7 +170,9 @@ void RowEdits::reset()
     editingRowNumber_ = -1;
     editedValues_.clear();
     leftToDatabase_.clear();
+    copiedTexts_.clear();
     refusedEdit_.reset();
+    forgetWholeTexts();
 }
 
 void RowEdits::endedEdit()
@@ -73,6 +181,8 @@ void RowEdits::endedEdit()
     editingRowNumber_ = -1;
     editedValues_.clear();
     leftToDatabase_.clear();
+    copiedTexts_.clear();
+    forgetWholeTexts();
     host_.editedRowsChanged();
     ResultsetControllerDelegate *delegate = host_.editsDelegate();
     if (refused && delegate)
@@ -145,6 +255,7 @@ void RowEdits::setValueOfColumn(const QString &columnName, qint64 row, const QSt
         return;
     editingRowNumber_ = row;
     editedValues_.insert(columnName, value);
+    copiedTexts_.remove(columnName);
     resultset->setValueForColumnOnRow(columnName, qint32(row), value);
 }
 
@@ -204,6 +315,8 @@ qint64 RowEdits::addRecordAtRow(qint64 row)
     editingRowNumber_ = resultset->editingOnRow();
     editedValues_.clear();
     leftToDatabase_.clear();
+    copiedTexts_.clear();
+    forgetWholeTexts();
     host_.editedRowsChanged();
     rowCountChanged();
     return editingRowNumber_;
@@ -228,14 +341,18 @@ qint64 RowEdits::duplicateRowAt(qint64 row)
     // The copy shows its source's texts until it is written; they are not typed values. The key and what
     // the database computes (a copy cannot be typed into there) stay empty until then.
     leftToDatabase_.clear();
+    copiedTexts_.clear();
+    forgetWholeTexts();
     const QStringList key = resultset->primaryKeyColumnNames();
     for (const QString &name : resultset->columnNames()) {
         if (!shown.contains(name) || largeObjects_.columnIsBlob(name))
             continue;
-        if (key.contains(name) || !resultset->editRefusalReason(name, qint32(editingRowNumber_)).isEmpty())
+        if (key.contains(name) || !resultset->editRefusalReason(name, qint32(editingRowNumber_)).isEmpty()) {
             leftToDatabase_.insert(name);
-        else
+        } else {
             editedValues_.insert(name, shown.value(name).toString());
+            copiedTexts_.insert(name);
+        }
     }
     host_.editedRowsChanged();
     rowCountChanged();

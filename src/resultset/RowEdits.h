@@ -7,7 +7,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class ConnectedController;
@@ -53,9 +55,15 @@ public:
     // The value typed into the column of the row, when there is one (null: SQL NULL).
     std::optional<QString> typedValue(const QString &columnName, qint64 row) const;
     // What an editor opens the column of the row with, where the shown text holds only part of a date or
-    // time (see VornResultset::wholeTextForColumnOnRow): the whole value; none where the shown text is
-    // whole, the value was typed, or the cell may not be edited now.
+    // time (see VornResultset::wholeTextForColumnOnRow): the whole value, as wholeTextsKnown read it; none
+    // where the shown text is whole or the value was typed. Asks no database.
     std::optional<QString> wholeText(const QString &columnName, qint64 row) const;
+    // Whether wholeText knows every date and time of the row an editor may open: true where none needs
+    // it (the pattern shows them whole, or they were typed). Else false, and, while the connection is free,
+    // they are read on a worker (the status says so), then runs once they are, unless the row's edit
+    // ended meanwhile; while it is busy the status says why no editor opens. An editor opens on the whole
+    // value or not at all, never on the part shown. Another call replaces then.
+    bool wholeTextsKnown(qint64 row, std::function<void()> then);
     bool canCancel() const;
     bool shouldEditColumn(const QString &columnName, qint64 row) const;
     bool shouldEditRow(qint64 row) const;
@@ -90,6 +98,12 @@ public:
 private:
     // Ends the pending edit's state here once the backend ended it.
     void endedEdit();
+    // Forgets the whole texts read and any read under way.
+    void forgetWholeTexts();
+    // The date and time columns of the row whose editor text wholeText takes from the backend.
+    QStringList partlyShownColumns(const VornResultset &resultset, qint64 row) const;
+    void readWholeTexts(RootLease lease, const VornResultsetPtr &resultset, qint64 row,
+                        const QStringList &columns);
     // A row was added, or a new one dropped unwritten: the status counts the rows again.
     void rowCountChanged() const;
     // Notes the refusal of the row's write and tells the delegate; the message as the user reads it.
@@ -105,5 +119,13 @@ private:
     QHash<QString, QString> editedValues_;
     // The columns the copy in edit leaves to the database.
     QSet<QString> leftToDatabase_;
+    // The columns of the copy in edit that show their source's text (in editedValues_), not typed into.
+    QSet<QString> copiedTexts_;
+    // The whole texts of one row's dates and times by column (null: shown whole), read while it is in
+    // edit; -1 for none. The row a read under way is for, and what runs once it is.
+    qint64 wholeTextsRow_ = -1;
+    QHash<QString, QString> wholeTexts_;
+    qint64 readingWholeRow_ = -1;
+    std::function<void()> afterWholeRead_;
     std::optional<RefusedEdit> refusedEdit_;
 };

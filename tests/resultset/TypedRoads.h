@@ -113,9 +113,13 @@ public:
         ASSERT_NE(editor(), nullptr) << "no editor in the cell";
         opened_ = editor()->text();
         retype(editor(), text(opened_));
-        if (byReturn)
+        // What Return starts once the editor has closed (the row's write, the next row selected) is done
+        // before the next road.
+        if (byReturn) {
             QTest::keyClick(editor(), Qt::Key_Return);
-        else
+            ASSERT_WAIT_FOR(editor() == nullptr);
+            VORN_WAIT_EVENTS_HANDLED();
+        } else
             grid_.tableView()->setFocus();
     }
 
