@@ -89,7 +89,8 @@ bool GridCellEditors::wholeTextKnown(const QModelIndex &index,
         return true;
     QPointer<QTableView> table(grid_.tableView());
     const QPersistentModelIndex cell(index);
-    return model->rowEdits().wholeTextsKnown(index.row() + 1, [table, cell, open] {
+    const QString column = grid_.tableModel()->identifier(index.column());
+    return model->rowEdits().wholeTextsKnown(index.row() + 1, column, [table, cell, open] {
         // The user may have gone on meanwhile: only the cell still current opens.
         if (table && cell.isValid() && table->currentIndex() == cell && table->isVisible())
             open(cell);

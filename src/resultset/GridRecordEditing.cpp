@@ -45,7 +45,7 @@ void GridRecordEditing::editRecordAt(int row)
         if (table && table->isVisible() && grid_.selectedRow() == row)
             editRecordAt(row);
     };
-    if (!readOnly && !model->rowEdits().wholeTextsKnown(row + 1, reopen))
+    if (!readOnly && !model->rowEdits().wholeTextsKnown(row + 1, QString(), reopen))
         return;
     QVariantMap values;
     const QStringList columns = model->columnNames();

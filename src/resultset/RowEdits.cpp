@@ -71,16 +71,17 @@ QStringList RowEdits::partlyShownColumns(const VornResultset &resultset, qint64 
     return columns;
 }
 
-bool RowEdits::wholeTextsKnown(qint64 row, std::function<void()> then)
+bool RowEdits::wholeTextsKnown(qint64 row, const QString &columnName, std::function<void()> then)
 {
     const VornResultsetPtr resultset = host_.editedResultset();
     if (!resultset || !fitsRow(row))
         return true;
     const QStringList columns = partlyShownColumns(*resultset, row);
-    if (columns.isEmpty() || (row == wholeTextsRow_ &&
-                              std::all_of(columns.cbegin(), columns.cend(), [this](const QString &column) {
-                                  return wholeTexts_.contains(column);
-                              })))
+    const auto known = [&](const QString &column) {
+        return (!columnName.isEmpty() && column != columnName) ||
+               (row == wholeTextsRow_ && wholeTexts_.contains(column));
+    };
+    if (std::all_of(columns.cbegin(), columns.cend(), known))
         return true;
     if (row == readingWholeRow_) {
         afterWholeRead_ = std::move(then);

@@ -58,12 +58,13 @@ public:
     // time (see VornResultset::wholeTextForColumnOnRow): the whole value, as wholeTextsKnown read it; none
     // where the shown text is whole or the value was typed. Asks no database.
     std::optional<QString> wholeText(const QString &columnName, qint64 row) const;
-    // Whether wholeText knows every date and time of the row an editor may open: true where none needs
-    // it (the pattern shows them whole, or they were typed). Else false, and, while the connection is free,
-    // they are read on a worker (the status says so), then runs once they are, unless the row's edit
-    // ended meanwhile; while it is busy the status says why no editor opens. An editor opens on the whole
-    // value or not at all, never on the part shown. Another call replaces then.
-    bool wholeTextsKnown(qint64 row, std::function<void()> then);
+    // Whether wholeText knows the column of the row (every column of it, for an empty name) for an editor
+    // to open: true where none needs it (the pattern shows it whole, another kind, a typed value). Else
+    // false, and, while the connection is free, the row's dates and times are read on a worker (the status
+    // says so), then runs once they are, unless the row's edit ended meanwhile; while it is busy the status
+    // says why no editor opens. An editor opens on the whole value or not at all, never on the part shown.
+    // Another call for the row replaces then.
+    bool wholeTextsKnown(qint64 row, const QString &columnName, std::function<void()> then);
     bool canCancel() const;
     bool shouldEditColumn(const QString &columnName, qint64 row) const;
     bool shouldEditRow(qint64 row) const;

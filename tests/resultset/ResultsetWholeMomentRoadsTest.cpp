@@ -1,8 +1,9 @@
 // A date or time whose pattern shows only part of it (a date pattern hides the time, a minute pattern the
 // seconds and their fraction) opens whole on every editor road (the cell's line, the popup editor, the record
 // editor), while the grid keeps showing it in the pattern: a day changed in what the editor opened with keeps
-// the time, and a date typed in the pattern alone still means midnight. Committing each statement or not;
-// read back by the database's own client.
+// the time, and a date typed in the pattern alone still means midnight. So does a row copied with Duplicate,
+// and an editor open while the connection is busy; no editor opens on the shown part meanwhile. Committing
+// each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
 
 #include <functional>
@@ -87,7 +88,9 @@ public:
         ASSERT_NO_FATAL_FAILURE(showTable(table, statements, autoCommit ? 1 : 0, pattern));
     }
 
-    QString stored(const Case &c) const
+    // The value of the row tagged (of the last made, where a copy shares the tag), as the database's
+    // client writes it.
+    QString stored(const Case &c, bool lastMade = false) const
     {
         const QString type = GetParam();
         const QString text = type == "PostgreSQL"
@@ -95,7 +98,45 @@ public:
                              : type == "MySQL" ? "CAST(" + c.column + " AS CHAR)"
                                                : c.column;
         return readWithDatabaseClient(target_,
-                                      QString("SELECT %1 FROM %2 WHERE tag = '%3'").arg(text, table, c.tag));
+                                      QString("SELECT %1 FROM %2 WHERE tag = '%3' ORDER BY id %4 LIMIT 1")
+                                          .arg(text, table, c.tag, lastMade ? "DESC" : "ASC"));
+    }
+
+    // Duplicate (Ctrl+D, an action of the window's menu) copies the row; the copy (its grid row) stays in
+    // edit.
+    int copyOf(int row, const QString &column)
+    {
+        goToCell(row, column);
+        grid_.duplicate(nullptr);
+        VORN_WAIT_UNTIL(fixture_->controller->rowEdits().editingRowNumber() > 0, 5000);
+        return int(fixture_->controller->rowEdits().editingRowNumber()) - 1;
+    }
+
+    // Every case of the pattern shown, committing each statement or not, through the road given.
+    void forEveryCase(const std::function<void(const Case &, int row, bool autoCommit)> &road)
+    {
+        for (const bool autoCommit : {true, false}) {
+            SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
+            for (const QString &pattern : {datePattern, minutePattern}) {
+                SCOPED_TRACE(pattern.toStdString());
+                ASSERT_NO_FATAL_FAILURE(showCases(pattern, autoCommit));
+                for (const Case &c : cases()) {
+                    if (c.pattern != pattern)
+                        continue;
+                    SCOPED_TRACE(c.tag.toStdString());
+                    const int row = rowTagged(c.tag);
+                    ASSERT_GE(row, 0);
+                    ASSERT_NO_FATAL_FAILURE(road(c, row, autoCommit));
+                }
+            }
+        }
+    }
+
+    void commitUnlessAuto(bool autoCommit)
+    {
+        if (!autoCommit) {
+            ASSERT_TRUE(fixture_->root.commit()) << fixture_->root.lastErrorMessage().toStdString();
+        }
     }
 
     int rowTagged(const QString &tag) const
@@ -153,5 +194,102 @@ TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEve
         }
     }
     // The schema is shared with tests that list its tables.
+    fixture_->root.execute("DROP TABLE " + table);
+}
+
+TEST_P(ResultsetWholeMomentRoadsTest, ACopiedRowOpensItsCopiedValueWholeOnEveryRoad)
+{
+    using Road = std::function<void(ResultsetWholeMomentRoadsTest &, int, const Case &)>;
+    const struct {
+        const char *name;
+        Road road;
+    } roads[] = {
+        {"F2 (the cell's line)", [](ResultsetWholeMomentRoadsTest &test, int row,
+                                    const Case &c) { test.typeInLine(row, c.column, c.typed); }},
+        {"Ctrl+E (popup)", [](ResultsetWholeMomentRoadsTest &test, int row,
+                              const Case &c) { test.typeInPopup(row, c.column, c.typed); }},
+        {"Ctrl+I (record editor)",
+         [](ResultsetWholeMomentRoadsTest &test, int row, const Case &c) {
+             test.typeInRecordEditor(row, QMap<QString, Retyped>{{c.column, c.typed}});
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        forEveryCase([&](const Case &c, int row, bool autoCommit) {
+            const QString source = stored(c);
+            const int copy = copyOf(row, c.column);
+            ASSERT_GE(copy, 0) << fixture_->alerts().join('\n').toStdString();
+            if (!c.shows.isEmpty()) {
+                EXPECT_EQ(shown(copy, c.column), c.shows);
+            }
+            ASSERT_NO_FATAL_FAILURE(road.road(*this, copy, c));
+            if (!c.opens.isEmpty()) {
+                EXPECT_EQ(opened_, c.opens);
+            }
+            ASSERT_NO_FATAL_FAILURE(commitUnlessAuto(autoCommit));
+            // SQLite keeps a new row's text as typed, where an edit takes the form of the value it replaces.
+            const bool typedAsIs = GetParam() == "SQLite" && c.tag == "short";
+            EXPECT_EQ(stored(c, true), typedAsIs ? "2026-01-03 00:00:00" : c.stored);
+            EXPECT_EQ(stored(c), source) << "the source changed";
+        });
+    }
+    fixture_->root.execute("DROP TABLE " + table);
+}
+
+// While the connection is busy (the rest of a large table being read) no editor opens, as none could
+// read a whole value; one already open keeps the whole value when the grid shows its rows again.
+TEST_P(ResultsetWholeMomentRoadsTest, ABusyConnectionNeverOpensOrRefillsAnEditorWithTheShownPart)
+{
+    const auto busy = [this] { ASSERT_TRUE(fixture_->client->reserveRoot("Loading more results")); };
+    const auto free = [this] { fixture_->client->releaseReservedRoot(); };
+    const auto lineEditor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+    SCOPED_TRACE("F2 (the cell's line), open before");
+    forEveryCase([&](const Case &c, int row, bool autoCommit) {
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, c.column));
+        QTest::keyClick(grid_.tableView(), Qt::Key_F2);
+        ASSERT_WAIT_FOR(lineEditor() != nullptr);
+        ASSERT_NO_FATAL_FAILURE(busy());
+        // What a portion read meanwhile makes the grid do: the rows show again, an open editor's with them.
+        grid_.tableModel()->rowChanged(row);
+        const QString opened = lineEditor()->text();
+        if (!c.opens.isEmpty()) {
+            EXPECT_EQ(opened, c.opens);
+        }
+        free();
+        retype(lineEditor(), c.typed(opened));
+        QTest::keyClick(lineEditor(), Qt::Key_Return);
+        ASSERT_WAIT_FOR(lineEditor() == nullptr);
+        VORN_WAIT_EVENTS_HANDLED();
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+        ASSERT_NO_FATAL_FAILURE(commitUnlessAuto(autoCommit));
+        EXPECT_EQ(stored(c), c.stored);
+    });
+    const struct {
+        const char *name;
+        std::function<void()> open;
+        std::function<bool()> opened;
+    } roads[] = {
+        {"F2", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_F2); },
+         [lineEditor] { return lineEditor() != nullptr; }},
+        {"Ctrl+E", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier); },
+         [this] { return grid_.cellEditor() && grid_.cellEditor()->isVisible(); }},
+        {"Ctrl+I", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier); },
+         [this] {
+             return grid_.recordEditController() &&
+                    grid_.recordEditController()->inputPanelController()->window() &&
+                    grid_.recordEditController()->inputPanelController()->window()->isVisible();
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        forEveryCase([&](const Case &c, int row, bool) {
+            ASSERT_NO_FATAL_FAILURE(goToCell(row, c.column));
+            ASSERT_NO_FATAL_FAILURE(busy());
+            road.open();
+            VORN_WAIT_EVENTS_HANDLED();
+            free();
+            EXPECT_FALSE(road.opened()) << "an editor opened while the connection was busy";
+        });
+    }
     fixture_->root.execute("DROP TABLE " + table);
 }
