@@ -6,6 +6,9 @@
 // each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <functional>
 
 namespace
@@ -291,5 +294,67 @@ TEST_P(ResultsetWholeMomentRoadsTest, ABusyConnectionNeverOpensOrRefillsAnEditor
             EXPECT_FALSE(road.opened()) << "an editor opened while the connection was busy";
         });
     }
+    fixture_->root.execute("DROP TABLE " + table);
+}
+
+// The whole value is read on a worker: while the database holds the read up (another session locks the
+// table), the window goes on handling events and no editor opens; once the lock goes, the editor opens on
+// the whole value.
+TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree)
+{
+    const QString type = GetParam();
+    if (type == "SQLite")
+        GTEST_SKIP() << "a locked SQLite file refuses a read at once";
+    ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+    const Case hidden = cases().front();
+    const int row = rowTagged(hidden.tag);
+    ASSERT_GE(row, 0);
+
+    QProcess locker;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QByteArray said;
+    if (type == "PostgreSQL") {
+        environment.insert("PGPASSWORD", target_.password);
+        locker.setProcessEnvironment(environment);
+        locker.start("psql", {"-X", "-A", "-t", "-h", target_.server, "-p", target_.port, "-U", target_.user,
+                              "-d", target_.database});
+        locker.write(QString("BEGIN;\nLOCK TABLE %1 IN ACCESS EXCLUSIVE MODE;\n").arg(table).toUtf8());
+    } else {
+        environment.insert("MYSQL_PWD", target_.password);
+        locker.setProcessEnvironment(environment);
+        locker.start("mariadb", {"--no-defaults", "--unbuffered", "-N", "-B", "-h", target_.server, "-P",
+                                 target_.port, "-u", target_.user, target_.database});
+        locker.write(QString("LOCK TABLES %1 WRITE;\nSELECT 'locked';\n").arg(table).toUtf8());
+    }
+    ASSERT_TRUE(locker.waitForStarted());
+    const QString locks =
+        QString("SELECT count(*) FROM pg_locks WHERE relation = '%1'::regclass AND granted").arg(table);
+    const auto locked = [&] {
+        if (type == "PostgreSQL")
+            return readWithDatabaseClient(target_, locks) == "1";
+        said += locker.readAllStandardOutput();
+        return said.contains("locked");
+    };
+    ASSERT_WAIT_FOR_MS(locked(), 20000);
+
+    ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+    const auto lineEditor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+    QTest::keyClick(grid_.tableView(), Qt::Key_F2);
+    VORN_WAIT_EVENTS_HANDLED();
+    EXPECT_EQ(lineEditor(), nullptr) << "an editor opened before its value was read";
+
+    locker.write(type == "PostgreSQL" ? "COMMIT;\n" : "UNLOCK TABLES;\n");
+    locker.closeWriteChannel();
+    ASSERT_WAIT_FOR_MS(lineEditor() != nullptr, 20000);
+    const QString opened = lineEditor()->text();
+    EXPECT_EQ(opened, hidden.opens);
+    retype(lineEditor(), hidden.typed(opened));
+    QTest::keyClick(lineEditor(), Qt::Key_Return);
+    ASSERT_WAIT_FOR(lineEditor() == nullptr);
+    VORN_WAIT_EVENTS_HANDLED();
+    ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+    EXPECT_EQ(stored(hidden), hidden.stored);
+    ASSERT_WAIT_FOR_MS(locker.state() == QProcess::NotRunning, 20000);
+    EXPECT_EQ(locker.exitCode(), 0) << locker.readAllStandardError().toStdString();
     fixture_->root.execute("DROP TABLE " + table);
 }
