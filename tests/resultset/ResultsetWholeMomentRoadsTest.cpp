@@ -358,3 +358,40 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
     EXPECT_EQ(locker.exitCode(), 0) << locker.readAllStandardError().toStdString();
     fixture_->root.execute("DROP TABLE " + table);
 }
+
+// The grid asks for no whole value where the pattern writes every field of a date and time; where it
+// writes fewer, the backend has a whole text for a value with every field set; a pattern of words the
+// grid does not write itself is read for. On a SQLite file.
+TEST(WholeMomentPatternsTest, NoReadIsLeftOutWhereThePatternHidesAField)
+{
+    const struct {
+        const char *pattern;
+        bool shownWhole;
+        bool backendHasMore;
+    } patterns[] = {
+        {"dd-MM-yyyy HH:mm:ss.S", true, false},
+        {"yyyy-MM-dd'T'HH:mm:ss.SSS", true, false},
+        {"HH:mm:ss.S dd/MM/yyyy", true, false},
+        {"dd-MM-yyyy", false, true},
+        {"dd-MM-yyyy HH:mm", false, true},
+        {"dd-MM-yyyy HH:mm:ss", false, true},
+        // Read for, though "26" reads back as this value's 2026.
+        {"dd-MM-yy HH:mm:ss.S", false, false},
+        {"dd MMM yyyy HH:mm:ss.S", false, false},
+        {"dd MMM yyyy", false, true},
+    };
+    for (const auto &p : patterns) {
+        SCOPED_TRACE(p.pattern);
+        QTemporaryDir folder;
+        ResultsetFixture fixture(sqliteTarget(folder), 2000, 1, p.pattern);
+        ASSERT_TRUE(fixture.root.run("CREATE TABLE moments (id INTEGER PRIMARY KEY, ts DATETIME)"));
+        ASSERT_TRUE(fixture.root.run("INSERT INTO moments VALUES (1, '2026-01-02 10:30:15.125')"));
+        ASSERT_TRUE(fixture.showTable("moments"));
+        const VornResultsetPtr resultset = fixture.client->resultset();
+        ASSERT_NE(resultset, nullptr);
+        ASSERT_TRUE(fixture.waitForIdle());
+        ASSERT_EQ(resultset->rowCount(), 1);
+        EXPECT_EQ(resultset->showsMomentsWhole(), p.shownWhole);
+        EXPECT_EQ(!resultset->wholeTextForColumnOnRow("ts", 1).isNull(), p.backendHasMore);
+    }
+}
