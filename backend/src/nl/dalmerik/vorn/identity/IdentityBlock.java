@@ -52,6 +52,13 @@ final class IdentityBlock {
     /** Every slot whose number is a multiple of 1 << START_SHIFT has its start kept. */
     private static final int START_SHIFT = 4;
 
+    /** The hash of the text of two digits, "00" to "99", by their number. */
+    private static final int[] PAIR_HASHES = new int[100];
+    static {
+        for (int pair = 0; pair < 100; pair++)
+            PAIR_HASHES[pair] = 31 * ('0' + pair / 10) + '0' + pair % 10;
+    }
+
     /** The store's number of the first slot; the others follow it. */
     final int base;
     private final int columns;
@@ -221,18 +228,31 @@ final class IdentityBlock {
         return hashed < FROM_NUMBER_TEXT ? RowIdentity.hashOf(value) : decimalTextHash(((Number) value).longValue());
     }
 
-    /** The hash of the number's decimal text (Long.toString's), made without the text. */
+    /**
+     * The hash of the number's decimal text (Long.toString's), made without the text: String.hashCode's sum
+     * of each character times 31 to the power of the characters after it, gathered from the last digits on,
+     * two at a time, so that every division is by a hundred (which the compiler makes a multiplication); it
+     * runs for every row whose key is so hashed.
+     */
     static int decimalTextHash(long number) {
         if (number == Long.MIN_VALUE)
             return Long.toString(number).hashCode();
-        int hash = number < 0 ? '-' : 0;
         long rest = Math.abs(number);
-        long power = 1;
-        while (power <= rest / 10)
-            power *= 10;
-        for (; power > 0; power /= 10)
-            hash = 31 * hash + (char) ('0' + rest / power % 10);
-        return hash;
+        int hash = 0;
+        int power = 1;
+        for (; rest >= Integer.MAX_VALUE; rest /= 100, power *= 31 * 31)
+            hash += PAIR_HASHES[(int) (rest % 100)] * power;
+        int small = (int) rest;
+        for (; small >= 100; small /= 100, power *= 31 * 31)
+            hash += PAIR_HASHES[small % 100] * power;
+        if (small >= 10) {
+            hash += PAIR_HASHES[small] * power;
+            power *= 31 * 31;
+        } else {
+            hash += ('0' + small) * power;
+            power *= 31;
+        }
+        return number < 0 ? hash + '-' * power : hash;
     }
 
     /**

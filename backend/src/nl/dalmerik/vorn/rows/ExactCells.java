@@ -196,13 +196,22 @@ public final class ExactCells {
                                                   : batch.appendAsciiText(text);
         if (!appended)
             return false;
-        int hash = 0;
-        for (byte b : text)
-            hash = 31 * hash + b;
-        hashes[index] = hash;
+        hashes[index] = asciiHash(text);
         if (slot >= 0)
             values[slot] = byText ? new String(text, StandardCharsets.ISO_8859_1) : rows.getObject(index + 1);
         return true;
+    }
+
+    /**
+     * The hash of the text of ASCII bytes, String.hashCode's, made two bytes a step (31 * 31 = 961) so that
+     * the multiplications of a step overlap.
+     */
+    private static int asciiHash(byte[] text) {
+        int hash = 0;
+        int at = 0;
+        for (int end = text.length - 1; at < end; at += 2)
+            hash = 961 * hash + 31 * text[at] + text[at + 1];
+        return at < text.length ? 31 * hash + text[at] : hash;
     }
 
     /** Binds a value of the column as read (or a typed one, EditedValue.Typed) to the parameter. */

@@ -330,10 +330,25 @@ public final class RowIdentitiesTest {
         long[] numbers = {0, 1, -1, 9, 10, -10, 99, 100, 123456789, Integer.MAX_VALUE, Integer.MIN_VALUE,
                           (long) Integer.MAX_VALUE + 1, 999999999999999999L, 1000000000000000000L,
                           Long.MAX_VALUE, Long.MIN_VALUE, Long.MIN_VALUE + 1};
-        for (long number : numbers) {
-            if (IdentityBlock.decimalTextHash(number) != Long.toString(number).hashCode())
+        List<Long> checked = new ArrayList<>();
+        for (long number : numbers)
+            checked.add(number);
+        // Every number of up to four digits, and each power of ten with its neighbours, of both signs: texts
+        // of an odd and an even count of digits.
+        for (long number = -10000; number <= 10000; number++)
+            checked.add(number);
+        for (long power = 10; power > 0 && power <= Long.MAX_VALUE / 10; power *= 10) {
+            for (long near = -1; near <= 1; near++) {
+                checked.add(power * 10 + near);
+                checked.add(-(power * 10 + near));
+            }
+        }
+        for (long number : checked) {
+            if (IdentityBlock.decimalTextHash(number) != Long.toString(number).hashCode()) {
                 failures.add("the hash of " + number + "'s text made from the number is "
                              + IdentityBlock.decimalTextHash(number));
+                break;
+            }
         }
         IdentityStore store = new IdentityStore(2);
         RowIdentities rows = new RowIdentities(store, 2, 0);
