@@ -43,7 +43,7 @@ final class IdentityBlock {
     /** No tag: the block's values are encoded in characters. */
     private static final char NO_TAG = 0;
     /** What intOfDigits answers for a text that is no int's own decimal text. */
-    private static final long NOT_AN_INT = Long.MIN_VALUE;
+    static final long NOT_AN_INT = Long.MIN_VALUE;
     /**
      * Added to the slot of a kept value a column's hash is made from (see hashedValueSlots): the hash is
      * that of the decimal text of the kept number (a key the driver gives as a number, shown as its text).
@@ -75,6 +75,8 @@ final class IdentityBlock {
     private final char numberTag;
     // Whether the block refused a row for its kept values' kind: the store then makes no more such blocks.
     private boolean refusedKind;
+    // Whether an Integer among the kept values stands for its own decimal text (see IdentityStore).
+    private final boolean numbersForTexts;
     // The keys of a block of number keys (see KeyNumbers); null for a block of characters.
     private KeyNumbers numbers;
     // Where the values of every 1 << START_SHIFT slot start: the character chunk above the lowest 16 bits,
@@ -107,8 +109,9 @@ final class IdentityBlock {
      * starts narrow).
      */
     IdentityBlock(int base, int capacity, int columns, int[] hashedValueSlots, Object[] firstValues,
-                  IdentityBlock before) {
+                  IdentityBlock before, boolean numbersForTexts) {
         this.base = base;
+        this.numbersForTexts = numbersForTexts;
         this.columns = columns;
         this.capacity = capacity;
         this.hashedValueSlots = hashedValueSlots;
@@ -117,7 +120,7 @@ final class IdentityBlock {
             if (hashedValueSlots == null || hashedValueSlots[column] < 0)
                 hashColumns[column] = new HashColumn(capacity, before != null && before.keptWhole(column));
         }
-        this.numberTag = firstValues == null ? NO_TAG : numberTag(firstValues);
+        this.numberTag = firstValues == null ? NO_TAG : numberTag(firstValues, numbersForTexts);
         if (numberTag != NO_TAG) {
             this.numbers = new KeyNumbers(capacity, before != null && before.numbers != null
                                                         && before.numbers.offsetsRanOut());
@@ -137,15 +140,15 @@ final class IdentityBlock {
     }
 
     /**
-     * The tag of kept values that are one number within an int's range, or its own decimal text, kept as an
-     * int; NO_TAG otherwise.
+     * The tag of kept values that are one number within an int's range, or its own decimal text (or an
+     * Integer that stands for it), kept as an int; NO_TAG otherwise.
      */
-    private static char numberTag(Object[] values) {
+    private static char numberTag(Object[] values, boolean numbersForTexts) {
         if (values.length != 1)
             return NO_TAG;
         Object value = values[0];
         if (value instanceof Integer)
-            return INTEGER;
+            return numbersForTexts ? SHORT_DIGITS : INTEGER;
         if (value instanceof Long && (Long) value == ((Long) value).intValue())
             return SHORT_LONG;
         if (value instanceof String && intOfDigits((String) value) != NOT_AN_INT)
@@ -166,6 +169,24 @@ final class IdentityBlock {
         long number = 0;
         for (int i = first; i < length; i++) {
             char c = text.charAt(i);
+            if (c < '0' || c > '9')
+                return NOT_AN_INT;
+            number = number * 10 + (c - '0');
+        }
+        number = negative ? -number : number;
+        return number == (int) number ? number : NOT_AN_INT;
+    }
+
+    /** As intOfDigits, of a text of one byte a character (ASCII). */
+    static long intOfDigits(byte[] text) {
+        int length = text.length;
+        boolean negative = length > 1 && text[0] == '-';
+        int first = negative ? 1 : 0;
+        if (length == first || length - first > 10 || (text[first] == '0' && (negative || length > 1)))
+            return NOT_AN_INT;
+        long number = 0;
+        for (int i = first; i < length; i++) {
+            int c = text[i];
             if (c < '0' || c > '9')
                 return NOT_AN_INT;
             number = number * 10 + (c - '0');
@@ -195,7 +216,7 @@ final class IdentityBlock {
      * kept values are of the block's kind.
      */
     boolean takes(Object[] values, int[] cellHashes) {
-        if (numberTag != NO_TAG && numberTag != numberTag(values)) {
+        if (numberTag != NO_TAG && numberTag != numberTag(values, numbersForTexts)) {
             refusedKind = true;
             return false;
         }
@@ -222,10 +243,15 @@ final class IdentityBlock {
         return number && decimalTextHash(((Number) value).longValue()) == hash ? slot | FROM_NUMBER_TEXT : -1;
     }
 
-    /** The hash a column's cell leaves, made from the kept values as the hashed slot says (see hashedForm). */
+    /**
+     * The hash a column's cell leaves, made from the kept values as the hashed slot says (see hashedForm). A
+     * number that stood for its text was kept as that text, whose hash is its number's text's.
+     */
     private static int hashFrom(Object[] values, int hashed) {
         Object value = values[hashed & (FROM_NUMBER_TEXT - 1)];
-        return hashed < FROM_NUMBER_TEXT ? RowIdentity.hashOf(value) : decimalTextHash(((Number) value).longValue());
+        return hashed < FROM_NUMBER_TEXT || value instanceof String
+            ? RowIdentity.hashOf(value)
+            : decimalTextHash(((Number) value).longValue());
     }
 
     /**
@@ -366,7 +392,7 @@ final class IdentityBlock {
             chunk.put(at++, fitsInt ? SHORT_LONG : LONG);
             at = putNumber(number, fitsInt ? 2 : 4, at);
         } else if (value instanceof Integer) {
-            chunk.put(at++, INTEGER);
+            chunk.put(at++, numbersForTexts ? SHORT_DIGITS : INTEGER);
             at = putNumber((Integer) value, 2, at);
         } else if (value instanceof String) {
             String text = (String) value;

@@ -30,27 +30,45 @@ public final class IdentityStore {
     private int nextBase;
     // Whether a block made for keys that are numbers within an int's range refused a row: no more are made.
     private boolean keysOfOtherKinds;
+    // Whether the kept values are texts, of which those that are an int's own decimal text may be given as
+    // that Integer (see RowIdentities.keptText).
+    private final boolean numbersForTexts;
 
     /** A store that packs every slot into blocks. */
     public IdentityStore(int columns) {
-        this(columns, 0);
-    }
-
-    /** A store whose first slots, up to the number given, are kept loose on the heap (see addLoose). */
-    public IdentityStore(int columns, int looseMost) {
-        this.columns = columns;
-        this.looseMost = looseMost;
+        this(columns, 0, false);
     }
 
     /**
-     * Keeps a copy of the values and hashes as the next slot, loose on the heap, while no block was made and
+     * A store whose first slots, up to the number given, are kept loose on the heap (see addLoose); whether
+     * an Integer among the kept values stands for its own decimal text, as read by a reader that keeps
+     * texts (see RowIdentities.keptText).
+     */
+    public IdentityStore(int columns, int looseMost, boolean numbersForTexts) {
+        this.columns = columns;
+        this.looseMost = looseMost;
+        this.numbersForTexts = numbersForTexts;
+    }
+
+    boolean numbersForTexts() {
+        return numbersForTexts;
+    }
+
+    /**
+     * Keeps a copy of the values (the texts of numbers that stand for them) and hashes as the next slot, loose
+     * on the heap, while no block was made and
      * fewer than the loose slots allowed are kept; answers its number, or -1 when the slot is to be packed.
      */
     int addLoose(Object[] values, int[] cellHashes) {
         synchronized (blocks) {
             if (blocks.last() != null || blocks.released || nextBase >= looseMost)
                 return -1;
-            blocks.loose.add(new RowIdentity(values.clone(), cellHashes.clone()));
+            Object[] kept = values.clone();
+            for (int slot = 0; numbersForTexts && slot < kept.length; slot++) {
+                if (kept[slot] instanceof Integer)
+                    kept[slot] = kept[slot].toString();
+            }
+            blocks.loose.add(new RowIdentity(kept, cellHashes.clone()));
             return nextBase++;
         }
     }
@@ -73,7 +91,7 @@ public final class IdentityStore {
             if (capacity > Integer.MAX_VALUE - nextBase)
                 throw new OutOfMemoryError("Too many row identities to number");
             IdentityBlock block = new IdentityBlock(nextBase, capacity, columns, hashedValueSlots,
-                                                    keysOfOtherKinds ? null : values, last);
+                                                    keysOfOtherKinds ? null : values, last, numbersForTexts);
             nextBase += capacity;
             blocks.add(block);
             return block;

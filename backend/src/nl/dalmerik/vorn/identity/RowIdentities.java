@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.identity;
 
+import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 
 /**
@@ -64,6 +65,21 @@ public final class RowIdentities {
      */
     public void hashesOfKeptValues(int[] slots) {
         hashedKeptSlots = slots;
+    }
+
+    /**
+     * A kept value that is a text of one byte a character (ASCII), as these identities take it: where the
+     * store takes numbers for texts (see IdentityStore) and the text is an int's own decimal text, as most
+     * keys read as text are, that Integer, which a block keeps as the number it is, with no text made for
+     * a row; the text otherwise. Either reads back as the text.
+     */
+    public Object keptText(byte[] text) {
+        if (store.numbersForTexts()) {
+            long number = IdentityBlock.intOfDigits(text);
+            if (number != IdentityBlock.NOT_AN_INT)
+                return (int) number;
+        }
+        return new String(text, StandardCharsets.ISO_8859_1);
     }
 
     public int size() {

@@ -172,7 +172,8 @@ public final class ResultRows {
      */
     private RowIdentities newIdentities(int expectedRows) {
         if (identityStore == null)
-            identityStore = new IdentityStore(columnCount, OpenResult.FIRST_PORTION);
+            identityStore = new IdentityStore(columnCount, OpenResult.FIRST_PORTION,
+                                              exactCells != null && exactCells.keepsTexts());
         return new RowIdentities(identityStore, columnCount, expectedRows);
     }
 

@@ -57,6 +57,11 @@ public final class ExactCells {
         this.momentTags = momentTags;
     }
 
+    /** Whether the exact values kept are the database's texts (which rows are found again by). */
+    public boolean keepsTexts() {
+        return byText;
+    }
+
     /** Whether a key column of this type finds its row again from the value the driver gives. */
     public boolean findsExactly(ResultColumn column) {
         switch (column.kind) {
@@ -93,7 +98,7 @@ public final class ExactCells {
     public RowIdentity read(ResultSet rows, EncodedRows batch, int[] kept) throws SQLException {
         int[] hashes = new int[columns.length];
         Object[] values = new Object[kept.length];
-        read(rows, batch, kept, values, hashes);
+        read(rows, batch, kept, values, hashes, null);
         return new RowIdentity(values, hashes);
     }
 
@@ -101,19 +106,20 @@ public final class ExactCells {
     public void read(ResultSet rows, EncodedRows batch, int[] kept, RowIdentities into) throws SQLException {
         int[] hashes = into.rowHashes();
         Object[] values = into.rowValues(kept.length);
-        read(rows, batch, kept, values, hashes);
+        read(rows, batch, kept, values, hashes, into);
         into.hashesOfKeptValues(hashedKeptSlots(kept));
         into.add(values, hashes);
     }
 
-    private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes)
-        throws SQLException {
+    /** Kept texts are kept as the identities given take them (see RowIdentities.keptText); null: as texts. */
+    private void read(ResultSet rows, EncodedRows batch, int[] kept, Object[] values, int[] hashes,
+                      RowIdentities into) throws SQLException {
         int[] slots = slotsOf(kept);
         boolean[] bytes = textBytes(rows);
         batch.beginRow();
         for (int i = 0; i < columns.length; i++) {
             ResultColumn column = columns[i];
-            if (bytes[i] && readTextBytes(rows, batch, i, slots[i], values, hashes))
+            if (bytes[i] && readTextBytes(rows, batch, i, slots[i], values, hashes, into))
                 continue;
             Object exact;
             if (ValueReader.shownLater(column.kind)) {
@@ -179,11 +185,12 @@ public final class ExactCells {
 
     /**
      * The cell read as the driver's text in bytes, appended and hashed as its text would be, without making
-     * that text where it is not kept: the text of ASCII bytes hashes as they do. False, and nothing
-     * appended, for text that is not all ASCII: it is read again as a text.
+     * that text where it is not kept, nor where the identities take a key's number for it: the text of ASCII
+     * bytes hashes as they do. False, and nothing appended, for text that is not all ASCII: it is read again
+     * as a text.
      */
     private boolean readTextBytes(ResultSet rows, EncodedRows batch, int index, int slot, Object[] values,
-                                  int[] hashes) throws SQLException {
+                                  int[] hashes, RowIdentities into) throws SQLException {
         byte[] text = rows.getBytes(index + 1);
         if (text == null) {
             batch.appendCell(null);
@@ -197,8 +204,10 @@ public final class ExactCells {
         if (!appended)
             return false;
         hashes[index] = asciiHash(text);
-        if (slot >= 0)
-            values[slot] = byText ? new String(text, StandardCharsets.ISO_8859_1) : rows.getObject(index + 1);
+        if (slot >= 0 && !byText)
+            values[slot] = rows.getObject(index + 1);
+        else if (slot >= 0)
+            values[slot] = into != null ? into.keptText(text) : new String(text, StandardCharsets.ISO_8859_1);
         return true;
     }
 

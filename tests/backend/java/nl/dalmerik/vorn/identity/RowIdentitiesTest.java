@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.identity;
 
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -51,6 +52,15 @@ public final class RowIdentitiesTest {
         hashesMadeFromKeptValues();
         keysInRunsWithGapsAndOutOfOrder();
         hashesOfNumbersShownAsText();
+        for (Object[] c : new Object[][] {
+                 // What, the values a key has, the first slots kept loose, whether the store takes numbers
+                 // for texts.
+                 {"number texts taken as numbers", 1, 0, true},
+                 {"number texts taken as numbers, the first loose", 1, 40, true},
+                 {"number texts of a key of two columns", 2, 0, true},
+                 {"number texts kept as texts", 1, 40, false},
+             })
+            numberTextsReadBackAsTexts((String) c[0], (int) c[1], (int) c[2], (boolean) c[3]);
         chunksEndingAnywhereAmongTheRows();
         numbersAroundAnIntsRange();
         keptMemoryServesLaterRequests();
@@ -98,7 +108,7 @@ public final class RowIdentitiesTest {
 
     /** Reads portions, keeps them waiting and takes them in slices, as VornResultset does. */
     private static void passedOn(String what, int[] portions, int[] slices, int loose) {
-        IdentityStore store = new IdentityStore(COLUMNS, loose);
+        IdentityStore store = new IdentityStore(COLUMNS, loose, false);
         RowIdentities pending = new RowIdentities(store, COLUMNS, 0);
         RowIdentities taken = new RowIdentities(store, COLUMNS, 0);
         int read = 0;
@@ -399,6 +409,67 @@ public final class RowIdentitiesTest {
     }
 
     /**
+     * Keys read as the database's text (kept as texts, found again by them), in ASCII bytes: those that are
+     * an int's own decimal text are handed over as that number where the store takes numbers for texts,
+     * among texts that only look like numbers, texts beyond an int's range and NULL, portion by portion and
+     * edited in between. Every row reads back its key as the very text read, and its hashes: the key's, made
+     * again from it where it is the text's, kept where a cell showed otherwise.
+     */
+    private static void numberTextsReadBackAsTexts(String what, int width, int loose, boolean numbersForTexts) {
+        IdentityStore store = new IdentityStore(2, loose, numbersForTexts);
+        RowIdentities taken = new RowIdentities(store, 2, 0);
+        int count = 5000;
+        String[][] keys = new String[count][];
+        int[][] hashes = new int[count][];
+        int read = 0;
+        for (int portion = 20; read < count; portion = Math.min(2000, portion * 3)) {
+            RowIdentities identities = new RowIdentities(store, 2, portion);
+            identities.hashesOfKeptValues(new int[] {0, -1});
+            for (int i = 0; i < portion && read < count; i++, read++) {
+                int n = read;
+                String text = n % 97 == 5    ? NOT_QUITE_NUMBERS[n % NOT_QUITE_NUMBERS.length]
+                              : n % 89 == 3  ? null
+                              : n % 83 == 1  ? Long.toString((1L << 40) + n)
+                              : n % 2 == 0   ? Integer.toString(n - 2000)
+                                             : Integer.toString(Integer.MIN_VALUE + n);
+                keys[n] = width == 1 ? new String[] {text} : new String[] {text, Integer.toString(n)};
+                // One cell in a hundred shows other text than the key kept.
+                hashes[n] = new int[] {n % 100 == 42 ? n : RowIdentity.hashOf(text), n};
+                Object[] values = identities.rowValues(width);
+                for (int slot = 0; slot < width; slot++) {
+                    String part = keys[n][slot];
+                    values[slot] = part == null ? null
+                                                : identities.keptText(part.getBytes(StandardCharsets.ISO_8859_1));
+                    if (numbersForTexts != (values[slot] instanceof Integer)
+                        && part != null && IdentityBlock.intOfDigits(part) != IdentityBlock.NOT_AN_INT)
+                        failures.add(what + ": the key '" + part + "' is handed over as " + values[slot]);
+                }
+                System.arraycopy(hashes[n], 0, identities.rowHashes(), 0, 2);
+                identities.add(values, identities.rowHashes());
+            }
+            identities.finishWriting();
+            taken.addAll(identities);
+        }
+        for (int n = 7; n < count; n += 1999) {
+            keys[n] = width == 1 ? new String[] {"77" + n} : new String[] {"77" + n, "x"};
+            hashes[n] = new int[] {keys[n][0].hashCode(), 1};
+            taken.set(n, new RowIdentity(keys[n].clone(), hashes[n]));
+        }
+        for (int n = 0; n < count; n++) {
+            RowIdentity identity = taken.get(n);
+            if (identity == null || !Arrays.equals(identity.values(), keys[n])
+                || !Arrays.equals(identity.cellHashes(), hashes[n])) {
+                failures.add(what + ": row " + n + " has " + describe(identity) + " "
+                             + (identity == null ? "" : Arrays.toString(identity.cellHashes())) + ", expected "
+                             + Arrays.toString(keys[n]) + " " + Arrays.toString(hashes[n]));
+                break;
+            }
+        }
+        store.release();
+        expectAllGivenBack(what);
+    }
+
+    /**
      * A table keyed by a number, as most are, read portion by portion: its keys are kept as numbers, and the
      * hashes of a column of few values (a flag, a code) a byte a row until a block has seen more than 256
      * of them. Every row still reads back its own key, of its own type, and its own hashes: in the blocks
@@ -662,7 +733,7 @@ public final class RowIdentitiesTest {
      */
     private static void editsInsertsAndRemovals(int loose) {
         String what = "edited rows, " + loose + " kept loose";
-        IdentityStore store = new IdentityStore(COLUMNS, loose);
+        IdentityStore store = new IdentityStore(COLUMNS, loose, false);
         RowIdentities read = new RowIdentities(store, COLUMNS, 50);
         for (int n = 0; n < 50; n++)
             add(read, n);
