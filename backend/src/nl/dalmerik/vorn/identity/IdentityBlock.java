@@ -99,6 +99,9 @@ final class IdentityBlock {
     private int lastEncoded;
     // The long readLong read last.
     private long longRead;
+    // The number whose decimal text's hash takes made last, and that hash (see textHashOfNext).
+    private long lastHashedNumber = Long.MIN_VALUE;
+    private int lastTextHash;
     // Under the store's lock: whether the writer may still add slots, and whether the memory is freed.
     boolean open = true;
     private boolean freed;
@@ -222,10 +225,32 @@ final class IdentityBlock {
         }
         for (int column = 0; hashedValueSlots != null && column < columns; column++) {
             int hashed = hashedValueSlots[column];
-            if (hashed >= 0 && hashedForm(values, hashed & (FROM_NUMBER_TEXT - 1), cellHashes[column]) != hashed)
+            if (hashed >= 0 && !hashedAlike(values, hashed, cellHashes[column]))
                 return false;
         }
         return true;
+    }
+
+    /** Whether the hash is the one made from the row's kept values as the hashed slot says (see hashedForm). */
+    private boolean hashedAlike(Object[] values, int hashed, int hash) {
+        int slot = hashed & (FROM_NUMBER_TEXT - 1);
+        if (hashed < FROM_NUMBER_TEXT || slot >= values.length
+            || !(values[slot] instanceof Long || values[slot] instanceof Integer))
+            return hashedForm(values, slot, hash) == hashed;
+        return textHashOfNext(((Number) values[slot]).longValue()) == hash;
+    }
+
+    /**
+     * The hash of the number's decimal text, made for the rows' keys one after another: a key one above the
+     * last, both positive, whose last digit is not 0 differs from it in its text's last character only, one
+     * above the last's, so its hash is one above the last's too. Keys in a run (most tables read in their
+     * key's order) are so checked without making each text's hash anew.
+     */
+    private int textHashOfNext(long number) {
+        boolean next = number > 0 && number - 1 == lastHashedNumber && number % 10 != 0;
+        lastTextHash = next ? lastTextHash + 1 : decimalTextHash(number);
+        lastHashedNumber = number;
+        return lastTextHash;
     }
 
     /**

@@ -367,8 +367,14 @@ public final class RowIdentitiesTest {
         int[][] expected = new int[count][];
         for (int n = 0; n < count; n++) {
             Object key = n % 2 == 0 ? (Object) (long) (n + 1) : (Object) (n + 1);
-            // One cell in a hundred shows other text than the number's own ("007").
-            String shown = n % 100 == 42 ? "00" + (n + 1) : Integer.toString(n + 1);
+            // One cell in a hundred shows other text than the number's own ("007"); a key ending in 0 shows,
+            // one in fifty, the text before it with its last character one above ("4:" for 50, after "49"),
+            // whose hash is the one above the text before it, as the hash of a key one above the last is.
+            String before = Integer.toString(n);
+            String shown = n % 100 == 42         ? "00" + (n + 1)
+                           : (n + 1) % 50 == 0 ? before.substring(0, before.length() - 1)
+                                                     + (char) (before.charAt(before.length() - 1) + 1)
+                                                 : Integer.toString(n + 1);
             expected[n] = new int[] {shown.hashCode(), n};
             Object[] values = rows.rowValues(1);
             values[0] = key;
