@@ -652,6 +652,84 @@ TEST_P(BackendEditingTest, AChangeToACellOfFewValuesIsSeenInEveryPortion)
     EXPECT_EQ(stored("SELECT name FROM vbe_few WHERE id = 4000"), QStringList{"name 400"});
 }
 
+// A text key whose values read like numbers, some an int's own digits ("12", "-7", "2147483647") and some
+// not ("012", "+12", "12.0", "-0", "2147483648"), in the first portion and in later ones: each row finds
+// exactly its own record and gives its key back as it was read, a change another session made to a cell
+// since it was read is refused, and the key's own cell is written where the row still holds what was read.
+TEST_P(BackendEditingTest, TextKeysThatReadLikeNumbersFindTheirOwnRowsAndGuardTheirCells)
+{
+    const auto keyOf = [](int n) {
+        switch (n % 6) {
+        case 0:
+            return QString::number(n);
+        case 1:
+            return "0" + QString::number(n);
+        case 2:
+            return "-" + QString::number(n);
+        case 3:
+            return "+" + QString::number(n);
+        case 4:
+            return QString::number(n) + ".0";
+        default:
+            return QString::number(2147483000LL + n);
+        }
+    };
+    QStringList keys;
+    for (int n = 1; n <= 1000; ++n)
+        keys << keyOf(n);
+    keys << "-0"
+         << "-2147483648"
+         << "-2147483649";
+    QStringList values;
+    for (const QString &key : keys)
+        values << QString("('%1', 'name %1')").arg(key);
+    runAll({"DROP TABLE IF EXISTS vbe_digits",
+            "CREATE TABLE vbe_digits (code VARCHAR(20) PRIMARY KEY, name VARCHAR(40))",
+            "INSERT INTO vbe_digits VALUES " + values.join(", ")});
+    ASSERT_TRUE(load("vbe_digits"));
+    while (!rows_->fullyLoaded()) {
+        rows_->preload();
+        ASSERT_TRUE(edited_->lastActionSuccessful()) << edited_->lastErrorMessage().toStdString();
+    }
+    ASSERT_EQ(rows_->rowCount(), keys.size());
+    QStringList read;
+    for (int row = 1; row <= rows_->rowCount(); ++row)
+        read << rows_->rowValues(row).value("code").toString();
+    const auto sorted = [](QStringList lines) {
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(sorted(read), sorted(keys)) << "each key shows as it is stored";
+    const auto rowOf = [&](const QString &key) { return int(read.indexOf(key)) + 1; };
+
+    QStringList edited;
+    for (int n :
+         {1, 2, 3, 4, 5, 6, 12, 60, 99, 100, 101, 199, 200, 201, 647, 648, 649, 650, 653, 998, 1000}) {
+        const QString key = keyOf(n);
+        ASSERT_TRUE(write(rowOf(key), "name", "edited " + key)) << key.toStdString();
+        edited << key + ":edited " + key;
+    }
+    for (const QString key : {"-0", "-2147483648", "-2147483649"}) {
+        ASSERT_TRUE(write(rowOf(key), "name", "edited " + key)) << key.toStdString();
+        edited << key + ":edited " + key;
+    }
+    EXPECT_EQ(sorted(stored("SELECT code, name FROM vbe_digits WHERE name LIKE 'edited%'")), sorted(edited));
+
+    for (int n : {6, 12, 600, 996}) {
+        const QString key = keyOf(n);
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(setup_->run(QString("UPDATE vbe_digits SET name = 'theirs' WHERE code = '%1'").arg(key)));
+        const ::testing::AssertionResult written = write(rowOf(key), "name", "mine");
+        EXPECT_FALSE(written);
+        EXPECT_EQ(edited_->lastErrorMessage(), "The row was changed by someone else since it was read. "
+                                               "Refresh to see the current values.");
+        EXPECT_TRUE(rows_->cancel());
+    }
+    ASSERT_TRUE(write(rowOf("594"), "code", "5940"));
+    EXPECT_EQ(stored("SELECT name FROM vbe_digits WHERE code = '5940'"), QStringList{"name 594"});
+    EXPECT_EQ(stored("SELECT COUNT(*) AS n FROM vbe_digits WHERE name = 'mine'"), QStringList{"0"});
+}
+
 TEST_P(BackendEditingTest, ANewRowTakesAGeneratedKeyOnlyFromAColumnThatNumbersItself)
 {
     const QString type = GetParam();

@@ -55,9 +55,9 @@ public final class IdentityStore {
     }
 
     /**
-     * Keeps a copy of the values (the texts of numbers that stand for them) and hashes as the next slot, loose
-     * on the heap, while no block was made and
-     * fewer than the loose slots allowed are kept; answers its number, or -1 when the slot is to be packed.
+     * Keeps a copy of the values (the texts of numbers that stand for them) and hashes as the next slot,
+     * loose on the heap, while no block was made and fewer than the loose slots allowed are kept; answers
+     * its number, or -1 when the slot is to be packed.
      */
     int addLoose(Object[] values, int[] cellHashes) {
         synchronized (blocks) {

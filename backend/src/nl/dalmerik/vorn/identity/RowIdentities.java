@@ -86,7 +86,10 @@ public final class RowIdentities {
         return rowCount;
     }
 
-    /** A row after the others with the values kept of it and the hashes of all its cells. */
+    /**
+     * A row after the others with the values kept of it (where the store takes numbers for texts, an Integer
+     * stands for its own decimal text) and the hashes of all its cells.
+     */
     public void add(Object[] values, int[] cellHashes) {
         slotOfRow.makeRoom(rowCount + 1);
         slotOfRow.set(rowCount, newSlot(values, cellHashes));
