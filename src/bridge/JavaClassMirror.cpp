@@ -35,6 +35,16 @@ void JavaClassMirror::preloadStandardClasses(JNIEnv *env)
         classForName(QString::fromLatin1(name), env);
 }
 
+void JavaClassMirror::preloadClasses(const QStringList &slashNames, JNIEnv *env)
+{
+    for (const QString &name : slashNames) {
+        if (findClassReference(name, env))
+            classForName(name, env);
+        else
+            qCWarning(lcBridge).noquote() << QStringLiteral("Class to preload not found: %1").arg(name);
+    }
+}
+
 QoJavaClass *JavaClassMirror::classForName(const QString &name, JNIEnv *env)
 {
     if (!env)

@@ -46,6 +46,9 @@ public:
     const QoJavaClass *classForObjectReference(jobject object, JNIEnv *env, ClassMemo *memo = nullptr);
     // The classes every session needs, mirrored up front.
     void preloadStandardClasses(JNIEnv *env);
+    // Mirrors the named classes ahead of their first use; a name Java does not know is logged and
+    // skipped, never reported to the delegate.
+    void preloadClasses(const QStringList &slashNames, JNIEnv *env);
     // java/lang/String, once any object's class has been asked for.
     const QoJavaClass *stringClass() const;
 

@@ -110,6 +110,8 @@ JavaVirtualMachineLauncher::configurationFromInfoDictionary(const QVariantMap &i
         configuration.options.prepend(
             QStringLiteral("-Xbootclasspath/a:%1")
                 .arg(libraryPaths(bootstrap, bundlePath, libraryPath).join(QLatin1Char(':'))));
+    for (const QVariant &name : bridge.value(QStringLiteral("PreloadedClasses")).toList())
+        configuration.preloadedClasses << name.toString();
     configuration.javaHome = QDir::isAbsolutePath(jre) ? jre : bundlePath + QLatin1Char('/') + jre;
     configuration.usable = true;
     return configuration;

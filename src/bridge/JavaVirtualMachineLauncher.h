@@ -26,6 +26,9 @@ public:
         // archive of them would be.
         QStringList classPath;
         QString sharedArchive;
+        // The backend's classes that the bridge mirrors once the VM is up, before anyone calls them
+        // ("PreloadedClasses", slash names), so that a first statement does not reflect them.
+        QStringList preloadedClasses;
     };
     // Pure function of the Info.plist dictionary and the install prefix (the bundle path).
     static Configuration configurationFromInfoDictionary(const QVariantMap &infoDictionary,

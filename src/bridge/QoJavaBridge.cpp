@@ -96,7 +96,6 @@ void QoJavaBridge::startSharedAside()
         // Beside the first roots, which are made as soon as the VM is up.
         if (bridge->hasVirtualMachine())
             bridge->mirror_->preloadStandardClasses(bridge->environment());
-        bridge->launcher_.handOverStartingThread();
         std::vector<std::function<void()>> waiting;
         {
             std::lock_guard started(startedAsideMutex);
@@ -105,6 +104,10 @@ void QoJavaBridge::startSharedAside()
         }
         for (std::function<void()> &work : waiting)
             MainThread::post(std::move(work));
+        // While the main thread goes on with what waited for the VM, and long before a first statement.
+        if (bridge->hasVirtualMachine())
+            bridge->preloadBackendClasses();
+        bridge->launcher_.handOverStartingThread();
     });
 }
 
@@ -150,9 +153,22 @@ QoJavaBridge *QoJavaBridge::createShared()
             bridge = new QoJavaBridge(bundle.infoDictionary(), bundle.bundlePath());
         }
     }
-    if (bridge->startupJavaVirtualMachine())
+    if (bridge->startupJavaVirtualMachine()) {
         bridge->reporter_->prepare(bridge->environment());
+        // A start aside mirrors these beside the first roots; any other start, on the thread that
+        // waited for the VM anyway, before the bridge is handed out.
+        if (!onStartAside) {
+            bridge->mirror_->preloadStandardClasses(bridge->environment());
+            bridge->preloadBackendClasses();
+        }
+    }
     return bridge;
+}
+
+void QoJavaBridge::preloadBackendClasses()
+{
+    mirror_->preloadClasses(configurationFromInfoDictionary(infoDictionary_, bundlePath_).preloadedClasses,
+                            environment());
 }
 
 QoJavaBridge::QoJavaBridge(QVariantMap infoDictionary, QString bundlePath)

@@ -38,8 +38,9 @@ public:
                                                          const QString &bundlePath);
 
     // The shared bridge. The first call starts the VM from the main bundle's Info.plist and preloads
-    // the standard classes; a call meanwhile waits for it. Once a start aside is asked for, only its
-    // thread makes the bridge: a call from any other thread waits for it there.
+    // the standard classes and the backend's the dictionary names; a call meanwhile waits for it. Once a
+    // start aside is asked for, only its thread makes the bridge: a call from any other thread waits for it
+    // there.
     static QoJavaBridge *javaBridge();
     // Starts the shared bridge on a thread of its own and returns at once, so that the VM starts
     // while the main thread builds the windows: javaBridge() waits for it. The main thread then
@@ -151,6 +152,8 @@ public:
 
 private:
     static QoJavaBridge *createShared();
+    // Mirrors the backend classes the dictionary's "PreloadedClasses" names.
+    void preloadBackendClasses();
     void reportConfigError(const QString &error, const QString &description);
     // The calling thread's environment for a call; throws when the VM refused the thread, and is null
     // only without a VM.

@@ -49,6 +49,7 @@ TEST(QoJavaBridgeConfiguration, FromInfoDictionary)
         QString heldError;
         QStringList options; // empty: not usable
         QString javaHome;
+        QStringList preloadedClasses = {};
     };
     const QList<Case> cases{
         {"no bridge dictionary", {{"CFBundleName", "Vorn"}}, "WARNING QoJavaBridge not set", {}, {}, {}},
@@ -108,6 +109,14 @@ TEST(QoJavaBridgeConfiguration, FromInfoDictionary)
          {},
          {classPath, "-Xrs", "-Dorg.sqlite.lib.path=/usr/lib/jni", libraryPath},
          "/opt/vorn/lib/jre"},
+        {"classes to preload are kept in their order, no option added",
+         infoWithBridge(
+             with(complete, "PreloadedClasses", QVariantList{"nl/dalmerik/vorn/B", "java/util/Vector"})),
+         {},
+         {},
+         {classPath, "-Xrs", "-Dorg.sqlite.lib.path=/usr/lib/jni", libraryPath},
+         "/usr/lib/jvm/java-17",
+         {"nl/dalmerik/vorn/B", "java/util/Vector"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +126,7 @@ TEST(QoJavaBridgeConfiguration, FromInfoDictionary)
         EXPECT_EQ(configuration.heldError, c.heldError);
         EXPECT_EQ(configuration.options, c.options);
         EXPECT_EQ(configuration.javaHome, c.javaHome);
+        EXPECT_EQ(configuration.preloadedClasses, c.preloadedClasses);
     }
 }
 

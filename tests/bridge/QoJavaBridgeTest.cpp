@@ -2,11 +2,13 @@
 #include "BridgeTestSupport.h"
 #include "WaitFor.h"
 
+#include "bridge/JavaClassMirror.h"
 #include "bridge/JavaUtils.h"
 #include "bridge/QoJavaBridge.h"
 #include "bridge/QoJavaBridgeException.h"
 #include "bridge/QoJavaClass.h"
 #include "bridge/QoJavaObject.h"
+#include "platform/Bundle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,6 +62,28 @@ TEST_F(QoJavaBridgeTest, ClassesAreMirroredOnceUnderBothNameForms)
     EXPECT_EQ(subjectClass->name(), "nl/dalmerik/vorn/bridgetest/BridgeSubject");
     EXPECT_EQ(subjectClass->description(), "QoJavaClass: nl/dalmerik/vorn/bridgetest/BridgeSubject");
     EXPECT_EQ(bridge->classForName("java.util.Vector"), bridge->classForName("java/util/Vector"));
+}
+
+TEST_F(QoJavaBridgeTest, ThePreloadedClassesAreTheBackendsAndAMissingOneRaisesNoAlert)
+{
+    JNIEnv *env = bridge->environment();
+    const Bundle build(qEnvironmentVariable("VORN_BUILD_DIR"));
+    const auto shipped =
+        QoJavaBridge::configurationFromInfoDictionary(build.infoDictionary(), build.bundlePath());
+    ASSERT_FALSE(shipped.preloadedClasses.isEmpty());
+    for (const QString &name : shipped.preloadedClasses)
+        EXPECT_NE(bridge->findClassReference(name, env), nullptr) << name.toStdString();
+
+    // A name the backend no longer has is logged at start, never put before the user as an alert.
+    std::vector<QString> reports;
+    JavaClassMirror mirror(bridge, [&](const QString &error, const QString &) { reports.push_back(error); });
+    const LogCapture log;
+    const BridgeLogEnabled bridgeLog;
+    mirror.preloadClasses({"nl/dalmerik/vorn/Missing", "java/util/Vector"}, env);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(log.lines().filter("Class to preload not found: nl/dalmerik/vorn/Missing").size(), 1)
+        << log.lines().join('\n').toStdString();
+    EXPECT_NE(mirror.classForName("java/util/Vector", env), nullptr);
 }
 
 TEST_F(QoJavaBridgeTest, SelectorsAreTheNameWithOneColonPerParameter)
