@@ -5,6 +5,7 @@
 // and an editor open while the connection is busy; no editor opens on the shown part meanwhile. Committing
 // each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
+#include "client/VornBrowserClient.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -393,5 +394,64 @@ TEST(WholeMomentPatternsTest, NoReadIsLeftOutWhereThePatternHidesAField)
         ASSERT_EQ(resultset->rowCount(), 1);
         EXPECT_EQ(resultset->showsMomentsWhole(), p.shownWhole);
         EXPECT_EQ(!resultset->wholeTextForColumnOnRow("ts", 1).isNull(), p.backendHasMore);
+    }
+}
+
+// A table outside the connection's own schema (a PostgreSQL schema of its own, a second MariaDB database),
+// found by a timestamp key the date pattern shows in part too: each road opens the value whole and the
+// row it was read from takes the change.
+TEST_P(ResultsetWholeMomentRoadsTest, ADateInAnotherSchemaOpensWholeOnEveryRoad)
+{
+    const QString type = GetParam();
+    if (type == "SQLite")
+        GTEST_SKIP() << "a SQLite file has one schema here";
+    const QString schema = type == "PostgreSQL" ? "vorn_side" : "test";
+    const QString side = schema + ".side_moments";
+    const QString stamp = type == "PostgreSQL" ? "TIMESTAMP(6)" : "DATETIME(6)";
+    const QString text = type == "PostgreSQL" ? "ts::text" : "CAST(ts AS CHAR)";
+    const Retyped nextDay = startingWith("03");
+    const std::vector<std::pair<const char *, std::function<void(int)>>> roads{
+        {"F2", [&](int row) { typeInLine(row, "ts", nextDay); }},
+        {"Ctrl+E", [&](int row) { typeInPopup(row, "ts", nextDay); }},
+        {"Ctrl+I",
+         [&](int row) {
+             typeInRecordEditor(row, QMap<QString, Retyped>{{"ts", nextDay}});
+         }},
+    };
+    for (const auto &[name, road] : roads) {
+        SCOPED_TRACE(name);
+        grid_.setResultsetController(nullptr);
+        fixture_ = std::make_unique<ResultsetFixture>(target_, 2000, 1, datePattern);
+        TestRootClient &root = fixture_->root;
+        if (type == "PostgreSQL") {
+            ASSERT_TRUE(root.run("CREATE SCHEMA IF NOT EXISTS " + schema));
+        }
+        root.execute("DROP TABLE " + side);
+        ASSERT_TRUE(root.run(QString("CREATE TABLE %1 (k %2 PRIMARY KEY, ts %2)").arg(side, stamp)));
+        ASSERT_TRUE(root.run("INSERT INTO " + side +
+                             " VALUES ('2026-05-01 08:00:00.000001', '2026-01-02 10:30:15.123456'), "
+                             "('2026-05-01 08:00:00.000002', '2026-01-02 10:30:15.654321')"));
+        const BackendOutcome selected = root.browser()->selectElement(schema, "TABLE", "side_moments");
+        ASSERT_TRUE(selected.successful) << selected.errorMessage.toStdString();
+        fixture_->controller->resetResultsetFromRoot();
+        ASSERT_NO_FATAL_FAILURE(showGrid(900));
+        grid_.setResultsetController(fixture_->controller.get());
+        ASSERT_TRUE(fixture_->controller->canEditResultSet());
+        ASSERT_TRUE(fixture_->waitForIdle());
+        const QList<int> rows = rowsShowing("k", "01-05-2026");
+        ASSERT_EQ(rows.size(), 2);
+        ASSERT_NO_FATAL_FAILURE(road(rows[1]));
+        EXPECT_EQ(opened_.left(10), "02-01-2026");
+        EXPECT_TRUE(opened_ == "02-01-2026 10:30:15.654321" || opened_ == "02-01-2026 10:30:15.123456")
+            << opened_.toStdString();
+        const QString changed = readWithDatabaseClient(
+            target_, QString("SELECT count(*) FROM %1 WHERE %2 LIKE '2026-01-03 10:30:15.%3'")
+                         .arg(side, text, opened_.right(6)));
+        EXPECT_EQ(changed, "1");
+        EXPECT_EQ(readWithDatabaseClient(target_, "SELECT count(*) FROM " + side + " WHERE " + text +
+                                                      " LIKE '2026-01-02 10:30:15.%'"),
+                  "1")
+            << "the other row changed";
+        root.execute("DROP TABLE " + side);
     }
 }
