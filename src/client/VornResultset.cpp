@@ -2,6 +2,7 @@
 #include "client/JavaCall.h"
 
 #include "bridge/JavaUtils.h"
+#include "bridge/QoJavaBridgeException.h"
 #include "client/VornResultsetMetaData.h"
 
 namespace
@@ -323,8 +324,12 @@ bool VornResultset::showsMomentsWhole() const
 
 QString VornResultset::wholeTextForColumnOnRow(const QString &columnName, qint32 row) const
 {
-    const QVariant text =
-        JavaCall::send(object_, QStringLiteral("wholeTextForColumnOnRow::"), {columnName, row});
+    const QString selector = QStringLiteral("wholeTextForColumnOnRow::");
+    JavaCall::takeFailure(); // the outcome is this call's alone
+    const QVariant text = JavaCall::send(object_, selector, {columnName, row});
+    // A read that failed gives no text, which would read as the shown text being whole.
+    if (const QString failure = JavaCall::takeFailure(); !failure.isNull())
+        throw QoJavaBridgeException(selector, failure);
     return text.isValid() ? text.toString() : QString();
 }
 

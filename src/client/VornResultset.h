@@ -112,7 +112,8 @@ public:
     // The text an editor opens the row's date or time with where the user's pattern shows only part of it
     // (a hidden time, seconds or fraction): the whole value as the database holds it now, or of a copied
     // row as copied. Null where the shown text is the whole value, for other columns and for values typed
-    // in the edit. A database read for a stored row: not on the main thread.
+    // in the edit. A database read for a stored row: not on the main thread; a read that fails throws the
+    // bridge's exception (which ends the runner's work as failed).
     QString wholeTextForColumnOnRow(const QString &columnName, qint32 row) const;
     // An empty row before the row, edited from now on.
     void addRow(qint32 row) const;

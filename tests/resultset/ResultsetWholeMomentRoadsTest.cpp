@@ -2,10 +2,12 @@
 // seconds and their fraction) opens whole on every editor road (the cell's line, the popup editor, the record
 // editor), while the grid keeps showing it in the pattern: a day changed in what the editor opened with keeps
 // the time, and a date typed in the pattern alone still means midnight. So does a row copied with Duplicate,
-// and an editor open while the connection is busy; no editor opens on the shown part meanwhile. Committing
+// and an editor open while the connection is busy; no editor opens on the shown part meanwhile, nor where
+// the read fails. Committing
 // each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
 #include "client/VornBrowserClient.h"
+#include "status/StatusManager.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -358,6 +360,46 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
     ASSERT_WAIT_FOR_MS(locker.state() == QProcess::NotRunning, 20000);
     EXPECT_EQ(locker.exitCode(), 0) << locker.readAllStandardError().toStdString();
     fixture_->root.execute("DROP TABLE " + table);
+}
+
+// A whole value whose read fails (another session renamed the column since the rows were read) opens no
+// editor on the shown part: the status says the record's dates and times could not be read.
+TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
+{
+    const auto lineEditor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+    const struct {
+        const char *name;
+        std::function<void()> open;
+        std::function<bool()> opened;
+    } roads[] = {
+        {"F2", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_F2); },
+         [lineEditor] { return lineEditor() != nullptr; }},
+        {"Ctrl+I", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier); },
+         [this] {
+             return grid_.recordEditController() &&
+                    grid_.recordEditController()->inputPanelController()->window() &&
+                    grid_.recordEditController()->inputPanelController()->window()->isVisible();
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+        const Case hidden = cases().front();
+        const int row = rowTagged(hidden.tag);
+        ASSERT_GE(row, 0);
+        ASSERT_FALSE(
+            readWithDatabaseClient(
+                target_, QString("ALTER TABLE %1 RENAME COLUMN ts TO ts_moved; SELECT 'moved'").arg(table))
+                .isNull());
+        fixture_->status->setConnectionStatus(QString());
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+        road.open();
+        ASSERT_WAIT_FOR(fixture_->status->connectionStatusText().contains(
+            "Couldn't read the whole dates and times of the record"));
+        VORN_WAIT_EVENTS_HANDLED();
+        EXPECT_FALSE(road.opened()) << "an editor opened on the shown part";
+        fixture_->root.execute("DROP TABLE " + table);
+    }
 }
 
 // The grid asks for no whole value where the pattern writes every field of a date and time; where it

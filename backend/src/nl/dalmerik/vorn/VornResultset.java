@@ -499,17 +499,14 @@ public class VornResultset implements OpenResult {
     /**
      * The text an editor opens the row's date or time with where the user's pattern shows only part of it:
      * the whole value, read from the row as the database holds it now. Null where the shown text is whole,
-     * for other columns and values typed in the edit, and where the row cannot be read.
+     * for other columns and values typed in the edit, and for a row no longer there (whose edit the write
+     * refuses); a read that fails fails the call, so that no editor takes the shown part for the whole.
      */
-    public String wholeTextForColumnOnRow(String column, Integer row) {
+    public String wholeTextForColumnOnRow(String column, Integer row) throws SQLException, BackendException {
         RowEditor rows = editor;
         if (rows == null || row == null)
             return null;
-        try {
-            return rows.wholeText(column, row);
-        } catch (SQLException | BackendException e) {
-            return null;
-        }
+        return rows.wholeText(column, row);
     }
 
     /**
