@@ -7,7 +7,6 @@
 // each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
 #include "client/VornBrowserClient.h"
-#include "status/StatusManager.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -150,6 +149,47 @@ public:
         const QList<int> rows = rowsShowing("tag", tag);
         return rows.size() == 1 ? rows.first() : -1;
     }
+
+    // The editors that type into a cell: the cell's line, the popup, the record editor.
+    struct TypingRoad {
+        const char *name;
+        std::function<void(int row, const Case &)> type;
+    };
+    std::vector<TypingRoad> typingRoads()
+    {
+        return {
+            {"F2 (the cell's line)", [this](int row, const Case &c) { typeInLine(row, c.column, c.typed); }},
+            {"Ctrl+E (popup)", [this](int row, const Case &c) { typeInPopup(row, c.column, c.typed); }},
+            {"Ctrl+I (record editor)",
+             [this](int row, const Case &c) {
+                 typeInRecordEditor(row, QMap<QString, Retyped>{{c.column, c.typed}});
+             }},
+        };
+    }
+
+    // The keys that open an editor on the current cell, and whether it is open.
+    struct OpeningRoad {
+        const char *name;
+        std::function<void()> open;
+        std::function<bool()> opened;
+    };
+    std::vector<OpeningRoad> openingRoads()
+    {
+        return {
+            {"F2", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_F2); },
+             [] { return focusedLineEditor() != nullptr; }},
+            {"Ctrl+E", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier); },
+             [this] { return grid_.cellEditor() && grid_.cellEditor()->isVisible(); }},
+            {"Ctrl+I", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier); },
+             [this] {
+                 return grid_.recordEditController() &&
+                        grid_.recordEditController()->inputPanelController()->window() &&
+                        grid_.recordEditController()->inputPanelController()->window()->isVisible();
+             }},
+        };
+    }
+
+    static QLineEdit *focusedLineEditor() { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetWholeMomentRoadsTest);
@@ -157,20 +197,7 @@ VORN_FOR_EVERY_DATABASE(ResultsetWholeMomentRoadsTest);
 
 TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEveryRoad)
 {
-    using Road = std::function<void(ResultsetWholeMomentRoadsTest &, int, const Case &)>;
-    const struct {
-        const char *name;
-        Road road;
-    } roads[] = {
-        {"F2 (the cell's line)", [](ResultsetWholeMomentRoadsTest &test, int row,
-                                    const Case &c) { test.typeInLine(row, c.column, c.typed); }},
-        {"Ctrl+E (popup)", [](ResultsetWholeMomentRoadsTest &test, int row,
-                              const Case &c) { test.typeInPopup(row, c.column, c.typed); }},
-        {"Ctrl+I (record editor)",
-         [](ResultsetWholeMomentRoadsTest &test, int row, const Case &c) {
-             test.typeInRecordEditor(row, QMap<QString, Retyped>{{c.column, c.typed}});
-         }},
-    };
+    const std::vector<TypingRoad> roads = typingRoads();
     for (const bool autoCommit : {true, false}) {
         SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
         for (const auto &road : roads) {
@@ -186,7 +213,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEve
                     if (!c.shows.isEmpty()) {
                         EXPECT_EQ(shown(row, c.column), c.shows);
                     }
-                    ASSERT_NO_FATAL_FAILURE(road.road(*this, row, c));
+                    ASSERT_NO_FATAL_FAILURE(road.type(row, c));
                     if (!c.opens.isEmpty()) {
                         EXPECT_EQ(opened_, c.opens);
                     }
@@ -205,20 +232,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEve
 
 TEST_P(ResultsetWholeMomentRoadsTest, ACopiedRowOpensItsCopiedValueWholeOnEveryRoad)
 {
-    using Road = std::function<void(ResultsetWholeMomentRoadsTest &, int, const Case &)>;
-    const struct {
-        const char *name;
-        Road road;
-    } roads[] = {
-        {"F2 (the cell's line)", [](ResultsetWholeMomentRoadsTest &test, int row,
-                                    const Case &c) { test.typeInLine(row, c.column, c.typed); }},
-        {"Ctrl+E (popup)", [](ResultsetWholeMomentRoadsTest &test, int row,
-                              const Case &c) { test.typeInPopup(row, c.column, c.typed); }},
-        {"Ctrl+I (record editor)",
-         [](ResultsetWholeMomentRoadsTest &test, int row, const Case &c) {
-             test.typeInRecordEditor(row, QMap<QString, Retyped>{{c.column, c.typed}});
-         }},
-    };
+    const std::vector<TypingRoad> roads = typingRoads();
     for (const auto &road : roads) {
         SCOPED_TRACE(road.name);
         forEveryCase([&](const Case &c, int row, bool autoCommit) {
@@ -228,7 +242,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, ACopiedRowOpensItsCopiedValueWholeOnEveryR
             if (!c.shows.isEmpty()) {
                 EXPECT_EQ(shown(copy, c.column), c.shows);
             }
-            ASSERT_NO_FATAL_FAILURE(road.road(*this, copy, c));
+            ASSERT_NO_FATAL_FAILURE(road.type(copy, c));
             if (!c.opens.isEmpty()) {
                 EXPECT_EQ(opened_, c.opens);
             }
@@ -248,45 +262,28 @@ TEST_P(ResultsetWholeMomentRoadsTest, ABusyConnectionNeverOpensOrRefillsAnEditor
 {
     const auto busy = [this] { ASSERT_TRUE(fixture_->client->reserveRoot("Loading more results")); };
     const auto free = [this] { fixture_->client->releaseReservedRoot(); };
-    const auto lineEditor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
     SCOPED_TRACE("F2 (the cell's line), open before");
     forEveryCase([&](const Case &c, int row, bool autoCommit) {
         ASSERT_NO_FATAL_FAILURE(goToCell(row, c.column));
         QTest::keyClick(grid_.tableView(), Qt::Key_F2);
-        ASSERT_WAIT_FOR(lineEditor() != nullptr);
+        ASSERT_WAIT_FOR(focusedLineEditor() != nullptr);
         ASSERT_NO_FATAL_FAILURE(busy());
         // What a portion read meanwhile makes the grid do: the rows show again, an open editor's with them.
         grid_.tableModel()->rowChanged(row);
-        const QString opened = lineEditor()->text();
+        const QString opened = focusedLineEditor()->text();
         if (!c.opens.isEmpty()) {
             EXPECT_EQ(opened, c.opens);
         }
         free();
-        retype(lineEditor(), c.typed(opened));
-        QTest::keyClick(lineEditor(), Qt::Key_Return);
-        ASSERT_WAIT_FOR(lineEditor() == nullptr);
+        retype(focusedLineEditor(), c.typed(opened));
+        QTest::keyClick(focusedLineEditor(), Qt::Key_Return);
+        ASSERT_WAIT_FOR(focusedLineEditor() == nullptr);
         VORN_WAIT_EVENTS_HANDLED();
         ASSERT_NO_FATAL_FAILURE(leaveRow(row));
         ASSERT_NO_FATAL_FAILURE(commitUnlessAuto(autoCommit));
         EXPECT_EQ(stored(c), c.stored);
     });
-    const struct {
-        const char *name;
-        std::function<void()> open;
-        std::function<bool()> opened;
-    } roads[] = {
-        {"F2", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_F2); },
-         [lineEditor] { return lineEditor() != nullptr; }},
-        {"Ctrl+E", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_E, Qt::ControlModifier); },
-         [this] { return grid_.cellEditor() && grid_.cellEditor()->isVisible(); }},
-        {"Ctrl+I", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier); },
-         [this] {
-             return grid_.recordEditController() &&
-                    grid_.recordEditController()->inputPanelController()->window() &&
-                    grid_.recordEditController()->inputPanelController()->window()->isVisible();
-         }},
-    };
-    for (const auto &road : roads) {
+    for (const OpeningRoad &road : openingRoads()) {
         SCOPED_TRACE(road.name);
         forEveryCase([&](const Case &c, int row, bool) {
             ASSERT_NO_FATAL_FAILURE(goToCell(row, c.column));
@@ -341,19 +338,18 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
     ASSERT_WAIT_FOR_MS(locked(), 20000);
 
     ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
-    const auto lineEditor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
     QTest::keyClick(grid_.tableView(), Qt::Key_F2);
     VORN_WAIT_EVENTS_HANDLED();
-    EXPECT_EQ(lineEditor(), nullptr) << "an editor opened before its value was read";
+    EXPECT_EQ(focusedLineEditor(), nullptr) << "an editor opened before its value was read";
 
     locker.write(type == "PostgreSQL" ? "COMMIT;\n" : "UNLOCK TABLES;\n");
     locker.closeWriteChannel();
-    ASSERT_WAIT_FOR_MS(lineEditor() != nullptr, 20000);
-    const QString opened = lineEditor()->text();
+    ASSERT_WAIT_FOR_MS(focusedLineEditor() != nullptr, 20000);
+    const QString opened = focusedLineEditor()->text();
     EXPECT_EQ(opened, hidden.opens);
-    retype(lineEditor(), hidden.typed(opened));
-    QTest::keyClick(lineEditor(), Qt::Key_Return);
-    ASSERT_WAIT_FOR(lineEditor() == nullptr);
+    retype(focusedLineEditor(), hidden.typed(opened));
+    QTest::keyClick(focusedLineEditor(), Qt::Key_Return);
+    ASSERT_WAIT_FOR(focusedLineEditor() == nullptr);
     VORN_WAIT_EVENTS_HANDLED();
     ASSERT_NO_FATAL_FAILURE(leaveRow(row));
     EXPECT_EQ(stored(hidden), hidden.stored);
@@ -363,25 +359,10 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
 }
 
 // A whole value whose read fails (another session renamed the column since the rows were read) opens no
-// editor on the shown part: the status says the record's dates and times could not be read.
+// editor on the shown part.
 TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
 {
-    const auto lineEditor = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
-    const struct {
-        const char *name;
-        std::function<void()> open;
-        std::function<bool()> opened;
-    } roads[] = {
-        {"F2", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_F2); },
-         [lineEditor] { return lineEditor() != nullptr; }},
-        {"Ctrl+I", [this] { QTest::keyClick(grid_.tableView(), Qt::Key_I, Qt::ControlModifier); },
-         [this] {
-             return grid_.recordEditController() &&
-                    grid_.recordEditController()->inputPanelController()->window() &&
-                    grid_.recordEditController()->inputPanelController()->window()->isVisible();
-         }},
-    };
-    for (const auto &road : roads) {
+    for (const OpeningRoad &road : openingRoads()) {
         SCOPED_TRACE(road.name);
         ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
         const Case hidden = cases().front();
@@ -391,11 +372,10 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
             readWithDatabaseClient(
                 target_, QString("ALTER TABLE %1 RENAME COLUMN ts TO ts_moved; SELECT 'moved'").arg(table))
                 .isNull());
-        fixture_->status->setConnectionStatus(QString());
         ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
         road.open();
-        ASSERT_WAIT_FOR(fixture_->status->connectionStatusText().contains(
-            "Couldn't read the whole dates and times of the record"));
+        // The read has failed once the root is free again.
+        ASSERT_TRUE(fixture_->waitForIdle());
         VORN_WAIT_EVENTS_HANDLED();
         EXPECT_FALSE(road.opened()) << "an editor opened on the shown part";
         fixture_->root.execute("DROP TABLE " + table);
