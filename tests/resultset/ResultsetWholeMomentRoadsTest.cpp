@@ -197,34 +197,19 @@ VORN_FOR_EVERY_DATABASE(ResultsetWholeMomentRoadsTest);
 
 TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEveryRoad)
 {
-    const std::vector<TypingRoad> roads = typingRoads();
-    for (const bool autoCommit : {true, false}) {
-        SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
-        for (const auto &road : roads) {
-            SCOPED_TRACE(road.name);
-            for (const QString &pattern : {datePattern, minutePattern}) {
-                ASSERT_NO_FATAL_FAILURE(showCases(pattern, autoCommit));
-                for (const Case &c : cases()) {
-                    if (c.pattern != pattern)
-                        continue;
-                    SCOPED_TRACE(c.tag.toStdString());
-                    const int row = rowTagged(c.tag);
-                    ASSERT_GE(row, 0);
-                    if (!c.shows.isEmpty()) {
-                        EXPECT_EQ(shown(row, c.column), c.shows);
-                    }
-                    ASSERT_NO_FATAL_FAILURE(road.type(row, c));
-                    if (!c.opens.isEmpty()) {
-                        EXPECT_EQ(opened_, c.opens);
-                    }
-                    if (!autoCommit) {
-                        ASSERT_TRUE(fixture_->root.commit())
-                            << fixture_->root.lastErrorMessage().toStdString();
-                    }
-                    EXPECT_EQ(stored(c), c.stored);
-                }
+    for (const TypingRoad &road : typingRoads()) {
+        SCOPED_TRACE(road.name);
+        forEveryCase([&](const Case &c, int row, bool autoCommit) {
+            if (!c.shows.isEmpty()) {
+                EXPECT_EQ(shown(row, c.column), c.shows);
             }
-        }
+            ASSERT_NO_FATAL_FAILURE(road.type(row, c));
+            if (!c.opens.isEmpty()) {
+                EXPECT_EQ(opened_, c.opens);
+            }
+            ASSERT_NO_FATAL_FAILURE(commitUnlessAuto(autoCommit));
+            EXPECT_EQ(stored(c), c.stored);
+        });
     }
     // The schema is shared with tests that list its tables.
     fixture_->root.execute("DROP TABLE " + table);
@@ -232,8 +217,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, AValueThePatternShowsInPartOpensWholeOnEve
 
 TEST_P(ResultsetWholeMomentRoadsTest, ACopiedRowOpensItsCopiedValueWholeOnEveryRoad)
 {
-    const std::vector<TypingRoad> roads = typingRoads();
-    for (const auto &road : roads) {
+    for (const TypingRoad &road : typingRoads()) {
         SCOPED_TRACE(road.name);
         forEveryCase([&](const Case &c, int row, bool autoCommit) {
             const QString source = stored(c);
