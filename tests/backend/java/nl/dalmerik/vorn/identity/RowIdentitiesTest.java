@@ -461,16 +461,7 @@ public final class RowIdentitiesTest {
             hashes[n] = new int[] {keys[n][0].hashCode(), 1};
             taken.set(n, new RowIdentity(keys[n].clone(), hashes[n]));
         }
-        for (int n = 0; n < count; n++) {
-            RowIdentity identity = taken.get(n);
-            if (identity == null || !Arrays.equals(identity.values(), keys[n])
-                || !Arrays.equals(identity.cellHashes(), hashes[n])) {
-                failures.add(what + ": row " + n + " has " + describe(identity) + " "
-                             + (identity == null ? "" : Arrays.toString(identity.cellHashes())) + ", expected "
-                             + Arrays.toString(keys[n]) + " " + Arrays.toString(hashes[n]));
-                break;
-            }
-        }
+        expectEveryRowReadsBack(what, taken, keys, hashes);
         store.release();
         expectAllGivenBack(what);
     }
@@ -519,18 +510,23 @@ public final class RowIdentitiesTest {
             hashes[n] = new int[] {RowIdentity.hashOf(keys[n][0]), 1237, 7, 8, 9};
             taken.set(n, new RowIdentity(keys[n], hashes[n]));
         }
-        for (int n = 0; n < count; n++) {
+        expectEveryRowReadsBack(what, taken, keys, hashes);
+        store.release();
+        expectAllGivenBack(what);
+    }
+
+    /** Each row of taken reads back its own key values and hashes; the first that does not is a failure. */
+    private static void expectEveryRowReadsBack(String what, RowIdentities taken, Object[][] keys, int[][] hashes) {
+        for (int n = 0; n < keys.length; n++) {
             RowIdentity identity = taken.get(n);
             if (identity == null || !Arrays.equals(identity.values(), keys[n])
                 || !Arrays.equals(identity.cellHashes(), hashes[n])) {
                 failures.add(what + ": row " + n + " has " + describe(identity) + " "
                              + (identity == null ? "" : Arrays.toString(identity.cellHashes())) + ", expected "
                              + Arrays.toString(keys[n]) + " " + Arrays.toString(hashes[n]));
-                break;
+                return;
             }
         }
-        store.release();
-        expectAllGivenBack(what);
     }
 
     /** Texts of numbers that are not a number's own text, which the keys must read back as they were. */
