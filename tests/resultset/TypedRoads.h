@@ -82,10 +82,16 @@ public:
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view));
         view->setFocus();
-        view->selectRow(row);
-        view->setCurrentIndex(
-            grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier(column)));
+        // The row alone whatever modifiers the application thinks held: setCurrentIndex would toggle the
+        // row's selection off while a Ctrl an earlier key click sent still counts as down.
+        QItemSelectionModel *selection = view->selectionModel();
+        selection->setCurrentIndex(
+            grid_.tableModel()->index(row, grid_.tableModel()->columnForIdentifier(column)),
+            QItemSelectionModel::NoUpdate);
+        selection->select(grid_.tableModel()->index(row, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ASSERT_EQ(view->currentIndex().row(), row);
+        ASSERT_TRUE(selection->isRowSelected(row)) << "the row is selected";
         ASSERT_WAIT_FOR(QApplication::focusWidget() == view);
     }
 
