@@ -113,6 +113,7 @@ void RowEdits::readWholeTexts(RootLease lease, const VornResultsetPtr &resultset
     struct Read {
         QHash<QString, QString> texts;
         bool failed = false;
+        QString failure;
     };
     StatusManager *status = connection_.statusManager().get();
     if (status)
@@ -138,7 +139,7 @@ void RowEdits::readWholeTexts(RootLease lease, const VornResultsetPtr &resultset
             if (read.failed) {
                 if (status)
                     status->setConnectionStatus(text("Couldn't read the whole dates and times of the record"),
-                                                QString(), StatusManager::SqlEditor);
+                                                read.failure, StatusManager::SqlEditor);
                 return;
             }
             if (status)
@@ -148,8 +149,8 @@ void RowEdits::readWholeTexts(RootLease lease, const VornResultsetPtr &resultset
             if (then)
                 then();
         },
-        [](const QString &) {
-            return Read{{}, true};
+        [](const QString &message) {
+            return Read{{}, true, message};
         });
 }
 

@@ -7,10 +7,14 @@
 // each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
 #include "client/VornBrowserClient.h"
+#include "status/LoggerController.h"
+#include "status/StatusManager.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -343,12 +347,14 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
 }
 
 // A whole value whose read fails (another session renamed the column since the rows were read) opens no
-// editor on the shown part.
+// editor on the shown part; the status says so and the log keeps the database's own message.
 TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
 {
+    const QString failed = QStringLiteral("Couldn't read the whole dates and times of the record");
     for (const OpeningRoad &road : openingRoads()) {
         SCOPED_TRACE(road.name);
         ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+        const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
         const Case hidden = cases().front();
         const int row = rowTagged(hidden.tag);
         ASSERT_GE(row, 0);
@@ -362,6 +368,16 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
         ASSERT_TRUE(fixture_->waitForIdle());
         VORN_WAIT_EVENTS_HANDLED();
         EXPECT_FALSE(road.opened()) << "an editor opened on the shown part";
+        EXPECT_EQ(fixture_->status->connectionStatusText(), failed);
+        const QStringList log =
+            fixture_->status->loggerController()->entriesSince(logged).value_or(QStringList());
+        const auto end = std::find_if(log.cbegin(), log.cend(),
+                                      [&](const QString &entry) { return entry.endsWith("- " + failed); });
+        ASSERT_NE(end, log.cbegin()) << log.join('\n').toStdString();
+        ASSERT_NE(end, log.cend()) << log.join('\n').toStdString();
+        const QString message = std::prev(end)->section("~ ", 1);
+        EXPECT_TRUE(message.contains(QRegularExpression("\\bts\\b")))
+            << "the database's message about the renamed column: " << log.join('\n').toStdString();
         fixture_->root.execute("DROP TABLE " + table);
     }
 }
