@@ -42,6 +42,10 @@ bool GridKeys::keyPressed(QKeyEvent *event)
         grid_.resultsetController()->stopReading();
         return true;
     }
+    // An editor asked for and waiting for its whole dates and times opens no more.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && grid_.resultsetController() &&
+        grid_.resultsetController()->rowEdits().forgoEditorAwaitingRead())
+        return true;
     if (modifiers == Qt::ControlModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End))
         return moveToEnd(event->key() == Qt::Key_End);
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)

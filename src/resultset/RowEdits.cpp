@@ -107,6 +107,11 @@ bool RowEdits::wholeTextsKnown(qint64 row, const QString &columnName, std::funct
     return false;
 }
 
+bool RowEdits::forgoEditorAwaitingRead()
+{
+    return readingWholeRow_ > 0 && std::exchange(afterWholeRead_, {}) != nullptr;
+}
+
 void RowEdits::readWholeTexts(RootLease lease, const VornResultsetPtr &resultset, qint64 row,
                               const QStringList &columns)
 {

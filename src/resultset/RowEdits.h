@@ -65,6 +65,9 @@ public:
     // says why no editor opens. An editor opens on the whole value or not at all, never on the part shown.
     // Another call for the row replaces then.
     bool wholeTextsKnown(qint64 row, const QString &columnName, std::function<void()> then);
+    // Drops the editor waiting for its row's dates and times to be read (Escape); the read goes on, and what
+    // it reads serves the next editor of the row. False where none waits.
+    bool forgoEditorAwaitingRead();
     bool canCancel() const;
     bool shouldEditColumn(const QString &columnName, qint64 row) const;
     bool shouldEditRow(qint64 row) const;

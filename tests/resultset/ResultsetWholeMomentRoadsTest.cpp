@@ -3,7 +3,7 @@
 // editor), while the grid keeps showing it in the pattern: a day changed in what the editor opened with keeps
 // the time, and a date typed in the pattern alone still means midnight. So does a row copied with Duplicate,
 // and an editor open while the connection is busy; no editor opens on the shown part meanwhile, nor where
-// the read fails. Committing
+// the read fails, nor once the user went another way while it was read. Committing
 // each statement or not; read back by the database's own client.
 #include "TypedRoads.h"
 #include "client/VornBrowserClient.h"
@@ -285,53 +285,72 @@ TEST_P(ResultsetWholeMomentRoadsTest, ABusyConnectionNeverOpensOrRefillsAnEditor
     fixture_->root.execute("DROP TABLE " + table);
 }
 
+// Another session's lock on the table, taken by the database's own client (PostgreSQL or MariaDB), held
+// until released.
+class TableLock
+{
+public:
+    TableLock(const DatabaseTarget &target, const QString &type) : postgres_(type == "PostgreSQL")
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (postgres_) {
+            environment.insert("PGPASSWORD", target.password);
+            client_.setProcessEnvironment(environment);
+            client_.start("psql", {"-X", "-A", "-t", "-h", target.server, "-p", target.port, "-U",
+                                   target.user, "-d", target.database});
+            client_.write(QString("BEGIN;\nLOCK TABLE %1 IN ACCESS EXCLUSIVE MODE;\nSELECT 'locked';\n")
+                              .arg(table)
+                              .toUtf8());
+        } else {
+            environment.insert("MYSQL_PWD", target.password);
+            client_.setProcessEnvironment(environment);
+            client_.start("mariadb", {"--no-defaults", "--unbuffered", "-N", "-B", "-h", target.server, "-P",
+                                      target.port, "-u", target.user, target.database});
+            client_.write(QString("LOCK TABLES %1 WRITE;\nSELECT 'locked';\n").arg(table).toUtf8());
+        }
+    }
+
+    bool locked()
+    {
+        said_ += client_.readAllStandardOutput();
+        return said_.contains("locked");
+    }
+
+    void release()
+    {
+        client_.write(postgres_ ? "COMMIT;\n" : "UNLOCK TABLES;\n");
+        client_.closeWriteChannel();
+    }
+
+    bool ended() const { return client_.state() == QProcess::NotRunning; }
+    QString failure() { return client_.exitCode() == 0 ? QString() : client_.readAllStandardError(); }
+
+private:
+    bool postgres_;
+    QProcess client_;
+    QByteArray said_;
+};
+
 // The whole value is read on a worker: while the database holds the read up (another session locks the
 // table), the window goes on handling events and no editor opens; once the lock goes, the editor opens on
 // the whole value.
 TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree)
 {
-    const QString type = GetParam();
-    if (type == "SQLite")
+    if (GetParam() == "SQLite")
         GTEST_SKIP() << "a locked SQLite file refuses a read at once";
     ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
     const Case hidden = cases().front();
     const int row = rowTagged(hidden.tag);
     ASSERT_GE(row, 0);
-
-    QProcess locker;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QByteArray said;
-    if (type == "PostgreSQL") {
-        environment.insert("PGPASSWORD", target_.password);
-        locker.setProcessEnvironment(environment);
-        locker.start("psql", {"-X", "-A", "-t", "-h", target_.server, "-p", target_.port, "-U", target_.user,
-                              "-d", target_.database});
-        locker.write(QString("BEGIN;\nLOCK TABLE %1 IN ACCESS EXCLUSIVE MODE;\n").arg(table).toUtf8());
-    } else {
-        environment.insert("MYSQL_PWD", target_.password);
-        locker.setProcessEnvironment(environment);
-        locker.start("mariadb", {"--no-defaults", "--unbuffered", "-N", "-B", "-h", target_.server, "-P",
-                                 target_.port, "-u", target_.user, target_.database});
-        locker.write(QString("LOCK TABLES %1 WRITE;\nSELECT 'locked';\n").arg(table).toUtf8());
-    }
-    ASSERT_TRUE(locker.waitForStarted());
-    const QString locks =
-        QString("SELECT count(*) FROM pg_locks WHERE relation = '%1'::regclass AND granted").arg(table);
-    const auto locked = [&] {
-        if (type == "PostgreSQL")
-            return readWithDatabaseClient(target_, locks) == "1";
-        said += locker.readAllStandardOutput();
-        return said.contains("locked");
-    };
-    ASSERT_WAIT_FOR_MS(locked(), 20000);
+    TableLock lock(target_, GetParam());
+    ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
 
     ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
     QTest::keyClick(grid_.tableView(), Qt::Key_F2);
     VORN_WAIT_EVENTS_HANDLED();
     EXPECT_EQ(focusedLineEditor(), nullptr) << "an editor opened before its value was read";
 
-    locker.write(type == "PostgreSQL" ? "COMMIT;\n" : "UNLOCK TABLES;\n");
-    locker.closeWriteChannel();
+    lock.release();
     ASSERT_WAIT_FOR_MS(focusedLineEditor() != nullptr, 20000);
     const QString opened = focusedLineEditor()->text();
     EXPECT_EQ(opened, hidden.opens);
@@ -341,9 +360,49 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
     VORN_WAIT_EVENTS_HANDLED();
     ASSERT_NO_FATAL_FAILURE(leaveRow(row));
     EXPECT_EQ(stored(hidden), hidden.stored);
-    ASSERT_WAIT_FOR_MS(locker.state() == QProcess::NotRunning, 20000);
-    EXPECT_EQ(locker.exitCode(), 0) << locker.readAllStandardError().toStdString();
+    ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+    EXPECT_EQ(lock.failure(), QString());
     fixture_->root.execute("DROP TABLE " + table);
+}
+
+// While the database holds the read up, the user may go another way: Escape, or a move to another row,
+// leaves the editor asked for unopened when the read lands, and the row as it was.
+TEST_P(ResultsetWholeMomentRoadsTest, AnEditorAskedForIsLeftByEscapeOrAMoveWhileItsReadIsHeldUp)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a locked SQLite file refuses a read at once";
+    const struct {
+        const char *name;
+        Qt::Key key;
+    } ways[] = {{"Escape", Qt::Key_Escape}, {"Down", Qt::Key_Down}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const OpeningRoad &road : openingRoads()) {
+            SCOPED_TRACE(road.name);
+            // A table of its own: a read that landed serves the row's next editor at once.
+            ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+            const Case hidden = cases().front();
+            const int row = rowTagged(hidden.tag);
+            ASSERT_GE(row, 0);
+            const QString before = stored(hidden);
+            TableLock lock(target_, GetParam());
+            ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
+            ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+            road.open();
+            VORN_WAIT_EVENTS_HANDLED();
+            ASSERT_FALSE(road.opened()) << "an editor opened before its value was read";
+            QTest::keyClick(grid_.tableView(), way.key);
+            VORN_WAIT_EVENTS_HANDLED();
+            lock.release();
+            ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+            ASSERT_TRUE(fixture_->waitForIdle());
+            VORN_WAIT_EVENTS_HANDLED();
+            EXPECT_FALSE(road.opened()) << "the editor opened after the user went another way";
+            EXPECT_EQ(lock.failure(), QString());
+            EXPECT_EQ(stored(hidden), before);
+            fixture_->root.execute("DROP TABLE " + table);
+        }
+    }
 }
 
 // A whole value whose read fails (another session renamed the column since the rows were read) opens no
