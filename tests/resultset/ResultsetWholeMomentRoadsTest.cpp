@@ -478,6 +478,55 @@ TEST(WholeMomentPatternsTest, NoReadIsLeftOutWhereThePatternHidesAField)
     }
 }
 
+// Rows found by a key of two columns, one shared by several rows, each open on their own whole value: a day
+// typed keeps each row's own time, and a NULL opens empty.
+TEST_P(ResultsetWholeMomentRoadsTest, RowsOfACompositeKeyOpenTheirOwnWholeValues)
+{
+    const QString type = GetParam();
+    const bool sqlite = type == "SQLite";
+    const QString fraction = sqlite ? "" : "456";
+    const QString stamp = type == "PostgreSQL" ? "TIMESTAMP(6)"
+                          : type == "MySQL"    ? "DATETIME(6)"
+                                               : "DATETIME";
+    const QString text = type == "PostgreSQL" ? "ts::text" : type == "MySQL" ? "CAST(ts AS CHAR)" : "ts";
+    const struct {
+        int k1;
+        const char *k2;
+        QString value;
+        QString stored;
+    } rows[] = {
+        {1, "a", "2026-01-02 10:30:15.111" + fraction, "2026-01-04 10:30:15.111" + fraction},
+        {1, "b", "2026-01-02 11:31:16.222" + fraction, "2026-01-04 11:31:16.222" + fraction},
+        {2, "a", "2026-01-02 12:32:17.333" + fraction, "2026-01-04 12:32:17.333" + fraction},
+        {2, "b", QString(), QString("2026-01-04 00:00:00") + (type == "MySQL" ? ".000000" : "")},
+    };
+    QStringList statements{
+        QString("CREATE TABLE %1 (k1 INT, k2 VARCHAR(4), tag VARCHAR(10), ts %2, PRIMARY KEY (k1, k2))")
+            .arg(table, stamp)};
+    for (const auto &r : rows) {
+        statements << QString("INSERT INTO %1 VALUES (%2, '%3', '%2%3', %4)")
+                          .arg(table)
+                          .arg(r.k1)
+                          .arg(r.k2, r.value.isNull() ? "NULL" : "'" + r.value + "'");
+    }
+    ASSERT_NO_FATAL_FAILURE(showTable(table, statements, 1, datePattern));
+    const Retyped fourth = [](const QString &opened) {
+        return opened.isEmpty() ? QStringLiteral("04-01-2026") : "04" + opened.mid(2);
+    };
+    for (const auto &r : rows) {
+        const QString tag = QString::number(r.k1) + r.k2;
+        SCOPED_TRACE(tag.toStdString());
+        const QList<int> tagged = rowsShowing("tag", tag);
+        ASSERT_EQ(tagged.size(), 1);
+        ASSERT_NO_FATAL_FAILURE(typeInLine(tagged.front(), "ts", fourth));
+        EXPECT_EQ(opened_, r.value.isNull() ? QString() : "02-01-2026 " + r.value.mid(11));
+        EXPECT_EQ(readWithDatabaseClient(target_,
+                                         QString("SELECT %1 FROM %2 WHERE tag = '%3'").arg(text, table, tag)),
+                  r.stored);
+    }
+    fixture_->root.execute("DROP TABLE " + table);
+}
+
 // A table outside the connection's own schema (a PostgreSQL schema of its own, a second MariaDB database),
 // found by a timestamp key the date pattern shows in part too: each road opens the value whole and the
 // row it was read from takes the change.
