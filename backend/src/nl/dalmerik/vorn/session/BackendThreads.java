@@ -22,7 +22,8 @@ public final class BackendThreads {
 
     /**
      * The timer makes its thread for its first task: started aside while the first session connects, so
-     * that the keep-alive its constructor schedules does not wait for the thread.
+     * that neither the keep-alive its constructor schedules nor the idle close its first result's rows ask
+     * for waits for the thread to start.
      */
     static void startTimerAside() {
         if (TIMER_STARTED.compareAndSet(false, true))

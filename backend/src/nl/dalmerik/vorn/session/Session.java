@@ -147,8 +147,7 @@ public final class Session {
     static Session open(Dialect dialect, ConnectionTarget target, int flags, TimestampFormat format)
         throws SQLException, BackendException {
         ConnectionFacts.prepareAside(format, BackendThreads.BACKGROUND);
-        if ((flags & FLAG_KEEP_ALIVE) != 0)
-            BackendThreads.startTimerAside();
+        BackendThreads.startTimerAside();
         DriverPreparation.awaitUnderway(dialect);
         ConnectionSockets.Sockets sockets = new ConnectionSockets.Sockets();
         Connection connection;
