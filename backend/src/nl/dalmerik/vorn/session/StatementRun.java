@@ -77,6 +77,10 @@ public final class StatementRun {
      * format, only days in ISO order are known.
      */
     private void refuseDaysNotHeld(List<Object> parameters, TimestampFormat format) throws BackendException {
+        // Most statements have no values: the dialect's typed values, whose classes compile their patterns
+        // as they start, are not asked then.
+        if (parameters.isEmpty())
+            return;
         TypedValues typed = dialect.transfers().typedValues();
         if (typed.keepsDaysBeforeCommonEra())
             return;
