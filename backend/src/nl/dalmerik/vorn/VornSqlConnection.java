@@ -1,20 +1,29 @@
 package nl.dalmerik.vorn;
 
 import java.sql.SQLException;
+import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Vector;
 import nl.dalmerik.vorn.browse.TableKey;
+import nl.dalmerik.vorn.document.Action;
 import nl.dalmerik.vorn.document.DocumentState;
 import nl.dalmerik.vorn.errors.BackendException;
 import nl.dalmerik.vorn.session.AcceptedStatement;
 import nl.dalmerik.vorn.session.ChosenSchema;
+import nl.dalmerik.vorn.session.ResultOpener;
 import nl.dalmerik.vorn.session.Session;
 import nl.dalmerik.vorn.session.StatementOutcome;
 import nl.dalmerik.vorn.session.StatementRun;
 import nl.dalmerik.vorn.sql.StatementText;
 
-/** Runs the user's statements on the root's connection. */
+/**
+ * Runs the user's statements on the root's connection.
+ *
+ * A statement's action and the opener of its result are classes of their own rather than lambdas: the
+ * class-data archive holds a lambda's class, but not the linking of its call site, which runs interpreted
+ * in a young process and costs its first statement about a quarter of a millisecond a site.
+ */
 public class VornSqlConnection {
     private final DocumentState<VornResultset, VornProcedure> document;
     private final ChosenSchema chosenSchema = new ChosenSchema();
@@ -37,9 +46,28 @@ public class VornSqlConnection {
     public boolean executeQuery(String sql, Vector<Object> parameters) {
         Session session = document.session();
         List<Object> values = parameters == null ? new ArrayList<>() : new ArrayList<>(parameters);
-        boolean[] producedRows = {false};
-        document.perform(session, () -> producedRows[0] = run(session, sql, values, null, true));
-        return producedRows[0];
+        UsersStatement statement = new UsersStatement(session, sql, values);
+        document.perform(session, statement);
+        return statement.producedRows;
+    }
+
+    /** The user's statement as the document's action; remembers whether it produced rows. */
+    private final class UsersStatement implements Action {
+        private final Session session;
+        private final String sql;
+        private final List<Object> values;
+        private boolean producedRows;
+
+        UsersStatement(Session session, String sql, List<Object> values) {
+            this.session = session;
+            this.sql = sql;
+            this.values = values;
+        }
+
+        @Override
+        public void run() throws SQLException, BackendException {
+            producedRows = VornSqlConnection.this.run(session, sql, values, null, true);
+        }
     }
 
     /**
@@ -116,12 +144,32 @@ public class VornSqlConnection {
         begin(session, request.type());
         StatementOutcome<VornResultset> outcome =
             statements.run(request, document.settings().rowLimit, !document.reserved(),
-                           (statement, holdsTransaction) -> new VornResultset(document, session, statement, sql,
-                                                                              request.type(), parameters, key,
-                                                                              holdsTransaction));
+                           new Opener(session, sql, request.type(), parameters, key));
         resultCount = outcome.count();
         document.showResultset(session, outcome.rows());
         return outcome.rows() != null;
+    }
+
+    /** Makes the rows of a statement that produced some the result the root shows. */
+    private final class Opener implements ResultOpener<VornResultset> {
+        private final Session session;
+        private final String sql;
+        private final String type;
+        private final List<Object> parameters;
+        private final TableKey key;
+
+        Opener(Session session, String sql, String type, List<Object> parameters, TableKey key) {
+            this.session = session;
+            this.sql = sql;
+            this.type = type;
+            this.parameters = parameters;
+            this.key = key;
+        }
+
+        @Override
+        public VornResultset open(Statement statement, boolean holdsTransaction) throws SQLException {
+            return new VornResultset(document, session, statement, sql, type, parameters, key, holdsTransaction);
+        }
     }
 
     private void copy(Session session, String sql, String data) throws SQLException, BackendException {

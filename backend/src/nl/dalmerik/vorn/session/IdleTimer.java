@@ -14,6 +14,10 @@ import java.util.function.Consumer;
  *
  * One result at a time has its cursor open on a session, and a cursor's close takes its own task back,
  * so a task replaced by another's was already moot.
+ *
+ * The timer's task is a class of its own rather than a method reference: the class-data archive holds a
+ * lambda's class but not the linking of its call site, which runs interpreted in a young process and would
+ * cost the first statement's rows about a quarter of a millisecond.
  */
 public final class IdleTimer {
     /** A task and the moment (System.nanoTime) from which it runs. */
@@ -35,6 +39,7 @@ public final class IdleTimer {
     private final Consumer<IdleWork> runner;
     private final AtomicReference<Pending> pending = new AtomicReference<>();
     private final AtomicBoolean timerSet = new AtomicBoolean();
+    private final Runnable fire = new Fire();
 
     /** Due tasks go to the runner (the session's runWhenIdle). */
     IdleTimer(Consumer<IdleWork> runner) {
@@ -52,24 +57,28 @@ public final class IdleTimer {
 
     private void setTimer(long delayNanos) {
         if (timerSet.compareAndSet(false, true))
-            BackendThreads.TIMER.schedule(this::fire, delayNanos, TimeUnit.NANOSECONDS);
+            BackendThreads.TIMER.schedule(fire, delayNanos, TimeUnit.NANOSECONDS);
     }
 
-    private void fire() {
-        Pending due = pending.get();
-        if (due != null) {
-            long rest = due.due - System.nanoTime();
-            if (rest > 0) {
-                BackendThreads.TIMER.schedule(this::fire, rest, TimeUnit.NANOSECONDS);
-                return;
+    /** Runs the task once its moment has come, or sets the timer again for the rest. */
+    private final class Fire implements Runnable {
+        @Override
+        public void run() {
+            Pending due = pending.get();
+            if (due != null) {
+                long rest = due.due - System.nanoTime();
+                if (rest > 0) {
+                    BackendThreads.TIMER.schedule(fire, rest, TimeUnit.NANOSECONDS);
+                    return;
+                }
+                if (pending.compareAndSet(due, null))
+                    runner.accept(due.task);
             }
-            if (pending.compareAndSet(due, null))
-                runner.accept(due.task);
+            timerSet.set(false);
+            // A task asked for while this one ran found the timer still set, and set none.
+            Pending later = pending.get();
+            if (later != null)
+                setTimer(Math.max(0, later.due - System.nanoTime()));
         }
-        timerSet.set(false);
-        // A task asked for while this one ran found the timer still set, and set none.
-        Pending later = pending.get();
-        if (later != null)
-            setTimer(Math.max(0, later.due - System.nanoTime()));
     }
 }

@@ -1,5 +1,6 @@
 package nl.dalmerik.vorn.session;
 
+import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.List;
 import nl.dalmerik.vorn.dialect.Dialect;
@@ -16,6 +17,10 @@ import nl.dalmerik.vorn.sql.StatementText;
  * on the transaction itself) or as a read of the program's own (the browser's rows), and hands back what it
  * did. The result still open on the connection closes first; the schema in effect and the list of schemas
  * follow what the statement did, and how the session's literals read a backslash what the user's did.
+ *
+ * A statement's work under the lock is made of classes of their own rather than lambdas: the class-data
+ * archive holds a lambda's class, but not the linking of its call site, which runs interpreted in a young
+ * process and costs its first statement about a quarter of a millisecond a site.
  */
 public final class StatementRun {
     private final Dialect dialect;
@@ -114,12 +119,27 @@ public final class StatementRun {
     public <R extends OpenResult> StatementOutcome<R> run(AcceptedStatement request, int rowLimit,
                                                           boolean forgetStop, ResultOpener<R> opener)
         throws SQLException, BackendException {
-        return lock.run(connection -> {
+        return lock.run(new LockedRun<>(request, forgetStop, new Execution<>(request, rowLimit, opener)));
+    }
+
+    /** The statement under the session's lock: sent in the transaction mode its kind asks for. */
+    private final class LockedRun<R extends OpenResult>
+        implements ConnectionWork<StatementOutcome<R>, RuntimeException> {
+        private final AcceptedStatement request;
+        private final boolean forgetStop;
+        private final Execution<R> statement;
+
+        LockedRun(AcceptedStatement request, boolean forgetStop, Execution<R> statement) {
+            this.request = request;
+            this.forgetStop = forgetStop;
+            this.statement = statement;
+        }
+
+        @Override
+        public StatementOutcome<R> run(Connection connection) throws SQLException, BackendException {
             begin(forgetStop);
             if (request.users)
                 transactions.noteUserStatement(request.type, request.sql);
-            ConnectionWork<StatementOutcome<R>, RuntimeException> statement =
-                lent -> runner.execute(lent, request, rowLimit, opener);
             try {
                 StatementOutcome<R> outcome;
                 if (!request.users)
@@ -135,7 +155,26 @@ public final class StatementRun {
                 if (request.users)
                     literalEscaping.follow();
             }
-        });
+        }
+    }
+
+    /** The statement sent once on the connection lent, its result made by the opener. */
+    private final class Execution<R extends OpenResult>
+        implements ConnectionWork<StatementOutcome<R>, RuntimeException> {
+        private final AcceptedStatement request;
+        private final int rowLimit;
+        private final ResultOpener<R> opener;
+
+        Execution(AcceptedStatement request, int rowLimit, ResultOpener<R> opener) {
+            this.request = request;
+            this.rowLimit = rowLimit;
+            this.opener = opener;
+        }
+
+        @Override
+        public StatementOutcome<R> run(Connection lent) throws SQLException {
+            return runner.execute(lent, request, rowLimit, opener);
+        }
     }
 
     /**

@@ -132,15 +132,32 @@ public final class StatementText {
 
     /** Words outside brackets, quotes and comments, upper-cased, at most limit of them. */
     public static List<String> topLevelWords(String sql, int limit) {
-        List<String> words = new ArrayList<>();
-        if (sql == null || limit <= 0)
-            return words;
-        walkWords(sql, (word, depth, opensBracket) -> {
+        TopLevelWords collected = new TopLevelWords(limit);
+        if (sql != null && limit > 0)
+            walkWords(sql, collected);
+        return collected.words;
+    }
+
+    /**
+     * The words outside brackets, up to the limit. A class of its own rather than a lambda: every statement
+     * asks for its verb, and the class-data archive holds a lambda's class but not the linking of its call
+     * site, which runs interpreted in a young process and costs its first statement about a quarter of a
+     * millisecond.
+     */
+    private static final class TopLevelWords implements WordVisitor {
+        private final List<String> words = new ArrayList<>();
+        private final int limit;
+
+        TopLevelWords(int limit) {
+            this.limit = limit;
+        }
+
+        @Override
+        public boolean visit(String word, int depth, boolean opensBracket) {
             if (depth == 0)
                 words.add(word);
             return words.size() < limit;
-        });
-        return words;
+        }
     }
 
     /**
