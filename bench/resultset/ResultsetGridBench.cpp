@@ -509,13 +509,16 @@ int firstRowsOfYoungProcess(const Database &database, bool floor)
 int firstRowsOnly(const Database &database, int processes)
 {
     JdbcPeer(database).ensureTable();
-    Runs modelCold, jdbcCold, modelColdStatement, modelNext, jdbcNext, modelCpu, jdbcCpu;
-    const auto young = [&](const QString &who, Runs &first, Runs *firstStatement, Runs &next, Runs &nextCpu) {
+    Runs modelCold, jdbcCold, modelColdStatement, modelColdCpu, jdbcColdCpu, modelNext, jdbcNext, modelCpu,
+        jdbcCpu;
+    const auto young = [&](const QString &who, Runs &first, Runs &firstCpu, Runs *firstStatement, Runs &next,
+                           Runs &nextCpu) {
         Runs queries, cpu;
         for (const QString &line : childLines({database.name, "young", who})) {
             const QStringList figures = line.split(' ');
             if (figures.size() == 4 && figures[0] == "first") {
                 first.warm.push_back(figures[1].toDouble());
+                firstCpu.warm.push_back(figures[2].toDouble());
                 if (firstStatement)
                     firstStatement->warm.push_back(figures[3].toDouble());
             } else if (figures.size() == 4 && figures[0] == "next") {
@@ -527,8 +530,8 @@ int firstRowsOnly(const Database &database, int processes)
         nextCpu.warm.push_back(cpu.median());
     };
     for (int process = 0; process < processes; ++process) {
-        young("model", modelCold, &modelColdStatement, modelNext, modelCpu);
-        young("jdbc", jdbcCold, nullptr, jdbcNext, jdbcCpu);
+        young("model", modelCold, modelColdCpu, &modelColdStatement, modelNext, modelCpu);
+        young("jdbc", jdbcCold, jdbcColdCpu, nullptr, jdbcNext, jdbcCpu);
     }
     printHeader(QString("%1: first 100 rows of %2 young processes a path").arg(database.name).arg(processes),
                 "  (a round is a young process of the model and one of plain JDBC in a VM of its own; the\n"
@@ -538,6 +541,10 @@ int firstRowsOnly(const Database &database, int processes)
     // Where the first query's time goes: the backend's answer (the statement run, its first portion read,
     // and the bridge meeting the classes of both), the rest being the model's.
     printRow("model: the process's first query, backend's answer", modelColdStatement, "ms", &jdbcCold);
+    // The same first queries in the querying thread's processor time, which a loaded machine moves less
+    // (the floor's also counts closing its cursor).
+    printRow("JDBC: the querying thread's CPU, first query", jdbcColdCpu, "ms");
+    printRow("model: the querying thread's CPU, first query", modelColdCpu, "ms", &jdbcColdCpu);
     printRow("JDBC, fetch size 100: first 100 rows, next 5 queries", jdbcNext, "ms");
     printRow("model: statement + first 100 rows, next 5 queries", modelNext, "ms", &jdbcNext, "<= 1.5");
     // What load moves less: the processor time of the querying thread, the database's own work in the
