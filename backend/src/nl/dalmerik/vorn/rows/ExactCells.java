@@ -121,8 +121,14 @@ public final class ExactCells {
             ResultColumn column = columns[i];
             if (bytes[i] && readTextBytes(rows, batch, i, slots[i], values, hashes, into))
                 continue;
+            int slot = slots[i];
+            boolean keeps = slot >= 0 && column.kind != ValueKind.BINARY;
             Object exact;
             if (ValueReader.shownLater(column.kind)) {
+                // The driver's object first: a driver may read its text by converting the value it holds (SQLite
+                // turns a blob into text so), after which it would give the text's object.
+                if (keeps && !byText)
+                    values[slot] = rows.getObject(i + 1);
                 // Read once, for what the cell shows and for its hash. A driver may write the same moment in
                 // other words at another read, so the hash is the moment's named; but where rows are found by
                 // the database's own text, that text is written alike at every read, and its hash compares
@@ -153,9 +159,10 @@ public final class ExactCells {
                 exact = textOf(shown);
                 hashes[i] = hash(exact);
             }
-            int slot = slots[i];
-            if (slot >= 0 && column.kind != ValueKind.BINARY)
-                values[slot] = byText ? exact : rows.getObject(i + 1);
+            if (keeps && byText)
+                values[slot] = exact;
+            else if (keeps && !ValueReader.shownLater(column.kind))
+                values[slot] = rows.getObject(i + 1);
         }
     }
 
