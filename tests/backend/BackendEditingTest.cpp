@@ -72,25 +72,12 @@ protected:
     }
 
     // The row (1-based) whose name is shown as given; 0 when none is.
-    int rowNamed(const QString &name) const
-    {
-        for (int row = 1; row <= rows_->rowCount(); ++row) {
-            if (rows_->rowValues(row).value("name").toString() == name)
-                return row;
-        }
-        return 0;
-    }
+    int rowNamed(const QString &name) const { return rowShowing(*rows_, "name", name); }
 
     // Starts editing the row, sets the column and writes the row; the root's outcome.
     ::testing::AssertionResult write(int row, const QString &column, const QString &value) const
     {
-        if (!rows_->canStartEditing(column, row))
-            return ::testing::AssertionFailure() << "row " << row << " cannot be edited";
-        rows_->setValueForColumnOnRow(column, row, value);
-        rows_->canEndEditing(row);
-        if (edited_->lastActionSuccessful())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << edited_->lastErrorMessage().toStdString();
+        return writeCell(*rows_, *edited_, row, column, value);
     }
 
     // The rows of a query on the other connection, each as its cells joined by ":" (NULL as "-").

@@ -85,25 +85,12 @@ protected:
     }
 
     // The grid's row whose o is shown as given; 0 when none is.
-    int rowOf(int o) const
-    {
-        for (int row = 1; row <= rows_->rowCount(); ++row) {
-            if (rows_->rowValues(row).value("o").toString() == QString::number(o))
-                return row;
-        }
-        return 0;
-    }
+    int rowOf(int o) const { return rowShowing(*rows_, "o", QString::number(o)); }
 
     // Starts editing the row, sets the column and writes the row; the root's outcome.
     ::testing::AssertionResult write(int row, const QString &column, const QString &value) const
     {
-        if (!rows_->canStartEditing(column, row))
-            return ::testing::AssertionFailure() << "row " << row << " cannot be edited";
-        rows_->setValueForColumnOnRow(column, row, value);
-        rows_->canEndEditing(row);
-        if (root_->lastActionSuccessful())
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << root_->lastErrorMessage().toStdString();
+        return writeCell(*rows_, *root_, row, column, value);
     }
 
     QTemporaryDir folder_;

@@ -193,3 +193,24 @@ QStringList rowsOf(VornRootClient &root, const QString &sql)
     cursor->close();
     return rows;
 }
+
+int rowShowing(VornResultset &rows, const QString &column, const QString &text)
+{
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        if (rows.rowValues(row).value(column).toString() == text)
+            return row;
+    }
+    return 0;
+}
+
+::testing::AssertionResult writeCell(VornResultset &rows, VornRootClient &root, int row,
+                                     const QString &column, const QString &value)
+{
+    if (!rows.canStartEditing(column, row))
+        return ::testing::AssertionFailure() << "row " << row << " cannot be edited";
+    rows.setValueForColumnOnRow(column, row, value);
+    rows.canEndEditing(row);
+    if (root.lastActionSuccessful())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << root.lastErrorMessage().toStdString();
+}

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+class VornResultset;
+
 class QoJavaBridge;
 
 // Readable QVariants in test failures.
@@ -46,6 +48,13 @@ DatabaseTarget sqliteTarget(const QTemporaryDir &folder, const QString &fileName
 // Every row of the query as the backend itself shows it (an export cursor's display values), each
 // row's cells joined by "|" (NULL as "<null>"); one "<failed: ...>" line when the query fails.
 QStringList rowsOf(VornRootClient &root, const QString &sql);
+
+// The row (1-based) of the result whose column shows the text; 0 when none does.
+int rowShowing(VornResultset &rows, const QString &column, const QString &text);
+// Starts editing the row of the result, sets the column to the value and writes the row: the root's
+// outcome.
+::testing::AssertionResult writeCell(VornResultset &rows, VornRootClient &root, int row,
+                                     const QString &column, const QString &value);
 
 // A VornRoot of its own, initialised like a document's root (with quick filters that compare numbers
 // exactly), through its typed client.
