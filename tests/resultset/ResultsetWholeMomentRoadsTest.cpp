@@ -194,6 +194,23 @@ public:
     }
 
     static QLineEdit *focusedLineEditor() { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
+
+    // After a failed read of whole values: the status says so, and the message logged with it (the
+    // database's own) is returned; empty, with a failure, where neither is there.
+    QString failureLogged(qint64 loggedBefore) const
+    {
+        const QString failed = QStringLiteral("Couldn't read the whole dates and times of the record");
+        EXPECT_EQ(fixture_->status->connectionStatusText(), failed);
+        const QStringList log =
+            fixture_->status->loggerController()->entriesSince(loggedBefore).value_or(QStringList());
+        const auto end = std::find_if(log.cbegin(), log.cend(),
+                                      [&](const QString &entry) { return entry.endsWith("- " + failed); });
+        if (end == log.cbegin() || end == log.cend()) {
+            ADD_FAILURE() << "no failure logged: " << log.join('\n').toStdString();
+            return {};
+        }
+        return std::prev(end)->section("~ ", 1);
+    }
 };
 
 VORN_FOR_EVERY_DATABASE(ResultsetWholeMomentRoadsTest);
@@ -405,39 +422,40 @@ TEST_P(ResultsetWholeMomentRoadsTest, AnEditorAskedForIsLeftByEscapeOrAMoveWhile
     }
 }
 
-// A whole value whose read fails (another session renamed the column since the rows were read) opens no
-// editor on the shown part; the status says so and the log keeps the database's own message.
+// A whole value whose read fails opens no editor on the shown part; the status says so and the log keeps the
+// database's own message: another session renamed the column, or removed the row, since the rows were read.
 TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
 {
-    const QString failed = QStringLiteral("Couldn't read the whole dates and times of the record");
-    for (const OpeningRoad &road : openingRoads()) {
-        SCOPED_TRACE(road.name);
-        ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
-        const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
-        const Case hidden = cases().front();
-        const int row = rowTagged(hidden.tag);
-        ASSERT_GE(row, 0);
-        ASSERT_FALSE(
-            readWithDatabaseClient(
-                target_, QString("ALTER TABLE %1 RENAME COLUMN ts TO ts_moved; SELECT 'moved'").arg(table))
-                .isNull());
-        ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
-        road.open();
-        // The read has failed once the root is free again.
-        ASSERT_TRUE(fixture_->waitForIdle());
-        VORN_WAIT_EVENTS_HANDLED();
-        EXPECT_FALSE(road.opened()) << "an editor opened on the shown part";
-        EXPECT_EQ(fixture_->status->connectionStatusText(), failed);
-        const QStringList log =
-            fixture_->status->loggerController()->entriesSince(logged).value_or(QStringList());
-        const auto end = std::find_if(log.cbegin(), log.cend(),
-                                      [&](const QString &entry) { return entry.endsWith("- " + failed); });
-        ASSERT_NE(end, log.cbegin()) << log.join('\n').toStdString();
-        ASSERT_NE(end, log.cend()) << log.join('\n').toStdString();
-        const QString message = std::prev(end)->section("~ ", 1);
-        EXPECT_TRUE(message.contains(QRegularExpression("\\bts\\b")))
-            << "the database's message about the renamed column: " << log.join('\n').toStdString();
-        fixture_->root.execute("DROP TABLE " + table);
+    const struct {
+        const char *name;
+        QString change;
+        QRegularExpression said;
+    } causes[] = {
+        {"a renamed column", "ALTER TABLE %1 RENAME COLUMN ts TO ts_moved", QRegularExpression("\\bts\\b")},
+        {"a removed row", "DELETE FROM %1 WHERE tag = 'hidden'",
+         QRegularExpression("no longer exists in the table")},
+    };
+    for (const auto &cause : causes) {
+        SCOPED_TRACE(cause.name);
+        for (const OpeningRoad &road : openingRoads()) {
+            SCOPED_TRACE(road.name);
+            ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+            const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
+            const Case hidden = cases().front();
+            const int row = rowTagged(hidden.tag);
+            ASSERT_GE(row, 0);
+            ASSERT_FALSE(
+                readWithDatabaseClient(target_, cause.change.arg(table) + "; SELECT 'changed'").isNull());
+            ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+            road.open();
+            // The read has failed once the root is free again.
+            ASSERT_TRUE(fixture_->waitForIdle());
+            VORN_WAIT_EVENTS_HANDLED();
+            EXPECT_FALSE(road.opened()) << "an editor opened on the shown part";
+            const QString message = failureLogged(logged);
+            EXPECT_TRUE(message.contains(cause.said)) << "the database's message: " << message.toStdString();
+            fixture_->root.execute("DROP TABLE " + table);
+        }
     }
 }
 

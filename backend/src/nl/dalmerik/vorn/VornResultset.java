@@ -499,8 +499,8 @@ public class VornResultset implements OpenResult {
     /**
      * The text an editor opens the row's date or time with where the user's pattern shows only part of it:
      * the whole value, read from the row as the database holds it now. Null where the shown text is whole,
-     * for other columns and values typed in the edit, and for a row no longer there (whose edit the write
-     * refuses); a read that fails fails the call, so that no editor takes the shown part for the whole.
+     * for other columns and values typed in the edit; a read that fails (a row no longer there too) fails the
+     * call, so that no editor takes the shown part for the whole.
      */
     public String wholeTextForColumnOnRow(String column, Integer row) throws SQLException, BackendException {
         RowEditor rows = editor;

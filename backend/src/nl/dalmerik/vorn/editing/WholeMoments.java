@@ -48,8 +48,9 @@ final class WholeMoments {
     }
 
     /**
-     * The whole text of the column (0-based) of the row found by the key; null where the shown text is whole,
-     * for columns of other kinds, and for a row no longer there.
+     * The whole text of the column (0-based) of the row found by the key; null where the shown text is whole
+     * and for columns of other kinds. A row no longer there and a key that cannot be bound back fail: null
+     * would open the shown part.
      */
     String read(int index, Object[] key) throws SQLException, BackendException {
         ResultColumn column = columns[index];
@@ -63,10 +64,12 @@ final class WholeMoments {
                 for (int k = 0; k < keyColumns.length; k++)
                     cells.bind(statement, k + 1, columns[keyColumns[k]], key[k]);
                 try (ResultSet rows = statement.executeQuery()) {
-                    return rows.next() ? whole(rows, column) : null;
+                    if (!rows.next())
+                        throw new BackendException(KeyedRowStatements.GONE);
+                    return whole(rows, column);
                 }
             } catch (EditedValue.Refused e) {
-                return null;
+                throw new BackendException(e.getMessage());
             }
         }, false);
     }
