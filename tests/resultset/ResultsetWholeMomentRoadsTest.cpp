@@ -459,6 +459,45 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadThatFailsOpensNoEditorOnTheShownPart)
     }
 }
 
+// Stop ends a read the database holds up (another session locks the table), in auto-commit and in manual
+// mode, while the lock is still held: the connection is free again, no editor opens, the status says why,
+// and a manual transaction goes on (the row is edited and committed once the lock goes).
+TEST_P(ResultsetWholeMomentRoadsTest, StopEndsAReadTheDatabaseHoldsUp)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a locked SQLite file refuses a read at once";
+    for (const bool autoCommit : {true, false}) {
+        SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
+        for (const OpeningRoad &road : openingRoads()) {
+            SCOPED_TRACE(road.name);
+            ASSERT_NO_FATAL_FAILURE(showCases(datePattern, autoCommit));
+            const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
+            const Case hidden = cases().front();
+            const int row = rowTagged(hidden.tag);
+            ASSERT_GE(row, 0);
+            TableLock lock(target_, GetParam());
+            ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
+            ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+            road.open();
+            // What the status bar's Stop calls once the read is under way.
+            ASSERT_WAIT_FOR_MS(fixture_->root.browser()->canStopStoppableStatement(), 20000);
+            fixture_->root.browser()->stopStoppableStatement();
+            ASSERT_TRUE(fixture_->waitForIdle()) << "the connection stayed held after Stop";
+            VORN_WAIT_EVENTS_HANDLED();
+            EXPECT_FALSE(road.opened()) << "an editor opened after Stop";
+            EXPECT_FALSE(failureLogged(logged).isEmpty());
+            lock.release();
+            ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+            EXPECT_EQ(lock.failure(), QString());
+            ASSERT_NO_FATAL_FAILURE(typeInLine(row, hidden.column, hidden.typed));
+            EXPECT_EQ(opened_, hidden.opens);
+            ASSERT_NO_FATAL_FAILURE(commitUnlessAuto(autoCommit));
+            EXPECT_EQ(stored(hidden), hidden.stored);
+            fixture_->root.execute("DROP TABLE " + table);
+        }
+    }
+}
+
 // The grid asks for no whole value where the pattern writes every field of a date and time; where it
 // writes fewer, the backend has a whole text for a value with every field set; a pattern of words the
 // grid does not write itself is read for. On a SQLite file.

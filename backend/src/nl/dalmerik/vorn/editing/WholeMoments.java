@@ -49,8 +49,8 @@ final class WholeMoments {
 
     /**
      * The whole text of the column (0-based) of the row found by the key; null where the shown text is whole
-     * and for columns of other kinds. A row no longer there and a key that cannot be bound back fail: null
-     * would open the shown part.
+     * and for columns of other kinds. A row no longer there, a key that cannot be bound back and a read the
+     * user stops (Stop reaches it while another session holds the row) fail: null would open the shown part.
      */
     String read(int index, Object[] key) throws SQLException, BackendException {
         ResultColumn column = columns[index];
@@ -63,10 +63,15 @@ final class WholeMoments {
             try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
                 for (int k = 0; k < keyColumns.length; k++)
                     cells.bind(statement, k + 1, columns[keyColumns[k]], key[k]);
+                // A read the user asked for now: a Stop of earlier work does not refuse it.
+                session.runningStatement().resetCancel();
+                session.runningStatement().startStatement(statement);
                 try (ResultSet rows = statement.executeQuery()) {
                     if (!rows.next())
                         throw new BackendException(KeyedRowStatements.GONE);
                     return whole(rows, column);
+                } finally {
+                    session.runningStatement().endStatement();
                 }
             } catch (EditedValue.Refused e) {
                 throw new BackendException(e.getMessage());
