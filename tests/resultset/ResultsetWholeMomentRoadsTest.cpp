@@ -80,7 +80,8 @@ public:
         return all;
     }
 
-    void showCases(const QString &pattern, bool autoCommit)
+    // The cases' table, shown; the statements given run after it is filled, before it is shown.
+    void showCases(const QString &pattern, bool autoCommit, const QStringList &then = {})
     {
         const QString type = GetParam();
         const QString definition =
@@ -94,7 +95,7 @@ public:
             statements
                 << QString("INSERT INTO %1 (tag, %2) VALUES ('%3', %4)").arg(table, c.column, c.tag, c.value);
         }
-        ASSERT_NO_FATAL_FAILURE(showTable(table, statements, autoCommit ? 1 : 0, pattern));
+        ASSERT_NO_FATAL_FAILURE(showTable(table, statements + then, autoCommit ? 1 : 0, pattern));
     }
 
     // The value of the row tagged (of the last made, where a copy shares the tag), as the database's
@@ -419,6 +420,33 @@ TEST_P(ResultsetWholeMomentRoadsTest, AnEditorAskedForIsLeftByEscapeOrAMoveWhile
             EXPECT_EQ(stored(hidden), before);
             fixture_->root.execute("DROP TABLE " + table);
         }
+    }
+}
+
+// In auto-commit mode under the script's own BEGIN, the whole value is read in the user's open transaction:
+// the user's own change not yet committed opens whole on every road, the day typed keeps its time, and
+// nothing is committed until the user's COMMIT.
+TEST_P(ResultsetWholeMomentRoadsTest, AScriptsOwnTransactionOpensItsUncommittedValueWhole)
+{
+    const bool mysql = GetParam() == "MySQL";
+    for (const TypingRoad &road : typingRoads()) {
+        SCOPED_TRACE(road.name);
+        Case hidden = cases().front();
+        ASSERT_NO_FATAL_FAILURE(
+            showCases(datePattern, true,
+                      {"BEGIN", QString("UPDATE %1 SET ts = '2026-03-04 05:06:07.125' WHERE tag = '%2'")
+                                    .arg(table, hidden.tag)}));
+        const QString committed = stored(hidden);
+        hidden.opens = "04-03-2026 05:06:07.125";
+        hidden.typed = startingWith("05");
+        const int row = rowTagged(hidden.tag);
+        ASSERT_GE(row, 0);
+        ASSERT_NO_FATAL_FAILURE(road.type(row, hidden));
+        EXPECT_EQ(opened_, hidden.opens);
+        EXPECT_EQ(stored(hidden), committed) << "the user's transaction ended before the user's COMMIT";
+        ASSERT_TRUE(fixture_->root.run("COMMIT")) << fixture_->root.lastErrorMessage().toStdString();
+        EXPECT_EQ(stored(hidden), QString("2026-03-05 05:06:07.125") + (mysql ? "000" : ""));
+        fixture_->root.execute("DROP TABLE " + table);
     }
 }
 
