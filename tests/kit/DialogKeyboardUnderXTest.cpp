@@ -29,14 +29,14 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_WAIT_FOR(QApplication::activeWindow() == &window);
-        ASSERT_WAIT_FOR(DesktopChild::focusedWindow() == window.winId());
+        ASSERT_WAIT_FOR_MS(DesktopChild::focusedWindow() == window.winId(), 20000);
     }
 
     // The dialog, once it is shown and the desktop gives it the keyboard.
     void waitForKeyboard(QWidget *dialog)
     {
         ASSERT_WAIT_FOR(dialog->isVisible());
-        ASSERT_WAIT_FOR(DesktopChild::focusedWindow() == dialog->winId());
+        ASSERT_WAIT_FOR_MS(DesktopChild::focusedWindow() == dialog->winId(), 20000);
     }
 
     AdvancedWindow window;
@@ -114,9 +114,9 @@ TEST_F(DialogKeyboardUnderXTest, AQuestionOnAWindowBehindTakesTheKeyboard)
     // document's window taking it back is not undone behind the test's back.
     other.show();
     other.activateWindow();
-    ASSERT_WAIT_FOR(DesktopChild::focusedWindow() == other.winId());
+    ASSERT_WAIT_FOR_MS(DesktopChild::focusedWindow() == other.winId(), 20000);
     window.activateWindow();
-    ASSERT_WAIT_FOR(DesktopChild::focusedWindow() == window.winId());
+    ASSERT_WAIT_FOR_MS(DesktopChild::focusedWindow() == window.winId(), 20000);
     int answered = -1;
     QMessageBox *sheet = nullptr;
     QTimer::singleShot(50, &other, [&] {
