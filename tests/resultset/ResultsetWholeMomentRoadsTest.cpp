@@ -5,13 +5,12 @@
 // and an editor open while the connection is busy; no editor opens on the shown part meanwhile, nor where
 // the read fails, nor once the user went another way while it was read. Committing
 // each statement or not; read back by the database's own client.
+#include "TableLock.h"
 #include "TypedRoads.h"
 #include "client/VornBrowserClient.h"
 #include "status/LoggerController.h"
 #include "status/StatusManager.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -303,52 +302,6 @@ TEST_P(ResultsetWholeMomentRoadsTest, ABusyConnectionNeverOpensOrRefillsAnEditor
     fixture_->root.execute("DROP TABLE " + table);
 }
 
-// Another session's lock on the table, taken by the database's own client (PostgreSQL or MariaDB), held
-// until released.
-class TableLock
-{
-public:
-    TableLock(const DatabaseTarget &target, const QString &type) : postgres_(type == "PostgreSQL")
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (postgres_) {
-            environment.insert("PGPASSWORD", target.password);
-            client_.setProcessEnvironment(environment);
-            client_.start("psql", {"-X", "-A", "-t", "-h", target.server, "-p", target.port, "-U",
-                                   target.user, "-d", target.database});
-            client_.write(QString("BEGIN;\nLOCK TABLE %1 IN ACCESS EXCLUSIVE MODE;\nSELECT 'locked';\n")
-                              .arg(table)
-                              .toUtf8());
-        } else {
-            environment.insert("MYSQL_PWD", target.password);
-            client_.setProcessEnvironment(environment);
-            client_.start("mariadb", {"--no-defaults", "--unbuffered", "-N", "-B", "-h", target.server, "-P",
-                                      target.port, "-u", target.user, target.database});
-            client_.write(QString("LOCK TABLES %1 WRITE;\nSELECT 'locked';\n").arg(table).toUtf8());
-        }
-    }
-
-    bool locked()
-    {
-        said_ += client_.readAllStandardOutput();
-        return said_.contains("locked");
-    }
-
-    void release()
-    {
-        client_.write(postgres_ ? "COMMIT;\n" : "UNLOCK TABLES;\n");
-        client_.closeWriteChannel();
-    }
-
-    bool ended() const { return client_.state() == QProcess::NotRunning; }
-    QString failure() { return client_.exitCode() == 0 ? QString() : client_.readAllStandardError(); }
-
-private:
-    bool postgres_;
-    QProcess client_;
-    QByteArray said_;
-};
-
 // The whole value is read on a worker: while the database holds the read up (another session locks the
 // table), the window goes on handling events and no editor opens; once the lock goes, the editor opens on
 // the whole value.
@@ -360,7 +313,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, AReadTheDatabaseHoldsUpLeavesTheWindowFree
     const Case hidden = cases().front();
     const int row = rowTagged(hidden.tag);
     ASSERT_GE(row, 0);
-    TableLock lock(target_, GetParam());
+    TableLock lock(target_, table);
     ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
 
     ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
@@ -403,7 +356,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, AnEditorAskedForIsLeftByEscapeOrAMoveWhile
             const int row = rowTagged(hidden.tag);
             ASSERT_GE(row, 0);
             const QString before = stored(hidden);
-            TableLock lock(target_, GetParam());
+            TableLock lock(target_, table);
             ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
             ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
             road.open();
@@ -503,7 +456,7 @@ TEST_P(ResultsetWholeMomentRoadsTest, StopEndsAReadTheDatabaseHoldsUp)
             const Case hidden = cases().front();
             const int row = rowTagged(hidden.tag);
             ASSERT_GE(row, 0);
-            TableLock lock(target_, GetParam());
+            TableLock lock(target_, table);
             ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
             ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
             road.open();

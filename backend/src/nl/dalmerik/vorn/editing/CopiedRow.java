@@ -133,7 +133,7 @@ final class CopiedRow {
             names.add(rows.quoted(index));
         try (PreparedStatement statement = connection.prepareStatement(rows.rowByKey(String.join(", ", names)))) {
             rows.bindKey(statement, 1, key);
-            try (ResultSet found = statement.executeQuery()) {
+            try (ResultSet found = rows.stoppableQuery(statement)) {
                 if (!found.next())
                     throw new BackendException(KeyedRowStatements.GONE);
                 long room = COPIED_BYTES;

@@ -65,7 +65,11 @@ final class KeyedRowStatements {
      */
     <T> T run(ConnectionWork<T, EditRefusal> work, boolean writes)
         throws SQLException, BackendException, EditRefusal {
-        return session.changes().change(work, writes);
+        return session.changes().change(connection -> {
+            // Work the user asked for now: a Stop of earlier work does not refuse it.
+            session.runningStatement().resetCancel();
+            return work.run(connection);
+        }, writes);
     }
 
     /** As run, for work that refuses no typed value. */
@@ -101,7 +105,7 @@ final class KeyedRowStatements {
         try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
             int parameter = bindChanges(statement, 1, changes, held);
             bindHeld(statement, bindKey(statement, parameter, key), kept, now);
-            if (statement.executeUpdate() != 1)
+            if (stoppableUpdate(statement) != 1)
                 throw new EditRefusal.Changed(-1);
         }
         Object[] next = key.clone();
@@ -130,8 +134,32 @@ final class KeyedRowStatements {
         appendHeld(sql, kept, now);
         try (PreparedStatement statement = connection.prepareStatement(sql.toString())) {
             bindHeld(statement, bindKey(statement, 1, key), kept, now);
-            if (statement.executeUpdate() != 1)
+            if (stoppableUpdate(statement) != 1)
                 throw new EditRefusal.Changed(-1);
+        }
+    }
+
+    /**
+     * Runs the statement as the session's stoppable one, so that Stop cancels it while another session's
+     * lock holds it up; the server may take as long as that lock lasts. Once stopped, the work's next
+     * statement is refused before it runs.
+     */
+    private int stoppableUpdate(PreparedStatement statement) throws SQLException {
+        session.runningStatement().startOwnStatement(statement);
+        try {
+            return statement.executeUpdate();
+        } finally {
+            session.runningStatement().endStatement();
+        }
+    }
+
+    /** As stoppableUpdate, for a query: its rows are there once it returns. */
+    ResultSet stoppableQuery(PreparedStatement statement) throws SQLException {
+        session.runningStatement().startOwnStatement(statement);
+        try {
+            return statement.executeQuery();
+        } finally {
+            session.runningStatement().endStatement();
         }
     }
 
@@ -186,7 +214,7 @@ final class KeyedRowStatements {
     RowIdentity current(Connection connection, Object[] key, int[] kept) throws SQLException, EditRefusal {
         try (PreparedStatement statement = connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
-            try (ResultSet rows = statement.executeQuery()) {
+            try (ResultSet rows = stoppableQuery(statement)) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
                     return null;
                 return cells.read(rows, new EncodedRows(1, columns.length), kept);
@@ -232,7 +260,7 @@ final class KeyedRowStatements {
             for (int index : copiedOnly)
                 bindCopy(statement, parameter++, index, copy.value(index));
             bindChanges(statement, parameter, changes, Map.of());
-            statement.executeUpdate();
+            stoppableUpdate(statement);
             if (returning || generated) {
                 try (ResultSet keys = statement.getGeneratedKeys()) {
                     if (keys.next()) {
@@ -276,7 +304,7 @@ final class KeyedRowStatements {
     String readBack(Connection connection, Object[] key, int row) throws SQLException, EditRefusal {
         try (PreparedStatement statement = connection.prepareStatement(rowByKey())) {
             bindKey(statement, 1, key);
-            try (ResultSet rows = statement.executeQuery()) {
+            try (ResultSet rows = stoppableQuery(statement)) {
                 if (!rows.next() || rows.getMetaData().getColumnCount() != columns.length)
                     return null;
                 EncodedRows packed = new EncodedRows(1, columns.length);
@@ -296,7 +324,7 @@ final class KeyedRowStatements {
             else
                 statement.setBytes(1, content);
             bindKey(statement, 2, key);
-            if (statement.executeUpdate() != 1)
+            if (stoppableUpdate(statement) != 1)
                 throw new BackendException(GONE);
         }
     }
@@ -307,7 +335,7 @@ final class KeyedRowStatements {
         try (PreparedStatement statement = connection.prepareStatement(
                  "SELECT " + quoted(index) + " FROM " + table + whereKey())) {
             bindKey(statement, 1, key);
-            try (ResultSet rows = statement.executeQuery()) {
+            try (ResultSet rows = stoppableQuery(statement)) {
                 if (!rows.next())
                     throw new BackendException(GONE);
                 try (InputStream in = rows.getBinaryStream(1)) {

@@ -59,6 +59,19 @@ public final class RunningStatement implements StatementWatch {
     public void startStatement(Statement statement, String activityState) throws SQLException {
         if (!LOADING_RESULTSET.equals(activityState))
             transactions.statementStarted(statement);
+        begin(statement, activityState);
+    }
+
+    /**
+     * As startStatement, for a statement of the program's own work (a grid edit's write or read), whose
+     * caller records what it does to the transaction (ProgramChanges): the server is not asked about it
+     * afterwards, which could take an open transaction's recorded work for none.
+     */
+    public void startOwnStatement(Statement statement) throws SQLException {
+        begin(statement, "EXECUTING_QUERY");
+    }
+
+    private void begin(Statement statement, String activityState) throws SQLException {
         showActivity(activityState, activityText);
         running = statement;
         silence.limit(false);
