@@ -384,11 +384,22 @@ void RowEdits::removeRecordAtRows(const QList<qint64> &rows)
         rowCountChanged();
         return;
     }
-    if (!connection_.requestFocusChange())
+    // While the connection is busy (a read of the row under way, say) the removal is refused before it
+    // touches the edit, and says so: a removal the user confirmed is never dropped unseen.
+    RootLease lease;
+    if (!connection_.vornRoot()->reserved() && connection_.requestFocusChange())
+        lease = connection_.leaseRoot(activity("Removing record(s)"));
+    if (!lease) {
+        if (StatusManager *status = connection_.statusManager().get();
+            status && connection_.vornRoot()->reserved())
+            status->setConnectionStatus(
+                text("The connection is busy, so the records were not removed: remove them again once it is "
+                     "free."),
+                QString(), StatusManager::SqlEditor);
         return;
+    }
     endedEdit();
-    if (RootLease lease = connection_.leaseRoot(activity("Removing record(s)")))
-        removeRowsInBackground(std::move(lease), resultset, rows);
+    removeRowsInBackground(std::move(lease), resultset, rows);
 }
 
 void RowEdits::removeRowsInBackground(RootLease lease, const VornResultsetPtr &resultset,

@@ -94,7 +94,8 @@ public:
     {
         return row == editingRowNumber_ && leftToDatabase_.contains(columnName);
     }
-    // Deletes the rows by primary key on a worker thread (a new row is only dropped).
+    // Deletes the rows by primary key on a worker thread (a new row is only dropped); while the connection
+    // is busy nothing is removed and the status says so.
     void removeRecordAtRows(const QList<qint64> &rows);
     // Forgets the edit of a result the model no longer shows.
     void reset();

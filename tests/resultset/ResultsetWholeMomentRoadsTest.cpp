@@ -623,3 +623,61 @@ TEST_P(ResultsetWholeMomentRoadsTest, ADateInAnotherSchemaOpensWholeOnEveryRoad)
         root.execute("DROP TABLE " + side);
     }
 }
+
+// A removal asked for while the database holds a read of the row's whole values up (Delete Row, or the
+// context menu's Remove record, each confirmed) is refused, and the status says the connection is busy:
+// the row stays, and the editor asked for first still opens once the read lands. Asked again once the
+// connection is free, the row goes, and no other.
+TEST_P(ResultsetWholeMomentRoadsTest, ARemovalWhileAReadIsHeldUpIsRefusedVisiblyAndRunsOnceAskedAgain)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a locked SQLite file refuses a read at once";
+    const std::vector<std::pair<const char *, std::function<void(int row)>>> removals{
+        {"Delete Row", [this](int) { grid_.deleteRow(nullptr); }},
+        {"Remove record (context menu)", [this](int row) { grid_.deleteRowFromContext(row); }},
+    };
+    const QString count = QString("SELECT count(*) FROM %1").arg(table);
+    for (const auto &[name, remove] : removals) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+        const Case hidden = cases().front();
+        const int row = rowTagged(hidden.tag);
+        ASSERT_GE(row, 0);
+        const QString rows = readWithDatabaseClient(target_, count);
+        TableLock lock(target_, table);
+        ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+        QTest::keyClick(grid_.tableView(), Qt::Key_F2);
+        VORN_WAIT_EVENTS_HANDLED();
+        ASSERT_EQ(focusedLineEditor(), nullptr) << "an editor opened before its value was read";
+
+        remove(row);
+        ASSERT_TRUE(confirmRemoval());
+        VORN_WAIT_EVENTS_HANDLED();
+        EXPECT_TRUE(fixture_->status->connectionStatusText().contains("busy"))
+            << fixture_->status->connectionStatusText().toStdString();
+        // The offscreen platform leaves no window active once the question closed, as a desktop does.
+        grid_.tableView()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid_.tableView()));
+
+        lock.release();
+        ASSERT_WAIT_FOR_MS(focusedLineEditor() != nullptr, 20000);
+        EXPECT_EQ(focusedLineEditor()->text(), hidden.opens);
+        QTest::keyClick(focusedLineEditor(), Qt::Key_Escape);
+        ASSERT_WAIT_FOR(focusedLineEditor() == nullptr);
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+        ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+        EXPECT_EQ(readWithDatabaseClient(target_, count), rows) << "the refused removal ran";
+        ASSERT_EQ(rowTagged(hidden.tag), row);
+
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+        remove(row);
+        ASSERT_TRUE(confirmRemoval());
+        ASSERT_TRUE(fixture_->waitForIdle());
+        VORN_WAIT_EVENTS_HANDLED();
+        EXPECT_EQ(readWithDatabaseClient(target_, count + QString(" WHERE tag = '%1'").arg(hidden.tag)), "0");
+        EXPECT_EQ(readWithDatabaseClient(target_, count), QString::number(rows.toInt() - 1));
+        EXPECT_EQ(rowTagged(hidden.tag), -1);
+        fixture_->root.execute("DROP TABLE " + table);
+    }
+}
