@@ -681,3 +681,49 @@ TEST_P(ResultsetWholeMomentRoadsTest, ARemovalWhileAReadIsHeldUpIsRefusedVisibly
         fixture_->root.execute("DROP TABLE " + table);
     }
 }
+
+// F2, Ctrl+E or Ctrl+I pressed again while the read for F2 is held up opens nothing more: once the read
+// lands the cell's line opens alone, on the whole value, and what is typed there is written once.
+TEST_P(ResultsetWholeMomentRoadsTest, ASecondEditorAskedForWhileAReadIsHeldUpOpensNothingMore)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a locked SQLite file refuses a read at once";
+    for (const OpeningRoad &again : openingRoads()) {
+        SCOPED_TRACE(again.name);
+        ASSERT_NO_FATAL_FAILURE(showCases(datePattern, true));
+        const Case hidden = cases().front();
+        const int row = rowTagged(hidden.tag);
+        ASSERT_GE(row, 0);
+        TableLock lock(target_, table);
+        ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
+        ASSERT_NO_FATAL_FAILURE(goToCell(row, hidden.column));
+        QTest::keyClick(grid_.tableView(), Qt::Key_F2);
+        VORN_WAIT_EVENTS_HANDLED();
+        again.open();
+        VORN_WAIT_EVENTS_HANDLED();
+        ASSERT_FALSE(again.opened()) << "an editor opened before its value was read";
+
+        lock.release();
+        ASSERT_WAIT_FOR_MS(focusedLineEditor() != nullptr, 20000);
+        ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+        ASSERT_TRUE(fixture_->waitForIdle());
+        VORN_WAIT_EVENTS_HANDLED();
+        EXPECT_FALSE(grid_.cellEditor() && grid_.cellEditor()->isVisible()) << "the popup opened too";
+        EXPECT_FALSE(grid_.recordEditController() &&
+                     grid_.recordEditController()->inputPanelController()->window() &&
+                     grid_.recordEditController()->inputPanelController()->window()->isVisible())
+            << "the record editor opened too";
+        ASSERT_NE(focusedLineEditor(), nullptr);
+        const QString opened = focusedLineEditor()->text();
+        EXPECT_EQ(opened, hidden.opens);
+        retype(focusedLineEditor(), hidden.typed(opened));
+        QTest::keyClick(focusedLineEditor(), Qt::Key_Return);
+        ASSERT_WAIT_FOR(focusedLineEditor() == nullptr);
+        VORN_WAIT_EVENTS_HANDLED();
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
+        EXPECT_EQ(stored(hidden), hidden.stored);
+        EXPECT_EQ(readWithDatabaseClient(target_, QString("SELECT count(*) FROM %1").arg(table)),
+                  QString::number(cases().size()));
+        fixture_->root.execute("DROP TABLE " + table);
+    }
+}
