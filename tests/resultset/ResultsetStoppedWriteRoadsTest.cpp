@@ -1,9 +1,10 @@
-// A grid write another session holds up (it holds the row, or the key a new row takes) ends
-// with Stop on every road that writes: the cell's line, the popup editor, the record editor, a new row and
-// a removal, committing each statement or not. Once stopped, while the lock is still held, the connection
-// is free again, what the user typed stays pending in its row (a removed row stays), and the status and
-// the log say why in the database's words; a manual transaction keeps what it wrote before. Once the lock
-// goes the same write goes through. Read back by the database's own client.
+// A grid write another session holds up (it holds the row, or the key a new row takes) ends with Stop
+// on every road that writes: the cell's line, the popup editor, the record editor, a new row and a
+// removal, committing each statement or not; on a SQLite file another connection writes to, the write
+// ends by itself. Once ended, while the lock is still held, the connection is free again, what the user
+// typed stays pending in its row (a removed row stays), and the status and the log say why in the
+// database's words; a manual transaction keeps what it wrote before. Once the lock goes the same write
+// goes through. Read back by the database's own client.
 #include "TableLock.h"
 #include "TypedRoads.h"
 #include "client/BackgroundRunner.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -144,7 +146,12 @@ public:
                  VORN_WAIT_UNTIL(editor() != nullptr, 5000);
                  ASSERT_NE(editor(), nullptr) << "no editor in the new row";
                  retype(editor(), "4");
-                 QTest::keyClick(editor(), Qt::Key_Return);
+                 // The grid taking the keyboard back hands the text over; leaving the row writes it, once
+                 // what adding the row started (the rows counted again) is done.
+                 grid_.tableView()->setFocus();
+                 ASSERT_WAIT_FOR(!fixture_->client->reserved());
+                 VORN_WAIT_EVENTS_HANDLED();
+                 leave(int(fixture_->controller->rowEdits().editingRowNumber() - 1));
              },
              [this](int) {
                  const qint64 added = fixture_->controller->rowEdits().editingRowNumber();
@@ -175,38 +182,46 @@ VORN_FOR_EVERY_DATABASE(ResultsetStoppedWriteRoadsTest);
 
 TEST_P(ResultsetStoppedWriteRoadsTest, StopEndsAWriteAnotherSessionHoldsUp)
 {
-    if (GetParam() == "SQLite")
-        GTEST_SKIP() << "a SQLite file locked by another connection refuses a write by itself";
+    // A SQLite file another connection writes to refuses the write by itself once its wait for the file
+    // is over: no Stop is needed there.
+    const bool sqlite = GetParam() == "SQLite";
     for (const bool autoCommit : {true, false}) {
         SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
         for (const Road &road : roads()) {
             SCOPED_TRACE(road.name);
             ASSERT_NO_FATAL_FAILURE(showRows(autoCommit));
-            if (!autoCommit) {
-                // Written before, not committed: it stands whatever the stopped write does.
+            // Written before, not committed: it stands whatever the stopped write does. (Another connection
+            // cannot write to a SQLite file while it is uncommitted.)
+            const bool writtenBefore = !autoCommit && !sqlite;
+            if (writtenBefore) {
                 ASSERT_NO_FATAL_FAILURE(typeInLine(rowNamed("one"), "name", QString("one before")));
             }
             const int row = rowNamed("two");
             ASSERT_GE(row, 0);
             const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
             // The row "two" locked and the key 4 taken, in another session's open transaction.
-            TableLock lock(target_,
-                           QStringList{QString("SELECT * FROM %1 WHERE id = 2 FOR UPDATE").arg(table),
-                                       QString("INSERT INTO %1 VALUES (4, 'held')").arg(table)});
+            QStringList holding{QString("INSERT INTO %1 VALUES (4, 'held')").arg(table)};
+            if (!sqlite)
+                holding.prepend(QString("SELECT * FROM %1 WHERE id = 2 FOR UPDATE").arg(table));
+            TableLock lock(target_, holding);
             ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
 
-            StopOnceHeld stop(*fixture_, lock);
+            std::optional<StopOnceHeld> stop;
+            if (!sqlite)
+                stop.emplace(*fixture_, lock);
             ASSERT_NO_FATAL_FAILURE(road.write(row));
-            ASSERT_WAIT_FOR_MS(stop.answered(), 30000);
-            EXPECT_TRUE(stop.stopped()) << "Stop found no write to end";
+            if (stop) {
+                ASSERT_WAIT_FOR_MS(stop->answered(), 30000);
+                EXPECT_TRUE(stop->stopped()) << "Stop found no write to end";
+            }
             ASSERT_TRUE(fixture_->waitForIdle()) << "the connection stayed held after Stop";
             VORN_WAIT_EVENTS_HANDLED();
             EXPECT_FALSE(lock.ended()) << "the write ended only once the lock went";
             EXPECT_TRUE(road.pending(row)) << "what the user asked for was lost";
             const QString said = statusLogged(logged, road.status);
-            EXPECT_TRUE(said.contains(
-                QRegularExpression("cancel|interrupt", QRegularExpression::CaseInsensitiveOption)))
-                << "the database's message: " << said.toStdString();
+            const QRegularExpression why(sqlite ? "locked" : "cancel|interrupt",
+                                         QRegularExpression::CaseInsensitiveOption);
+            EXPECT_TRUE(said.contains(why)) << "the database's message: " << said.toStdString();
 
             lock.release();
             ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
@@ -214,6 +229,8 @@ TEST_P(ResultsetStoppedWriteRoadsTest, StopEndsAWriteAnotherSessionHoldsUp)
             ASSERT_NO_FATAL_FAILURE(road.again(row));
             if (!autoCommit) {
                 ASSERT_TRUE(fixture_->root.commit()) << fixture_->root.lastErrorMessage().toStdString();
+            }
+            if (writtenBefore) {
                 EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one before");
             }
             EXPECT_EQ(stored(road.query), road.written);

@@ -1,10 +1,10 @@
 #pragma once
 
-// Another session's locks, taken by the database's own client (psql, mariadb), held until released: a
-// lock on the whole table, which holds up every statement on it, or the locks of statements run in an
-// open transaction (rows read FOR UPDATE, a row inserted), which hold up the writes that meet them and
-// go with the transaction's rollback. A lock goes with its session, so ending the client's process lets
-// go of it too.
+// Another session's locks, taken by the database's own client (psql, mariadb, sqlite3), held until
+// released: a lock on the whole table, which holds up every statement on it, or the locks of statements
+// run in an open transaction (rows read FOR UPDATE, a row inserted; on a SQLite file the file's write
+// lock), which hold up the writes that meet them and go with the transaction's rollback. A lock goes with its
+// session, so ending the client's process lets go of it too.
 #include "BackendTestSupport.h"
 
 #include <QProcess>
@@ -28,7 +28,10 @@ public:
     }
 
     TableLock(const DatabaseTarget &target, const QStringList &statements)
-        : TableLock(target, "BEGIN;\n" + statements.join(";\n") + ";\n", "ROLLBACK;\n")
+        : TableLock(target,
+                    (target.type == QLatin1String("SQLite") ? "BEGIN IMMEDIATE;\n" : "BEGIN;\n") +
+                        statements.join(";\n") + ";\n",
+                    "ROLLBACK;\n")
     {
     }
 
@@ -66,6 +69,8 @@ private:
             client_.setProcessEnvironment(environment);
             client_.start("psql", {"-X", "-A", "-t", "-h", target.server, "-p", target.port, "-U",
                                    target.user, "-d", target.database});
+        } else if (target.type == QLatin1String("SQLite")) {
+            client_.start("sqlite3", {target.database});
         } else {
             environment.insert("MYSQL_PWD", target.password);
             client_.setProcessEnvironment(environment);
