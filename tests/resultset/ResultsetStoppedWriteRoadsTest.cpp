@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -237,5 +239,43 @@ TEST_P(ResultsetStoppedWriteRoadsTest, StopEndsAWriteAnotherSessionHoldsUp)
             EXPECT_EQ(stored("SELECT count(*) FROM %1 WHERE id IN (1, 3)"), "2") << "another row went";
             fixture_->root.execute("DROP TABLE " + table);
         }
+    }
+}
+
+// A write another session holds up for longer than the backend lets the server be silent on its own
+// round trips (the fixture's wait for a connection, 10 seconds, and 5 more) keeps its connection: the
+// server may take as long as the lock lasts. It goes through once the lock goes (the lock's client ended
+// from a worker, as the window waits for the write), and a manual transaction keeps what it wrote before.
+TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitKeepsItsConnection)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a SQLite file has no server to be silent";
+    for (const bool autoCommit : {true, false}) {
+        SCOPED_TRACE(autoCommit ? "auto-commit" : "manual commit");
+        ASSERT_NO_FATAL_FAILURE(showRows(autoCommit));
+        if (!autoCommit) {
+            ASSERT_NO_FATAL_FAILURE(typeInLine(rowNamed("one"), "name", QString("one before")));
+        }
+        const int row = rowNamed("two");
+        ASSERT_GE(row, 0);
+        TableLock lock(target_, QStringList{QString("SELECT * FROM %1 WHERE id = 2 FOR UPDATE").arg(table)});
+        ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
+        // The lock is held past the limit: the time is what is tested.
+        BackgroundRunner::run(
+            fixture_->controller->backgroundOwner(), RootLease(), BackgroundTask("roads_lock_end"),
+            [process = lock.process()] {
+                std::this_thread::sleep_for(std::chrono::seconds(18));
+                TableLock::endFrom(process);
+            },
+            [] {});
+        ASSERT_NO_FATAL_FAILURE(typeInLine(row, "name", typed));
+        EXPECT_TRUE(fixture_->root.isConnected()) << fixture_->alerts().join('\n').toStdString();
+        if (!autoCommit) {
+            ASSERT_TRUE(fixture_->root.commit()) << fixture_->root.lastErrorMessage().toStdString();
+            EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one before");
+        }
+        EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 2"), typed);
+        ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+        fixture_->root.execute("DROP TABLE " + table);
     }
 }
