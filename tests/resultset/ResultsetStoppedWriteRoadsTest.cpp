@@ -279,3 +279,43 @@ TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitKeepsItsCo
         fixture_->root.execute("DROP TABLE " + table);
     }
 }
+
+// Under the script's own BEGIN in auto-commit mode the write has no savepoint of its own: Stop ends it in
+// the user's transaction, whose state the program then shows as the database has it. PostgreSQL aborts
+// the transaction (only its rollback is left, and the program says so); MariaDB keeps it, and what was
+// written before commits.
+TEST_P(ResultsetStoppedWriteRoadsTest, AStoppedWriteLeavesTheScriptsOwnTransactionAsTheDatabaseSays)
+{
+    if (GetParam() == "SQLite")
+        GTEST_SKIP() << "a SQLite file's other writer needs no Stop";
+    const bool postgres = GetParam() == "PostgreSQL";
+    ASSERT_NO_FATAL_FAILURE(showRows(true));
+    TestRootClient &root = fixture_->root;
+    ASSERT_TRUE(root.run("BEGIN")) << root.lastErrorMessage().toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeInLine(rowNamed("one"), "name", QString("one before")));
+    const int row = rowNamed("two");
+    ASSERT_GE(row, 0);
+    TableLock lock(target_, QStringList{QString("SELECT * FROM %1 WHERE id = 2 FOR UPDATE").arg(table)});
+    ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
+    StopOnceHeld stop(*fixture_, lock);
+    ASSERT_NO_FATAL_FAILURE(editInLine(row, "name", typed));
+    ASSERT_WAIT_FOR_MS(stop.answered(), 30000);
+    EXPECT_TRUE(stop.stopped()) << "Stop found no write to end";
+    ASSERT_TRUE(fixture_->waitForIdle());
+    EXPECT_EQ(fixture_->controller->rowEdits().editingRowNumber(), row + 1) << "the typed value was lost";
+    EXPECT_TRUE(root.transactionOpen());
+    EXPECT_TRUE(root.dirty());
+    EXPECT_EQ(root.transactionAborted(), postgres);
+    lock.release();
+    ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+    if (postgres) {
+        ASSERT_TRUE(root.rollback().successful) << root.lastErrorMessage().toStdString();
+        EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one");
+    } else {
+        ASSERT_TRUE(root.commit()) << root.lastErrorMessage().toStdString();
+        EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one before");
+    }
+    EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 2"), "two");
+    fixture_->controller->rowEdits().cancel();
+    root.execute("DROP TABLE " + table);
+}
