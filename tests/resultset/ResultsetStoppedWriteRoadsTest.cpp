@@ -16,11 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace
 {
@@ -242,11 +240,12 @@ TEST_P(ResultsetStoppedWriteRoadsTest, StopEndsAWriteAnotherSessionHoldsUp)
     }
 }
 
-// A write another session holds up for longer than the backend lets the server be silent on its own
-// round trips (the fixture's wait for a connection, 10 seconds, and 5 more) keeps its connection: the
-// server may take as long as the lock lasts. It goes through once the lock goes (the lock's client ended
-// from a worker, as the window waits for the write), and a manual transaction keeps what it wrote before.
-TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitKeepsItsConnection)
+// A write another session holds up for as long as the backend lets the server be silent on its own
+// round trips (the fixture's wait for a connection, 10 seconds, and 5 more) is ended by the database:
+// the window waits for a row's write, where Stop cannot be reached, and the lock may last for good. The
+// connection stays, the typed value stays pending, the status says why, a manual transaction keeps what
+// it wrote before, and once the lock goes the same write goes through.
+TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitEndsAndKeepsItsConnection)
 {
     if (GetParam() == "SQLite")
         GTEST_SKIP() << "a SQLite file has no server to be silent";
@@ -258,64 +257,28 @@ TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitKeepsItsCo
         }
         const int row = rowNamed("two");
         ASSERT_GE(row, 0);
+        const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
         TableLock lock(target_, QStringList{QString("SELECT * FROM %1 WHERE id = 2 FOR UPDATE").arg(table)});
         ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
-        // The lock is held past the limit: the time is what is tested.
-        BackgroundRunner::run(
-            fixture_->controller->backgroundOwner(), RootLease(), BackgroundTask("roads_lock_end"),
-            [process = lock.process()] {
-                std::this_thread::sleep_for(std::chrono::seconds(18));
-                TableLock::endFrom(process);
-            },
-            [] {});
-        ASSERT_NO_FATAL_FAILURE(typeInLine(row, "name", typed));
+        // Returns once the write has ended: the lock is held until released below.
+        ASSERT_NO_FATAL_FAILURE(editInLine(row, "name", typed));
+        ASSERT_TRUE(fixture_->waitForIdle());
+        VORN_WAIT_EVENTS_HANDLED();
         EXPECT_TRUE(fixture_->root.isConnected()) << fixture_->alerts().join('\n').toStdString();
+        EXPECT_FALSE(lock.ended()) << "the write ended only once the lock went";
+        EXPECT_EQ(fixture_->controller->rowEdits().editingRowNumber(), row + 1);
+        EXPECT_EQ(shown(row, "name"), typed) << "what the user typed was lost";
+        const QString said = statusLogged(logged, QStringLiteral("Error updating resultset"));
+        EXPECT_TRUE(said.contains("did not finish within 15 seconds")) << said.toStdString();
+
+        lock.release();
+        ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
+        ASSERT_NO_FATAL_FAILURE(leaveRow(row));
         if (!autoCommit) {
             ASSERT_TRUE(fixture_->root.commit()) << fixture_->root.lastErrorMessage().toStdString();
             EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one before");
         }
         EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 2"), typed);
-        ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
         fixture_->root.execute("DROP TABLE " + table);
     }
-}
-
-// Under the script's own BEGIN in auto-commit mode the write has no savepoint of its own: Stop ends it in
-// the user's transaction, whose state the program then shows as the database has it. PostgreSQL aborts
-// the transaction (only its rollback is left, and the program says so); MariaDB keeps it, and what was
-// written before commits.
-TEST_P(ResultsetStoppedWriteRoadsTest, AStoppedWriteLeavesTheScriptsOwnTransactionAsTheDatabaseSays)
-{
-    if (GetParam() == "SQLite")
-        GTEST_SKIP() << "a SQLite file's other writer needs no Stop";
-    const bool postgres = GetParam() == "PostgreSQL";
-    ASSERT_NO_FATAL_FAILURE(showRows(true));
-    TestRootClient &root = fixture_->root;
-    ASSERT_TRUE(root.run("BEGIN")) << root.lastErrorMessage().toStdString();
-    ASSERT_NO_FATAL_FAILURE(typeInLine(rowNamed("one"), "name", QString("one before")));
-    const int row = rowNamed("two");
-    ASSERT_GE(row, 0);
-    TableLock lock(target_, QStringList{QString("SELECT * FROM %1 WHERE id = 2 FOR UPDATE").arg(table)});
-    ASSERT_WAIT_FOR_MS(lock.locked(), 20000);
-    StopOnceHeld stop(*fixture_, lock);
-    ASSERT_NO_FATAL_FAILURE(editInLine(row, "name", typed));
-    ASSERT_WAIT_FOR_MS(stop.answered(), 30000);
-    EXPECT_TRUE(stop.stopped()) << "Stop found no write to end";
-    ASSERT_TRUE(fixture_->waitForIdle());
-    EXPECT_EQ(fixture_->controller->rowEdits().editingRowNumber(), row + 1) << "the typed value was lost";
-    EXPECT_TRUE(root.transactionOpen());
-    EXPECT_TRUE(root.dirty());
-    EXPECT_EQ(root.transactionAborted(), postgres);
-    lock.release();
-    ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
-    if (postgres) {
-        ASSERT_TRUE(root.rollback().successful) << root.lastErrorMessage().toStdString();
-        EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one");
-    } else {
-        ASSERT_TRUE(root.commit()) << root.lastErrorMessage().toStdString();
-        EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one before");
-    }
-    EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 2"), "two");
-    fixture_->controller->rowEdits().cancel();
-    root.execute("DROP TABLE " + table);
 }

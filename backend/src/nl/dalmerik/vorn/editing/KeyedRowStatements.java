@@ -141,13 +141,16 @@ final class KeyedRowStatements {
 
     /**
      * Runs the statement as the session's stoppable one, so that Stop cancels it while another session's
-     * lock holds it up; the server may take as long as that lock lasts. Once stopped, the work's next
-     * statement is refused before it runs.
+     * lock holds it up, and the database ends it once it has run for the session's limit
+     * (RunningStatement.startOwnStatement). Once stopped, the work's next statement is refused before it
+     * runs.
      */
     private int stoppableUpdate(PreparedStatement statement) throws SQLException {
         session.runningStatement().startOwnStatement(statement);
         try {
             return statement.executeUpdate();
+        } catch (SQLException e) {
+            throw session.runningStatement().ownStatementFailure(e);
         } finally {
             session.runningStatement().endStatement();
         }
@@ -158,6 +161,8 @@ final class KeyedRowStatements {
         session.runningStatement().startOwnStatement(statement);
         try {
             return statement.executeQuery();
+        } catch (SQLException e) {
+            throw session.runningStatement().ownStatementFailure(e);
         } finally {
             session.runningStatement().endStatement();
         }

@@ -19,6 +19,9 @@ public final class RunningStatement implements StatementWatch {
     /** The activity of reading a result's rows, which changes nothing. */
     public static final String LOADING_RESULTSET = "LOADING_RESULTSET";
     private static final long CANCEL_REPEAT_MILLISECONDS = 500;
+    static final String OWN_STATEMENT_TIMED_OUT =
+        "The database did not finish within %d seconds (another session may hold the record), so nothing "
+        + "was changed: %s";
 
     private final Dialect dialect;
     /** Whether the session ended or its connection broke: no cancel goes to the server then. */
@@ -35,6 +38,8 @@ public final class RunningStatement implements StatementWatch {
     private volatile Activity activity = Activity.NONE;
     /** What the next statement is, for the activity viewer. */
     private volatile String activityText;
+    /** When the last statement of the program's own work started (System.nanoTime). */
+    private long ownStatementStarted;
 
     RunningStatement(Dialect dialect, ConnectionLock lock, SessionTransactions transactions, Connection connection,
                      ConnectionSockets.Sockets sockets, ServerSilence silence) {
@@ -65,10 +70,30 @@ public final class RunningStatement implements StatementWatch {
     /**
      * As startStatement, for a statement of the program's own work (a grid edit's write or read), whose
      * caller records what it does to the transaction (ProgramChanges): the server is not asked about it
-     * afterwards, which could take an open transaction's recorded work for none.
+     * afterwards, which could take an open transaction's recorded work for none. The window waits for a
+     * row's write, where Stop cannot be reached: so that another session's lock never holds it for good,
+     * the database ends such a statement once it has run as long as the server may be silent on the
+     * backend's own round trips (none where that is not limited); the connection stays.
      */
     public void startOwnStatement(Statement statement) throws SQLException {
+        int seconds = silence.limitSeconds();
+        if (seconds > 0)
+            statement.setQueryTimeout(seconds);
+        ownStatementStarted = System.nanoTime();
         begin(statement, "EXECUTING_QUERY");
+    }
+
+    /**
+     * The failure of a statement begun with startOwnStatement, which says so where the database ended it
+     * for running out of its time.
+     */
+    public SQLException ownStatementFailure(SQLException failure) {
+        long seconds = silence.limitSeconds();
+        boolean ranOut = System.nanoTime() - ownStatementStarted >= seconds * 1_000_000_000L;
+        if (seconds == 0 || cancelRequested || !ranOut)
+            return failure;
+        return new SQLException(String.format(OWN_STATEMENT_TIMED_OUT, seconds, failure.getMessage()),
+                                failure.getSQLState(), failure.getErrorCode(), failure);
     }
 
     private void begin(Statement statement, String activityState) throws SQLException {

@@ -25,6 +25,11 @@ final class ServerSilence {
         this.limitMillis = limitMillis;
     }
 
+    /** The limit of the server's silence on the backend's own round trips, in whole seconds; 0: none. */
+    int limitSeconds() {
+        return limitMillis / 1000;
+    }
+
     /** Limits the silence (the backend's own round trip) or lifts the limit (the user's work). */
     void limit(boolean limit) {
         if (limitMillis <= 0 || limit == limited)
