@@ -246,7 +246,8 @@ void SQLIncrementalScan::rescan(Region region, qint64 start, TextRange range, qi
     // What the statements before the region set for the scan, and what they count.
     const SQLScanCheckpoints::State before = checkpoints_.stateBefore(
         store_, text_, scanner(), properties, region.first, start, directiveCount_ > 0 || sqlModeCount_ > 0);
-    checkpoints_.forgetFrom(start);
+    std::vector<SQLScanCheckpoints::Checkpoint> laterCheckpoints = checkpoints_.takeFrom(start);
+    const qint64 directivesBefore = directiveCount_, sqlModeMentionsBefore = sqlModeCount_;
     const SQLScanner &scan = scanner();
     const char16_t *text = text_.contiguousFrom(start);
     const qint64 length = text_.length();
@@ -469,6 +470,7 @@ void SQLIncrementalScan::rescan(Region region, qint64 start, TextRange range, qi
     // the text there lies past the edit (the region always reaches beyond the edit's end, for the
     // component starting there touches it too). Quotes and comment openers that change the rest of the
     // text make the scan run on until the old ends meet it again, or until reach.
+    bool met = false; // with the old components in the same state, at oldPosition
     while (!tookBack && !suspended) {
         if (p >= length) {
             dropRemainingOld();
@@ -484,13 +486,20 @@ void SQLIncrementalScan::rescan(Region region, qint64 start, TextRange range, qi
         }
         // A colon may have changed from parameter to slice, or back, with what lies before it.
         const bool colonFollows = slices && text[p] == properties->inputParameter();
-        if ((oldPosition == p - delta && effects == oldEffects && delimiter == oldDelimiter &&
-             !colonFollows) ||
-            (mayTakeBack && takesBackSetAside()))
+        met = oldPosition == p - delta && effects == oldEffects && delimiter == oldDelimiter && !colonFollows;
+        if (met || (mayTakeBack && takesBackSetAside()))
             break;
         if (suspends())
             break;
         scanOne();
+    }
+    if (met) {
+        // From there on the old components and the states before them stand, moved by the edit: a
+        // later scan (of a waiting rest, or at an edit further down) starts from a checkpoint near it,
+        // not from the last one before this edit.
+        checkpoints_.putBack(std::move(laterCheckpoints), oldPosition,
+                             {delta, store_.size() - oldSize, directiveCount_ - directivesBefore,
+                              sqlModeCount_ - sqlModeMentionsBefore});
     }
     if (pending_ && !suspended) { // an earlier rest the scan did not reach moves with the edit
         pending_->resume += delta;

@@ -3,6 +3,7 @@
 #include "sql/SQLScanner.h"
 
 #include <algorithm>
+#include <iterator>
 
 const SQLScanCheckpoints::Checkpoint *SQLScanCheckpoints::atOrBefore(qint64 position) const
 {
@@ -11,14 +12,29 @@ const SQLScanCheckpoints::Checkpoint *SQLScanCheckpoints::atOrBefore(qint64 posi
     return after == points_.begin() ? nullptr : &*(after - 1);
 }
 
-void SQLScanCheckpoints::forgetFrom(qint64 position)
+std::vector<SQLScanCheckpoints::Checkpoint> SQLScanCheckpoints::takeFrom(qint64 position)
 {
     const auto from = std::lower_bound(points_.begin(), points_.end(), position,
                                        [](const Checkpoint &c, qint64 p) { return c.position < p; });
+    std::vector<Checkpoint> taken(std::make_move_iterator(from), std::make_move_iterator(points_.end()));
     points_.erase(from, points_.end());
     // The state before a component at the position itself depends only on what lies before it.
     if (recent_ && recent_->position > position)
         recent_.reset();
+    return taken;
+}
+
+void SQLScanCheckpoints::putBack(std::vector<Checkpoint> taken, qint64 met, const Move &move)
+{
+    auto point = std::lower_bound(taken.begin(), taken.end(), met,
+                                  [](const Checkpoint &c, qint64 p) { return c.position < p; });
+    for (; point != taken.end(); ++point) {
+        point->index += move.index;
+        point->position += move.position;
+        point->state.directives += move.directives;
+        point->state.sqlModeMentions += move.sqlModeMentions;
+        points_.push_back(std::move(*point));
+    }
 }
 
 bool SQLScanCheckpoints::followDelimiter(const SQLScanner &scan, quint64 type, QStringView text,

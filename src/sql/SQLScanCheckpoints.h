@@ -54,8 +54,21 @@ public:
     {
         points_.push_back({index, position, std::move(state)});
     }
-    // An edit at the position changes the states from there on.
-    void forgetFrom(qint64 position);
+    // An edit at the position changes the states from there on: takes those checkpoints out. Past
+    // where the edit's scan meets the old components in the same state they hold again (putBack).
+    std::vector<Checkpoint> takeFrom(qint64 position);
+    // How an edit moved what lies past the point where its scan met the old components in the same
+    // state: the text, the component indexes and the counts before.
+    struct Move {
+        qint64 position;
+        qint64 index;
+        qint64 directives;
+        qint64 sqlModeMentions;
+    };
+    // Puts back, moved, the checkpoints taken out at the edit that lie at or past met (a position in the
+    // text before the edit), where its scan met the old components in the same state; the checkpoints
+    // its scan added lie before.
+    void putBack(std::vector<Checkpoint> taken, qint64 met, const Move &move);
     void clear()
     {
         points_.clear();

@@ -159,4 +159,96 @@ TEST(SQLMySQLDirectives, BackslashEscapingFollowsTheSqlModeTheScriptSets)
     EXPECT_EQ(statementsOf(edited.allParsedComponents()).size(), 3);
 }
 
+// A long script as a MariaDB user writes it: plain statements first, then procedures between DELIMITER
+// lines and stretches with backslash escaping switched off, tens of thousands of components in all.
+QString mariaDbScript()
+{
+    QString text;
+    for (int k = 0; k < 4000; ++k) {
+        text += QStringLiteral("select %1, 'it\\'s; done' from t where c = 1;\n").arg(k);
+        if (k % 1000 == 999)
+            text += QStringLiteral("/* part %1 */\n").arg(k / 1000 + 2);
+        if (k >= 2000 && k % 50 == 0)
+            text +=
+                QStringLiteral("DELIMITER //\nCREATE PROCEDURE p%1()\nBEGIN\n  SELECT 'a;b'; DELETE FROM t;\n"
+                               "END //\nDELIMITER ;\n"
+                               "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\n"
+                               "INSERT INTO paths VALUES (%1, 'C:\\temp\\');\nSET sql_mode = '';\n")
+                    .arg(k);
+    }
+    return text;
+}
+
+// The scan states remembered through a long script (the separator and sql_mode in force, the DELIMITER
+// lines and sql_mode mentions before) hold past an edit whose scan met the old components again, moved
+// by it; edits further down and a rest left waiting start from them. Each step equals a full scan.
+TEST(SQLMySQLDirectives, EditsAfterAnEditHigherUpEqualAFullScan)
+{
+    struct Step {
+        const char *anchor; // the edit lies at its first occurrence past the fraction of the script
+        double from;
+        qint64 offset;
+        qint64 removed;
+        QString inserted;
+        int slices; // of the waiting rest scanned after the edit; -1 for all of it
+    };
+    // Scanned at once this far past an edit, or on to the end of the text.
+    constexpr qint64 stretch = 2000, toTheEnd = 1 << 24;
+    const struct {
+        const char *what;
+        qint64 reach;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a DELIMITER line that changes nothing, a quote to the end, then its separator changed",
+         stretch,
+         {{"", 0, 0, 0, "DELIMITER ;\n", -1}, {"select", 0.25, 0, 0, "\"", 0}, {"", 0, 10, 1, "//", -1}}},
+        {"a SET sql_mode that changes nothing, a quote to the end, then the mode it sets changed",
+         stretch,
+         {{"", 0, 0, 0, "SET sql_mode = '';\n", -1},
+          {"select", 0.25, 0, 0, "\"", 0},
+          {"", 0, 16, 0, "NO_BACKSLASH_ESCAPES", -1}}},
+        {"an edit near the top, then edits in a procedure and where backslashes escape nothing",
+         stretch,
+         {{"select", 0, 7, 0, "42, ", -1},
+          {"DELETE FROM t", 0.6, 0, 0, "x; ", -1},
+          {"'C:", 0.8, 3, 0, "'", -1}}},
+        {"a quoted run typed, closed, taken back and typed again while the rest waits",
+         stretch,
+         {{"select", 0.25, 7, 0, "\"", 0},
+          {"select", 0.25, 8, 0, "abc", 0},
+          {"select", 0.25, 11, 0, "\"", 4},
+          {"select", 0.25, 7, 5, "", 0},
+          {"DELETE FROM t", 0.6, 0, 0, "y; ", 2},
+          {"select", 0.25, 7, 0, "\"abc\"", -1}}},
+        {"a comment opened before hundreds of procedures and statements, which a later comment closes",
+         toTheEnd,
+         {{"select", 0.55, 0, 0, "/*", -1},
+          {"p3000()\nBEGIN\n", 0, 15, 0, "z; ", -1},
+          {"'C:", 0.8, 3, 0, "'", -1}}},
+    };
+    for (const auto &c : cases) {
+        SQLParser parser = mySQLParser();
+        parser.setImmediateReach(c.reach);
+        QString text = mariaDbScript();
+        const qint64 size = text.size();
+        load(parser, text);
+        int n = 0;
+        for (const Step &step : c.steps) {
+            const std::string what = std::string(c.what) + ", step " + std::to_string(++n);
+            const qint64 at =
+                text.indexOf(QLatin1String(step.anchor), qint64(size * step.from)) + step.offset;
+            text.replace(at, step.removed, step.inserted);
+            ASSERT_TRUE(parser.replaceSourceRange({at, step.removed}, step.inserted)) << what;
+            for (int slice = 0; step.slices < 0 || slice < step.slices; ++slice) {
+                if (!parser.parseOn(4096))
+                    break;
+            }
+            const SQLParserComponentList whole = parser.parsedComponentsForString2(text);
+            const SQLParserComponentList &all = parser.allParsedComponents();
+            EXPECT_TRUE(tokensOf(all) == tokensOf(whole)) << what;
+            EXPECT_EQ(statementsOf(all), statementsOf(whole)) << what;
+        }
+    }
+}
+
 } // namespace
