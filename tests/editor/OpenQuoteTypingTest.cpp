@@ -143,6 +143,74 @@ TEST_F(OpenQuoteTypingTest, LinesBelowAQuoteClosedFarFromTheViewShowTheirColours
 
 namespace
 {
+// The script with procedures between DELIMITER lines and stretches with backslash escaping switched off
+// spread through it, as a MariaDB user writes it.
+QString withProcedures(const QString &script)
+{
+    const QString block = QStringLiteral(
+        "DELIMITER //\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 'it\\'s; done'; DELETE FROM t;\nEND //\n"
+        "DELIMITER ;\nSET sql_mode = 'NO_BACKSLASH_ESCAPES';\nINSERT INTO t VALUES ('C:\\temp\\');\n"
+        "SET sql_mode = '';\n\n");
+    QString text;
+    qsizetype from = 0;
+    for (int k = 0;; ++k) {
+        const qsizetype at = script.indexOf(QLatin1String("\n\n"), from);
+        if (at < 0)
+            break;
+        text += QStringView(script).mid(from, at + 2 - from);
+        if (k % 100 == 0)
+            text += block;
+        from = at + 2;
+    }
+    text += QStringView(script).mid(from);
+    return text;
+}
+} // namespace
+
+// A run typed after the quote and closed, then undone (where the closing quote left the rest of the
+// script waiting to be scanned, while it waits) and redone: once the editor is idle, every line coloured
+// before has the colours of a fresh parse.
+TEST_F(OpenQuoteTypingTest, UndoAndRedoOfARunTypedAfterTheQuoteLeaveTheColoursOfAFreshParse)
+{
+    const QString original = withProcedures(script(false));
+    int undoneWhileWaiting = 0; // where the quote made the rest wait (MySQL's ", for one)
+    for (const Opener &opener : openers) {
+        SCOPED_TRACE(opener.connectionType + (" " + opener.quote.toStdString()));
+        SQLEditorTextStorage storage;
+        storage.setReservedWords({"select", "from", "where"});
+        storage.setDialectForConnectionType(opener.connectionType);
+        storage.replaceContents(original);
+        processEvents();
+        for (qint64 at = 0; at < storage.length(); at += 50000)
+            storage.redrawSyntaxInRange({at, std::min<qint64>(50000, storage.length() - at)});
+        const qint64 at = original.indexOf(QLatin1String("from t"), original.size() / 4) + 2;
+        const QString run = opener.quote + "abc" + opener.quote;
+        for (qint64 k = 0; k < run.size(); ++k)
+            typeAt(storage, at + k, run.mid(k, 1));
+        processEvents();
+        undoneWhileWaiting += storage.scanPending();
+        QString typed = original;
+        typed.insert(at, run);
+
+        while (storage.string() != original && storage.isUndoAvailable())
+            storage.undo();
+        ASSERT_EQ(storage.string(), original);
+        ASSERT_WAIT_FOR(!storage.recolouringPending());
+        const qint64 end = storage.length();
+        EXPECT_EQ(colourMap(storage, at, end), freshColours(opener, original, at, end)) << "undone";
+
+        while (storage.string() != typed && storage.isRedoAvailable())
+            storage.redo();
+        ASSERT_EQ(storage.string(), typed);
+        ASSERT_WAIT_FOR(!storage.recolouringPending());
+        EXPECT_EQ(colourMap(storage, at, typed.size()), freshColours(opener, typed, at, typed.size()))
+            << "redone";
+    }
+    EXPECT_GT(undoneWhileWaiting, 0);
+}
+
+namespace
+{
 // Counts what completion asks for.
 class AskedSource : public SQLCompletionSource
 {
