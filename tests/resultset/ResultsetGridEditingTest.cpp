@@ -71,25 +71,6 @@ protected:
         return rows;
     }
     QLineEdit *editor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
-    // The removal is final (the connection commits each statement): Remove is pressed in its question.
-    static bool confirmRemoval(const QString &question)
-    {
-        QAbstractButton *remove = nullptr;
-        const auto asked = [&] {
-            for (QWidget *widget : QApplication::allWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible() || box->text() != question)
-                    continue;
-                for (QAbstractButton *button : box->buttons())
-                    remove = button->text() == "Remove" ? button : remove;
-            }
-            return remove != nullptr;
-        };
-        VORN_WAIT_UNTIL(asked(), 5000);
-        if (remove)
-            remove->click();
-        return remove != nullptr;
-    }
     void type(const QString &text)
     {
         ASSERT_TRUE(editor());

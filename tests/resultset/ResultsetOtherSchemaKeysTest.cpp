@@ -194,26 +194,6 @@ public:
         return rows.join(',');
     }
 
-    // The answer Remove to the question a final removal asks.
-    static bool confirmRemoval()
-    {
-        QAbstractButton *remove = nullptr;
-        const auto asked = [&] {
-            for (QWidget *widget : QApplication::allWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                for (QAbstractButton *button : box->buttons())
-                    remove = button->text() == "Remove" ? button : remove;
-            }
-            return remove != nullptr;
-        };
-        VORN_WAIT_UNTIL(asked(), 5000);
-        if (remove)
-            remove->click();
-        return remove != nullptr;
-    }
-
     QStringList made_;
     QString currentTable_;
 };

@@ -10,7 +10,10 @@
 #include "status/StatusManager.h"
 #include "status/StatusManagerMessage.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDBusConnection>
+#include <QMessageBox>
 
 bool FakeResultsetDocument::connectedControllerWantsRootReservationFor(ConnectedController *,
                                                                        const QString &description)
@@ -138,4 +141,23 @@ QString numbersQuery(const QString &type, int count)
     return QString("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
                    "SELECT n, 'row ' || n AS label FROM c")
         .arg(count);
+}
+
+bool confirmRemoval(const QString &question)
+{
+    QAbstractButton *remove = nullptr;
+    const auto asked = [&] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible() || (!question.isEmpty() && box->text() != question))
+                continue;
+            for (QAbstractButton *button : box->buttons())
+                remove = button->text() == "Remove" ? button : remove;
+        }
+        return remove != nullptr;
+    };
+    VORN_WAIT_UNTIL(asked(), 5000);
+    if (remove)
+        remove->click();
+    return remove != nullptr;
 }

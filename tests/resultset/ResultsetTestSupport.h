@@ -138,3 +138,7 @@ protected:
 
 // The numbers 1 to count in the column "n", in the dialect of the database type.
 QString numbersQuery(const QString &type, int count);
+
+// Answers Remove to the question a final removal asks (this question; any, when empty); false when none
+// was asked.
+bool confirmRemoval(const QString &question = {});

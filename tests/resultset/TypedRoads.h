@@ -221,26 +221,6 @@ public:
         ASSERT_NO_FATAL_FAILURE(leaveRow(copy));
     }
 
-    // Answers Remove to the question a final removal asks; false when none was asked.
-    static bool confirmRemoval()
-    {
-        QAbstractButton *remove = nullptr;
-        const auto asked = [&] {
-            for (QWidget *widget : QApplication::allWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                for (QAbstractButton *button : box->buttons())
-                    remove = button->text() == "Remove" ? button : remove;
-            }
-            return remove != nullptr;
-        };
-        VORN_WAIT_UNTIL(asked(), 5000);
-        if (remove)
-            remove->click();
-        return remove != nullptr;
-    }
-
     // Moves the selection off the row, which ends its edit.
     void leave(int row)
     {
