@@ -1,5 +1,6 @@
 #include "editor/StatementRunMessages.h"
 
+#include "client/BackendOutcome.h"
 #include "editor/SQLEditorTexts.h"
 
 #include <cmath>
@@ -57,6 +58,5 @@ QString StatementRunMessages::timingText(double seconds)
 
 bool StatementRunMessages::isStoppedStatementError(const QString &error)
 {
-    // Oracle names the stop by its code; the backend says so itself for every other database.
-    return error.contains(QLatin1String("ORA-01013")) || error.trimmed() == QLatin1String("CANCELLED");
+    return BackendOutcome::isStopMessage(error);
 }

@@ -427,6 +427,12 @@ void RowEdits::removeRowsInBackground(RootLease lease, const VornResultsetPtr &r
                 }
                 resultset->removeRow(qint32(row));
                 const BackendOutcome outcome = root->lastOutcome();
+                if (outcome.stopped()) {
+                    // The user stopped it: no error to alert about.
+                    removal.failed = true;
+                    status->setStoppedConnectionStatus(text("Stopped removing record(s)"));
+                    return removal;
+                }
                 if (!outcome) {
                     removal.failed = true;
                     status->runErrorWithTitle(

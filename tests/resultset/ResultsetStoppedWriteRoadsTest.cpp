@@ -3,7 +3,8 @@
 // removal, committing each statement or not; on a SQLite file another connection writes to, the write
 // ends by itself. Once ended, while the lock is still held, the connection is free again, what the user
 // typed stays pending in its row (a removed row stays), and the status and the log say why in the
-// database's words; a manual transaction keeps what it wrote before. Once the lock goes the same write
+// database's words (a removal, which the window does not wait for, says it was stopped, and alerts
+// nothing); a manual transaction keeps what it wrote before. Once the lock goes the same write
 // goes through. Read back by the database's own client.
 #include "TableLock.h"
 #include "TypedRoads.h"
@@ -110,8 +111,10 @@ public:
         // A query of the row written and what it answers afterwards.
         QString query;
         QString written;
-        // The status a stopped write leaves.
+        // The status a write that failed leaves, and the one a write the user stopped leaves where that is
+        // no failure to alert about (empty: the same).
         QString status;
+        QString stoppedStatus = {};
     };
 
     std::vector<Road> roads()
@@ -172,7 +175,8 @@ public:
                  ASSERT_TRUE(confirmRemoval());
                  ASSERT_TRUE(fixture_->waitForIdle());
              },
-             "SELECT count(*) FROM %1 WHERE id = 2", "0", QStringLiteral("Error removing record")},
+             "SELECT count(*) FROM %1 WHERE id = 2", "0", QStringLiteral("Error removing record"),
+             QStringLiteral("Stopped removing record(s)")},
         };
     }
 };
@@ -218,10 +222,16 @@ TEST_P(ResultsetStoppedWriteRoadsTest, StopEndsAWriteAnotherSessionHoldsUp)
             VORN_WAIT_EVENTS_HANDLED();
             EXPECT_FALSE(lock.ended()) << "the write ended only once the lock went";
             EXPECT_TRUE(road.pending(row)) << "what the user asked for was lost";
-            const QString said = statusLogged(logged, road.status);
-            const QRegularExpression why(sqlite ? "locked" : "cancel|interrupt",
-                                         QRegularExpression::CaseInsensitiveOption);
-            EXPECT_TRUE(said.contains(why)) << "the database's message: " << said.toStdString();
+            if (stop && !road.stoppedStatus.isEmpty()) {
+                EXPECT_EQ(fixture_->status->connectionStatusText(), road.stoppedStatus);
+                EXPECT_FALSE(fixture_->alerts().join('\n').contains("Couldn't remove record"))
+                    << "a stop alerted as an error: " << fixture_->alerts().join('\n').toStdString();
+            } else {
+                const QString said = statusLogged(logged, road.status);
+                const QRegularExpression why(sqlite ? "locked" : "cancel|interrupt",
+                                             QRegularExpression::CaseInsensitiveOption);
+                EXPECT_TRUE(said.contains(why)) << "the database's message: " << said.toStdString();
+            }
 
             lock.release();
             ASSERT_WAIT_FOR_MS(lock.ended(), 20000);
