@@ -96,6 +96,15 @@ final class MySQLSessionRules extends SessionRules {
     }
 
     /**
+     * MariaDB ends a statement past its max_statement_time (ER_STATEMENT_TIMEOUT 1969), MySQL one past its
+     * max_execution_time (3024).
+     */
+    @Override
+    public boolean timedOut(SQLException error) {
+        return super.timedOut(error) || error.getErrorCode() == 1969 || error.getErrorCode() == 3024;
+    }
+
+    /**
      * Server gone away, lost during a query, killed, shutting down, ended for inactivity (ER_CONNECTION_KILLED
      * 1927, ER_SERVER_SHUTDOWN 1053, CR_SERVER_GONE_ERROR 2006, CR_SERVER_LOST 2013, 4031).
      */

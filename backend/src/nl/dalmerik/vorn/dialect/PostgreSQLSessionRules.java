@@ -96,6 +96,12 @@ final class PostgreSQLSessionRules extends SessionRules {
     }
 
     /** The server ends the session: an administrator, a crash of another backend, a shutdown. */
+    /** The driver keeps a query time-out by a cancel: query_canceled. */
+    @Override
+    public boolean timedOut(SQLException error) {
+        return super.timedOut(error) || "57014".equals(error.getSQLState());
+    }
+
     @Override
     boolean connectionLostCode(SQLException error) {
         String state = error.getSQLState();

@@ -4,6 +4,7 @@ import java.sql.Connection;
 import java.sql.SQLException;
 import java.sql.SQLNonTransientConnectionException;
 import java.sql.SQLRecoverableException;
+import java.sql.SQLTimeoutException;
 import java.sql.Statement;
 import java.util.function.BooleanSupplier;
 import nl.dalmerik.vorn.connection.TransactionWork;
@@ -113,6 +114,14 @@ public abstract class SessionRules {
             }
         }
         return false;
+    }
+
+    /**
+     * Whether the failure is the database ending a statement whose query time-out ran out (or cancelling it,
+     * where the driver keeps the time-out by a cancel).
+     */
+    public boolean timedOut(SQLException error) {
+        return error instanceof SQLTimeoutException;
     }
 
     /** The database's own codes for an ended connection, beside the standard's. */

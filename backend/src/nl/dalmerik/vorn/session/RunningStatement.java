@@ -85,12 +85,13 @@ public final class RunningStatement implements StatementWatch {
 
     /**
      * The failure of a statement begun with startOwnStatement, which says so where the database ended it
-     * for running out of its time.
+     * for running out of its time: the database says it did, and the time has run (a cancel from elsewhere,
+     * a failure of another kind keep their own words).
      */
     public SQLException ownStatementFailure(SQLException failure) {
         long seconds = silence.limitSeconds();
         boolean ranOut = System.nanoTime() - ownStatementStarted >= seconds * 1_000_000_000L;
-        if (seconds == 0 || cancelRequested || !ranOut)
+        if (seconds == 0 || cancelRequested || !ranOut || !dialect.sessionRules().timedOut(failure))
             return failure;
         return new SQLException(String.format(OWN_STATEMENT_TIMED_OUT, seconds, failure.getMessage()),
                                 failure.getSQLState(), failure.getErrorCode(), failure);
