@@ -254,7 +254,8 @@ TEST_P(ResultsetStoppedWriteRoadsTest, StopEndsAWriteAnotherSessionHoldsUp)
 // round trips (the fixture's wait for a connection, 10 seconds, and 5 more) is ended by the database:
 // the window waits for a row's write, where Stop cannot be reached, and the lock may last for good. The
 // connection stays, the typed value stays pending, the status says why, a manual transaction keeps what
-// it wrote before, and once the lock goes the same write goes through.
+// it wrote before, and once the lock goes the same write goes through. Its statements have run often
+// enough before to be the server's own prepared ones.
 TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitEndsAndKeepsItsConnection)
 {
     if (GetParam() == "SQLite")
@@ -265,6 +266,12 @@ TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitEndsAndKee
         if (!autoCommit) {
             ASSERT_NO_FATAL_FAILURE(typeInLine(rowNamed("one"), "name", QString("one before")));
         }
+        // The same statements written often enough before that a driver runs them as the server's own
+        // prepared statements (PostgreSQL's driver from the fifth time on).
+        const int third = rowsShowing("id", "3").value(0, -1);
+        ASSERT_GE(third, 0);
+        for (int k = 1; k <= 6; ++k)
+            ASSERT_NO_FATAL_FAILURE(typeInLine(third, "name", QString("three %1").arg(k)));
         const int row = rowNamed("two");
         ASSERT_GE(row, 0);
         const qint64 logged = fixture_->status->loggerController()->latestEntries().logged;
@@ -289,6 +296,7 @@ TEST_P(ResultsetStoppedWriteRoadsTest, AWriteHeldUpPastTheSilenceLimitEndsAndKee
             EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 1"), "one before");
         }
         EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 2"), typed);
+        EXPECT_EQ(stored("SELECT name FROM %1 WHERE id = 3"), "three 6");
         fixture_->root.execute("DROP TABLE " + table);
     }
 }
